@@ -1,0 +1,73 @@
+#include "platform/text/sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace text {
+namespace {
+
+struct RoundTrip {
+  const char* utf8;
+  const char* sjis;
+};
+
+TEST(SjisTest, ConvertsBothWays) {
+  const std::vector<RoundTrip> cases = {
+      {"", ""},
+      {"ABC 123", "ABC 123"},
+      {"C:\\VORN\\BXMR", "C:\\VORN\\BXMR"},  // 0x5C stays a backslash
+      {"部品", "\x95\x94\x95\x69"},
+      {"ｶﾞ", "\xB6\xDE"},                     // half-width katakana are single bytes
+      {"ソ", "\x83\x5C"},                     // trail byte 0x5C
+      {"①", "\x87\x40"},                      // NEC extension
+      {"該当部番ナシ", "\x8A\x59\x93\x96\x95\x94\x94\xD4\x83\x69\x83\x56"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToSjis(c.utf8), c.sjis) << c.utf8;
+    EXPECT_EQ(FromSjis(c.sjis), c.utf8) << c.utf8;
+    EXPECT_EQ(SjisLen(c.utf8), std::string(c.sjis).size()) << c.utf8;
+  }
+}
+
+TEST(SjisTest, UnencodableBecomesQuestionMark) {
+  EXPECT_EQ(ToSjis("a😀b"), "a?b");
+  EXPECT_EQ(ToSjis("a\xFF" "b"), "a?b");  // invalid UTF-8
+}
+
+TEST(SjisTest, LoneLeadByteDecodesToOneBlank) {
+  EXPECT_EQ(FromSjis("AB\x95"), "AB ");           // cut at the end
+  EXPECT_EQ(FromSjis("\x95" "\x01" "C"), " \x01" "C");  // no valid trail byte
+  EXPECT_EQ(FromSjis("\x80" "A"), " A");          // never a valid byte in code page 932
+}
+
+TEST(SjisTest, CutNeverSplitsACharacter) {
+  const std::string bytes = ToSjis("A部品");  // 5 bytes
+  EXPECT_EQ(CutSjis(bytes, 5), bytes);
+  EXPECT_EQ(CutSjis(bytes, 4), ToSjis("A部 "));
+  EXPECT_EQ(CutSjis(bytes, 3), ToSjis("A部"));
+  EXPECT_EQ(CutSjis(bytes, 2), "A ");
+  EXPECT_EQ(CutSjis(bytes, 0), "");
+}
+
+TEST(SjisTest, FieldsKeepTheirByteWidth) {
+  std::string block(12, '*');
+  StoreField(block, 2, 5, "部品AB");  // 6 bytes into 5: the B is cut
+  EXPECT_EQ(block.substr(2, 5), ToSjis("部品A"));
+  EXPECT_EQ(block.substr(0, 2), "**");
+  EXPECT_EQ(block.substr(7), "*****");
+
+  StoreField(block, 2, 4, "A部品");  // the third character straddles the end
+  EXPECT_EQ(ReadField(block, 2, 4), "A部 ");
+
+  StoreField(block, 0, 12, "ｶﾞ");
+  EXPECT_EQ(ReadField(block, 0, 12), "ｶﾞ          ");
+
+  // A field that begins or ends inside a double-byte character still decodes to its width.
+  StoreField(block, 0, 4, "部品");
+  EXPECT_EQ(ReadField(block, 0, 3), "部 ");
+}
+
+}  // namespace
+}  // namespace text
