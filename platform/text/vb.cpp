@@ -16,18 +16,33 @@ namespace {
 
 // ---- UTF-8 ------------------------------------------------------------------------------
 
-// Length of the UTF-8 sequence at s[i]; a byte that does not start a well-formed sequence is a
-// character of its own, so that every function here walks any byte string safely.
+// Length of the UTF-8 sequence at s[i]; a byte that does not start a well-formed sequence
+// (overlong forms and surrogates included) is a character of its own, so that every function
+// here walks any byte string safely and a decoded character always encodes back to its bytes.
 std::size_t SequenceLength(std::string_view s, std::size_t i) {
-  const unsigned char b = static_cast<unsigned char>(s[i]);
-  const std::size_t n = b < 0x80           ? 1
-                        : (b >> 5) == 0x6  ? 2
-                        : (b >> 4) == 0xE  ? 3
-                        : (b >> 3) == 0x1E ? 4
-                                           : 1;
-  if (i + n > s.size()) return 1;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const unsigned char b = at(0);
+  std::size_t n = 1;
+  unsigned char low = 0x80;  // the range of the second byte
+  unsigned char high = 0xBF;
+  if (b < 0x80) {
+    return 1;
+  } else if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 1;
+  }
+  if (i + n > s.size() || at(1) < low || at(1) > high) return 1;
+  for (std::size_t k = 2; k < n; ++k) {
+    if ((at(k) & 0xC0) != 0x80) return 1;
   }
   return n;
 }

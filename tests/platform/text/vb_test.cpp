@@ -21,10 +21,10 @@ TEST(VbCharsTest, CountCharactersNotBytes) {
       {"ｶﾞｿﾘﾝ", 5},  // half-width katakana: one each
       {"部品A", 3},
       {"a😀b", 3},
-      {"A\xFF"
-       "B",
-       3},              // a stray byte counts as one
-      {"\xE9\x83", 2},  // a cut sequence: byte by byte
+      {"A\377B", 3},        // a stray byte counts as one
+      {"\xE9\x83", 2},      // so does each byte of a cut sequence,
+      {"\xC1\x8B", 2},      // of an overlong form
+      {"\xED\xA0\x80", 3},  // and of a surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(Len(c.s), c.len) << c.s;
 }
@@ -86,6 +86,7 @@ TEST(VbCharsTest, CaseChangesTheCasedLettersOfTheCodePage) {
   }
   // Kana, kanji and stray bytes stay as they are.
   EXPECT_EQ(UCase("ｶﾞｿﾘﾝ部品ぁァ"), "ｶﾞｿﾘﾝ部品ぁァ");
+  EXPECT_EQ(UCase("\xC1\x8B"), "\xC1\x8B");  // an overlong "K" is two stray bytes, not a letter
   EXPECT_EQ(UCase("a\xFF"
                   "b"),
             "A\xFF"
