@@ -314,6 +314,9 @@ TEST_F(RecordsetTest, ParametersAreBoundNeverSpliced) {
   EXPECT_EQ(rs.value()->Text("PTSNAME").value(), name);
   EXPECT_EQ(db_.Execute("DELETE FROM WBXMR01 WHERE CID = ?", {}).code(), kErrSql);
   EXPECT_EQ(db_.Execute("DELETE FROM NOSUCH").code(), kErrSql);
+  // Never only the first of several statements.
+  EXPECT_EQ(db_.Execute("DELETE FROM HED_TBL; DELETE FROM WBXMR01").code(), kErrSql);
+  EXPECT_EQ(Cids("WBXMR01"), (std::vector<std::int64_t>{1}));
 }
 
 TEST_F(RecordsetTest, RollbackUndoesAndCommitKeeps) {
@@ -330,7 +333,9 @@ TEST_F(RecordsetTest, RollbackUndoesAndCommitKeeps) {
 }
 
 TEST_F(RecordsetTest, OneConnectionPerFile) {
-  core::Result<Database> second = Database::Open(path_);
+  // Another spelling of the same file.
+  std::filesystem::path p(path_);
+  core::Result<Database> second = Database::Open((p.parent_path() / "." / p.filename()).string());
   ASSERT_OK(second);
   ASSERT_OK(second.value().Execute("INSERT INTO WBXMR01 (CID) VALUES (7)"));
   EXPECT_EQ(Cids("WBXMR01"), (std::vector<std::int64_t>{7}));
