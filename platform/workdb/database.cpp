@@ -338,6 +338,10 @@ std::string WithRowId(std::string_view sql) {
   std::size_t j = after;
   while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
   if (sql.size() - j >= 8 && EqualsNoCase(sql.substr(j, 8), "DISTINCT")) return "";
+  // Grouped rows are no table's rows, even when every column is a plain column.
+  std::string upper(sql);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper.find("GROUP BY") != std::string::npos) return "";
   return std::string(sql.substr(0, after)) + " rowid AS bxmr_rowid_," +
          std::string(sql.substr(after));
 }
@@ -524,6 +528,15 @@ core::Result<Value> Recordset::Fields(std::string_view name) const {
   core::Status s = im.Current(&row);
   if (!s.ok()) return s;
   return row[idx];
+}
+
+core::Result<std::vector<Value>> Recordset::CurrentRow() const {
+  Impl& im = *impl_;
+  if (im.mode != Impl::Mode::kNone) return im.buffer;
+  std::vector<Value> row;
+  core::Status s = im.Current(&row);
+  if (!s.ok()) return s;
+  return row;
 }
 
 core::Result<std::string> Recordset::Text(std::string_view name) const {

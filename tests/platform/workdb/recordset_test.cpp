@@ -270,6 +270,8 @@ TEST_F(RecordsetTest, QueriesThatAreNotOneTablesRowsAreReadOnly) {
       "SELECT DISTINCT HONFLG FROM WBXMR01",
       "SELECT W.CID, T.TOKKI FROM WBXMR01 W, TOKKI_TBL T",
       "SELECT CID, CID + 1 AS NEXT FROM WBXMR01",
+      "SELECT HONFLG FROM WBXMR01 GROUP BY HONFLG",
+      "SELECT * FROM WBXMR01 UNION ALL SELECT * FROM WBXMR01",
   };
   for (const char* q : queries) {
     SCOPED_TRACE(q);
@@ -285,6 +287,14 @@ TEST_F(RecordsetTest, QueriesThatAreNotOneTablesRowsAreReadOnly) {
   auto some = Open("SELECT DSPCID FROM WBXMR01 WHERE CID = 1 AND  DSPCID IS NOT NULL");
   ASSERT_NE(some, nullptr);
   EXPECT_TRUE(some->Updatable());
+  auto aliased = db_.OpenRecordset("select W.* from WBXMR01 W where W.CID = ? order by W.CID",
+                                   RecordsetType::kDynaset, {2});
+  ASSERT_OK(aliased);
+  ASSERT_TRUE(aliased.value()->Updatable());
+  ASSERT_OK(aliased.value()->Edit());
+  ASSERT_OK(aliased.value()->SetField("PARTSNO", "ALIASED"));
+  ASSERT_OK(aliased.value()->Update());
+  EXPECT_EQ(Open("SELECT * FROM WBXMR01 WHERE CID = 2")->Text("PARTSNO").value(), "ALIASED");
 }
 
 TEST_F(RecordsetTest, ForwardOnlySum) {
