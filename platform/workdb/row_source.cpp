@@ -12,6 +12,18 @@ core::Status TableRowSource::Requery() {
   columns_.clear();
   cells_.clear();
   row_ids_.clear();
+  core::Status s = Read();
+  if (!s.ok()) {
+    // A failed Refresh shows nothing rather than half the rows.
+    rs_.reset();
+    columns_.clear();
+    cells_.clear();
+    row_ids_.clear();
+  }
+  return s;
+}
+
+core::Status TableRowSource::Read() {
   core::Result<std::unique_ptr<Recordset>> rs =
       db_.OpenRecordset(record_source_, RecordsetType::kDynaset);
   if (!rs.ok()) return rs.status();
