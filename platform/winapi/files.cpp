@@ -49,7 +49,7 @@ int NotFoundCode(const std::string& host) {
   struct stat st;
   std::string dir = host.substr(0, slash);
   return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? kErrFileNotFound
-                                                                   : kErrPathNotFound;
+                                                                : kErrPathNotFound;
 }
 
 bool StatHost(const std::string& host, struct stat* st) { return ::stat(host.c_str(), st) == 0; }
@@ -72,7 +72,7 @@ std::vector<Match> Matches(const Root& root, std::string_view pattern, bool with
   std::vector<Match> out;
   std::string_view dir = DirPart(pattern);
   std::string_view name = NamePart(pattern);
-  if (name.empty()) return out;
+  if (name.empty()) name = "*";  // a folder with its trailing "\" lists everything in it
   auto host_dir = root.Map(dir.empty() ? std::string_view(root.CurDir()) : dir);
   if (!host_dir.ok()) return out;
   DIR* d = ::opendir(host_dir.value().c_str());
@@ -170,7 +170,8 @@ Result<std::chrono::system_clock::time_point> FileDateTime(const Root& root,
   if (!StatHost(host.value(), &st)) {
     return ErrnoStatus(errno, NotFoundCode(host.value()), host.value());
   }
-  auto since = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+  auto since =
+      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
   return std::chrono::system_clock::time_point(
       std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
 }
@@ -215,8 +216,8 @@ Status Name(const Root& root, std::string_view from, std::string_view to) {
     return Status(kErrFileAlreadyExists, dst.value() + ": file already exists");
   }
   if (dst.value() == src.value()) {
-    std::string renamed = src.value().substr(0, src.value().find_last_of('/') + 1) +
-                          std::string(NamePart(to));
+    std::string renamed =
+        src.value().substr(0, src.value().find_last_of('/') + 1) + std::string(NamePart(to));
     dst = renamed;
   }
   if (::rename(src.value().c_str(), dst.value().c_str()) != 0) {

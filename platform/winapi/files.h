@@ -23,7 +23,8 @@ enum DirAttributes : int {
 };
 
 // VB `Dir`: the names (as stored) in the folder of `pattern` that its last component matches
-// (MatchesPattern), sorted without case. Empty when nothing matches or the folder is missing.
+// (MatchesPattern), sorted without case; a pattern ending in "\" stands for every name in the
+// folder. Empty when nothing matches or the folder is missing.
 std::vector<std::string> Dir(const Root& root, std::string_view pattern,
                              int attributes = kDirNormal);
 // The first name Dir would return, "" when none: the form `Dir(path)` takes in the callers.

@@ -1,10 +1,10 @@
 // The X11 side of the window interface. Windows of other programs may vanish between two
 // calls; the error handler below keeps such a BadWindow from ending the program, and every
 // property read copes with a missing property.
-#include "platform/winapi/windows.h"
-
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/winapi/windows.h"
 
 // Xlib defines Status as a macro; our headers come first, and the macro goes afterwards.
 #include <X11/Xatom.h>
