@@ -143,10 +143,18 @@ class X11Windows : public WindowSystem {
       XFree(data);
       if (!title.empty()) return title;
     }
-    char* name = nullptr;
-    if (XFetchName(display_, w, &name) && name != nullptr) {
-      title = name;
-      XFree(name);
+    // WM_NAME may be Latin-1 or compound text (older programs with Japanese titles); Xlib
+    // converts either to UTF-8.
+    XTextProperty prop;
+    if (XGetWMName(display_, w, &prop) && prop.value != nullptr) {
+      char** list = nullptr;
+      int count = 0;
+      if (Xutf8TextPropertyToTextList(display_, &prop, &list, &count) >= Success && count > 0 &&
+          list != nullptr) {
+        title = list[0];
+      }
+      if (list != nullptr) XFreeStringList(list);
+      XFree(prop.value);
     }
     return title;
   }
