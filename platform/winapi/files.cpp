@@ -305,6 +305,16 @@ Result<File> File::Open(const Root& root, std::string_view path, Mode mode, Lock
     }
     return f;
   }
+  if (mode == Mode::kBinaryRead) {
+    int fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ErrnoStatus(errno, NotFoundCode(h), h);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return Status(kErrPathFileAccess, h + ": is a folder");
+    }
+    return File(fd, mode);
+  }
   Result<int> fd = OpenForWrite(h, mode == Mode::kAppend ? O_APPEND : 0, lock);
   if (!fd.ok()) return fd.status();
   // Truncate only once the lock is held: a file that another program holds is left intact.
@@ -351,7 +361,9 @@ Status File::Close() {
 Status File::PrintLine(std::string_view utf8) { return Write(text::ToSjis(utf8) + "\r\n"); }
 
 Status File::Write(std::string_view bytes) {
-  if (fd_ < 0 || mode_ == Mode::kInput) return Status(kErrPathFileAccess, "not open for writing");
+  if (fd_ < 0 || mode_ == Mode::kInput || mode_ == Mode::kBinaryRead) {
+    return Status(kErrPathFileAccess, "not open for writing");
+  }
   return WriteAll(fd_, bytes);
 }
 
@@ -380,7 +392,8 @@ bool File::Eof() const {
 }
 
 Result<std::string> File::Get(std::int64_t position, std::size_t length) {
-  if (fd_ < 0 || mode_ != Mode::kBinary) return Status(kErrPathFileAccess, "not open binary");
+  if (fd_ < 0 || (mode_ != Mode::kBinary && mode_ != Mode::kBinaryRead))
+    return Status(kErrPathFileAccess, "not open binary");
   if (position < 1) return Status(kErrPathFileAccess, "bad record position");
   std::string out(length, '\0');
   std::size_t got = 0;

@@ -59,10 +59,11 @@ core::Status RmDir(const Root& root, std::string_view path);  // 75 when not emp
 class File {
  public:
   enum class Mode {
-    kInput,   // read line by line
-    kOutput,  // create or truncate, write
-    kAppend,  // create when missing, write at the end
-    kBinary,  // create when missing, read and write at a position
+    kInput,       // read line by line
+    kOutput,      // create or truncate, write
+    kAppend,      // create when missing, write at the end
+    kBinary,      // create when missing, read and write at a position
+    kBinaryRead,  // Binary Access Read: an existing file, read at a position (read-only discs)
   };
   enum class Lock { kShared, kWrite };
 
@@ -83,10 +84,11 @@ class File {
   // `Line Input #f`: the next line, decoded from Shift-JIS; CR LF, LF or CR end a line.
   // 62 at the end of the file.
   core::Result<std::string> LineInput();
-  // True when no byte is left to read (Input and Binary).
+  // True when no byte is left to read (Input; Binary after the last Get or Put).
   bool Eof() const;
 
-  // Binary: `Get`/`Put` at a 1-based byte position. Get returns fewer bytes at the end.
+  // Binary: `Get`/`Put` at a 1-based byte position (BinaryRead: `Get` only). Get returns fewer
+  // bytes at the end.
   core::Result<std::string> Get(std::int64_t position, std::size_t length);
   core::Status Put(std::int64_t position, std::string_view bytes);
   core::Result<std::int64_t> Lof() const;

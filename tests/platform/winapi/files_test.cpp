@@ -134,6 +134,18 @@ TEST_F(FilesTest, BinaryReadsAndWritesAtAPosition) {
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(got.value(), "AxyR");
   EXPECT_TRUE(f.value().Eof());
+  ASSERT_TRUE(f.value().Close().ok());
+
+  // Read-only access: the file must exist, and nothing can be written.
+  auto ro = File::Open(root_, "c:\\send\\bupkg.fil", File::Mode::kBinaryRead);
+  ASSERT_TRUE(ro.ok());
+  got = ro.value().Get(1, 3);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.value(), "HEA");
+  EXPECT_FALSE(ro.value().Put(1, "x").ok());
+  EXPECT_FALSE(ro.value().Write("x").ok());
+  EXPECT_EQ(File::Open(root_, "C:\\SEND\\none.fil", File::Mode::kBinaryRead).status().code(),
+            winapi::kErrFileNotFound);
 }
 
 TEST_F(FilesTest, LockWriteKeepsOtherWritersOutButNotReaders) {
