@@ -109,6 +109,20 @@ bool TakeLock(int fd, File::Lock lock) {
   return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
+// True while some open file holds Lock Write on `host`: a file that another program writes
+// under the lock is neither deleted nor renamed, as Windows refuses both for an open file.
+bool HeldUnderLockWrite(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_RDLCK;  // conflicts with write locks only
+  fl.l_whence = SEEK_SET;
+  bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
 Result<int> OpenForWrite(const std::string& host, int extra_flags, File::Lock lock) {
   int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | extra_flags, 0644);
   if (fd < 0) {
@@ -197,6 +211,9 @@ Status Kill(const Root& root, std::string_view pattern) {
     return Status(kErrFileNotFound, std::string(pattern) + ": file not found");
   }
   for (const Match& m : found) {
+    if (HeldUnderLockWrite(m.host)) {
+      return Status(kErrPermissionDenied, m.host + ": locked by another program");
+    }
     if (::unlink(m.host.c_str()) != 0) return ErrnoStatus(errno, kErrFileNotFound, m.host);
   }
   return Status::Ok();
@@ -210,6 +227,9 @@ Status Name(const Root& root, std::string_view from, std::string_view to) {
   struct stat st;
   if (::lstat(src.value().c_str(), &st) != 0) {
     return ErrnoStatus(errno, NotFoundCode(src.value()), src.value());
+  }
+  if (HeldUnderLockWrite(src.value())) {
+    return Status(kErrPermissionDenied, src.value() + ": locked by another program");
   }
   // Renaming to the same name in another case maps `to` onto `from` itself.
   if (::lstat(dst.value().c_str(), &st) == 0 && dst.value() != src.value()) {

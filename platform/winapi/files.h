@@ -38,10 +38,11 @@ core::Result<std::chrono::system_clock::time_point> FileDateTime(const Root& roo
                                                                  std::string_view path);
 core::Result<std::int64_t> FileLen(const Root& root, std::string_view path);
 
-// VB `Kill`: deletes the files that the pattern's last component matches (53 when none).
+// VB `Kill`: deletes the files that the pattern's last component matches (53 when none; 70 for
+// a file held under Lock Write, see File).
 core::Status Kill(const Root& root, std::string_view pattern);
 // VB `Name old As new`: renames a file or folder (53 when `from` is missing, 58 when `to`
-// exists).
+// exists, 70 when `from` is held under Lock Write).
 core::Status Name(const Root& root, std::string_view from, std::string_view to);
 // VB `FileCopy`: copies a file, replacing the target; 70 when the target is held under
 // Lock Write by another open file.

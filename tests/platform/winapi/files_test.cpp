@@ -162,6 +162,10 @@ TEST_F(FilesTest, LockWriteKeepsOtherWritersOutButNotReaders) {
   EXPECT_EQ(winapi::FileCopy(root_, "C:\\SEND\\X", "C:\\SEND\\BEX_OUT.DAT").code(),
             winapi::kErrPermissionDenied);
   EXPECT_TRUE(File::Open(root_, "C:\\SEND\\BEX_OUT.DAT", File::Mode::kInput).ok());
+  EXPECT_EQ(winapi::Kill(root_, "C:\\SEND\\BEX_OUT.*").code(), winapi::kErrPermissionDenied);
+  EXPECT_EQ(winapi::Name(root_, "C:\\SEND\\BEX_OUT.DAT", "C:\\SEND\\NEW.DAT").code(),
+            winapi::kErrPermissionDenied);
+  EXPECT_TRUE(tmp_.HostExists("C/SEND/BEX_OUT.DAT"));
 
   // Another program sees the lock as well.
   pid_t child = ::fork();
