@@ -1,6 +1,7 @@
 #include "platform/winapi/process.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -101,11 +102,13 @@ TEST_F(ProcessTest, RunAndWaitPassesArgumentsAndKeepsTheCallerAlive) {
 }
 
 TEST_F(ProcessTest, RunAndWaitGivesUpAfterTheTimeout) {
-  std::filesystem::create_symlink(kHelper, tmp_.dir() + "/C/VORN/SlowProg");
-  auto code = winapi::RunAndWait(root_, {"C:\\VORN\\SLOWPROG.EXE", "sleep", "30"},
+  // A name of its own, so that no other run of this test is found.
+  const std::string name = "SlowProg" + std::to_string(::getpid());
+  std::filesystem::create_symlink(kHelper, tmp_.dir() + "/C/VORN/" + name);
+  auto code = winapi::RunAndWait(root_, {"C:\\VORN\\" + name + ".EXE", "sleep", "30"},
                                  std::chrono::milliseconds(5), {}, std::chrono::milliseconds(50));
   EXPECT_EQ(code.status().code(), winapi::kErrTimeout);
-  std::vector<winapi::ProcessInfo> found = Named("SlowProg.exe");
+  std::vector<winapi::ProcessInfo> found = Named(name + ".exe");
   ASSERT_EQ(found.size(), 1u);  // still running
   EXPECT_TRUE(winapi::Terminate(found[0].pid).ok());
 }
