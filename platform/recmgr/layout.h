@@ -409,7 +409,8 @@ constexpr LayoutInfo InfoOf() {
 std::span<const LayoutInfo> AllLayouts();
 
 // The layout whose type name ("RubetRecord") or file name ("RUBET.BTR", case-insensitive, with
-// or without the extension) is `name`; nullptr when there is none.
+// or without the extension) is `name`, or, for the flat-rate schedule, whose extension `name`
+// has ("TW01.OPA"); nullptr when there is none.
 const LayoutInfo* FindLayout(std::string_view name);
 
 // The field of `layout` named `name`, or nullptr.
