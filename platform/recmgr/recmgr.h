@@ -77,6 +77,8 @@ class RecordManager {
   //  - key_length: accepted for the shape of the call; the key's own width decides.
   //  - key_number: open: the mode (kModeReadOnly, kModeNormal); reads: the key; get next follows
   //    the key of the read before it.
+  // Every open reads only, whatever the mode; a file must not change on disk while it is open
+  // (catalogue files never do). A damaged, cut or foreign file gives kStatusIoError.
   // After kOpStop every call returns kStatusInactive.
   // REQUIRES: pos_block.size() >= kPosBlockSize for every operation but kOpStop.
   // Not thread-safe: one thread calls.
