@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -127,7 +128,7 @@ class Parser {
     const char* first = t.text.data();
     const char* last = first + t.text.size();
     auto [ptr, ec] = std::from_chars(first, last, v);
-    if (t.quoted || ec != std::errc() || ptr != last || v < 0) {
+    if (t.quoted || ec != std::errc() || ptr != last || !std::isfinite(v) || v < 0) {
       Fail("数値ではありません: " + t.text);
       return std::nullopt;
     }

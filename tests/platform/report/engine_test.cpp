@@ -1,8 +1,10 @@
 #include "platform/report/engine.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,25 @@ TEST_F(EngineTest, CallsOutOfSequenceAreRefused) {
   EXPECT_EQ(PEGetNTables(job).status().code(), kErrBadJob);
   EXPECT_EQ(PEClosePrintJob(job).code(), kErrBadJob);
   EXPECT_TRUE(printer_.output().printed().empty());
+}
+
+// The print procedures pass Windows paths of the installation; they reach the files through the
+// drive map, names compared without case.
+TEST_F(EngineTest, WindowsPathsGoThroughTheDriveMap) {
+  std::filesystem::create_directories(dir_.File("C/Bxmr/VornDir"));
+  std::filesystem::copy_file(DemoTemplate("WBEX01.RPT"), dir_.File("C/Bxmr/VornDir/WBEX01.RPT"));
+  WorkDb db(dir_, "C/Bxmr/VornDir/BEX_1.MDB");
+  AddHeader(db, "トヨタ");
+  AddLine(db, 1, "08880", "BX-EO-4L", "エンジンオイル 4L", 1, "4,000", 4000);
+  ::setenv("BXMR_ROOT", dir_.File("").c_str(), 1);  // read once, at the engine's first Windows path
+
+  core::Status status =
+      PrintWithEngine("C:\\BXMR\\VORNDIR\\WBEX01.RPT", "c:\\bxmr\\vorndir\\bex_1.mdb");
+  ASSERT_TRUE(status.ok()) << status.message();
+  EXPECT_GE(IndexOf(AllTexts(printer_.output().printed().at(0).doc), "BX-EO-4L"), 0);
+  EXPECT_EQ(PrintWithEngine("C:\\BXMR\\VORNDIR\\WBEX99.RPT", db.path()).code(),
+            kErrTemplateNotFound);
+  ::unsetenv("BXMR_ROOT");
 }
 
 TEST(TableLocation, PathNulThenBlanksInShiftJis) {

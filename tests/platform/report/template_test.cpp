@@ -87,6 +87,8 @@ TEST(ParseTemplate, RefusesWhatDoesNotFollowTheFormat) {
       {"report \"x\n", "1行目"},
       {"text 0 0 10 5 \"a\"\n", "1行目"},
       {"section detail 1x\n", "1行目"},
+      {"margins 1 nan 1 1\n", "1行目"},
+      {"margins 1 1 -1 1\n", "1行目"},
       {"section body 5\n", "1行目"},
       {tables + "section detail 5\nsection detail 5\n", "5行目"},
       {"table A X\ntable a Y\n", "2行目"},
