@@ -50,32 +50,11 @@ std::string SafeStem(const std::string& title) {
   return stem.empty() ? "report" : stem;
 }
 
-template <typename Device>
-core::Status PaintAll(const Document& doc, Device& device) {
-  QPainter painter;
-  if (!painter.begin(&device)) {
-    return core::Status(kErrPrintFailed, "印刷を始められません: " + doc.title);
-  }
-  painter.end();
-  for (std::size_t p = 0; p < doc.pages.size(); ++p) {
-    if (p > 0 && !device.newPage()) {
-      return core::Status(kErrPrintFailed, "改ページできません: " + doc.title);
-    }
-    QtOutput::DrawPage(doc, static_cast<int>(p), device);
-  }
-  return core::Status::Ok();
-}
-
-}  // namespace
-
-QtOutput::QtOutput() { EnsureApplication(); }
-
-void QtOutput::DrawPage(const Document& doc, int page, QPaintDevice& device) {
-  QPainter painter(&device);
+void PaintPage(const Document& doc, int page, QPainter& painter, double width, double height) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  const double sx = device.width() / doc.page_width;
-  const double sy = device.height() / doc.page_height;
+  const double sx = width / doc.page_width;
+  const double sy = height / doc.page_height;
   QPen pen(Qt::black);
   pen.setWidthF(0.25 * sx);
   painter.setPen(pen);
@@ -95,6 +74,34 @@ void QtOutput::DrawPage(const Document& doc, int page, QPaintDevice& device) {
     painter.drawText(QRectF(t.x * sx, t.y * sy, t.width * sx, t.height * sy), flags,
                      QString::fromStdString(t.text));
   }
+}
+
+// One painter for the whole document: on a printer or PDF writer, ending the painter ends the
+// document, so every page must be drawn within the same begin and end.
+template <typename Device>
+core::Status PaintAll(const Document& doc, Device& device) {
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    return core::Status(kErrPrintFailed, "印刷を始められません: " + doc.title);
+  }
+  for (std::size_t p = 0; p < doc.pages.size(); ++p) {
+    if (p > 0 && !device.newPage()) {
+      painter.end();
+      return core::Status(kErrPrintFailed, "改ページできません: " + doc.title);
+    }
+    PaintPage(doc, static_cast<int>(p), painter, device.width(), device.height());
+  }
+  if (!painter.end()) return core::Status(kErrPrintFailed, "印刷を終えられません: " + doc.title);
+  return core::Status::Ok();
+}
+
+}  // namespace
+
+QtOutput::QtOutput() { EnsureApplication(); }
+
+void QtOutput::DrawPage(const Document& doc, int page, QPaintDevice& device) {
+  QPainter painter(&device);
+  PaintPage(doc, page, painter, device.width(), device.height());
 }
 
 core::Status QtOutput::Print(const Document& doc, const PrintTarget& target) {

@@ -16,14 +16,16 @@
 //   section page-header 30              page-header, column-heading, detail, totals, page-footer
 //   text 0 0 186 9 center size 16 bold "御 見 積 書"
 //   text 0 12 90 5 left "{HED.MKRNAME} {HED.SHANAME}"
-//   text 150 0 36 5 right "{SUBCALC|#,##0}"   (a field of the detail table needs no alias)
 //   line 0 28 186 28
+//   section detail 6
+//   text 150 0 36 5 right "{SUBCALC|#,##0}"   a column of the detail table: no alias needed
 //
 // A text item is x y width height, then optional alignment (left, center, right; default left),
 // "size <pt>" and "bold", then its content in double quotes (\" and \\ escape). Inside the content,
 // {ALIAS.COLUMN} is a column of the table's current row (the detail row in the detail section, the
 // first row elsewhere; Null shows as nothing), {ALIAS.COLUMN|pattern} formats it with the language
 // runtime's Format, {page} and {pages} are the page number and count, {{ and }} are braces.
+// Columns of the detail table may only be used in the detail section.
 //
 // Page header and column headings open every page, the page footer closes every page, the detail
 // section repeats for each row of the detail table, and the totals follow the last row.

@@ -6,6 +6,7 @@
 #include <QtGui/QImage>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/report/engine.h"
@@ -88,6 +89,35 @@ TEST(QtOutput, EstimateBecomesNumberedPdfFilesInThePrinterFolder) {
     EXPECT_EQ(head, "%PDF-");
     EXPECT_GT(std::filesystem::file_size(pdf), 2000u);
   }
+}
+
+TEST(QtOutput, LongEstimateGivesOnePdfPagePerPage) {
+  ScratchDir dir;
+  WorkDb db(dir, "BEX_1.MDB");
+  FillEstimate(db);
+  for (int cid = 5; cid <= 90; ++cid) {
+    db.Insert("WBXMR01", {"CID", "DSPCID", "PARTSNO", "SUBCALC"}, {cid, cid, "P", 1.0});
+  }
+  std::size_t pages = 0;
+  {
+    report_test::RecordingPrinter recorder;
+    ASSERT_TRUE(
+        report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path()).ok());
+    pages = recorder.output().printed().at(0).doc.pages.size();
+  }
+  ASSERT_GE(pages, 2u);
+  ScopedEnv env(kPrinterDirVariable, dir.File("printed"));
+  SetOutput(nullptr);
+  ASSERT_TRUE(
+      report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path(), "PDF").ok());
+  std::ifstream in(dir.File("printed/WBEX01-001.pdf"), std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t count = 0;
+  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+       at = pdf.find("/Type /Page", at + 1)) {
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++count;
+  }
+  EXPECT_EQ(count, pages);
 }
 
 TEST(QtOutput, UnknownSystemPrinterIsReported) {
