@@ -1,0 +1,151 @@
+#include "platform/report/qt_output.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/report/errors.h"
+
+namespace report {
+namespace {
+
+void EnsureApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Qt keeps argc by reference for the application's life; the object itself is never deleted,
+  // because tearing it down during static destruction would outlive the platform plugin.
+  static int argc = 1;
+  static char name[] = "bxmr-report";
+  static char* argv[] = {name, nullptr};
+  new QGuiApplication(argc, argv);
+}
+
+QPageLayout LayoutFor(const Document& doc) {
+  QPageSize size(
+      QSizeF(std::min(doc.page_width, doc.page_height), std::max(doc.page_width, doc.page_height)),
+      QPageSize::Millimeter);
+  return QPageLayout(
+      size, doc.page_width > doc.page_height ? QPageLayout::Landscape : QPageLayout::Portrait,
+      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// A file name from the title, kept to characters that are safe in any folder.
+std::string SafeStem(const std::string& title) {
+  std::string stem;
+  for (char c : title) {
+    unsigned char u = static_cast<unsigned char>(c);
+    stem += (u >= 0x80 || std::isalnum(u) || c == '_' || c == '-') ? c : '_';
+  }
+  return stem.empty() ? "report" : stem;
+}
+
+void PaintPage(const Document& doc, int page, QPainter& painter, double width, double height) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const double sx = width / doc.page_width;
+  const double sy = height / doc.page_height;
+  QPen pen(Qt::black);
+  pen.setWidthF(0.25 * sx);
+  painter.setPen(pen);
+  const Page& pg = doc.pages[page];
+  for (const PlacedLine& l : pg.lines) {
+    painter.drawLine(QPointF(l.x1 * sx, l.y1 * sy), QPointF(l.x2 * sx, l.y2 * sy));
+  }
+  for (const PlacedText& t : pg.texts) {
+    QFont font(QString::fromStdString(doc.font_family));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(t.size * 25.4 / 72.0 * sy))));
+    font.setBold(t.bold);
+    painter.setFont(font);
+    int flags = Qt::AlignVCenter | Qt::TextSingleLine;
+    flags |= t.align == Align::kLeft    ? Qt::AlignLeft
+             : t.align == Align::kRight ? Qt::AlignRight
+                                        : Qt::AlignHCenter;
+    painter.drawText(QRectF(t.x * sx, t.y * sy, t.width * sx, t.height * sy), flags,
+                     QString::fromStdString(t.text));
+  }
+}
+
+// One painter for the whole document: on a printer or PDF writer, ending the painter ends the
+// document, so every page must be drawn within the same begin and end.
+template <typename Device>
+core::Status PaintAll(const Document& doc, Device& device) {
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    return core::Status(kErrPrintFailed, "印刷を始められません: " + doc.title);
+  }
+  for (std::size_t p = 0; p < doc.pages.size(); ++p) {
+    if (p > 0 && !device.newPage()) {
+      painter.end();
+      return core::Status(kErrPrintFailed, "改ページできません: " + doc.title);
+    }
+    PaintPage(doc, static_cast<int>(p), painter, device.width(), device.height());
+  }
+  if (!painter.end()) return core::Status(kErrPrintFailed, "印刷を終えられません: " + doc.title);
+  return core::Status::Ok();
+}
+
+}  // namespace
+
+QtOutput::QtOutput() { EnsureApplication(); }
+
+void QtOutput::DrawPage(const Document& doc, int page, QPaintDevice& device) {
+  QPainter painter(&device);
+  PaintPage(doc, page, painter, device.width(), device.height());
+}
+
+core::Status QtOutput::Print(const Document& doc, const PrintTarget& target) {
+  const char* dir = std::getenv(kPrinterDirVariable);
+  if (dir != nullptr && *dir != '\0') {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string path;
+    for (int n = 1; n < 1000; ++n) {
+      char number[8];
+      std::snprintf(number, sizeof number, "-%03d", n);
+      std::string candidate = std::string(dir) + "/" +
+                              SafeStem(doc.name.empty() ? doc.title : doc.name) + number + ".pdf";
+      if (!std::filesystem::exists(candidate, ec)) {
+        path = candidate;
+        break;
+      }
+    }
+    if (path.empty()) {
+      return core::Status(kErrPrintFailed, std::string("印刷フォルダが一杯です: ") + dir);
+    }
+    {
+      QPdfWriter writer(QString::fromStdString(path));
+      writer.setResolution(300);
+      writer.setTitle(QString::fromStdString(doc.title));
+      writer.setCreator(QStringLiteral("BEXMORA"));
+      writer.setPageLayout(LayoutFor(doc));
+      core::Status status = PaintAll(doc, writer);
+      if (!status.ok()) return status;
+    }
+    last_pdf_ = path;
+    return core::Status::Ok();
+  }
+
+  QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(target.device));
+  if (info.isNull()) {
+    return core::Status(kErrNoPrinter, "プリンタ " + target.device + " がありません");
+  }
+  QPrinter printer(info, QPrinter::HighResolution);
+  printer.setDocName(QString::fromStdString(doc.title));
+  printer.setFullPage(true);
+  printer.setPageLayout(LayoutFor(doc));
+  printer.setCopyCount(std::max(1, target.copies));
+  return PaintAll(doc, printer);
+}
+
+}  // namespace report

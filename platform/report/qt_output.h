@@ -1,0 +1,41 @@
+// The Qt output of the report engine: the system printer, or a PDF file per document.
+#ifndef PLATFORM_REPORT_QT_OUTPUT_H_
+#define PLATFORM_REPORT_QT_OUTPUT_H_
+
+#include <string>
+
+#include "platform/report/output.h"
+
+class QPaintDevice;
+
+namespace report {
+
+// The environment variable that turns printing into PDF files: when it names a folder, every
+// document is written there as "<template name>-<nnn>.pdf" ("WBEX01-001.pdf") (the first free
+// number from 001) instead of going to a printer.
+inline constexpr const char* kPrinterDirVariable = "BXMR_PRINTER_DIR";
+
+class QtOutput : public Output {
+ public:
+  // Creates the Qt application object when the program has none yet (on the offscreen platform
+  // unless QT_QPA_PLATFORM says otherwise), because fonts need it.
+  QtOutput();
+
+  // PDF folder set: writes the PDF; else prints on the system printer named by target.device,
+  // failing with kErrNoPrinter when the system has no such printer.
+  core::Status Print(const Document& doc, const PrintTarget& target) override;
+
+  // The path of the last PDF file written, empty when none was.
+  const std::string& last_pdf() const { return last_pdf_; }
+
+  // Draws one page of a document on any paint device (a printer page, a PDF page, an image),
+  // scaled so that the paper fills the device.
+  static void DrawPage(const Document& doc, int page, QPaintDevice& device);
+
+ private:
+  std::string last_pdf_;
+};
+
+}  // namespace report
+
+#endif  // PLATFORM_REPORT_QT_OUTPUT_H_

@@ -1,0 +1,166 @@
+#include "platform/report/qt_output.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QtGui/QImage>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/report/engine.h"
+#include "platform/report/errors.h"
+#include "platform/report/layout.h"
+#include "tests/platform/report/test_util.h"
+
+namespace report {
+namespace {
+
+using report_test::ScratchDir;
+using report_test::WorkDb;
+
+void FillEstimate(WorkDb& db) {
+  db.Insert("HED_TBL",
+            {"RECID", "COMMENT", "MKRNAME", "SHANAME", "RUIBETU", "SHAKATA", "ENGINE", "HAIKIR",
+             "NENRYO", "PYYMM", "VINCODE", "PDATE", "PTIME", "TLCALC"},
+            {1, "車検整備", "トヨタ", "カローラ", "12345-0012", "E-AE100", "5A-FE", "1500",
+             "ガソリン", "0803", "       ", "2026/12/15", "14:05", "    19,880"});
+  struct Line {
+    const char* code;
+    const char* goods;
+    const char* name;
+    int qty;
+    const char* price;
+    double amount;
+  };
+  const Line lines[] = {
+      {"08880", "BX-EO-4L", "エンジンオイル 4L", 1, "4,000", 4000},
+      {"15400", "BX-OF-112", "オイルフィルター", 1, "1,600", 1600},
+      {"85214", "BX-WB-500", "ワイパーブレード 500mm", 2, "1,340", 2680},
+      {"28800", "BX-55B24L", "バッテリー 55B24L", 1, "11,600", 11600},
+  };
+  int cid = 0;
+  for (const Line& l : lines) {
+    ++cid;
+    db.Insert(
+        "WBXMR01",
+        {"CID", "DSPCID", "PARTSNO", "BXMRBNO", "PTSNAME", "SURYO", "TEKIYOU", "SUBCALC", "HONFLG"},
+        {cid, cid, l.code, l.goods, l.name, l.qty, l.price, l.amount, "1"});
+  }
+}
+
+// Sets an environment variable for the length of a test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_.empty()) {
+      ::unsetenv(name_);
+    } else {
+      ::setenv(name_, old_.c_str(), 1);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+};
+
+TEST(QtOutput, EstimateBecomesNumberedPdfFilesInThePrinterFolder) {
+  ScratchDir dir;
+  WorkDb db(dir, "BEX_1.MDB");
+  FillEstimate(db);
+  ScopedEnv env(kPrinterDirVariable, dir.File("printed"));
+  SetOutput(nullptr);  // the Qt output
+
+  for (const char* expected : {"WBEX01-001.pdf", "WBEX01-002.pdf"}) {
+    core::Status status =
+        report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path(), "PDF");
+    ASSERT_TRUE(status.ok()) << status.message();
+    const std::string pdf = dir.File("printed/") + expected;
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    EXPECT_GT(std::filesystem::file_size(pdf), 2000u);
+  }
+}
+
+TEST(QtOutput, LongEstimateGivesOnePdfPagePerPage) {
+  ScratchDir dir;
+  WorkDb db(dir, "BEX_1.MDB");
+  FillEstimate(db);
+  for (int cid = 5; cid <= 90; ++cid) {
+    db.Insert("WBXMR01", {"CID", "DSPCID", "PARTSNO", "SUBCALC"}, {cid, cid, "P", 1.0});
+  }
+  std::size_t pages = 0;
+  {
+    report_test::RecordingPrinter recorder;
+    ASSERT_TRUE(
+        report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path()).ok());
+    pages = recorder.output().printed().at(0).doc.pages.size();
+  }
+  ASSERT_GE(pages, 2u);
+  ScopedEnv env(kPrinterDirVariable, dir.File("printed"));
+  SetOutput(nullptr);
+  ASSERT_TRUE(
+      report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path(), "PDF").ok());
+  std::ifstream in(dir.File("printed/WBEX01-001.pdf"), std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t count = 0;
+  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+       at = pdf.find("/Type /Page", at + 1)) {
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++count;
+  }
+  EXPECT_EQ(count, pages);
+}
+
+TEST(QtOutput, UnknownSystemPrinterIsReported) {
+  ScratchDir dir;
+  WorkDb db(dir, "BEX_1.MDB");
+  FillEstimate(db);
+  ::unsetenv(kPrinterDirVariable);
+  SetOutput(nullptr);
+  core::Status status = report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"),
+                                                     db.path(), "No Such Printer 42");
+  EXPECT_EQ(status.code(), kErrNoPrinter) << status.message();
+}
+
+// Draws the first page of the demo estimate into an image, as it goes onto paper. When
+// BXMR_REPORT_PNG names a file the page is kept there (the picture in the documentation).
+TEST(QtOutput, PageImageShowsInkWhereTheTemplatePutsText) {
+  ScratchDir dir;
+  WorkDb db(dir, "BEX_1.MDB");
+  FillEstimate(db);
+  report_test::RecordingPrinter recorder;
+  ASSERT_TRUE(
+      report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path()).ok());
+  const Document& doc = recorder.output().printed().at(0).doc;
+
+  QtOutput qt;                                    // makes sure a Qt application object exists
+  QImage image(827, 1169, QImage::Format_RGB32);  // A4 at 100 dpi
+  image.fill(Qt::white);
+  QtOutput::DrawPage(doc, 0, image);
+  if (const char* png = std::getenv("BXMR_REPORT_PNG")) image.save(png);
+
+  auto ink_in = [&](double x_mm, double y_mm, double w_mm, double h_mm) {
+    int dark = 0;
+    for (int y = static_cast<int>(y_mm / 297 * 1169); y < (y_mm + h_mm) / 297 * 1169; ++y) {
+      for (int x = static_cast<int>(x_mm / 210 * 827); x < (x_mm + w_mm) / 210 * 827; ++x) {
+        if (qGray(image.pixel(x, y)) < 128) ++dark;
+      }
+    }
+    return dark;
+  };
+  EXPECT_GT(ink_in(60, 12, 90, 10), 50) << "the title";
+  EXPECT_GT(ink_in(12, 68, 60, 24), 50) << "the first lines";
+  EXPECT_EQ(ink_in(12, 150, 186, 100), 0) << "nothing below the last line and the totals";
+}
+
+}  // namespace
+}  // namespace report
