@@ -2,9 +2,9 @@
 // and each answer is scripted.
 //
 //   bxmr32::FakeExportLibrary fake;
-//   fake.Script("Vornstat", {.writes = {{3, "KEY1"}, {4, "KEY2"}}});
-//   fake.Script("Vornppd_chk", {.result = 0, .writes = {{3, "1234567890AB S0001980"}}});
-//   fake.Script("Vornppd_chk", {.failure = core::Status(bxmr32::kErrDllNotFound, "...")});
+//   fake.Script("Vornstat", Reply::Returns(0, {{3, "KEY1"}, {4, "KEY2"}}));
+//   fake.Script("Vornppd_chk", Reply::Returns(0, {{3, "1234567890AB S0001980"}}));
+//   fake.Script("Vornppd_chk", Reply::Fails(core::Status(bxmr32::kErrDllNotFound, "...")));
 //
 // Arguments are numbered from 1 as the functions take them. A reply writes its texts from the
 // start of the buffer of that argument (Shift-JIS, cut to the buffer's length) and returns its
@@ -30,6 +30,18 @@ class FakeExportLibrary : public ExportLibrary {
     std::int32_t result = 1;
     core::Status failure;               // not ok: the call fails with it
     std::map<int, std::string> writes;  // argument number -> UTF-8 text to write
+
+    static Reply Returns(std::int32_t result, std::map<int, std::string> writes = {}) {
+      Reply reply;
+      reply.result = result;
+      reply.writes = std::move(writes);
+      return reply;
+    }
+    static Reply Fails(core::Status failure) {
+      Reply reply;
+      reply.failure = std::move(failure);
+      return reply;
+    }
   };
 
   // One call as the library saw it.
