@@ -7,9 +7,9 @@
 namespace vorn32 {
 namespace {
 
-core::Status BadLine(const std::string& path, std::size_t line, std::string_view what) {
-  return core::Status(kErrBadFile,
-                      path + " line " + std::to_string(line) + ": " + std::string(what));
+core::Status BadLine(std::string_view file, std::size_t line, std::string_view what) {
+  return core::Status(
+      kErrBadFile, std::string(file) + " line " + std::to_string(line) + ": " + std::string(what));
 }
 
 const RecordKind* KindOfTag(std::span<const RecordKind> kinds, char tag) {
@@ -41,26 +41,30 @@ core::Result<std::vector<text::Record>> ReadDiscFile(const std::string& path,
   if (!in) return core::Status(kErrFileNotFound, path + ": cannot be opened");
   const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return core::Status(kErrFileNotFound, path + ": cannot be read");
+  return ParseDiscFile(content, path, kinds);
+}
 
+core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
+                                                      std::string_view name,
+                                                      std::span<const RecordKind> kinds) {
   std::vector<text::Record> records;
   std::size_t pos = 0;
   std::size_t line_no = 0;
   while (pos < content.size()) {
     ++line_no;
-    std::size_t end = content.find('\n', pos);
+    const std::size_t end = std::min(content.find('\n', pos), content.size());
     // A last line without its line feed is still a whole line.
-    std::string_view line(content.data() + pos,
-                          (end == std::string::npos ? content.size() : end) - pos);
-    pos = end == std::string::npos ? content.size() : end + 1;
+    std::string_view line = content.substr(pos, end - pos);
+    pos = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) return BadLine(path, line_no, "empty line");
+    if (line.empty()) return BadLine(name, line_no, "empty line");
     const RecordKind* kind = KindOfTag(kinds, line.front());
-    if (kind == nullptr) return BadLine(path, line_no, "unknown record tag");
+    if (kind == nullptr) return BadLine(name, line_no, "unknown record tag");
     line.remove_prefix(1);
     // Widths count bytes: a record that an editor shortened or lengthened is refused rather than
     // read with its fields shifted.
     if (line.size() != kind->layout->size) {
-      return BadLine(path, line_no,
+      return BadLine(name, line_no,
                      std::string(kind->layout->name) + " of " + std::to_string(line.size()) +
                          " bytes, not " + std::to_string(kind->layout->size));
     }

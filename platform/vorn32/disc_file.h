@@ -84,6 +84,12 @@ inline constexpr RecordKind kSetFileKinds[] = {{'H', &kSetHeadLayout}, {'S', &kS
 core::Result<std::vector<text::Record>> ReadDiscFile(const std::string& path,
                                                      std::span<const RecordKind> kinds);
 
+// The records of a disc file's whole `content`, as ReadDiscFile reads them; `name` goes into the
+// messages.
+core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
+                                                      std::string_view name,
+                                                      std::span<const RecordKind> kinds);
+
 // Writes `records` as a disc file (the inverse of ReadDiscFile; for the disc builder and tests).
 // Every record's layout must be one of `kinds`. Fails with kErrFileNotFound when the file cannot
 // be written and kErrBadFile for a record of another layout.
