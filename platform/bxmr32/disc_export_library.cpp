@@ -1,0 +1,293 @@
+// The export library over the disc files: the opening values name the two files, and every
+// answer is worked out from the part-chain and set records of the vorn32 reader.
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/bxmr32/export_library.h"
+#include "platform/text/sjis.h"
+#include "platform/text/vb.h"
+#include "platform/vorn32/disc_file.h"
+
+namespace bxmr32 {
+namespace {
+
+// A successor chain may hold this many parts after the start; one more breaks it.
+constexpr std::size_t kMaxChainParts = 255;
+
+std::string Text(std::span<const char> buffer) {
+  return text::FromSjis(std::string_view(buffer.data(), buffer.size()));
+}
+
+// Writes the Shift-JIS bytes `sjis` from the buffer's start, cut on a character boundary to its
+// length; the bytes after them keep what the caller put there.
+void WriteFront(std::span<char> buffer, std::string_view sjis) {
+  const std::string cut = text::CutSjis(sjis, buffer.size());
+  std::copy(cut.begin(), cut.end(), buffer.begin());
+}
+
+// `utf8` left-aligned in `width` characters.
+std::string PadChars(std::string_view utf8, std::size_t width) {
+  std::string out = text::vb::Left(utf8, width);
+  out.append(width - text::vb::Len(out), ' ');
+  return out;
+}
+
+// A price field as `width` digits: zeros in front, a blank price is 0.
+std::string PriceDigits(std::string_view price, std::size_t width) {
+  std::string digits = text::vb::Trim(price);
+  if (digits.size() > width) return digits.substr(digits.size() - width);
+  return std::string(width - digits.size(), '0') + digits;
+}
+
+// The goods-number display form: groups of 5, 5 and 2 joined by hyphens for 11 or 12
+// characters, 5 and 5 for 10; anything else (shorter numbers, texts in katakana) unchanged.
+std::string DisplayForm(std::string_view part_no) {
+  std::string n = text::vb::Trim(part_no);
+  if (std::any_of(n.begin(), n.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    return n;
+  }
+  if (n.size() == 10) return n.substr(0, 5) + "-" + n.substr(5, 5);
+  if (n.size() == 11 || n.size() == 12) {
+    n.resize(12, ' ');
+    return n.substr(0, 5) + "-" + n.substr(5, 5) + "-" + n.substr(10, 2);
+  }
+  return n;
+}
+
+// One part of a chain: its record and the condition under which the part before it leads here.
+struct ChainStep {
+  const text::Record* record;
+  std::string condition;
+  std::string replaced;  // part number of the part before it
+};
+
+// The successors of `start`, oldest first. kNotInFile when the start has no record; a successor
+// without a record of its own ends the chain there; a loop or a 256th part is kChainBroken.
+std::int32_t WalkChain(const vorn32::PartFile& file, std::string_view start,
+                       std::vector<ChainStep>* steps) {
+  const text::Record* record = file.Find(start);
+  if (record == nullptr) return kNotInFile;
+  std::set<std::string> visited = {vorn32::PartKey(start)};
+  while (true) {
+    const std::string successor = vorn32::PartKey(record->Get(vorn32::kChainSuccessor));
+    if (successor.empty()) break;
+    const text::Record* next = file.Find(successor);
+    if (next == nullptr) break;
+    if (!visited.insert(successor).second || visited.size() > kMaxChainParts + 1) {
+      steps->clear();
+      return kChainBroken;
+    }
+    steps->push_back({next, record->Get(vorn32::kChainCondition),
+                      vorn32::PartKey(record->Get(vorn32::kChainPartNo))});
+    record = next;
+  }
+  return steps->empty() ? kNoneToGive : kFound;
+}
+
+// One 139-character answer record from its fields.
+struct ListRecord {
+  std::string mark = "  ";
+  std::string condition = " ";
+  std::string part_no;
+  std::string name;
+  std::string quantity = "  ";
+  std::string price;  // digits as on the disc
+  std::string part_layer = " ";
+  std::string comment;
+
+  std::string Build() const {
+    return PadChars(mark, 2) + PadChars(condition, 1) + PadChars(DisplayForm(part_no), 14) +
+           PadChars(name, 15) + PadChars(quantity, 2) + PriceDigits(price, 9) +
+           PadChars(part_layer, 1) + PadChars(comment, 95);
+  }
+};
+
+// The fields of a part's own record, when the part file has it.
+void TakePartFields(const vorn32::PartFile& file, std::string_view part_no, ListRecord* out) {
+  out->part_no = std::string(part_no);
+  const text::Record* record = file.Find(part_no);
+  if (record == nullptr) return;
+  out->name = record->Get(vorn32::kChainPartName);
+  out->price = record->Get(vorn32::kChainPrice);
+  out->part_layer = record->Get(vorn32::kChainPartLayer);
+}
+
+void WriteList(std::span<char> answer, const std::vector<ListRecord>& records) {
+  std::string sjis;
+  for (const ListRecord& record : records) {
+    sjis += text::ToSjis(record.Build());
+    if (sjis.size() >= answer.size()) break;
+  }
+  WriteFront(answer, sjis);
+}
+
+class DiscExportLibrary : public ExportLibrary {
+ public:
+  explicit DiscExportLibrary(PathResolver resolve) : resolve_(std::move(resolve)) {}
+
+  core::Result<std::int32_t> Vornstat(std::span<char> drive_list, std::int32_t drive_count,
+                                      std::span<char> key1, std::span<char> key2) override {
+    // Every opening reads the disc afresh: the disc in the drive may have been changed.
+    part_file_.reset();
+    set_file_.reset();
+    std::fill(key1.begin(), key1.end(), ' ');
+    std::fill(key2.begin(), key2.end(), ' ');
+
+    const std::string list = Text(drive_list);
+    std::size_t pos = 0;
+    for (std::int32_t n = 0; n < drive_count && pos < list.size(); ++n) {
+      std::size_t star = list.find('*', pos);
+      if (star == std::string::npos) star = list.size();
+      std::string drive = text::vb::Trim(std::string_view(list).substr(pos, star - pos));
+      pos = star + 1;
+      if (drive.empty()) continue;
+      if (drive.back() != '\\') drive += '\\';
+      const std::string part_path = drive + std::string(vorn32::kPartFileName);
+      const std::string set_path = drive + std::string(vorn32::kSetFileName);
+      const std::string part_key = text::ToSjis(part_path);
+      const std::string set_key = text::ToSjis(set_path);
+      // A value the caller's buffer cannot hold whole would lead nowhere later.
+      if (part_key.size() > key1.size() || set_key.size() > key2.size()) continue;
+      if (PartFileAt(part_path) == nullptr) continue;
+      WriteFront(key1, part_key);
+      WriteFront(key2, set_key);
+      return kFound;
+    }
+    return kNoPartFile;
+  }
+
+  core::Result<std::int32_t> Vornppd_chk(std::span<char> key1, std::span<char> part_key,
+                                         std::span<char> answer, std::int32_t) override {
+    const vorn32::PartFile* file = PartFileAt(Text(key1));
+    if (file == nullptr) return kNoPartFile;
+    const std::string start = vorn32::PartKey(Text(part_key));
+    const text::Record* record = file->Find(start);
+    if (record == nullptr) return kNotInFile;
+    if (vorn32::PartKey(record->Get(vorn32::kChainSuccessor)).empty()) return kNoneToGive;
+
+    // Only unconditional successions lead to a current number that may simply take the old
+    // one's place; any other condition is the clerk's decision.
+    std::set<std::string> visited = {start};
+    while (true) {
+      const std::string successor = vorn32::PartKey(record->Get(vorn32::kChainSuccessor));
+      if (successor.empty()) break;
+      if (record->Get(vorn32::kChainCondition) != "2") return kChainBroken;
+      const text::Record* next = file->Find(successor);
+      if (next == nullptr) return kChainBroken;
+      if (!visited.insert(successor).second || visited.size() > kMaxChainParts + 1) {
+        return kChainBroken;
+      }
+      record = next;
+    }
+    const std::string reply = text::FitSjis(record->Get(vorn32::kChainPartNo), 12) + " " +
+                              text::FitSjis(record->Get(vorn32::kChainPartLayer), 1) +
+                              PriceDigits(record->Get(vorn32::kChainPrice), 7) +
+                              std::string(kCheckAnswerSize - 21, ' ');
+    WriteFront(answer, reply);
+    return kFound;
+  }
+
+  core::Result<std::int32_t> Vornppd_out(std::span<char> key1, std::span<char>,
+                                         std::span<char> part_key, std::int32_t,
+                                         std::span<char> answer, std::int32_t) override {
+    const vorn32::PartFile* file = PartFileAt(Text(key1));
+    if (file == nullptr) return kNoPartFile;
+    std::vector<ChainStep> steps;
+    const std::int32_t walked = WalkChain(*file, Text(part_key), &steps);
+    if (walked != kFound) return walked;
+    std::vector<ListRecord> records;
+    for (const ChainStep& step : steps) {
+      ListRecord record;
+      record.condition = step.condition;
+      TakePartFields(*file, step.record->Get(vorn32::kChainPartNo), &record);
+      records.push_back(std::move(record));
+    }
+    WriteList(answer, records);
+    return kFound;
+  }
+
+  core::Result<std::int32_t> Vornssd_out(std::span<char> key1, std::span<char> key2,
+                                         std::span<char> part_key, std::span<char> answer,
+                                         std::int32_t) override {
+    const vorn32::PartFile* file = PartFileAt(Text(key1));
+    if (file == nullptr) return kNoPartFile;
+    const vorn32::SetFile* sets = SetFileAt(Text(key2));
+    if (sets == nullptr) return kNoPartFile;
+    std::vector<ChainStep> steps;
+    const std::int32_t walked = WalkChain(*file, Text(part_key), &steps);
+    if (walked != kFound) return walked;
+
+    std::vector<ListRecord> records;
+    for (const ChainStep& step : steps) {
+      // A succession "by some set of parts" and the weaker conditions after it may come as sets.
+      if (step.condition < "5") continue;
+      const vorn32::PartSets found = sets->Find(step.replaced);
+      for (const text::Record& head : found.heads) {
+        const std::string set_no = vorn32::PartKey(head.Get(vorn32::kHeadSetNo));
+        ListRecord own;
+        own.mark = " 0";
+        own.condition = step.condition;
+        TakePartFields(*file, set_no, &own);
+        own.comment = text::vb::Trim(head.Get(vorn32::kHeadComment));
+        records.push_back(std::move(own));
+        for (const text::Record& part : found.parts) {
+          if (vorn32::PartKey(part.Get(vorn32::kPartSetNo)) != set_no) continue;
+          ListRecord member;
+          member.mark = " 1";
+          TakePartFields(*file, vorn32::PartKey(part.Get(vorn32::kPartComponent)), &member);
+          member.quantity = text::vb::Trim(part.Get(vorn32::kPartQuantity));
+          member.quantity.insert(0, 2 - std::min<std::size_t>(2, member.quantity.size()), ' ');
+          records.push_back(std::move(member));
+        }
+      }
+    }
+    if (records.empty()) return kNoneToGive;
+    WriteList(answer, records);
+    return kFound;
+  }
+
+ private:
+  // The part file named by an opening value; read once and kept while the value stays the same.
+  const vorn32::PartFile* PartFileAt(const std::string& win_path) {
+    const std::string path = text::vb::Trim(win_path);
+    if (path.empty()) return nullptr;
+    if (part_file_ && part_path_ == path) return &*part_file_;
+    core::Result<std::string> host = resolve_(path);
+    if (!host.ok()) return nullptr;
+    core::Result<vorn32::PartFile> file = vorn32::PartFile::Open(host.value());
+    if (!file.ok()) return nullptr;
+    part_file_ = std::move(file).value();
+    part_path_ = path;
+    return &*part_file_;
+  }
+
+  const vorn32::SetFile* SetFileAt(const std::string& win_path) {
+    const std::string path = text::vb::Trim(win_path);
+    if (path.empty()) return nullptr;
+    if (set_file_ && set_path_ == path) return &*set_file_;
+    core::Result<std::string> host = resolve_(path);
+    if (!host.ok()) return nullptr;
+    core::Result<vorn32::SetFile> file = vorn32::SetFile::Open(host.value());
+    if (!file.ok()) return nullptr;
+    set_file_ = std::move(file).value();
+    set_path_ = path;
+    return &*set_file_;
+  }
+
+  PathResolver resolve_;
+  std::optional<vorn32::PartFile> part_file_;
+  std::string part_path_;
+  std::optional<vorn32::SetFile> set_file_;
+  std::string set_path_;
+};
+
+}  // namespace
+
+std::unique_ptr<ExportLibrary> NewDiscExportLibrary(PathResolver resolve) {
+  return std::make_unique<DiscExportLibrary>(std::move(resolve));
+}
+
+}  // namespace bxmr32

@@ -1,0 +1,142 @@
+// The part-chain file VORNPPPD and the set file VORNSSSD of the catalogue disc.
+//
+// Both catalogue libraries read the successions of part numbers and the set compositions from
+// these two files in the root of a catalogue disc ("Q:\VORNPPPD", "Q:\VORNSSSD"). This is the
+// one reader of both files.
+//
+// File format (ours): Shift-JIS text, one record per line. A line is a one-byte record tag, the
+// record's bytes in exactly its layout's width, and a line feed (a carriage return before it is
+// allowed). Tags:
+//   "C"  PartChainRecord (VORNPPPD), 66 bytes
+//   "H"  SetHeadRecord   (VORNSSSD), 128 bytes
+//   "S"  SetPartRecord   (VORNSSSD), 62 bytes
+// A file holds only the tags of its kind. Empty lines are not allowed; the file may be empty.
+#ifndef PLATFORM_VORN32_DISC_FILE_H_
+#define PLATFORM_VORN32_DISC_FILE_H_
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/status.h"
+#include "platform/text/record_layout.h"
+
+namespace vorn32 {
+
+// The file names on the disc, in its root.
+inline constexpr std::string_view kPartFileName = "VORNPPPD";
+inline constexpr std::string_view kSetFileName = "VORNSSSD";
+
+// Status codes of this reader.
+inline constexpr int kErrFileNotFound = 53;  // the file does not exist or cannot be opened
+inline constexpr int kErrBadFile = 54;       // a line that is not a record of the file's kind
+
+// PartChainRecord: one part number with its successor. Bytes (offset from 0):
+//   0-11 part number, 12-26 part name, 27 sales division, 28 part layer, 29-35 price (7 digits),
+//   53-64 successor part number (blank: none), 65 condition of the succession ("2" without
+//   condition, "5" by a set of parts, "7" with a condition, "9" for particular models).
+inline constexpr text::Field kPartChainFields[] = {
+    {"part_no", 0, 12}, {"part_name", 12, 15}, {"sales_div", 27, 1}, {"part_layer", 28, 1},
+    {"price", 29, 7},   {"successor", 53, 12}, {"condition", 65, 1}};
+inline constexpr text::RecordLayout kPartChainLayout{"PartChainRecord", 66, kPartChainFields};
+inline constexpr const text::Field& kChainPartNo = kPartChainFields[0];
+inline constexpr const text::Field& kChainPartName = kPartChainFields[1];
+inline constexpr const text::Field& kChainSalesDiv = kPartChainFields[2];
+inline constexpr const text::Field& kChainPartLayer = kPartChainFields[3];
+inline constexpr const text::Field& kChainPrice = kPartChainFields[4];
+inline constexpr const text::Field& kChainSuccessor = kPartChainFields[5];
+inline constexpr const text::Field& kChainCondition = kPartChainFields[6];
+
+// SetHeadRecord: one set that replaces a part. Bytes: 0-11 the replaced part number (the header
+// key), 12-23 set number (the set's own part number), 26 kind character, 33-127 comment.
+inline constexpr text::Field kSetHeadFields[] = {
+    {"part_no", 0, 12}, {"set_no", 12, 12}, {"kind", 26, 1}, {"comment", 33, 95}};
+inline constexpr text::RecordLayout kSetHeadLayout{"SetHeadRecord", 128, kSetHeadFields};
+inline constexpr const text::Field& kHeadPartNo = kSetHeadFields[0];
+inline constexpr const text::Field& kHeadSetNo = kSetHeadFields[1];
+inline constexpr const text::Field& kHeadKind = kSetHeadFields[2];
+inline constexpr const text::Field& kHeadComment = kSetHeadFields[3];
+
+// SetPartRecord: one component of a set. Bytes: 0-11 the replaced part number, 12-23 the set
+// number of its header, 24-35 component part number, 36-37 quantity in the set.
+inline constexpr text::Field kSetPartFields[] = {
+    {"part_no", 0, 12}, {"set_no", 12, 12}, {"component", 24, 12}, {"quantity", 36, 2}};
+inline constexpr text::RecordLayout kSetPartLayout{"SetPartRecord", 62, kSetPartFields};
+inline constexpr const text::Field& kPartPartNo = kSetPartFields[0];
+inline constexpr const text::Field& kPartSetNo = kSetPartFields[1];
+inline constexpr const text::Field& kPartComponent = kSetPartFields[2];
+inline constexpr const text::Field& kPartQuantity = kSetPartFields[3];
+
+// A record type of a disc file: its tag and layout.
+struct RecordKind {
+  char tag;
+  const text::RecordLayout* layout;
+};
+inline constexpr RecordKind kPartFileKinds[] = {{'C', &kPartChainLayout}};
+inline constexpr RecordKind kSetFileKinds[] = {{'H', &kSetHeadLayout}, {'S', &kSetPartLayout}};
+
+// Reads every record of a disc file at the host path `path`, in file order. Fails with
+// kErrFileNotFound when the file cannot be read and with kErrBadFile (the message names the
+// line) when a line has a tag not in `kinds` or is not exactly its record's width.
+core::Result<std::vector<text::Record>> ReadDiscFile(const std::string& path,
+                                                     std::span<const RecordKind> kinds);
+
+// The records of a disc file's whole `content`, as ReadDiscFile reads them; `name` goes into the
+// messages.
+core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
+                                                      std::string_view name,
+                                                      std::span<const RecordKind> kinds);
+
+// Writes `records` as a disc file (the inverse of ReadDiscFile; for the disc builder and tests).
+// Every record's layout must be one of `kinds`. Fails with kErrFileNotFound when the file cannot
+// be written and kErrBadFile for a record of another layout.
+core::Status WriteDiscFile(const std::string& path, std::span<const RecordKind> kinds,
+                           std::span<const text::Record> records);
+
+// Part numbers are compared as the texts of their 12-byte fields without trailing blanks.
+std::string PartKey(std::string_view part_no);
+
+// VORNPPPD, read whole.
+class PartFile {
+ public:
+  // Reads the file; besides ReadDiscFile's failures, a record with a blank part number or a part
+  // number that an earlier record already has is kErrBadFile.
+  static core::Result<PartFile> Open(const std::string& path);
+
+  // The record of `part_no` (trailing blanks ignored), or nullptr when the file has none.
+  // The pointer stays valid as long as this object.
+  const text::Record* Find(std::string_view part_no) const;
+
+  std::size_t size() const { return records_.size(); }
+
+ private:
+  std::vector<text::Record> records_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+// The sets that replace one part number, in file order.
+struct PartSets {
+  std::vector<text::Record> heads;  // SetHeadRecord
+  std::vector<text::Record> parts;  // SetPartRecord
+};
+
+// VORNSSSD, read whole.
+class SetFile {
+ public:
+  // Reads the file; fails as ReadDiscFile does.
+  static core::Result<SetFile> Open(const std::string& path);
+
+  // Every header and component whose part number is `part_no` (trailing blanks ignored); both
+  // lists empty when there is none.
+  PartSets Find(std::string_view part_no) const;
+
+ private:
+  std::unordered_map<std::string, PartSets> sets_;
+};
+
+}  // namespace vorn32
+
+#endif  // PLATFORM_VORN32_DISC_FILE_H_

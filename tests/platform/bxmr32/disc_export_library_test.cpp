@@ -1,0 +1,458 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/bxmr32/export_library.h"
+#include "platform/text/sjis.h"
+#include "platform/text/vb.h"
+#include "platform/vorn32/disc_file.h"
+#include "tests/platform/vorn32/scratch_dir.h"
+
+namespace bxmr32 {
+namespace {
+
+using text::vb::Mid;
+using vorn32_test::ScratchDir;
+
+struct ChainRow {
+  const char* part_no;
+  const char* name;
+  const char* layer;
+  const char* price;
+  const char* successor;
+  const char* condition;
+};
+
+struct SetRow {
+  const char* part_no;
+  const char* set_no;
+  const char* component;  // nullptr: the set's header
+  const char* text;       // comment of a header, quantity of a component
+};
+
+// The demo-sized disc of these tests:
+//   A1 -2-> A2 -2-> A3 (twelve characters)        a clean unconditional chain
+//   D1                                            no successor
+//   E1 -5-> E2 (a set) -2-> E3                    a set succession, sets of E1 in the set file
+//   L1 -2-> L2 -2-> L1                            a loop
+//   M1 -2-> M9 (not in the file)
+//   K1 -7-> K2                                    a conditional succession
+const std::vector<ChainRow> kChains = {
+    {"1111100001", "オイルフィルタ", "A", "0001200", "1111100002", "2"},
+    {"1111100002", "オイルフィルタ", "A", "0001300", "111110000301", "2"},
+    {"111110000301", "ｵｲﾙﾌｨﾙﾀ", "B", "0001980", "", ""},
+    {"2222200001", "ワイパー", "A", "0000800", "", ""},
+    {"3333300001", "ブレーキパッド", "C", "0004500", "3333300002", "5"},
+    {"3333300002", "パッドセット", "C", "0009800", "3333300003", "2"},
+    {"3333300003", "パッドセット", "D", "0009900", "", ""},
+    {"4444400001", "パッド", "E", "0002000", "", ""},
+    {"5555500001", "LOOP1", "A", "0000100", "5555500002", "2"},
+    {"5555500002", "LOOP2", "A", "0000200", "5555500001", "2"},
+    {"6666600001", "MISSING", "A", "0000300", "6666600099", "2"},
+    {"7777700001", "COLOURED", "A", "0000400", "7777700002", "7"},
+    {"7777700002", "COLOURED NEW", "F", "0000500", "", ""},
+};
+const std::vector<SetRow> kSets = {
+    {"3333300001", "3333300002", nullptr, "パッド一式（左右）"},
+    {"3333300001", "3333300002", "4444400001", "2"},
+    {"3333300001", "3333300002", "4444400002", "1"},  // a component without its own record
+    {"3333300001", "3333300009", nullptr, "second set"},
+    {"3333300001", "3333300009", "4444400001", "4"},
+};
+
+void WriteChains(const std::string& path, const std::vector<ChainRow>& rows) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::vector<text::Record> records;
+  for (const ChainRow& row : rows) {
+    text::Record r(vorn32::kPartChainLayout);
+    r.Set(vorn32::kChainPartNo, row.part_no);
+    r.Set(vorn32::kChainPartName, row.name);
+    r.Set(vorn32::kChainSalesDiv, "1");
+    r.Set(vorn32::kChainPartLayer, row.layer);
+    r.Set(vorn32::kChainPrice, row.price);
+    r.Set(vorn32::kChainSuccessor, row.successor);
+    r.Set(vorn32::kChainCondition, row.condition);
+    records.push_back(std::move(r));
+  }
+  ASSERT_TRUE(vorn32::WriteDiscFile(path, vorn32::kPartFileKinds, records).ok());
+}
+
+void WriteSets(const std::string& path, const std::vector<SetRow>& rows) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::vector<text::Record> records;
+  for (const SetRow& row : rows) {
+    if (row.component == nullptr) {
+      text::Record r(vorn32::kSetHeadLayout);
+      r.Set(vorn32::kHeadPartNo, row.part_no);
+      r.Set(vorn32::kHeadSetNo, row.set_no);
+      r.Set(vorn32::kHeadKind, "1");
+      r.Set(vorn32::kHeadComment, row.text);
+      records.push_back(std::move(r));
+    } else {
+      text::Record r(vorn32::kSetPartLayout);
+      r.Set(vorn32::kPartPartNo, row.part_no);
+      r.Set(vorn32::kPartSetNo, row.set_no);
+      r.Set(vorn32::kPartComponent, row.component);
+      r.Set(vorn32::kPartQuantity, row.text);
+      records.push_back(std::move(r));
+    }
+  }
+  ASSERT_TRUE(vorn32::WriteDiscFile(path, vorn32::kSetFileKinds, records).ok());
+}
+
+// A buffer of `size` blanks, as the callers make them.
+std::string Blanks(std::size_t size) { return std::string(size, ' '); }
+
+std::string Padded(std::string_view text, std::size_t size) {
+  std::string out(text);
+  out.resize(size, ' ');
+  return out;
+}
+
+// Drive folders under a scratch root: "Q:\VORNPPPD" is <root>/Q/VORNPPPD.
+class DiscExportLibraryTest : public ::testing::Test {
+ protected:
+  DiscExportLibraryTest() {
+    library_ = NewDiscExportLibrary([this](std::string_view win_path) -> core::Result<std::string> {
+      if (win_path.size() < 3 || win_path[1] != ':' || win_path[2] != '\\') {
+        return core::Status(76, "path not found");
+      }
+      std::string host = dir_.File(std::string(1, win_path[0]));
+      for (char c : win_path.substr(2)) host += c == '\\' ? '/' : c;
+      return host;
+    });
+  }
+
+  void MakeDisc(char drive) {
+    WriteChains(dir_.File(std::string(1, drive) + "/VORNPPPD"), kChains);
+    WriteSets(dir_.File(std::string(1, drive) + "/VORNSSSD"), kSets);
+  }
+  std::string DrivePath(char drive, const char* file) const {
+    return dir_.File(std::string(1, drive) + "/" + file);
+  }
+
+  // Vornstat over `list`; the two values as the library leaves them.
+  std::int32_t Open(std::string list, std::int32_t count) {
+    list = text::ToSjis(list);
+    key1_ = Blanks(kKeySize);
+    key2_ = Blanks(kKeySize);
+    core::Result<std::int32_t> r = library_->Vornstat(list, count, key1_, key2_);
+    EXPECT_TRUE(r.ok());
+    return r.value_or(-99);
+  }
+
+  // Vornppd_chk as the replacement check makes it: the first value untrimmed, 30 blanks.
+  std::int32_t Check(std::string part_key, std::string* answer) {
+    *answer = Blanks(kCheckAnswerSize);
+    core::Result<std::int32_t> r = library_->Vornppd_chk(key1_, part_key, *answer, 0);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(answer->size(), kCheckAnswerSize);
+    return r.value_or(-99);
+  }
+
+  // Vornppd_out or Vornssd_out as the screens make them; the answer decoded.
+  std::int32_t List(bool sets, std::string part_key, std::string* answer) {
+    std::string k1 = text::vb::Trim(key1_);
+    std::string k2 = text::vb::Trim(key2_);
+    std::string buffer = Blanks(kListAnswerSize);
+    core::Result<std::int32_t> r = sets ? library_->Vornssd_out(k1, k2, part_key, buffer, 0)
+                                        : library_->Vornppd_out(k1, k2, part_key, 0, buffer, 0);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(buffer.size(), kListAnswerSize);
+    *answer = text::FromSjis(buffer);
+    return r.value_or(-99);
+  }
+
+  // The answer's records of 139 characters up to the first blank one.
+  static std::vector<std::string> Records(const std::string& answer) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0;; ++i) {
+      std::string record = Mid(answer, i * kListRecordChars + 1, kListRecordChars);
+      if (text::vb::Trim(record).empty()) return out;
+      out.push_back(record);
+    }
+  }
+
+  ScratchDir dir_;
+  std::unique_ptr<ExportLibrary> library_;
+  std::string key1_ = Blanks(kKeySize);
+  std::string key2_ = Blanks(kKeySize);
+};
+
+TEST_F(DiscExportLibraryTest, VornstatNamesTheFilesOfTheFirstDriveThatHoldsThePartFile) {
+  MakeDisc('Q');
+  MakeDisc('R');
+  struct Case {
+    const char* list;
+    std::int32_t count;
+    std::int32_t result;
+    const char* key1;
+    const char* key2;
+  };
+  const Case cases[] = {
+      {"P:\\*Q:\\*R:\\*", 3, kFound, "Q:\\VORNPPPD", "Q:\\VORNSSSD"},
+      {"R:\\*Q:\\*", 2, kFound, "R:\\VORNPPPD", "R:\\VORNSSSD"},
+      {"Q:*", 1, kFound, "Q:\\VORNPPPD", "Q:\\VORNSSSD"},  // without its backslash
+      {"P:\\*Q:\\*", 1, kNoPartFile, "", ""},              // only the first is tried
+      {"P:\\*S:\\*", 2, kNoPartFile, "", ""},              // no disc at all
+      {"Q:\\*", 0, kNoPartFile, "", ""},                   // no drive configured
+      {"", 0, kNoPartFile, "", ""},
+      {"P:\\*Q:\\*", 5, kFound, "Q:\\VORNPPPD", "Q:\\VORNSSSD"},  // fewer drives than counted
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Open(c.list, c.count), c.result) << c.list << " " << c.count;
+    EXPECT_EQ(key1_, Padded(c.key1, kKeySize)) << c.list;
+    EXPECT_EQ(key2_, Padded(c.key2, kKeySize)) << c.list;
+  }
+}
+
+TEST_F(DiscExportLibraryTest, VornstatPassesOverADamagedPartFileAndBlanksStaleValues) {
+  dir_.Write("P/VORNPPPD", "C too short\r\n");
+  MakeDisc('Q');
+  EXPECT_EQ(Open("P:\\*Q:\\*", 2), kFound);
+  EXPECT_EQ(key1_, Padded("Q:\\VORNPPPD", kKeySize));
+
+  key1_ = Padded("OLD VALUE", kKeySize);
+  key2_ = Padded("OLD VALUE", kKeySize);
+  std::string list = "P:\\*";
+  EXPECT_EQ(library_->Vornstat(list, 1, key1_, key2_).value_or(-99), kNoPartFile);
+  EXPECT_EQ(key1_, Blanks(kKeySize));
+  EXPECT_EQ(key2_, Blanks(kKeySize));
+}
+
+TEST_F(DiscExportLibraryTest, VornstatLeavesValuesTooLongForTheirBuffersUnwritten) {
+  MakeDisc('Q');
+  std::string list = "Q:\\*";
+  std::string key1 = Blanks(8);  // "Q:\VORNPPPD" has 11 bytes
+  std::string key2 = Blanks(kKeySize);
+  EXPECT_EQ(library_->Vornstat(list, 1, key1, key2).value_or(-99), kNoPartFile);
+  EXPECT_EQ(key1, Blanks(8));
+  EXPECT_EQ(list, "Q:\\*");  // the drive list is only read
+}
+
+TEST_F(DiscExportLibraryTest, VornppdChkAnswersTheEndOfAnUnconditionalChain) {
+  MakeDisc('Q');
+  ASSERT_EQ(Open("Q:\\*", 1), kFound);
+  struct Case {
+    const char* key;
+    std::int32_t result;
+    const char* answer;  // bytes 1-30 without trailing blanks
+  };
+  const Case cases[] = {
+      {"1111100001  ", kFound, "111110000301 B0001980"},
+      {"1111100002  ", kFound, "111110000301 B0001980"},
+      {"1111100001", kFound, "111110000301 B0001980"},  // a key without its blanks
+      {"7777700001  ", kChainBroken, ""},               // condition 7 is not followed
+      {"3333300001  ", kChainBroken, ""},               // nor condition 5
+      {"5555500001  ", kChainBroken, ""},               // a loop
+      {"6666600001  ", kChainBroken, ""},               // a successor the file lacks
+      {"2222200001  ", kNoneToGive, ""},                // current itself
+      {"111110000301", kNoneToGive, ""},
+      {"9999900001  ", kNotInFile, ""},
+      {"11111-00001", kNotInFile, ""},  // a display form is no key
+  };
+  for (const Case& c : cases) {
+    std::string answer;
+    EXPECT_EQ(Check(c.key, &answer), c.result) << c.key;
+    EXPECT_EQ(answer, Padded(c.answer, kCheckAnswerSize)) << c.key;
+  }
+}
+
+TEST_F(DiscExportLibraryTest, VornppdChkTakesTheFirstValueUntrimmedAndNeedsIt) {
+  MakeDisc('Q');
+  std::string answer;
+  key1_ = Blanks(kKeySize);  // no opening
+  EXPECT_EQ(Check("1111100001  ", &answer), kNoPartFile);
+  EXPECT_EQ(answer, Blanks(kCheckAnswerSize));
+
+  key1_ = Padded("Q:\\VORNPPPD", kKeySize);  // as Vornstat leaves it
+  EXPECT_EQ(Check("1111100001  ", &answer), kFound);
+  key1_ = Padded("R:\\VORNPPPD", kKeySize);  // a drive without disc
+  EXPECT_EQ(Check("1111100001  ", &answer), kNoPartFile);
+}
+
+TEST_F(DiscExportLibraryTest, VornstatReadsTheDiscAfresh) {
+  MakeDisc('Q');
+  ASSERT_EQ(Open("Q:\\*", 1), kFound);
+  std::string answer;
+  ASSERT_EQ(Check("2222200001", &answer), kNoneToGive);
+
+  std::vector<ChainRow> changed = kChains;
+  changed[3].successor = "111110000301";
+  changed[3].condition = "2";
+  WriteChains(DrivePath('Q', "VORNPPPD"), changed);
+  ASSERT_EQ(Open("Q:\\*", 1), kFound);
+  EXPECT_EQ(Check("2222200001", &answer), kFound);
+  EXPECT_EQ(answer.substr(0, 12), "111110000301");
+}
+
+TEST_F(DiscExportLibraryTest, ChainsOf255PartsAreFollowedAndA256thBreaksThem) {
+  for (int length : {255, 256}) {
+    std::vector<std::string> numbers;
+    for (int i = 0; i <= length; ++i) numbers.push_back("LONG" + std::to_string(100000 + i));
+    std::vector<ChainRow> rows;
+    for (int i = 0; i <= length; ++i) {
+      rows.push_back({numbers[i].c_str(), "LONG", "A", "0000001",
+                      i < length ? numbers[i + 1].c_str() : "", i < length ? "2" : ""});
+    }
+    WriteChains(DrivePath('Q', "VORNPPPD"), rows);
+    ASSERT_EQ(Open("Q:\\*", 1), kFound);
+    std::string answer;
+    EXPECT_EQ(Check(numbers[0], &answer), length == 255 ? kFound : kChainBroken) << length;
+    std::string list;
+    EXPECT_EQ(List(false, numbers[0], &list), length == 255 ? kFound : kChainBroken) << length;
+    EXPECT_EQ(Records(list).size(), length == 255 ? 72u : 0u) << length;  // as much as fits
+  }
+}
+
+TEST_F(DiscExportLibraryTest, VornppdOutListsTheSuccessorsOldestFirst) {
+  MakeDisc('Q');
+  ASSERT_EQ(Open("Q:\\*", 1), kFound);
+  std::string answer;
+  ASSERT_EQ(List(false, "3333300001  ", &answer), kFound);
+  ASSERT_EQ(text::vb::Len(answer), kListAnswerSize - 2 * 6);  // two records with 6 kanji each
+  const std::vector<std::string> records = Records(answer);
+  ASSERT_EQ(records.size(), 2u);
+  struct Expect {
+    const char* condition;
+    const char* part_no;
+    const char* name;
+    const char* price;
+    const char* layer;
+  };
+  const Expect expected[] = {{"5", "33333-00002   ", "パッドセット", "000009800", "C"},
+                             {"2", "33333-00003   ", "パッドセット", "000009900", "D"}};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string& r = records[i];
+    EXPECT_EQ(text::vb::Len(r), kListRecordChars);
+    EXPECT_EQ(Mid(r, 1, 2), "  ");
+    EXPECT_EQ(Mid(r, 3, 1), expected[i].condition);
+    EXPECT_EQ(Mid(r, 4, 14), expected[i].part_no);
+    EXPECT_EQ(Mid(r, 15, 1), " ");  // an eleven-character number
+    EXPECT_EQ(text::vb::Trim(Mid(r, 18, 15)), expected[i].name);
+    EXPECT_EQ(Mid(r, 35, 9), expected[i].price);
+    EXPECT_EQ(Mid(r, 44, 1), expected[i].layer);
+    EXPECT_EQ(text::vb::Trim(Mid(r, 45, 95)), "");
+  }
+
+  ASSERT_EQ(List(false, "1111100001  ", &answer), kFound);
+  ASSERT_EQ(Records(answer).size(), 2u);
+  EXPECT_EQ(Mid(Records(answer)[1], 4, 14), "11111-00003-01");  // character 15 is "-"
+  EXPECT_EQ(text::vb::Trim(Mid(Records(answer)[1], 18, 15)), "ｵｲﾙﾌｨﾙﾀ");
+  EXPECT_EQ(Mid(Records(answer)[1], 35, 10), "000001980B");
+}
+
+TEST_F(DiscExportLibraryTest, VornppdOutWithoutAlternativesLeavesTheAnswerBlank) {
+  MakeDisc('Q');
+  ASSERT_EQ(Open("Q:\\*", 1), kFound);
+  struct Case {
+    const char* key;
+    std::int32_t result;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"2222200001  ", kNoneToGive, 0},  {"6666600001  ", kNoneToGive, 0},  // ends at a gap
+      {"5555500001  ", kChainBroken, 0}, {"9999900001  ", kNotInFile, 0},
+      {"7777700001  ", kFound, 1},
+  };
+  for (const Case& c : cases) {
+    std::string answer;
+    EXPECT_EQ(List(false, c.key, &answer), c.result) << c.key;
+    EXPECT_EQ(Records(answer).size(), c.records) << c.key;
+    if (c.records == 0) {
+      EXPECT_EQ(answer, Blanks(kListAnswerSize)) << c.key;
+    }
+  }
+  key1_ = Blanks(kKeySize);
+  std::string answer;
+  EXPECT_EQ(List(false, "1111100001  ", &answer), kNoPartFile);
+}
+
+TEST_F(DiscExportLibraryTest, VornppdOutFillsTheAnswerAndCutsTheRecordThatDoesNotFit) {
+  std::vector<std::string> numbers;
+  for (int i = 0; i <= 80; ++i) numbers.push_back("1000" + std::to_string(100000 + i));
+  std::vector<ChainRow> rows;
+  for (int i = 0; i <= 80; ++i) {
+    rows.push_back({numbers[i].c_str(), "PART", "A", "0000001",
+                    i < 80 ? numbers[i + 1].c_str() : "", i < 80 ? "2" : ""});
+  }
+  WriteChains(DrivePath('Q', "VORNPPPD"), rows);
+  ASSERT_EQ(Open("Q:\\*", 1), kFound);
+  std::string answer;
+  ASSERT_EQ(List(false, numbers[0], &answer), kFound);
+  ASSERT_EQ(answer.size(), kListAnswerSize);
+  // 71 whole records, and of the 72nd its first 131 characters.
+  const std::vector<std::string> records = Records(answer);
+  ASSERT_EQ(records.size(), 72u);
+  EXPECT_EQ(Mid(records[70], 4, 11), "10001-00071");
+  EXPECT_EQ(Mid(records[71], 4, 11), "10001-00072");
+  EXPECT_EQ(text::vb::Len(records[71]), 131u);
+}
+
+TEST_F(DiscExportLibraryTest, VornssdOutGivesEachSetWithItsComponents) {
+  MakeDisc('Q');
+  ASSERT_EQ(Open("Q:\\*", 1), kFound);
+  std::string answer;
+  ASSERT_EQ(List(true, "3333300001  ", &answer), kFound);
+  const std::vector<std::string> records = Records(answer);
+  struct Expect {
+    const char* mark;
+    const char* condition;
+    const char* part_no;
+    const char* name;
+    const char* quantity;
+    const char* price;
+    const char* layer;
+    const char* comment;
+  };
+  const Expect expected[] = {
+      {" 0", "5", "33333-00002   ", "パッドセット", "  ", "000009800", "C", "パッド一式（左右）"},
+      {" 1", " ", "44444-00001   ", "パッド", " 2", "000002000", "E", ""},
+      {" 1", " ", "44444-00002   ", "", " 1", "000000000", " ", ""},  // no record of its own
+      {" 0", "5", "33333-00009   ", "", "  ", "000000000", " ", "second set"},
+      {" 1", " ", "44444-00001   ", "パッド", " 4", "000002000", "E", ""},
+  };
+  ASSERT_EQ(records.size(), std::size(expected));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string& r = records[i];
+    const Expect& e = expected[i];
+    EXPECT_EQ(text::vb::Len(r), kListRecordChars) << i;
+    EXPECT_EQ(Mid(r, 1, 2), e.mark) << i;
+    EXPECT_EQ(Mid(r, 3, 1), e.condition) << i;
+    EXPECT_EQ(Mid(r, 4, 14), e.part_no) << i;
+    EXPECT_EQ(text::vb::Trim(Mid(r, 18, 15)), e.name) << i;
+    EXPECT_EQ(Mid(r, 33, 2), e.quantity) << i;
+    EXPECT_EQ(Mid(r, 35, 9), e.price) << i;
+    EXPECT_EQ(Mid(r, 44, 1), e.layer) << i;
+    EXPECT_EQ(text::vb::Trim(Mid(r, 45, 95)), e.comment) << i;
+  }
+}
+
+TEST_F(DiscExportLibraryTest, VornssdOutWithoutSets) {
+  MakeDisc('Q');
+  ASSERT_EQ(Open("Q:\\*", 1), kFound);
+  struct Case {
+    const char* key;
+    std::int32_t result;
+  };
+  // Unconditional chains have no sets; condition 7 may, but this disc holds none for it.
+  for (const Case& c : {Case{"1111100001  ", kNoneToGive}, Case{"7777700001  ", kNoneToGive},
+                        Case{"2222200001  ", kNoneToGive}, Case{"5555500001  ", kChainBroken},
+                        Case{"9999900001  ", kNotInFile}}) {
+    std::string answer;
+    EXPECT_EQ(List(true, c.key, &answer), c.result) << c.key;
+    EXPECT_EQ(answer, Blanks(kListAnswerSize)) << c.key;
+  }
+
+  // A disc without its set file: the set search has nothing to read.
+  std::filesystem::remove(DrivePath('Q', "VORNSSSD"));
+  ASSERT_EQ(Open("Q:\\*", 1), kFound);
+  EXPECT_EQ(key2_, Padded("Q:\\VORNSSSD", kKeySize));
+  std::string answer;
+  EXPECT_EQ(List(true, "3333300001  ", &answer), kNoPartFile);
+  EXPECT_EQ(answer, Blanks(kListAnswerSize));
+}
+
+}  // namespace
+}  // namespace bxmr32
