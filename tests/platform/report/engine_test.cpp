@@ -27,7 +27,7 @@ const std::vector<std::string> kHedColumns = {"RECID",   "COMMENT", "MKRNAME", "
 
 void AddHeader(WorkDb& db, const std::string& maker) {
   db.Insert("HED_TBL", kHedColumns,
-            {1, "至急", maker, "カローラ", "12345-0012", "E-AE100", "1500", "0803", "       ",
+            {1, "至急", maker, "ルミエ", "12345-0012", "E-RA100", "1500", "0803", "       ",
              "2026/12/15", "14:05", "    13,600"});
 }
 
@@ -61,7 +61,7 @@ class EngineTest : public ::testing::Test {
 
 TEST_F(EngineTest, PrintsTheEstimateWithHeaderLinesInOrderAndTotal) {
   WorkDb db(dir_, "BEX_1.MDB");
-  AddHeader(db, "トヨタ");
+  AddHeader(db, "アサヒナ");
   // Inserted out of order: the template orders the lines by CID.
   AddLine(db, 2, "15400", "BX-OF-112", "オイルフィルター", 1, "1,600", 1600);
   AddLine(db, 1, "08880", "BX-EO-4L", "エンジンオイル 4L", 3, "4,000", 12000);
@@ -77,7 +77,7 @@ TEST_F(EngineTest, PrintsTheEstimateWithHeaderLinesInOrderAndTotal) {
 
   std::vector<std::string> texts = AllTexts(printed.doc);
   for (const char* expected :
-       {"御 見 積 書", "発行日 2026/12/15  14:05", "トヨタ", "カローラ", "12345-0012", "E-AE100",
+       {"御 見 積 書", "発行日 2026/12/15  14:05", "アサヒナ", "ルミエ", "12345-0012", "E-RA100",
         "0803", "1500", "至急", "部品コード", "BEXMORA品番", "品名", "数量", "単価", "金額",
         "合計金額", "    13,600", "1 / 1"}) {
     EXPECT_GE(IndexOf(texts, expected), 0) << expected;
@@ -95,7 +95,7 @@ TEST_F(EngineTest, PrintsTheEstimateWithHeaderLinesInOrderAndTotal) {
 
 TEST_F(EngineTest, LongEstimateRunsOverPagesWithNumbersAndTotalOnTheLast) {
   WorkDb db(dir_, "BEX_1.MDB");
-  AddHeader(db, "トヨタ");
+  AddHeader(db, "アサヒナ");
   for (int i = 1; i <= 60; ++i) {
     AddLine(db, i, "C" + std::to_string(i), "G" + std::to_string(i), "品", 1, "100", 100);
   }
@@ -122,7 +122,7 @@ TEST_F(EngineTest, LongEstimateRunsOverPagesWithNumbersAndTotalOnTheLast) {
 TEST_F(EngineTest, EachTableReadsTheDatabaseItWasPointedAt) {
   WorkDb a(dir_, "BEX_1.MDB");
   WorkDb b(dir_, "BEX_2.MDB");
-  AddHeader(a, "トヨタ");
+  AddHeader(a, "アサヒナ");
   AddHeader(b, "ホンダ");
   AddLine(a, 1, "AAAAA", "GA", "品A", 1, "1", 1);
   AddLine(b, 1, "BBBBB", "GB", "品B", 1, "1", 1);
@@ -144,7 +144,7 @@ TEST_F(EngineTest, EachTableReadsTheDatabaseItWasPointedAt) {
   ASSERT_TRUE(PESetNthTableLocation(job.value(), 1, MakeTableLocation(b.path())).ok());
   ASSERT_TRUE(PEStartPrintJob(job.value(), true).ok());
   std::vector<std::string> texts = AllTexts(printer_.output().printed().at(0).doc);
-  EXPECT_GE(IndexOf(texts, "トヨタ"), 0);
+  EXPECT_GE(IndexOf(texts, "アサヒナ"), 0);
   EXPECT_EQ(IndexOf(texts, "ホンダ"), -1);
   EXPECT_GE(IndexOf(texts, "BBBBB"), 0);
   EXPECT_EQ(IndexOf(texts, "AAAAA"), -1);
@@ -220,7 +220,7 @@ TEST_F(EngineTest, EveryGoodsListPrintsItsCandidateTable) {
 
 TEST_F(EngineTest, FailuresAreReportedAndNothingPrints) {
   WorkDb db(dir_, "BEX_1.MDB");
-  AddHeader(db, "トヨタ");
+  AddHeader(db, "アサヒナ");
   const std::string no_table = dir_.Write(
       "NOTBL.RPT", "table X NO_SUCH_TBL\nsection page-header 5\ntext 0 0 5 5 \"{X.A}\"\n");
   const std::string no_column = dir_.Write(
@@ -284,7 +284,7 @@ TEST_F(EngineTest, WindowsPathsGoThroughTheDriveMap) {
   std::filesystem::create_directories(dir_.File("C/Bxmr/VornDir"));
   std::filesystem::copy_file(DemoTemplate("WBEX01.RPT"), dir_.File("C/Bxmr/VornDir/WBEX01.RPT"));
   WorkDb db(dir_, "C/Bxmr/VornDir/BEX_1.MDB");
-  AddHeader(db, "トヨタ");
+  AddHeader(db, "アサヒナ");
   AddLine(db, 1, "08880", "BX-EO-4L", "エンジンオイル 4L", 1, "4,000", 4000);
   ::setenv("BXMR_ROOT", dir_.File("").c_str(), 1);  // read once, at the engine's first Windows path
 

@@ -41,7 +41,7 @@ Template ListTemplate() {
 
 DataSet Data(int lines) {
   DataSet data;
-  data["H"] = {{"MKRNAME", "TLCALC"}, {{workdb::Value("トヨタ"), workdb::Value("  12,345")}}};
+  data["H"] = {{"MKRNAME", "TLCALC"}, {{workdb::Value("アサヒナ"), workdb::Value("  12,345")}}};
   TableData& l = data["L"];
   l.columns = {"CID", "PARTSNO", "SUBCALC"};
   for (int i = 1; i <= lines; ++i) {
@@ -62,7 +62,7 @@ TEST(Layout, OnePageInTemplateOrderWithPositions) {
   ASSERT_TRUE(doc.ok()) << doc.status().message();
   ASSERT_EQ(doc.value().pages.size(), 1u);
   EXPECT_EQ(RecordingOutput::Transcript(doc.value()), (std::vector<std::string>{
-                                                          "p1 10.0,10.0 L 見積 トヨタ",
+                                                          "p1 10.0,10.0 L 見積 アサヒナ",
                                                           "p1 10.0,20.0 L コード",
                                                           "p1 10.0,25.0 L P1",
                                                           "p1 40.0,25.0 R 1,000",
@@ -91,7 +91,7 @@ TEST(Layout, PagesRepeatHeadersAndCarryTheTotalsOver) {
     for (std::size_t p = 0; p < pages.size(); ++p) {
       std::vector<std::string> texts = Texts(pages[p]);
       const std::string count = std::to_string(pages.size());
-      EXPECT_EQ(texts.front(), "見積 トヨタ") << "page header on every page";
+      EXPECT_EQ(texts.front(), "見積 アサヒナ") << "page header on every page";
       EXPECT_EQ(texts[1], "コード");
       EXPECT_EQ(texts.back(), std::to_string(p + 1) + " / " + count);
       int rows = 0;

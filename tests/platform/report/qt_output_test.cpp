@@ -24,7 +24,7 @@ void FillEstimate(WorkDb& db) {
   db.Insert("HED_TBL",
             {"RECID", "COMMENT", "MKRNAME", "SHANAME", "RUIBETU", "SHAKATA", "ENGINE", "HAIKIR",
              "NENRYO", "PYYMM", "VINCODE", "PDATE", "PTIME", "TLCALC"},
-            {1, "車検整備", "トヨタ", "カローラ", "12345-0012", "E-AE100", "5A-FE", "1500",
+            {1, "車検整備", "アサヒナ", "ルミエ", "12345-0012", "E-RA100", "3R-FE", "1500",
              "ガソリン", "0803", "       ", "2026/12/15", "14:05", "    19,880"});
   struct Line {
     const char* code;
