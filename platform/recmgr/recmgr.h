@@ -1,0 +1,100 @@
+// The record manager: the one call through which every catalogue file is read.
+//
+//   int16_t status = rm.Call(recmgr::kOpGetEqual, gbytPosBlock, gudtCrshn.span(), data_length,
+//                            key, key_length, 0);
+//
+// The call keeps the shape of the original client entry: operation, position block, data buffer
+// and data length (by reference), key buffer and key length, key number; the result is the
+// 16-bit status, with the original record manager's numbers. Files are record files (see
+// record_file.h).
+#ifndef PLATFORM_RECMGR_RECMGR_H_
+#define PLATFORM_RECMGR_RECMGR_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace recmgr {
+
+// Operations.
+inline constexpr int16_t kOpOpen = 0;
+inline constexpr int16_t kOpClose = 1;
+inline constexpr int16_t kOpGetEqual = 5;
+inline constexpr int16_t kOpGetNext = 6;
+inline constexpr int16_t kOpGetGreaterOrEqual = 9;
+inline constexpr int16_t kOpGetFirst = 12;
+inline constexpr int16_t kOpStop = 25;
+
+// Open modes, passed as the key number of an open.
+inline constexpr int16_t kModeNormal = 0;
+inline constexpr int16_t kModeReadOnly = -2;
+
+// Statuses.
+inline constexpr int16_t kStatusOk = 0;
+inline constexpr int16_t kStatusInvalidOperation = 1;
+inline constexpr int16_t kStatusIoError = 2;         // unreadable or foreign file
+inline constexpr int16_t kStatusFileNotOpen = 3;     // no open file on the position block
+inline constexpr int16_t kStatusKeyNotFound = 4;     // get equal found no record
+inline constexpr int16_t kStatusBadKeyNumber = 6;    // the file has no key of that number
+inline constexpr int16_t kStatusInvalidPosition = 8; // get next without a current record
+inline constexpr int16_t kStatusEndOfFile = 9;       // no further record along the key
+inline constexpr int16_t kStatusFileNotFound = 12;
+inline constexpr int16_t kStatusInactive = 20;       // the record manager was stopped
+inline constexpr int16_t kStatusBufferTooShort = 22; // data length below the record size
+inline constexpr int16_t kStatusAccessDenied = 46;   // the file may not be read
+inline constexpr int16_t kStatusModeError = 88;      // open mode other than normal or read-only
+
+// The record manager uses the first kPosBlockSize bytes of a position block.
+inline constexpr std::size_t kPosBlockSize = 128;
+
+class RecordManager {
+ public:
+  // Turns the path of an open (the key buffer's text, converted to UTF-8) into the host path of
+  // the file. The default takes the path as it is.
+  using PathResolver = std::function<std::string(std::string_view path)>;
+
+  explicit RecordManager(PathResolver resolver = {});
+  ~RecordManager();
+  RecordManager(const RecordManager&) = delete;
+  RecordManager& operator=(const RecordManager&) = delete;
+
+  // The call.
+  //  - operation: one of kOp*; any other gives kStatusInvalidOperation.
+  //  - pos_block: the caller's block; an open ties the file to it, the other operations find the
+  //    file through it. Several files may be open at once, each on its own block. An open on a
+  //    block that still holds an open file closes that file first.
+  //  - data / data_length: the record buffer and, on the way in, the length the caller allows;
+  //    after a successful read data_length is the record size and data holds the record. A failed
+  //    read leaves data unchanged. Reads with data_length below the record size fail with
+  //    kStatusBufferTooShort.
+  //  - key: Shift-JIS bytes. Open: the file's path. Get equal / greater or equal: the key value,
+  //    padded with blanks or cut to the width of key number key_number. After a successful read it
+  //    holds the found record's key value (the key's full width).
+  //  - key_length: accepted for the shape of the call; the key's own width decides.
+  //  - key_number: open: the mode (kModeReadOnly, kModeNormal); reads: the key; get next follows
+  //    the key of the read before it.
+  // After kOpStop every call returns kStatusInactive.
+  // REQUIRES: pos_block.size() >= kPosBlockSize for every operation but kOpStop.
+  // Not thread-safe: one thread calls.
+  int16_t Call(int16_t operation, std::span<char> pos_block, std::span<char> data,
+               int32_t& data_length, std::string& key, int16_t key_length, int16_t key_number);
+
+  // Makes a position block anew: a file still open on it is closed, then the block is filled
+  // with the byte pair 0x20 0x00 repeated.
+  void RecreatePosBlock(std::span<char> pos_block);
+
+  // How many files are open now (for tests of the open-close discipline).
+  std::size_t OpenFileCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace recmgr
+
+#endif  // PLATFORM_RECMGR_RECMGR_H_
