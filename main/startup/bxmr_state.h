@@ -27,11 +27,11 @@ using PosBlock = std::array<char, 256>;
 
 // One top-level window of the desktop, as the window list keeps it.
 struct WindowInfo {
-  std::uint32_t hwnd = 0;
+  std::uint64_t hwnd = 0;
   std::string title;
   std::string class_name;
   std::string exe;  // file name of the owning program, without path
-  std::uint32_t parent = 0;
+  std::uint64_t parent = 0;
   bool visible = false;
 };
 

@@ -85,11 +85,11 @@ class Host {
   virtual core::Result<std::vector<ProcessEntry>> Processes() = 0;
   // The top-level windows in the platform's order; fails when they cannot be enumerated.
   virtual core::Result<std::vector<WindowInfo>> TopWindows() = 0;
-  virtual bool IsIconic(std::uint32_t hwnd) = 0;
+  virtual bool IsIconic(std::uint64_t hwnd) = 0;
   // Shows a window normally (restores a minimised one).
-  virtual void ShowWindowNormal(std::uint32_t hwnd) = 0;
+  virtual void ShowWindowNormal(std::uint64_t hwnd) = 0;
   // Brings it to the top, activates it and gives it the keyboard focus.
-  virtual void ActivateWindow(std::uint32_t hwnd) = 0;
+  virtual void ActivateWindow(std::uint64_t hwnd) = 0;
   // Tells whether the default printer can be read; its device name.
   virtual core::Result<std::string> DefaultPrinterName() = 0;
 

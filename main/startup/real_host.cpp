@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/winapi/files.h"
+#include "platform/winapi/process.h"
 #include "platform/winapi/profile.h"
 
 namespace startup {
@@ -14,9 +15,25 @@ core::Status HostFailure(int code, const std::string& what) { return core::Statu
 
 }  // namespace
 
+WinapiHost::WinapiHost(const winapi::Root& root, std::unique_ptr<winapi::WindowSystem> windows)
+    : root_(root), windows_(windows ? std::move(windows) : winapi::NoWindowSystem()) {}
+
+WinapiHost::~WinapiHost() = default;
+
 std::string WinapiHost::WindowsDirectory() { return root_.WindowsDir(); }
 
-bool WinapiHost::PreviousInstance() { return false; }
+bool WinapiHost::PreviousInstance() {
+  if (!instance_tested_) {
+    instance_tested_ = true;
+    core::Result<winapi::NamedLock> lock = winapi::AcquireSingleInstance(root_, "Bxmrwin");
+    if (lock.ok()) {
+      instance_lock_.emplace(std::move(lock.value()));
+    } else {
+      previous_instance_ = lock.status().code() == winapi::kErrAlreadyExists;
+    }
+  }
+  return previous_instance_;
+}
 
 std::string WinapiHost::GetProfileString(std::string_view file, std::string_view section,
                                          std::string_view key, std::string_view default_value) {
@@ -87,21 +104,61 @@ std::string WinapiHost::HostPath(std::string_view path) {
   return host.ok() ? host.value() : std::string();
 }
 
-core::Status WinapiHost::StartProgram(const std::vector<std::string>&) {
-  return HostFailure(winapi::kErrFileNotFound, "no program start yet");
+core::Status WinapiHost::StartProgram(const std::vector<std::string>& argv) {
+  if (argv.empty()) return HostFailure(5, "no program");
+  core::Result<pid_t> pid = winapi::StartDetached(root_, argv);
+  return pid.ok() ? core::Status::Ok() : pid.status();
 }
 
+namespace {
+
+// The name a process goes by: the program name it was started as, else its executable.
+std::string ProcessName(const winapi::ProcessInfo& p) {
+  return p.arg0_name.empty() ? p.exe_name : p.arg0_name;
+}
+
+}  // namespace
+
 core::Result<std::vector<ProcessEntry>> WinapiHost::Processes() {
-  return std::vector<ProcessEntry>();
+  std::vector<ProcessEntry> out;
+  for (const winapi::ProcessInfo& p : winapi::ListProcesses()) {
+    out.push_back({static_cast<std::int32_t>(p.pid), ProcessName(p)});
+  }
+  return out;
 }
 
 core::Result<std::vector<WindowInfo>> WinapiHost::TopWindows() {
-  return std::vector<WindowInfo>();
+  core::Result<std::vector<winapi::WindowInfo>> listed = windows_->EnumTopWindows();
+  if (!listed.ok()) return listed.status();
+  const std::vector<winapi::ProcessInfo> processes = winapi::ListProcesses();
+  std::vector<WindowInfo> out;
+  for (const winapi::WindowInfo& w : listed.value()) {
+    WindowInfo info;
+    info.hwnd = w.id;
+    info.title = w.title;
+    info.class_name = w.class_name;
+    info.parent = w.owner;
+    info.visible = w.visible;
+    for (const winapi::ProcessInfo& p : processes) {
+      if (p.pid == w.pid) info.exe = ProcessName(p);
+    }
+    out.push_back(std::move(info));
+  }
+  return out;
 }
 
-bool WinapiHost::IsIconic(std::uint32_t) { return false; }
-void WinapiHost::ShowWindowNormal(std::uint32_t) {}
-void WinapiHost::ActivateWindow(std::uint32_t) {}
+bool WinapiHost::IsIconic(std::uint64_t hwnd) {
+  core::Result<std::vector<winapi::WindowInfo>> listed = windows_->EnumTopWindows();
+  if (!listed.ok()) return false;
+  for (const winapi::WindowInfo& w : listed.value()) {
+    if (w.id == hwnd) return w.minimized;
+  }
+  return false;
+}
+
+void WinapiHost::ShowWindowNormal(std::uint64_t hwnd) { windows_->Restore(hwnd).IgnoreError(); }
+
+void WinapiHost::ActivateWindow(std::uint64_t hwnd) { windows_->Activate(hwnd).IgnoreError(); }
 
 core::Result<std::string> WinapiHost::DefaultPrinterName() {
   return HostFailure(482, "printer error");

@@ -4,18 +4,23 @@
 #ifndef MAIN_STARTUP_REAL_HOST_H_
 #define MAIN_STARTUP_REAL_HOST_H_
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "main/startup/host.h"
+#include "platform/winapi/instance.h"
 #include "platform/winapi/paths.h"
+#include "platform/winapi/windows.h"
 
 namespace startup {
 
 class WinapiHost : public Host {
  public:
-  // REQUIRES: root outlives the host.
-  explicit WinapiHost(const winapi::Root& root) : root_(root) {}
+  // REQUIRES: root outlives the host. windows: the desktop's windows (none: an empty list).
+  explicit WinapiHost(const winapi::Root& root,
+                      std::unique_ptr<winapi::WindowSystem> windows = nullptr);
+  ~WinapiHost() override;
 
   std::string WindowsDirectory() override;
   bool PreviousInstance() override;
@@ -35,15 +40,20 @@ class WinapiHost : public Host {
   core::Status StartProgram(const std::vector<std::string>& argv) override;
   core::Result<std::vector<ProcessEntry>> Processes() override;
   core::Result<std::vector<WindowInfo>> TopWindows() override;
-  bool IsIconic(std::uint32_t hwnd) override;
-  void ShowWindowNormal(std::uint32_t hwnd) override;
-  void ActivateWindow(std::uint32_t hwnd) override;
+  bool IsIconic(std::uint64_t hwnd) override;
+  void ShowWindowNormal(std::uint64_t hwnd) override;
+  void ActivateWindow(std::uint64_t hwnd) override;
   core::Result<std::string> DefaultPrinterName() override;
 
   const winapi::Root& root() const { return root_; }
 
  private:
   const winapi::Root& root_;
+  std::unique_ptr<winapi::WindowSystem> windows_;
+  // The single-instance lock, held from the first test to the end of the program.
+  std::optional<winapi::NamedLock> instance_lock_;
+  bool previous_instance_ = false;
+  bool instance_tested_ = false;
 };
 
 }  // namespace startup

@@ -77,14 +77,14 @@ class TestHost : public WinapiHost {
     if (!windows_ok) return core::Status(5, "no windows");
     return windows;
   }
-  bool IsIconic(std::uint32_t hwnd) override {
+  bool IsIconic(std::uint64_t hwnd) override {
     for (auto h : iconic) {
       if (h == hwnd) return true;
     }
     return false;
   }
-  void ShowWindowNormal(std::uint32_t hwnd) override { restored.push_back(hwnd); }
-  void ActivateWindow(std::uint32_t hwnd) override { activated.push_back(hwnd); }
+  void ShowWindowNormal(std::uint64_t hwnd) override { restored.push_back(hwnd); }
+  void ActivateWindow(std::uint64_t hwnd) override { activated.push_back(hwnd); }
 
   std::vector<Box> boxes;
   std::deque<int> answers;
@@ -98,7 +98,7 @@ class TestHost : public WinapiHost {
   std::vector<ProcessEntry> processes;
   bool windows_ok = true;
   std::vector<WindowInfo> windows;
-  std::vector<std::uint32_t> iconic, restored, activated;
+  std::vector<std::uint64_t> iconic, restored, activated;
 };
 
 }  // namespace startup
