@@ -4,6 +4,7 @@
 
 #include "main/startup/bxmr_state.h"
 #include "main/startup/host.h"
+#include "platform/forms/application.h"
 
 namespace startup {
 
@@ -21,6 +22,8 @@ struct Bxmr {
 
   Host& host;
   BxmrState g;
+  // The program's windows; none in tests of procedures that show no window.
+  forms::Application* app = nullptr;
 };
 
 }  // namespace startup
