@@ -20,7 +20,11 @@ WinapiHost::WinapiHost(const winapi::Root& root, std::unique_ptr<winapi::WindowS
 
 WinapiHost::~WinapiHost() = default;
 
-std::string WinapiHost::WindowsDirectory() { return root_.WindowsDir(); }
+std::string WinapiHost::WindowsDirectory() {
+  // A Windows directory that the drive map does not hold counts as none.
+  if (!winapi::IsDirectory(root_, root_.WindowsDir())) return "";
+  return root_.WindowsDir();
+}
 
 bool WinapiHost::PreviousInstance() {
   if (!instance_tested_) {
