@@ -84,8 +84,7 @@ int main(int argc, char** argv) {
   startup::Bxmr b(host);
   MappedRowSourceProvider rows(host);
   return forms::RunProgram(
-      argc, argv, "Bxmrwin",
-      [&](forms::Application& app, const std::vector<std::string>& args) {
+      argc, argv, "Bxmrwin", [&](forms::Application& app, const std::vector<std::string>& args) {
         host.app = &app;
         b.app = &app;
         app.SetRowSourceProvider(&rows);

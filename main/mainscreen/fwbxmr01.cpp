@@ -22,17 +22,15 @@ struct ColumnDesign {
   const char* field;
 };
 constexpr ColumnDesign kColumns[] = {
-    {"NO", "CID"},          {"NO", "DSPCID"},       {"部品ｺｰﾄﾞ", "PARTSNO"},
-    {"数量", "SURYO"},      {"BQ/V部番", "BXMRBNO"}, {"純正部番", "JUNBNO"},
-    {"部品名称", "PTSNAME"}, {"個数", "KAZU"},       {"層別", "SOUBETU"},
-    {"摘要", "TEKIYOU"},    {"後対応部番", "ALTBNO"}, {"条件", "JYOUKEN"},
-    {"代替部番", "SUBBNO"},  {"代替", "ALTBNOFLG"},  {"市販", "SHIFLG"},
-    {"特記", "TOKKIFLG"},   {"汎用", "HANFLG"},      {"識別", "SHIKIBETU"},
+    {"NO", "CID"},           {"NO", "DSPCID"},       {"部品ｺｰﾄﾞ", "PARTSNO"},  {"数量", "SURYO"},
+    {"BQ/V部番", "BXMRBNO"}, {"純正部番", "JUNBNO"}, {"部品名称", "PTSNAME"},  {"個数", "KAZU"},
+    {"層別", "SOUBETU"},     {"摘要", "TEKIYOU"},    {"後対応部番", "ALTBNO"}, {"条件", "JYOUKEN"},
+    {"代替部番", "SUBBNO"},  {"代替", "ALTBNOFLG"},  {"市販", "SHIFLG"},       {"特記", "TOKKIFLG"},
+    {"汎用", "HANFLG"},      {"識別", "SHIKIBETU"},
 };
 
 template <class T>
-T* Place(forms::Form& f, const char* name, double left, double top, double width,
-         double height) {
+T* Place(forms::Form& f, const char* name, double left, double top, double width, double height) {
   T* c = f.Add<T>(name);
   c->Move(left, top, width, height);
   return c;
@@ -51,8 +49,7 @@ fWBxmr01::fWBxmr01(forms::Application& app, startup::Bxmr& b)
   Place<forms::TextBox>(*this, "txtRuibetu1", 1380, 700, 855, 330)->SetMaxLength(5);
   Place<forms::Label>(*this, "Label2", 2280, 700, 255, 330)->SetCaption("－");
   Place<forms::TextBox>(*this, "txtRuibetu2", 2580, 700, 690, 330)->SetMaxLength(4);
-  Place<forms::Label>(*this, "lblCarTypeCodeTitle", 3345, 700, 1200, 330)
-      ->SetCaption("車種型式");
+  Place<forms::Label>(*this, "lblCarTypeCodeTitle", 3345, 700, 1200, 330)->SetCaption("車種型式");
   Place<forms::TextBox>(*this, "txtCarTypeCode", 4620, 700, 2775, 330)->SetMaxLength(18);
   Place<forms::Label>(*this, "lblCarBangoTitle", 8880, 700, 1200, 330)->SetCaption("車体番号");
   Place<forms::TextBox>(*this, "txtCarBango", 10155, 700, 1200, 330)->SetMaxLength(7);
@@ -84,9 +81,7 @@ fWBxmr01::fWBxmr01(forms::Application& app, startup::Bxmr& b)
   status->AddPanel("Time", forms::StatusBar::kTimePanel).IgnoreError();
 
   forms::Menu* file = AddMenu("mnuFILE", "ﾌｧｲﾙ(&F)");
-  AddMenu("mnuF_Exit", "終了(&X)", file)->Click = [this] {
-    App().Unload(*this).IgnoreError();
-  };
+  AddMenu("mnuF_Exit", "終了(&X)", file)->Click = [this] { App().Unload(*this).IgnoreError(); };
   forms::Menu* help = AddMenu("mnuHelp", "ﾍﾙﾌﾟ(&H)");
   AddMenu("mnuH_Set", "設定表示(&S)", help)->Click = [this] {
     startup::ShowInfoDialog<startup::fSetInfo>(b_, "fSetInfo");
@@ -126,8 +121,14 @@ void fWBxmr01::BuildToolbar() {
     const char* tip;
   };
   const Design buttons[] = {
-      {101, "終了"},    {102, "ｸﾘｱ"},     {999, ""},   {103, "印刷"},
-      {999, ""},        {104, "絵目次"},  {105, "商品一覧"}, {999, ""},
+      {101, "終了"},
+      {102, "ｸﾘｱ"},
+      {999, ""},
+      {103, "印刷"},
+      {999, ""},
+      {104, "絵目次"},
+      {105, "商品一覧"},
+      {999, ""},
       {106, "翻訳"},
       {static_cast<std::int16_t>(hand_over ? 107 : 999), hand_over ? "SIへの引継ぎ" : ""},
       {static_cast<std::int16_t>(hand_over ? 999 : 108), hand_over ? "" : "VORN切替"},
@@ -159,11 +160,11 @@ void fWBxmr01::ClearTables() {
   startup::BxmrState& g = b_.g;
   g.gintRowCount = g.gintCurRow = g.gintVehicleHits = g.gintFromGoodsList = g.gintAllModels = 0;
   for (std::string* s :
-       {&g.gstrComment, &g.gstrRuibetu1, &g.gstrRuibetu2, &g.gstrShakata, &g.gstrVinCode,
-        &g.gstrMkrName, &g.gstrShaName, &g.gstrSaiyou, &g.gstrHaishi, &g.gstrEngine,
-        &g.gstrHaikir, &g.gstrNenryo, &g.gstrBody, &g.gstrGrade, &g.gstrMission, &g.gstrShift,
-        &g.gstrDoor, &g.gstrCatalog, &g.gstrKataren, &g.gstrMkrCode, &g.gstrShoCode,
-        &g.gstrShoName, &g.gstrCurPartsNo, &g.gstrCurPtsName, &g.gstrPkgOrderCode,
+       {&g.gstrComment,  &g.gstrRuibetu1, &g.gstrRuibetu2,   &g.gstrShakata,    &g.gstrVinCode,
+        &g.gstrMkrName,  &g.gstrShaName,  &g.gstrSaiyou,     &g.gstrHaishi,     &g.gstrEngine,
+        &g.gstrHaikir,   &g.gstrNenryo,   &g.gstrBody,       &g.gstrGrade,      &g.gstrMission,
+        &g.gstrShift,    &g.gstrDoor,     &g.gstrCatalog,    &g.gstrKataren,    &g.gstrMkrCode,
+        &g.gstrShoCode,  &g.gstrShoName,  &g.gstrCurPartsNo, &g.gstrCurPtsName, &g.gstrPkgOrderCode,
         &g.gstrYearMonth}) {
     s->clear();
   }
@@ -204,9 +205,8 @@ void fWBxmr01::Form_Activate() {
 void fWBxmr01::Form_Unload(int& cancel) {
   startup::SaveFormPos(b_, Name());
   startup::SaveGridCols(b_, Name(), *FindAs<forms::Grid>("TDBGrid1"), "");
-  const int answer = App().MsgBox("BEXMORAを終了しますか？", forms::kMbOkCancel |
-                                                                forms::kMbQuestion,
-                                  b_.g.gstrTitle);
+  const int answer = App().MsgBox("BEXMORAを終了しますか？",
+                                  forms::kMbOkCancel | forms::kMbQuestion, b_.g.gstrTitle);
   if (answer != forms::kIdOk) {
     cancel = 1;
     return;

@@ -76,13 +76,13 @@ std::int16_t OpenCatalog(Bxmr& b, PosBlock& block, std::string_view file_name,
                        static_cast<std::int16_t>(text::vb::Len(path)), recmgr::kModeReadOnly);
 }
 
-std::int16_t ReadCatalog(Bxmr& b, std::int16_t operation, PosBlock& block,
-                         std::span<char> record, std::string& key, std::int16_t key_number) {
+std::int16_t ReadCatalog(Bxmr& b, std::int16_t operation, PosBlock& block, std::span<char> record,
+                         std::string& key, std::int16_t key_number) {
   std::string buffer = text::ToSjis(key);
   std::int32_t length = static_cast<std::int32_t>(record.size());
-  const std::int16_t status = b.g.btr->Call(operation, block, record, length, buffer,
-                                            static_cast<std::int16_t>(text::vb::Len(key)),
-                                            key_number);
+  const std::int16_t status =
+      b.g.btr->Call(operation, block, record, length, buffer,
+                    static_cast<std::int16_t>(text::vb::Len(key)), key_number);
   key = text::FromSjis(buffer);
   return status;
 }
@@ -104,8 +104,8 @@ std::int16_t GetCrshn(Bxmr& b) {
   if (Trapped(b, 0)) return -1;
   std::string key = b.g.gstrMkrCode + b.g.gstrShaName;
   bool opened = false;
-  const std::int16_t status = LookUp(b, b.g.gbytPosBlock, "CRSHN.BTR", b.g.gudtCrshn, key, 0,
-                                     &opened);
+  const std::int16_t status =
+      LookUp(b, b.g.gbytPosBlock, "CRSHN.BTR", b.g.gudtCrshn, key, 0, &opened);
   return status;
 }
 

@@ -29,8 +29,8 @@ std::string CatalogPath(const Bxmr& b, std::string_view file_name);
 std::int16_t OpenCatalog(Bxmr& b, PosBlock& block, std::string_view file_name,
                          std::span<char> record);
 // A read on `block`; key is the key text (UTF-8), replaced by the found record's key.
-std::int16_t ReadCatalog(Bxmr& b, std::int16_t operation, PosBlock& block,
-                         std::span<char> record, std::string& key, std::int16_t key_number);
+std::int16_t ReadCatalog(Bxmr& b, std::int16_t operation, PosBlock& block, std::span<char> record,
+                         std::string& key, std::int16_t key_number);
 // Closes the file on `block`; the status is not looked at by the readers.
 void CloseCatalog(Bxmr& b, PosBlock& block, std::span<char> record);
 // The record manager's stop operation.

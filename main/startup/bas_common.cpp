@@ -57,7 +57,8 @@ core::Result<std::string> AnsiMid(std::string_view text, std::int32_t start, std
 std::int32_t InStrV(std::int32_t start, std::string_view s1, std::string_view s2, int compare) {
   if (start < 1) start = 1;
   if (compare == 0) return static_cast<std::int32_t>(text::vb::InStr(start, s1, s2));
-  return static_cast<std::int32_t>(text::vb::InStr(start, text::vb::UCase(s1), text::vb::UCase(s2)));
+  return static_cast<std::int32_t>(
+      text::vb::InStr(start, text::vb::UCase(s1), text::vb::UCase(s2)));
 }
 
 std::int32_t InStrV(std::int32_t start, std::string_view s1, std::string_view s2) {
@@ -115,9 +116,8 @@ std::string StripNull(std::string_view value) {
 
 std::string ReadIni(Bxmr& b, std::string_view file, std::string_view section,
                     std::string_view key) {
-  std::string install =
-      StripNull(b.host.GetProfileString(b.g.gstrWinDir + "QVINST.INI", "InstInfo", "Install",
-                                        "Error"));
+  std::string install = StripNull(
+      b.host.GetProfileString(b.g.gstrWinDir + "QVINST.INI", "InstInfo", "Install", "Error"));
   if (install == "Error") return "";
   b.g.gstrInstallDir = install;
   const std::string path = install + "\\" + std::string(file);
@@ -149,8 +149,8 @@ int WriteVornDirIni(Bxmr& b, std::string_view section, std::string_view key,
   } else if (value == " ") {
     ok = b.host.WriteProfileString(LayoutFilePath(b), section, std::string(key), std::string());
   } else {
-    ok = b.host.WriteProfileString(LayoutFilePath(b), section, std::string(key),
-                                   std::string(value));
+    ok =
+        b.host.WriteProfileString(LayoutFilePath(b), section, std::string(key), std::string(value));
   }
   return ok ? 1 : 0;
 }

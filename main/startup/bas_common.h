@@ -43,8 +43,7 @@ void EnsureTrailingBackslash(std::string& path);
 std::string StripNull(std::string_view text);
 // A value of the settings file `file` in the install directory ("" when missing); refreshes
 // gstrInstallDir.
-std::string ReadIni(Bxmr& b, std::string_view file, std::string_view section,
-                    std::string_view key);
+std::string ReadIni(Bxmr& b, std::string_view file, std::string_view section, std::string_view key);
 // The layout file in VORNDir.
 std::string LayoutFilePath(const Bxmr& b);
 // A value of the layout file, untrimmed; "Error" when missing.

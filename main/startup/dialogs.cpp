@@ -11,8 +11,7 @@ constexpr char kGothic[] = "ＭＳ ゴシック";
 
 }  // namespace
 
-frmStartup::frmStartup(forms::Application& app, Bxmr& b)
-    : forms::Form(app, "frmStartup"), b_(b) {
+frmStartup::frmStartup(forms::Application& app, Bxmr& b) : forms::Form(app, "frmStartup"), b_(b) {
   SetBorderStyle(forms::kBorderNone);
   Move(0, 0, 6000, 4000);
   auto* picture = Add<forms::Image>("imgStartup");
@@ -61,8 +60,7 @@ void fSetInfo::Form_Load() {
   value(4)->SetCaption(" " + b_.g.gstrSendDir);
 }
 
-frmVersion::frmVersion(forms::Application& app, Bxmr& b)
-    : forms::Form(app, "frmVersion"), b_(b) {
+frmVersion::frmVersion(forms::Application& app, Bxmr& b) : forms::Form(app, "frmVersion"), b_(b) {
   SetCaption("バージョン情報");
   SetBorderStyle(forms::kBorderFixedDialog);
   Move(0, 0, 6600, 3600);
@@ -84,8 +82,7 @@ frmVersion::frmVersion(forms::Application& app, Bxmr& b)
   ok->Click = [this] { App().Unload(*this).IgnoreError(); };
   Load = [this] {
     FindAs<forms::Image>("imgVersion")->SetPicture(kStartupPicture);
-    FindAs<forms::Label>("Label1")->SetCaption(b_.g.gstrTitle + " Version " +
-                                               b_.g.gstrVersion);
+    FindAs<forms::Label>("Label1")->SetCaption(b_.g.gstrTitle + " Version " + b_.g.gstrVersion);
   };
   Unload = [this](int&) { SaveFormPos(b_, "frmVersion"); };
 }

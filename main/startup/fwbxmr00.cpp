@@ -125,8 +125,8 @@ bool ReadSettings(Bxmr& b) {
   }
 
   // A MultiScreen that is no 16-bit number ends the reading here: User_Class stays unread.
-  core::Result<std::int16_t> multi = text::vb::CInt(ReadIni(b, g.gstrKeyIni, "Condition",
-                                                        "MultiScreen"));
+  core::Result<std::int16_t> multi =
+      text::vb::CInt(ReadIni(b, g.gstrKeyIni, "Condition", "MultiScreen"));
   if (!multi.ok()) return true;
   g.gintMultiScreen = multi.value();
 
@@ -253,8 +253,8 @@ StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_lin
                   static_cast<std::int16_t>(key.size()), recmgr::kModeReadOnly);
   if (status != 0) {
     b.host.MsgBox("[ファイル・オープン]" + std::string(kCr) +
-                      "ＣＤ－ＲＯＭドライブを確認してください" + kCr + "Code= " +
-                      std::to_string(status),
+                      "ＣＤ－ＲＯＭドライブを確認してください" + kCr +
+                      "Code= " + std::to_string(status),
                   kMbCritical, kFixedTitle);
     std::string none;
     std::int32_t zero = 0;
@@ -281,15 +281,15 @@ StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_lin
   if (!PrepareWorkDbForRun(b)) return StartOutcome::kEnded;
 
   // 11. Initial values.
-  g.gstrTableNames = {"ENTSHO_TBL", "BLV_TBL",    "CHM_TBL",  "BAT_TBL", "SHO_TBL",
+  g.gstrTableNames = {"ENTSHO_TBL", "BLV_TBL",  "CHM_TBL",  "BAT_TBL", "SHO_TBL",
                       "SELSHO_TBL", "BLV_TBLS", "BAT_TBLS", ""};
   g.gudtRubet.Set(recmgr::RubetRecord::kSAIYOU, "      ");
   g.gintVehicleHits = 0;
   for (std::string* s :
        {&g.gstrComment, &g.gstrRuibetu1, &g.gstrRuibetu2, &g.gstrShakata, &g.gstrVinCode,
-        &g.gstrMkrName, &g.gstrShaName, &g.gstrSaiyou, &g.gstrHaishi, &g.gstrEngine,
-        &g.gstrHaikir, &g.gstrNenryo, &g.gstrBody, &g.gstrGrade, &g.gstrMission, &g.gstrShift,
-        &g.gstrDoor, &g.gstrYearMonth}) {
+        &g.gstrMkrName, &g.gstrShaName, &g.gstrSaiyou, &g.gstrHaishi, &g.gstrEngine, &g.gstrHaikir,
+        &g.gstrNenryo, &g.gstrBody, &g.gstrGrade, &g.gstrMission, &g.gstrShift, &g.gstrDoor,
+        &g.gstrYearMonth}) {
     s->clear();
   }
   g.gintCarKeyMode = 0;

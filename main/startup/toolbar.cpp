@@ -11,8 +11,8 @@ void MakeButtonInfo(ButtonInfo& info, std::int16_t picture, std::int16_t kind, b
   info.toolTip = std::string(tip);
 }
 
-core::Status AddToolbarButton(forms::ImageList& images, forms::Toolbar& toolbar,
-                              std::int32_t index, const ButtonInfo& info) {
+core::Status AddToolbarButton(forms::ImageList& images, forms::Toolbar& toolbar, std::int32_t index,
+                              const ButtonInfo& info) {
   images.SetImageSize(20, 20);
   // A separator takes a picture and an image position too, so image numbers and button
   // indexes stay equal.

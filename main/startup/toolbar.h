@@ -26,8 +26,8 @@ void MakeButtonInfo(ButtonInfo& info, std::int16_t picture, std::int16_t kind, b
 
 // Adds button `index` (1-based, counting separators): its picture goes to image-list position
 // `index`, so button n shows image n. Fails when the index is out of order.
-core::Status AddToolbarButton(forms::ImageList& images, forms::Toolbar& toolbar,
-                              std::int32_t index, const ButtonInfo& info);
+core::Status AddToolbarButton(forms::ImageList& images, forms::Toolbar& toolbar, std::int32_t index,
+                              const ButtonInfo& info);
 
 }  // namespace startup
 

@@ -69,8 +69,8 @@ std::optional<std::string> PrepareWorkDB(Bxmr& b) {
   // 5. The copy of the template.
   const std::string templ = InVornDir(b, "BEX1.MDB");
   if (b.host.Dir(templ).empty()) {
-    b.host.MsgBox("作業データベースのひな形がありません。" + std::string(kCr) + templ,
-                  kMbCritical, kFixedTitle);
+    b.host.MsgBox("作業データベースのひな形がありません。" + std::string(kCr) + templ, kMbCritical,
+                  kFixedTitle);
     g.slot_lock.Release();
     b.host.EndProgram();
     return std::nullopt;

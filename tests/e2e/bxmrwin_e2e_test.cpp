@@ -104,8 +104,7 @@ class Bxmrwin : public ::testing::Test {
     if (!value.empty()) v = value;
     ASSERT_TRUE(winapi::WritePrivateProfileString(*win_root_, section, key, v, file));
   }
-  std::string GetIni(const std::string& file, const std::string& section,
-                     const std::string& key) {
+  std::string GetIni(const std::string& file, const std::string& section, const std::string& key) {
     std::string value;
     winapi::GetPrivateProfileString(*win_root_, section, key, "(none)", &value, 256, file);
     return value;
@@ -180,8 +179,7 @@ TEST_F(Bxmrwin, StartsOnTheDemoInstallationAndStopsInOrder) {
 }
 
 TEST_F(Bxmrwin, CancelAtTheQuestionKeepsTheWindowButTheLayoutIsWritten) {
-  ASSERT_EQ(Run("answer Cancel\nclose fWBxmr01\nexpect fWBxmr01 Visible True\n"), 0)
-      << transcript_;
+  ASSERT_EQ(Run("answer Cancel\nclose fWBxmr01\nexpect fWBxmr01 Visible True\n"), 0) << transcript_;
   EXPECT_NE(GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "width"), "(none)");
   EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
 }
@@ -234,14 +232,16 @@ TEST_F(Bxmrwin, CatalogueDriveAndProbeBoxes) {
   // No configured drive holds the catalogue.
   SetSetting("CDROM", "Drive1", "R:\\");
   Run(kClose);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"16|ＣＤＲＯＭドライブを確定できません\\n終了します"});
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{"16|ＣＤＲＯＭドライブを確定できません\\n終了します"});
   EXPECT_FALSE(MainWindowShown());
   // The makers file cannot be opened.
   SetSetting("CDROM", "Drive1", "Q:\\");
   fs::remove(At("Q/BXMR/MKRNM.BTR"));
   Run(kClose);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{
-                         "16|[ファイル・オープン]\\nＣＤ－ＲＯＭドライブを確認してください\\nCode= 12"});
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{
+                "16|[ファイル・オープン]\\nＣＤ－ＲＯＭドライブを確認してください\\nCode= 12"});
   EXPECT_FALSE(MainWindowShown());
 }
 
@@ -251,10 +251,11 @@ TEST_F(Bxmrwin, OneErrorBoxPerMissingSettingInReadingOrder) {
   SetSetting("CDROM", "Drive_Max", "3");
   SetSetting("CDROM", "Drive2", "");  // Drive2 and Drive3 missing
   Run(kClose);
-  const std::string head = "16|初期化ファイルが読み込めません\\nファイル:qrvornky.ini\\nセクション:";
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{head + "Directory", head + "Condition",
-                                               head + "CDROM", head + "CDROM",
-                                               "33|BEXMORAを終了しますか？"}));
+  const std::string head =
+      "16|初期化ファイルが読み込めません\\nファイル:qrvornky.ini\\nセクション:";
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{head + "Directory", head + "Condition", head + "CDROM",
+                                      head + "CDROM", "33|BEXMORAを終了しますか？"}));
   EXPECT_TRUE(MainWindowShown());
 }
 
@@ -262,9 +263,8 @@ TEST_F(Bxmrwin, WorkDatabaseSlots) {
   // Copies 1 and 2 belong to running programs, copy 3 is left over from a crash.
   for (int n : {1, 2, 3}) WriteFile(At("C/VORN/BEX_" + std::to_string(n) + ".MDB"), "copy");
   Holder running({At("C/VORN/BEX_1.LDB"), At("C/VORN/BEX_2.LDB")});
-  ASSERT_EQ(Run("expect fWBxmr01 Caption \"BEXMORA for Windows [3]\"\n" +
-                std::string(kLeaveRunning)),
-            0)
+  ASSERT_EQ(
+      Run("expect fWBxmr01 Caption \"BEXMORA for Windows [3]\"\n" + std::string(kLeaveRunning)), 0)
       << transcript_;
   EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
   EXPECT_EQ(ReadFile(At("C/VORN/BEX_1.MDB")), "copy");

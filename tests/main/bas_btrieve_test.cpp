@@ -1,7 +1,8 @@
 // The record-manager access pattern, the status box and the single-record look-ups.
+#include "main/startup/bas_btrieve.h"
+
 #include <gtest/gtest.h>
 
-#include "main/startup/bas_btrieve.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/text/vb.h"
 #include "tests/main/installation.h"
@@ -59,12 +60,12 @@ class Catalogue : public Installation {
 TEST(BtrieveStatusText, Table) {
   const std::pair<int, const char*> cases[] = {
       {2, "物理的なディスクI/Oエラー"}, {3, "未オープンエラー"},
-      {6, "キーナンバーが不正"},         {22, "データのバッファレングスが不正"},
+      {6, "キーナンバーが不正"},        {22, "データのバッファレングスが不正"},
       {46, "アクセス不可能"},           {84, "レコードまたはページがロック中"},
       {85, "ファイルがロック中"},       {86, "ファイルテーブルフル"},
       {87, "ハンドルテーブルフル"},     {88, "モードエラー"},
-      {0, "Btrieveエラー  Code= 0"},     {4, "Btrieveエラー  Code= 4"},
-      {9, "Btrieveエラー  Code= 9"},     {12, "Btrieveエラー  Code= 12"},
+      {0, "Btrieveエラー  Code= 0"},    {4, "Btrieveエラー  Code= 4"},
+      {9, "Btrieveエラー  Code= 9"},    {12, "Btrieveエラー  Code= 12"},
       {20, "Btrieveエラー  Code= 20"},
   };
   for (const auto& [status, want] : cases) {
@@ -162,9 +163,9 @@ TEST_F(Catalogue, LookUpOnTheSecondBlockLeavesAScanOnTheFirstIntact) {
   BxmrState& g = b_->g;
   ASSERT_EQ(OpenCatalog(*b_, g.gbytPosBlock, "SHNCD.BTR", g.gudtShncd.span()), 0);
   std::string key = "";
-  ASSERT_EQ(ReadCatalog(*b_, recmgr::kOpGetGreaterOrEqual, g.gbytPosBlock, g.gudtShncd.span(),
-                        key, 0),
-            0);
+  ASSERT_EQ(
+      ReadCatalog(*b_, recmgr::kOpGetGreaterOrEqual, g.gbytPosBlock, g.gudtShncd.span(), key, 0),
+      0);
   EXPECT_EQ(g.gudtShncd.Get(recmgr::ShncdRecord::kSHOCODE), "010");
   std::string note = "T001";
   ASSERT_EQ(GetTkext(*b_, note), 0);

@@ -52,8 +52,8 @@ TEST(AnsiText, InvalidArgumentsFail) {
 }
 
 TEST(InStrV, FormsOfTheSearch) {
-  EXPECT_EQ(InStrV(1, "abcABC", "ABC", 0), 4);    // exact
-  EXPECT_EQ(InStrV(1, "abcABC", "ABC", 1), 1);    // upper-cased
+  EXPECT_EQ(InStrV(1, "abcABC", "ABC", 0), 4);  // exact
+  EXPECT_EQ(InStrV(1, "abcABC", "ABC", 1), 1);  // upper-cased
   EXPECT_EQ(InStrV("c:\\usr\\vorn", "USR\\VORN"), 4);
   EXPECT_EQ(InStrV(5, "abcabc", "ABC"), 0);
   EXPECT_EQ(InStrV(std::string("AB\0C", 4), std::string(1, '\0')), 3);
@@ -90,10 +90,10 @@ TEST(ClassifyBxmrNo, Kinds) {
       {"ｼﾞｭﾝｾｲｦｼﾖｳ", 1},
       {"  ｼﾞｭﾝｾｲｦｼﾖｳ ", 1},
       {"ｶﾞｲﾄｳﾅｼ", 2},
-      {"該当部番ナシ", 2},          // trail bytes in the katakana range count
+      {"該当部番ナシ", 2},  // trail bytes in the katakana range count
       {"選択されませんでした", 2},
       {"ＡＢＣ", 0},
-      {"ｰ", 0},                     // the long-vowel mark 0xB0 is below the range
+      {"ｰ", 0},  // the long-vowel mark 0xB0 is below the range
       {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ClassifyBxmrNo(c.text), c.want) << c.text;

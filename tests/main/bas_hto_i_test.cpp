@@ -1,7 +1,8 @@
 // Process and window utilities through the test host's process and window lists.
+#include "main/startup/bas_hto_i.h"
+
 #include <gtest/gtest.h>
 
-#include "main/startup/bas_hto_i.h"
 #include "tests/main/installation.h"
 
 namespace startup {
@@ -23,8 +24,8 @@ TEST_F(Utilities, OrderEntryProgramIsFoundByTheEndOfItsName) {
     bool running;
   };
   const Case cases[] = {
-      {"UOE.EXE", true}, {"uoe.exe", true},  {"Uoe", true},     {"MYUOE.EXE", true},
-      {"UOE2.EXE", false}, {"UOEX", false}, {"bash", false},
+      {"UOE.EXE", true},   {"uoe.exe", true}, {"Uoe", true},   {"MYUOE.EXE", true},
+      {"UOE2.EXE", false}, {"UOEX", false},   {"bash", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exe);
@@ -77,9 +78,11 @@ TEST_F(Utilities, IsProcessRunningMatchesPartOfTheName) {
 }
 
 TEST_F(Utilities, HarrowModeAndHandheldFolder) {
-  const std::tuple<const char*, const char*, bool> cases[] = {
-      {"2", "HARROW", true}, {"2", "harrow", true}, {"1", "HARROW", false},
-      {"2", "DORVALIX", false}, {"", "HARROW", false}};
+  const std::tuple<const char*, const char*, bool> cases[] = {{"2", "HARROW", true},
+                                                              {"2", "harrow", true},
+                                                              {"1", "HARROW", false},
+                                                              {"2", "DORVALIX", false},
+                                                              {"", "HARROW", false}};
   for (const auto& [send, online, want] : cases) {
     b_->g.gstrSendClass = send;
     b_->g.gstrOnline = online;

@@ -1,10 +1,11 @@
 // Window layout in the layout file, the toolbar builder and the two information dialogs, on the
 // headless forms back end.
+#include "main/startup/form_layout.h"
+
 #include <gtest/gtest.h>
 
 #include "main/startup/bas_common.h"
 #include "main/startup/dialogs.h"
-#include "main/startup/form_layout.h"
 #include "main/startup/toolbar.h"
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
@@ -58,7 +59,7 @@ TEST_F(Layout, RestoreAppliesSizeBeforePosition) {
   };
   const Case cases[] = {
       {"1230", "480", "5000", "7000", 1230, 480, 5000, 7000},
-      {"-48000", "-48000", "5000", "7000", 0, 0, 5000, 7000},    // minimised window's values
+      {"-48000", "-48000", "5000", "7000", 0, 0, 5000, 7000},  // minimised window's values
       {"1230", "30000", "5000", "7000", 1230, (15360 - 7000) / 2, 5000, 7000},
       {"11400", "15200", "4000", "6000", (11520 - 4000) / 2, (15360 - 6000) / 2, 4000, 6000},
       {"x", "y", "z", "w", 0, 0, 0, 0},  // texts without a number read as 0
@@ -98,10 +99,8 @@ TEST_F(Layout, RestoreGridColumns) {
     double w0, w1, w2;
   };
   const Case cases[] = {
-      {"1200, 0, 980", 1200, 1000, 980},
-      {"1200, 1300, 1400, 1500, 1600", 1200, 1300, 1400},
-      {"1200", 1200, 1000, 1000},
-      {"", 1000, 1000, 1000},
+      {"1200, 0, 980", 1200, 1000, 980}, {"1200, 1300, 1400, 1500, 1600", 1200, 1300, 1400},
+      {"1200", 1200, 1000, 1000},        {"", 1000, 1000, 1000},
       {nullptr, 1000, 1000, 1000},
   };
   for (const Case& c : cases) {
@@ -132,8 +131,8 @@ TEST_F(Layout, ToolbarImagesFollowButtonIndexes) {
   for (int i = 1; i <= 11; ++i) {
     const bool separator = i == 3 || i == 5 || i == 8;
     ButtonInfo info;
-    MakeButtonInfo(info, static_cast<std::int16_t>(separator ? 999 : 100 + i), 0, i != 4,
-                   i != 6, separator ? "" : "tip" + std::to_string(i));
+    MakeButtonInfo(info, static_cast<std::int16_t>(separator ? 999 : 100 + i), 0, i != 4, i != 6,
+                   separator ? "" : "tip" + std::to_string(i));
     ASSERT_TRUE(AddToolbarButton(*images, *toolbar, i, info).ok());
   }
   ASSERT_EQ(images->Count(), 11);
@@ -170,15 +169,16 @@ TEST_F(Layout, SettingsDialogShowsWhatTheProgramRunsWith) {
     std::vector<std::string> shown;
     forms::Driver d(app_);
     d.OnModal("fSetInfo", [&](forms::Form& f) {
-      for (int i = 0; i < 5; ++i) shown.push_back(f.FindAs<forms::Label>("lblConfig2", i)->Caption());
+      for (int i = 0; i < 5; ++i)
+        shown.push_back(f.FindAs<forms::Label>("lblConfig2", i)->Caption());
       EXPECT_EQ(f.Caption(), "環境設定");
       f.Move(300, 400);
       EXPECT_TRUE(d.Close(f).ok());  // the close box saves the layout too
     });
     ShowInfoDialog<fSetInfo>(*b_, "fSetInfo");
-    EXPECT_EQ(shown, (std::vector<std::string>{
-                         " 3.10", printer ? " Office Laser" : "設定されていません", " Q:",
-                         " Q:\\BXMR", " C:\\SEND\\"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{" 3.10", printer ? " Office Laser" : "設定されていません",
+                                        " Q:", " Q:\\BXMR", " C:\\SEND\\"}));
     EXPECT_EQ(app_.Forms().Find("fSetInfo"), nullptr);
     EXPECT_EQ(ReadVornDirIni(*b_, "fSetInfo", "top"), "400");
     EXPECT_EQ(ReadVornDirIni(*b_, "fSetInfo", "left"), "300");

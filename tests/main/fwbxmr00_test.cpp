@@ -1,12 +1,13 @@
 // The start-up sequence: settings, start token, hand-over mode, single copy, catalogue drive,
 // record-manager probe, hand-over files.
+#include "main/startup/fwbxmr00.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 
 #include "main/startup/bas_common.h"
-#include "main/startup/fwbxmr00.h"
 #include "tests/main/fake_screens.h"
 #include "tests/main/installation.h"
 
@@ -15,17 +16,15 @@ namespace {
 
 class Startup : public Installation {
  protected:
-  StartOutcome Run(std::string_view command_line = "") {
-    return Main(*b_, screens_, command_line);
-  }
+  StartOutcome Run(std::string_view command_line = "") { return Main(*b_, screens_, command_line); }
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> out;
     for (const Box& box : host_->boxes) out.push_back(box.text);
     return out;
   }
   void SetFolderTime(const std::string& rel, int seconds) {
-    std::filesystem::last_write_time(
-        tmp_.At(rel), std::filesystem::file_time_type::clock::now() + std::chrono::seconds(seconds));
+    std::filesystem::last_write_time(tmp_.At(rel), std::filesystem::file_time_type::clock::now() +
+                                                       std::chrono::seconds(seconds));
   }
   FakeScreens screens_;
 };
@@ -33,8 +32,8 @@ class Startup : public Installation {
 TEST_F(Startup, ShowsTheMainWindowOnAGoodInstallation) {
   ASSERT_EQ(Run(), StartOutcome::kRunning);
   EXPECT_TRUE(host_->boxes.empty());
-  EXPECT_EQ(screens_.steps, (std::vector<std::string>{"startup shown", "main loaded",
-                                                      "main shown", "startup unloaded"}));
+  EXPECT_EQ(screens_.steps, (std::vector<std::string>{"startup shown", "main loaded", "main shown",
+                                                      "startup unloaded"}));
   EXPECT_EQ(b_->g.gstrWinDir, "C:\\WINDOWS\\");
   EXPECT_EQ(b_->g.gstrDataDir, "Q:\\BXMR");
   EXPECT_EQ(b_->g.gstrInstanceNo, "1");
@@ -54,14 +53,22 @@ TEST_F(Startup, StartTokenRule) {
     bool runs;
   };
   const Case cases[] = {
-      {"2", "anything at all", true}, {"2", "", true},           {"1", "", false},
-      {"1", "QVSTRT", true},          {"4", "qvstrt", true},     {"4", "QVSTRT ", false},
-      {"4", " QVSTRT", false},        {"ABC", "QVSTRT", true},   {"ABC", "X", false},
-      {"3", "", true},                {nullptr, "", false},      {nullptr, "QVSTRT", true},
+      {"2", "anything at all", true},
+      {"2", "", true},
+      {"1", "", false},
+      {"1", "QVSTRT", true},
+      {"4", "qvstrt", true},
+      {"4", "QVSTRT ", false},
+      {"4", " QVSTRT", false},
+      {"ABC", "QVSTRT", true},
+      {"ABC", "X", false},
+      {"3", "", true},
+      {nullptr, "", false},
+      {nullptr, "QVSTRT", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.send_class ? c.send_class : "(missing)") + " / '" +
-                 c.command_line + "'");
+    SCOPED_TRACE(std::string(c.send_class ? c.send_class : "(missing)") + " / '" + c.command_line +
+                 "'");
     Settings s = DefaultSettings();
     if (c.send_class) {
       s["ExtApp"]["Send_Class"] = c.send_class;
@@ -80,8 +87,9 @@ TEST_F(Startup, StartTokenRule) {
     }
     if (!c.send_class) {
       ASSERT_EQ(host.boxes.size(), 1u);
-      EXPECT_EQ(host.boxes[0].text, "初期化ファイルが読み込めません\rファイル:qrvornky.ini\r"
-                                    "セクション:ExtApp");
+      EXPECT_EQ(host.boxes[0].text,
+                "初期化ファイルが読み込めません\rファイル:qrvornky.ini\r"
+                "セクション:ExtApp");
     } else {
       EXPECT_TRUE(host.boxes.empty());
     }
@@ -97,8 +105,8 @@ TEST_F(Startup, MissingSettingsAreReportedOneBoxEachInReadingOrder) {
   WriteSettings(s);
   ASSERT_EQ(Run(), StartOutcome::kRunning);
   const std::string head = "初期化ファイルが読み込めません\rファイル:qrvornky.ini\rセクション:";
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{head + "Directory", head + "Condition",
-                                                  head + "CDROM"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{head + "Directory", head + "Condition", head + "CDROM"}));
   for (const Box& box : host_->boxes) {
     EXPECT_EQ(box.style, 16);
     EXPECT_EQ(box.title, "BEXMORA for Windows");
@@ -126,11 +134,10 @@ TEST_F(Startup, MissingDriveMaxLeavesNoDriveAndTheProbeEnds) {
   EXPECT_EQ(Run(), StartOutcome::kEnded);
   const std::vector<std::string> texts = BoxTexts();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0],
-            "初期化ファイルが読み込めません\rファイル:qrvornky.ini\rセクション:CDROM");
-  EXPECT_EQ(texts[1].rfind("[ファイル・オープン]\rＣＤ－ＲＯＭドライブを確認してください\rCode= ",
-                           0),
-            0u);
+  EXPECT_EQ(texts[0], "初期化ファイルが読み込めません\rファイル:qrvornky.ini\rセクション:CDROM");
+  EXPECT_EQ(
+      texts[1].rfind("[ファイル・オープン]\rＣＤ－ＲＯＭドライブを確認してください\rCode= ", 0),
+      0u);
   EXPECT_EQ(b_->g.gstrDataDir, "\\BXMR");
   // The record manager was stopped.
   std::string none;
@@ -168,19 +175,38 @@ TEST_F(Startup, CatalogueDriveIsTheNewestBxmrFolder) {
     int setting_boxes;
   };
   const Case cases[] = {
-      {"newer second", {{"Drive_Max", "2"}, {"Drive1", "Q:"}, {"Drive2", "R:\\"}}, -100, -10,
-       "R:\\BXMR", 0},
-      {"newer first", {{"Drive_Max", "2"}, {"Drive1", "Q:"}, {"Drive2", "R:\\"}}, -10, -100,
-       "Q:\\BXMR", 0},
-      {"equal times keep the first", {{"Drive_Max", "2"}, {"Drive1", "R:"}, {"Drive2", "Q:"}},
-       -50, -50, "R:\\BXMR", 0},
-      {"a missing folder is skipped", {{"Drive_Max", "2"}, {"Drive1", "R:"}, {"Drive2", "Q:"}},
-       -50, 0, "Q:\\BXMR", 0},
-      {"a missing key is reported", {{"Drive_Max", "2"}, {"Drive2", "Q:"}}, -50, 0, "Q:\\BXMR",
-       1},
+      {"newer second",
+       {{"Drive_Max", "2"}, {"Drive1", "Q:"}, {"Drive2", "R:\\"}},
+       -100,
+       -10,
+       "R:\\BXMR",
+       0},
+      {"newer first",
+       {{"Drive_Max", "2"}, {"Drive1", "Q:"}, {"Drive2", "R:\\"}},
+       -10,
+       -100,
+       "Q:\\BXMR",
+       0},
+      {"equal times keep the first",
+       {{"Drive_Max", "2"}, {"Drive1", "R:"}, {"Drive2", "Q:"}},
+       -50,
+       -50,
+       "R:\\BXMR",
+       0},
+      {"a missing folder is skipped",
+       {{"Drive_Max", "2"}, {"Drive1", "R:"}, {"Drive2", "Q:"}},
+       -50,
+       0,
+       "Q:\\BXMR",
+       0},
+      {"a missing key is reported", {{"Drive_Max", "2"}, {"Drive2", "Q:"}}, -50, 0, "Q:\\BXMR", 1},
       {"no drive holds the catalogue", {{"Drive_Max", "1"}, {"Drive1", "R:"}}, 0, 0, nullptr, 0},
-      {"1.4 rounds to one drive", {{"Drive_Max", "1.4"}, {"Drive1", "Q:"}, {"Drive2", "R:"}},
-       -10, -1, "Q:\\BXMR", 0},
+      {"1.4 rounds to one drive",
+       {{"Drive_Max", "1.4"}, {"Drive1", "Q:"}, {"Drive2", "R:"}},
+       -10,
+       -1,
+       "Q:\\BXMR",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,10 +251,8 @@ TEST_F(Startup, HandOverMode) {
   };
   const Case cases[] = {
       {nullptr, "1", "C:\\USR\\VORN\\", true},  // User_Class is not read
-      {"0", "2", "c:\\usr\\vorn", true},
-      {"1", "3", "C:\\USR\\VORN", true},
-      {"1", "", "C:\\USR\\VORN", true},
-      {"1", "1", "C:\\USR\\VORN", false},
+      {"0", "2", "c:\\usr\\vorn", true},       {"1", "3", "C:\\USR\\VORN", true},
+      {"1", "", "C:\\USR\\VORN", true},        {"1", "1", "C:\\USR\\VORN", false},
       {"1", "2", "C:\\VORN", false},
   };
   std::filesystem::create_directories(tmp_.At("C/USR/VORN"));
@@ -338,7 +362,7 @@ TEST(ParseHandOverLine, Forms) {
       {"123456789", "12345", "6789", nullptr},
       {"12345678", "12345", "0678", nullptr},
       {"  12345678 ", "  123", "0456", nullptr},
-      {"12345678" + std::string(56, ' '), "12345", "0678", nullptr},  // form B, 64
+      {"12345678" + std::string(56, ' '), "12345", "0678", nullptr},   // form B, 64
       {"123456789" + std::string(56, ' '), "12345", "6789", nullptr},  // form A, 65
       {type_a, nullptr, nullptr, "ABC-123"},
       {type_b, nullptr, nullptr, "XYZ-9"},

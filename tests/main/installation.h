@@ -3,14 +3,14 @@
 #ifndef TESTS_MAIN_INSTALLATION_H_
 #define TESTS_MAIN_INSTALLATION_H_
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "main/startup/bxmr.h"
 #include "platform/recmgr/layout.h"

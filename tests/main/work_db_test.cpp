@@ -1,4 +1,6 @@
 // The work-database slots, the start-up preparation and the close.
+#include "main/startup/work_db.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <filesystem>
 
 #include "main/startup/bas_common.h"
-#include "main/startup/work_db.h"
 #include "platform/workdb/database.h"
 #include "platform/workdb/lock_file.h"
 #include "tests/main/installation.h"
@@ -130,20 +131,19 @@ TEST_F(WorkDb, CopyThatCannotBeOpenedSaysSoAndEnds) {
 void FillTemplate(const std::string& path) {
   auto db = workdb::Database::Open(path);
   ASSERT_TRUE(db.ok()) << db.status().message();
-  for (const char* sql : {"INSERT INTO WBXMR01 (CID) VALUES (1)",
-                          "INSERT INTO HED_TBL (RECID) VALUES (1)",
-                          "INSERT INTO SELSHO_TBL (RECID) VALUES (1)",
-                          "INSERT INTO ENTSHO_TBL (SHOCODE) VALUES ('030')",
-                          "INSERT INTO TOKKI_TBL (CID) VALUES (1)",
-                          "INSERT INTO WBXMR40 (WBXMR40ID) VALUES (1)"}) {
+  for (const char* sql :
+       {"INSERT INTO WBXMR01 (CID) VALUES (1)", "INSERT INTO HED_TBL (RECID) VALUES (1)",
+        "INSERT INTO SELSHO_TBL (RECID) VALUES (1)",
+        "INSERT INTO ENTSHO_TBL (SHOCODE) VALUES ('030')", "INSERT INTO TOKKI_TBL (CID) VALUES (1)",
+        "INSERT INTO WBXMR40 (WBXMR40ID) VALUES (1)"}) {
     ASSERT_TRUE(db.value().Execute(sql).ok()) << sql;
   }
   db.value().Close();
 }
 
 int Count(workdb::Database& db, const std::string& table) {
-  auto rs = db.OpenRecordset("SELECT COUNT(*) AS N FROM " + table,
-                             workdb::RecordsetType::kForwardOnly);
+  auto rs =
+      db.OpenRecordset("SELECT COUNT(*) AS N FROM " + table, workdb::RecordsetType::kForwardOnly);
   if (!rs.ok()) return -1;
   return static_cast<int>(rs.value()->Integer("N").value_or(-1));
 }
