@@ -224,7 +224,10 @@ StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_lin
   }
 
   // 5. Single copy.
-  if (g.gintMultiScreen == 0 && b.host.PreviousInstance()) {
+  // Every copy takes part in the previous-instance test, so that a later copy that may not run
+  // beside others sees this one.
+  const bool previous = b.host.PreviousInstance();
+  if (g.gintMultiScreen == 0 && previous) {
     b.host.MsgBox("ＢＸＭＲＷＩＮが既に起動しています。", kMbExclamation, kFixedTitle);
     return StartOutcome::kEnded;
   }

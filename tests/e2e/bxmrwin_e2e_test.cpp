@@ -246,6 +246,7 @@ TEST_F(Bxmrwin, CatalogueDriveAndProbeBoxes) {
 }
 
 TEST_F(Bxmrwin, OneErrorBoxPerMissingSettingInReadingOrder) {
+  SetSetting("ExtApp", "Send_Class", "");
   SetSetting("Directory", "SendDir", "");
   SetSetting("Condition", "Version", "");
   SetSetting("CDROM", "Drive_Max", "3");
@@ -253,9 +254,9 @@ TEST_F(Bxmrwin, OneErrorBoxPerMissingSettingInReadingOrder) {
   Run(kClose);
   const std::string head =
       "16|初期化ファイルが読み込めません\\nファイル:qrvornky.ini\\nセクション:";
-  EXPECT_EQ(Boxes(),
-            (std::vector<std::string>{head + "Directory", head + "Condition", head + "CDROM",
-                                      head + "CDROM", "33|BEXMORAを終了しますか？"}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{head + "ExtApp", head + "Directory",
+                                               head + "Condition", head + "CDROM", head + "CDROM",
+                                               "33|BEXMORAを終了しますか？"}));
   EXPECT_TRUE(MainWindowShown());
 }
 

@@ -201,6 +201,12 @@ TEST_F(Startup, CatalogueDriveIsTheNewestBxmrFolder) {
        0},
       {"a missing key is reported", {{"Drive_Max", "2"}, {"Drive2", "Q:"}}, -50, 0, "Q:\\BXMR", 1},
       {"no drive holds the catalogue", {{"Drive_Max", "1"}, {"Drive1", "R:"}}, 0, 0, nullptr, 0},
+      {"a missing Drive1 is the current drive's root, newest here",
+       {{"Drive_Max", "2"}, {"Drive2", "Q:"}},
+       -50,
+       0,
+       nullptr,
+       1},
       {"1.4 rounds to one drive",
        {{"Drive_Max", "1.4"}, {"Drive1", "Q:"}, {"Drive2", "R:"}},
        -10,
@@ -218,6 +224,11 @@ TEST_F(Startup, CatalogueDriveIsTheNewestBxmrFolder) {
       WriteRecords("Q/BXMR/MKRNM.BTR", "MKRNM.BTR", {});
       SetFolderTime("Q/BXMR", c.q_age);
     }
+    std::filesystem::remove_all(tmp_.At("C/BXMR"));
+    if (std::string(c.name).rfind("a missing Drive1", 0) == 0) {
+      std::filesystem::create_directories(tmp_.At("C/BXMR"));
+      SetFolderTime("C/BXMR", -1);
+    }
     if (c.r_age) {
       WriteRecords("R/BXMR/MKRNM.BTR", "MKRNM.BTR", {});
       SetFolderTime("R/BXMR", c.r_age);
@@ -232,8 +243,8 @@ TEST_F(Startup, CatalogueDriveIsTheNewestBxmrFolder) {
     std::optional<std::string> drive = GetCDDrive(b);
     if (c.want == nullptr) {
       EXPECT_FALSE(drive.has_value());
-      ASSERT_EQ(host.boxes.size(), 1u);
-      EXPECT_EQ(host.boxes[0].text, "ＣＤＲＯＭドライブを確定できません\r終了します");
+      ASSERT_EQ(static_cast<int>(host.boxes.size()), 1 + c.setting_boxes);
+      EXPECT_EQ(host.boxes.back().text, "ＣＤＲＯＭドライブを確定できません\r終了します");
     } else {
       ASSERT_TRUE(drive.has_value());
       EXPECT_EQ(*drive + "\\BXMR", c.want);
