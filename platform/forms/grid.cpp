@@ -137,6 +137,7 @@ core::Status DataControl::Refresh() {
 }
 
 void DataControl::PositionMoved(int old_pos, bool by_user) {
+  if (!Parent().IsLoaded()) return;  // design time: nothing is raised
   int old_record = (old_pos >= 0 && old_pos < recordset_.RecordCount()) ? old_pos : -1;
   if (by_user) {
     Raise(Reposition);
@@ -527,6 +528,7 @@ void Grid::CurrentMoved(int old_record, int old_col, bool by_user) {
   pending_.clear();
   ScrollIntoView();
   Changed(Property::kGridCurrent);
+  if (!Parent().IsLoaded()) return;  // design time: nothing is raised
   if (by_user) {
     if (RowColChange) {
       App().Dispatch([this, old_record, old_col] {
