@@ -293,7 +293,10 @@ void Application::ActivateNext(Form* gone) {
 
 void Application::PushModal(Form* form) {
   modal_stack_.push_back(form);
-  // The modal loop delivers what is queued, and from now on after each of its events.
+  // A modal loop counts as a running event: no unloaded form is destroyed while it runs (the
+  // loop and Show still refer to its form). It delivers what is queued, and from now on after
+  // each of its events.
+  ++depth_;
   base_stack_.push_back(depth_);
   DeliverQueued();
 }
@@ -302,6 +305,9 @@ void Application::PopModal(Form* form) {
   auto it = std::find(modal_stack_.begin(), modal_stack_.end(), form);
   if (it != modal_stack_.end()) modal_stack_.erase(it);
   if (!base_stack_.empty()) base_stack_.pop_back();
+  --depth_;
+  int base = base_stack_.empty() ? 0 : base_stack_.back();
+  if (depth_ <= base) DeliverQueued();
 }
 
 int Application::MsgBox(std::string_view prompt, int style, std::string_view title) {

@@ -58,10 +58,13 @@ core::Status UserInput::Reachable(const Form& form) const {
   if (!form.IsLoaded() || !form.Visible() || !form.Enabled()) {
     return NotReachable("form " + form.Name());
   }
+  // The innermost modal form still shown takes all input; one that was just hidden or unloaded
+  // (its loop about to return) no longer blocks.
   const auto& modal = app_.ModalStack();
-  if (!modal.empty() && modal.back() != &form) {
-    return NotReachable("form " + form.Name() + " (behind the modal form " +
-                        modal.back()->Name() + ")");
+  for (auto it = modal.rbegin(); it != modal.rend(); ++it) {
+    if (!(*it)->IsLoaded() || !(*it)->Visible()) continue;
+    if (*it == &form) return core::Status::Ok();
+    return NotReachable("form " + form.Name() + " (behind the modal form " + (*it)->Name() + ")");
   }
   return core::Status::Ok();
 }

@@ -194,6 +194,20 @@ TEST_F(FormTest, NestedModalFormsUnwindInOrder) {
   EXPECT_TRUE(app.ModalStack().empty());
 }
 
+TEST_F(FormTest, ModalFormUnloadedByItsScriptStaysValidUntilShowReturns) {
+  LoggedForm* dlg = LoadForm("fDlg");
+  LoggedForm* main = LoadForm("fMain");
+  ASSERT_TRUE(main->Show().ok());
+  driver.OnModal("fDlg", [&](forms::Form& f) {
+    ASSERT_TRUE(driver.Close(f).ok());
+    // Further user actions while Show is still on the stack must not destroy the form.
+    EXPECT_TRUE(driver.Click(*main->cmd).ok());
+    EXPECT_FALSE(f.IsLoaded());
+  });
+  ASSERT_TRUE(dlg->Show(forms::kModal).ok());
+  EXPECT_EQ(app.Forms().Find("fDlg"), nullptr);
+}
+
 TEST_F(FormTest, ModalFormThatRefusesToCloseIsHiddenSoTheRunGoesOn) {
   LoggedForm* dlg = LoadForm("fStubborn");
   dlg->refuse_unload = 1;
