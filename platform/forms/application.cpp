@@ -45,25 +45,29 @@ std::unique_ptr<Backend> MakeRegisteredRenderer() {
 int DefaultAnswer(int style) {
   int buttons = style & kMbButtonsMask;
   int which = (style & kMbDefaultButton3) ? 2 : (style & kMbDefaultButton2) ? 1 : 0;
-  static const int kSets[6][3] = {{kIdOk, kIdOk, kIdOk},
-                                  {kIdOk, kIdCancel, kIdCancel},
-                                  {kIdAbort, kIdRetry, kIdIgnore},
-                                  {kIdYes, kIdNo, kIdCancel},
-                                  {kIdYes, kIdNo, kIdNo},
-                                  {kIdRetry, kIdCancel, kIdCancel}};
+  static const int kSets[6][3] = {
+      {kIdOk, kIdOk, kIdOk},      {kIdOk, kIdCancel, kIdCancel}, {kIdAbort, kIdRetry, kIdIgnore},
+      {kIdYes, kIdNo, kIdCancel}, {kIdYes, kIdNo, kIdNo},        {kIdRetry, kIdCancel, kIdCancel}};
   if (buttons > 5) buttons = 0;
   return kSets[buttons][which];
 }
 
 std::string_view AnswerName(int answer) {
   switch (answer) {
-    case kIdOk: return "OK";
-    case kIdCancel: return "Cancel";
-    case kIdAbort: return "Abort";
-    case kIdRetry: return "Retry";
-    case kIdIgnore: return "Ignore";
-    case kIdYes: return "Yes";
-    case kIdNo: return "No";
+    case kIdOk:
+      return "OK";
+    case kIdCancel:
+      return "Cancel";
+    case kIdAbort:
+      return "Abort";
+    case kIdRetry:
+      return "Retry";
+    case kIdIgnore:
+      return "Ignore";
+    case kIdYes:
+      return "Yes";
+    case kIdNo:
+      return "No";
   }
   return "";
 }

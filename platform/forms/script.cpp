@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "platform/core/clock.h"
-
 #include "platform/forms/driver.h"
 #include "platform/forms/headless_backend.h"
 
@@ -99,11 +98,13 @@ Shortcut ParseKey(std::string_view text) {
   while (take("ctrl+", kCtrlMask) || take("alt+", kAltMask) || take("shift+", kShiftMask)) {
   }
   static const std::pair<const char*, int> kNames[] = {
-      {"enter", kKeyReturn}, {"return", kKeyReturn}, {"escape", kKeyEscape}, {"esc", kKeyEscape},
-      {"tab", kKeyTab},      {"up", kKeyUp},         {"down", kKeyDown},     {"left", kKeyLeft},
-      {"right", kKeyRight},  {"home", kKeyHome},     {"end", kKeyEnd},       {"delete", kKeyDelete},
-      {"del", kKeyDelete},   {"back", kKeyBack},     {"backspace", kKeyBack}, {"space", kKeySpace},
-      {"pageup", kKeyPageUp}, {"pagedown", kKeyPageDown}, {"insert", kKeyInsert}};
+      {"enter", kKeyReturn}, {"return", kKeyReturn}, {"escape", kKeyEscape},
+      {"esc", kKeyEscape},   {"tab", kKeyTab},       {"up", kKeyUp},
+      {"down", kKeyDown},    {"left", kKeyLeft},     {"right", kKeyRight},
+      {"home", kKeyHome},    {"end", kKeyEnd},       {"delete", kKeyDelete},
+      {"del", kKeyDelete},   {"back", kKeyBack},     {"backspace", kKeyBack},
+      {"space", kKeySpace},  {"pageup", kKeyPageUp}, {"pagedown", kKeyPageDown},
+      {"insert", kKeyInsert}};
   for (const auto& [name, code] : kNames) {
     if (rest == name) {
       s.key_code = code;
@@ -199,7 +200,8 @@ core::Status ScriptRunner::Step(const ScriptStep& step) {
   Driver d(app_);
   const auto& a = step.args;
   auto need = [&](size_t n) -> core::Status {
-    if (a.size() < n) return Syntax(step.line, step.command + " needs " + std::to_string(n) + " arguments");
+    if (a.size() < n)
+      return Syntax(step.line, step.command + " needs " + std::to_string(n) + " arguments");
     return core::Status::Ok();
   };
   auto control = [&](const std::string& path, Control** out) -> core::Status {
@@ -233,13 +235,14 @@ core::Status ScriptRunner::Step(const ScriptStep& step) {
     for (size_t i = first; i < a.size(); ++i) {
       Shortcut k = ParseKey(a[i]);
       if (k.key_code == 0) return Syntax(step.line, "unknown key " + a[i]);
-      s = (c != nullptr && i == first) ? d.Press(*c, k.key_code, k.shift) : d.Press(k.key_code, k.shift);
+      s = (c != nullptr && i == first) ? d.Press(*c, k.key_code, k.shift)
+                                       : d.Press(k.key_code, k.shift);
       if (!s.ok()) return s;
     }
     return s;
   }
-  if (cmd == "click" || cmd == "dblclick" || cmd == "focus" || cmd == "dropdown" ||
-      cmd == "up" || cmd == "down") {
+  if (cmd == "click" || cmd == "dblclick" || cmd == "focus" || cmd == "dropdown" || cmd == "up" ||
+      cmd == "down") {
     if (!(s = need(1)).ok() || !(s = control(a[0], &c)).ok()) return s;
     if (cmd == "click") return d.Click(*c);
     if (cmd == "dblclick") return d.DblClick(*c);

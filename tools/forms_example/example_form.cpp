@@ -104,9 +104,9 @@ fParts::fParts(forms::Application& app)
     int rec = TDBGrid1->CurrentRecord();
     cur_line_ = rec + 1;
     StatusBar1
-        ->SetPanelText("Msg", rec < 0 ? std::string()
-                                      : "行 " + std::to_string(rec + 1) + ": " +
-                                            TDBGrid1->CellText(rec, 1))
+        ->SetPanelText(
+            "Msg", rec < 0 ? std::string()
+                           : "行 " + std::to_string(rec + 1) + ": " + TDBGrid1->CellText(rec, 1))
         .IgnoreError();
   };
   QueryUnload = [this](int& cancel, int) {

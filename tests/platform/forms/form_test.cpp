@@ -57,8 +57,8 @@ TEST_F(FormTest, FirstShowRaisesResizeActivateAndFocusInsideShow) {
   LoggedForm* f = LoadForm("fMain");
   EXPECT_EQ(log.Take(), std::vector<std::string>{"fMain.Load"});
   ASSERT_TRUE(f->Show().ok());
-  EXPECT_EQ(log.Take(), (std::vector<std::string>{"fMain.Resize", "fMain.Activate",
-                                                  "fMain.txt.GotFocus"}));
+  EXPECT_EQ(log.Take(),
+            (std::vector<std::string>{"fMain.Resize", "fMain.Activate", "fMain.txt.GotFocus"}));
   ASSERT_TRUE(f->Hide().ok());
   log.Take();
   ASSERT_TRUE(f->Show().ok());  // a later Show: Activate again, no Resize, focus kept
@@ -159,10 +159,10 @@ TEST_F(FormTest, ModalShowReturnsAfterTheFormIsUnloadedAndReactivatesTheCaller) 
   ASSERT_TRUE(driver.Click(*main->cmd).ok());
   EXPECT_EQ(order, (std::vector<std::string>{"before show", "script", "after show"}));
   std::vector<std::string> got = log.Take();
-  std::vector<std::string> want = {
-      "fMain.txt.LostFocus", "fDlg.Load",          "fDlg.Resize",        "fMain.Deactivate",
-      "fDlg.Activate",       "fDlg.txt.GotFocus",  "fDlg.txt.LostFocus", "fDlg.QueryUnload 1",
-      "fDlg.Unload",         "fMain.Activate"};
+  std::vector<std::string> want = {"fMain.txt.LostFocus", "fDlg.Load",          "fDlg.Resize",
+                                   "fMain.Deactivate",    "fDlg.Activate",      "fDlg.txt.GotFocus",
+                                   "fDlg.txt.LostFocus",  "fDlg.QueryUnload 1", "fDlg.Unload",
+                                   "fMain.Activate"};
   EXPECT_EQ(got, want);
   EXPECT_EQ(app.ActiveForm(), main);
 }

@@ -1,5 +1,7 @@
 // Script runs: the parser, the runner on the example program in-process, and the built example
 // program run headless from its script with a transcript.
+#include "platform/forms/script.h"
+
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,7 +13,6 @@
 
 #include "platform/core/clock.h"
 #include "platform/forms/driver.h"
-#include "platform/forms/script.h"
 #include "tools/forms_example/example_form.h"
 
 extern char** environ;
@@ -92,13 +93,13 @@ TEST_F(ExampleScriptTest, TheExampleScriptGivesTheStoredTranscript) {
 
 TEST_F(ExampleScriptTest, FailingStepsAreWrittenAndCountedAndTheRunGoesOn) {
   int failures = 0;
-  std::string t = Run(
-      "expect fParts.txtName Text \"x\"\n"
-      "click fParts.nothing\n"
-      "bogus\n"
-      "type fParts.txtName \"ok\"\n"
-      "expect fParts.txtName Text \"ok\"\n",
-      &failures);
+  std::string t =
+      Run("expect fParts.txtName Text \"x\"\n"
+          "click fParts.nothing\n"
+          "bogus\n"
+          "type fParts.txtName \"ok\"\n"
+          "expect fParts.txtName Text \"ok\"\n",
+          &failures);
   EXPECT_EQ(failures, 3);
   EXPECT_NE(t.find("error line 1: expected fParts.txtName.Text = \"x\", got \"\""),
             std::string::npos)
