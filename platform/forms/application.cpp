@@ -429,6 +429,7 @@ void Application::End(int exit_code) {
   ended_ = true;
   exit_code_ = exit_code;
   queue_.clear();
+  backend_->ProgramEnded(exit_code);
 }
 
 void Application::Collect() { graveyard_.clear(); }

@@ -131,6 +131,9 @@ class Backend {
   // The program's main loop after start-up: runs until no form is loaded or the program ended;
   // returns at once when the back end has no user (headless).
   virtual void RunMainLoop() = 0;
+  // Application::End was called: every loop of the back end should return as soon as the running
+  // UserInput call has returned. (Not pure: a back end without loops of its own ignores it.)
+  virtual void ProgramEnded(int exit_code) { (void)exit_code; }
 
   // --- screen, printer, native handles ---
   virtual Twips ScreenWidth() const = 0;
