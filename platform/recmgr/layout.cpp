@@ -76,6 +76,13 @@ std::span<const LayoutInfo> AllLayouts() { return kLayouts; }
 
 const LayoutInfo* FindLayout(std::string_view name) {
   for (const LayoutInfo& l : kLayouts) {
+    // The flat-rate schedule files are named after their model series; their extension decides.
+    if (l.file_name.starts_with('.')) {
+      if (name.size() > l.file_name.size() &&
+          EqualsNoCase(name.substr(name.size() - l.file_name.size()), l.file_name)) {
+        return &l;
+      }
+    }
     if (name == l.type_name || EqualsNoCase(name, l.file_name) ||
         (!WithoutExtension(l.file_name).empty() &&
          EqualsNoCase(WithoutExtension(name), WithoutExtension(l.file_name)))) {

@@ -54,8 +54,8 @@ constexpr KeyDef Key1(int16_t number, const Field& f, bool duplicates) {
   return KeyDef{number, {KeySegment{f.offset, f.width}}, 1, duplicates};
 }
 constexpr KeyDef Key2(int16_t number, const Field& a, const Field& b, bool duplicates) {
-  return KeyDef{number, {KeySegment{a.offset, a.width}, KeySegment{b.offset, b.width}}, 2,
-                duplicates};
+  return KeyDef{
+      number, {KeySegment{a.offset, a.width}, KeySegment{b.offset, b.width}}, 2, duplicates};
 }
 
 inline constexpr bool kDup = true;
@@ -85,8 +85,8 @@ struct RubetRecord {
   static constexpr Field kDOOR{"DOOR", 131, 8};
   static constexpr Field kCATALOG{"CATALOG", 139, 6};
   static constexpr Field kKATAREN{"KATAREN", 145, 4};
-  static constexpr std::array kFields{kRUIBETU, kMKRCODE, kSHANAME, kSHAKATA, kENGINE, kHAIKIR,
-                                      kNENRYO,  kSAIYOU,  kHAISHI,  kVINFROM, kVINTO,  kBODY,
+  static constexpr std::array kFields{kRUIBETU, kMKRCODE, kSHANAME, kSHAKATA, kENGINE,  kHAIKIR,
+                                      kNENRYO,  kSAIYOU,  kHAISHI,  kVINFROM, kVINTO,   kBODY,
                                       kGRADE,   kMISSION, kSHIFT,   kDOOR,    kCATALOG, kKATAREN};
   static constexpr std::array kKeys{Key1(0, kRUIBETU, kDup), Key1(2, kSHAKATA, kDup),
                                     Key1(11, kVINTO, kDup)};
@@ -231,10 +231,10 @@ struct Blv01Record {
   static constexpr Field kPRICE{"PRICE", 195, 7};
   static constexpr Field kALTBNO{"ALTBNO", 202, 12};
   static constexpr Field kJYOUKEN{"JYOUKEN", 214, 1};
-  static constexpr std::array kFields{kSHOCODE,  kPARTSNO,  kBLVCODE1, kKYUNAME, kYOUTO,
-                                      kILSTNO,   kBXMRBNO,  kVOLT,     kWATT1,   kWATT2,
-                                      kKUCGNAME, kCRYBALL,  kBLVCODE2, kKOUSHOKU, kTOKKI,
-                                      kSOUBETU,  kPRICE,    kALTBNO,   kJYOUKEN};
+  static constexpr std::array kFields{kSHOCODE,  kPARTSNO, kBLVCODE1, kKYUNAME,  kYOUTO,
+                                      kILSTNO,   kBXMRBNO, kVOLT,     kWATT1,    kWATT2,
+                                      kKUCGNAME, kCRYBALL, kBLVCODE2, kKOUSHOKU, kTOKKI,
+                                      kSOUBETU,  kPRICE,   kALTBNO,   kJYOUKEN};
   static constexpr std::array kKeys{Key1(1, kPARTSNO, kDup)};
 };
 
@@ -286,8 +286,8 @@ struct Chm01Record {
   static constexpr Field kPRICE{"PRICE", 167, 7};
   static constexpr Field kALTBNO{"ALTBNO", 174, 12};
   static constexpr Field kJYOUKEN{"JYOUKEN", 186, 1};
-  static constexpr std::array kFields{kSHOCODE, kPARTSNO, kNISUGATA, kNAIYOU,  kMKRNAME,
-                                      kBXMRBNO, kJUNBNO,  kKONTANI,  kTOKKI,   kSOUBETU,
+  static constexpr std::array kFields{kSHOCODE, kPARTSNO, kNISUGATA, kNAIYOU, kMKRNAME,
+                                      kBXMRBNO, kJUNBNO,  kKONTANI,  kTOKKI,  kSOUBETU,
                                       kPRICE,   kALTBNO,  kJYOUKEN};
   static constexpr std::array kKeys{Key1(1, kPARTSNO, kDup)};
 };
@@ -318,10 +318,10 @@ struct SyotbRecord {
   static constexpr Field kPRICE{"PRICE", 148, 7};
   static constexpr Field kALTBNO{"ALTBNO", 155, 12};
   static constexpr Field kJYOUKEN{"JYOUKEN", 167, 1};
-  static constexpr std::array kFields{
-      kSHANAME, kSHAKATA, kSHOCODE, kPARTSNO, kBXMRBNO, kENGINE,  kHAIKIR, kNENRYO,
-      kSAIYO,   kHAISHI,  kJUNBNO,  kHANEXT,  kTOKEXT,  kUSESRY,  kCATALOG, kKATAREN,
-      kVINFROM, kVINTO,   kSOUBETU, kPRICE,   kALTBNO,  kJYOUKEN};
+  static constexpr std::array kFields{kSHANAME, kSHAKATA, kSHOCODE, kPARTSNO, kBXMRBNO, kENGINE,
+                                      kHAIKIR,  kNENRYO,  kSAIYO,   kHAISHI,  kJUNBNO,  kHANEXT,
+                                      kTOKEXT,  kUSESRY,  kCATALOG, kKATAREN, kVINFROM, kVINTO,
+                                      kSOUBETU, kPRICE,   kALTBNO,  kJYOUKEN};
   static constexpr std::array kKeys{Key2(2, kSHAKATA, kPARTSNO, kDup),
                                     Key2(3, kSHANAME, kPARTSNO, kDup)};
 };
@@ -369,8 +369,8 @@ struct OpaRecord {
   static constexpr Field kCompanyCode{"CompanyCode", 79, 1};
   static constexpr Field kUnit{"Unit", 80, 10};
   static constexpr Field kFILLER{"FILLER", 90, 165};
-  static constexpr std::array kFields{kPartCode,   kOperationCode, kOperationName, kGuarantee,
-                                      kCompanyCode, kUnit,         kFILLER};
+  static constexpr std::array kFields{kPartCode,    kOperationCode, kOperationName, kGuarantee,
+                                      kCompanyCode, kUnit,          kFILLER};
   static constexpr std::array kKeys{Key1(0, kPartCode, kDup)};
 };
 
@@ -386,7 +386,7 @@ struct OpbRecord {
   static constexpr Field kIndex2{"Index2", 39, 8};
   static constexpr Field kOperationDiv{"OperationDiv", 47, 1};
   static constexpr Field kFILLER{"FILLER", 48, 207};
-  static constexpr std::array kFields{kOperationCode, kElement1, kElement2,    kElement3,
+  static constexpr std::array kFields{kOperationCode, kElement1, kElement2,     kElement3,
                                       kIndex1,        kIndex2,   kOperationDiv, kFILLER};
   static constexpr std::array kKeys{Key1(0, kOperationCode, kDup)};
 };
@@ -409,7 +409,8 @@ constexpr LayoutInfo InfoOf() {
 std::span<const LayoutInfo> AllLayouts();
 
 // The layout whose type name ("RubetRecord") or file name ("RUBET.BTR", case-insensitive, with
-// or without the extension) is `name`; nullptr when there is none.
+// or without the extension) is `name`, or, for the flat-rate schedule, whose extension `name`
+// has ("TW01.OPA"); nullptr when there is none.
 const LayoutInfo* FindLayout(std::string_view name);
 
 // The field of `layout` named `name`, or nullptr.

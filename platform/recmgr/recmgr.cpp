@@ -119,7 +119,8 @@ int16_t StatusOfStat(const std::string& path, FileIdentity* identity) {
   identity->dev = st.st_dev;
   identity->ino = st.st_ino;
   identity->size = st.st_size;
-  identity->mtime_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  identity->mtime_ns =
+      static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   return kStatusOk;
 }
 
@@ -146,6 +147,8 @@ std::unique_ptr<Connection> Connect(const std::string& host_path, const FileIden
     *status = kStatusIoError;
     return nullptr;
   }
+  // Scans along a key visit records all over the file; mapping it spares a read call per page.
+  internal::Exec(raw, "PRAGMA mmap_size=1073741824");
   core::Result<FileSpec> spec = internal::LoadSpec(raw);
   if (!spec.ok()) {
     *status = kStatusIoError;

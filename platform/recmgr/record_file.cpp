@@ -49,8 +49,8 @@ core::Status Validate(const FileSpec& spec) {
     for (std::size_t i = 0; i < k.segment_count; ++i) {
       const KeySegment& s = k.segments[i];
       if (s.length == 0 || s.offset + s.length > spec.record_size) {
-        return core::Status(6, "a segment of key " + std::to_string(k.number) +
-                                   " lies outside the record");
+        return core::Status(
+            6, "a segment of key " + std::to_string(k.number) + " lies outside the record");
       }
     }
   }
@@ -91,14 +91,17 @@ core::Status SqlError(sqlite3* db, std::string_view what) {
   return core::Status(2, std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
-// Opens the temporary file for writing; fast settings, since a failed build is thrown away.
+// Opens the temporary file for writing; fast settings, since a failed build is thrown away. The
+// large page cache keeps the key indexes of a big file in memory while records come in unsorted.
 core::Status OpenForBuild(RecordFileWriter::Impl& impl) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(impl.temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(impl.temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   impl.db.reset(db);
   if (rc != SQLITE_OK) return core::Status(2, "cannot create " + impl.temp);
-  if (!Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE")) {
+  if (!Exec(db,
+            "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
+            " PRAGMA cache_size=-131072")) {
     return SqlError(db, "cannot set up " + impl.temp);
   }
   return core::Status::Ok();
@@ -125,7 +128,7 @@ RecordFileWriter::RecordFileWriter(std::unique_ptr<Impl> impl, FileSpec spec)
 RecordFileWriter::~RecordFileWriter() = default;
 
 core::Result<std::unique_ptr<RecordFileWriter>> RecordFileWriter::Create(const std::string& path,
-                                                                        const FileSpec& spec) {
+                                                                         const FileSpec& spec) {
   if (core::Status s = Validate(spec); !s.ok()) return s;
   auto impl = std::make_unique<Impl>();
   impl->target = path;
@@ -147,8 +150,8 @@ core::Result<std::unique_ptr<RecordFileWriter>> RecordFileWriter::Create(const s
               " ON records(" + col + ");";
   }
   schema += "INSERT INTO meta VALUES('format', '" + std::string(internal::kFormatName) +
-            "'), ('version', " + std::to_string(internal::kFormatVersion) +
-            "), ('record_size', " + std::to_string(spec.record_size) + ");";
+            "'), ('version', " + std::to_string(internal::kFormatVersion) + "), ('record_size', " +
+            std::to_string(spec.record_size) + ");";
   if (!Exec(db, schema.c_str())) return SqlError(db, "cannot create the tables");
 
   Stmt key_row = Prepare(db, "INSERT INTO keys VALUES(?, ?, ?, ?, ?)");
@@ -186,8 +189,8 @@ core::Result<std::unique_ptr<RecordFileWriter>> RecordFileWriter::Append(const s
 
 core::Status RecordFileWriter::Insert(std::string_view record) {
   if (record.size() != spec_.record_size) {
-    return core::Status(22, "record of " + std::to_string(record.size()) + " bytes, the file's are " +
-                                std::to_string(spec_.record_size));
+    return core::Status(22, "record of " + std::to_string(record.size()) +
+                                " bytes, the file's are " + std::to_string(spec_.record_size));
   }
   sqlite3_stmt* s = impl_->insert.get();
   sqlite3_reset(s);

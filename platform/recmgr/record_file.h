@@ -47,7 +47,7 @@ class RecordFileWriter {
  public:
   // A new, empty file with `spec` that will replace `path` (which need not exist).
   static core::Result<std::unique_ptr<RecordFileWriter>> Create(const std::string& path,
-                                                                 const FileSpec& spec);
+                                                                const FileSpec& spec);
   // A copy of the existing record file `path`, to which records are added.
   static core::Result<std::unique_ptr<RecordFileWriter>> Append(const std::string& path);
 

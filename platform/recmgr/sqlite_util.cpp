@@ -18,7 +18,7 @@ bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-std::string KeyColumn(int16_t number) { return "k" + std::to_string(number); }
+std::string KeyColumn(int16_t number) { return std::string("k").append(std::to_string(number)); }
 
 core::Result<FileSpec> LoadSpec(sqlite3* db) {
   const core::Status foreign(2, "not a record file");

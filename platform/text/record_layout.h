@@ -4,7 +4,8 @@
 // has one layout table: its fields with their names, byte offsets and byte widths, in offset
 // order. Readers, writers and the demo catalogue builder all work from the same table:
 //
-//   inline constexpr text::Field kMkrnmFields[] = {{"MKRCODE", 0, 2}, {"MKRNAME", 2, 22}};
+//   inline constexpr text::Field kMkrnmFields[] = {
+//       {"order", 0, 2}, {"MKRCODE", 2, 2}, {"MKRNAME", 4, 20}};
 //   inline constexpr text::RecordLayout kMkrnmLayout{"MkrnmRecord", 24, kMkrnmFields};
 //
 // Field values are UTF-8 text; storing left-aligns, pads with blanks and cuts on a character

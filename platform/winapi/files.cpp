@@ -49,7 +49,7 @@ int NotFoundCode(const std::string& host) {
   struct stat st;
   std::string dir = host.substr(0, slash);
   return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? kErrFileNotFound
-                                                                   : kErrPathNotFound;
+                                                                : kErrPathNotFound;
 }
 
 bool StatHost(const std::string& host, struct stat* st) { return ::stat(host.c_str(), st) == 0; }
@@ -72,7 +72,7 @@ std::vector<Match> Matches(const Root& root, std::string_view pattern, bool with
   std::vector<Match> out;
   std::string_view dir = DirPart(pattern);
   std::string_view name = NamePart(pattern);
-  if (name.empty()) return out;
+  if (name.empty()) name = "*";  // a folder with its trailing "\" lists everything in it
   auto host_dir = root.Map(dir.empty() ? std::string_view(root.CurDir()) : dir);
   if (!host_dir.ok()) return out;
   DIR* d = ::opendir(host_dir.value().c_str());
@@ -107,6 +107,20 @@ bool TakeLock(int fd, File::Lock lock) {
   fl.l_start = 0;
   fl.l_len = 0;
   return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// True while some open file holds Lock Write on `host`: a file that another program writes
+// under the lock is neither deleted nor renamed, as Windows refuses both for an open file.
+bool HeldUnderLockWrite(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_RDLCK;  // conflicts with write locks only
+  fl.l_whence = SEEK_SET;
+  bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
 }
 
 Result<int> OpenForWrite(const std::string& host, int extra_flags, File::Lock lock) {
@@ -170,7 +184,8 @@ Result<std::chrono::system_clock::time_point> FileDateTime(const Root& root,
   if (!StatHost(host.value(), &st)) {
     return ErrnoStatus(errno, NotFoundCode(host.value()), host.value());
   }
-  auto since = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+  auto since =
+      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
   return std::chrono::system_clock::time_point(
       std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
 }
@@ -196,6 +211,9 @@ Status Kill(const Root& root, std::string_view pattern) {
     return Status(kErrFileNotFound, std::string(pattern) + ": file not found");
   }
   for (const Match& m : found) {
+    if (HeldUnderLockWrite(m.host)) {
+      return Status(kErrPermissionDenied, m.host + ": locked by another program");
+    }
     if (::unlink(m.host.c_str()) != 0) return ErrnoStatus(errno, kErrFileNotFound, m.host);
   }
   return Status::Ok();
@@ -210,13 +228,16 @@ Status Name(const Root& root, std::string_view from, std::string_view to) {
   if (::lstat(src.value().c_str(), &st) != 0) {
     return ErrnoStatus(errno, NotFoundCode(src.value()), src.value());
   }
+  if (HeldUnderLockWrite(src.value())) {
+    return Status(kErrPermissionDenied, src.value() + ": locked by another program");
+  }
   // Renaming to the same name in another case maps `to` onto `from` itself.
   if (::lstat(dst.value().c_str(), &st) == 0 && dst.value() != src.value()) {
     return Status(kErrFileAlreadyExists, dst.value() + ": file already exists");
   }
   if (dst.value() == src.value()) {
-    std::string renamed = src.value().substr(0, src.value().find_last_of('/') + 1) +
-                          std::string(NamePart(to));
+    std::string renamed =
+        src.value().substr(0, src.value().find_last_of('/') + 1) + std::string(NamePart(to));
     dst = renamed;
   }
   if (::rename(src.value().c_str(), dst.value().c_str()) != 0) {
@@ -304,6 +325,16 @@ Result<File> File::Open(const Root& root, std::string_view path, Mode mode, Lock
     }
     return f;
   }
+  if (mode == Mode::kBinaryRead) {
+    int fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ErrnoStatus(errno, NotFoundCode(h), h);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return Status(kErrPathFileAccess, h + ": is a folder");
+    }
+    return File(fd, mode);
+  }
   Result<int> fd = OpenForWrite(h, mode == Mode::kAppend ? O_APPEND : 0, lock);
   if (!fd.ok()) return fd.status();
   // Truncate only once the lock is held: a file that another program holds is left intact.
@@ -350,7 +381,9 @@ Status File::Close() {
 Status File::PrintLine(std::string_view utf8) { return Write(text::ToSjis(utf8) + "\r\n"); }
 
 Status File::Write(std::string_view bytes) {
-  if (fd_ < 0 || mode_ == Mode::kInput) return Status(kErrPathFileAccess, "not open for writing");
+  if (fd_ < 0 || mode_ == Mode::kInput || mode_ == Mode::kBinaryRead) {
+    return Status(kErrPathFileAccess, "not open for writing");
+  }
   return WriteAll(fd_, bytes);
 }
 
@@ -379,7 +412,8 @@ bool File::Eof() const {
 }
 
 Result<std::string> File::Get(std::int64_t position, std::size_t length) {
-  if (fd_ < 0 || mode_ != Mode::kBinary) return Status(kErrPathFileAccess, "not open binary");
+  if (fd_ < 0 || (mode_ != Mode::kBinary && mode_ != Mode::kBinaryRead))
+    return Status(kErrPathFileAccess, "not open binary");
   if (position < 1) return Status(kErrPathFileAccess, "bad record position");
   std::string out(length, '\0');
   std::size_t got = 0;

@@ -23,7 +23,8 @@ enum DirAttributes : int {
 };
 
 // VB `Dir`: the names (as stored) in the folder of `pattern` that its last component matches
-// (MatchesPattern), sorted without case. Empty when nothing matches or the folder is missing.
+// (MatchesPattern), sorted without case; a pattern ending in "\" stands for every name in the
+// folder. Empty when nothing matches or the folder is missing.
 std::vector<std::string> Dir(const Root& root, std::string_view pattern,
                              int attributes = kDirNormal);
 // The first name Dir would return, "" when none: the form `Dir(path)` takes in the callers.
@@ -37,10 +38,11 @@ core::Result<std::chrono::system_clock::time_point> FileDateTime(const Root& roo
                                                                  std::string_view path);
 core::Result<std::int64_t> FileLen(const Root& root, std::string_view path);
 
-// VB `Kill`: deletes the files that the pattern's last component matches (53 when none).
+// VB `Kill`: deletes the files that the pattern's last component matches (53 when none; 70 for
+// a file held under Lock Write, see File).
 core::Status Kill(const Root& root, std::string_view pattern);
 // VB `Name old As new`: renames a file or folder (53 when `from` is missing, 58 when `to`
-// exists).
+// exists, 70 when `from` is held under Lock Write).
 core::Status Name(const Root& root, std::string_view from, std::string_view to);
 // VB `FileCopy`: copies a file, replacing the target; 70 when the target is held under
 // Lock Write by another open file.
@@ -58,10 +60,11 @@ core::Status RmDir(const Root& root, std::string_view path);  // 75 when not emp
 class File {
  public:
   enum class Mode {
-    kInput,   // read line by line
-    kOutput,  // create or truncate, write
-    kAppend,  // create when missing, write at the end
-    kBinary,  // create when missing, read and write at a position
+    kInput,       // read line by line
+    kOutput,      // create or truncate, write
+    kAppend,      // create when missing, write at the end
+    kBinary,      // create when missing, read and write at a position
+    kBinaryRead,  // Binary Access Read: an existing file, read at a position (read-only discs)
   };
   enum class Lock { kShared, kWrite };
 
@@ -82,10 +85,11 @@ class File {
   // `Line Input #f`: the next line, decoded from Shift-JIS; CR LF, LF or CR end a line.
   // 62 at the end of the file.
   core::Result<std::string> LineInput();
-  // True when no byte is left to read (Input and Binary).
+  // True when no byte is left to read (Input; Binary after the last Get or Put).
   bool Eof() const;
 
-  // Binary: `Get`/`Put` at a 1-based byte position. Get returns fewer bytes at the end.
+  // Binary: `Get`/`Put` at a 1-based byte position (BinaryRead: `Get` only). Get returns fewer
+  // bytes at the end.
   core::Result<std::string> Get(std::int64_t position, std::size_t length);
   core::Status Put(std::int64_t position, std::string_view bytes);
   core::Result<std::int64_t> Lof() const;

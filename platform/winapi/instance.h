@@ -41,8 +41,7 @@ core::Result<NamedLock> AcquireSingleInstance(const Root& root, std::string_view
 core::Result<NamedLock> CreateNamedMutex(const Root& root, std::string_view name);
 
 // The common part: `kind` keeps instance and mutex names apart.
-core::Result<NamedLock> AcquireLock(const Root& root, std::string_view kind,
-                                    std::string_view name);
+core::Result<NamedLock> AcquireLock(const Root& root, std::string_view kind, std::string_view name);
 
 }  // namespace winapi
 

@@ -22,8 +22,8 @@
 
 namespace winapi {
 
-inline constexpr int kErrTimeout = 1460;        // the platform's "time-out" error number
-inline constexpr int kErrNoSuchProcess = 87;    // the process is gone (or never was)
+inline constexpr int kErrTimeout = 1460;      // the platform's "time-out" error number
+inline constexpr int kErrNoSuchProcess = 87;  // the process is gone (or never was)
 
 struct ProcessInfo {
   pid_t pid = 0;
@@ -54,7 +54,8 @@ core::Result<pid_t> StartDetached(const Root& root, const std::vector<std::strin
 // wait gives up after that long and fails with kErrTimeout; the program keeps running.
 // REQUIRES: !argv.empty()
 core::Result<int> RunAndWait(const Root& root, const std::vector<std::string>& argv,
-                             std::chrono::milliseconds step, const std::function<void()>& keep_alive,
+                             std::chrono::milliseconds step,
+                             const std::function<void()>& keep_alive,
                              std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
 
 // Asks the process to end (SIGTERM) and kills it (SIGKILL) when it is still there after

@@ -119,10 +119,10 @@ Status CreateShellLink(const Root& root, std::string_view link_path, const Shell
   auto target = ResolveProgram(root, link.target);
   if (!target.ok()) target = root.Map(link.target);
   if (!target.ok()) return target.status();
-  std::string entry = "[Desktop Entry]\nType=Application\nName=" +
-                      EntryValue(link.description.empty() ? std::string(NamePart(link_path))
-                                                          : link.description) +
-                      "\nExec=" + ExecQuote(target.value()) + "\n";
+  std::string entry =
+      "[Desktop Entry]\nType=Application\nName=" +
+      EntryValue(link.description.empty() ? std::string(NamePart(link_path)) : link.description) +
+      "\nExec=" + ExecQuote(target.value()) + "\n";
   if (!link.working_dir.empty()) {
     auto dir = root.Map(link.working_dir);
     if (dir.ok()) entry += "Path=" + EntryValue(dir.value()) + "\n";

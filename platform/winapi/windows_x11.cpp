@@ -1,10 +1,10 @@
 // The X11 side of the window interface. Windows of other programs may vanish between two
 // calls; the error handler below keeps such a BadWindow from ending the program, and every
 // property read copes with a missing property.
-#include "platform/winapi/windows.h"
-
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/winapi/windows.h"
 
 // Xlib defines Status as a macro; our headers come first, and the macro goes afterwards.
 #include <X11/Xatom.h>
@@ -143,10 +143,18 @@ class X11Windows : public WindowSystem {
       XFree(data);
       if (!title.empty()) return title;
     }
-    char* name = nullptr;
-    if (XFetchName(display_, w, &name) && name != nullptr) {
-      title = name;
-      XFree(name);
+    // WM_NAME may be Latin-1 or compound text (older programs with Japanese titles); Xlib
+    // converts either to UTF-8.
+    XTextProperty prop;
+    if (XGetWMName(display_, w, &prop) && prop.value != nullptr) {
+      char** list = nullptr;
+      int count = 0;
+      if (Xutf8TextPropertyToTextList(display_, &prop, &list, &count) >= Success && count > 0 &&
+          list != nullptr) {
+        title = list[0];
+      }
+      if (list != nullptr) XFreeStringList(list);
+      XFree(prop.value);
     }
     return title;
   }

@@ -10,11 +10,12 @@
 namespace workdb {
 namespace {
 
+// Two spellings of one file (relative, through a linked drive folder) share one connection.
 std::string KeyFor(const std::string& path) {
   std::error_code ec;
-  std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
   if (ec) return path;
-  return abs.lexically_normal().string();
+  return canonical.string();
 }
 
 core::Status SqlError(sqlite3* db, std::string_view what) {
@@ -76,11 +77,16 @@ class Stmt {
   core::Status Prepare(sqlite3* db, std::string_view sql) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail) !=
         SQLITE_OK) {
       return SqlError(db, "Cannot prepare \"" + std::string(sql) + "\"");
     }
     if (stmt_ == nullptr) return core::Status(kErrSql, "Empty statement");
+    // SQLite would silently run only the first of several statements.
+    if (!Trim(std::string_view(tail, sql.data() + sql.size() - tail)).empty()) {
+      return core::Status(kErrSql, "One statement at a time: \"" + std::string(sql) + "\"");
+    }
     return core::Status::Ok();
   }
 
@@ -198,6 +204,8 @@ core::Result<Database> Database::Open(const std::string& path) {
     sqlite3_close_v2(db);
     return s;
   }
+  // A report job reading the file on a connection of its own may hold it for a moment.
+  sqlite3_busy_timeout(db, 2000);
   // Opening is lazy in SQLite; read the schema now so that a file that is no database fails
   // here and not at the first statement.
   if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
@@ -330,6 +338,10 @@ std::string WithRowId(std::string_view sql) {
   std::size_t j = after;
   while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
   if (sql.size() - j >= 8 && EqualsNoCase(sql.substr(j, 8), "DISTINCT")) return "";
+  // Grouped rows are no table's rows, even when every column is a plain column.
+  std::string upper(sql);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper.find("GROUP BY") != std::string::npos) return "";
   return std::string(sql.substr(0, after)) + " rowid AS bxmr_rowid_," +
          std::string(sql.substr(after));
 }
@@ -516,6 +528,15 @@ core::Result<Value> Recordset::Fields(std::string_view name) const {
   core::Status s = im.Current(&row);
   if (!s.ok()) return s;
   return row[idx];
+}
+
+core::Result<std::vector<Value>> Recordset::CurrentRow() const {
+  Impl& im = *impl_;
+  if (im.mode != Impl::Mode::kNone) return im.buffer;
+  std::vector<Value> row;
+  core::Status s = im.Current(&row);
+  if (!s.ok()) return s;
+  return row;
 }
 
 core::Result<std::string> Recordset::Text(std::string_view name) const {

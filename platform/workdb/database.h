@@ -116,6 +116,8 @@ class Recordset {
   // The field's value on the current row (or in the pending AddNew/Edit). Names compare
   // without case. Fails: kErrItemNotFound, kErrNoCurrentRecord, kErrRecordDeleted.
   core::Result<Value> Fields(std::string_view name) const;
+  // All fields of the current row (or of the pending AddNew/Edit), in field order.
+  core::Result<std::vector<Value>> CurrentRow() const;
   // Typed reads of a field; Null fails with kErrInvalidUseOfNull.
   core::Result<std::string> Text(std::string_view name) const;
   core::Result<std::int64_t> Integer(std::string_view name) const;

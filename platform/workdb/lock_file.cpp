@@ -38,9 +38,9 @@ std::map<std::string, std::weak_ptr<LockFile::Holder>>& Registry() {
 
 std::string KeyFor(const std::string& path) {
   std::error_code ec;
-  std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
   if (ec) return path;
-  return abs.lexically_normal().string();
+  return canonical.string();
 }
 
 }  // namespace

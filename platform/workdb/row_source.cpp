@@ -12,6 +12,18 @@ core::Status TableRowSource::Requery() {
   columns_.clear();
   cells_.clear();
   row_ids_.clear();
+  core::Status s = Read();
+  if (!s.ok()) {
+    // A failed Refresh shows nothing rather than half the rows.
+    rs_.reset();
+    columns_.clear();
+    cells_.clear();
+    row_ids_.clear();
+  }
+  return s;
+}
+
+core::Status TableRowSource::Read() {
   core::Result<std::unique_ptr<Recordset>> rs =
       db_.OpenRecordset(record_source_, RecordsetType::kDynaset);
   if (!rs.ok()) return rs.status();
@@ -20,14 +32,10 @@ core::Status TableRowSource::Requery() {
   // The grid shows every row at once, so the values are read here; a keyed set's row ids are
   // the table's, a read-only query's rows are numbered.
   for (; !rs_->Eof(); rs_->MoveNext().IgnoreError()) {
-    std::vector<workdb::Value> row;
-    for (const std::string& c : columns_) {
-      core::Result<workdb::Value> v = rs_->Fields(c);
-      if (!v.ok()) return v.status();
-      row.push_back(std::move(v).value());
-    }
+    core::Result<std::vector<workdb::Value>> row = rs_->CurrentRow();
+    if (!row.ok()) return row.status();
     row_ids_.push_back(rs_->Updatable() ? rs_->RowId() : static_cast<std::int64_t>(cells_.size()));
-    cells_.push_back(std::move(row));
+    cells_.push_back(std::move(row).value());
   }
   return core::Status::Ok();
 }

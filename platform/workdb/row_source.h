@@ -35,6 +35,7 @@ class TableRowSource : public forms::RowSource {
   core::Status DeleteRow(int row) override;
 
  private:
+  core::Status Read();
   core::Status MoveTo(int row);
 
   Database db_;

@@ -5,6 +5,7 @@
 #ifndef PLATFORM_WORKDB_VALUE_H_
 #define PLATFORM_WORKDB_VALUE_H_
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,13 +17,19 @@ namespace workdb {
 
 class Value {
  public:
-  Value() = default;                                     // Null
-  Value(int v) : data_(static_cast<std::int64_t>(v)) {}  // NOLINT: implicit by design
-  Value(std::int64_t v) : data_(v) {}                    // NOLINT
-  Value(double v) : data_(v) {}                          // NOLINT
-  Value(std::string v) : data_(std::move(v)) {}          // NOLINT
-  Value(std::string_view v) : data_(std::string(v)) {}   // NOLINT
-  Value(const char* v) : data_(std::string(v)) {}        // NOLINT
+  Value() = default;  // Null
+  // Any whole number (int, long, size_t …) is stored as a 64-bit integer, any floating-point
+  // number as a double. A bool is refused: the original stored True as -1, and nothing here
+  // needs it.
+  template <std::integral T>
+  requires(!std::same_as<T, bool>) Value(T v)
+      : data_(static_cast<std::int64_t>(v)) {}  // NOLINT: implicit by design
+  template <std::floating_point T>
+  Value(T v) : data_(static_cast<double>(v)) {}  // NOLINT
+  Value(bool) = delete;
+  Value(std::string v) : data_(std::move(v)) {}         // NOLINT
+  Value(std::string_view v) : data_(std::string(v)) {}  // NOLINT
+  Value(const char* v) : data_(std::string(v)) {}       // NOLINT
 
   static Value Null() { return Value(); }
 

@@ -21,7 +21,8 @@ using recmgr::KeySegment;
 using recmgr::LayoutInfo;
 
 constexpr const char* kUsage =
-    "usage: recfile create FILE (--layout NAME | --size N --key SPEC...) [--fixed TEXT | --tsv TSV]\n"
+    "usage: recfile create FILE (--layout NAME | --size N --key SPEC...) [--fixed TEXT | --tsv "
+    "TSV]\n"
     "       recfile load FILE (--fixed TEXT | --tsv TSV) [--layout NAME]\n"
     "       recfile dump FILE [--key N] [--tsv [--layout NAME]]\n"
     "       recfile stat FILE\n"
@@ -69,7 +70,8 @@ std::optional<KeyDef> ParseKeySpec(std::string_view spec) {
     std::size_t plus = rest.find('+');
     std::string_view seg = rest.substr(0, plus);
     std::size_t colon = seg.find(':');
-    if (colon == std::string_view::npos || k.segment_count == k.segments.size()) return std::nullopt;
+    if (colon == std::string_view::npos || k.segment_count == k.segments.size())
+      return std::nullopt;
     auto offset = ParseNumber(seg.substr(0, colon));
     auto length = ParseNumber(seg.substr(colon + 1));
     if (!offset || !length || *offset < 0 || *length <= 0) return std::nullopt;
@@ -88,14 +90,11 @@ std::optional<Failure> ParseArgs(const std::vector<std::string>& args, Options* 
   o->file = args[1];
   for (std::size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&]() -> const std::string* {
-      return i + 1 < args.size() ? &args[++i] : nullptr;
-    };
+    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
     const std::string* v = nullptr;
     if (a == "--tsv" && o->command == "dump") {
       o->tsv_out = true;
-    } else if (a != "--tsv" && a != "--layout" && a != "--size" && a != "--key" &&
-               a != "--fixed") {
+    } else if (a != "--tsv" && a != "--layout" && a != "--size" && a != "--key" && a != "--fixed") {
       return Failure{kExitUsage, "unknown option " + a + "\n" + kUsage};
     } else if ((v = value()) == nullptr) {
       return Failure{kExitUsage, a + " needs a value\n" + kUsage};
@@ -182,8 +181,7 @@ struct Input {
 };
 
 // Reads the records of a text into memory, each checked; nothing is written before all are good.
-std::optional<Failure> ReadFixed(const std::string& path, std::size_t size,
-                                 Input* records) {
+std::optional<Failure> ReadFixed(const std::string& path, std::size_t size, Input* records) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Failure{kExitFile, "cannot read " + path};
   std::string line;
@@ -199,8 +197,7 @@ std::optional<Failure> ReadFixed(const std::string& path, std::size_t size,
   return std::nullopt;
 }
 
-std::optional<Failure> ReadTsv(const std::string& path, const LayoutInfo& layout,
-                               Input* records) {
+std::optional<Failure> ReadTsv(const std::string& path, const LayoutInfo& layout, Input* records) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Failure{kExitFile, "cannot read " + path};
   std::string line;
@@ -209,8 +206,8 @@ std::optional<Failure> ReadTsv(const std::string& path, const LayoutInfo& layout
   for (const std::string& name : Split(line, '\t')) {
     std::optional<Column> c = FindColumn(layout, name);
     if (!c) {
-      return Failure{kExitBadInput, path + ":1: " + std::string(layout.type_name) +
-                                        " has no field " + name};
+      return Failure{kExitBadInput,
+                     path + ":1: " + std::string(layout.type_name) + " has no field " + name};
     }
     columns.push_back(*c);
   }
@@ -242,8 +239,7 @@ std::optional<Failure> ReadTsv(const std::string& path, const LayoutInfo& layout
   return std::nullopt;
 }
 
-std::optional<Failure> ReadRecords(const Options& o, const FileSpec& spec,
-                                   Input* records) {
+std::optional<Failure> ReadRecords(const Options& o, const FileSpec& spec, Input* records) {
   records->source = o.fixed ? *o.fixed : o.tsv ? *o.tsv : o.file;
   if (o.fixed) return ReadFixed(*o.fixed, spec.record_size, records);
   if (!o.tsv) return std::nullopt;
@@ -282,7 +278,8 @@ std::optional<Failure> Create(const Options& o) {
     const LayoutInfo* layout = LayoutFor(o, &failure);
     if (failure) return failure;
     if (layout == nullptr) {
-      return Failure{kExitUsage, "no record layout for " + o.file + ": give --layout or --size and --key\n"};
+      return Failure{kExitUsage,
+                     "no record layout for " + o.file + ": give --layout or --size and --key\n"};
     }
     spec = recmgr::SpecOf(*layout);
   }
@@ -327,7 +324,10 @@ std::optional<Failure> Dump(const Options& o, std::ostream& out) {
     }
     std::string header;
     for (const recmgr::Field& f : layout->fields) {
-      for (std::size_t i = 0; i < f.count; ++i) header += (header.empty() ? "" : "\t") + ColumnName(f, i);
+      for (std::size_t i = 0; i < f.count; ++i) {
+        if (!header.empty()) header += '\t';
+        header += ColumnName(f, i);
+      }
     }
     out << header << '\n';
   }
@@ -366,7 +366,8 @@ std::optional<Failure> Dump(const Options& o, std::ostream& out) {
   }
   rm.Call(recmgr::kOpClose, block, record, len, key_buf, 0, 0);
   if (status != recmgr::kStatusEndOfFile) {
-    return Failure{kExitFile, "reading " + o.file + " stopped with status " + std::to_string(status)};
+    return Failure{kExitFile,
+                   "reading " + o.file + " stopped with status " + std::to_string(status)};
   }
   return std::nullopt;
 }

@@ -14,7 +14,8 @@ TEST(LayoutTest, FindsLayoutsByTypeAndFileName) {
   };
   const std::vector<Case> cases = {
       {"RubetRecord", "RubetRecord"}, {"RUBET.BTR", "RubetRecord"}, {"rubet.btr", "RubetRecord"},
-      {"BLV_02", "Blv02Record"},      {"OpaRecord", "OpaRecord"},   {"rubet", "RubetRecord"},
+      {"BLV_02", "Blv02Record"},      {"OpaRecord", "OpaRecord"},   {"TW0101.opb", "OpbRecord"},
+      {"rubet", "RubetRecord"},
   };
   for (const Case& c : cases) {
     const LayoutInfo* l = FindLayout(c.name);

@@ -45,10 +45,9 @@ TEST_F(RecfileTest, TsvAndFixedRoundTrip) {
   std::string header = "MKRCODE\tSHANAME\tCOUNT";
   for (int i = 0; i < 16; ++i) header += "\tHAIKIR[" + std::to_string(i) + "]";
   std::string tail14(14, '\t');
-  EXPECT_EQ(out_.str(), header + "\n" +                              // key order: AK, TW ア, TW ミ
-                            "AK\tBolt\t0\t\t" + tail14 + "\n" +
-                            "TW\tアルト\t1\t660\t" + tail14 + "\n" +
-                            "TW\tミライエ\t2\t1500\t1800" + tail14 + "\n");
+  EXPECT_EQ(out_.str(), header + "\n" +  // key order: AK, TW ア, TW ミ
+                            "AK\tBolt\t0\t\t" + tail14 + "\n" + "TW\tアルト\t1\t660\t" + tail14 +
+                            "\n" + "TW\tミライエ\t2\t1500\t1800" + tail14 + "\n");
 
   // The TSV dump loads back to the same file; the fixed-width dump too.
   std::string again = Write("again.tsv", out_.str());
@@ -79,8 +78,9 @@ TEST_F(RecfileTest, TsvAndFixedRoundTrip) {
 
 TEST_F(RecfileTest, BadInputLeavesTheFileAsItWas) {
   std::string btr = dir_.File("MKRNM.BTR");
-  ASSERT_EQ(Run({"create", btr, "--tsv", Write("ok.tsv", "ORDER\tMKRCODE\tMKRNAME\n01\tTW\t東和\n")}),
-            kExitOk);
+  ASSERT_EQ(
+      Run({"create", btr, "--tsv", Write("ok.tsv", "ORDER\tMKRCODE\tMKRNAME\n01\tTW\t東和\n")}),
+      kExitOk);
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -88,25 +88,45 @@ TEST_F(RecfileTest, BadInputLeavesTheFileAsItWas) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"unknown column", {"load", btr, "--tsv", Write("a.tsv", "ORDER\tNAME\n01\tx\n")}, kExitBadInput,
+      {"unknown column",
+       {"load", btr, "--tsv", Write("a.tsv", "ORDER\tNAME\n01\tx\n")},
+       kExitBadInput,
        "a.tsv:1: MkrnmRecord has no field NAME"},
-      {"too wide", {"load", btr, "--tsv", Write("b.tsv", "MKRCODE\tMKRNAME\nZZ\t東西南北東西南北東西南\n")},
-       kExitBadInput, "b.tsv:2: MKRNAME: 22 bytes, the field has 20"},
-      {"column count", {"load", btr, "--tsv", Write("c.tsv", "ORDER\tMKRCODE\n01\n")}, kExitBadInput,
+      {"too wide",
+       {"load", btr, "--tsv", Write("b.tsv", "MKRCODE\tMKRNAME\nZZ\t東西南北東西南北東西南\n")},
+       kExitBadInput,
+       "b.tsv:2: MKRNAME: 22 bytes, the field has 20"},
+      {"column count",
+       {"load", btr, "--tsv", Write("c.tsv", "ORDER\tMKRCODE\n01\n")},
+       kExitBadInput,
        "c.tsv:2: 1 values for 2 columns"},
-      {"unique key", {"load", btr, "--tsv", Write("d.tsv", "MKRCODE\nZZ\nTW\n")}, kExitBadInput,
+      {"unique key",
+       {"load", btr, "--tsv", Write("d.tsv", "MKRCODE\nZZ\nTW\n")},
+       kExitBadInput,
        "d.tsv:3: key 1 allows no duplicates"},
-      {"no Shift-JIS", {"load", btr, "--tsv", Write("e.tsv", "MKRNAME\n😀\n")}, kExitBadInput,
+      {"no Shift-JIS",
+       {"load", btr, "--tsv", Write("e.tsv", "MKRNAME\n😀\n")},
+       kExitBadInput,
        "e.tsv:2: MKRNAME: not expressible in Shift-JIS"},
-      {"fixed line length", {"load", btr, "--fixed", Write("f.txt", std::string(24, 'x') + "\nshort\n")},
-       kExitBadInput, "f.txt:2: line of 5 bytes, records have 24"},
-      {"no such layout", {"load", btr, "--layout", "Nope", "--tsv", dir_.File("ok.tsv")}, kExitUsage,
+      {"fixed line length",
+       {"load", btr, "--fixed", Write("f.txt", std::string(24, 'x') + "\nshort\n")},
+       kExitBadInput,
+       "f.txt:2: line of 5 bytes, records have 24"},
+      {"no such layout",
+       {"load", btr, "--layout", "Nope", "--tsv", dir_.File("ok.tsv")},
+       kExitUsage,
        "no record layout Nope"},
-      {"wrong layout", {"load", btr, "--layout", "RubetRecord", "--tsv", dir_.File("ok.tsv")},
-       kExitUsage, "RubetRecord records have 149 bytes"},
-      {"bad key spec", {"create", dir_.File("N.BTR"), "--size", "10", "--key", "0=0:0"}, kExitUsage,
+      {"wrong layout",
+       {"load", btr, "--layout", "RubetRecord", "--tsv", dir_.File("ok.tsv")},
+       kExitUsage,
+       "RubetRecord records have 149 bytes"},
+      {"bad key spec",
+       {"create", dir_.File("N.BTR"), "--size", "10", "--key", "0=0:0"},
+       kExitUsage,
        "bad key description"},
-      {"key outside", {"create", dir_.File("N.BTR"), "--size", "10", "--key", "0=8:3"}, kExitUsage,
+      {"key outside",
+       {"create", dir_.File("N.BTR"), "--size", "10", "--key", "0=8:3"},
+       kExitUsage,
        "outside the record"},
       {"unknown command", {"merge", btr}, kExitUsage, "unknown command merge"},
       {"missing input", {"load", btr, "--tsv", dir_.File("none.tsv")}, kExitFile, "cannot read"},

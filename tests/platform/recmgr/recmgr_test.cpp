@@ -22,10 +22,10 @@ using testing::WriteRecordFile;
 // serial 5 (key 11, unique). Key numbers with gaps, as catalogue files have them.
 constexpr std::size_t kSize = 16;
 FileSpec TestSpec() {
-  return FileSpec{kSize,
-                  {KeyDef{0, {KeySegment{0, 2}, KeySegment{2, 4}}, 2, true},
-                   KeyDef{2, {KeySegment{6, 5}}, 1, true},
-                   KeyDef{11, {KeySegment{11, 5}}, 1, false}}};
+  return FileSpec{
+      kSize,
+      {KeyDef{0, {KeySegment{0, 2}, KeySegment{2, 4}}, 2, true},
+       KeyDef{2, {KeySegment{6, 5}}, 1, true}, KeyDef{11, {KeySegment{11, 5}}, 1, false}}};
 }
 std::string Rec(std::string maker, std::string car, std::string vin, std::string serial) {
   maker.resize(2, ' ');
@@ -57,8 +57,8 @@ class RecordManagerTest : public ::testing::Test {
   }
   int16_t Op(int16_t op, std::span<char> block, std::string key = "", int16_t key_number = 0) {
     int32_t len = static_cast<int32_t>(kSize);
-    int16_t status = rm_.Call(op, block, buf_, len, key, static_cast<int16_t>(key.size()),
-                              key_number);
+    int16_t status =
+        rm_.Call(op, block, buf_, len, key, static_cast<int16_t>(key.size()), key_number);
     last_key_ = key;
     return status;
   }
@@ -207,7 +207,7 @@ TEST_F(RecordManagerTest, KeysArePaddedOrCutToTheKeyWidth) {
   const std::vector<Case> cases = {
       {"AABEAM", 6, "s4   "},
       {"AACARX     extra", 16, "s2   "},  // cut at 6 bytes
-      {"CC\xB1", 2, "s5   "},              // padded with blanks to 6 bytes
+      {"CC\xB1", 2, "s5   "},             // padded with blanks to 6 bytes
       {"CC\xB1   ", 3, "s5   "},
   };
   for (const Case& c : cases) {
@@ -289,7 +289,8 @@ TEST_F(RecordManagerTest, DamagedRecordsGiveAStatus) {
   // A file cut short: whatever the call meets, it is a status.
   std::string cut = dir_.File("CUT.BTR");
   std::vector<std::string> many;
-  for (int i = 0; i < 2000; ++i) many.push_back(Rec("AA", "CARX", std::to_string(i), std::to_string(i)));
+  for (int i = 0; i < 2000; ++i)
+    many.push_back(Rec("AA", "CARX", std::to_string(i), std::to_string(i)));
   WriteRecordFile(cut, TestSpec(), many);
   std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
   int16_t status = Open(block_, cut);

@@ -12,7 +12,9 @@ namespace {
 
 using testing::TempDir;
 
-FileSpec Spec(std::size_t size, std::vector<KeyDef> keys) { return FileSpec{size, std::move(keys)}; }
+FileSpec Spec(std::size_t size, std::vector<KeyDef> keys) {
+  return FileSpec{size, std::move(keys)};
+}
 KeyDef K(int16_t n, std::size_t off, std::size_t len, bool dup = true) {
   return KeyDef{n, {KeySegment{off, len}}, 1, dup};
 }

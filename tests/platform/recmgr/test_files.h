@@ -16,8 +16,7 @@ namespace recmgr::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "recmgr_test_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "recmgr_test_XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempDir() {

@@ -1,7 +1,6 @@
 #include "platform/winapi/files.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,7 +39,7 @@ TEST_F(FilesTest, DirReturnsStoredNamesSortedWithoutCase) {
       {"C:\\SEND\\nothing*", winapi::kDirNormal, {}},
       {"C:\\NOSUCH\\*.*", winapi::kDirNormal, {}},
       {"Z:\\*.*", winapi::kDirNormal, {}},
-      {"C:\\SEND\\", winapi::kDirNormal, {}},
+      {"C:\\SEND\\", winapi::kDirNormal, {"A.WFT", "b.wft", "BEX_OUT.DAT", "X", "X.TXT"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(winapi::Dir(root_, c.pattern, c.attributes), c.names) << c.pattern;
@@ -72,8 +71,7 @@ TEST_F(FilesTest, KillNameCopyAndFolders) {
   EXPECT_FALSE(tmp_.HostExists("C/SEND/b.wft"));
   EXPECT_TRUE(tmp_.HostExists("C/SEND/Sub.wft"));  // folders are not files to Kill
 
-  EXPECT_EQ(winapi::Name(root_, "C:\\SEND\\none", "C:\\SEND\\y").code(),
-            winapi::kErrFileNotFound);
+  EXPECT_EQ(winapi::Name(root_, "C:\\SEND\\none", "C:\\SEND\\y").code(), winapi::kErrFileNotFound);
   EXPECT_EQ(winapi::Name(root_, "C:\\SEND\\x", "C:\\SEND\\x.txt").code(),
             winapi::kErrFileAlreadyExists);
   ASSERT_TRUE(winapi::Name(root_, "C:\\SEND\\x.txt", "C:\\SEND\\Renamed.Txt").ok());
@@ -136,6 +134,18 @@ TEST_F(FilesTest, BinaryReadsAndWritesAtAPosition) {
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(got.value(), "AxyR");
   EXPECT_TRUE(f.value().Eof());
+  ASSERT_TRUE(f.value().Close().ok());
+
+  // Read-only access: the file must exist, and nothing can be written.
+  auto ro = File::Open(root_, "c:\\send\\bupkg.fil", File::Mode::kBinaryRead);
+  ASSERT_TRUE(ro.ok());
+  got = ro.value().Get(1, 3);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.value(), "HEA");
+  EXPECT_FALSE(ro.value().Put(1, "x").ok());
+  EXPECT_FALSE(ro.value().Write("x").ok());
+  EXPECT_EQ(File::Open(root_, "C:\\SEND\\none.fil", File::Mode::kBinaryRead).status().code(),
+            winapi::kErrFileNotFound);
 }
 
 TEST_F(FilesTest, LockWriteKeepsOtherWritersOutButNotReaders) {
@@ -152,6 +162,10 @@ TEST_F(FilesTest, LockWriteKeepsOtherWritersOutButNotReaders) {
   EXPECT_EQ(winapi::FileCopy(root_, "C:\\SEND\\X", "C:\\SEND\\BEX_OUT.DAT").code(),
             winapi::kErrPermissionDenied);
   EXPECT_TRUE(File::Open(root_, "C:\\SEND\\BEX_OUT.DAT", File::Mode::kInput).ok());
+  EXPECT_EQ(winapi::Kill(root_, "C:\\SEND\\BEX_OUT.*").code(), winapi::kErrPermissionDenied);
+  EXPECT_EQ(winapi::Name(root_, "C:\\SEND\\BEX_OUT.DAT", "C:\\SEND\\NEW.DAT").code(),
+            winapi::kErrPermissionDenied);
+  EXPECT_TRUE(tmp_.HostExists("C/SEND/BEX_OUT.DAT"));
 
   // Another program sees the lock as well.
   pid_t child = ::fork();
@@ -169,10 +183,9 @@ TEST_F(FilesTest, LockWriteKeepsOtherWritersOutButNotReaders) {
   // A plain writer keeps Lock Write out while it writes.
   auto writer = File::Open(root_, "C:\\SEND\\X", File::Mode::kAppend);
   ASSERT_TRUE(writer.ok());
-  EXPECT_EQ(File::Open(root_, "C:\\SEND\\X", File::Mode::kAppend, File::Lock::kWrite)
-                .status()
-                .code(),
-            winapi::kErrPermissionDenied);
+  EXPECT_EQ(
+      File::Open(root_, "C:\\SEND\\X", File::Mode::kAppend, File::Lock::kWrite).status().code(),
+      winapi::kErrPermissionDenied);
   EXPECT_TRUE(File::Open(root_, "C:\\SEND\\X", File::Mode::kAppend).ok());
 }
 

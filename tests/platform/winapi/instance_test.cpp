@@ -1,7 +1,6 @@
 #include "platform/winapi/instance.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -29,11 +29,11 @@ TEST_F(PathsTest, MapsWindowsPathsOntoDriveFolders) {
     const char* win;
     std::string host;
   } cases[] = {
-      {"C:\\VORN\\qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},    // each component without case
-      {"c:\\\\vorn\\\\QRVORNKY.INI", d + "/C/Vorn/QrVornKy.INI"},  // doubled separators
-      {"C:/Vorn/qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},       // "/" separates as well
-      {"\\VORN\\qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},       // drive-less: current drive
-      {"VORN\\qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},         // relative: the drive's root
+      {"C:\\VORN\\qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},       // each component without case
+      {"c:\\\\vorn\\\\QRVORNKY.INI", d + "/C/Vorn/QrVornKy.INI"},   // doubled separators
+      {"C:/Vorn/qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},         // "/" separates as well
+      {"\\VORN\\qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},         // drive-less: current drive
+      {"VORN\\qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},           // relative: the drive's root
       {"C:\\VORN. \\qrvornky.ini. .", d + "/C/Vorn/QrVornKy.INI"},  // trailing dots and blanks
       {"C:\\WINDOWS\\..\\Vorn\\.\\qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},
       {"C:\\VORN2", d + "/C/VORN2"},
@@ -91,18 +91,25 @@ TEST(PatternTest, WindowsWildcards) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.INI", "qrvornky.ini", true},  {"*.ini", "qrvornky.ini.bak", false},
-      {"CDINDEX.A*", "cdindex.aa1", true}, {"CDINDEX.A*", "CDINDEX.B01", false},
-      {"BEX_?.MDB", "BEX_1.MDB", true},  {"BEX_?.MDB", "BEX_10.MDB", false},
-      {"X.*", "X", true},                {"X.*", "X.TXT", true},
-      {"X.*", "XY", false},              {"*.*", "README", true},
-      {"*", ".hidden", true},            {"?", "あ", true},
-      {"BEX_OUT.DAT", "bex_out.dat", true}, {"*.wft", "a.wft", true},
-      {"a*b*c", "aXXbYYc", true},        {"a*b*c", "aXXbYY", false},
+      {"*.INI", "qrvornky.ini", true},
+      {"*.ini", "qrvornky.ini.bak", false},
+      {"CDINDEX.A*", "cdindex.aa1", true},
+      {"CDINDEX.A*", "CDINDEX.B01", false},
+      {"BEX_?.MDB", "BEX_1.MDB", true},
+      {"BEX_?.MDB", "BEX_10.MDB", false},
+      {"X.*", "X", true},
+      {"X.*", "X.TXT", true},
+      {"X.*", "XY", false},
+      {"*.*", "README", true},
+      {"*", ".hidden", true},
+      {"?", "あ", true},
+      {"BEX_OUT.DAT", "bex_out.dat", true},
+      {"*.wft", "a.wft", true},
+      {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXbYY", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(winapi::MatchesPattern(c.pattern, c.name), c.match)
-        << c.pattern << " vs " << c.name;
+    EXPECT_EQ(winapi::MatchesPattern(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
   }
 }
 

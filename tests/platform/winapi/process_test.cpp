@@ -1,8 +1,10 @@
 #include "platform/winapi/process.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "tests/platform/winapi/temp_root.h"
@@ -21,18 +23,18 @@ class ProcessTest : public ::testing::Test {
     // programs of this system.
     std::filesystem::create_symlink(kHelper, tmp_.dir() + "/C/VORN/Uoe");
   }
+  std::optional<winapi::ProcessInfo> Find(pid_t pid) {
+    for (const auto& p : winapi::ListProcesses()) {
+      if (p.pid == pid) return p;
+    }
+    return std::nullopt;
+  }
   std::vector<winapi::ProcessInfo> Named(std::string_view program) {
     std::vector<winapi::ProcessInfo> found;
     for (const auto& p : winapi::ListProcesses()) {
       if (winapi::IsProgram(p, program)) found.push_back(p);
     }
     return found;
-  }
-  bool Listed(pid_t pid) {
-    for (const auto& p : winapi::ListProcesses()) {
-      if (p.pid == pid) return true;
-    }
-    return false;
   }
   TempRoot tmp_;
   winapi::Root root_ = tmp_.MakeRoot();
@@ -50,13 +52,15 @@ TEST(ProgramNameTest, ComparesWithoutCaseAndExtension) {
 TEST_F(ProcessTest, StartDetachedListAndTerminate) {
   auto pid = winapi::StartDetached(root_, {"C:\\VORN\\UOE.EXE", "sleep", "30"});
   ASSERT_TRUE(pid.ok()) << pid.status().message();
-  std::vector<winapi::ProcessInfo> found = Named("uoe");
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].pid, pid.value());
-  EXPECT_EQ(found[0].arg0_name, "UOE.EXE");  // argv[0] as given, split on "\"
-  EXPECT_EQ(found[0].exe_name, std::filesystem::path(kHelper).filename().string());
+  std::optional<winapi::ProcessInfo> found = Find(pid.value());
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->arg0_name, "UOE.EXE");  // argv[0] as given, split on "\"
+  EXPECT_EQ(found->exe_name, std::filesystem::path(kHelper).filename().string());
+  EXPECT_TRUE(winapi::IsProgram(*found, "uoe"));
+  EXPECT_TRUE(winapi::IsProgram(*found, "Uoe.Exe"));
+  EXPECT_FALSE(winapi::IsProgram(*found, "VORNWIN.EXE"));
   ASSERT_TRUE(winapi::Terminate(pid.value()).ok());
-  EXPECT_FALSE(Listed(pid.value()));
+  EXPECT_FALSE(Find(pid.value()).has_value());
   EXPECT_EQ(winapi::Terminate(pid.value()).code(), winapi::kErrNoSuchProcess);
 }
 
@@ -66,7 +70,7 @@ TEST_F(ProcessTest, TerminateKillsAProgramThatIgnoresTheRequest) {
   ASSERT_TRUE(pid.ok());
   while (!std::filesystem::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_TRUE(winapi::Terminate(pid.value(), std::chrono::milliseconds(100)).ok());
-  EXPECT_FALSE(Listed(pid.value()));
+  EXPECT_FALSE(Find(pid.value()).has_value());
 }
 
 TEST_F(ProcessTest, RunAndWaitPassesArgumentsAndKeepsTheCallerAlive) {
@@ -98,11 +102,13 @@ TEST_F(ProcessTest, RunAndWaitPassesArgumentsAndKeepsTheCallerAlive) {
 }
 
 TEST_F(ProcessTest, RunAndWaitGivesUpAfterTheTimeout) {
-  std::filesystem::create_symlink(kHelper, tmp_.dir() + "/C/VORN/SlowProg");
-  auto code = winapi::RunAndWait(root_, {"C:\\VORN\\SLOWPROG.EXE", "sleep", "30"},
+  // A name of its own, so that no other run of this test is found.
+  const std::string name = "SlowProg" + std::to_string(::getpid());
+  std::filesystem::create_symlink(kHelper, tmp_.dir() + "/C/VORN/" + name);
+  auto code = winapi::RunAndWait(root_, {"C:\\VORN\\" + name + ".EXE", "sleep", "30"},
                                  std::chrono::milliseconds(5), {}, std::chrono::milliseconds(50));
   EXPECT_EQ(code.status().code(), winapi::kErrTimeout);
-  std::vector<winapi::ProcessInfo> found = Named("SlowProg.exe");
+  std::vector<winapi::ProcessInfo> found = Named(name + ".exe");
   ASSERT_EQ(found.size(), 1u);  // still running
   EXPECT_TRUE(winapi::Terminate(found[0].pid).ok());
 }

@@ -1,7 +1,6 @@
 #include "platform/winapi/profile.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,7 +60,7 @@ TEST_F(ProfileTest, ReadsWithTheProfileRules) {
       {"Directory", "Half", "\"x"},
       {"Directory", "Empty", ""},
       {"Directory", "Bare", ""},
-      {"Directory", "TEMPDIR", "Error"},  // only the first matching section counts
+      {"Directory", "TEMPDIR", "Error"},    // only the first matching section counts
       {"Condition", "Online", "カタログ"},  // CR line ends, Shift-JIS decoded
       {"日本語", "キー", "値"},
       {"Condition", "Missing", "Error"},
@@ -88,9 +87,9 @@ TEST_F(ProfileTest, DefaultsAndTruncation) {
   EXPECT_EQ(Get("A", "none", "", 256, &n), "");
   EXPECT_EQ(n, 0);
   std::string value;
-  EXPECT_EQ(winapi::GetPrivateProfileString(root_, "A", "K", "Error", &value, 256,
-                                            "C:\\NONE\\none.ini"),
-            5);
+  EXPECT_EQ(
+      winapi::GetPrivateProfileString(root_, "A", "K", "Error", &value, 256, "C:\\NONE\\none.ini"),
+      5);
   EXPECT_EQ(value, "Error");
 }
 
@@ -144,13 +143,12 @@ TEST_F(ProfileTest, WriteCreatesTheFileAndReadsBack) {
   winapi::GetPrivateProfileString(root_, "condition", "ONLINE", "", &value, 256,
                                   "c:\\new\\LAYOUT.INI");
   EXPECT_EQ(value, "ハロー");
-  EXPECT_FALSE(
-      winapi::WritePrivateProfileString(root_, "A", "B", "C", "C:\\NOFOLDER\\x.ini"));
+  EXPECT_FALSE(winapi::WritePrivateProfileString(root_, "A", "B", "C", "C:\\NOFOLDER\\x.ini"));
 }
 
 TEST_F(ProfileTest, BareFileNameIsInTheWindowsDirectory) {
-  ASSERT_TRUE(winapi::WritePrivateProfileString(root_, "InstInfo", "Install", "C:\\VORN",
-                                                "QVINST.INI"));
+  ASSERT_TRUE(
+      winapi::WritePrivateProfileString(root_, "InstInfo", "Install", "C:\\VORN", "QVINST.INI"));
   EXPECT_TRUE(tmp_.HostExists("C/WINDOWS/QVINST.INI"));
   EXPECT_EQ(winapi::ProfilePath(root_, "QVINST.INI"), "C:\\WINDOWS\\QVINST.INI");
 }

@@ -33,15 +33,15 @@ TEST(ShellTest, LinkIsADesktopEntry) {
   EXPECT_EQ(winapi::LinkFilePath(link), tmp.dir() + "/autostart\\ReplVorn.desktop");
   EXPECT_EQ(winapi::LinkFilePath("C:\\X.LNK"), "C:\\X.desktop");
   EXPECT_EQ(winapi::LinkFilePath("C:\\X.txt"), "C:\\X.txt");
-  ASSERT_TRUE(winapi::CreateShellLink(
-                  root, link,
-                  {.target = "Q:\\VornPrg\\Win2000\\Tool\\ReplVorn.Exe",
-                   .description = "Quorin Vorn for Windows Replace Wizard",
-                   .working_dir = "C:\\VORN\\Replace"})
+  ASSERT_TRUE(winapi::CreateShellLink(root, link,
+                                      {.target = "Q:\\VornPrg\\Win2000\\Tool\\ReplVorn.Exe",
+                                       .description = "Quorin Vorn for Windows Replace Wizard",
+                                       .working_dir = "C:\\VORN\\Replace"})
                   .ok());
   EXPECT_EQ(tmp.ReadFile("autostart/ReplVorn.desktop"),
             "[Desktop Entry]\nType=Application\nName=Quorin Vorn for Windows Replace Wizard\n"
-            "Exec=\"" + tmp.dir() + "/Q/VornPrg/Win2000/Tool/ReplVorn\"\nPath=" + tmp.dir() +
+            "Exec=\"" +
+                tmp.dir() + "/Q/VornPrg/Win2000/Tool/ReplVorn\"\nPath=" + tmp.dir() +
                 "/C/VORN/Replace\n");
   EXPECT_TRUE(winapi::ShellDelete(root, {winapi::LinkFilePath(link)}).ok());
   EXPECT_FALSE(tmp.HostExists("autostart/ReplVorn.desktop"));

@@ -34,10 +34,20 @@ TEST(WindowSystemTest, WithoutADisplayThereAreNoWindows) {
 TEST(FakeWindowSystemTest, RestoreAndActivate) {
   winapi::FakeWindowSystem fake;
   fake.windows() = {
-      {.id = 10, .title = "QVA010 Quorin Vorn for Windows [1]", .class_name = "ThunderRT6Main",
-       .visible = true, .minimized = true, .owner = 0, .pid = 100},
-      {.id = 11, .title = "Other", .class_name = "X", .visible = true, .minimized = false,
-       .owner = 0, .pid = 101},
+      {.id = 10,
+       .title = "QVA010 Quorin Vorn for Windows [1]",
+       .class_name = "ThunderRT6Main",
+       .visible = true,
+       .minimized = true,
+       .owner = 0,
+       .pid = 100},
+      {.id = 11,
+       .title = "Other",
+       .class_name = "X",
+       .visible = true,
+       .minimized = false,
+       .owner = 0,
+       .pid = 101},
   };
   winapi::WindowSystem& ws = fake;
   ASSERT_TRUE(ws.Restore(10).ok());

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "platform/workdb/database.h"
 #include "tests/platform/workdb/test_util.h"
@@ -90,6 +92,54 @@ TEST(LockFileTest, HeldByAnotherProcessUntilItIsKilled) {
   std::filesystem::remove(db);
   taken.value().Release();
   EXPECT_FALSE(std::filesystem::exists(LockPathFor(db)));
+}
+
+// Programs starting together, each taking the first slot whose lock it gets, as the start-up
+// does, end up in different slots.
+TEST(LockFileTest, ProgramsStartingTogetherTakeDifferentSlots) {
+  ScratchDir dir;
+  constexpr int kPrograms = 4;
+  int report[2];
+  int release[2];
+  ASSERT_EQ(::pipe(report), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kPrograms; ++p) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(report[0]);
+      ::close(release[1]);
+      char slot = '0';
+      std::vector<LockFile> held;
+      for (int n = 1; n <= 9 && slot == '0'; ++n) {
+        core::Result<LockFile> lock =
+            LockFile::Acquire(dir.File("BEX_" + std::to_string(n) + ".LDB"));
+        if (lock.ok()) {
+          held.push_back(std::move(lock).value());
+          slot = static_cast<char>('0' + n);
+        }
+      }
+      if (::write(report[1], &slot, 1) != 1) ::_exit(2);
+      char c;
+      while (::read(release[0], &c, 1) > 0) {
+      }
+      ::_exit(0);  // the kernel drops the lock
+    }
+    children.push_back(pid);
+  }
+  ::close(report[1]);
+  ::close(release[0]);
+  std::set<char> slots;
+  for (int p = 0; p < kPrograms; ++p) {
+    char slot = 0;
+    ASSERT_EQ(::read(report[0], &slot, 1), 1);
+    EXPECT_NE(slot, '0');
+    slots.insert(slot);
+  }
+  EXPECT_EQ(slots, (std::set<char>{'1', '2', '3', '4'}));
+  ::close(release[1]);
+  ::close(report[0]);
+  for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
 }
 
 TEST(LockFileTest, ASlotHeldBeforeItsDatabaseOpensStaysHeldAcrossReopen) {

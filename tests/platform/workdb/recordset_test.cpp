@@ -270,6 +270,8 @@ TEST_F(RecordsetTest, QueriesThatAreNotOneTablesRowsAreReadOnly) {
       "SELECT DISTINCT HONFLG FROM WBXMR01",
       "SELECT W.CID, T.TOKKI FROM WBXMR01 W, TOKKI_TBL T",
       "SELECT CID, CID + 1 AS NEXT FROM WBXMR01",
+      "SELECT HONFLG FROM WBXMR01 GROUP BY HONFLG",
+      "SELECT * FROM WBXMR01 UNION ALL SELECT * FROM WBXMR01",
   };
   for (const char* q : queries) {
     SCOPED_TRACE(q);
@@ -285,6 +287,14 @@ TEST_F(RecordsetTest, QueriesThatAreNotOneTablesRowsAreReadOnly) {
   auto some = Open("SELECT DSPCID FROM WBXMR01 WHERE CID = 1 AND  DSPCID IS NOT NULL");
   ASSERT_NE(some, nullptr);
   EXPECT_TRUE(some->Updatable());
+  auto aliased = db_.OpenRecordset("select W.* from WBXMR01 W where W.CID = ? order by W.CID",
+                                   RecordsetType::kDynaset, {2});
+  ASSERT_OK(aliased);
+  ASSERT_TRUE(aliased.value()->Updatable());
+  ASSERT_OK(aliased.value()->Edit());
+  ASSERT_OK(aliased.value()->SetField("PARTSNO", "ALIASED"));
+  ASSERT_OK(aliased.value()->Update());
+  EXPECT_EQ(Open("SELECT * FROM WBXMR01 WHERE CID = 2")->Text("PARTSNO").value(), "ALIASED");
 }
 
 TEST_F(RecordsetTest, ForwardOnlySum) {
@@ -314,6 +324,9 @@ TEST_F(RecordsetTest, ParametersAreBoundNeverSpliced) {
   EXPECT_EQ(rs.value()->Text("PTSNAME").value(), name);
   EXPECT_EQ(db_.Execute("DELETE FROM WBXMR01 WHERE CID = ?", {}).code(), kErrSql);
   EXPECT_EQ(db_.Execute("DELETE FROM NOSUCH").code(), kErrSql);
+  // Never only the first of several statements.
+  EXPECT_EQ(db_.Execute("DELETE FROM HED_TBL; DELETE FROM WBXMR01").code(), kErrSql);
+  EXPECT_EQ(Cids("WBXMR01"), (std::vector<std::int64_t>{1}));
 }
 
 TEST_F(RecordsetTest, RollbackUndoesAndCommitKeeps) {
@@ -330,7 +343,9 @@ TEST_F(RecordsetTest, RollbackUndoesAndCommitKeeps) {
 }
 
 TEST_F(RecordsetTest, OneConnectionPerFile) {
-  core::Result<Database> second = Database::Open(path_);
+  // Another spelling of the same file.
+  std::filesystem::path p(path_);
+  core::Result<Database> second = Database::Open((p.parent_path() / "." / p.filename()).string());
   ASSERT_OK(second);
   ASSERT_OK(second.value().Execute("INSERT INTO WBXMR01 (CID) VALUES (7)"));
   EXPECT_EQ(Cids("WBXMR01"), (std::vector<std::int64_t>{7}));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "platform/workdb/errors.h"
 
 namespace workdb {
@@ -42,6 +44,13 @@ TEST(ValueTest, TypedReadsOfEachKind) {
       EXPECT_EQ(i.status().code(), kErrTypeMismatch);
     }
   }
+}
+
+TEST(ValueTest, EveryNumberTypeConverts) {
+  EXPECT_TRUE(Value(std::size_t{150}).IsInteger());
+  EXPECT_EQ(Value(151LL).AsInteger().value(), 151);
+  EXPECT_TRUE(Value(2.5f).IsReal());
+  static_assert(!std::is_constructible_v<Value, bool>);
 }
 
 TEST(ValueTest, NullIsNotTheEmptyText) {
