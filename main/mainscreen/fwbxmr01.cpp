@@ -218,7 +218,8 @@ void fWBxmr01::Form_Unload(int& cancel) {
 void fWBxmr01::HandOverAndClose() {
   startup::StopRecordManager(b_);
   if (write_bex_out) write_bex_out();
-  FindAs<forms::DataControl>("Data1")->SetDatabaseName("");
+  // Data1 lets go of its rows, and with them of its connection to the copy.
+  FindAs<forms::DataControl>("Data1")->SetRowSource(nullptr);
   startup::CloseWorkDB(b_);
 }
 
