@@ -21,6 +21,12 @@ std::string RTrimBlanks(std::string_view s) {
 
 }  // namespace
 
+std::string StrConvV(std::string_view value, int mode) {
+  if (mode == kVbFromUnicode) return text::ToSjis(value);
+  if (mode == kVbUnicode) return text::FromSjis(value);
+  return std::string(value);
+}
+
 std::int32_t AnsiLen(std::string_view text) {
   return static_cast<std::int32_t>(text::ToSjis(text).size());
 }

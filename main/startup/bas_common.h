@@ -13,6 +13,12 @@ namespace startup {
 
 // --- text (lengths and cuts count bytes of the Shift-JIS form; the cut bytes are converted
 // back on their own: a lone lead byte becomes a blank, a lone trail byte its one-byte character)
+// The conversion the byte routines share: kFromUnicode gives the Shift-JIS bytes of a text,
+// kUnicode the text of Shift-JIS bytes; any other mode returns the value unchanged.
+inline constexpr int kVbUnicode = 64;
+inline constexpr int kVbFromUnicode = 128;
+std::string StrConvV(std::string_view value, int mode);
+
 std::int32_t AnsiLen(std::string_view text);
 // REQUIRES-like: a negative count or a start below 1 fails (code 5, invalid argument).
 core::Result<std::string> AnsiLeft(std::string_view text, std::int32_t n);

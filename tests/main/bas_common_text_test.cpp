@@ -14,6 +14,12 @@ TEST(AnsiText, LengthCountsShiftJisBytes) {
   EXPECT_EQ(AnsiLen(""), 0);
 }
 
+TEST(AnsiText, StrConvVRoundTrip) {
+  EXPECT_EQ(StrConvV("部A", kVbFromUnicode), "\x95\x94" "A");
+  EXPECT_EQ(StrConvV("\x95\x94" "A", kVbUnicode), "部A");
+  EXPECT_EQ(StrConvV("x", 1), "x");
+}
+
 TEST(AnsiText, CutsTable) {
   struct Case {
     const char* name;
