@@ -42,6 +42,55 @@ TEST(SjisTest, LoneLeadByteDecodesToOneBlank) {
   EXPECT_EQ(FromSjis("\x80" "A"), " A");          // never a valid byte in code page 932
 }
 
+TEST(SjisTest, BytesCutOutOfACharacterDecodeOnTheirOwn) {
+  struct Case {
+    const char* sjis;
+    const char* utf8;
+  };
+  const std::vector<Case> cases = {
+      {"\xB6", "ｶ"},   // a trail byte 0xA1-0xDF alone is a half-width katakana
+      {"\x40", "@"},   // a trail byte 0x40-0x7E alone is ASCII
+      {"\x5C", "\\"},  // the trail byte of "ソ" alone is a backslash
+      // Bytes that are never a character: one blank each.
+      {"\x80", " "},
+      {"\xA0", " "},
+      {"\xFD", " "},
+      {"\xFE", " "},
+      {"\xFF", " "},
+      {"\x85\x40", " @"},       // an unassigned code: a blank for its lead byte
+      {"\x81\x7F", " \x7F"},    // a lead byte without a valid trail byte
+      {"\x95\x94\x95", "部 "},  // "部品" cut after three bytes
+      {"\x94\x95\x69", "舶i"},  // cut after the first byte: the rest pairs up anew
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FromSjis(c.sjis), c.utf8) << c.utf8;
+    EXPECT_EQ(ToSjis(FromSjis(c.sjis)).size(), std::string(c.sjis).size()) << c.utf8;
+  }
+}
+
+TEST(SjisTest, EncodesAsWindowsDoes) {
+  struct Case {
+    const char* utf8;
+    const char* sjis;
+  };
+  const std::vector<Case> cases = {
+      // Both forms of the wave dash, the parallel sign and the minus sign.
+      {"～", "\x81\x60"},
+      {"〜", "\x81\x60"},
+      {"∥", "\x81\x61"},
+      {"‖", "\x81\x61"},
+      {"－", "\x81\x7C"},
+      {"−", "\x81\x7C"},
+      {"¥", "\x5C"},
+      // Not in the code page.
+      {"é", "?"},
+      {"€", "?"},
+      {"\xC2\xA0", "?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToSjis(c.utf8), c.sjis) << c.utf8;
+  EXPECT_EQ(FromSjis("\x81\x60"), "～");
+}
+
 TEST(SjisTest, CutNeverSplitsACharacter) {
   const std::string bytes = ToSjis("A部品");  // 5 bytes
   EXPECT_EQ(CutSjis(bytes, 5), bytes);

@@ -1,0 +1,456 @@
+#include "platform/winapi/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/text/sjis.h"
+
+namespace winapi {
+namespace {
+
+using core::Result;
+using core::Status;
+
+Status ErrnoStatus(int err, int not_found_code, const std::string& what) {
+  int code = kErrPathFileAccess;
+  switch (err) {
+    case ENOENT:
+      code = not_found_code;
+      break;
+    case ENOTDIR:
+      code = kErrPathNotFound;
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBUSY:
+    case ETXTBSY:
+      code = kErrPermissionDenied;
+      break;
+    case EEXIST:
+      code = kErrFileAlreadyExists;
+      break;
+    default:
+      break;
+  }
+  return Status(code, what + ": " + std::strerror(err));
+}
+
+// A missing file whose folder is missing too is "path not found", as on Windows.
+int NotFoundCode(const std::string& host) {
+  std::size_t slash = host.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return kErrFileNotFound;
+  struct stat st;
+  std::string dir = host.substr(0, slash);
+  return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? kErrFileNotFound
+                                                                : kErrPathNotFound;
+}
+
+bool StatHost(const std::string& host, struct stat* st) { return ::stat(host.c_str(), st) == 0; }
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// Host paths of the entries that the pattern's last component matches, with their names.
+struct Match {
+  std::string name;
+  std::string host;
+  bool is_dir;
+};
+
+std::vector<Match> Matches(const Root& root, std::string_view pattern, bool with_dirs) {
+  std::vector<Match> out;
+  std::string_view dir = DirPart(pattern);
+  std::string_view name = NamePart(pattern);
+  if (name.empty()) name = "*";  // a folder with its trailing "\" lists everything in it
+  auto host_dir = root.Map(dir.empty() ? std::string_view(root.CurDir()) : dir);
+  if (!host_dir.ok()) return out;
+  DIR* d = ::opendir(host_dir.value().c_str());
+  if (d == nullptr) return out;
+  while (dirent* e = ::readdir(d)) {
+    std::string entry(e->d_name);
+    if (entry == "." || entry == "..") continue;
+    if (!MatchesPattern(name, entry)) continue;
+    std::string host = host_dir.value() + "/" + entry;
+    struct stat st;
+    if (!StatHost(host, &st)) continue;
+    bool is_dir = S_ISDIR(st.st_mode);
+    if (is_dir && !with_dirs) continue;
+    out.push_back({entry, host, is_dir});
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(), [](const Match& a, const Match& b) {
+    std::string la = LowerAscii(a.name), lb = LowerAscii(b.name);
+    return la != lb ? la < lb : a.name < b.name;
+  });
+  return out;
+}
+
+// Lock Write on the whole file; kShared takes a read lock, which only conflicts with a
+// Lock Write holder. Open-file-description locks, so that two opens in one process see each
+// other as two programs would.
+bool TakeLock(int fd, File::Lock lock) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = lock == File::Lock::kWrite ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// True while some open file holds Lock Write on `host`: a file that another program writes
+// under the lock is neither deleted nor renamed, as Windows refuses both for an open file.
+bool HeldUnderLockWrite(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_RDLCK;  // conflicts with write locks only
+  fl.l_whence = SEEK_SET;
+  bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+Result<int> OpenForWrite(const std::string& host, int extra_flags, File::Lock lock) {
+  int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | extra_flags, 0644);
+  if (fd < 0) {
+    int err = errno;
+    if (err == EISDIR) return Status(kErrPathFileAccess, host + ": is a folder");
+    return ErrnoStatus(err, NotFoundCode(host), host);
+  }
+  if (!TakeLock(fd, lock)) {
+    ::close(fd);
+    return Status(kErrPermissionDenied, host + ": locked by another program");
+  }
+  return fd;
+}
+
+Status WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoStatus(errno, kErrFileNotFound, "write");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::vector<std::string> Dir(const Root& root, std::string_view pattern, int attributes) {
+  std::vector<std::string> names;
+  for (Match& m : Matches(root, pattern, (attributes & kDirDirectory) != 0)) {
+    names.push_back(std::move(m.name));
+  }
+  return names;
+}
+
+std::string DirFirst(const Root& root, std::string_view pattern, int attributes) {
+  std::vector<std::string> names = Dir(root, pattern, attributes);
+  return names.empty() ? std::string() : names.front();
+}
+
+bool FileExists(const Root& root, std::string_view path) {
+  auto host = root.Map(path);
+  struct stat st;
+  return host.ok() && StatHost(host.value(), &st) && !S_ISDIR(st.st_mode);
+}
+
+bool IsDirectory(const Root& root, std::string_view path) {
+  auto host = root.Map(path);
+  struct stat st;
+  return host.ok() && StatHost(host.value(), &st) && S_ISDIR(st.st_mode);
+}
+
+Result<std::chrono::system_clock::time_point> FileDateTime(const Root& root,
+                                                           std::string_view path) {
+  auto host = root.Map(path);
+  if (!host.ok()) return host.status();
+  struct stat st;
+  if (!StatHost(host.value(), &st)) {
+    return ErrnoStatus(errno, NotFoundCode(host.value()), host.value());
+  }
+  auto since =
+      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
+}
+
+Result<std::int64_t> FileLen(const Root& root, std::string_view path) {
+  auto host = root.Map(path);
+  if (!host.ok()) return host.status();
+  struct stat st;
+  if (!StatHost(host.value(), &st)) {
+    return ErrnoStatus(errno, NotFoundCode(host.value()), host.value());
+  }
+  if (S_ISDIR(st.st_mode)) return Status(kErrFileNotFound, host.value() + ": is a folder");
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+Status Kill(const Root& root, std::string_view pattern) {
+  std::vector<Match> found = Matches(root, pattern, false);
+  if (found.empty()) {
+    std::string_view dir = DirPart(pattern);
+    if (!dir.empty() && !IsDirectory(root, dir)) {
+      return Status(kErrPathNotFound, std::string(pattern) + ": path not found");
+    }
+    return Status(kErrFileNotFound, std::string(pattern) + ": file not found");
+  }
+  for (const Match& m : found) {
+    if (HeldUnderLockWrite(m.host)) {
+      return Status(kErrPermissionDenied, m.host + ": locked by another program");
+    }
+    if (::unlink(m.host.c_str()) != 0) return ErrnoStatus(errno, kErrFileNotFound, m.host);
+  }
+  return Status::Ok();
+}
+
+Status Name(const Root& root, std::string_view from, std::string_view to) {
+  auto src = root.Map(from);
+  if (!src.ok()) return src.status();
+  auto dst = root.Map(to);
+  if (!dst.ok()) return dst.status();
+  struct stat st;
+  if (::lstat(src.value().c_str(), &st) != 0) {
+    return ErrnoStatus(errno, NotFoundCode(src.value()), src.value());
+  }
+  if (HeldUnderLockWrite(src.value())) {
+    return Status(kErrPermissionDenied, src.value() + ": locked by another program");
+  }
+  // Renaming to the same name in another case maps `to` onto `from` itself.
+  if (::lstat(dst.value().c_str(), &st) == 0 && dst.value() != src.value()) {
+    return Status(kErrFileAlreadyExists, dst.value() + ": file already exists");
+  }
+  if (dst.value() == src.value()) {
+    std::string renamed =
+        src.value().substr(0, src.value().find_last_of('/') + 1) + std::string(NamePart(to));
+    dst = renamed;
+  }
+  if (::rename(src.value().c_str(), dst.value().c_str()) != 0) {
+    return ErrnoStatus(errno, NotFoundCode(dst.value()), dst.value());
+  }
+  return Status::Ok();
+}
+
+Status FileCopy(const Root& root, std::string_view from, std::string_view to) {
+  auto src = root.Map(from);
+  if (!src.ok()) return src.status();
+  auto dst = root.Map(to);
+  if (!dst.ok()) return dst.status();
+  int in = ::open(src.value().c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return ErrnoStatus(errno, NotFoundCode(src.value()), src.value());
+  struct stat st;
+  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(in);
+    return Status(kErrFileNotFound, src.value() + ": not a file");
+  }
+  Result<int> out = OpenForWrite(dst.value(), 0, File::Lock::kShared);
+  if (!out.ok()) {
+    ::close(in);
+    return out.status();
+  }
+  Status s;
+  if (::ftruncate(out.value(), 0) != 0) s = ErrnoStatus(errno, kErrFileNotFound, dst.value());
+  char buf[65536];
+  while (s.ok()) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) s = ErrnoStatus(errno, kErrFileNotFound, src.value());
+    if (n <= 0) break;
+    s = WriteAll(out.value(), std::string_view(buf, static_cast<std::size_t>(n)));
+  }
+  ::close(in);
+  ::close(out.value());
+  return s;
+}
+
+Status MkDir(const Root& root, std::string_view path) {
+  auto host = root.Map(path);
+  if (!host.ok()) return host.status();
+  if (::mkdir(host.value().c_str(), 0755) != 0) {
+    int err = errno;
+    if (err == EEXIST) return Status(kErrPathFileAccess, host.value() + ": exists");
+    return ErrnoStatus(err, kErrPathNotFound, host.value());
+  }
+  return Status::Ok();
+}
+
+Status RmDir(const Root& root, std::string_view path) {
+  auto host = root.Map(path);
+  if (!host.ok()) return host.status();
+  if (::rmdir(host.value().c_str()) != 0) {
+    int err = errno;
+    if (err == ENOTEMPTY || err == EEXIST) {
+      return Status(kErrPathFileAccess, host.value() + ": not empty");
+    }
+    return ErrnoStatus(err, kErrPathNotFound, host.value());
+  }
+  return Status::Ok();
+}
+
+Result<File> File::Open(const Root& root, std::string_view path, Mode mode, Lock lock) {
+  auto host = root.Map(path);
+  if (!host.ok()) return host.status();
+  const std::string& h = host.value();
+  if (mode == Mode::kInput) {
+    int fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ErrnoStatus(errno, NotFoundCode(h), h);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return Status(kErrPathFileAccess, h + ": is a folder");
+    }
+    File f(fd, mode);
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return ErrnoStatus(errno, kErrFileNotFound, h);
+      if (n == 0) break;
+      f.input_.append(buf, static_cast<std::size_t>(n));
+    }
+    return f;
+  }
+  if (mode == Mode::kBinaryRead) {
+    int fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ErrnoStatus(errno, NotFoundCode(h), h);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return Status(kErrPathFileAccess, h + ": is a folder");
+    }
+    return File(fd, mode);
+  }
+  Result<int> fd = OpenForWrite(h, mode == Mode::kAppend ? O_APPEND : 0, lock);
+  if (!fd.ok()) return fd.status();
+  // Truncate only once the lock is held: a file that another program holds is left intact.
+  if (mode == Mode::kOutput && ::ftruncate(fd.value(), 0) != 0) {
+    Status s = ErrnoStatus(errno, kErrFileNotFound, h);
+    ::close(fd.value());
+    return s;
+  }
+  return File(fd.value(), mode);
+}
+
+File::File(File&& other) noexcept
+    : fd_(other.fd_),
+      mode_(other.mode_),
+      input_(std::move(other.input_)),
+      input_pos_(other.input_pos_),
+      pos_(other.pos_) {
+  other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close().IgnoreError();
+    fd_ = other.fd_;
+    mode_ = other.mode_;
+    input_ = std::move(other.input_);
+    input_pos_ = other.input_pos_;
+    pos_ = other.pos_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File::~File() { Close().IgnoreError(); }
+
+Status File::Close() {
+  if (fd_ < 0) return Status::Ok();
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return ErrnoStatus(errno, kErrFileNotFound, "close");
+  return Status::Ok();
+}
+
+Status File::PrintLine(std::string_view utf8) { return Write(text::ToSjis(utf8) + "\r\n"); }
+
+Status File::Write(std::string_view bytes) {
+  if (fd_ < 0 || mode_ == Mode::kInput || mode_ == Mode::kBinaryRead) {
+    return Status(kErrPathFileAccess, "not open for writing");
+  }
+  return WriteAll(fd_, bytes);
+}
+
+Result<std::string> File::LineInput() {
+  if (fd_ < 0 || mode_ != Mode::kInput) return Status(kErrPathFileAccess, "not open for input");
+  if (input_pos_ >= input_.size()) return Status(kErrInputPastEnd, "input past end of file");
+  std::size_t end = input_.find_first_of("\r\n", input_pos_);
+  std::string line;
+  if (end == std::string::npos) {
+    line = input_.substr(input_pos_);
+    input_pos_ = input_.size();
+  } else {
+    line = input_.substr(input_pos_, end - input_pos_);
+    input_pos_ = end + 1;
+    if (input_[end] == '\r' && input_pos_ < input_.size() && input_[input_pos_] == '\n') {
+      ++input_pos_;
+    }
+  }
+  return text::FromSjis(line);
+}
+
+bool File::Eof() const {
+  if (mode_ == Mode::kInput) return input_pos_ >= input_.size();
+  auto len = Lof();
+  return !len.ok() || pos_ >= len.value();
+}
+
+Result<std::string> File::Get(std::int64_t position, std::size_t length) {
+  if (fd_ < 0 || (mode_ != Mode::kBinary && mode_ != Mode::kBinaryRead))
+    return Status(kErrPathFileAccess, "not open binary");
+  if (position < 1) return Status(kErrPathFileAccess, "bad record position");
+  std::string out(length, '\0');
+  std::size_t got = 0;
+  while (got < length) {
+    ssize_t n = ::pread(fd_, out.data() + got, length - got,
+                        static_cast<off_t>(position - 1 + static_cast<std::int64_t>(got)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ErrnoStatus(errno, kErrFileNotFound, "read");
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  pos_ = position - 1 + static_cast<std::int64_t>(got);
+  return out;
+}
+
+Status File::Put(std::int64_t position, std::string_view bytes) {
+  if (fd_ < 0 || mode_ != Mode::kBinary) return Status(kErrPathFileAccess, "not open binary");
+  if (position < 1) return Status(kErrPathFileAccess, "bad record position");
+  off_t at = static_cast<off_t>(position - 1);
+  while (!bytes.empty()) {
+    ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ErrnoStatus(errno, kErrFileNotFound, "write");
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
+  }
+  pos_ = at;
+  return Status::Ok();
+}
+
+Result<std::int64_t> File::Lof() const {
+  if (fd_ < 0) return Status(kErrPathFileAccess, "not open");
+  if (mode_ == Mode::kInput) return static_cast<std::int64_t>(input_.size());
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return ErrnoStatus(errno, kErrFileNotFound, "stat");
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+}  // namespace winapi

@@ -1,0 +1,111 @@
+// File functions with the semantics of the VB run time, on Windows paths.
+//
+// Every path is a Windows path, mapped through a Root (paths.h). Failures come back as a status
+// carrying the VB error number (53 file not found, 58 file already exists, 62 input past end of
+// file, 70 permission denied, 75 path/file access error, 76 path not found); nothing throws.
+#ifndef PLATFORM_WINAPI_FILES_H_
+#define PLATFORM_WINAPI_FILES_H_
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/status.h"
+#include "platform/winapi/paths.h"
+
+namespace winapi {
+
+enum DirAttributes : int {
+  kDirNormal = 0,      // files only
+  kDirDirectory = 16,  // files and folders (never "." and "..")
+};
+
+// VB `Dir`: the names (as stored) in the folder of `pattern` that its last component matches
+// (MatchesPattern), sorted without case; a pattern ending in "\" stands for every name in the
+// folder. Empty when nothing matches or the folder is missing.
+std::vector<std::string> Dir(const Root& root, std::string_view pattern,
+                             int attributes = kDirNormal);
+// The first name Dir would return, "" when none: the form `Dir(path)` takes in the callers.
+std::string DirFirst(const Root& root, std::string_view pattern, int attributes = kDirNormal);
+
+bool FileExists(const Root& root, std::string_view path);  // a file, not a folder
+bool IsDirectory(const Root& root, std::string_view path);
+
+// Last modification time (VB `FileDateTime`), of a file or a folder.
+core::Result<std::chrono::system_clock::time_point> FileDateTime(const Root& root,
+                                                                 std::string_view path);
+core::Result<std::int64_t> FileLen(const Root& root, std::string_view path);
+
+// VB `Kill`: deletes the files that the pattern's last component matches (53 when none; 70 for
+// a file held under Lock Write, see File).
+core::Status Kill(const Root& root, std::string_view pattern);
+// VB `Name old As new`: renames a file or folder (53 when `from` is missing, 58 when `to`
+// exists, 70 when `from` is held under Lock Write).
+core::Status Name(const Root& root, std::string_view from, std::string_view to);
+// VB `FileCopy`: copies a file, replacing the target; 70 when the target is held under
+// Lock Write by another open file.
+core::Status FileCopy(const Root& root, std::string_view from, std::string_view to);
+core::Status MkDir(const Root& root, std::string_view path);  // 75 when it exists
+core::Status RmDir(const Root& root, std::string_view path);  // 75 when not empty
+
+// An open file in one of the modes of VB `Open`.
+//
+// Lock Write is an advisory lock (an open-file-description lock of fcntl) that every file of
+// this layer honours, in this process and in others: while one file holds it, opening the same
+// file for writing (any mode but Input), with or without Lock Write, fails with 70; reading stays
+// possible. A file opened for writing without Lock Write holds a shared lock, so that Lock Write
+// waits for no one and fails with 70 while others write.
+class File {
+ public:
+  enum class Mode {
+    kInput,       // read line by line
+    kOutput,      // create or truncate, write
+    kAppend,      // create when missing, write at the end
+    kBinary,      // create when missing, read and write at a position
+    kBinaryRead,  // Binary Access Read: an existing file, read at a position (read-only discs)
+  };
+  enum class Lock { kShared, kWrite };
+
+  static core::Result<File> Open(const Root& root, std::string_view path, Mode mode,
+                                 Lock lock = Lock::kShared);
+
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();  // closes
+
+  // `Print #f, text`: the Shift-JIS form of `utf8` followed by CR LF.
+  core::Status PrintLine(std::string_view utf8);
+  // Raw bytes at the current position (Output, Append; Binary: at the position).
+  core::Status Write(std::string_view bytes);
+
+  // `Line Input #f`: the next line, decoded from Shift-JIS; CR LF, LF or CR end a line.
+  // 62 at the end of the file.
+  core::Result<std::string> LineInput();
+  // True when no byte is left to read (Input; Binary after the last Get or Put).
+  bool Eof() const;
+
+  // Binary: `Get`/`Put` at a 1-based byte position (BinaryRead: `Get` only). Get returns fewer
+  // bytes at the end.
+  core::Result<std::string> Get(std::int64_t position, std::size_t length);
+  core::Status Put(std::int64_t position, std::string_view bytes);
+  core::Result<std::int64_t> Lof() const;
+
+  core::Status Close();
+
+ private:
+  File(int fd, Mode mode) : fd_(fd), mode_(mode) {}
+
+  int fd_ = -1;
+  Mode mode_ = Mode::kInput;
+  std::string input_;  // Input: the whole file, read at open
+  std::size_t input_pos_ = 0;
+  std::int64_t pos_ = 0;  // Binary: the next position for Eof
+};
+
+}  // namespace winapi
+
+#endif  // PLATFORM_WINAPI_FILES_H_

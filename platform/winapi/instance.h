@@ -1,0 +1,48 @@
+// One running copy per program, and named mutexes between programs.
+//
+// Both are an exclusive flock on a file in the root's runtime directory ($XDG_RUNTIME_DIR, else
+// the root): the kernel releases it when the process ends, however it ends, so a crashed copy
+// never blocks the next start.
+#ifndef PLATFORM_WINAPI_INSTANCE_H_
+#define PLATFORM_WINAPI_INSTANCE_H_
+
+#include <string_view>
+
+#include "platform/core/status.h"
+#include "platform/winapi/paths.h"
+
+namespace winapi {
+
+// The platform's "already exists" error number.
+inline constexpr int kErrAlreadyExists = 183;
+
+// A held lock; released when destroyed (or when the process ends).
+class NamedLock {
+ public:
+  NamedLock(NamedLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  NamedLock& operator=(NamedLock&& other) noexcept;
+  NamedLock(const NamedLock&) = delete;
+  NamedLock& operator=(const NamedLock&) = delete;
+  ~NamedLock();
+
+ private:
+  friend core::Result<NamedLock> AcquireLock(const Root&, std::string_view, std::string_view);
+  explicit NamedLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// The single-instance lock of a program (its name compared without case, with or without
+// ".exe"). Fails with kErrAlreadyExists while another copy holds it (the previous-instance
+// test), with 75 when the lock file cannot be made.
+core::Result<NamedLock> AcquireSingleInstance(const Root& root, std::string_view program);
+
+// CreateMutex with a name, for its "already existed" answer: fails with kErrAlreadyExists while
+// another process holds a mutex of that name (compared exactly).
+core::Result<NamedLock> CreateNamedMutex(const Root& root, std::string_view name);
+
+// The common part: `kind` keeps instance and mutex names apart.
+core::Result<NamedLock> AcquireLock(const Root& root, std::string_view kind, std::string_view name);
+
+}  // namespace winapi
+
+#endif  // PLATFORM_WINAPI_INSTANCE_H_

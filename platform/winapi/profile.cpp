@@ -1,0 +1,149 @@
+#include "platform/winapi/profile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/text/sjis.h"
+#include "platform/winapi/profile_text.h"
+
+namespace winapi {
+namespace {
+
+// Reads the whole file; nullopt when it is missing, an error when it cannot be read.
+core::Result<std::optional<std::string>> ReadAll(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::optional<std::string>();
+    return core::Status(kErrPathFileAccess, host + ": cannot be read");
+  }
+  std::string content;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return core::Status(kErrPathFileAccess, host + ": cannot be read");
+    }
+    if (n == 0) break;
+    content.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return std::optional<std::string>(std::move(content));
+}
+
+std::string TrimTrailingBlanks(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+// One lock per profile file, kept outside the file's folder: the file itself is replaced by a
+// rename on every write, so a lock on it would be a lock on an inode that is gone.
+std::string LockPath(const Root& root, const std::string& host) {
+  std::string key = host;
+  std::size_t slash = host.find_last_of('/');
+  if (slash != std::string::npos) {
+    if (char* real = ::realpath(host.substr(0, slash).c_str(), nullptr)) {
+      key = std::string(real) + host.substr(slash);
+      std::free(real);
+    }
+  }
+  std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
+  for (unsigned char c : key) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "/bexmora-profile-%016llx.lock",
+                static_cast<unsigned long long>(h));
+  return root.RuntimeDir() + name;
+}
+
+bool WriteReplace(const std::string& host, const std::string& content) {
+  std::string tmp = host + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::stat(host.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  std::string_view rest = content;
+  bool ok = true;
+  while (ok && !rest.empty()) {
+    ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(tmp.c_str(), host.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+std::string ProfilePath(const Root& root, std::string_view file) {
+  if (file.find_first_of("\\/:") == std::string_view::npos) {
+    return root.WindowsDir() + "\\" + std::string(file);
+  }
+  return std::string(file);
+}
+
+int GetPrivateProfileString(const Root& root, std::string_view section, std::string_view key,
+                            std::string_view default_value, std::string* value, int size,
+                            std::string_view file) {
+  std::string bytes = TrimTrailingBlanks(text::ToSjis(default_value));
+  auto host = root.Map(ProfilePath(root, file));
+  if (host.ok()) {
+    auto content = ReadAll(host.value());
+    if (content.ok() && content.value()) {
+      auto found = profile_text::Find(*content.value(), text::ToSjis(section), text::ToSjis(key));
+      if (found) bytes = *found;
+    }
+  }
+  if (size <= 0) {
+    value->clear();
+    return 0;
+  }
+  // The platform copies size - 1 bytes and may split a double-byte character; the decoder
+  // turns such a lone lead byte into a blank.
+  if (bytes.size() > static_cast<std::size_t>(size - 1)) bytes.resize(size - 1);
+  *value = text::FromSjis(bytes);
+  return static_cast<int>(bytes.size());
+}
+
+bool WritePrivateProfileString(const Root& root, std::string_view section,
+                               std::optional<std::string_view> key,
+                               std::optional<std::string_view> value, std::string_view file) {
+  auto host = root.Map(ProfilePath(root, file));
+  if (!host.ok()) return false;
+  int lock = ::open(LockPath(root, host.value()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock < 0) return false;
+  while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  bool ok = false;
+  auto content = ReadAll(host.value());
+  if (content.ok()) {
+    std::optional<std::string> k, v;
+    if (key) k = text::ToSjis(*key);
+    if (value) v = text::ToSjis(*value);
+    std::string old = content.value().value_or(std::string());
+    std::string edited = profile_text::Edit(old, text::ToSjis(section),
+                                            k ? std::optional<std::string_view>(*k) : std::nullopt,
+                                            v ? std::optional<std::string_view>(*v) : std::nullopt);
+    ok = edited == old || WriteReplace(host.value(), edited);
+  }
+  ::close(lock);  // releases the lock
+  return ok;
+}
+
+}  // namespace winapi

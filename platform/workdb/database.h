@@ -1,0 +1,153 @@
+// The work database: one desktop database file opened shared and writable, SQL with bound
+// parameters, and updatable record sets, on SQLite.
+//
+// One connection per open file: every Database handle opened on the same path in this process
+// (the program's gdbWork, each data control, the report engine) shares it, so a change made
+// through one is seen by the others at their next read. While the connection is open the layer
+// holds the file's lock (lock_file.h). Call from one thread.
+//
+// Stored order: a table read without ORDER BY comes back in the order its rows were inserted.
+// Nothing else about physical order holds; a caller that needs line order asks for ORDER BY CID.
+// The layer passes SQL to SQLite as it is; callers write SQLite SQL.
+#ifndef PLATFORM_WORKDB_DATABASE_H_
+#define PLATFORM_WORKDB_DATABASE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/status.h"
+#include "platform/workdb/errors.h"
+#include "platform/workdb/lock_file.h"
+#include "platform/workdb/value.h"
+
+namespace workdb {
+
+class Connection;
+class Recordset;
+
+enum class RecordsetType {
+  kTable,        // a whole table in stored order, for appending and walking; exact RecordCount
+  kDynaset,      // a table or any SELECT; its rows are fixed when it opens (see Recordset)
+  kForwardOnly,  // read-only, MoveNext only; for sums and single look-ups
+};
+
+class Database {
+ public:
+  Database() = default;  // closed
+
+  // Opens an existing file shared and writable; a second Open of the same path shares the
+  // connection. Fails with kErrFileNotFound when the file is missing, kErrFileInUse when
+  // another program holds its lock, kErrSql when it is not a database.
+  static core::Result<Database> Open(const std::string& path);
+
+  bool IsOpen() const { return conn_ != nullptr; }
+  // The path as given to Open; empty when closed.
+  std::string Name() const;
+
+  // Runs one statement; ? placeholders take params in order. Texts are never formatted into the
+  // SQL by callers; they are passed here.
+  core::Status Execute(std::string_view sql, const std::vector<Value>& params = {});
+
+  // Opens a record set over a table name or a SELECT. kTable needs a table name. A dynaset over
+  // a SELECT whose columns all come from one table (no DISTINCT, no aggregate) is updatable;
+  // any other SELECT gives a read-only set of the rows as they were when it opened.
+  core::Result<std::unique_ptr<Recordset>> OpenRecordset(
+      std::string_view source, RecordsetType type = RecordsetType::kDynaset,
+      const std::vector<Value>& params = {});
+
+  // Several changes as one step. Only one level; CommitTrans/Rollback without BeginTrans fail.
+  core::Status BeginTrans();
+  core::Status CommitTrans();
+  core::Status Rollback();
+
+  // Lets go of this handle. The connection, and with it the lock, closes when the last handle
+  // and the last record set on the file have let go.
+  void Close() { conn_.reset(); }
+
+ private:
+  friend class Recordset;
+  explicit Database(std::shared_ptr<Connection> conn) : conn_(std::move(conn)) {}
+  std::shared_ptr<Connection> conn_;
+};
+
+// Compacts the closed database `source` into the new file `target`. Fails with
+// kErrDatabaseExists when target exists (whatever it holds), kErrFileNotFound when source is
+// missing, kErrFileInUse when source is open here or held by another program.
+core::Status CompactDatabase(const std::string& source, const std::string& target);
+
+// A record set. Positions: before the first row (BOF), a row 0..n-1, after the last row (EOF);
+// an empty set is at BOF and EOF together. A dynaset takes the identity (row id) of its rows
+// when it opens: the set of rows and their order stay fixed while the caller walks, even when
+// it changes a column the query selects or orders by; the values read are the rows' current
+// values. Rows added through the set join its end; rows deleted read as deleted.
+//
+// RecordCount counts the rows visited so far (and rows added); it is exact after MoveLast, and
+// for table-type sets always. AbsolutePosition is 0-based, -1 at BOF, EOF or on no row.
+//
+// The set keeps the connection alive; it must not outlive the thread that uses it.
+class Recordset {
+ public:
+  ~Recordset();
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+
+  bool Bof() const;
+  bool Eof() const;
+
+  // Fail with kErrNoCurrentRecord on an empty set; MoveNext at EOF and MovePrevious at BOF
+  // likewise. A move ends a pending AddNew or Edit without storing it.
+  core::Status MoveFirst();
+  core::Status MoveLast();
+  core::Status MoveNext();
+  core::Status MovePrevious();
+  // Moves n rows from the current position (negative: back), stopping at BOF or EOF; never
+  // fails on an open set. Forward-only sets refuse n < 0.
+  core::Status Move(int n);
+
+  int RecordCount() const;
+  int AbsolutePosition() const;
+
+  int FieldCount() const;
+  // REQUIRES: 0 <= i < FieldCount()
+  std::string FieldName(int i) const;
+  // The field's value on the current row (or in the pending AddNew/Edit). Names compare
+  // without case. Fails: kErrItemNotFound, kErrNoCurrentRecord, kErrRecordDeleted.
+  core::Result<Value> Fields(std::string_view name) const;
+  // All fields of the current row (or of the pending AddNew/Edit), in field order.
+  core::Result<std::vector<Value>> CurrentRow() const;
+  // Typed reads of a field; Null fails with kErrInvalidUseOfNull.
+  core::Result<std::string> Text(std::string_view name) const;
+  core::Result<std::int64_t> Integer(std::string_view name) const;
+  core::Result<double> Number(std::string_view name) const;
+
+  bool Updatable() const;
+  // The current row's identity in its table; -1 on no row or in a read-only set.
+  std::int64_t RowId() const;
+
+  // AddNew starts a new row with every field Null; Edit starts a change of the current row;
+  // SetField writes into the pending row; Update stores it; CancelUpdate drops it. After
+  // Update the current row is the one that was current before. Read-only sets fail with
+  // kErrReadOnly.
+  core::Status AddNew();
+  core::Status Edit();
+  core::Status SetField(std::string_view name, Value value);
+  core::Status Update();
+  core::Status CancelUpdate();
+  // Deletes the current row; the position stays on it, and reading it fails until a move.
+  core::Status Delete();
+
+  void Close();
+
+ private:
+  friend class Database;
+  Recordset() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace workdb
+
+#endif  // PLATFORM_WORKDB_DATABASE_H_

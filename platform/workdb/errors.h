@@ -1,0 +1,27 @@
+// Status codes of the work-database layer.
+//
+// The system's code traps database failures by number, as it trapped the run-time errors of the
+// data-access objects; the layer therefore reports the numbers those objects used.
+#ifndef PLATFORM_WORKDB_ERRORS_H_
+#define PLATFORM_WORKDB_ERRORS_H_
+
+namespace workdb {
+
+inline constexpr int kErrTypeMismatch = 13;      // a value that is not a number read as one
+inline constexpr int kErrPathAccess = 75;        // a file that cannot be opened or created
+inline constexpr int kErrInvalidUseOfNull = 94;  // a Null read as text or number
+inline constexpr int kErrSql = 3000;             // any other engine failure; the message says which
+inline constexpr int kErrNotInEdit = 3020;       // Update or SetField without AddNew or Edit
+inline constexpr int kErrNoCurrentRecord = 3021;
+inline constexpr int kErrFileNotFound = 3024;
+inline constexpr int kErrReadOnly = 3027;   // the record set cannot be changed
+inline constexpr int kErrFileInUse = 3045;  // another program holds the file's lock
+inline constexpr int kErrRecordDeleted = 3167;
+inline constexpr int kErrDatabaseExists = 3204;  // the compaction's target exists
+inline constexpr int kErrNotSupported = 3251;    // a move a forward-only set cannot make
+inline constexpr int kErrItemNotFound = 3265;    // no field of that name
+inline constexpr int kErrClosed = 3420;          // the database or record set is closed
+
+}  // namespace workdb
+
+#endif  // PLATFORM_WORKDB_ERRORS_H_

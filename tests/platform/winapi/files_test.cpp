@@ -1,0 +1,192 @@
+#include "platform/winapi/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/text/sjis.h"
+#include "tests/platform/winapi/temp_root.h"
+
+namespace {
+
+using winapi::File;
+using winapi_test::TempRoot;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmp_.WriteFile("C/SEND/BEX_OUT.DAT", "old");
+    tmp_.WriteFile("C/SEND/b.wft", "b");
+    tmp_.WriteFile("C/SEND/A.WFT", "a");
+    tmp_.WriteFile("C/SEND/X", "x");
+    tmp_.WriteFile("C/SEND/X.TXT", "xt");
+    tmp_.MakeDir("C/SEND/Sub.wft");
+  }
+  TempRoot tmp_;
+  winapi::Root root_ = tmp_.MakeRoot();
+};
+
+TEST_F(FilesTest, DirReturnsStoredNamesSortedWithoutCase) {
+  struct Case {
+    const char* pattern;
+    int attributes;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"C:\\send\\*.WFT", winapi::kDirNormal, {"A.WFT", "b.wft"}},
+      {"C:\\send\\*.WFT", winapi::kDirDirectory, {"A.WFT", "b.wft", "Sub.wft"}},
+      {"C:\\SEND\\bex_out.dat", winapi::kDirNormal, {"BEX_OUT.DAT"}},
+      {"C:\\SEND\\X.*", winapi::kDirNormal, {"X", "X.TXT"}},
+      {"C:\\SEND\\nothing*", winapi::kDirNormal, {}},
+      {"C:\\NOSUCH\\*.*", winapi::kDirNormal, {}},
+      {"Z:\\*.*", winapi::kDirNormal, {}},
+      {"C:\\SEND\\", winapi::kDirNormal, {"A.WFT", "b.wft", "BEX_OUT.DAT", "X", "X.TXT"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(winapi::Dir(root_, c.pattern, c.attributes), c.names) << c.pattern;
+  }
+  EXPECT_EQ(winapi::DirFirst(root_, "c:\\send\\bex_out.dat"), "BEX_OUT.DAT");
+  EXPECT_EQ(winapi::DirFirst(root_, "c:\\send\\none.dat"), "");
+}
+
+TEST_F(FilesTest, TestsAndSizes) {
+  EXPECT_TRUE(winapi::IsDirectory(root_, "C:\\Send"));
+  EXPECT_FALSE(winapi::IsDirectory(root_, "C:\\Send\\X"));
+  EXPECT_TRUE(winapi::FileExists(root_, "C:\\Send\\x.txt"));
+  EXPECT_FALSE(winapi::FileExists(root_, "C:\\Send\\sub.wft"));
+  auto len = winapi::FileLen(root_, "c:\\send\\x.txt");
+  ASSERT_TRUE(len.ok());
+  EXPECT_EQ(len.value(), 2);
+  EXPECT_EQ(winapi::FileLen(root_, "C:\\SEND\\none").status().code(), winapi::kErrFileNotFound);
+  EXPECT_EQ(winapi::FileLen(root_, "C:\\NONE\\none").status().code(), winapi::kErrPathNotFound);
+  EXPECT_TRUE(winapi::FileDateTime(root_, "C:\\SEND").ok());
+  EXPECT_EQ(winapi::FileDateTime(root_, "C:\\SEND\\none").status().code(),
+            winapi::kErrFileNotFound);
+}
+
+TEST_F(FilesTest, KillNameCopyAndFolders) {
+  EXPECT_EQ(winapi::Kill(root_, "C:\\SEND\\none.*").code(), winapi::kErrFileNotFound);
+  EXPECT_EQ(winapi::Kill(root_, "C:\\NONE\\x").code(), winapi::kErrPathNotFound);
+  ASSERT_TRUE(winapi::Kill(root_, "C:\\SEND\\*.wft").ok());
+  EXPECT_FALSE(tmp_.HostExists("C/SEND/A.WFT"));
+  EXPECT_FALSE(tmp_.HostExists("C/SEND/b.wft"));
+  EXPECT_TRUE(tmp_.HostExists("C/SEND/Sub.wft"));  // folders are not files to Kill
+
+  EXPECT_EQ(winapi::Name(root_, "C:\\SEND\\none", "C:\\SEND\\y").code(), winapi::kErrFileNotFound);
+  EXPECT_EQ(winapi::Name(root_, "C:\\SEND\\x", "C:\\SEND\\x.txt").code(),
+            winapi::kErrFileAlreadyExists);
+  ASSERT_TRUE(winapi::Name(root_, "C:\\SEND\\x.txt", "C:\\SEND\\Renamed.Txt").ok());
+  EXPECT_EQ(tmp_.ReadFile("C/SEND/Renamed.Txt"), "xt");
+  ASSERT_TRUE(winapi::Name(root_, "C:\\SEND\\renamed.txt", "C:\\SEND\\RENAMED.TXT").ok());
+  EXPECT_TRUE(tmp_.HostExists("C/SEND/RENAMED.TXT"));
+
+  ASSERT_TRUE(winapi::FileCopy(root_, "C:\\send\\bex_out.dat", "C:\\SEND\\X").ok());
+  EXPECT_EQ(tmp_.ReadFile("C/SEND/X"), "old");
+  EXPECT_EQ(winapi::FileCopy(root_, "C:\\send\\none", "C:\\SEND\\X").code(),
+            winapi::kErrFileNotFound);
+
+  EXPECT_EQ(winapi::MkDir(root_, "C:\\SEND").code(), winapi::kErrPathFileAccess);
+  EXPECT_EQ(winapi::MkDir(root_, "C:\\NONE\\NEW").code(), winapi::kErrPathNotFound);
+  ASSERT_TRUE(winapi::MkDir(root_, "C:\\SEND\\NewDir").ok());
+  EXPECT_TRUE(tmp_.HostExists("C/SEND/NewDir"));
+  EXPECT_EQ(winapi::RmDir(root_, "C:\\SEND").code(), winapi::kErrPathFileAccess);
+  EXPECT_EQ(winapi::RmDir(root_, "C:\\NONE").code(), winapi::kErrPathNotFound);
+  EXPECT_TRUE(winapi::RmDir(root_, "C:\\send\\newdir").ok());
+}
+
+TEST_F(FilesTest, OutputAppendAndLineInput) {
+  {
+    auto f = File::Open(root_, "C:\\SEND\\bex_out.dat", File::Mode::kOutput);
+    ASSERT_TRUE(f.ok());
+    ASSERT_TRUE(f.value().PrintLine("部品 1").ok());
+  }
+  {
+    auto f = File::Open(root_, "C:\\SEND\\BEX_OUT.DAT", File::Mode::kAppend);
+    ASSERT_TRUE(f.ok());
+    ASSERT_TRUE(f.value().Write("a\nb\rc").ok());
+  }
+  EXPECT_EQ(tmp_.ReadFile("C/SEND/BEX_OUT.DAT"), text::ToSjis("部品 1") + "\r\na\nb\rc");
+  auto f = File::Open(root_, "C:\\SEND\\BEX_OUT.DAT", File::Mode::kInput);
+  ASSERT_TRUE(f.ok());
+  std::vector<std::string> lines;
+  while (!f.value().Eof()) {
+    auto line = f.value().LineInput();
+    ASSERT_TRUE(line.ok());
+    lines.push_back(line.value());
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"部品 1", "a", "b", "c"}));
+  EXPECT_EQ(f.value().LineInput().status().code(), winapi::kErrInputPastEnd);
+
+  EXPECT_EQ(File::Open(root_, "C:\\SEND\\none", File::Mode::kInput).status().code(),
+            winapi::kErrFileNotFound);
+  EXPECT_EQ(File::Open(root_, "C:\\NONE\\x", File::Mode::kOutput).status().code(),
+            winapi::kErrPathNotFound);
+}
+
+TEST_F(FilesTest, BinaryReadsAndWritesAtAPosition) {
+  auto f = File::Open(root_, "C:\\SEND\\BUPKG.FIL", File::Mode::kBinary);
+  ASSERT_TRUE(f.ok());
+  ASSERT_TRUE(f.value().Put(1, "HEADER").ok());
+  ASSERT_TRUE(f.value().Put(4, "xy").ok());
+  auto lof = f.value().Lof();
+  ASSERT_TRUE(lof.ok());
+  EXPECT_EQ(lof.value(), 6);
+  auto got = f.value().Get(3, 10);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.value(), "AxyR");
+  EXPECT_TRUE(f.value().Eof());
+  ASSERT_TRUE(f.value().Close().ok());
+
+  // Read-only access: the file must exist, and nothing can be written.
+  auto ro = File::Open(root_, "c:\\send\\bupkg.fil", File::Mode::kBinaryRead);
+  ASSERT_TRUE(ro.ok());
+  got = ro.value().Get(1, 3);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.value(), "HEA");
+  EXPECT_FALSE(ro.value().Put(1, "x").ok());
+  EXPECT_FALSE(ro.value().Write("x").ok());
+  EXPECT_EQ(File::Open(root_, "C:\\SEND\\none.fil", File::Mode::kBinaryRead).status().code(),
+            winapi::kErrFileNotFound);
+}
+
+TEST_F(FilesTest, LockWriteKeepsOtherWritersOutButNotReaders) {
+  auto held = File::Open(root_, "C:\\SEND\\BEX_OUT.DAT", File::Mode::kAppend, File::Lock::kWrite);
+  ASSERT_TRUE(held.ok());
+  for (File::Mode mode : {File::Mode::kOutput, File::Mode::kAppend, File::Mode::kBinary}) {
+    for (File::Lock lock : {File::Lock::kShared, File::Lock::kWrite}) {
+      EXPECT_EQ(File::Open(root_, "C:\\SEND\\bex_out.dat", mode, lock).status().code(),
+                winapi::kErrPermissionDenied);
+    }
+  }
+  // A refused Output open must not have truncated the file.
+  EXPECT_EQ(tmp_.ReadFile("C/SEND/BEX_OUT.DAT"), "old");
+  EXPECT_EQ(winapi::FileCopy(root_, "C:\\SEND\\X", "C:\\SEND\\BEX_OUT.DAT").code(),
+            winapi::kErrPermissionDenied);
+  EXPECT_TRUE(File::Open(root_, "C:\\SEND\\BEX_OUT.DAT", File::Mode::kInput).ok());
+  EXPECT_EQ(winapi::Kill(root_, "C:\\SEND\\BEX_OUT.*").code(), winapi::kErrPermissionDenied);
+  EXPECT_EQ(winapi::Name(root_, "C:\\SEND\\BEX_OUT.DAT", "C:\\SEND\\NEW.DAT").code(),
+            winapi::kErrPermissionDenied);
+  EXPECT_TRUE(tmp_.HostExists("C/SEND/BEX_OUT.DAT"));
+
+  // Another program sees the lock as well.
+  pid_t child = ::fork();
+  if (child == 0) {
+    auto other = File::Open(root_, "C:\\SEND\\BEX_OUT.DAT", File::Mode::kOutput);
+    ::_exit(!other.ok() && other.status().code() == winapi::kErrPermissionDenied ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  ASSERT_TRUE(held.value().Close().ok());
+  EXPECT_TRUE(File::Open(root_, "C:\\SEND\\BEX_OUT.DAT", File::Mode::kOutput).ok());
+
+  // A plain writer keeps Lock Write out while it writes.
+  auto writer = File::Open(root_, "C:\\SEND\\X", File::Mode::kAppend);
+  ASSERT_TRUE(writer.ok());
+  EXPECT_EQ(
+      File::Open(root_, "C:\\SEND\\X", File::Mode::kAppend, File::Lock::kWrite).status().code(),
+      winapi::kErrPermissionDenied);
+  EXPECT_TRUE(File::Open(root_, "C:\\SEND\\X", File::Mode::kAppend).ok());
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "platform/winapi/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/platform/winapi/temp_root.h"
+
+namespace {
+
+using winapi_test::TempRoot;
+
+class PathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmp_.MakeDir("C/WINDOWS");
+    tmp_.WriteFile("C/Vorn/QrVornKy.INI", "");
+    tmp_.MakeDir("C/vorn2");
+    tmp_.MakeDir("C/VORN2");  // an exact match wins over the case-blind one
+    tmp_.MakeDir("q/BXMR");
+  }
+  TempRoot tmp_;
+};
+
+TEST_F(PathsTest, MapsWindowsPathsOntoDriveFolders) {
+  winapi::Root root = tmp_.MakeRoot();
+  const std::string d = tmp_.dir();
+  struct Case {
+    const char* win;
+    std::string host;
+  } cases[] = {
+      {"C:\\VORN\\qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},       // each component without case
+      {"c:\\\\vorn\\\\QRVORNKY.INI", d + "/C/Vorn/QrVornKy.INI"},   // doubled separators
+      {"C:/Vorn/qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},         // "/" separates as well
+      {"\\VORN\\qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},         // drive-less: current drive
+      {"VORN\\qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},           // relative: the drive's root
+      {"C:\\VORN. \\qrvornky.ini. .", d + "/C/Vorn/QrVornKy.INI"},  // trailing dots and blanks
+      {"C:\\WINDOWS\\..\\Vorn\\.\\qrvornky.ini", d + "/C/Vorn/QrVornKy.INI"},
+      {"C:\\VORN2", d + "/C/VORN2"},
+      {"C:\\Vorn2", d + "/C/VORN2"},  // no exact match: the first case-blind one, sorted
+      {"Q:\\BXMR", d + "/q/BXMR"},    // drive folder names compared without case
+      {"Q:\\bxmr\\New File.TXT", d + "/q/BXMR/New File.TXT"},  // a new name keeps its case
+      {"C:\\NoSuch\\Dir\\x", d + "/C/NoSuch/Dir/x"},
+      {"C:", d + "/C"},
+      {"C:\\", d + "/C"},
+      {"/tmp\\x/y", "/tmp/x/y"},  // a host path
+  };
+  for (const Case& c : cases) {
+    auto host = root.Map(c.win);
+    ASSERT_TRUE(host.ok()) << c.win;
+    EXPECT_EQ(host.value(), c.host) << c.win;
+  }
+}
+
+TEST_F(PathsTest, DriveWithoutFolderIsPathNotFound) {
+  winapi::Root root = tmp_.MakeRoot();
+  auto host = root.Map("R:\\BXMR");
+  ASSERT_FALSE(host.ok());
+  EXPECT_EQ(host.status().code(), winapi::kErrPathNotFound);
+}
+
+TEST_F(PathsTest, DriveFolderMayBeASymlink) {
+  std::filesystem::create_directory_symlink(tmp_.dir() + "/q", tmp_.dir() + "/R");
+  winapi::Root root = tmp_.MakeRoot();
+  auto host = root.Map("r:\\bxmr");
+  ASSERT_TRUE(host.ok());
+  EXPECT_TRUE(std::filesystem::is_directory(host.value()));
+}
+
+TEST_F(PathsTest, SettingsFileGivesDirectoriesAndCurrentDrive) {
+  winapi::Root defaults = tmp_.MakeRoot();
+  EXPECT_EQ(defaults.WindowsDir(), "C:\\WINDOWS");
+  EXPECT_EQ(defaults.SystemDir(), "C:\\WINDOWS\\SYSTEM");
+  EXPECT_EQ(defaults.CurDir(), "C:\\");
+
+  tmp_.WriteFile("bexmora.ini",
+                 "[windows]\r\nwindowsdir = D:\\WINNT\\\r\nSystemDir=D:\\WINNT\\SYSTEM32\r\n"
+                 "CurrentDrive=q\r\n");
+  winapi::Root root = tmp_.MakeRoot();
+  EXPECT_EQ(root.WindowsDir(), "D:\\WINNT");
+  EXPECT_EQ(root.SystemDir(), "D:\\WINNT\\SYSTEM32");
+  EXPECT_EQ(root.CurrentDrive(), 'Q');
+  auto host = root.Map("\\BXMR");
+  ASSERT_TRUE(host.ok());
+  EXPECT_EQ(host.value(), tmp_.dir() + "/q/BXMR");
+}
+
+TEST(PatternTest, WindowsWildcards) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.INI", "qrvornky.ini", true},
+      {"*.ini", "qrvornky.ini.bak", false},
+      {"CDINDEX.A*", "cdindex.aa1", true},
+      {"CDINDEX.A*", "CDINDEX.B01", false},
+      {"BEX_?.MDB", "BEX_1.MDB", true},
+      {"BEX_?.MDB", "BEX_10.MDB", false},
+      {"X.*", "X", true},
+      {"X.*", "X.TXT", true},
+      {"X.*", "XY", false},
+      {"*.*", "README", true},
+      {"*", ".hidden", true},
+      {"?", "あ", true},
+      {"BEX_OUT.DAT", "bex_out.dat", true},
+      {"*.wft", "a.wft", true},
+      {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXbYY", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(winapi::MatchesPattern(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+  }
+}
+
+TEST(PathPartsTest, SplitsAtTheLastSeparator) {
+  EXPECT_EQ(winapi::DirPart("C:\\A\\b.txt"), "C:\\A\\");
+  EXPECT_EQ(winapi::NamePart("C:\\A\\b.txt"), "b.txt");
+  EXPECT_EQ(winapi::DirPart("C:b.txt"), "C:");
+  EXPECT_EQ(winapi::NamePart("C:b.txt"), "b.txt");
+  EXPECT_EQ(winapi::DirPart("b.txt"), "");
+}
+
+}  // namespace

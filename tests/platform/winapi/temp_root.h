@@ -1,0 +1,61 @@
+// A throwaway root folder with drive folders, for the winapi tests.
+#ifndef TESTS_PLATFORM_WINAPI_TEMP_ROOT_H_
+#define TESTS_PLATFORM_WINAPI_TEMP_ROOT_H_
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/winapi/paths.h"
+
+namespace winapi_test {
+
+class TempRoot {
+ public:
+  TempRoot() {
+    std::string tmpl = ::testing::TempDir() + "/winapi_rootXXXXXX";
+    dir_ = ::mkdtemp(tmpl.data());
+  }
+  ~TempRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::string& dir() const { return dir_; }
+
+  // Creates a host file (and its folders) below the root; `rel` uses "/".
+  void WriteFile(const std::string& rel, const std::string& bytes) const {
+    std::filesystem::path p = dir_ + "/" + rel;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  void MakeDir(const std::string& rel) const {
+    std::filesystem::create_directories(dir_ + "/" + rel);
+  }
+  std::string ReadFile(const std::string& rel) const {
+    std::ifstream in(dir_ + "/" + rel, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool HostExists(const std::string& rel) const {
+    return std::filesystem::exists(dir_ + "/" + rel);
+  }
+  // A Root on this folder whose runtime directory is the folder itself.
+  winapi::Root MakeRoot() const {
+    winapi::Root root(dir_);
+    root.set_runtime_dir(dir_);
+    return root;
+  }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace winapi_test
+
+#endif  // TESTS_PLATFORM_WINAPI_TEMP_ROOT_H_

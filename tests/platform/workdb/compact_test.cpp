@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/workdb/database.h"
+#include "tests/platform/workdb/test_util.h"
+
+namespace workdb {
+namespace {
+
+using workdb_test::CopyTemplate;
+using workdb_test::ScratchDir;
+
+class CompactTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    source_ = CopyTemplate(dir_, "BEX_1.MDB");
+    target_ = dir_.File("bextbl2.mdb");
+    core::Result<Database> db = Database::Open(source_);
+    ASSERT_OK(db);
+    for (int i = 1; i <= 50; ++i) {
+      ASSERT_OK(db.value().Execute("INSERT INTO WBXMR01 (CID, PTSNAME) VALUES (?, ?)",
+                                   {i, std::string(200, 'x')}));
+    }
+    ASSERT_OK(db.value().Execute("DELETE FROM WBXMR01 WHERE CID > 1"));
+  }
+
+  ScratchDir dir_;
+  std::string source_;
+  std::string target_;
+};
+
+TEST_F(CompactTest, CompactsAClosedFileIntoANewOne) {
+  ASSERT_OK(CompactDatabase(source_, target_));
+  EXPECT_LT(std::filesystem::file_size(target_), std::filesystem::file_size(source_));
+  core::Result<Database> db = Database::Open(target_);
+  ASSERT_OK(db);
+  auto rs = db.value().OpenRecordset("WBXMR01", RecordsetType::kTable);
+  ASSERT_OK(rs);
+  EXPECT_EQ(rs.value()->RecordCount(), 1);
+  EXPECT_TRUE(db.value().OpenRecordset("VORNS").ok());  // every table came along
+}
+
+TEST_F(CompactTest, RefusesAnExistingTarget) {
+  for (const char* content : {"", "left over"}) {
+    SCOPED_TRACE(content);
+    std::ofstream(target_) << content;
+    EXPECT_EQ(CompactDatabase(source_, target_).code(), kErrDatabaseExists);
+    std::ifstream in(target_);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, content);
+  }
+}
+
+TEST_F(CompactTest, RefusesAMissingOrOpenSource) {
+  EXPECT_EQ(CompactDatabase(dir_.File("BEX_5.MDB"), target_).code(), kErrFileNotFound);
+  core::Result<Database> open = Database::Open(source_);
+  ASSERT_OK(open);
+  EXPECT_EQ(CompactDatabase(source_, target_).code(), kErrFileInUse);
+  EXPECT_FALSE(std::filesystem::exists(target_));
+  open.value().Close();
+  // The start-up's own hold on its slot does not count as the file being open.
+  core::Result<LockFile> slot = LockFile::Acquire(LockPathFor(source_));
+  ASSERT_OK(slot);
+  EXPECT_OK(CompactDatabase(source_, target_));
+}
+
+}  // namespace
+}  // namespace workdb

@@ -1,0 +1,162 @@
+#include "platform/workdb/lock_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "platform/workdb/database.h"
+#include "tests/platform/workdb/test_util.h"
+
+namespace workdb {
+namespace {
+
+using workdb_test::CopyTemplate;
+using workdb_test::ScratchDir;
+
+TEST(LockPathTest, ExtensionBecomesLdb) {
+  const struct {
+    const char* db;
+    const char* lock;
+  } cases[] = {
+      {"/v/BEX_1.MDB", "/v/BEX_1.LDB"}, {"/v/bextbl2.mdb", "/v/bextbl2.ldb"},
+      {"/v/Bex.Mdb", "/v/Bex.ldb"},     {"/v/noext", "/v/noext.ldb"},
+      {"/v.d/noext", "/v.d/noext.ldb"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LockPathFor(c.db), c.lock) << c.db;
+}
+
+TEST(LockFileTest, HoldsAreSharedInProcessAndTheLastDeletesTheFile) {
+  ScratchDir dir;
+  std::string db = dir.File("BEX_1.MDB");
+  std::string lock = dir.File("BEX_1.LDB");
+  EXPECT_FALSE(IsHeldByLiveProgram(db));
+  core::Result<LockFile> first = LockFile::Acquire(lock);
+  ASSERT_OK(first);
+  EXPECT_TRUE(std::filesystem::exists(lock));
+  EXPECT_TRUE(IsHeldByLiveProgram(db));
+  core::Result<LockFile> second = LockFile::Acquire(lock);
+  ASSERT_OK(second);
+  first.value().Release();
+  EXPECT_TRUE(IsHeldByLiveProgram(db));
+  second.value().Release();
+  EXPECT_FALSE(std::filesystem::exists(lock));
+  EXPECT_FALSE(IsHeldByLiveProgram(db));
+}
+
+// A child process that takes the lock of `db` (by opening it as a database) and waits to be killed.
+pid_t HoldInChild(const std::string& db) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    core::Result<Database> opened = Database::Open(db);
+    char c = opened.ok() ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1 || c != 'y') ::_exit(2);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char c = 0;
+  bool ok = ::read(ready[0], &c, 1) == 1 && c == 'y';
+  ::close(ready[0]);
+  return ok ? pid : -1;
+}
+
+TEST(LockFileTest, HeldByAnotherProcessUntilItIsKilled) {
+  ScratchDir dir;
+  std::string db = CopyTemplate(dir, "BEX_2.MDB");
+  pid_t child = HoldInChild(db);
+  ASSERT_GT(child, 0);
+
+  EXPECT_TRUE(IsHeldByLiveProgram(db));
+  EXPECT_EQ(LockFile::Acquire(LockPathFor(db)).status().code(), kErrFileInUse);
+  EXPECT_EQ(Database::Open(db).status().code(), kErrFileInUse);
+  EXPECT_EQ(CompactDatabase(db, dir.File("bextbl2.mdb")).code(), kErrFileInUse);
+  // The probe itself must not have taken or broken the other program's lock.
+  EXPECT_TRUE(IsHeldByLiveProgram(db));
+
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  // A crashed program leaves its lock file behind, but no lock on it.
+  EXPECT_TRUE(std::filesystem::exists(LockPathFor(db)));
+  EXPECT_FALSE(IsHeldByLiveProgram(db));
+  core::Result<LockFile> taken = LockFile::Acquire(LockPathFor(db));
+  ASSERT_OK(taken);
+  // The clean-up's order: take the lock, delete the copy, let go (which deletes the lock file).
+  std::filesystem::remove(db);
+  taken.value().Release();
+  EXPECT_FALSE(std::filesystem::exists(LockPathFor(db)));
+}
+
+// Programs starting together, each taking the first slot whose lock it gets, as the start-up
+// does, end up in different slots.
+TEST(LockFileTest, ProgramsStartingTogetherTakeDifferentSlots) {
+  ScratchDir dir;
+  constexpr int kPrograms = 4;
+  int report[2];
+  int release[2];
+  ASSERT_EQ(::pipe(report), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kPrograms; ++p) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(report[0]);
+      ::close(release[1]);
+      char slot = '0';
+      std::vector<LockFile> held;
+      for (int n = 1; n <= 9 && slot == '0'; ++n) {
+        core::Result<LockFile> lock =
+            LockFile::Acquire(dir.File("BEX_" + std::to_string(n) + ".LDB"));
+        if (lock.ok()) {
+          held.push_back(std::move(lock).value());
+          slot = static_cast<char>('0' + n);
+        }
+      }
+      if (::write(report[1], &slot, 1) != 1) ::_exit(2);
+      char c;
+      while (::read(release[0], &c, 1) > 0) {
+      }
+      ::_exit(0);  // the kernel drops the lock
+    }
+    children.push_back(pid);
+  }
+  ::close(report[1]);
+  ::close(release[0]);
+  std::set<char> slots;
+  for (int p = 0; p < kPrograms; ++p) {
+    char slot = 0;
+    ASSERT_EQ(::read(report[0], &slot, 1), 1);
+    EXPECT_NE(slot, '0');
+    slots.insert(slot);
+  }
+  EXPECT_EQ(slots, (std::set<char>{'1', '2', '3', '4'}));
+  ::close(release[1]);
+  ::close(report[0]);
+  for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
+}
+
+TEST(LockFileTest, ASlotHeldBeforeItsDatabaseOpensStaysHeldAcrossReopen) {
+  ScratchDir dir;
+  std::string db = CopyTemplate(dir, "BEX_3.MDB");
+  core::Result<LockFile> slot = LockFile::Acquire(LockPathFor(db));
+  ASSERT_OK(slot);
+  {
+    core::Result<Database> opened = Database::Open(db);
+    ASSERT_OK(opened);
+  }
+  // Closing the database does not free the slot while the start-up still holds it.
+  EXPECT_TRUE(IsHeldByLiveProgram(db));
+  EXPECT_TRUE(std::filesystem::exists(LockPathFor(db)));
+  slot.value().Release();
+  EXPECT_FALSE(IsHeldByLiveProgram(db));
+}
+
+}  // namespace
+}  // namespace workdb
