@@ -45,25 +45,29 @@ std::unique_ptr<Backend> MakeRegisteredRenderer() {
 int DefaultAnswer(int style) {
   int buttons = style & kMbButtonsMask;
   int which = (style & kMbDefaultButton3) ? 2 : (style & kMbDefaultButton2) ? 1 : 0;
-  static const int kSets[6][3] = {{kIdOk, kIdOk, kIdOk},
-                                  {kIdOk, kIdCancel, kIdCancel},
-                                  {kIdAbort, kIdRetry, kIdIgnore},
-                                  {kIdYes, kIdNo, kIdCancel},
-                                  {kIdYes, kIdNo, kIdNo},
-                                  {kIdRetry, kIdCancel, kIdCancel}};
+  static const int kSets[6][3] = {
+      {kIdOk, kIdOk, kIdOk},      {kIdOk, kIdCancel, kIdCancel}, {kIdAbort, kIdRetry, kIdIgnore},
+      {kIdYes, kIdNo, kIdCancel}, {kIdYes, kIdNo, kIdNo},        {kIdRetry, kIdCancel, kIdCancel}};
   if (buttons > 5) buttons = 0;
   return kSets[buttons][which];
 }
 
 std::string_view AnswerName(int answer) {
   switch (answer) {
-    case kIdOk: return "OK";
-    case kIdCancel: return "Cancel";
-    case kIdAbort: return "Abort";
-    case kIdRetry: return "Retry";
-    case kIdIgnore: return "Ignore";
-    case kIdYes: return "Yes";
-    case kIdNo: return "No";
+    case kIdOk:
+      return "OK";
+    case kIdCancel:
+      return "Cancel";
+    case kIdAbort:
+      return "Abort";
+    case kIdRetry:
+      return "Retry";
+    case kIdIgnore:
+      return "Ignore";
+    case kIdYes:
+      return "Yes";
+    case kIdNo:
+      return "No";
   }
   return "";
 }
@@ -293,7 +297,10 @@ void Application::ActivateNext(Form* gone) {
 
 void Application::PushModal(Form* form) {
   modal_stack_.push_back(form);
-  // The modal loop delivers what is queued, and from now on after each of its events.
+  // A modal loop counts as a running event: no unloaded form is destroyed while it runs (the
+  // loop and Show still refer to its form). It delivers what is queued, and from now on after
+  // each of its events.
+  ++depth_;
   base_stack_.push_back(depth_);
   DeliverQueued();
 }
@@ -302,6 +309,9 @@ void Application::PopModal(Form* form) {
   auto it = std::find(modal_stack_.begin(), modal_stack_.end(), form);
   if (it != modal_stack_.end()) modal_stack_.erase(it);
   if (!base_stack_.empty()) base_stack_.pop_back();
+  --depth_;
+  int base = base_stack_.empty() ? 0 : base_stack_.back();
+  if (depth_ <= base) DeliverQueued();
 }
 
 int Application::MsgBox(std::string_view prompt, int style, std::string_view title) {

@@ -276,8 +276,8 @@ class Application {
   Form* active_ = nullptr;
   std::vector<Form*> modal_stack_;
   std::deque<Queued> queue_;
-  std::vector<Form*> history_;     // activation order, most recent last
-  std::vector<int> base_stack_;    // dispatch depth of each modal loop / message box running
+  std::vector<Form*> history_;   // activation order, most recent last
+  std::vector<int> base_stack_;  // dispatch depth of each modal loop / message box running
   int depth_ = 0;
   bool delivering_ = false;
   forms::Screen screen_;
@@ -304,9 +304,9 @@ void DoEvents();
 // start's result when it is not 0, or 0; a script run whose script could not be read or had a
 // failing step answers 125.
 // `args` receives the command line without the options above (argv[0] excluded).
-int RunProgram(int argc, char** argv, std::string_view title,
-               const std::function<int(Application& app, const std::vector<std::string>& args)>&
-                   start);
+int RunProgram(
+    int argc, char** argv, std::string_view title,
+    const std::function<int(Application& app, const std::vector<std::string>& args)>& start);
 
 }  // namespace forms
 

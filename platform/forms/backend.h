@@ -21,6 +21,22 @@
 //
 // Timers of the renderer: Date and Time panels of a StatusBar read core::Now() when asked
 // (StatusBar::PanelText); a renderer re-reads them about once a second.
+//
+// Mapping native input to UserInput (what the original toolkit raised for the same action):
+// - a key: KeyDown(code, shift) on press (VB key codes, types.h), KeyPress(code point) for the
+//   character it produced (also 8 Backspace, 13 Enter, 27 Escape), KeyUp on release; text from
+//   an input method: TypeText. Keys go to the active form, so activate first if needed.
+// - a mouse click on a button, check box, option button, label, frame, picture box or image:
+//   MouseDown and MouseUp (twips relative to the control), then Click; into a text box, masked
+//   box, list or combo: MouseDown and MouseUp only (MouseDown with the left button moves the
+//   focus); on a grid cell: GridClick (it raises MouseDown/MouseUp itself) and GridDblClick;
+//   choosing an item of a list or an open combo: Pick; opening a combo's list: OpenDropDown.
+// - a menu item: MenuClick; a toolbar button: ToolbarClick; an up-down arrow: UpDownClick; a
+//   scrolled grid: GridScroll.
+// - the window: Activate when the user activates it, Close for the close box, ResizeForm and
+//   MoveForm with the outer frame geometry in twips, SetWindowState for minimise/maximise/restore.
+// A UserInput call that answers kErrNotReachable means the model refused the action (the control
+// is disabled, a modal form is up …); the renderer then does nothing else.
 #ifndef PLATFORM_FORMS_BACKEND_H_
 #define PLATFORM_FORMS_BACKEND_H_
 

@@ -10,25 +10,44 @@ namespace forms {
 
 std::string_view KindName(ControlKind kind) {
   switch (kind) {
-    case ControlKind::kLabel: return "Label";
-    case ControlKind::kTextBox: return "TextBox";
-    case ControlKind::kMaskEdBox: return "MaskEdBox";
-    case ControlKind::kComboBox: return "ComboBox";
-    case ControlKind::kListBox: return "ListBox";
-    case ControlKind::kCommandButton: return "CommandButton";
-    case ControlKind::kCheckBox: return "CheckBox";
-    case ControlKind::kOptionButton: return "OptionButton";
-    case ControlKind::kFrame: return "Frame";
-    case ControlKind::kPictureBox: return "PictureBox";
-    case ControlKind::kImage: return "Image";
-    case ControlKind::kUpDown: return "UpDown";
-    case ControlKind::kProgressBar: return "ProgressBar";
-    case ControlKind::kStatusBar: return "StatusBar";
-    case ControlKind::kToolbar: return "Toolbar";
-    case ControlKind::kImageList: return "ImageList";
-    case ControlKind::kMenu: return "Menu";
-    case ControlKind::kGrid: return "Grid";
-    case ControlKind::kDataControl: return "Data";
+    case ControlKind::kLabel:
+      return "Label";
+    case ControlKind::kTextBox:
+      return "TextBox";
+    case ControlKind::kMaskEdBox:
+      return "MaskEdBox";
+    case ControlKind::kComboBox:
+      return "ComboBox";
+    case ControlKind::kListBox:
+      return "ListBox";
+    case ControlKind::kCommandButton:
+      return "CommandButton";
+    case ControlKind::kCheckBox:
+      return "CheckBox";
+    case ControlKind::kOptionButton:
+      return "OptionButton";
+    case ControlKind::kFrame:
+      return "Frame";
+    case ControlKind::kPictureBox:
+      return "PictureBox";
+    case ControlKind::kImage:
+      return "Image";
+    case ControlKind::kUpDown:
+      return "UpDown";
+    case ControlKind::kProgressBar:
+      return "ProgressBar";
+    case ControlKind::kStatusBar:
+      return "StatusBar";
+    case ControlKind::kToolbar:
+      return "Toolbar";
+    case ControlKind::kImageList:
+      return "ImageList";
+    case ControlKind::kMenu:
+      return "Menu";
+    case ControlKind::kGrid:
+      return "Grid";
+    case ControlKind::kDataControl:
+      return "Data";
   }
   return "Control";
 }
@@ -129,7 +148,8 @@ void Control::SetTabStop(bool v) {
 
 core::Status Control::SetFocus() {
   if (!CanHaveFocus() || !EffectivelyVisible() || !EffectivelyEnabled()) {
-    return core::Status(kErrInvalidCall, "Invalid procedure call: " + Key() + " cannot take the focus");
+    return core::Status(kErrInvalidCall,
+                        "Invalid procedure call: " + Key() + " cannot take the focus");
   }
   return form_.MoveFocus(this);
 }

@@ -69,8 +69,8 @@ std::string NumberText(double v);
 // group (kGeometry: Left, Top, Width, Height; kFont: name, size, bold).
 enum class Property {
   kCaption,
-  kText,          // Text, and for a masked box the displayed text
-  kSelection,     // SelStart, SelLength
+  kText,       // Text, and for a masked box the displayed text
+  kSelection,  // SelStart, SelLength
   kGeometry,
   kVisible,
   kEnabled,
@@ -83,29 +83,29 @@ enum class Property {
   kLocked,
   kMaxLength,
   kMultiLine,
-  kMask,          // Mask, PromptChar, PromptInclude
+  kMask,  // Mask, PromptChar, PromptInclude
   kToolTip,
-  kTabOrder,      // TabIndex, TabStop
-  kList,          // items of a combo or list box added, removed or cleared
+  kTabOrder,  // TabIndex, TabStop
+  kList,      // items of a combo or list box added, removed or cleared
   kListIndex,
-  kValue,         // CheckBox/OptionButton/ProgressBar/UpDown value, Min, Max
-  kStyle,         // kind-specific style (combo style, button Default/Cancel, status bar style)
-  kChecked,       // menu check mark
-  kShortcut,      // menu shortcut
-  kPanels,        // status bar panels (added, text, style, SimpleText)
-  kButtons,       // toolbar buttons (added, image, tip, enabled, visible, style), button size
-  kImages,        // image list content, a toolbar's image list
-  kGridColumns,   // grid columns added, caption, width, visibility, colours, value items
-  kGridData,      // the rows a grid shows changed (requery, edit, update, array content)
-  kGridCurrent,   // the current cell moved (Row, Col, current record)
-  kGridScroll,    // the first visible row or left column changed
-  kRepaint,       // Refresh: repaint from the model (never a re-query)
+  kValue,        // CheckBox/OptionButton/ProgressBar/UpDown value, Min, Max
+  kStyle,        // kind-specific style (combo style, button Default/Cancel, status bar style)
+  kChecked,      // menu check mark
+  kShortcut,     // menu shortcut
+  kPanels,       // status bar panels (added, text, style, SimpleText)
+  kButtons,      // toolbar buttons (added, image, tip, enabled, visible, style), button size
+  kImages,       // image list content, a toolbar's image list
+  kGridColumns,  // grid columns added, caption, width, visibility, colours, value items
+  kGridData,     // the rows a grid shows changed (requery, edit, update, array content)
+  kGridCurrent,  // the current cell moved (Row, Col, current record)
+  kGridScroll,   // the first visible row or left column changed
+  kRepaint,      // Refresh: repaint from the model (never a re-query)
   kZOrder,
   // Form-only properties (Backend::FormChanged)
   kWindowState,
-  kBorder,        // BorderStyle of a form, close item removed
+  kBorder,  // BorderStyle of a form, close item removed
   kTopmost,
-  kMenus,         // the form's menu tree gained an item
+  kMenus,  // the form's menu tree gained an item
 };
 
 class Control {

@@ -218,12 +218,17 @@ bool MaskEdBox::Accepts(const Slot& s, std::string& ch) const {
     if (s.case_mode == 2) ch[0] = static_cast<char>(std::tolower(c));
     c = static_cast<unsigned char>(ch[0]);
     switch (s.kind) {
-      case '9': return std::isdigit(c) || c == ' ';
-      case '#': return std::isdigit(c) || c == ' ' || c == '+' || c == '-';
+      case '9':
+        return std::isdigit(c) || c == ' ';
+      case '#':
+        return std::isdigit(c) || c == ' ' || c == '+' || c == '-';
       case 'a':
-      case 'A': return std::isalnum(c) != 0;
-      case '?': return std::isalpha(c) != 0;
-      default: return c >= 32;
+      case 'A':
+        return std::isalnum(c) != 0;
+      case '?':
+        return std::isalpha(c) != 0;
+      default:
+        return c >= 32;
     }
   }
   // Characters beyond ASCII fit only the any-character position.
@@ -287,12 +292,14 @@ core::Status MaskEdBox::SetText(std::string_view text) {
     std::string ch = in[k++];
     if (ch == prompt_char_ || ch == " ") continue;  // an empty position
     if (!Accepts(s, ch)) {
-      return core::Status(kErrInvalidPropertyValue, "Invalid property value: text does not fit the mask");
+      return core::Status(kErrInvalidPropertyValue,
+                          "Invalid property value: text does not fit the mask");
     }
     s.ch = ch;
   }
   if (k < in.size()) {
-    return core::Status(kErrInvalidPropertyValue, "Invalid property value: text longer than the mask");
+    return core::Status(kErrInvalidPropertyValue,
+                        "Invalid property value: text longer than the mask");
   }
   slots_ = std::move(filled);
   sel_start_ = 0;
@@ -842,14 +849,14 @@ core::Status Toolbar::AddButton(int index, int style, int image) {
   return core::Status::Ok();
 }
 
-#define FORMS_BUTTON_SETTER(Name, field, Type)                                      \
-  core::Status Toolbar::Name(int index, Type v) {                                   \
-    if (index < 1 || index > ButtonCount()) {                                       \
-      return core::Status(kErrSubscript, "Index out of bounds");                    \
-    }                                                                               \
-    buttons_[index - 1].field = v;                                                  \
-    Changed(Property::kButtons);                                                    \
-    return core::Status::Ok();                                                      \
+#define FORMS_BUTTON_SETTER(Name, field, Type)                   \
+  core::Status Toolbar::Name(int index, Type v) {                \
+    if (index < 1 || index > ButtonCount()) {                    \
+      return core::Status(kErrSubscript, "Index out of bounds"); \
+    }                                                            \
+    buttons_[index - 1].field = v;                               \
+    Changed(Property::kButtons);                                 \
+    return core::Status::Ok();                                   \
   }
 FORMS_BUTTON_SETTER(SetButtonEnabled, enabled, bool)
 FORMS_BUTTON_SETTER(SetButtonVisible, visible, bool)

@@ -163,9 +163,9 @@ class MaskEdBox : public Control, public TextEditing {
  private:
   struct Slot {
     bool literal;
-    std::string ch;     // literal character, or the filled character ("" = empty)
-    char kind;          // mask character of an input position
-    int case_mode;      // 0 as typed, 1 upper, 2 lower
+    std::string ch;  // literal character, or the filled character ("" = empty)
+    char kind;       // mask character of an input position
+    int case_mode;   // 0 as typed, 1 upper, 2 lower
   };
   void Parse();
   bool Accepts(const Slot& s, std::string& ch) const;
@@ -477,7 +477,8 @@ class ImageList : public Control {
 
 // A toolbar: buttons by 1-based index, each with an image of the image list, a tip, a style
 // (separator or button), Enabled and Visible. ButtonClick(index) is raised for an enabled, visible,
-// non-separator button. The toolbar never takes the focus: clicking it leaves the focus where it is.
+// non-separator button. The toolbar never takes the focus: clicking it leaves the focus where it
+// is.
 class Toolbar : public Control {
  public:
   enum ButtonStyle { kButtonDefault = 0, kButtonSeparator = 3 };

@@ -86,7 +86,9 @@ core::Status Driver::Press(Control& control, int key_code, int shift) {
   return app_.Input().PressKey(key_code, shift);
 }
 
-core::Status Driver::Press(int key_code, int shift) { return app_.Input().PressKey(key_code, shift); }
+core::Status Driver::Press(int key_code, int shift) {
+  return app_.Input().PressKey(key_code, shift);
+}
 core::Status Driver::Click(Control& control) { return app_.Input().Click(control); }
 core::Status Driver::DblClick(Control& control) { return app_.Input().DblClick(control); }
 core::Status Driver::Focus(Control& control) { return app_.Input().Focus(control); }
@@ -96,7 +98,8 @@ core::Status Driver::Pick(ListControl& list, std::string_view text) {
   for (int i = 0; i < list.ListCount(); ++i) {
     if (list.List(i) == text) return app_.Input().Pick(list, i);
   }
-  return core::Status(kErrInvalidPropertyValue, "no item " + std::string(text) + " in " + list.Key());
+  return core::Status(kErrInvalidPropertyValue,
+                      "no item " + std::string(text) + " in " + list.Key());
 }
 
 core::Status Driver::DropDown(ComboBox& combo) { return app_.Input().OpenDropDown(combo); }
@@ -128,7 +131,9 @@ core::Status Driver::Resize(Form& form, Twips width, Twips height) {
 core::Status Driver::Minimize(Form& form) {
   return app_.Input().SetWindowState(form, kWindowMinimized);
 }
-core::Status Driver::Restore(Form& form) { return app_.Input().SetWindowState(form, kWindowNormal); }
+core::Status Driver::Restore(Form& form) {
+  return app_.Input().SetWindowState(form, kWindowNormal);
+}
 
 core::Result<std::string> Driver::Property(const Form& form, std::string_view name) const {
   if (SameText(name, "Caption")) return form.Caption();

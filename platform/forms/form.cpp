@@ -173,7 +173,8 @@ core::Status Form::Hide() {
 
 core::Status Form::SetFocus() {
   if (!loaded_ || !visible_ || !enabled_) {
-    return core::Status(kErrInvalidCall, "Invalid procedure call: " + name_ + " cannot be activated");
+    return core::Status(kErrInvalidCall,
+                        "Invalid procedure call: " + name_ + " cannot be activated");
   }
   app_.Dispatch([this] { app_.ActivateForm(this); });
   return core::Status::Ok();
@@ -234,8 +235,9 @@ std::vector<Control*> Form::TabOrder() const {
   for (const auto& c : controls_) {
     if (c->CanHaveFocus()) out.push_back(c.get());
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
+  std::stable_sort(out.begin(), out.end(), [](const Control* a, const Control* b) {
+    return a->TabIndex() < b->TabIndex();
+  });
   return out;
 }
 

@@ -22,9 +22,7 @@ core::Status NoCurrent() { return core::Status(kErrNoCurrentRecord, "No current 
 int Recordset::RecordCount() const { return source_ ? source_->RowCount() : 0; }
 bool Recordset::IsBOF() const { return pos_ < 0 || RecordCount() == 0; }
 bool Recordset::IsEOF() const { return pos_ >= RecordCount(); }
-int Recordset::AbsolutePosition() const {
-  return (pos_ >= 0 && pos_ < RecordCount()) ? pos_ : -1;
-}
+int Recordset::AbsolutePosition() const { return (pos_ >= 0 && pos_ < RecordCount()) ? pos_ : -1; }
 
 core::Status Recordset::MoveTo(int pos, bool by_user) {
   int n = RecordCount();
@@ -37,7 +35,9 @@ core::Status Recordset::MoveTo(int pos, bool by_user) {
 }
 
 core::Status Recordset::MoveFirst() { return MoveTo(RecordCount() > 0 ? 0 : RecordCount(), false); }
-core::Status Recordset::MoveLast() { return MoveTo(RecordCount() - 1 < 0 ? 0 : RecordCount() - 1, false); }
+core::Status Recordset::MoveLast() {
+  return MoveTo(RecordCount() - 1 < 0 ? 0 : RecordCount() - 1, false);
+}
 core::Status Recordset::MoveNext() {
   if (IsEOF()) return NoCurrent();
   return MoveTo(pos_ + 1, false);
@@ -137,6 +137,7 @@ core::Status DataControl::Refresh() {
 }
 
 void DataControl::PositionMoved(int old_pos, bool by_user) {
+  if (!Parent().IsLoaded()) return;  // design time: nothing is raised
   int old_record = (old_pos >= 0 && old_pos < recordset_.RecordCount()) ? old_pos : -1;
   if (by_user) {
     Raise(Reposition);
@@ -149,9 +150,9 @@ void DataControl::PositionMoved(int old_pos, bool by_user) {
 }
 
 std::string DataControl::DumpState() const {
-  return "source=" + QuoteText(record_source_) + " position=" +
-         std::to_string(recordset_.AbsolutePosition()) + " count=" +
-         std::to_string(recordset_.RecordCount());
+  return "source=" + QuoteText(record_source_) +
+         " position=" + std::to_string(recordset_.AbsolutePosition()) +
+         " count=" + std::to_string(recordset_.RecordCount());
 }
 
 // --- TextArray ---
@@ -273,7 +274,8 @@ void Grid::ReBind() {
     CurrentMoved(old_record, col_, false);
   } else if (data_ != nullptr) {
     Changed(Property::kGridData);
-    data_->recordset_.pos_ = data_->recordset_.RecordCount() > 0 ? 0 : data_->recordset_.RecordCount();
+    data_->recordset_.pos_ =
+        data_->recordset_.RecordCount() > 0 ? 0 : data_->recordset_.RecordCount();
     data_->PositionMoved(old_record, false);
   } else {
     Changed(Property::kGridData);
@@ -335,7 +337,8 @@ core::Status Grid::SetRow(int row) {
 }
 
 core::Status Grid::SetCol(int col) {
-  if (col < 0 || col >= ColumnCount()) return core::Status(kErrInvalidCall, "Invalid column number");
+  if (col < 0 || col >= ColumnCount())
+    return core::Status(kErrInvalidCall, "Invalid column number");
   if (col == col_) return core::Status::Ok();
   int old = col_;
   col_ = col;
@@ -473,8 +476,9 @@ core::Status Grid::Update() {
     } else if (data_ != nullptr && data_->recordset_.Source() != nullptr) {
       RowSource* src = data_->recordset_.Source();
       int field = src->ColumnIndex(columns_[col]->DataField());
-      core::Status s = field < 0 ? core::Status(kErrItemNotFound, "Item not found in this collection")
-                                 : src->SetValue(record, field, text);
+      core::Status s = field < 0
+                           ? core::Status(kErrItemNotFound, "Item not found in this collection")
+                           : src->SetValue(record, field, text);
       if (!s.ok() && result.ok()) result = s;
     }
   }
@@ -527,6 +531,7 @@ void Grid::CurrentMoved(int old_record, int old_col, bool by_user) {
   pending_.clear();
   ScrollIntoView();
   Changed(Property::kGridCurrent);
+  if (!Parent().IsLoaded()) return;  // design time: nothing is raised
   if (by_user) {
     if (RowColChange) {
       App().Dispatch([this, old_record, old_col] {

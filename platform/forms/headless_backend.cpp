@@ -68,7 +68,8 @@ int HeadlessBackend::MessageBox(const MessageBoxRequest& request) {
     r.answer = DefaultAnswer(request.style);
   }
   std::string line = "msgbox title=" + QuoteText(r.title) + " style=" + std::to_string(r.style) +
-                     " text=" + QuoteText(r.prompt) + " answer=" + std::string(AnswerName(r.answer)) +
+                     " text=" + QuoteText(r.prompt) +
+                     " answer=" + std::string(AnswerName(r.answer)) +
                      (r.answered ? "" : " (default)");
   boxes_.push_back(r);
   Note(line);
@@ -82,13 +83,14 @@ core::Status HeadlessBackend::Print(const PrintJob& job) {
 }
 
 core::Status HeadlessBackend::Screenshot(const Form& form, const std::string&) {
-  return core::Status(kErrInvalidCall, "the headless back end takes no screenshot of " + form.Name());
+  return core::Status(kErrInvalidCall,
+                      "the headless back end takes no screenshot of " + form.Name());
 }
 
 std::vector<std::string> PrintJobLines(const PrintJob& job) {
   std::vector<std::string> out;
-  out.push_back("print begin device=" + QuoteText(job.device_name) + " pages=" +
-                std::to_string(job.pages.size()));
+  out.push_back("print begin device=" + QuoteText(job.device_name) +
+                " pages=" + std::to_string(job.pages.size()));
   for (size_t p = 0; p < job.pages.size(); ++p) {
     if (p > 0) out.push_back("  page");
     for (const PrintedLine& l : job.pages[p].lines) {

@@ -16,11 +16,16 @@ core::Status NotReachable(const std::string& what) {
 int CharOfKey(int key_code, int shift) {
   if (shift & (kCtrlMask | kAltMask)) return 0;
   switch (key_code) {
-    case kKeyReturn: return 13;
-    case kKeyEscape: return 27;
-    case kKeyBack: return 8;
-    case kKeySpace: return 32;
-    default: break;
+    case kKeyReturn:
+      return 13;
+    case kKeyEscape:
+      return 27;
+    case kKeyBack:
+      return 8;
+    case kKeySpace:
+      return 32;
+    default:
+      break;
   }
   if (key_code >= 'A' && key_code <= 'Z') return (shift & kShiftMask) ? key_code : key_code + 32;
   if (key_code >= '0' && key_code <= '9' && !(shift & kShiftMask)) return key_code;
@@ -33,16 +38,26 @@ int KeyOfChar(int ch) {
   if (ch >= 'A' && ch <= 'Z') return ch;
   if (ch >= '0' && ch <= '9') return ch;
   switch (ch) {
-    case 13: return kKeyReturn;
-    case 27: return kKeyEscape;
-    case 8: return kKeyBack;
-    case 9: return kKeyTab;
-    case 32: return kKeySpace;
-    case '.': return 190;
-    case '-': return 189;
-    case ',': return 188;
-    case '/': return 191;
-    default: break;
+    case 13:
+      return kKeyReturn;
+    case 27:
+      return kKeyEscape;
+    case 8:
+      return kKeyBack;
+    case 9:
+      return kKeyTab;
+    case 32:
+      return kKeySpace;
+    case '.':
+      return 190;
+    case '-':
+      return 189;
+    case ',':
+      return 188;
+    case '/':
+      return 191;
+    default:
+      break;
   }
   return kKeyProcess;
 }
@@ -58,10 +73,13 @@ core::Status UserInput::Reachable(const Form& form) const {
   if (!form.IsLoaded() || !form.Visible() || !form.Enabled()) {
     return NotReachable("form " + form.Name());
   }
+  // The innermost modal form still shown takes all input; one that was just hidden or unloaded
+  // (its loop about to return) no longer blocks.
   const auto& modal = app_.ModalStack();
-  if (!modal.empty() && modal.back() != &form) {
-    return NotReachable("form " + form.Name() + " (behind the modal form " +
-                        modal.back()->Name() + ")");
+  for (auto it = modal.rbegin(); it != modal.rend(); ++it) {
+    if (!(*it)->IsLoaded() || !(*it)->Visible()) continue;
+    if (*it == &form) return core::Status::Ok();
+    return NotReachable("form " + form.Name() + " (behind the modal form " + (*it)->Name() + ")");
   }
   return core::Status::Ok();
 }

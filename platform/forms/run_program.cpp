@@ -74,7 +74,9 @@ int RunProgram(int argc, char** argv, std::string_view title,
   int failures = 0;
   {
     ScriptRunner runner(app, out);
-    out << "script " << script_path << "\n";
+    size_t slash = script_path.find_last_of('/');
+    out << "script " << (slash == std::string::npos ? script_path : script_path.substr(slash + 1))
+        << "\n";
     rc = start(app, args);
     if (rc == 0 && !app.Ended()) runner.Run(steps.value()).IgnoreError();
     failures = runner.Failures();

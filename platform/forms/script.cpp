@@ -1,8 +1,12 @@
 #include "platform/forms/script.h"
 
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
+#include "platform/core/clock.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/headless_backend.h"
 
@@ -22,8 +26,9 @@ core::Status Syntax(int line, const std::string& what) {
 
 // Splits a line into words and "quoted strings" (\" \\ \n \t escapes); # starts a comment
 // outside quotes.
-core::Status Tokenize(std::string_view line, int n, ScriptStep& step) {
+core::Status Tokenize(std::string_view line, int n, ScriptStep& step, size_t* used) {
   size_t i = 0;
+  *used = 0;
   while (i < line.size()) {
     char c = line[i];
     if (c == ' ' || c == '\t' || c == '\r') {
@@ -62,6 +67,7 @@ core::Status Tokenize(std::string_view line, int n, ScriptStep& step) {
       step.args.push_back(word);
       step.quoted.push_back(quoted);
     }
+    *used = i;
   }
   return core::Status::Ok();
 }
@@ -92,11 +98,13 @@ Shortcut ParseKey(std::string_view text) {
   while (take("ctrl+", kCtrlMask) || take("alt+", kAltMask) || take("shift+", kShiftMask)) {
   }
   static const std::pair<const char*, int> kNames[] = {
-      {"enter", kKeyReturn}, {"return", kKeyReturn}, {"escape", kKeyEscape}, {"esc", kKeyEscape},
-      {"tab", kKeyTab},      {"up", kKeyUp},         {"down", kKeyDown},     {"left", kKeyLeft},
-      {"right", kKeyRight},  {"home", kKeyHome},     {"end", kKeyEnd},       {"delete", kKeyDelete},
-      {"del", kKeyDelete},   {"back", kKeyBack},     {"backspace", kKeyBack}, {"space", kKeySpace},
-      {"pageup", kKeyPageUp}, {"pagedown", kKeyPageDown}, {"insert", kKeyInsert}};
+      {"enter", kKeyReturn}, {"return", kKeyReturn}, {"escape", kKeyEscape},
+      {"esc", kKeyEscape},   {"tab", kKeyTab},       {"up", kKeyUp},
+      {"down", kKeyDown},    {"left", kKeyLeft},     {"right", kKeyRight},
+      {"home", kKeyHome},    {"end", kKeyEnd},       {"delete", kKeyDelete},
+      {"del", kKeyDelete},   {"back", kKeyBack},     {"backspace", kKeyBack},
+      {"space", kKeySpace},  {"pageup", kKeyPageUp}, {"pagedown", kKeyPageDown},
+      {"insert", kKeyInsert}};
   for (const auto& [name, code] : kNames) {
     if (rest == name) {
       s.key_code = code;
@@ -130,15 +138,15 @@ core::Result<std::vector<ScriptStep>> ParseScript(std::string_view text) {
     ++n;
     ScriptStep step;
     step.line = n;
-    core::Status s = Tokenize(line, n, step);
+    size_t used = 0;
+    core::Status s = Tokenize(line, n, step, &used);
     if (!s.ok()) return s;
     if (step.command.empty()) {
       if (end == text.size()) break;
       continue;
     }
     size_t a = line.find_first_not_of(" \t");
-    size_t b = line.find_last_not_of(" \t\r");
-    step.text = std::string(line.substr(a, b - a + 1));
+    step.text = std::string(line.substr(a, used - a));
     if (step.command == "end") {
       if (stack.size() == 1) return Syntax(n, "end without modal");
       stack.pop_back();
@@ -192,7 +200,8 @@ core::Status ScriptRunner::Step(const ScriptStep& step) {
   Driver d(app_);
   const auto& a = step.args;
   auto need = [&](size_t n) -> core::Status {
-    if (a.size() < n) return Syntax(step.line, step.command + " needs " + std::to_string(n) + " arguments");
+    if (a.size() < n)
+      return Syntax(step.line, step.command + " needs " + std::to_string(n) + " arguments");
     return core::Status::Ok();
   };
   auto control = [&](const std::string& path, Control** out) -> core::Status {
@@ -226,13 +235,14 @@ core::Status ScriptRunner::Step(const ScriptStep& step) {
     for (size_t i = first; i < a.size(); ++i) {
       Shortcut k = ParseKey(a[i]);
       if (k.key_code == 0) return Syntax(step.line, "unknown key " + a[i]);
-      s = (c != nullptr && i == first) ? d.Press(*c, k.key_code, k.shift) : d.Press(k.key_code, k.shift);
+      s = (c != nullptr && i == first) ? d.Press(*c, k.key_code, k.shift)
+                                       : d.Press(k.key_code, k.shift);
       if (!s.ok()) return s;
     }
     return s;
   }
-  if (cmd == "click" || cmd == "dblclick" || cmd == "focus" || cmd == "dropdown" ||
-      cmd == "up" || cmd == "down") {
+  if (cmd == "click" || cmd == "dblclick" || cmd == "focus" || cmd == "dropdown" || cmd == "up" ||
+      cmd == "down") {
     if (!(s = need(1)).ok() || !(s = control(a[0], &c)).ok()) return s;
     if (cmd == "click") return d.Click(*c);
     if (cmd == "dblclick") return d.DblClick(*c);
@@ -330,6 +340,21 @@ core::Status ScriptRunner::Step(const ScriptStep& step) {
                                                         QuoteText(a[2]) + ", got " +
                                                         QuoteText(got.value()));
     }
+    return core::Status::Ok();
+  }
+  if (cmd == "clock") {
+    // A fixed program clock for deterministic Date/Time panels and printed dates.
+    if (!(s = need(2)).ok()) return s;
+    std::tm tm{};
+    if (std::sscanf((a[0] + " " + a[1]).c_str(), "%d-%d-%d %d:%d", &tm.tm_year, &tm.tm_mon,
+                    &tm.tm_mday, &tm.tm_hour, &tm.tm_min) != 5) {
+      return Syntax(step.line, "clock needs YYYY-MM-DD HH:MM");
+    }
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    tm.tm_isdst = -1;
+    auto fixed = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    core::SetClock([fixed] { return fixed; });
     return core::Status::Ok();
   }
   if (cmd == "doevents") {

@@ -15,8 +15,8 @@
 namespace forms {
 
 struct ScriptStep {
-  int line = 0;              // 1-based line in the script
-  std::string command;       // lower case
+  int line = 0;         // 1-based line in the script
+  std::string command;  // lower case
   std::vector<std::string> args;
   std::vector<bool> quoted;      // per argument: written in double quotes
   std::string text;              // the line as written, trimmed

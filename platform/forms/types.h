@@ -128,14 +128,15 @@ inline constexpr int kAlignRight = 1;
 inline constexpr int kAlignCenter = 2;
 
 // Failure codes returned in core::Status by the layer (the runtime's error numbers).
-inline constexpr int kErrInvalidCall = 5;            // e.g. SetFocus on a hidden or disabled control
-inline constexpr int kErrSubscript = 9;              // index out of range
-inline constexpr int kErrObjectUnloaded = 364;       // Unload inside the form's own Load
+inline constexpr int kErrInvalidCall = 5;       // e.g. SetFocus on a hidden or disabled control
+inline constexpr int kErrSubscript = 9;         // index out of range
+inline constexpr int kErrObjectUnloaded = 364;  // Unload inside the form's own Load
 inline constexpr int kErrInvalidPropertyValue = 380;
 inline constexpr int kErrPropertyReadOnly = 383;
 inline constexpr int kErrModalShown = 401;  // a modeless Show while a modal form is shown
 inline constexpr int kErrPrinter = 482;     // no printer, or the printer refused the job
-inline constexpr int kErrNotReachable = 10000;  // driver/user input to a control a user cannot reach
+inline constexpr int kErrNotReachable =
+    10000;  // driver/user input to a control a user cannot reach
 
 }  // namespace forms
 

@@ -217,8 +217,8 @@ TEST_F(ControlsTest, ToolbarButtonsSeparatorsAndNoFocus) {
   const int pictures[] = {101, 102, 999, 103};
   for (int i = 1; i <= 4; ++i) {
     ASSERT_TRUE(form->il->Add(pictures[i - 1], i).ok());
-    int style = pictures[i - 1] == 999 ? forms::Toolbar::kButtonSeparator
-                                       : forms::Toolbar::kButtonDefault;
+    int style =
+        pictures[i - 1] == 999 ? forms::Toolbar::kButtonSeparator : forms::Toolbar::kButtonDefault;
     ASSERT_TRUE(tb.AddButton(i, style, i).ok());
   }
   tb.SetButtonToolTip(1, "終了").IgnoreError();

@@ -17,7 +17,9 @@ struct EventLog {
     std::string n = c.Key();
     c.GotFocus = [this, n] { Add(n + ".GotFocus"); };
     c.LostFocus = [this, n] { Add(n + ".LostFocus"); };
-    c.KeyDown = [this, n](int& k, int s) { Add(n + ".KeyDown " + std::to_string(k) + "," + std::to_string(s)); };
+    c.KeyDown = [this, n](int& k, int s) {
+      Add(n + ".KeyDown " + std::to_string(k) + "," + std::to_string(s));
+    };
     c.KeyPress = [this, n](int& a) { Add(n + ".KeyPress " + std::to_string(a)); };
     c.KeyUp = [this, n](int& k, int) { Add(n + ".KeyUp " + std::to_string(k)); };
     c.Click = [this, n] { Add(n + ".Click"); };

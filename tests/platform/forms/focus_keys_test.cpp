@@ -31,10 +31,9 @@ class FocusKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = app.Load<EntryForm>("fEntry").value();
-    for (forms::Control* c : {static_cast<forms::Control*>(form->txtA),
-                              static_cast<forms::Control*>(form->txtB),
-                              static_cast<forms::Control*>(form->txtC),
-                              static_cast<forms::Control*>(form->cmdOk)}) {
+    for (forms::Control* c :
+         {static_cast<forms::Control*>(form->txtA), static_cast<forms::Control*>(form->txtB),
+          static_cast<forms::Control*>(form->txtC), static_cast<forms::Control*>(form->cmdOk)}) {
       log.Watch(*c);
     }
   }
@@ -117,9 +116,9 @@ TEST_F(FocusKeysTest, SetFocusInKeyPressTakesEffectAfterTheCharacterIsInserted) 
   std::vector<std::string> got = log.Take();
   std::vector<std::string> tail(got.end() - 6, got.end());
   // The key's KeyUp goes to where the focus is by then.
-  EXPECT_EQ(tail, (std::vector<std::string>{"txtA.KeyDown 51,0", "txtA.KeyPress 51",
-                                            "txtA.Change 123", "txtA.LostFocus",
-                                            "txtB.GotFocus", "txtB.KeyUp 51"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"txtA.KeyDown 51,0", "txtA.KeyPress 51", "txtA.Change 123",
+                                      "txtA.LostFocus", "txtB.GotFocus", "txtB.KeyUp 51"}));
 }
 
 TEST_F(FocusKeysTest, MessageBoxInsideLostFocusDoesNotRaiseLostFocusAgain) {
@@ -138,8 +137,8 @@ TEST_F(FocusKeysTest, MessageBoxInsideLostFocusDoesNotRaiseLostFocusAgain) {
 TEST_F(FocusKeysTest, KeyOrderIsDownPressUp) {
   Show();
   ASSERT_TRUE(driver.Press(*form->txtA, 'X', forms::kShiftMask).ok());
-  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtA.KeyDown 88,1", "txtA.KeyPress 88",
-                                                  "txtA.KeyUp 88"}));
+  EXPECT_EQ(log.Take(),
+            (std::vector<std::string>{"txtA.KeyDown 88,1", "txtA.KeyPress 88", "txtA.KeyUp 88"}));
   EXPECT_EQ(form->txtA->Text(), "X");
 }
 
@@ -147,8 +146,10 @@ TEST_F(FocusKeysTest, KeyPressMayChangeOrDiscardTheCharacter) {
   Show();
   // Upper-cases letters, discards anything but letters and digits.
   form->txtA->KeyPress = [](int& a) {
-    if (a >= 'a' && a <= 'z') a -= 32;
-    else if (!(a >= '0' && a <= '9') && !(a >= 'A' && a <= 'Z')) a = 0;
+    if (a >= 'a' && a <= 'z')
+      a -= 32;
+    else if (!(a >= '0' && a <= '9') && !(a >= 'A' && a <= 'Z'))
+      a = 0;
   };
   ASSERT_TRUE(driver.Type(*form->txtA, "ab-1.c").ok());
   EXPECT_EQ(form->txtA->Text(), "AB1C");
@@ -164,10 +165,10 @@ TEST_F(FocusKeysTest, FormKeyPreviewRunsFirstAndCanStopTheKey) {
   form->KeyPress = [this](int& a) { log.Add("form.KeyPress " + std::to_string(a)); };
   ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyF1).ok());
   ASSERT_TRUE(driver.Press(*form->txtA, 'Q').ok());
-  EXPECT_EQ(log.Take(), (std::vector<std::string>{"form.KeyDown 112", "txtA.KeyUp 112",
-                                                  "form.KeyDown 81",
-                                                  "txtA.KeyDown 81,0", "form.KeyPress 113",
-                                                  "txtA.KeyPress 113", "txtA.KeyUp 81"}));
+  EXPECT_EQ(log.Take(),
+            (std::vector<std::string>{"form.KeyDown 112", "txtA.KeyUp 112", "form.KeyDown 81",
+                                      "txtA.KeyDown 81,0", "form.KeyPress 113", "txtA.KeyPress 113",
+                                      "txtA.KeyUp 81"}));
 }
 
 TEST_F(FocusKeysTest, TypedTextObeysMaxLengthAndLocked) {
@@ -230,8 +231,8 @@ TEST_F(FocusKeysTest, TabMovesInTabOrderAndEnterClicksTheDefaultButton) {
   log.Take();
   ASSERT_TRUE(driver.Press(forms::kKeyReturn).ok());
   // The text box sees no KeyDown/KeyPress for Enter; the button takes the focus and clicks.
-  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtA.LostFocus", "cmdOk.GotFocus",
-                                                  "cmdOk.Click", "cmdOk.KeyUp 13"}));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtA.LostFocus", "cmdOk.GotFocus", "cmdOk.Click",
+                                                  "cmdOk.KeyUp 13"}));
 }
 
 TEST_F(FocusKeysTest, HidingTheFocusedControlMovesTheFocusOn) {

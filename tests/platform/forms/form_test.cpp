@@ -57,8 +57,8 @@ TEST_F(FormTest, FirstShowRaisesResizeActivateAndFocusInsideShow) {
   LoggedForm* f = LoadForm("fMain");
   EXPECT_EQ(log.Take(), std::vector<std::string>{"fMain.Load"});
   ASSERT_TRUE(f->Show().ok());
-  EXPECT_EQ(log.Take(), (std::vector<std::string>{"fMain.Resize", "fMain.Activate",
-                                                  "fMain.txt.GotFocus"}));
+  EXPECT_EQ(log.Take(),
+            (std::vector<std::string>{"fMain.Resize", "fMain.Activate", "fMain.txt.GotFocus"}));
   ASSERT_TRUE(f->Hide().ok());
   log.Take();
   ASSERT_TRUE(f->Show().ok());  // a later Show: Activate again, no Resize, focus kept
@@ -159,10 +159,10 @@ TEST_F(FormTest, ModalShowReturnsAfterTheFormIsUnloadedAndReactivatesTheCaller) 
   ASSERT_TRUE(driver.Click(*main->cmd).ok());
   EXPECT_EQ(order, (std::vector<std::string>{"before show", "script", "after show"}));
   std::vector<std::string> got = log.Take();
-  std::vector<std::string> want = {
-      "fMain.txt.LostFocus", "fDlg.Load",          "fDlg.Resize",        "fMain.Deactivate",
-      "fDlg.Activate",       "fDlg.txt.GotFocus",  "fDlg.txt.LostFocus", "fDlg.QueryUnload 1",
-      "fDlg.Unload",         "fMain.Activate"};
+  std::vector<std::string> want = {"fMain.txt.LostFocus", "fDlg.Load",          "fDlg.Resize",
+                                   "fMain.Deactivate",    "fDlg.Activate",      "fDlg.txt.GotFocus",
+                                   "fDlg.txt.LostFocus",  "fDlg.QueryUnload 1", "fDlg.Unload",
+                                   "fMain.Activate"};
   EXPECT_EQ(got, want);
   EXPECT_EQ(app.ActiveForm(), main);
 }
@@ -192,6 +192,20 @@ TEST_F(FormTest, NestedModalFormsUnwindInOrder) {
   ASSERT_NE(app.Forms().Find("fA"), nullptr);  // hidden, still loaded
   EXPECT_FALSE(app.Forms().Find("fA")->Visible());
   EXPECT_TRUE(app.ModalStack().empty());
+}
+
+TEST_F(FormTest, ModalFormUnloadedByItsScriptStaysValidUntilShowReturns) {
+  LoggedForm* dlg = LoadForm("fDlg");
+  LoggedForm* main = LoadForm("fMain");
+  ASSERT_TRUE(main->Show().ok());
+  driver.OnModal("fDlg", [&](forms::Form& f) {
+    ASSERT_TRUE(driver.Close(f).ok());
+    // Further user actions while Show is still on the stack must not destroy the form.
+    EXPECT_TRUE(driver.Click(*main->cmd).ok());
+    EXPECT_FALSE(f.IsLoaded());
+  });
+  ASSERT_TRUE(dlg->Show(forms::kModal).ok());
+  EXPECT_EQ(app.Forms().Find("fDlg"), nullptr);
 }
 
 TEST_F(FormTest, ModalFormThatRefusesToCloseIsHiddenSoTheRunGoesOn) {

@@ -46,9 +46,7 @@ class MemoryRowSource : public forms::RowSource {
     }
     return -1;
   }
-  std::string Value(int row, int col) const override {
-    return rows_[row].cells[col].value_or("");
-  }
+  std::string Value(int row, int col) const override { return rows_[row].cells[col].value_or(""); }
   bool IsNull(int row, int col) const override { return !rows_[row].cells[col].has_value(); }
   std::int64_t RowId(int row) const override { return rows_[row].id; }
   core::Status SetValue(int row, int col, std::string_view value) override {

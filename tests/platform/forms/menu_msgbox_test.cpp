@@ -117,10 +117,10 @@ TEST_F(MsgBoxTest, UnansweredBoxesGetTheDefaultButton) {
     int style;
     int answer;
   };
-  for (Case c : {Case{0, forms::kIdOk}, Case{33, forms::kIdOk}, Case{36, forms::kIdYes},
-                 Case{4 + 256, forms::kIdNo}, Case{3 + 512, forms::kIdCancel},
-                 Case{1 + 256, forms::kIdCancel}, Case{5, forms::kIdRetry},
-                 Case{2, forms::kIdAbort}}) {
+  for (Case c :
+       {Case{0, forms::kIdOk}, Case{33, forms::kIdOk}, Case{36, forms::kIdYes},
+        Case{4 + 256, forms::kIdNo}, Case{3 + 512, forms::kIdCancel},
+        Case{1 + 256, forms::kIdCancel}, Case{5, forms::kIdRetry}, Case{2, forms::kIdAbort}}) {
     EXPECT_EQ(app.MsgBox("x", c.style), c.answer) << "style " << c.style;
   }
   for (const auto& r : driver.Headless().MessageBoxes()) EXPECT_FALSE(r.answered);
