@@ -15,8 +15,13 @@ TEST(AnsiText, LengthCountsShiftJisBytes) {
 }
 
 TEST(AnsiText, StrConvVRoundTrip) {
-  EXPECT_EQ(StrConvV("部A", kVbFromUnicode), "\x95\x94" "A");
-  EXPECT_EQ(StrConvV("\x95\x94" "A", kVbUnicode), "部A");
+  EXPECT_EQ(StrConvV("部A", kVbFromUnicode),
+            "\x95\x94"
+            "A");
+  EXPECT_EQ(StrConvV("\x95\x94"
+                     "A",
+                     kVbUnicode),
+            "部A");
   EXPECT_EQ(StrConvV("x", 1), "x");
 }
 
