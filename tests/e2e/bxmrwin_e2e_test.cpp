@@ -301,6 +301,25 @@ TEST_F(Bxmrwin, StartUpEmptiesTheTablesOfATemplateThatHoldsRows) {
   EXPECT_EQ(rs.value()->Integer("WBXMR40ID").value_or(-1), 7);  // the other tables are kept
 }
 
+TEST_F(Bxmrwin, MissingTemplateOrUnusableCopySaysSoAndEnds) {
+  const std::string templ = ReadFile(At("C/VORN/BEX1.MDB"));
+  fs::remove(At("C/VORN/BEX1.MDB"));
+  Run(kClose);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         "16|作業データベースのひな形がありません。\\nC:\\\\VORN\\\\BEX1.MDB"});
+  EXPECT_FALSE(MainWindowShown());
+  WriteFile(At("C/VORN/BEX1.MDB"), "not a database");
+  Run(kClose);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         "16|作業データベースを開けません。\\nC:\\\\VORN\\\\BEX_1.MDB"});
+  EXPECT_FALSE(MainWindowShown());
+  // With the template back the next start works, on slot 1 again.
+  WriteFile(At("C/VORN/BEX1.MDB"), templ);
+  Run("expect fWBxmr01 Caption \"BEXMORA for Windows [1]\"\n" + std::string(kClose));
+  EXPECT_TRUE(MainWindowShown());
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+}
+
 // Hand-over mode: VORNDir under USR\VORN and user class 2.
 class HandOver : public Bxmrwin {
  protected:
