@@ -28,7 +28,6 @@ class FormsHost : public startup::WinapiHost {
   void DoEvents() override { app->DoEvents(); }
   void SetMousePointer(int shape) override { app->Screen().SetMousePointer(shape); }
   void EndProgram() override { app->End(0); }
-  core::Result<std::string> DefaultPrinterName() override { return app->Printer().DeviceName(); }
 };
 
 // Data controls name the work database by its Windows path; the rows come from the file it maps

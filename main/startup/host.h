@@ -90,8 +90,6 @@ class Host {
   virtual void ShowWindowNormal(std::uint64_t hwnd) = 0;
   // Brings it to the top, activates it and gives it the keyboard focus.
   virtual void ActivateWindow(std::uint64_t hwnd) = 0;
-  // Tells whether the default printer can be read; its device name.
-  virtual core::Result<std::string> DefaultPrinterName() = 0;
 
   // Ends the program at once: no window receives closing events.
   virtual void EndProgram() = 0;

@@ -164,8 +164,4 @@ void WinapiHost::ShowWindowNormal(std::uint64_t hwnd) { windows_->Restore(hwnd).
 
 void WinapiHost::ActivateWindow(std::uint64_t hwnd) { windows_->Activate(hwnd).IgnoreError(); }
 
-core::Result<std::string> WinapiHost::DefaultPrinterName() {
-  return HostFailure(482, "printer error");
-}
-
 }  // namespace startup

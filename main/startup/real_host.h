@@ -43,7 +43,6 @@ class WinapiHost : public Host {
   bool IsIconic(std::uint64_t hwnd) override;
   void ShowWindowNormal(std::uint64_t hwnd) override;
   void ActivateWindow(std::uint64_t hwnd) override;
-  core::Result<std::string> DefaultPrinterName() override;
 
   const winapi::Root& root() const { return root_; }
 
