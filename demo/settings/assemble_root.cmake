@@ -1,0 +1,17 @@
+# Lays out the demo root from the settings of this folder, the VORNDir files and the disc.
+# Run with -DSETTINGS= -DVORNDIR= -DDISC= -DROOT=. The root is made afresh every time.
+file(REMOVE_RECURSE ${ROOT})
+file(MAKE_DIRECTORY ${ROOT}/C/WINDOWS ${ROOT}/C/VORN/SEND ${ROOT}/C/VORN/TEMP ${ROOT}/Q/BXMR)
+file(COPY ${SETTINGS}/bexmora.ini DESTINATION ${ROOT})
+file(COPY ${SETTINGS}/QVINST.INI DESTINATION ${ROOT}/C/WINDOWS)
+file(COPY ${SETTINGS}/qrvornky.ini DESTINATION ${ROOT}/C/VORN)
+if(EXISTS ${VORNDIR})
+  file(GLOB vorn_files ${VORNDIR}/*)
+  file(COPY ${vorn_files} DESTINATION ${ROOT}/C/VORN)
+endif()
+if(EXISTS ${DISC})
+  file(GLOB disc_files ${DISC}/*)
+  if(disc_files)
+    file(COPY ${disc_files} DESTINATION ${ROOT}/Q/BXMR)
+  endif()
+endif()

@@ -1,0 +1,55 @@
+// basBtrieve: the record-manager access pattern, its status box and the single-record look-ups.
+//
+// Every access: re-create the position block, open the file read-only (a failed open returns
+// its status at once, without a close or a message), read into the file's record buffer, close
+// without looking at the close status. The second position block serves the look-ups that run
+// while another file is being scanned on the first (GetTkext here).
+#ifndef MAIN_STARTUP_BAS_BTRIEVE_H_
+#define MAIN_STARTUP_BAS_BTRIEVE_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "main/startup/bxmr.h"
+
+namespace startup {
+
+// The text of a record-manager status in the status box.
+std::string BtrieveStatusText(std::int16_t status);
+// The box "BtrieveError" CR status text, style 16, title gstrTitle.
+void ShowBtrieveError(Bxmr& b, std::int16_t status);
+
+// The full path of a catalogue file: gstrDataDir "\" name.
+std::string CatalogPath(const Bxmr& b, std::string_view file_name);
+
+// One open of a catalogue file on `block` for reading into `record`. Re-creates the block first.
+// Returns the open status.
+std::int16_t OpenCatalog(Bxmr& b, PosBlock& block, std::string_view file_name,
+                         std::span<char> record);
+// A read on `block`; key is the key text (UTF-8), replaced by the found record's key.
+std::int16_t ReadCatalog(Bxmr& b, std::int16_t operation, PosBlock& block, std::span<char> record,
+                         std::string& key, std::int16_t key_number);
+// Closes the file on `block`; the status is not looked at by the readers.
+void CloseCatalog(Bxmr& b, PosBlock& block, std::span<char> record);
+// The record manager's stop operation.
+std::int16_t StopRecordManager(Bxmr& b);
+
+// The look-ups. Each returns the open status when the file cannot be opened, -1 after a
+// trapped failure (the status box has been shown), else as follows:
+// GetCrshn: gstrMkrCode + gstrShaName in CRSHN.BTR: 0 found, 4 absent.
+std::int16_t GetCrshn(Bxmr& b);
+// GetShncd: a code of two significant characters becomes those two and "0" (in the caller's
+// variable) first; 0 found, 4 absent.
+std::int16_t GetShncd(Bxmr& b, std::string& code);
+// GetTkext: 0 always (a missing note, or a file that cannot be opened, reads as blank texts).
+std::int16_t GetTkext(Bxmr& b, std::string& code);
+// GetPoext: 0 found; an absent code blanks gudtPoext and gives 0 as well.
+std::int16_t GetPoext(Bxmr& b, std::string& code);
+// GetPcdnm: key 1 (part code), the code unchanged; 0 found, 4 absent.
+std::int16_t GetPcdnm(Bxmr& b, std::string& code);
+
+}  // namespace startup
+
+#endif  // MAIN_STARTUP_BAS_BTRIEVE_H_

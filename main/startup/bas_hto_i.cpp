@@ -1,0 +1,154 @@
+#include "main/startup/bas_hto_i.h"
+
+#include "main/startup/bas_common.h"
+#include "main/startup/fwbxmr00.h"
+#include "platform/text/vb.h"
+
+namespace startup {
+namespace {
+
+constexpr std::size_t kMaxProcesses = 1025;
+
+// The program name as the Windows side knows it: upper case, ".EXE" at its end.
+std::string WindowsExeName(std::string_view name) {
+  std::string up = text::vb::UCase(text::vb::Trim(name));
+  if (up.size() < 4 || up.compare(up.size() - 4, 4, ".EXE") != 0) up += ".EXE";
+  return up;
+}
+
+std::string WithoutExe(std::string_view name) {
+  std::string up = text::vb::UCase(text::vb::Trim(name));
+  if (up.size() >= 4 && up.compare(up.size() - 4, 4, ".EXE") == 0) up.resize(up.size() - 4);
+  return up;
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+std::int32_t ListProcessesNT(Bxmr& b, std::vector<ProcessEntry>& list) {
+  list.clear();
+  core::Result<std::vector<ProcessEntry>> all = b.host.Processes();
+  if (!all.ok()) return 0;
+  for (const ProcessEntry& p : all.value()) {
+    if (list.size() == kMaxProcesses) break;
+    list.push_back(p);
+  }
+  return static_cast<std::int32_t>(list.size());
+}
+
+std::int16_t ListProcesses9x(Bxmr& b, std::vector<ProcessEntry>& list) {
+  return static_cast<std::int16_t>(ListProcessesNT(b, list));
+}
+
+bool IsWinNT() { return true; }
+
+bool IsProcessRunning(Bxmr& b, std::string_view name) {
+  std::vector<ProcessEntry> list;
+  if (IsWinNT()) {
+    ListProcessesNT(b, list);
+  } else {
+    ListProcesses9x(b, list);
+  }
+  const std::string wanted = WithoutExe(name);
+  for (const ProcessEntry& p : list) {
+    if (WithoutExe(p.exe).find(wanted) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool HandheldFolderExists(Bxmr& b) {
+  return b.host.FolderTime("C:\\RX-Pocket").has_value() ||
+         b.host.FolderTime("C:\\Quorin\\RX-Pocket").has_value();
+}
+
+bool IsHarrowMode(Bxmr& b) {
+  if (!text::vb::IsNumeric(b.g.gstrSendClass)) return false;
+  return text::vb::Val(b.g.gstrSendClass) == 2 && text::vb::UCase(b.g.gstrOnline) == "HARROW";
+}
+
+void ProcessUoeCheck(Bxmr& b) {
+  core::Result<std::vector<ProcessEntry>> all = b.host.Processes();
+  if (!all.ok() || all.value().empty()) {
+    b.host.MsgBox("失敗", kMbInformation, "確認");
+    return;
+  }
+  bool running = false;
+  for (const ProcessEntry& p : all.value()) {
+    // "pid name", trimmed and upper-cased: the test is on its end.
+    const std::string entry = std::to_string(p.pid) + " " + WindowsExeName(FileNameOnly(p.exe));
+    if (EndsWith(entry, "UOE.EXE")) {
+      running = true;
+      break;
+    }
+  }
+  if (running) return;
+  std::string path = b.g.gstrVornDir;
+  path += EndsWith(text::vb::Trim(path), "\\") ? "UOE\\" : "\\UOE\\";
+  path += "UOE.EXE";
+  core::Status started = b.host.StartProgram({path});
+  if (!started.ok()) b.host.MsgBox(started.message(), kMbCritical, "ProcessUoeCheck");
+}
+
+int EnumTopWindows(Bxmr& b) {
+  b.g.gudtWindows.clear();
+  core::Result<std::vector<WindowInfo>> windows = b.host.TopWindows();
+  if (!windows.ok()) return 0;
+  // An untitled window's entry is taken by the next window, as the enumeration callback did.
+  std::size_t index = 0;
+  for (const WindowInfo& w : windows.value()) {
+    b.g.gudtWindows.resize(index + 1);
+    b.g.gudtWindows[index] = w;
+    b.g.gudtWindows[index].exe = FileNameOnly(w.exe);
+    if (!text::vb::Trim(w.title).empty()) ++index;
+  }
+  return 1;
+}
+
+bool ActivateOrStartCatalog(Bxmr& b, std::string_view path) {
+  if (EnumTopWindows(b) == 0) return false;
+  const std::string wanted = text::vb::UCase(kCatalogWindowTitle);
+  for (const WindowInfo& w : b.g.gudtWindows) {
+    if (text::vb::UCase(w.title) == wanted && w.parent == 0 && w.visible) {
+      if (b.host.IsIconic(w.hwnd)) b.host.ShowWindowNormal(w.hwnd);
+      b.host.ActivateWindow(w.hwnd);
+      return true;
+    }
+  }
+  b.host.StartProgram({std::string(path), kStartToken}).IgnoreError();
+  return true;
+}
+
+std::string FileNameOnly(std::string_view value) {
+  std::string s = StripNull(value);
+  const std::size_t slash = s.find_last_of('\\');
+  if (slash != std::string::npos) s.erase(0, slash + 1);
+  return s;
+}
+
+void GetCDDriveList(Bxmr& b, std::int16_t& count, std::string& list) {
+  count = 0;
+  list.clear();
+  const std::string max = ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive_Max");
+  const std::string missing = SettingsText(b.g.gstrKeyIni, "CDROM");
+  if (max.empty()) {
+    ShowError(b, 1000, missing);
+    return;
+  }
+  core::Result<std::int16_t> n = text::vb::CInt(text::vb::Val(max));
+  if (!n.ok()) return;
+  count = n.value();
+  for (int i = 1; i <= count; ++i) {
+    const std::string drive = ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive" + std::to_string(i));
+    if (drive.empty()) {
+      ShowError(b, 1000, missing);
+      continue;
+    }
+    list += drive;
+    list += drive.back() == '\\' ? "*" : "\\*";
+  }
+}
+
+}  // namespace startup

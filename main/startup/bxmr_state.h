@@ -1,0 +1,136 @@
+// The program-wide variables of Bxmrwin: one object per running program.
+//
+// Every screen and module of the program reads and writes this state; start-up fills the
+// settings and the work database, the main screen the vehicle header. The object is created at
+// program start (and afresh by each test), so nothing survives from one run to the next.
+// Strings start empty, numbers at 0, flags false. Integers that the screens keep as 16-bit
+// values are int16_t.
+#ifndef MAIN_STARTUP_BXMR_STATE_H_
+#define MAIN_STARTUP_BXMR_STATE_H_
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/recmgr/layout.h"
+#include "platform/recmgr/recmgr.h"
+#include "platform/recmgr/record_buffer.h"
+#include "platform/workdb/database.h"
+#include "platform/workdb/lock_file.h"
+
+namespace startup {
+
+// A position block of the record manager (the manager uses the first 128 bytes).
+using PosBlock = std::array<char, 256>;
+
+// One top-level window of the desktop, as the window list keeps it.
+struct WindowInfo {
+  std::uint64_t hwnd = 0;
+  std::string title;
+  std::string class_name;
+  std::string exe;  // file name of the owning program, without path
+  std::uint64_t parent = 0;
+  bool visible = false;
+};
+
+struct BxmrState {
+  // --- settings, paths and instance
+  std::string gstrWinDir;
+  std::string gstrInstallDir;
+  std::string gstrExtAppIni;
+  std::string gstrKeyIni;
+  std::string gstrVornDir;
+  std::string gstrDataDir;
+  std::string gstrSendDir;
+  std::string gstrSendClass;
+  std::string gstrUserClass;
+  std::string gstrVersion;
+  std::string gstrOnline;
+  std::int16_t gintMultiScreen = 0;
+  bool gblnHandOver = false;
+  std::string gstrInstanceNo;
+  std::string gstrWorkDbName;
+  std::string gstrWorkDbPath;
+  std::string gstrWorkLdbPath;
+  // The open work database. The engine's workspace has no counterpart of its own here: closing
+  // gdbWork is closing the workspace.
+  workdb::Database gdbWork;
+  // The lock on BEX_n.LDB that holds this run's slot from PrepareWorkDB to CloseWorkDB.
+  workdb::LockFile slot_lock;
+  std::string gstrTitle;
+  std::array<std::string, 9> gstrTableNames;
+
+  // --- vehicle header values (columns of HED_TBL)
+  std::string gstrComment;
+  std::string gstrRuibetu1, gstrRuibetu2;
+  std::string gstrShakata;
+  std::string gstrVinCode;
+  std::string gstrMkrName, gstrShaName;
+  std::string gstrSaiyou, gstrHaishi;
+  std::string gstrEngine, gstrHaikir, gstrNenryo;
+  std::string gstrBody, gstrGrade, gstrMission, gstrShift, gstrDoor;
+  std::string gstrCatalog, gstrKataren;
+  std::string gstrMkrCode;
+  std::string gstrYearMonth;
+  std::string gstrBodyNo;
+  std::string gstrPkgOrderCode;
+
+  // --- vehicle identification and screen hand-over
+  std::int16_t gintCarKeyMode = 0;
+  std::int16_t gintVehicleHits = 0;
+  std::int16_t gintRubetSearchKind = 0;
+  std::int16_t gintAllModels = 0;
+  std::string gstrCurPartsNo, gstrCurPtsName;
+  std::string gstrCurBxmrBno;
+  std::string gstrCurTekiyou, gstrCurSoubetu;
+  std::int16_t gintCurCid = 0;
+  std::int16_t gintCurRow = 0;
+  std::int16_t gintRowCount = 0;
+  std::string gstrShoCode, gstrShoName;
+  std::int16_t gintCandidateLast = 0, gintCandidateCid = 0, gintGoodsKind = 0;
+  std::int16_t gintSelectionDone = 0;
+  std::int16_t gintFromGoodsList = 0;
+  bool gblnRefreshMain = false;
+  bool gblnCloseGoodsSel = false;
+  std::int16_t gintGoodsGridIndex = 0;
+  bool gblnBuCodeEnter = false;
+  std::string gstrVornKey1, gstrVornKey2;
+  std::int16_t gintSetVornPid = 0;
+  std::int16_t gintSetFormOpen = 0;
+  bool gblnAltNoApply = false;
+  std::string gstrTokkiText;
+
+  // --- record manager: the one client of the program, its position blocks and buffers
+  std::unique_ptr<recmgr::RecordManager> btr;
+  PosBlock gbytPosBlock{};
+  PosBlock gbytPosBlock2{};
+  recmgr::RecordBuffer<recmgr::RubetRecord> gudtRubet;
+  recmgr::RecordBuffer<recmgr::SyotbRecord> gudtSyotb;
+  recmgr::RecordBuffer<recmgr::SihanRecord> gudtSihan;
+  recmgr::RecordBuffer<recmgr::Blv02Record> gudtBlv02;
+  recmgr::RecordBuffer<recmgr::Chm01Record> gudtChm01;
+  recmgr::RecordBuffer<recmgr::Blv01Record> gudtBlv01;
+  recmgr::RecordBuffer<recmgr::Bat01Record> gudtBat01;
+  recmgr::RecordBuffer<recmgr::Bat10Record> gudtBat10;
+  recmgr::RecordBuffer<recmgr::MkrnmRecord> gudtMkrnm;
+  recmgr::RecordBuffer<recmgr::ShncdRecord> gudtShncd;
+  recmgr::RecordBuffer<recmgr::KycrnRecord> gudtKycrn;
+  recmgr::RecordBuffer<recmgr::CrshnRecord> gudtCrshn;
+  recmgr::RecordBuffer<recmgr::PcdnmRecord> gudtPcdnm;
+  recmgr::RecordBuffer<recmgr::TkextRecord> gudtTkext;
+  recmgr::RecordBuffer<recmgr::PoextRecord> gudtPoext;
+  recmgr::RecordBuffer<recmgr::TsiboRecord> gudtTsibo;
+  recmgr::RecordBuffer<recmgr::CrossRecord> gudtCross;
+
+  // --- window list of the process and window utilities
+  std::vector<WindowInfo> gudtWindows;
+
+  // --- busy pointer: the count of outstanding busy requests
+  std::int16_t hourglass_count = 0;
+};
+
+}  // namespace startup
+
+#endif  // MAIN_STARTUP_BXMR_STATE_H_

@@ -1,0 +1,48 @@
+// The start-up window and the two information dialogs of the help menu.
+#ifndef MAIN_STARTUP_DIALOGS_H_
+#define MAIN_STARTUP_DIALOGS_H_
+
+#include "main/startup/bxmr.h"
+#include "platform/forms/application.h"
+#include "platform/forms/form.h"
+
+namespace startup {
+
+// The start-up picture, also shown by the version dialog.
+inline constexpr forms::PictureId kStartupPicture = 13;
+
+// frmStartup: the start-up picture while the program prepares itself.
+class frmStartup : public forms::Form {
+ public:
+  frmStartup(forms::Application& app, Bxmr& b);
+
+ private:
+  Bxmr& b_;
+};
+
+// fSetInfo "環境設定": what the program runs with, read-only.
+class fSetInfo : public forms::Form {
+ public:
+  fSetInfo(forms::Application& app, Bxmr& b);
+
+ private:
+  void Form_Load();
+  Bxmr& b_;
+};
+
+// frmVersion "バージョン情報".
+class frmVersion : public forms::Form {
+ public:
+  frmVersion(forms::Application& app, Bxmr& b);
+
+ private:
+  Bxmr& b_;
+};
+
+// Opens a dialog as its opener does: load, restore its layout, show modal.
+template <class Dialog>
+void ShowInfoDialog(Bxmr& b, const char* name);
+
+}  // namespace startup
+
+#endif  // MAIN_STARTUP_DIALOGS_H_

@@ -1,0 +1,101 @@
+#include "main/startup/form_layout.h"
+
+#include <cmath>
+
+#include "main/startup/bas_common.h"
+#include "platform/text/vb.h"
+
+namespace startup {
+namespace {
+
+forms::Form* Loaded(Bxmr& b, std::string_view name) {
+  if (b.app == nullptr) return nullptr;
+  return b.app->Forms().Find(name);
+}
+
+// The decimal text of a position without a leading blank ("1230", "-48000").
+std::string Number(double v) { return text::vb::CStr(v); }
+
+}  // namespace
+
+void SaveFormPos(Bxmr& b, std::string_view name) {
+  forms::Form* form = Loaded(b, name);
+  if (form == nullptr) return;
+  WriteVornDirIni(b, form->Name(), "top", Number(form->Top()));
+  WriteVornDirIni(b, form->Name(), "left", Number(form->Left()));
+  WriteVornDirIni(b, form->Name(), "height", Number(form->Height()));
+  WriteVornDirIni(b, form->Name(), "width", Number(form->Width()));
+}
+
+void RestoreFormPos(Bxmr& b, std::string_view name) {
+  forms::Form* form = Loaded(b, name);
+  if (form == nullptr) return;
+  const std::string section = form->Name();
+  const std::string top = ReadVornDirIni(b, section, "top");
+  const std::string left = ReadVornDirIni(b, section, "left");
+  const std::string height = ReadVornDirIni(b, section, "height");
+  const std::string width = ReadVornDirIni(b, section, "width");
+  // Size first, so that the centring uses the restored size.
+  if (height != "Error") form->SetHeight(text::vb::Val(height));
+  if (width != "Error") form->SetWidth(text::vb::Val(width));
+
+  const double screen_h = b.app->Screen().Height();
+  const double screen_w = b.app->Screen().Width();
+  if (top == "Error") {
+    form->SetTop((screen_h - form->Height()) / 2);
+  } else {
+    double t = text::vb::Val(top);
+    if (!(screen_h - 200 > t)) t = (screen_h - form->Height()) / 2;
+    if (t < 0) t = 0;
+    form->SetTop(t);
+  }
+  if (left == "Error") {
+    form->SetLeft((screen_w - form->Width()) / 2);
+    return;
+  }
+  double l = text::vb::Val(left);
+  if (!(screen_w - 200 > l)) l = (screen_w - form->Width()) / 2;
+  if (l < 0) l = 0;
+  form->SetLeft(l);
+}
+
+void SaveGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::string_view suffix) {
+  std::string joined;
+  for (int i = 0; i < grid.ColumnCount(); ++i) {
+    if (i > 0) joined += ",";
+    joined += text::vb::Str(grid.Column(i).Width());
+  }
+  WriteVornDirIni(b, name, "GridColm" + text::vb::Trim(suffix), text::vb::Trim(joined));
+}
+
+void RestoreGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::string_view suffix) {
+  std::string value = ReadVornDirIni(b, name, "GridColm" + text::vb::Trim(suffix));
+  if (text::vb::Trim(value) == "Error") return;
+  int i = 0;
+  std::size_t comma;
+  while ((comma = value.find(',')) != std::string::npos) {
+    const double w = text::vb::Val(value.substr(0, comma));
+    if (w != 0) {
+      if (i >= grid.ColumnCount()) return;  // more widths than columns
+      grid.Column(i).SetWidth(w);
+    }
+    value = text::vb::Trim(value.substr(comma + 1));
+    ++i;
+  }
+  if (!value.empty() && text::vb::Val(value) != 0 && i < grid.ColumnCount()) {
+    grid.Column(i).SetWidth(text::vb::Val(value));
+  }
+}
+
+void CenterForm(Bxmr& b, forms::Form& form) {
+  SetHourglass(b, kPointerHourglass).IgnoreError();
+  form.SetTop(b.app->Screen().Height() / 2 - form.Height() / 2);
+  form.SetLeft(b.app->Screen().Width() / 2 - form.Width() / 2);
+  SetHourglass(b, kPointerDefault).IgnoreError();
+}
+
+bool IsNotMinimized(const forms::Form& form) {
+  return form.WindowState() != forms::kWindowMinimized;
+}
+
+}  // namespace startup

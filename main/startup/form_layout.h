@@ -1,0 +1,29 @@
+// Window layout in the layout file: position and size of every window, column widths of its
+// grids, in the section named after the window. Also centring and the not-minimised test.
+#ifndef MAIN_STARTUP_FORM_LAYOUT_H_
+#define MAIN_STARTUP_FORM_LAYOUT_H_
+
+#include <string_view>
+
+#include "main/startup/bxmr.h"
+#include "platform/forms/form.h"
+#include "platform/forms/grid.h"
+
+namespace startup {
+
+// Writes top, left, height and width of the loaded window `name` (nothing when none is loaded).
+void SaveFormPos(Bxmr& b, std::string_view name);
+// Restores size, then position, of the loaded window `name`: missing keys keep the designed size
+// and centre the window; a position within 200 twips of the screen's far edge centres it on that
+// axis; a negative position becomes 0.
+void RestoreFormPos(Bxmr& b, std::string_view name);
+// Writes the grid's column widths under "GridColm" + suffix.
+void SaveGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::string_view suffix);
+// Restores them; a width of 0 keeps the designed one; extra widths are ignored.
+void RestoreGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::string_view suffix);
+void CenterForm(Bxmr& b, forms::Form& form);
+bool IsNotMinimized(const forms::Form& form);
+
+}  // namespace startup
+
+#endif  // MAIN_STARTUP_FORM_LAYOUT_H_

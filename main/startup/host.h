@@ -1,0 +1,100 @@
+// What the start-up and the shared services need of the machine: settings files, files and
+// folders, message boxes, the mouse pointer, processes and the windows of other programs.
+//
+// Paths are Windows paths as the settings write them (C:\USR\VORN\BEX1.MDB); the host resolves
+// them. Texts are UTF-8. The program has one real host (real_host.h) on the platform layers;
+// tests use an in-memory double.
+#ifndef MAIN_STARTUP_HOST_H_
+#define MAIN_STARTUP_HOST_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/startup/bxmr_state.h"
+#include "platform/core/status.h"
+
+namespace startup {
+
+// One running process: its id and the file name of its program.
+struct ProcessEntry {
+  std::int32_t pid = 0;
+  std::string exe;
+};
+
+// Message-box styles and answers used by the program.
+inline constexpr int kMbOk = 0;
+inline constexpr int kMbOkCancel = 1;
+inline constexpr int kMbCritical = 16;
+inline constexpr int kMbQuestion = 32;
+inline constexpr int kMbExclamation = 48;
+inline constexpr int kMbInformation = 64;
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+
+// Mouse pointer shapes.
+inline constexpr int kPointerDefault = 0;
+inline constexpr int kPointerHourglass = 11;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The Windows directory, "" when the machine has none.
+  virtual std::string WindowsDirectory() = 0;
+  // True when another copy of this program already runs.
+  virtual bool PreviousInstance() = 0;
+
+  // Profile strings of `file`: the value of section/key, or `default_value` when missing.
+  virtual std::string GetProfileString(std::string_view file, std::string_view section,
+                                       std::string_view key, std::string_view default_value) = 0;
+  // Writes section/key = value; no value deletes the key, no key deletes the section.
+  // Returns false when the file cannot be written.
+  virtual bool WriteProfileString(std::string_view file, std::string_view section,
+                                  const std::optional<std::string>& key,
+                                  const std::optional<std::string>& value) = 0;
+
+  // The name of the file or folder `path` names as the directory stores it ("" when none).
+  virtual std::string Dir(std::string_view path) = 0;
+  // Last-modified time of the folder `path` (seconds); none when it is not a folder.
+  virtual std::optional<std::int64_t> FolderTime(std::string_view path) = 0;
+  virtual core::Status Kill(std::string_view path) = 0;
+  // Copies src to dst, replacing dst.
+  virtual core::Status FileCopy(std::string_view src, std::string_view dst) = 0;
+  // Renames from to to, replacing to in one step.
+  virtual core::Status Rename(std::string_view from, std::string_view to) = 0;
+  // Opens the file for output and closes it again: the file exists and is empty.
+  virtual core::Status Truncate(std::string_view path) = 0;
+  // The bytes of the file's first line, without its line end.
+  virtual core::Result<std::string> ReadFirstLine(std::string_view path) = 0;
+  // The host path of a Windows path, for the layers that open files themselves.
+  virtual std::string HostPath(std::string_view path) = 0;
+
+  // A message box; returns the answer (kIdOk, kIdCancel …).
+  virtual int MsgBox(std::string_view prompt, int style, std::string_view title) = 0;
+  // Lets pending window messages run once.
+  virtual void DoEvents() = 0;
+  virtual void SetMousePointer(int shape) = 0;
+
+  // Starts a program from its argument vector (argv[0] the program's Windows path), in a
+  // normal, focused window; never through a shell.
+  virtual core::Status StartProgram(const std::vector<std::string>& argv) = 0;
+  // The running processes; fails when the list cannot be taken.
+  virtual core::Result<std::vector<ProcessEntry>> Processes() = 0;
+  // The top-level windows in the platform's order; fails when they cannot be enumerated.
+  virtual core::Result<std::vector<WindowInfo>> TopWindows() = 0;
+  virtual bool IsIconic(std::uint64_t hwnd) = 0;
+  // Shows a window normally (restores a minimised one).
+  virtual void ShowWindowNormal(std::uint64_t hwnd) = 0;
+  // Brings it to the top, activates it and gives it the keyboard focus.
+  virtual void ActivateWindow(std::uint64_t hwnd) = 0;
+
+  // Ends the program at once: no window receives closing events.
+  virtual void EndProgram() = 0;
+};
+
+}  // namespace startup
+
+#endif  // MAIN_STARTUP_HOST_H_

@@ -1,0 +1,167 @@
+#include "main/startup/real_host.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/winapi/files.h"
+#include "platform/winapi/process.h"
+#include "platform/winapi/profile.h"
+
+namespace startup {
+namespace {
+
+core::Status HostFailure(int code, const std::string& what) { return core::Status(code, what); }
+
+}  // namespace
+
+WinapiHost::WinapiHost(const winapi::Root& root, std::unique_ptr<winapi::WindowSystem> windows)
+    : root_(root), windows_(windows ? std::move(windows) : winapi::NoWindowSystem()) {}
+
+WinapiHost::~WinapiHost() = default;
+
+std::string WinapiHost::WindowsDirectory() {
+  // A Windows directory that the drive map does not hold counts as none.
+  if (!winapi::IsDirectory(root_, root_.WindowsDir())) return "";
+  return root_.WindowsDir();
+}
+
+bool WinapiHost::PreviousInstance() {
+  if (!instance_tested_) {
+    instance_tested_ = true;
+    core::Result<winapi::NamedLock> lock = winapi::AcquireSingleInstance(root_, "Bxmrwin");
+    if (lock.ok()) {
+      instance_lock_.emplace(std::move(lock.value()));
+    } else {
+      previous_instance_ = lock.status().code() == winapi::kErrAlreadyExists;
+    }
+  }
+  return previous_instance_;
+}
+
+std::string WinapiHost::GetProfileString(std::string_view file, std::string_view section,
+                                         std::string_view key, std::string_view default_value) {
+  std::string value;
+  winapi::GetPrivateProfileString(root_, section, key, default_value, &value, 256, file);
+  return value;
+}
+
+bool WinapiHost::WriteProfileString(std::string_view file, std::string_view section,
+                                    const std::optional<std::string>& key,
+                                    const std::optional<std::string>& value) {
+  std::optional<std::string_view> k, v;
+  if (key) k = *key;
+  if (value) v = *value;
+  return winapi::WritePrivateProfileString(root_, section, k, v, file);
+}
+
+std::string WinapiHost::Dir(std::string_view path) {
+  return winapi::DirFirst(root_, path, winapi::kDirDirectory);
+}
+
+std::optional<std::int64_t> WinapiHost::FolderTime(std::string_view path) {
+  if (!winapi::IsDirectory(root_, path)) return std::nullopt;
+  auto time = winapi::FileDateTime(root_, path);
+  if (!time.ok()) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(time.value().time_since_epoch())
+      .count();
+}
+
+core::Status WinapiHost::Kill(std::string_view path) { return winapi::Kill(root_, path); }
+
+core::Status WinapiHost::FileCopy(std::string_view src, std::string_view dst) {
+  return winapi::FileCopy(root_, src, dst);
+}
+
+core::Status WinapiHost::Rename(std::string_view from, std::string_view to) {
+  core::Result<std::string> a = root_.Map(from);
+  core::Result<std::string> b = root_.Map(to);
+  if (!a.ok()) return a.status();
+  if (!b.ok()) return b.status();
+  std::error_code ec;
+  std::filesystem::rename(a.value(), b.value(), ec);
+  if (ec) return HostFailure(winapi::kErrPathFileAccess, ec.message());
+  return core::Status::Ok();
+}
+
+core::Status WinapiHost::Truncate(std::string_view path) {
+  core::Result<std::string> host = root_.Map(path);
+  if (!host.ok()) return host.status();
+  std::ofstream out(host.value(), std::ios::binary | std::ios::trunc);
+  if (!out) return HostFailure(winapi::kErrPathFileAccess, "cannot open " + std::string(path));
+  return core::Status::Ok();
+}
+
+core::Result<std::string> WinapiHost::ReadFirstLine(std::string_view path) {
+  core::Result<std::string> host = root_.Map(path);
+  if (!host.ok()) return host.status();
+  std::ifstream in(host.value(), std::ios::binary);
+  if (!in) return HostFailure(winapi::kErrFileNotFound, "cannot open " + std::string(path));
+  std::string line;
+  if (!std::getline(in, line)) return HostFailure(winapi::kErrInputPastEnd, "empty file");
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+std::string WinapiHost::HostPath(std::string_view path) {
+  core::Result<std::string> host = root_.Map(path);
+  return host.ok() ? host.value() : std::string();
+}
+
+core::Status WinapiHost::StartProgram(const std::vector<std::string>& argv) {
+  if (argv.empty()) return HostFailure(5, "no program");
+  core::Result<pid_t> pid = winapi::StartDetached(root_, argv);
+  return pid.ok() ? core::Status::Ok() : pid.status();
+}
+
+namespace {
+
+// The name a process goes by: the program name it was started as, else its executable.
+std::string ProcessName(const winapi::ProcessInfo& p) {
+  return p.arg0_name.empty() ? p.exe_name : p.arg0_name;
+}
+
+}  // namespace
+
+core::Result<std::vector<ProcessEntry>> WinapiHost::Processes() {
+  std::vector<ProcessEntry> out;
+  for (const winapi::ProcessInfo& p : winapi::ListProcesses()) {
+    out.push_back({static_cast<std::int32_t>(p.pid), ProcessName(p)});
+  }
+  return out;
+}
+
+core::Result<std::vector<WindowInfo>> WinapiHost::TopWindows() {
+  core::Result<std::vector<winapi::WindowInfo>> listed = windows_->EnumTopWindows();
+  if (!listed.ok()) return listed.status();
+  const std::vector<winapi::ProcessInfo> processes = winapi::ListProcesses();
+  std::vector<WindowInfo> out;
+  for (const winapi::WindowInfo& w : listed.value()) {
+    WindowInfo info;
+    info.hwnd = w.id;
+    info.title = w.title;
+    info.class_name = w.class_name;
+    info.parent = w.owner;
+    info.visible = w.visible;
+    for (const winapi::ProcessInfo& p : processes) {
+      if (p.pid == w.pid) info.exe = ProcessName(p);
+    }
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+bool WinapiHost::IsIconic(std::uint64_t hwnd) {
+  core::Result<std::vector<winapi::WindowInfo>> listed = windows_->EnumTopWindows();
+  if (!listed.ok()) return false;
+  for (const winapi::WindowInfo& w : listed.value()) {
+    if (w.id == hwnd) return w.minimized;
+  }
+  return false;
+}
+
+void WinapiHost::ShowWindowNormal(std::uint64_t hwnd) { windows_->Restore(hwnd).IgnoreError(); }
+
+void WinapiHost::ActivateWindow(std::uint64_t hwnd) { windows_->Activate(hwnd).IgnoreError(); }
+
+}  // namespace startup

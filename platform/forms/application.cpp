@@ -1,0 +1,443 @@
+#include "platform/forms/application.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/forms/headless_backend.h"
+#include "platform/forms/utf8.h"
+
+namespace forms {
+
+namespace {
+
+Application* g_current = nullptr;
+BackendFactory& RendererFactory() {
+  static BackendFactory factory;
+  return factory;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Why a limit: a handler that re-queues its own notification on every delivery would otherwise
+// keep one DoEvents from ever returning.
+constexpr int kMaxDeliveriesPerPass = 1000;
+
+}  // namespace
+
+// --- renderer registration, answers ---
+
+void RegisterRenderer(BackendFactory factory) { RendererFactory() = std::move(factory); }
+
+std::unique_ptr<Backend> MakeRegisteredRenderer() {
+  if (!RendererFactory()) return nullptr;
+  return RendererFactory()();
+}
+
+int DefaultAnswer(int style) {
+  int buttons = style & kMbButtonsMask;
+  int which = (style & kMbDefaultButton3) ? 2 : (style & kMbDefaultButton2) ? 1 : 0;
+  static const int kSets[6][3] = {
+      {kIdOk, kIdOk, kIdOk},      {kIdOk, kIdCancel, kIdCancel}, {kIdAbort, kIdRetry, kIdIgnore},
+      {kIdYes, kIdNo, kIdCancel}, {kIdYes, kIdNo, kIdNo},        {kIdRetry, kIdCancel, kIdCancel}};
+  if (buttons > 5) buttons = 0;
+  return kSets[buttons][which];
+}
+
+std::string_view AnswerName(int answer) {
+  switch (answer) {
+    case kIdOk:
+      return "OK";
+    case kIdCancel:
+      return "Cancel";
+    case kIdAbort:
+      return "Abort";
+    case kIdRetry:
+      return "Retry";
+    case kIdIgnore:
+      return "Ignore";
+    case kIdYes:
+      return "Yes";
+    case kIdNo:
+      return "No";
+  }
+  return "";
+}
+
+int ParseAnswer(std::string_view text) {
+  for (int a = kIdOk; a <= kIdNo; ++a) {
+    if (SameName(text, AnswerName(a))) return a;
+  }
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= '7') return text[0] - '0';
+  return 0;
+}
+
+// --- FormCollection, Screen ---
+
+Form* FormCollection::Find(std::string_view name) const {
+  for (Form* f : forms_) {
+    if (SameName(f->Name(), name)) return f;
+  }
+  return nullptr;
+}
+
+Twips Screen::Width() const { return app_.GetBackend().ScreenWidth(); }
+Twips Screen::Height() const { return app_.GetBackend().ScreenHeight(); }
+void Screen::SetMousePointer(int pointer) {
+  pointer_ = pointer;
+  app_.GetBackend().MousePointerChanged(pointer);
+}
+Form* Screen::ActiveForm() const { return app_.ActiveForm(); }
+Control* Screen::ActiveControl() const {
+  Form* f = app_.ActiveForm();
+  return f != nullptr ? f->ActiveControl() : nullptr;
+}
+
+// --- Printer ---
+
+core::Status Printer::Check() const {
+  if (!app_.GetBackend().DefaultPrinter().has_value()) {
+    return core::Status(kErrPrinter, "Printer error: no printer is installed");
+  }
+  return core::Status::Ok();
+}
+
+core::Status Printer::Print(std::string_view line) {
+  core::Status s = Check();
+  if (!s.ok()) return s;
+  if (!open_) {
+    open_ = true;
+    job_ = PrintJob();
+    job_.device_name = app_.GetBackend().DefaultPrinter()->device_name;
+    job_.pages.emplace_back();
+  }
+  job_.pages.back().lines.push_back({font_name_, font_size_, std::string(line)});
+  return core::Status::Ok();
+}
+
+core::Status Printer::NewPage() {
+  core::Status s = Check();
+  if (!s.ok()) return s;
+  if (!open_) {
+    open_ = true;
+    job_ = PrintJob();
+    job_.device_name = app_.GetBackend().DefaultPrinter()->device_name;
+    job_.pages.emplace_back();
+  }
+  job_.pages.emplace_back();
+  return core::Status::Ok();
+}
+
+core::Status Printer::EndDoc() {
+  core::Status s = Check();
+  if (!s.ok()) return s;
+  if (!open_) {
+    job_ = PrintJob();
+    job_.device_name = app_.GetBackend().DefaultPrinter()->device_name;
+    job_.pages.emplace_back();
+  }
+  open_ = false;
+  PrintJob job = std::move(job_);
+  job_ = PrintJob();
+  return app_.GetBackend().Print(job);
+}
+
+core::Result<std::string> Printer::DeviceName() const {
+  core::Status s = Check();
+  if (!s.ok()) return s;
+  return app_.GetBackend().DefaultPrinter()->device_name;
+}
+core::Result<std::string> Printer::DriverName() const {
+  core::Status s = Check();
+  if (!s.ok()) return s;
+  return app_.GetBackend().DefaultPrinter()->driver_name;
+}
+core::Result<std::string> Printer::Port() const {
+  core::Status s = Check();
+  if (!s.ok()) return s;
+  return app_.GetBackend().DefaultPrinter()->port;
+}
+
+// --- Application ---
+
+Application::Application(std::unique_ptr<Backend> backend)
+    : backend_(backend ? std::move(backend) : std::make_unique<HeadlessBackend>()),
+      previous_(g_current),
+      screen_(*this),
+      printer_(*this),
+      input_(*this) {
+  g_current = this;
+}
+
+Application::~Application() {
+  // Forms go first, while the back end they were attached to still exists.
+  for (auto& f : owned_) {
+    f->loaded_ = false;
+  }
+  queue_.clear();
+  owned_.clear();
+  graveyard_.clear();
+  if (g_current == this) g_current = previous_;
+}
+
+Application* Application::Current() { return g_current; }
+
+std::string Application::PictureFile(PictureId id) const {
+  auto it = pictures_.find(id);
+  return it == pictures_.end() ? std::string() : it->second;
+}
+
+core::Status Application::LoadForm(std::unique_ptr<Form> form, std::string_view name) {
+  Form* raw = form.get();
+  if (!SameName(raw->Name(), name)) {
+    return core::Status(kErrInvalidCall,
+                        "form constructed as " + raw->Name() + ", loaded as " + std::string(name));
+  }
+  owned_.push_back(std::move(form));
+  forms_.forms_.push_back(raw);
+  raw->loaded_ = true;
+  backend_->FormLoaded(*raw);
+  raw->in_load_ = true;
+  Dispatch([raw] {
+    if (raw->Load) raw->Load();
+  });
+  raw->in_load_ = false;
+  if (raw->unload_requested_in_load_) {
+    raw->unload_requested_in_load_ = false;
+    core::Status s = Unload(*raw);
+    s.IgnoreError();
+    return core::Status(kErrObjectUnloaded, "Object was unloaded: " + raw->Name());
+  }
+  return core::Status::Ok();
+}
+
+core::Status Application::Unload(std::string_view name) {
+  Form* f = forms_.Find(name);
+  if (f == nullptr) return core::Status::Ok();
+  return Unload(*f);
+}
+
+core::Status Application::Unload(Form& form, int unload_mode) {
+  if (!form.loaded_) return core::Status::Ok();
+  if (form.in_load_) {
+    form.unload_requested_in_load_ = true;
+    return core::Status::Ok();
+  }
+  Dispatch([this, &form, unload_mode] {
+    int cancel = 0;
+    if (form.QueryUnload) form.QueryUnload(cancel, unload_mode);
+    if (cancel != 0 || !form.loaded_) return;
+    if (form.Unload) form.Unload(cancel);
+    if (cancel != 0 || !form.loaded_) return;
+    bool was_visible = form.visible_;
+    form.visible_ = false;
+    if (was_visible) backend_->FormHidden(form);
+    form.loaded_ = false;
+    form.modal_ = false;
+    backend_->FormUnloaded(form);
+    // Notifications still queued for the form's controls go with it.
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                                [&form](const Queued& q) { return q.owner == &form; }),
+                 queue_.end());
+    auto& v = forms_.forms_;
+    v.erase(std::remove(v.begin(), v.end(), &form), v.end());
+    history_.erase(std::remove(history_.begin(), history_.end(), &form), history_.end());
+    for (auto it = owned_.begin(); it != owned_.end(); ++it) {
+      if (it->get() == &form) {
+        graveyard_.push_back(std::move(*it));
+        owned_.erase(it);
+        break;
+      }
+    }
+    if (active_ == &form) {
+      active_ = nullptr;
+      ActivateNext(&form);
+    }
+  });
+  return core::Status::Ok();
+}
+
+void Application::ActivateForm(Form* form) {
+  if (form == nullptr || active_ == form || ended_) return;
+  Form* old = active_;
+  active_ = form;
+  history_.erase(std::remove(history_.begin(), history_.end(), form), history_.end());
+  history_.push_back(form);
+  if (old != nullptr && old->loaded_ && old->Deactivate) Dispatch(old->Deactivate);
+  if (active_ != form || !form->loaded_) return;
+  backend_->FormActivated(*form);
+  if (form->Activate) Dispatch(form->Activate);
+}
+
+void Application::ActivateNext(Form* gone) {
+  if (active_ == gone) active_ = nullptr;
+  if (gone != nullptr && gone->loaded_ && gone->Deactivate) Dispatch(gone->Deactivate);
+  // The innermost modal form still shown comes first, then the most recently active form.
+  for (auto it = modal_stack_.rbegin(); it != modal_stack_.rend(); ++it) {
+    if (*it != gone && (*it)->loaded_ && (*it)->visible_) {
+      ActivateForm(*it);
+      return;
+    }
+  }
+  for (auto it = history_.rbegin(); it != history_.rend(); ++it) {
+    if (*it != gone && (*it)->loaded_ && (*it)->visible_) {
+      ActivateForm(*it);
+      return;
+    }
+  }
+}
+
+void Application::PushModal(Form* form) {
+  modal_stack_.push_back(form);
+  // A modal loop counts as a running event: no unloaded form is destroyed while it runs (the
+  // loop and Show still refer to its form). It delivers what is queued, and from now on after
+  // each of its events.
+  ++depth_;
+  base_stack_.push_back(depth_);
+  DeliverQueued();
+}
+
+void Application::PopModal(Form* form) {
+  auto it = std::find(modal_stack_.begin(), modal_stack_.end(), form);
+  if (it != modal_stack_.end()) modal_stack_.erase(it);
+  if (!base_stack_.empty()) base_stack_.pop_back();
+  --depth_;
+  int base = base_stack_.empty() ? 0 : base_stack_.back();
+  if (depth_ <= base) DeliverQueued();
+}
+
+int Application::MsgBox(std::string_view prompt, int style, std::string_view title) {
+  MessageBoxRequest r;
+  r.prompt = prompt;
+  r.style = style;
+  r.title = title.empty() ? title_ : std::string(title);
+  r.owner = active_;
+  std::string line;
+  for (size_t i = 0; i < prompt.size(); ++i) {
+    char c = prompt[i];
+    if (c == '\r' || c == '\n') {
+      r.lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < prompt.size() && prompt[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  r.lines.push_back(line);
+  if (ended_) return DefaultAnswer(style);
+  int answer = 0;
+  // The box is a modal loop of its own: what code queued before it is delivered meanwhile.
+  base_stack_.push_back(depth_);
+  DeliverQueued();
+  answer = backend_->MessageBox(r);
+  base_stack_.pop_back();
+  return answer;
+}
+
+void Application::Dispatch(const std::function<void()>& fn) {
+  if (depth_ == 0) Collect();
+  ++depth_;
+  fn();
+  --depth_;
+  int base = base_stack_.empty() ? 0 : base_stack_.back();
+  if (depth_ <= base) DeliverQueued();
+}
+
+void Application::Post(const void* key, int kind, std::function<void()> fn) {
+  if (ended_) return;
+  Form* owner = nullptr;
+  if (key != nullptr) {
+    for (const Queued& q : queue_) {
+      if (q.key == key && q.kind == kind) return;
+    }
+    for (Form* f : forms_) {
+      for (Control* c : f->Controls()) {
+        if (c == key) owner = f;
+      }
+    }
+  }
+  queue_.push_back({key, kind, owner, std::move(fn)});
+}
+
+void Application::DeliverQueued() {
+  if (delivering_) return;
+  delivering_ = true;
+  int count = 0;
+  while (!queue_.empty() && !ended_ && count++ < kMaxDeliveriesPerPass) {
+    Queued q = std::move(queue_.front());
+    queue_.pop_front();
+    ++depth_;
+    q.fn();
+    --depth_;
+  }
+  if (count >= kMaxDeliveriesPerPass) queue_.clear();
+  delivering_ = false;
+}
+
+void Application::DoEvents() {
+  if (ended_) return;
+  base_stack_.push_back(depth_);
+  DeliverQueued();
+  backend_->ProcessEvents();
+  DeliverQueued();
+  base_stack_.pop_back();
+}
+
+core::Status Application::SendKeys(std::string_view keys) {
+  size_t i = 0;
+  std::vector<int> codes;
+  while (i < keys.size()) {
+    if (keys[i] == '{') {
+      size_t close = keys.find('}', i);
+      if (close == std::string_view::npos) {
+        return core::Status(kErrInvalidCall, "Invalid procedure call: SendKeys");
+      }
+      std::string name(keys.substr(i + 1, close - i - 1));
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (name == "ESC" || name == "ESCAPE") {
+        codes.push_back(kKeyEscape);
+      } else if (name == "ENTER") {
+        codes.push_back(kKeyReturn);
+      } else if (name == "TAB") {
+        codes.push_back(kKeyTab);
+      } else {
+        return core::Status(kErrInvalidCall, "Invalid procedure call: SendKeys {" + name + "}");
+      }
+      i = close + 1;
+    } else {
+      unsigned char c = static_cast<unsigned char>(keys[i]);
+      codes.push_back(std::toupper(c));
+      ++i;
+    }
+  }
+  for (int code : codes) {
+    Post(nullptr, 0, [this, code] { input_.PressKey(code).IgnoreError(); });
+  }
+  return core::Status::Ok();
+}
+
+void Application::End(int exit_code) {
+  if (ended_) return;
+  ended_ = true;
+  exit_code_ = exit_code;
+  queue_.clear();
+  backend_->ProgramEnded(exit_code);
+}
+
+void Application::Collect() { graveyard_.clear(); }
+
+int MsgBox(std::string_view prompt, int style, std::string_view title) {
+  return Application::Current()->MsgBox(prompt, style, title);
+}
+
+void DoEvents() { Application::Current()->DoEvents(); }
+
+}  // namespace forms

@@ -1,0 +1,313 @@
+// The application object of a program: its loaded forms, the active form, message boxes,
+// DoEvents, SendKeys, the Screen and Printer objects, the event dispatch and the user-input entry
+// that back ends and the test driver use.
+//
+// One Application per program (tests make a fresh one per case); Application::Current() is the
+// one most recently constructed and still alive, for the free MsgBox/DoEvents of screen code.
+// Nothing here is thread-safe: everything runs on the program's one thread.
+//
+// Event dispatch. Every event the layer raises runs inside a dispatch; dispatches nest (a handler
+// that shows a modal form, a Change raised by an assignment inside a KeyPress…). Notifications
+// queued by code (grid.h: the delivery rule; Grid::PostMsg; SendKeys) are delivered, in the order
+// they were first queued and each once, when the dispatch level that was current when the running
+// user event began returns — i.e. when the handler of the user's action (or of Load/Show called
+// from the program's start-up) returns — inside a modal loop after each of the modal form's user
+// events, and at DoEvents.
+#ifndef PLATFORM_FORMS_APPLICATION_H_
+#define PLATFORM_FORMS_APPLICATION_H_
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/status.h"
+#include "platform/forms/backend.h"
+#include "platform/forms/form.h"
+#include "platform/forms/row_source.h"
+
+namespace forms {
+
+class Application;
+
+// The loaded forms, in load order.
+class FormCollection {
+ public:
+  int Count() const { return static_cast<int>(forms_.size()); }
+  // REQUIRES: 0 <= i < Count()
+  Form& operator[](int i) const { return *forms_[i]; }
+  // Compared without case, as the original did; nullptr when not loaded.
+  Form* Find(std::string_view name) const;
+  std::vector<Form*>::const_iterator begin() const { return forms_.begin(); }
+  std::vector<Form*>::const_iterator end() const { return forms_.end(); }
+
+ private:
+  friend class Application;
+  std::vector<Form*> forms_;
+};
+
+class Screen {
+ public:
+  Twips Width() const;
+  Twips Height() const;
+  static constexpr Twips TwipsPerPixelX() { return kTwipsPerPixel; }
+  static constexpr Twips TwipsPerPixelY() { return kTwipsPerPixel; }
+  int MousePointer() const { return pointer_; }
+  void SetMousePointer(int pointer);
+  Form* ActiveForm() const;
+  Control* ActiveControl() const;
+
+ private:
+  friend class Application;
+  explicit Screen(Application& app) : app_(app) {}
+  Application& app_;
+  int pointer_ = kPointerDefault;
+};
+
+// The Printer object: lines with the current font, page breaks, the end of the document. Without a
+// printer every call fails with kErrPrinter (the caller traps it).
+class Printer {
+ public:
+  const std::string& FontName() const { return font_name_; }
+  void SetFontName(std::string_view name) { font_name_ = name; }
+  double FontSize() const { return font_size_; }
+  void SetFontSize(double size) { font_size_ = size; }
+  // Prints one line with the current font; the first call starts a document.
+  core::Status Print(std::string_view line);
+  core::Status NewPage();
+  // Ends the document and hands it to the back end; a document with nothing printed still prints
+  // one empty page.
+  core::Status EndDoc();
+  core::Result<std::string> DeviceName() const;
+  core::Result<std::string> DriverName() const;
+  core::Result<std::string> Port() const;
+
+ private:
+  friend class Application;
+  explicit Printer(Application& app) : app_(app) {}
+  core::Status Check() const;
+  Application& app_;
+  std::string font_name_ = "ＭＳ ゴシック";
+  double font_size_ = 11.25;
+  bool open_ = false;
+  PrintJob job_;
+};
+
+// How user actions enter the model: the one entry for renderers and for the test driver. Each call
+// is one user event: it opens a dispatch, raises the events in the original order, runs the
+// default action, and delivers what code queued before it returns. A call fails with
+// kErrNotReachable (nothing raised) when the user could not do it: the form not visible or
+// disabled or blocked by a modal form, the control hidden or disabled.
+class UserInput {
+ public:
+  // Keys go to the active form: menu shortcut first (consumes the key), then the form's KeyDown
+  // when KeyPreview, then the focused control's KeyDown; then the default action: Tab moves the
+  // focus in tab order (Shift+Tab back), Enter clicks the Default button and Escape the Cancel
+  // button (when the focused control is not a command button; the control's KeyPress is then not
+  // raised), arrows move a grid's current cell or a list's item, Delete deletes in a text box.
+  core::Status KeyDown(int key_code, int shift = 0);
+  // A typed character (key_ascii: the character's code point; 13 Enter, 8 Backspace, 27 Escape):
+  // the form's KeyPress when KeyPreview, the control's KeyPress (which may change or discard it),
+  // then the text editing default action with MaxLength, Locked and Change.
+  core::Status KeyPress(int key_ascii);
+  core::Status KeyUp(int key_code, int shift = 0);
+  // A key pressed and released as a user does: KeyDown, KeyPress when the key produces a character
+  // (Enter, Escape, Backspace, Tab, Space, letters, digits), KeyUp.
+  core::Status PressKey(int key_code, int shift = 0);
+  // Typing text: per character KeyDown (its key code, kKeyProcess for characters without a key),
+  // KeyPress, KeyUp. UTF-8.
+  core::Status TypeText(std::string_view text);
+
+  // The user moves the focus to a control (mouse or Tab): LostFocus, GotFocus.
+  core::Status Focus(Control& control);
+  // A click: focusable controls take the focus first; then the kind's action and Click
+  // (CheckBox toggles, OptionButton selects, CommandButton, Label, PictureBox, Image, Frame).
+  core::Status Click(Control& control);
+  core::Status DblClick(Control& control);
+  // Picks an item of a combo or list box (focus, ListIndex and Text, Click).
+  core::Status Pick(ListControl& list, int index);
+  // Opens a combo's list (DropDown).
+  core::Status OpenDropDown(ComboBox& combo);
+  // Mouse on a control, position in twips relative to the control.
+  core::Status MouseDown(Control& control, int button, int shift, Twips x, Twips y);
+  core::Status MouseUp(Control& control, int button, int shift, Twips x, Twips y);
+  core::Status MouseMove(Control& control, int button, int shift, Twips x, Twips y);
+  // Up-down arrows.
+  core::Status UpDownClick(UpDown& updown, bool up);
+  // A toolbar button (1-based; the focus does not move). Separators, disabled and hidden buttons
+  // fail with kErrNotReachable.
+  core::Status ToolbarClick(Toolbar& toolbar, int index);
+  // A menu item chosen with the mouse (it must be Reachable and not a separator). Menu titles with
+  // items only open.
+  core::Status MenuClick(Menu& menu);
+  // A click on a grid cell: focus, MouseDown and MouseUp (both before the current cell moves), the
+  // move with RowColChange at once, Click. record is absolute (0-based), col 0-based.
+  core::Status GridClick(Grid& grid, int record, int col, int button = kLeftButton);
+  core::Status GridDblClick(Grid& grid, int record, int col);
+  // Edits a cell as a user does: moves there (as a click), sets the text, commits it (Update).
+  core::Status GridEdit(Grid& grid, int record, int col, std::string_view text);
+  // Scrolls a grid so that `record` is the first visible row.
+  core::Status GridScroll(Grid& grid, int record);
+
+  // Window actions.
+  core::Status Activate(Form& form);
+  // The close box: QueryUnload(kUnloadFormControlMenu), Unload, as Application::Unload.
+  // Ignored (ok) when the form's close item is removed.
+  core::Status Close(Form& form);
+  core::Status ResizeForm(Form& form, Twips width, Twips height);
+  core::Status MoveForm(Form& form, Twips left, Twips top);
+  core::Status SetWindowState(Form& form, int state);
+
+ private:
+  friend class Application;
+  explicit UserInput(Application& app) : app_(app) {}
+  core::Status Reachable(const Form& form) const;
+  core::Status Reachable(const Control& control) const;
+  Application& app_;
+};
+
+class Application {
+ public:
+  // nullptr: the headless back end.
+  explicit Application(std::unique_ptr<Backend> backend = nullptr);
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  ~Application();
+
+  // The most recently constructed live application; nullptr when none.
+  static Application* Current();
+
+  Backend& GetBackend() const { return *backend_; }
+
+  // App.Title: the default title of message boxes.
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string_view title) { title_ = title; }
+
+  // --- forms ---
+  // Loads a form: when one of that name is loaded it is returned (and must be a T); otherwise a T
+  // is constructed as T(*this, args...), attached, and its Load raised. An Unload inside Load
+  // answers kErrObjectUnloaded.
+  template <class T, class... A>
+  core::Result<T*> Load(std::string_view name, A&&... args) {
+    if (Form* f = forms_.Find(name)) {
+      T* t = dynamic_cast<T*>(f);
+      if (t == nullptr) return core::Status(kErrInvalidCall, "form loaded with another type");
+      return t;
+    }
+    auto form = std::make_unique<T>(*this, std::forward<A>(args)...);
+    T* raw = form.get();
+    core::Status s = LoadForm(std::move(form), name);
+    if (!s.ok()) return s;
+    return raw;
+  }
+  // Unloads a loaded form (QueryUnload with kUnloadFormCode, Unload). Unloading a form that is not
+  // loaded does nothing. Answers ok also when a handler cancelled (the form is then still loaded).
+  core::Status Unload(Form& form, int unload_mode = kUnloadFormCode);
+  // By name; nothing when not loaded.
+  core::Status Unload(std::string_view name);
+  FormCollection& Forms() { return forms_; }
+  const FormCollection& Forms() const { return forms_; }
+  Form* ActiveForm() const { return active_; }
+  // The modal forms shown, innermost last.
+  const std::vector<Form*>& ModalStack() const { return modal_stack_; }
+
+  // --- runtime functions ---
+  // MsgBox(prompt, style, title): an empty title means Title().
+  int MsgBox(std::string_view prompt, int style = kMbOkOnly, std::string_view title = {});
+  // Delivers what is queued (code-caused notifications, SendKeys), lets the back end deliver
+  // pending input, and returns.
+  void DoEvents();
+  // Queues keys for the active window, delivered at the next DoEvents or when the running handler
+  // returns: "{ESC}", "{ENTER}", "{TAB}" and plain characters.
+  core::Status SendKeys(std::string_view keys);
+
+  forms::Screen& Screen() { return screen_; }
+  forms::Printer& Printer() { return printer_; }
+  UserInput& Input() { return input_; }
+
+  // Where data controls open their rows (not owned; must outlive the data controls' use).
+  void SetRowSourceProvider(RowSourceProvider* provider) { provider_ = provider; }
+  RowSourceProvider* GetRowSourceProvider() const { return provider_; }
+
+  // Bitmap resources of the program: picture number -> image file, for renderers.
+  void SetPictureFile(PictureId id, std::string path) { pictures_[id] = std::move(path); }
+  std::string PictureFile(PictureId id) const;
+
+  // End: the program ends. Every modal loop returns, the main loop returns, no further queued
+  // notification is delivered; the caller returns normally. Forms stay as they are (no Unload).
+  void End(int exit_code = 0);
+  bool Ended() const { return ended_; }
+  int ExitCode() const { return exit_code_; }
+
+  // --- for the layer and back ends ---
+  // Runs fn inside a dispatch (see the file comment).
+  void Dispatch(const std::function<void()>& fn);
+  int DispatchDepth() const { return depth_; }
+  // Queues a notification; a second Post with the same (key, kind) before delivery is dropped.
+  void Post(const void* key, int kind, std::function<void()> fn);
+  // Delivers the queue now.
+  void DeliverQueued();
+  void ActivateForm(Form* form);
+  // After a form was hidden or unloaded: activate the next visible form.
+  void ActivateNext(Form* gone);
+  void SetActive(Form* form) { active_ = form; }
+  // A modal loop on `form` begins / ends (Form::Show).
+  void PushModal(Form* form);
+  void PopModal(Form* form);
+
+ private:
+  core::Status LoadForm(std::unique_ptr<Form> form, std::string_view name);
+  void Collect();
+  struct Queued {
+    const void* key;
+    int kind;
+    Form* owner;  // the form of the sending control, nullptr for none
+    std::function<void()> fn;
+  };
+  std::unique_ptr<Backend> backend_;
+  Application* previous_ = nullptr;
+  std::string title_;
+  FormCollection forms_;
+  std::vector<std::unique_ptr<Form>> owned_;
+  std::vector<std::unique_ptr<Form>> graveyard_;
+  Form* active_ = nullptr;
+  std::vector<Form*> modal_stack_;
+  std::deque<Queued> queue_;
+  std::vector<Form*> history_;   // activation order, most recent last
+  std::vector<int> base_stack_;  // dispatch depth of each modal loop / message box running
+  int depth_ = 0;
+  bool delivering_ = false;
+  forms::Screen screen_;
+  forms::Printer printer_;
+  UserInput input_;
+  RowSourceProvider* provider_ = nullptr;
+  std::map<PictureId, std::string> pictures_;
+  bool ended_ = false;
+  int exit_code_ = 0;
+};
+
+// The runtime functions for screen code, on Application::Current().
+// REQUIRES: an Application exists.
+int MsgBox(std::string_view prompt, int style = kMbOkOnly, std::string_view title = {});
+void DoEvents();
+
+// A program's main() calls this. It picks the back end — headless when a script run is asked for
+// (environment BXMR_SCRIPT=<file>, or the option --script <file> / --script=<file> on the command
+// line; the transcript goes to BXMR_TRANSCRIPT=<file> or --transcript <file>, else stdout);
+// otherwise the registered renderer; with none registered, headless —, creates the Application,
+// sets its title to `title`, and calls start(app) (the program's start-up: load and show the main
+// form). A script run then runs the script (docs/forms-scripts.md) and writes the transcript; a
+// normal run enters the back end's main loop. Returns the exit code: the value passed to End, or
+// start's result when it is not 0, or 0; a script run whose script could not be read or had a
+// failing step answers 125.
+// `args` receives the command line without the options above (argv[0] excluded).
+int RunProgram(
+    int argc, char** argv, std::string_view title,
+    const std::function<int(Application& app, const std::vector<std::string>& args)>& start);
+
+}  // namespace forms
+
+#endif  // PLATFORM_FORMS_APPLICATION_H_

@@ -1,0 +1,595 @@
+#include "platform/forms/grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/forms/application.h"
+#include "platform/forms/form.h"
+
+namespace forms {
+
+namespace {
+// Kinds of queued notifications (Application::Post coalesces by sender and kind).
+constexpr int kQueuedReposition = 1;
+constexpr int kQueuedRowColChange = 2;
+constexpr int kQueuedPostEventBase = 1000;
+
+core::Status NoCurrent() { return core::Status(kErrNoCurrentRecord, "No current record"); }
+}  // namespace
+
+// --- Recordset ---
+
+int Recordset::RecordCount() const { return source_ ? source_->RowCount() : 0; }
+bool Recordset::IsBOF() const { return pos_ < 0 || RecordCount() == 0; }
+bool Recordset::IsEOF() const { return pos_ >= RecordCount(); }
+int Recordset::AbsolutePosition() const { return (pos_ >= 0 && pos_ < RecordCount()) ? pos_ : -1; }
+
+core::Status Recordset::MoveTo(int pos, bool by_user) {
+  int n = RecordCount();
+  if (pos < -1) pos = -1;
+  if (pos > n) pos = n;
+  int old = pos_;
+  pos_ = pos;
+  if (old != pos_) owner_.PositionMoved(old, by_user);
+  return core::Status::Ok();
+}
+
+core::Status Recordset::MoveFirst() { return MoveTo(RecordCount() > 0 ? 0 : RecordCount(), false); }
+core::Status Recordset::MoveLast() {
+  return MoveTo(RecordCount() - 1 < 0 ? 0 : RecordCount() - 1, false);
+}
+core::Status Recordset::MoveNext() {
+  if (IsEOF()) return NoCurrent();
+  return MoveTo(pos_ + 1, false);
+}
+core::Status Recordset::MovePrevious() {
+  if (pos_ < 0) return NoCurrent();
+  return MoveTo(pos_ - 1, false);
+}
+core::Status Recordset::Move(int n) {
+  if (RecordCount() == 0 && n != 0) return NoCurrent();
+  return MoveTo(pos_ + n, false);
+}
+core::Status Recordset::SetAbsolutePosition(int row) { return MoveTo(row, false); }
+
+core::Result<std::string> Recordset::Value(std::string_view field) const {
+  int row = AbsolutePosition();
+  if (row < 0) return NoCurrent();
+  int col = source_->ColumnIndex(field);
+  if (col < 0) return core::Status(kErrItemNotFound, "Item not found in this collection");
+  return source_->Value(row, col);
+}
+
+core::Result<bool> Recordset::IsNull(std::string_view field) const {
+  int row = AbsolutePosition();
+  if (row < 0) return NoCurrent();
+  int col = source_->ColumnIndex(field);
+  if (col < 0) return core::Status(kErrItemNotFound, "Item not found in this collection");
+  return source_->IsNull(row, col);
+}
+
+core::Status Recordset::SetValue(std::string_view field, std::string_view value) {
+  int row = AbsolutePosition();
+  if (row < 0) return NoCurrent();
+  int col = source_->ColumnIndex(field);
+  if (col < 0) return core::Status(kErrItemNotFound, "Item not found in this collection");
+  core::Status s = source_->SetValue(row, col, value);
+  for (Grid* g : owner_.BoundGrids()) g->Refresh();
+  return s;
+}
+
+core::Status Recordset::Delete() {
+  int row = AbsolutePosition();
+  if (row < 0) return NoCurrent();
+  return source_->DeleteRow(row);
+}
+
+std::int64_t Recordset::Bookmark() const {
+  int row = AbsolutePosition();
+  return row < 0 ? 0 : source_->RowId(row);
+}
+
+// --- DataControl ---
+
+DataControl::DataControl(Form& form, std::string name, int index, Control* container)
+    : Control(form, std::move(name), index, container), recordset_(*this) {}
+
+void DataControl::SetDatabaseName(std::string_view name) { database_name_ = name; }
+void DataControl::SetRecordSource(std::string_view source) { record_source_ = source; }
+
+void DataControl::SetRowSource(std::unique_ptr<forms::RowSource> source) {
+  recordset_.source_ = std::move(source);
+  injected_ = recordset_.source_ != nullptr;
+  int old = recordset_.pos_;
+  recordset_.pos_ = recordset_.RecordCount() > 0 ? 0 : recordset_.RecordCount();
+  for (Grid* g : grids_) g->Changed(Property::kGridData);
+  PositionMoved(old, false);
+}
+
+core::Status DataControl::Refresh() {
+  bool reopen = !injected_ && (!recordset_.source_ || opened_database_ != database_name_ ||
+                               opened_source_ != record_source_);
+  if (reopen) {
+    RowSourceProvider* provider = App().GetRowSourceProvider();
+    if (provider == nullptr) {
+      return core::Status(kErrInvalidCall, "no row source provider for data control " + Key());
+    }
+    core::Result<std::unique_ptr<forms::RowSource>> opened =
+        provider->Open(database_name_, record_source_);
+    if (!opened.ok()) return opened.status();
+    recordset_.source_ = std::move(opened).value();
+    opened_database_ = database_name_;
+    opened_source_ = record_source_;
+  } else if (recordset_.source_) {
+    core::Status s = recordset_.source_->Requery();
+    if (!s.ok()) return s;
+  }
+  int old = recordset_.pos_;
+  recordset_.pos_ = recordset_.RecordCount() > 0 ? 0 : recordset_.RecordCount();
+  for (Grid* g : grids_) {
+    g->pending_.clear();
+    g->first_row_ = 0;
+    g->Changed(Property::kGridData);
+  }
+  // A refresh always notifies, even when the position number stays the same: the rows changed.
+  PositionMoved(old, false);
+  return core::Status::Ok();
+}
+
+void DataControl::PositionMoved(int old_pos, bool by_user) {
+  if (!Parent().IsLoaded()) return;  // design time: nothing is raised
+  int old_record = (old_pos >= 0 && old_pos < recordset_.RecordCount()) ? old_pos : -1;
+  if (by_user) {
+    Raise(Reposition);
+  } else if (Reposition) {
+    App().Post(this, kQueuedReposition, [this] {
+      if (Reposition) Reposition();
+    });
+  }
+  for (Grid* g : grids_) g->CurrentMoved(old_record, g->col_, by_user);
+}
+
+std::string DataControl::DumpState() const {
+  return "source=" + QuoteText(record_source_) +
+         " position=" + std::to_string(recordset_.AbsolutePosition()) +
+         " count=" + std::to_string(recordset_.RecordCount());
+}
+
+// --- TextArray ---
+
+void TextArray::ReDim(int row_lower, int row_upper, int col_lower, int col_upper) {
+  row_lo_ = row_lower;
+  row_hi_ = row_upper;
+  col_lo_ = col_lower;
+  col_hi_ = col_upper;
+  cells_.assign(static_cast<size_t>(RowCount()) * static_cast<size_t>(ColumnCount()), "");
+}
+
+std::string TextArray::Value(int row, int col) const {
+  if (row < row_lo_ || row > row_hi_ || col < col_lo_ || col > col_hi_) return {};
+  return cells_[static_cast<size_t>(row - row_lo_) * ColumnCount() + (col - col_lo_)];
+}
+
+bool TextArray::Set(int row, int col, std::string_view value) {
+  if (row < row_lo_ || row > row_hi_ || col < col_lo_ || col > col_hi_) return false;
+  cells_[static_cast<size_t>(row - row_lo_) * ColumnCount() + (col - col_lo_)] = value;
+  return true;
+}
+
+// --- GridColumn ---
+
+void GridColumn::Changed() const { grid_.Changed(Property::kGridColumns); }
+void GridColumn::SetCaption(std::string_view caption) {
+  caption_ = caption;
+  Changed();
+}
+void GridColumn::SetDataField(std::string_view field) {
+  data_field_ = field;
+  Changed();
+}
+void GridColumn::SetWidth(Twips w) {
+  width_ = w < 0 ? 0 : w;
+  Changed();
+}
+void GridColumn::SetVisible(bool v) {
+  visible_ = v;
+  Changed();
+}
+void GridColumn::SetLocked(bool v) {
+  locked_ = v;
+  Changed();
+}
+void GridColumn::SetBackColor(Color c) {
+  back_color_ = c;
+  Changed();
+}
+void GridColumn::SetForeColor(Color c) {
+  fore_color_ = c;
+  Changed();
+}
+void GridColumn::SetBold(bool v) {
+  bold_ = v;
+  Changed();
+}
+void GridColumn::SetAlignment(int alignment) {
+  alignment_ = alignment;
+  Changed();
+}
+void GridColumn::SetFetchStyle(bool v) {
+  fetch_style_ = v;
+  Changed();
+}
+void GridColumn::AddValueItem(ValueItem item) {
+  value_items_.push_back(std::move(item));
+  Changed();
+}
+void GridColumn::ClearValueItems() {
+  value_items_.clear();
+  Changed();
+}
+const ValueItem* GridColumn::ItemFor(std::string_view value) const {
+  for (const ValueItem& v : value_items_) {
+    if (v.value == value) return &v;
+  }
+  return nullptr;
+}
+
+// --- Grid ---
+
+Grid::Grid(Form& form, std::string name, int index, Control* container)
+    : Control(form, std::move(name), index, container) {
+  SetBackColorSilently(kColorWindow);
+}
+
+Grid::~Grid() { SetDataSource(nullptr); }
+
+void Grid::SetDataSource(DataControl* data) {
+  if (data_ == data) return;
+  if (data_ != nullptr) {
+    auto& v = data_->grids_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  data_ = data;
+  array_ = nullptr;
+  if (data_ != nullptr) data_->grids_.push_back(this);
+  pending_.clear();
+  first_row_ = 0;
+  Changed(Property::kGridData);
+}
+
+void Grid::SetArray(TextArray* array) {
+  SetDataSource(nullptr);
+  array_ = array;
+  ReBind();
+}
+
+void Grid::ReBind() {
+  int old_record = CurrentRecord();
+  pending_.clear();
+  first_row_ = 0;
+  if (array_ != nullptr) {
+    array_rows_ = array_->RowCount();
+    array_pos_ = array_rows_ > 0 ? 0 : 0;
+    Changed(Property::kGridData);
+    CurrentMoved(old_record, col_, false);
+  } else if (data_ != nullptr) {
+    Changed(Property::kGridData);
+    data_->recordset_.pos_ =
+        data_->recordset_.RecordCount() > 0 ? 0 : data_->recordset_.RecordCount();
+    data_->PositionMoved(old_record, false);
+  } else {
+    Changed(Property::kGridData);
+  }
+}
+
+GridColumn& Grid::AddColumn(std::string_view caption, std::string_view data_field, Twips width) {
+  auto col = std::unique_ptr<GridColumn>(new GridColumn(*this, ColumnCount()));
+  col->caption_ = caption;
+  col->data_field_ = data_field;
+  col->width_ = width;
+  columns_.push_back(std::move(col));
+  Changed(Property::kGridColumns);
+  return *columns_.back();
+}
+
+void Grid::ClearColumns() {
+  columns_.clear();
+  col_ = 0;
+  left_col_ = 0;
+  Changed(Property::kGridColumns);
+}
+
+int Grid::RecordCount() const {
+  if (array_ != nullptr) return array_rows_;
+  if (data_ != nullptr) return data_->recordset_.RecordCount();
+  return 0;
+}
+
+int Grid::CurrentRecord() const {
+  if (array_ != nullptr) return (array_pos_ >= 0 && array_pos_ < array_rows_) ? array_pos_ : -1;
+  if (data_ != nullptr) return data_->recordset_.AbsolutePosition();
+  return -1;
+}
+
+core::Status Grid::SetCurrentRecord(int record) {
+  int n = RecordCount();
+  if (record < -1 || record >= n) record = n;  // -1 and beyond the end: after the last row
+  if (record == -1) record = n;
+  if (array_ != nullptr) {
+    int old = CurrentRecord();
+    if (array_pos_ == record) return core::Status::Ok();
+    array_pos_ = record;
+    CurrentMoved(old, col_, false);
+    return core::Status::Ok();
+  }
+  if (data_ != nullptr) return data_->recordset_.MoveTo(record, false);
+  return core::Status(kErrInvalidCall, "grid " + Key() + " is not bound");
+}
+
+int Grid::Row() const {
+  int r = CurrentRecord();
+  return r < 0 ? -1 : r - first_row_;
+}
+
+core::Status Grid::SetRow(int row) {
+  if (row < 0 || row >= VisibleRows()) return core::Status(kErrInvalidCall, "Invalid row number");
+  return SetCurrentRecord(first_row_ + row);
+}
+
+core::Status Grid::SetCol(int col) {
+  if (col < 0 || col >= ColumnCount())
+    return core::Status(kErrInvalidCall, "Invalid column number");
+  if (col == col_) return core::Status::Ok();
+  int old = col_;
+  col_ = col;
+  CurrentMoved(CurrentRecord(), old, false);
+  return core::Status::Ok();
+}
+
+core::Status Grid::SetFirstRow(int record) {
+  if (record < 0 || (record >= RecordCount() && record != 0)) {
+    return core::Status(kErrInvalidCall, "Invalid row number");
+  }
+  if (first_row_ != record) {
+    first_row_ = record;
+    Changed(Property::kGridScroll);
+  }
+  return core::Status::Ok();
+}
+
+core::Status Grid::SetLeftCol(int col) {
+  if (col < 0 || col >= std::max(1, ColumnCount())) {
+    return core::Status(kErrInvalidCall, "Invalid column number");
+  }
+  left_col_ = col;
+  Changed(Property::kGridScroll);
+  return core::Status::Ok();
+}
+
+void Grid::SetRowHeight(Twips h) {
+  row_height_ = h > 0 ? h : row_height_;
+  Changed(Property::kGridColumns);
+}
+void Grid::SetColumnHeaders(bool v) {
+  column_headers_ = v;
+  Changed(Property::kGridColumns);
+}
+void Grid::SetRecordSelectors(bool v) {
+  record_selectors_ = v;
+  Changed(Property::kGridColumns);
+}
+void Grid::SetAllowUpdate(bool v) { allow_update_ = v; }
+
+int Grid::RowCapacity() const {
+  Twips h = Height() - HeaderHeight();
+  if (h <= 0) return 0;
+  return static_cast<int>(std::ceil(h / row_height_ - 1e-9));
+}
+
+int Grid::VisibleRows() const {
+  int left = RecordCount() - first_row_;
+  return std::max(0, std::min(RowCapacity(), left));
+}
+
+Twips Grid::RowTop(int row) const { return HeaderHeight() + row * row_height_; }
+
+int Grid::RowContaining(Twips y) const {
+  if (y < HeaderHeight()) return -1;
+  int r = static_cast<int>(std::floor((y - HeaderHeight()) / row_height_));
+  return r < VisibleRows() ? r : -1;
+}
+
+Twips Grid::ColumnLeft(int col) const {
+  Twips x = RecordSelectorWidth();
+  for (int i = left_col_; i < ColumnCount(); ++i) {
+    if (!columns_[i]->Visible()) continue;
+    if (i == col) return x;
+    x += columns_[i]->Width();
+  }
+  return -1;
+}
+
+int Grid::ColContaining(Twips x) const {
+  Twips left = RecordSelectorWidth();
+  if (x < left) return -1;
+  for (int i = left_col_; i < ColumnCount(); ++i) {
+    if (!columns_[i]->Visible()) continue;
+    if (x < left + columns_[i]->Width()) return i;
+    left += columns_[i]->Width();
+  }
+  return -1;
+}
+
+std::string Grid::RawValue(int record, int col) const {
+  if (record < 0 || record >= RecordCount() || col < 0 || col >= ColumnCount()) return {};
+  if (array_ != nullptr) {
+    return array_->Value(array_->LowerBound(1) + record, array_->LowerBound(2) + col);
+  }
+  const RowSource* src = data_ != nullptr ? data_->recordset_.Source() : nullptr;
+  if (src == nullptr) return {};
+  int field = src->ColumnIndex(columns_[col]->DataField());
+  if (field < 0) return {};
+  return src->Value(record, field);
+}
+
+std::string Grid::CellValue(int record, int col) const {
+  if (record == CurrentRecord()) {
+    auto it = pending_.find(col);
+    if (it != pending_.end()) return it->second;
+  }
+  return RawValue(record, col);
+}
+
+std::string Grid::CellText(int record, int col) const {
+  std::string raw = CellValue(record, col);
+  if (col >= 0 && col < ColumnCount()) {
+    const ValueItem* item = columns_[col]->ItemFor(raw);
+    if (item != nullptr && !item->text.empty()) return item->text;
+  }
+  return raw;
+}
+
+std::string Grid::Text() const { return CellValue(CurrentRecord(), col_); }
+
+core::Status Grid::SetText(std::string_view text) {
+  if (CurrentRecord() < 0) return core::Status(kErrInvalidCall, "No current row");
+  if (col_ < 0 || col_ >= ColumnCount()) return core::Status(kErrInvalidCall, "No current column");
+  if (columns_[col_]->Locked() || !allow_update_) {
+    return core::Status(kErrInvalidCall, "The cell cannot be edited");
+  }
+  pending_[col_] = std::string(text);
+  Changed(Property::kGridData);
+  return core::Status::Ok();
+}
+
+core::Status Grid::Update() {
+  int record = CurrentRecord();
+  if (pending_.empty()) return core::Status::Ok();
+  if (record < 0) {
+    pending_.clear();
+    return core::Status(kErrNoCurrentRecord, "No current record");
+  }
+  core::Status result;
+  for (const auto& [col, text] : pending_) {
+    if (array_ != nullptr) {
+      array_->Set(array_->LowerBound(1) + record, array_->LowerBound(2) + col, text);
+    } else if (data_ != nullptr && data_->recordset_.Source() != nullptr) {
+      RowSource* src = data_->recordset_.Source();
+      int field = src->ColumnIndex(columns_[col]->DataField());
+      core::Status s = field < 0
+                           ? core::Status(kErrItemNotFound, "Item not found in this collection")
+                           : src->SetValue(record, field, text);
+      if (!s.ok() && result.ok()) result = s;
+    }
+  }
+  pending_.clear();
+  Changed(Property::kGridData);
+  return result;
+}
+
+void Grid::CancelUpdate() {
+  pending_.clear();
+  Changed(Property::kGridData);
+}
+
+CellStyle Grid::StyleOf(int record, int col) const {
+  CellStyle style;
+  if (col < 0 || col >= ColumnCount()) return style;
+  const GridColumn& c = *columns_[col];
+  style.back_color = c.BackColor();
+  style.fore_color = c.ForeColor();
+  style.bold = c.Bold();
+  if (c.FetchStyle() && FetchCellStyle) FetchCellStyle(record, col, style);
+  return style;
+}
+
+void Grid::PostMsg(int msg) {
+  App().Post(this, kQueuedPostEventBase + msg, [this, msg] {
+    if (PostEvent) PostEvent(msg);
+  });
+}
+
+void Grid::Refresh() { Changed(Property::kRepaint); }
+
+void Grid::ScrollIntoView() {
+  int rec = CurrentRecord();
+  int old = first_row_;
+  int n = RecordCount();
+  if (first_row_ > std::max(0, n - 1)) first_row_ = std::max(0, n - 1);
+  if (rec >= 0) {
+    int cap = std::max(1, RowCapacity());
+    if (rec < first_row_) {
+      first_row_ = rec;
+    } else if (rec >= first_row_ + cap) {
+      first_row_ = rec - cap + 1;
+    }
+  }
+  if (old != first_row_) Changed(Property::kGridScroll);
+}
+
+void Grid::CurrentMoved(int old_record, int old_col, bool by_user) {
+  pending_.clear();
+  ScrollIntoView();
+  Changed(Property::kGridCurrent);
+  if (!Parent().IsLoaded()) return;  // design time: nothing is raised
+  if (by_user) {
+    if (RowColChange) {
+      App().Dispatch([this, old_record, old_col] {
+        if (RowColChange) RowColChange(old_record, old_col);
+      });
+    }
+    return;
+  }
+  if (RowColChange) {
+    App().Post(this, kQueuedRowColChange, [this, old_record, old_col] {
+      if (RowColChange) RowColChange(old_record, old_col);
+    });
+  }
+}
+
+core::Status Grid::UserMoveTo(int record, int col) {
+  if (record < 0 || record >= RecordCount() || col < 0 || col >= ColumnCount()) {
+    return core::Status(kErrInvalidCall, "no such cell");
+  }
+  core::Status committed = Update();
+  int old_record = CurrentRecord();
+  int old_col = col_;
+  if (record == old_record && col == old_col) return committed;
+  col_ = col;
+  if (record == old_record) {
+    CurrentMoved(old_record, old_col, true);
+  } else if (array_ != nullptr) {
+    array_pos_ = record;
+    CurrentMoved(old_record, old_col, true);
+  } else if (data_ != nullptr) {
+    data_->recordset_.pos_ = record;
+    Raise(data_->Reposition);
+    for (Grid* g : data_->grids_) g->CurrentMoved(old_record, g == this ? old_col : g->col_, true);
+  }
+  return committed;
+}
+
+std::string Grid::DumpState() const {
+  return "row=" + std::to_string(Row()) + " col=" + std::to_string(col_) +
+         " record=" + std::to_string(CurrentRecord()) + " records=" + std::to_string(RecordCount());
+}
+
+std::vector<std::string> Grid::DumpRows() const {
+  std::vector<std::string> out;
+  std::string head = "  |";
+  for (int c = 0; c < ColumnCount(); ++c) {
+    if (columns_[c]->Visible()) head += " " + columns_[c]->Caption() + " |";
+  }
+  out.push_back(head);
+  int cur = CurrentRecord();
+  for (int r = first_row_; r < first_row_ + VisibleRows(); ++r) {
+    std::string line = r == cur ? "> |" : "  |";
+    for (int c = 0; c < ColumnCount(); ++c) {
+      if (columns_[c]->Visible()) line += " " + CellText(r, c) + " |";
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace forms

@@ -1,0 +1,350 @@
+// Data control, record set, text array and the grid that shows either of them.
+//
+// DataControl: DatabaseName and RecordSource name the rows; Refresh opens them through the
+// application's RowSourceProvider (row_source.h) — or re-queries them when they are open already —
+// and puts the current position on the first row. The record set's position is BOF (before the
+// first row), a row 0..RecordCount()-1, or EOF (after the last row); an empty set is both BOF and
+// EOF. Moving by n stops at BOF or EOF.
+//
+// Grid: shows the rows of a DataControl (bound mode) or of a TextArray (array mode). In bound mode
+// the grid's current record IS the record set's position: moving one moves the other. Row is the
+// current row counted from the first visible row (FirstRow), as the original grid counted it;
+// CurrentRecord is the absolute 0-based record number (-1 at BOF/EOF).
+//
+// Delivery rule (why the main screen's delete works): notifications caused by code — Refresh of
+// the data control, record-set moves, ReBind, setting Row, Col or FirstRow — are not raised at
+// once. They are queued on the application and delivered once each, coalesced (one
+// RowColChange per grid, one Reposition per data control however often the code moved), when the
+// event handler that caused them returns to the layer, or at DoEvents. The handler then reads the
+// position that is current at delivery; last_row/last_col are those before the first queued
+// change. Notifications caused by the user (UserInput: a click on a cell, arrow keys in the grid)
+// are raised at once. Refresh of the grid itself is a repaint, never a re-query.
+#ifndef PLATFORM_FORMS_GRID_H_
+#define PLATFORM_FORMS_GRID_H_
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/status.h"
+#include "platform/forms/control.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/row_source.h"
+
+namespace forms {
+
+inline constexpr int kErrNoCurrentRecord = 3021;
+inline constexpr int kErrItemNotFound = 3265;
+
+class DataControl;
+class Grid;
+
+// The rows of a data control and its current position. Owned by its DataControl.
+class Recordset {
+ public:
+  // BOF and EOF of the original (EOF is a C macro, hence the names).
+  bool IsBOF() const;
+  bool IsEOF() const;
+  int RecordCount() const;
+  // 0-based row of the current position; -1 at BOF or EOF.
+  int AbsolutePosition() const;
+  // Moves (code-caused: the notifications are queued). MoveNext at EOF and MovePrevious at BOF
+  // fail with kErrNoCurrentRecord; Move(n) stops at BOF or EOF.
+  core::Status MoveFirst();
+  core::Status MoveLast();
+  core::Status MoveNext();
+  core::Status MovePrevious();
+  core::Status Move(int n);
+  // Puts the position on a row (0-based), or on BOF (-1) / EOF (RecordCount()).
+  core::Status SetAbsolutePosition(int row);
+
+  // Field of the current row. kErrNoCurrentRecord at BOF/EOF, kErrItemNotFound for an unknown
+  // field. A Null field reads as "".
+  core::Result<std::string> Value(std::string_view field) const;
+  core::Result<bool> IsNull(std::string_view field) const;
+  // Writes a field of the current row through to the row source.
+  core::Status SetValue(std::string_view field, std::string_view value);
+  // Deletes the current row in the row source (it stays until the next Refresh).
+  core::Status Delete();
+  // The RowId of the current row; 0 at BOF/EOF.
+  std::int64_t Bookmark() const;
+
+  // The open rows; nullptr before the first successful Refresh.
+  RowSource* Source() const { return source_.get(); }
+
+ private:
+  friend class DataControl;
+  friend class Grid;
+  explicit Recordset(DataControl& owner) : owner_(owner) {}
+  core::Status MoveTo(int pos, bool by_user);
+  DataControl& owner_;
+  std::unique_ptr<RowSource> source_;
+  int pos_ = -1;  // -1 BOF, RecordCount() EOF
+};
+
+class DataControl : public Control {
+ public:
+  ControlKind Kind() const override { return ControlKind::kDataControl; }
+
+  const std::string& DatabaseName() const { return database_name_; }
+  void SetDatabaseName(std::string_view name);
+  const std::string& RecordSource() const { return record_source_; }
+  void SetRecordSource(std::string_view source);
+  // Opens the rows (when DatabaseName or RecordSource changed since the last open, or nothing is
+  // open) or re-queries them, and moves to the first row. Fails when no RowSourceProvider is
+  // installed, or with the provider's or the source's status; the old rows then stay.
+  core::Status Refresh();
+  // Uses the given rows directly instead of the provider (tests, screens that build their rows).
+  void SetRowSource(std::unique_ptr<forms::RowSource> source);
+  forms::Recordset& Recordset() { return recordset_; }
+  const forms::Recordset& Recordset() const { return recordset_; }
+
+  // Raised when the current position changes (queued when code caused it).
+  std::function<void()> Reposition;
+
+  std::string DumpState() const override;
+
+  // For the layer: grids bound to this control.
+  const std::vector<Grid*>& BoundGrids() const { return grids_; }
+  // For the layer: the position moved from old_pos (by code or by the user).
+  void PositionMoved(int old_pos, bool by_user);
+
+ protected:
+  friend class Form;
+  DataControl(Form& form, std::string name, int index, Control* container);
+
+ private:
+  friend class Grid;
+  void RefreshControl() { Control::Refresh(); }
+  std::string database_name_;
+  std::string record_source_;
+  std::string opened_database_, opened_source_;
+  bool injected_ = false;  // rows given by SetRowSource: Refresh re-queries them
+  forms::Recordset recordset_;
+  std::vector<Grid*> grids_;
+};
+
+// A 2-D text array with lower and upper bounds per dimension (rows, columns), the array-bound mode
+// of the grid. Out-of-range reads give "", writes are ignored and answer false.
+class TextArray {
+ public:
+  TextArray() = default;
+  // Both bounds inclusive; an upper bound below the lower one makes the dimension empty.
+  void ReDim(int row_lower, int row_upper, int col_lower, int col_upper);
+  int LowerBound(int dim) const { return dim == 1 ? row_lo_ : col_lo_; }
+  int UpperBound(int dim) const { return dim == 1 ? row_hi_ : col_hi_; }
+  int RowCount() const { return row_hi_ >= row_lo_ ? row_hi_ - row_lo_ + 1 : 0; }
+  int ColumnCount() const { return col_hi_ >= col_lo_ ? col_hi_ - col_lo_ + 1 : 0; }
+  std::string Value(int row, int col) const;
+  bool Set(int row, int col, std::string_view value);
+
+ private:
+  int row_lo_ = 0, row_hi_ = -1, col_lo_ = 0, col_hi_ = -1;
+  std::vector<std::string> cells_;
+};
+
+// How a cell is painted: the column's colours, then whatever FetchCellStyle changes.
+struct CellStyle {
+  Color back_color = kColorWindow;
+  Color fore_color = kColorWindowText;
+  bool bold = false;
+};
+
+// A value item: a cell whose raw value equals `value` shows `text` or `picture` instead.
+struct ValueItem {
+  std::string value;
+  std::string text;
+  PictureId picture = 0;
+};
+
+class GridColumn {
+ public:
+  GridColumn(const GridColumn&) = delete;
+  GridColumn& operator=(const GridColumn&) = delete;
+
+  int ColIndex() const { return index_; }
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string_view caption);
+  // Bound mode: the source column (compared without case). Array mode: unused — column i of the
+  // grid shows array column LowerBound(2) + i.
+  const std::string& DataField() const { return data_field_; }
+  void SetDataField(std::string_view field);
+  Twips Width() const { return width_; }
+  void SetWidth(Twips w);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v);
+  bool Locked() const { return locked_; }
+  void SetLocked(bool v);
+  Color BackColor() const { return back_color_; }
+  void SetBackColor(Color c);
+  Color ForeColor() const { return fore_color_; }
+  void SetForeColor(Color c);
+  bool Bold() const { return bold_; }
+  void SetBold(bool v);
+  int Alignment() const { return alignment_; }
+  void SetAlignment(int alignment);
+  // Whether the grid asks FetchCellStyle for this column's cells.
+  bool FetchStyle() const { return fetch_style_; }
+  void SetFetchStyle(bool v);
+  const std::vector<ValueItem>& ValueItems() const { return value_items_; }
+  void AddValueItem(ValueItem item);
+  void ClearValueItems();
+  // The value item that applies to a raw value, nullptr when none.
+  const ValueItem* ItemFor(std::string_view value) const;
+
+ private:
+  friend class Grid;
+  GridColumn(Grid& grid, int index) : grid_(grid), index_(index) {}
+  void Changed() const;
+  Grid& grid_;
+  int index_;
+  std::string caption_, data_field_;
+  Twips width_ = 1215;
+  bool visible_ = true, locked_ = false, bold_ = false, fetch_style_ = false;
+  Color back_color_ = kColorWindow, fore_color_ = kColorWindowText;
+  int alignment_ = kAlignLeft;
+  std::vector<ValueItem> value_items_;
+};
+
+class Grid : public Control {
+ public:
+  ControlKind Kind() const override { return ControlKind::kGrid; }
+  bool CanHaveFocus() const override { return true; }
+  ~Grid() override;
+
+  // --- binding ---
+  // Binds to a data control of the same form (nullptr unbinds).
+  void SetDataSource(DataControl* data);
+  DataControl* DataSource() const { return data_; }
+  // Array mode: shows `array` (not owned; it must outlive the binding). nullptr unbinds.
+  void SetArray(TextArray* array);
+  TextArray* Array() const { return array_; }
+  // Re-reads the binding (array size, rows) and moves to the first row (queued RowColChange).
+  void ReBind();
+
+  // --- columns (0-based) ---
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  GridColumn& AddColumn(std::string_view caption, std::string_view data_field = {},
+                        Twips width = 1215);
+  // REQUIRES: 0 <= i < ColumnCount()
+  GridColumn& Column(int i) { return *columns_[i]; }
+  const GridColumn& Column(int i) const { return *columns_[i]; }
+  void ClearColumns();
+
+  // --- rows and the current cell ---
+  int RecordCount() const;
+  // Absolute 0-based record of the current row; -1 when there is none (BOF/EOF, empty).
+  int CurrentRecord() const;
+  // Moves the current record (code-caused: notifications queued). -1 means no current row (EOF).
+  core::Status SetCurrentRecord(int record);
+  // Current row counted from FirstRow(); -1 when there is no current row.
+  int Row() const;
+  // REQUIRES: 0 <= row < VisibleRows(); else kErrInvalidCall.
+  core::Status SetRow(int row);
+  int Col() const { return col_; }
+  // REQUIRES: 0 <= col < ColumnCount(); else kErrInvalidCall.
+  core::Status SetCol(int col);
+  // First visible record (scroll position).
+  int FirstRow() const { return first_row_; }
+  core::Status SetFirstRow(int record);
+  int LeftCol() const { return left_col_; }
+  core::Status SetLeftCol(int col);
+
+  // --- geometry (twips, relative to the grid's top-left corner) ---
+  Twips RowHeight() const { return row_height_; }
+  void SetRowHeight(Twips h);
+  bool ColumnHeaders() const { return column_headers_; }
+  void SetColumnHeaders(bool v);
+  Twips HeaderHeight() const { return column_headers_ ? row_height_ : 0; }
+  bool RecordSelectors() const { return record_selectors_; }
+  void SetRecordSelectors(bool v);
+  Twips RecordSelectorWidth() const { return record_selectors_ ? 285 : 0; }
+  // Rows that fit the grid's height below the header (a partly visible last row counts).
+  int RowCapacity() const;
+  // Rows actually shown from FirstRow: min(RowCapacity(), RecordCount() - FirstRow()).
+  int VisibleRows() const;
+  // Top of visible row `row` (0-based from FirstRow).
+  Twips RowTop(int row) const;
+  // Visible row under y; -1 over the header or below the last shown row.
+  int RowContaining(Twips y) const;
+  // Left edge of column col, or -1 when it is hidden or scrolled out to the left.
+  Twips ColumnLeft(int col) const;
+  // Column under x; -1 over the record selectors or right of the last column.
+  int ColContaining(Twips x) const;
+
+  // --- cells ---
+  // Raw value of a cell ("" for Null or out of range); includes a pending edit of the current row.
+  std::string CellValue(int record, int col) const;
+  // As shown: the value item's text when one applies with a text, else the raw value.
+  std::string CellText(int record, int col) const;
+  // Text of the current cell ("" when there is no current row).
+  std::string Text() const;
+  // Edits the current cell (kept as a pending edit until Update). kErrInvalidCall without a current
+  // row, when the column is Locked or AllowUpdate is False.
+  core::Status SetText(std::string_view text);
+  bool DataChanged() const { return !pending_.empty(); }
+  // Commits the pending edits of the current row (RowSource::SetValue / TextArray::Set).
+  core::Status Update();
+  void CancelUpdate();
+  bool AllowUpdate() const { return allow_update_; }
+  void SetAllowUpdate(bool v);
+
+  // Style of a cell for painting: the column's colours, then FetchCellStyle when the column has
+  // FetchStyle set. Renderers call this for every painted cell.
+  CellStyle StyleOf(int record, int col) const;
+
+  // Queues PostEvent(msg) for delivery after the running handler (coalesced per message number).
+  void PostMsg(int msg);
+
+  // Repaint only (never a re-query).
+  void Refresh();
+
+  // Events (besides Click, DblClick, keys and mouse of Control). last_row is the absolute record
+  // that was current before the change (-1 none).
+  std::function<void(int last_row, int last_col)> RowColChange;
+  std::function<void(int record, int col, CellStyle& style)> FetchCellStyle;
+  std::function<void(int msg)> PostEvent;
+
+  std::string DumpState() const override;
+  // Dump lines of the visible rows ("> " marks the current row).
+  std::vector<std::string> DumpRows() const;
+
+  // --- for the layer ---
+  // The position moved from (old_record, old_col) by code or user: queues or raises RowColChange.
+  void CurrentMoved(int old_record, int old_col, bool by_user);
+  // Keeps the current record visible (adjusts FirstRow).
+  void ScrollIntoView();
+  // User moves: set current cell and raise at once.
+  core::Status UserMoveTo(int record, int col);
+
+ protected:
+  friend class Form;
+  Grid(Form& form, std::string name, int index, Control* container);
+
+ private:
+  friend class GridColumn;
+  friend class DataControl;
+  friend class Recordset;
+  std::string RawValue(int record, int col) const;
+  DataControl* data_ = nullptr;
+  TextArray* array_ = nullptr;
+  int array_pos_ = -1;  // current record in array mode
+  int array_rows_ = 0;
+  std::vector<std::unique_ptr<GridColumn>> columns_;
+  int col_ = 0;
+  int first_row_ = 0;
+  int left_col_ = 0;
+  Twips row_height_ = 270;
+  bool column_headers_ = true;
+  bool record_selectors_ = false;
+  bool allow_update_ = true;
+  std::map<int, std::string> pending_;  // col -> edited text of the current row
+};
+
+}  // namespace forms
+
+#endif  // PLATFORM_FORMS_GRID_H_

@@ -1,0 +1,105 @@
+#include "platform/forms/headless_backend.h"
+
+#include <cctype>
+
+#include "platform/forms/application.h"
+
+namespace forms {
+
+namespace {
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+}  // namespace
+
+HeadlessBackend::HeadlessBackend()
+    : printer_(PrinterInfo{"Headless Printer", "headless", "NUL:"}) {}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::Note(const std::string& line) {
+  events_.push_back(line);
+  if (on_event) on_event(line);
+}
+
+void HeadlessBackend::PushModalScript(std::string form_name, std::function<void(Form&)> script) {
+  modal_scripts_[Lower(form_name)].push_back(std::move(script));
+}
+
+void HeadlessBackend::FormLoaded(Form& form) { Note("load " + form.Name()); }
+
+void HeadlessBackend::FormUnloaded(Form& form) { Note("unload " + form.Name()); }
+
+void HeadlessBackend::FormShown(Form& form, bool modal) {
+  Note("show " + form.Name() + (modal ? " modal" : " modeless"));
+}
+
+void HeadlessBackend::FormHidden(Form& form) { Note("hide " + form.Name()); }
+
+void HeadlessBackend::RunModal(Form& form) {
+  Application& app = form.App();
+  auto it = modal_scripts_.find(Lower(form.Name()));
+  if (it != modal_scripts_.end() && !it->second.empty()) {
+    std::function<void(Form&)> script = std::move(it->second.front());
+    it->second.pop_front();
+    script(form);
+  }
+  if (app.Ended() || !form.IsLoaded() || !form.Visible()) return;
+  // Nobody answers this form: it is closed as with its close box, and hidden if that is refused,
+  // so that a headless run never waits for a user.
+  Note("unanswered modal " + form.Name() + ": closed");
+  core::Status s = app.Unload(form, kUnloadFormControlMenu);
+  s.IgnoreError();
+  if (form.IsLoaded() && form.Visible()) form.Hide().IgnoreError();
+}
+
+int HeadlessBackend::MessageBox(const MessageBoxRequest& request) {
+  MessageBoxRecord r;
+  r.title = request.title;
+  r.style = request.style;
+  r.prompt = request.prompt;
+  if (!answers_.empty()) {
+    r.answer = answers_.front();
+    answers_.pop_front();
+    r.answered = true;
+  } else {
+    r.answer = DefaultAnswer(request.style);
+  }
+  std::string line = "msgbox title=" + QuoteText(r.title) + " style=" + std::to_string(r.style) +
+                     " text=" + QuoteText(r.prompt) +
+                     " answer=" + std::string(AnswerName(r.answer)) +
+                     (r.answered ? "" : " (default)");
+  boxes_.push_back(r);
+  Note(line);
+  return r.answer;
+}
+
+core::Status HeadlessBackend::Print(const PrintJob& job) {
+  jobs_.push_back(job);
+  for (const std::string& line : PrintJobLines(job)) Note(line);
+  return core::Status::Ok();
+}
+
+core::Status HeadlessBackend::Screenshot(const Form& form, const std::string&) {
+  return core::Status(kErrInvalidCall,
+                      "the headless back end takes no screenshot of " + form.Name());
+}
+
+std::vector<std::string> PrintJobLines(const PrintJob& job) {
+  std::vector<std::string> out;
+  out.push_back("print begin device=" + QuoteText(job.device_name) +
+                " pages=" + std::to_string(job.pages.size()));
+  for (size_t p = 0; p < job.pages.size(); ++p) {
+    if (p > 0) out.push_back("  page");
+    for (const PrintedLine& l : job.pages[p].lines) {
+      out.push_back("  line font=" + QuoteText(l.font_name) + " size=" + NumberText(l.font_size) +
+                    " " + QuoteText(l.text));
+    }
+  }
+  out.push_back("print end");
+  return out;
+}
+
+}  // namespace forms

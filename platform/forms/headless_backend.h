@@ -1,0 +1,96 @@
+// The headless back end: no display, deterministic and fast. It records what a user would have
+// seen — message boxes with their answers, forms shown, hidden and unloaded, printed documents —
+// and answers the program's questions from queues that a test or a script fills beforehand:
+// - the next message box takes the first queued answer; with none queued it gets the default
+//   answer (DefaultAnswer: the style's default button) and is recorded as unanswered;
+// - a modal form runs the first script queued for its name (in the nested loop, while it is shown;
+//   the script acts through UserInput/Driver); when no script is queued, or the script leaves the
+//   form open, the form is closed as with the close box and, if a handler refuses, hidden — a
+//   modal form never hangs a headless run.
+#ifndef PLATFORM_FORMS_HEADLESS_BACKEND_H_
+#define PLATFORM_FORMS_HEADLESS_BACKEND_H_
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/backend.h"
+
+namespace forms {
+
+struct MessageBoxRecord {
+  std::string title;
+  int style = 0;
+  std::string prompt;
+  int answer = 0;
+  bool answered = false;  // false: nothing was queued, the default answer was given
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend();
+  ~HeadlessBackend() override;
+
+  // --- answers ---
+  void PushAnswer(int answer) { answers_.push_back(answer); }
+  int PendingAnswers() const { return static_cast<int>(answers_.size()); }
+  // A one-shot script for the next modal Show of the form `form_name` (compared without case).
+  void PushModalScript(std::string form_name, std::function<void(Form&)> script);
+  void SetPrinter(std::optional<PrinterInfo> printer) { printer_ = std::move(printer); }
+  void SetScreenSize(Twips width, Twips height) {
+    screen_w_ = width;
+    screen_h_ = height;
+  }
+
+  // --- records ---
+  const std::vector<MessageBoxRecord>& MessageBoxes() const { return boxes_; }
+  const std::vector<PrintJob>& PrintJobs() const { return jobs_; }
+  // Event lines as the transcript writes them ("show fMain modeless", "msgbox …").
+  const std::vector<std::string>& Events() const { return events_; }
+  // Called with every event line as it happens (the script runner's transcript).
+  std::function<void(const std::string& line)> on_event;
+  void Note(const std::string& line);
+
+  // --- Backend ---
+  std::string_view Name() const override { return "headless"; }
+  void FormLoaded(Form& form) override;
+  void FormUnloaded(Form& form) override;
+  void ControlAdded(Control&) override {}
+  void FormChanged(Form&, Property) override {}
+  void ControlChanged(Control&, Property) override {}
+  void FormShown(Form& form, bool modal) override;
+  void FormHidden(Form& form) override;
+  void FormActivated(Form&) override {}
+  void FocusChanged(Form&, Control*) override {}
+  void MousePointerChanged(int) override {}
+  void RunModal(Form& form) override;
+  int MessageBox(const MessageBoxRequest& request) override;
+  void ProcessEvents() override {}
+  void RunMainLoop() override {}
+  Twips ScreenWidth() const override { return screen_w_; }
+  Twips ScreenHeight() const override { return screen_h_; }
+  std::optional<PrinterInfo> DefaultPrinter() const override { return printer_; }
+  core::Status Print(const PrintJob& job) override;
+  void* NativeHandle(const Control&) const override { return nullptr; }
+  core::Status Screenshot(const Form&, const std::string&) override;
+
+ private:
+  std::deque<int> answers_;
+  std::map<std::string, std::deque<std::function<void(Form&)>>> modal_scripts_;
+  std::optional<PrinterInfo> printer_;
+  Twips screen_w_ = 1024 * kTwipsPerPixel;
+  Twips screen_h_ = 768 * kTwipsPerPixel;
+  std::vector<MessageBoxRecord> boxes_;
+  std::vector<PrintJob> jobs_;
+  std::vector<std::string> events_;
+};
+
+// Transcript lines of a print job; shared by the back end's event lines and the script runner.
+std::vector<std::string> PrintJobLines(const PrintJob& job);
+
+}  // namespace forms
+
+#endif  // PLATFORM_FORMS_HEADLESS_BACKEND_H_

@@ -1,0 +1,551 @@
+// UserInput: the user's actions in the order the original toolkit raised their events.
+#include <cctype>
+
+#include "platform/forms/application.h"
+#include "platform/forms/utf8.h"
+
+namespace forms {
+
+namespace {
+
+core::Status NotReachable(const std::string& what) {
+  return core::Status(kErrNotReachable, what + " cannot be reached by the user");
+}
+
+// The character a key produces without modifiers other than Shift; 0 when none.
+int CharOfKey(int key_code, int shift) {
+  if (shift & (kCtrlMask | kAltMask)) return 0;
+  switch (key_code) {
+    case kKeyReturn:
+      return 13;
+    case kKeyEscape:
+      return 27;
+    case kKeyBack:
+      return 8;
+    case kKeySpace:
+      return 32;
+    default:
+      break;
+  }
+  if (key_code >= 'A' && key_code <= 'Z') return (shift & kShiftMask) ? key_code : key_code + 32;
+  if (key_code >= '0' && key_code <= '9' && !(shift & kShiftMask)) return key_code;
+  return 0;
+}
+
+// The key code of a typed character.
+int KeyOfChar(int ch) {
+  if (ch >= 'a' && ch <= 'z') return ch - 32;
+  if (ch >= 'A' && ch <= 'Z') return ch;
+  if (ch >= '0' && ch <= '9') return ch;
+  switch (ch) {
+    case 13:
+      return kKeyReturn;
+    case 27:
+      return kKeyEscape;
+    case 8:
+      return kKeyBack;
+    case 9:
+      return kKeyTab;
+    case 32:
+      return kKeySpace;
+    case '.':
+      return 190;
+    case '-':
+      return 189;
+    case ',':
+      return 188;
+    case '/':
+      return 191;
+    default:
+      break;
+  }
+  return kKeyProcess;
+}
+
+bool CanFocusNow(const Control* c) {
+  return c != nullptr && c->CanHaveFocus() && c->EffectivelyVisible() && c->EffectivelyEnabled();
+}
+
+}  // namespace
+
+core::Status UserInput::Reachable(const Form& form) const {
+  if (app_.Ended()) return NotReachable("form " + form.Name() + " (the program ended)");
+  if (!form.IsLoaded() || !form.Visible() || !form.Enabled()) {
+    return NotReachable("form " + form.Name());
+  }
+  // The innermost modal form still shown takes all input; one that was just hidden or unloaded
+  // (its loop about to return) no longer blocks.
+  const auto& modal = app_.ModalStack();
+  for (auto it = modal.rbegin(); it != modal.rend(); ++it) {
+    if (!(*it)->IsLoaded() || !(*it)->Visible()) continue;
+    if (*it == &form) return core::Status::Ok();
+    return NotReachable("form " + form.Name() + " (behind the modal form " + (*it)->Name() + ")");
+  }
+  return core::Status::Ok();
+}
+
+core::Status UserInput::Reachable(const Control& control) const {
+  core::Status s = Reachable(control.Parent());
+  if (!s.ok()) return s;
+  if (!control.EffectivelyVisible() || !control.EffectivelyEnabled()) {
+    return NotReachable(control.Parent().Name() + "." + control.Key());
+  }
+  return core::Status::Ok();
+}
+
+// --- keys ---
+
+namespace {
+
+// Moves the focus to the next (or previous) control in tab order that can take it.
+void TabMove(Form& f, bool back) {
+  std::vector<Control*> order = f.TabOrder();
+  if (order.empty()) return;
+  int n = static_cast<int>(order.size());
+  int start = -1;
+  for (int i = 0; i < n; ++i) {
+    if (order[i] == f.ActiveControl()) start = i;
+  }
+  for (int k = 1; k <= n; ++k) {
+    int i = start < 0 ? (back ? n - k : k - 1) : ((start + (back ? -k : k)) % n + n) % n;
+    Control* c = order[i];
+    if (c->TabStop() && CanFocusNow(c)) {
+      f.MoveFocus(c).IgnoreError();
+      return;
+    }
+  }
+}
+
+// The default action of a key that KeyDown did not discard. Returns true when the key was used
+// up by the form (so no KeyPress follows).
+bool KeyDefault(Form& f, Control* c, int key, int shift) {
+  if (auto* t = dynamic_cast<TextBox*>(c)) {
+    int n = utf8::Length(t->Text());
+    if (key == kKeyDelete) t->DeleteKey();
+    if (key == kKeyLeft) t->SetSelStart(t->SelStart() - 1);
+    if (key == kKeyRight) t->SetSelStart(t->SelStart() + 1);
+    if (key == kKeyHome) t->SetSelStart(0);
+    if (key == kKeyEnd) t->SetSelStart(n);
+  } else if (auto* m = dynamic_cast<MaskEdBox*>(c)) {
+    if (key == kKeyDelete) m->DeleteKey();
+    if (key == kKeyLeft) m->SetSelStart(m->SelStart() - 1);
+    if (key == kKeyRight) m->SetSelStart(m->SelStart() + 1);
+    if (key == kKeyHome) m->SetSelStart(0);
+  } else if (auto* cb = dynamic_cast<ComboBox*>(c)) {
+    if (key == kKeyDelete) cb->DeleteKey();
+    if ((key == kKeyDown || key == kKeyUp) && cb->ListCount() > 0) {
+      int i = cb->ListIndex() + (key == kKeyDown ? 1 : -1);
+      if (i >= 0 && i < cb->ListCount()) cb->SetListIndex(i).IgnoreError();
+    }
+  } else if (auto* lb = dynamic_cast<ListBox*>(c)) {
+    if ((key == kKeyDown || key == kKeyUp) && lb->ListCount() > 0) {
+      int i = lb->ListIndex() + (key == kKeyDown ? 1 : -1);
+      if (i >= 0 && i < lb->ListCount()) lb->SetListIndex(i).IgnoreError();
+    }
+  } else if (auto* g = dynamic_cast<Grid*>(c)) {
+    int rec = g->CurrentRecord();
+    int col = g->Col();
+    if (key == kKeyDown && rec + 1 < g->RecordCount()) g->UserMoveTo(rec + 1, col).IgnoreError();
+    if (key == kKeyUp && rec > 0) g->UserMoveTo(rec - 1, col).IgnoreError();
+    if (key == kKeyRight && col + 1 < g->ColumnCount() && rec >= 0) {
+      g->UserMoveTo(rec, col + 1).IgnoreError();
+    }
+    if (key == kKeyLeft && col > 0 && rec >= 0) g->UserMoveTo(rec, col - 1).IgnoreError();
+  }
+  (void)f;
+  (void)shift;
+  return false;
+}
+
+}  // namespace
+
+// KeyDown with the information whether the key was used up before the control saw it.
+static core::Status DoKeyDown(Application& app, Form& f, int key_code, int shift, bool* used) {
+  *used = false;
+  if (Menu* m = f.FindShortcut({key_code, shift})) {
+    *used = true;
+    if (m->Click) app.Dispatch(m->Click);
+    return core::Status::Ok();
+  }
+  int k = key_code;
+  if (f.KeyPreview() && f.KeyDown) {
+    f.KeyDown(k, shift);
+    if (k == 0 || !f.IsLoaded()) return core::Status::Ok();
+  }
+  Control* c = f.ActiveControl();
+  if (k == kKeyTab && !(shift & (kCtrlMask | kAltMask))) {
+    *used = true;
+    TabMove(f, (shift & kShiftMask) != 0);
+    return core::Status::Ok();
+  }
+  bool on_button = c != nullptr && c->Kind() == ControlKind::kCommandButton;
+  if (k == kKeyReturn && shift == 0 && !on_button) {
+    CommandButton* b = f.DefaultButton();
+    if (b != nullptr && CanFocusNow(b)) {
+      *used = true;
+      return app.Input().Click(*b);
+    }
+  }
+  if (k == kKeyEscape && shift == 0) {
+    CommandButton* b = f.CancelButton();
+    if (b != nullptr && b->EffectivelyVisible() && b->EffectivelyEnabled()) {
+      *used = true;
+      return app.Input().Click(*b);
+    }
+  }
+  if (c != nullptr && c->KeyDown) {
+    c->KeyDown(k, shift);
+    if (k == 0) return core::Status::Ok();
+  }
+  if (k == kKeyReturn && on_button && shift == 0) {
+    *used = true;
+    return app.Input().Click(*c);
+  }
+  if (c != nullptr && f.ActiveControl() == c && f.IsLoaded()) *used = KeyDefault(f, c, k, shift);
+  return core::Status::Ok();
+}
+
+core::Status UserInput::KeyDown(int key_code, int shift) {
+  Form* f = app_.ActiveForm();
+  if (f == nullptr) return NotReachable("no active form:");
+  core::Status s = Reachable(*f);
+  if (!s.ok()) return s;
+  bool used = false;
+  app_.Dispatch([&] { s = DoKeyDown(app_, *f, key_code, shift, &used); });
+  return s;
+}
+
+core::Status UserInput::KeyPress(int key_ascii) {
+  Form* f = app_.ActiveForm();
+  if (f == nullptr) return NotReachable("no active form:");
+  core::Status s = Reachable(*f);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] {
+    f->BeginKeyPress();
+    int a = key_ascii;
+    if (f->KeyPreview() && f->KeyPress) f->KeyPress(a);
+    Control* c = f->ActiveControl();
+    if (a != 0 && c != nullptr && c->KeyPress && f->IsLoaded()) c->KeyPress(a);
+    if (a != 0 && c != nullptr && f->IsLoaded()) {
+      if (auto* t = dynamic_cast<TextBox*>(c)) t->TypeChar(a);
+      if (auto* m = dynamic_cast<MaskEdBox*>(c)) m->TypeChar(a);
+      if (auto* cb = dynamic_cast<ComboBox*>(c)) cb->TypeChar(a);
+    }
+    s = f->EndKeyPress();
+  });
+  return s;
+}
+
+core::Status UserInput::KeyUp(int key_code, int shift) {
+  Form* f = app_.ActiveForm();
+  if (f == nullptr) return NotReachable("no active form:");
+  core::Status s = Reachable(*f);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] {
+    int k = key_code;
+    if (f->KeyPreview() && f->KeyUp) {
+      f->KeyUp(k, shift);
+      if (k == 0) return;
+    }
+    Control* c = f->ActiveControl();
+    if (c != nullptr && c->KeyUp && f->IsLoaded()) c->KeyUp(k, shift);
+  });
+  return s;
+}
+
+core::Status UserInput::PressKey(int key_code, int shift) {
+  Form* f = app_.ActiveForm();
+  if (f == nullptr) return NotReachable("no active form:");
+  core::Status s = Reachable(*f);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] {
+    bool used = false;
+    s = DoKeyDown(app_, *f, key_code, shift, &used);
+    if (!s.ok() || app_.Ended()) return;
+    int ch = CharOfKey(key_code, shift);
+    if (!used && ch != 0) s = KeyPress(ch);
+    if (!s.ok() || app_.Ended()) return;
+    if (app_.ActiveForm() != nullptr && Reachable(*app_.ActiveForm()).ok()) {
+      KeyUp(key_code, shift).IgnoreError();
+    }
+  });
+  return s;
+}
+
+core::Status UserInput::TypeText(std::string_view text) {
+  core::Status s;
+  for (const std::string& ch : utf8::Chars(text)) {
+    int cp = utf8::Decode(ch);
+    int key = KeyOfChar(cp);
+    int shift = (cp >= 'A' && cp <= 'Z') ? kShiftMask : 0;
+    Form* f = app_.ActiveForm();
+    if (f == nullptr) return NotReachable("no active form:");
+    s = Reachable(*f);
+    if (!s.ok()) return s;
+    app_.Dispatch([&] {
+      bool used = false;
+      s = DoKeyDown(app_, *f, key, shift, &used);
+      if (!s.ok() || used || app_.Ended()) return;
+      s = KeyPress(cp);
+      if (!s.ok() || app_.Ended()) return;
+      KeyUp(key, shift).IgnoreError();
+    });
+    if (!s.ok()) return s;
+  }
+  return s;
+}
+
+// --- focus, clicks, picks ---
+
+core::Status UserInput::Focus(Control& control) {
+  core::Status s = Reachable(control);
+  if (!s.ok()) return s;
+  if (!control.CanHaveFocus()) return NotReachable(control.Key() + " (takes no focus)");
+  app_.Dispatch([&] {
+    app_.ActivateForm(&control.Parent());
+    s = control.Parent().MoveFocus(&control);
+  });
+  return s;
+}
+
+core::Status UserInput::Click(Control& control) {
+  core::Status s = Reachable(control);
+  if (!s.ok()) return s;
+  if (auto* m = dynamic_cast<Menu*>(&control)) return MenuClick(*m);
+  app_.Dispatch([&] {
+    Form& f = control.Parent();
+    app_.ActivateForm(&f);
+    if (control.CanHaveFocus()) f.MoveFocus(&control).IgnoreError();
+    if (!f.IsLoaded()) return;
+    switch (control.Kind()) {
+      case ControlKind::kCheckBox: {
+        auto& cb = static_cast<CheckBox&>(control);
+        cb.SetValue(cb.Value() == 1 ? 0 : 1);
+        break;
+      }
+      case ControlKind::kOptionButton: {
+        auto& o = static_cast<OptionButton&>(control);
+        o.SetValue(true);
+        break;
+      }
+      case ControlKind::kComboBox:
+      case ControlKind::kListBox:
+      case ControlKind::kToolbar:
+      case ControlKind::kUpDown:
+        break;
+      default:
+        if (control.Click) app_.Dispatch(control.Click);
+        break;
+    }
+  });
+  return s;
+}
+
+core::Status UserInput::DblClick(Control& control) {
+  core::Status s = Click(control);
+  if (!s.ok()) return s;
+  if (!Reachable(control).ok()) return s;
+  app_.Dispatch([&] {
+    if (control.DblClick) control.DblClick();
+  });
+  return s;
+}
+
+core::Status UserInput::Pick(ListControl& list, int index) {
+  core::Status s = Reachable(list);
+  if (!s.ok()) return s;
+  if (index < 0 || index >= list.ListCount()) {
+    return core::Status(kErrInvalidPropertyValue, "no item " + std::to_string(index));
+  }
+  app_.Dispatch([&] {
+    Form& f = list.Parent();
+    app_.ActivateForm(&f);
+    f.MoveFocus(&list).IgnoreError();
+    if (!f.IsLoaded()) return;
+    if (list.ListIndex() == index) {
+      // Picking the item that is already selected is still a pick.
+      if (list.Click) app_.Dispatch(list.Click);
+    } else {
+      s = list.SetListIndex(index);
+    }
+  });
+  return s;
+}
+
+core::Status UserInput::OpenDropDown(ComboBox& combo) {
+  core::Status s = Reachable(combo);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] {
+    combo.Parent().MoveFocus(&combo).IgnoreError();
+    if (combo.DropDown && combo.Parent().IsLoaded()) combo.DropDown();
+  });
+  return s;
+}
+
+core::Status UserInput::MouseDown(Control& control, int button, int shift, Twips x, Twips y) {
+  core::Status s = Reachable(control);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] {
+    if (control.CanHaveFocus() && button == kLeftButton) {
+      control.Parent().MoveFocus(&control).IgnoreError();
+    }
+    if (control.MouseDown && control.Parent().IsLoaded()) control.MouseDown(button, shift, x, y);
+  });
+  return s;
+}
+
+core::Status UserInput::MouseUp(Control& control, int button, int shift, Twips x, Twips y) {
+  core::Status s = Reachable(control);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] {
+    if (control.MouseUp) control.MouseUp(button, shift, x, y);
+  });
+  return s;
+}
+
+core::Status UserInput::MouseMove(Control& control, int button, int shift, Twips x, Twips y) {
+  core::Status s = Reachable(control);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] {
+    if (control.MouseMove) control.MouseMove(button, shift, x, y);
+  });
+  return s;
+}
+
+core::Status UserInput::UpDownClick(UpDown& updown, bool up) {
+  core::Status s = Reachable(updown);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] {
+    const auto& handler = up ? updown.UpClick : updown.DownClick;
+    if (handler) handler();
+  });
+  return s;
+}
+
+core::Status UserInput::ToolbarClick(Toolbar& toolbar, int index) {
+  core::Status s = Reachable(toolbar);
+  if (!s.ok()) return s;
+  if (index < 1 || index > toolbar.ButtonCount()) {
+    return NotReachable(toolbar.Key() + " button " + std::to_string(index));
+  }
+  const Toolbar::Button& b = toolbar.ButtonAt(index);
+  if (!b.enabled || !b.visible || b.style == Toolbar::kButtonSeparator) {
+    return NotReachable(toolbar.Key() + " button " + std::to_string(index));
+  }
+  app_.Dispatch([&] {
+    if (toolbar.ButtonClick) toolbar.ButtonClick(index);
+  });
+  return s;
+}
+
+core::Status UserInput::MenuClick(Menu& menu) {
+  core::Status s = Reachable(menu.Parent());
+  if (!s.ok()) return s;
+  if (!menu.Reachable() || menu.IsSeparator()) {
+    return NotReachable(menu.Parent().Name() + "." + menu.Key());
+  }
+  app_.Dispatch([&] {
+    if (menu.Click) menu.Click();
+  });
+  return s;
+}
+
+core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
+  core::Status s = Reachable(grid);
+  if (!s.ok()) return s;
+  if (record < 0 || record >= grid.RecordCount() || col < 0 || col >= grid.ColumnCount() ||
+      !grid.Column(col).Visible()) {
+    return NotReachable(grid.Key() + " cell (" + std::to_string(record) + "," +
+                        std::to_string(col) + ")");
+  }
+  app_.Dispatch([&] {
+    Form& f = grid.Parent();
+    app_.ActivateForm(&f);
+    if (button == kLeftButton) f.MoveFocus(&grid).IgnoreError();
+    if (!f.IsLoaded()) return;
+    // The user scrolls the row into view before clicking it.
+    if (record < grid.FirstRow() || record >= grid.FirstRow() + std::max(1, grid.RowCapacity())) {
+      int first = record - std::max(1, grid.RowCapacity()) + 1;
+      grid.SetFirstRow(record < grid.FirstRow() ? record : std::max(0, first)).IgnoreError();
+    }
+    Twips x = grid.ColumnLeft(col);
+    if (x < 0) {
+      grid.SetLeftCol(col).IgnoreError();
+      x = grid.ColumnLeft(col);
+    }
+    x += grid.Column(col).Width() / 2;
+    Twips y = grid.RowTop(record - grid.FirstRow()) + grid.RowHeight() / 2;
+    if (grid.MouseDown) grid.MouseDown(button, 0, x, y);
+    if (!f.IsLoaded()) return;
+    if (grid.MouseUp) grid.MouseUp(button, 0, x, y);
+    if (!f.IsLoaded()) return;
+    if (button == kLeftButton) s = grid.UserMoveTo(record, col);
+    if (!f.IsLoaded()) return;
+    if (grid.Click) app_.Dispatch(grid.Click);
+  });
+  return s;
+}
+
+core::Status UserInput::GridDblClick(Grid& grid, int record, int col) {
+  core::Status s = GridClick(grid, record, col);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] {
+    if (grid.DblClick && grid.Parent().IsLoaded()) grid.DblClick();
+  });
+  return s;
+}
+
+core::Status UserInput::GridEdit(Grid& grid, int record, int col, std::string_view text) {
+  core::Status s = GridClick(grid, record, col);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] {
+    s = grid.SetText(text);
+    if (s.ok()) s = grid.Update();
+  });
+  return s;
+}
+
+core::Status UserInput::GridScroll(Grid& grid, int record) {
+  core::Status s = Reachable(grid);
+  if (!s.ok()) return s;
+  return grid.SetFirstRow(record);
+}
+
+// --- windows ---
+
+core::Status UserInput::Activate(Form& form) {
+  core::Status s = Reachable(form);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] { app_.ActivateForm(&form); });
+  return s;
+}
+
+core::Status UserInput::Close(Form& form) {
+  core::Status s = Reachable(form);
+  if (!s.ok()) return s;
+  if (form.CloseItemRemoved()) return core::Status::Ok();
+  return app_.Unload(form, kUnloadFormControlMenu);
+}
+
+core::Status UserInput::ResizeForm(Form& form, Twips width, Twips height) {
+  core::Status s = Reachable(form);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] { form.Move(form.Left(), form.Top(), width, height); });
+  return s;
+}
+
+core::Status UserInput::MoveForm(Form& form, Twips left, Twips top) {
+  core::Status s = Reachable(form);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] { form.Move(left, top); });
+  return s;
+}
+
+core::Status UserInput::SetWindowState(Form& form, int state) {
+  core::Status s = Reachable(form);
+  if (!s.ok()) return s;
+  app_.Dispatch([&] { form.SetWindowState(state); });
+  return s;
+}
+
+}  // namespace forms

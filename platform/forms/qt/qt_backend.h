@@ -1,0 +1,138 @@
+// The Qt 6 Widgets renderer of the forms model.
+//
+// QtBackend mirrors every loaded form as a top-level widget and every control as a native widget at
+// its designed place (twips / 15 = logical pixels; Qt applies the screen's device pixel ratio), and
+// feeds the user's keys, typed text (input-method commits included), clicks, picks, mouse, menu,
+// toolbar and grid actions into the model only through Application::Input(). Native widgets never
+// keep state of their own that the model does not know: key events and mouse clicks on controls are
+// taken by one event filter and handed to the model, and the widgets are re-synchronised from the
+// model's getters on every change notification.
+//
+// Environment:
+//   BXMR_PRINTER_DIR   a folder: every printed document becomes a PDF there instead of going to
+//                      the system's default printer;
+//   BXMR_SCREENSHOT_DIR a folder: every form is written there as <form name>.png shortly after it
+//                      is shown (for looking at screens without a desktop);
+//   BXMR_RESOURCE_DIR  the folder of the program's pictures, <id>.png (default: the pictures kept
+//                      with this library).
+// All calls come on the program's one thread (the Qt GUI thread).
+#ifndef PLATFORM_FORMS_QT_QT_BACKEND_H_
+#define PLATFORM_FORMS_QT_QT_BACKEND_H_
+
+#include <QPixmap>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/application.h"
+#include "platform/forms/backend.h"
+
+class QApplication;
+class QEventLoop;
+class QMessageBox;
+class QTimer;
+class QWidget;
+
+namespace forms_qt {
+
+class FormWindow;
+class InputFilter;
+struct ControlView;
+
+class QtBackend : public forms::Backend {
+ public:
+  // Uses the running QApplication or creates one (QT_QPA_PLATFORM chooses the platform).
+  QtBackend();
+  ~QtBackend() override;
+
+  std::string_view Name() const override { return "qt"; }
+  void FormLoaded(forms::Form& form) override;
+  void FormUnloaded(forms::Form& form) override;
+  void ControlAdded(forms::Control& control) override;
+  void FormChanged(forms::Form& form, forms::Property what) override;
+  void ControlChanged(forms::Control& control, forms::Property what) override;
+  void FormShown(forms::Form& form, bool modal) override;
+  void FormHidden(forms::Form& form) override;
+  void FormActivated(forms::Form& form) override;
+  void FocusChanged(forms::Form& form, forms::Control* control) override;
+  void MousePointerChanged(int pointer) override;
+  void RunModal(forms::Form& form) override;
+  int MessageBox(const forms::MessageBoxRequest& request) override;
+  void ProcessEvents() override;
+  void RunMainLoop() override;
+  forms::Twips ScreenWidth() const override;
+  forms::Twips ScreenHeight() const override;
+  std::optional<forms::PrinterInfo> DefaultPrinter() const override;
+  core::Status Print(const forms::PrintJob& job) override;
+  void* NativeHandle(const forms::Control& control) const override;
+  core::Status Screenshot(const forms::Form& form, const std::string& png_path) override;
+
+  // --- for tests and the image-window layer ---
+  // The top-level widget of a loaded form, nullptr otherwise.
+  QWidget* WindowOf(const forms::Form& form) const;
+  // The widget of a control (nullptr for menus, image lists and data controls).
+  QWidget* WidgetOf(const forms::Control& control) const;
+  // A picture by resource id (Application::PictureFile first, then the resource folder); a null
+  // pixmap when there is none.
+  QPixmap Picture(forms::PictureId id) const;
+  // The message box that MessageBox would show, built but not run. The caller owns it.
+  static std::unique_ptr<QMessageBox> BuildMessageBox(const forms::MessageBoxRequest& request,
+                                                      QWidget* parent);
+  // The answer of a button of a box built by BuildMessageBox; 0 for an unknown button.
+  static int AnswerOf(const QMessageBox& box);
+
+  // --- for the widgets of this library ---
+  forms::Application* App() const { return app_; }
+  // True while a model notification is being applied: native events raised by it are not input.
+  bool Syncing() const { return syncing_ > 0; }
+  forms::Control* ControlOfWidget(const QWidget* w) const;
+  forms::Form* FormOfWindow(const QWidget* w) const;
+  void UserClosed(forms::Form& form);
+  void UserActivated(forms::Form& form);
+  void UserResized(forms::Form& form);
+
+ private:
+  friend class InputFilter;
+  struct FormView;
+  FormView* ViewOf(const forms::Form& form) const;
+  ControlView* ViewOf(const forms::Control& control) const;
+  void CreateControl(FormView& fv, forms::Control& c);
+  void ApplyGeometry(forms::Form& form);
+  void Apply(forms::Control& c, forms::Property what);
+  void ApplyContent(forms::Control& c);
+  void ApplyColors(forms::Control& c);
+  void RebuildMenus(FormView& fv);
+  void UpdateMenu(forms::Control& menu);
+  void RefreshClockPanels();
+  void TakeScreenshotLater(forms::Form& form);
+
+  std::unique_ptr<QApplication> owned_app_;
+  forms::Application* app_ = nullptr;
+  std::map<const forms::Form*, std::unique_ptr<FormView>> forms_;
+  std::map<const forms::Control*, ControlView*> controls_;
+  std::map<const QWidget*, forms::Control*> widgets_;
+  std::vector<QEventLoop*> loops_;
+  std::unique_ptr<InputFilter> filter_;
+  std::unique_ptr<QTimer> clock_;
+  mutable std::map<forms::PictureId, QPixmap> pictures_;
+  int syncing_ = 0;
+  bool override_cursor_ = false;
+  int print_serial_ = 0;
+};
+
+// Makes the Qt back end when a display can be used: QT_QPA_PLATFORM names a platform that needs
+// none (offscreen, minimal, vnc…), or DISPLAY names an X display that answers, or WAYLAND_DISPLAY
+// is set. Otherwise it says so on stderr and ends the program with kExitNoDisplay.
+std::unique_ptr<forms::Backend> MakeQtBackend();
+inline constexpr int kExitNoDisplay = 3;
+// Whether a display can be used (the test of MakeQtBackend), with the reason when not.
+bool DisplayAvailable(std::string* why);
+// Registers MakeQtBackend with the forms layer (RunProgram then uses it unless a script run asks
+// for the headless back end). Every program that links bxmr_forms_qt has it called at start-up.
+void RegisterQtRenderer();
+
+}  // namespace forms_qt
+
+#endif  // PLATFORM_FORMS_QT_QT_BACKEND_H_

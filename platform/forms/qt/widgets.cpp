@@ -1,0 +1,156 @@
+#include "platform/forms/qt/widgets.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+#include "platform/forms/application.h"
+#include "platform/forms/qt/mapping.h"
+#include "platform/forms/qt/qt_backend.h"
+
+namespace forms_qt {
+
+FormWindow::FormWindow(QtBackend& backend, forms::Form& form)
+    : QWidget(nullptr), backend_(backend), form_(form), client_(new QWidget(this)) {
+  setObjectName(QString::fromStdString(form.Name()));
+  client_->setObjectName(QStringLiteral("client"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+// The close box and Alt+F4 ask the model; it unloads the form (and the renderer destroys the
+// window) or keeps it. A form whose close item is removed ignores both.
+void FormWindow::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (internal_ || backend_.Syncing()) return;
+  backend_.UserClosed(form_);
+}
+
+bool FormWindow::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && !backend_.Syncing()) backend_.UserActivated(form_);
+  return QWidget::event(e);
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (!internal_ && !backend_.Syncing() && e->spontaneous()) backend_.UserResized(form_);
+}
+
+void FormWindow::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (!internal_ && !backend_.Syncing() && e->spontaneous()) backend_.UserResized(form_);
+}
+
+Combo::Combo(QtBackend& backend, forms::ComboBox& model, QWidget* parent)
+    : QComboBox(parent), backend_(backend), model_(model) {}
+
+// DropDown runs before the list opens, so that its handler can refill the list first.
+void Combo::showPopup() {
+  if (!backend_.Syncing() && backend_.App() != nullptr) {
+    backend_.App()->Input().OpenDropDown(model_).IgnoreError();
+  }
+  QComboBox::showPopup();
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || detached_ ? 0 : grid_.RecordCount();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() || detached_ ? 0 : grid_.ColumnCount();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (detached_) return {};
+  int rec = index.row(), col = index.column();
+  if (col < 0 || col >= grid_.ColumnCount() || rec < 0 || rec >= grid_.RecordCount()) {
+    return {};
+  }
+  const forms::GridColumn& column = grid_.Column(col);
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+      if (role == Qt::DisplayRole) {
+        const forms::ValueItem* item = column.ItemFor(grid_.CellValue(rec, col));
+        if (item != nullptr && item->picture != 0) return QString::fromStdString(item->text);
+      }
+      return QString::fromStdString(role == Qt::EditRole ? grid_.CellValue(rec, col)
+                                                         : grid_.CellText(rec, col));
+    }
+    case Qt::DecorationRole: {
+      const forms::ValueItem* item = column.ItemFor(grid_.CellValue(rec, col));
+      if (item != nullptr && item->picture != 0) return backend_.Picture(item->picture);
+      return {};
+    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+      forms::CellStyle style = grid_.StyleOf(rec, col);
+      return ResolveColor(role == Qt::BackgroundRole ? style.back_color : style.fore_color,
+                          QPalette());
+    }
+    case Qt::FontRole: {
+      forms::CellStyle style = grid_.StyleOf(rec, col);
+      return MakeFont(grid_.FontName(), grid_.FontSize(), style.bold || grid_.FontBold());
+    }
+    case Qt::TextAlignmentRole: {
+      int a = column.Alignment();
+      Qt::Alignment h = a == forms::kAlignRight    ? Qt::AlignRight
+                        : a == forms::kAlignCenter ? Qt::AlignHCenter
+                                                   : Qt::AlignLeft;
+      return static_cast<int>(h | Qt::AlignVCenter);
+    }
+    default: break;
+  }
+  return {};
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (detached_) return {};
+  if (o == Qt::Horizontal) {
+    if (role == Qt::DisplayRole && section >= 0 && section < grid_.ColumnCount()) {
+      return QString::fromStdString(grid_.Column(section).Caption());
+    }
+    if (role == Qt::FontRole) return MakeFont(grid_.FontName(), grid_.FontSize(), false);
+    return {};
+  }
+  // Record selectors: an arrow on the current record.
+  if (role == Qt::DisplayRole) {
+    return section == grid_.CurrentRecord() ? QStringLiteral("▶") : QString();
+  }
+  return {};
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (detached_) return f;
+  int col = index.column();
+  if (col >= 0 && col < grid_.ColumnCount() && !grid_.Column(col).Locked() &&
+      grid_.AllowUpdate()) {
+    f |= Qt::ItemIsEditable;
+  }
+  return f;
+}
+
+// An in-place edit is handed to the model as the user's edit of that cell, after the editor has
+// closed (the model's change notifications then reset this table model safely).
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || detached_ || backend_.App() == nullptr) return false;
+  int rec = index.row(), col = index.column();
+  std::string text = value.toString().toStdString();
+  forms::Grid* grid = &grid_;
+  QtBackend* backend = &backend_;
+  const forms::Form* form = &grid_.Parent();
+  QTimer::singleShot(0, [backend, grid, form, rec, col, text] {
+    if (backend->WindowOf(*form) == nullptr) return;  // unloaded meanwhile
+    backend->App()->Input().GridEdit(*grid, rec, col, text).IgnoreError();
+  });
+  return true;
+}
+
+void GridModel::Repaint() {
+  if (detached_) return;
+  if (rowCount() > 0 && columnCount() > 0) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  }
+  emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
+}
+
+}  // namespace forms_qt

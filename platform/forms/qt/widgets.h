@@ -1,0 +1,78 @@
+// The native widgets of the Qt renderer that need behaviour of their own: the form window (close
+// box, activation, user resize), the combo box (DropDown before the list opens) and the grid's
+// table model over forms::Grid. Internal to the renderer.
+#ifndef PLATFORM_FORMS_QT_WIDGETS_H_
+#define PLATFORM_FORMS_QT_WIDGETS_H_
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QWidget>
+
+#include "platform/forms/form.h"
+
+namespace forms_qt {
+
+class QtBackend;
+
+class FormWindow : public QWidget {
+ public:
+  FormWindow(QtBackend& backend, forms::Form& form);
+  forms::Form& Model() const { return form_; }
+  // The client area: the parent of the form's controls, below the menu bar.
+  QWidget* Client() const { return client_; }
+  // Set while the renderer itself closes or resizes the window.
+  bool internal_ = false;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+
+ private:
+  QtBackend& backend_;
+  forms::Form& form_;
+  QWidget* client_;
+};
+
+class Combo : public QComboBox {
+ public:
+  Combo(QtBackend& backend, forms::ComboBox& model, QWidget* parent);
+  void showPopup() override;
+
+ private:
+  QtBackend& backend_;
+  forms::ComboBox& model_;
+};
+
+class GridModel : public QAbstractTableModel {
+ public:
+  GridModel(QtBackend& backend, forms::Grid& grid) : backend_(backend), grid_(grid) {}
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+  void Repaint();
+  // The model's grid is going away (the program's forms are destroyed before the renderer): from
+  // now on the table is empty and never reads the grid again.
+  void Detach() {
+    beginResetModel();
+    detached_ = true;
+    endResetModel();
+  }
+
+ private:
+  QtBackend& backend_;
+  forms::Grid& grid_;
+  bool detached_ = false;
+};
+
+}  // namespace forms_qt
+
+#endif  // PLATFORM_FORMS_QT_WIDGETS_H_

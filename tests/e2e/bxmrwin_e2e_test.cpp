@@ -1,0 +1,396 @@
+// Bxmrwin end to end: the built program on a temporary copy of the demo installation, run
+// headless with a script; its transcript, settings files, work database and send folder checked.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/text/sjis.h"
+#include "platform/winapi/paths.h"
+#include "platform/winapi/profile.h"
+#include "platform/workdb/database.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// A program started with a pipe on its standard input; it ends when the pipe closes.
+class Holder {
+ public:
+  explicit Holder(const std::vector<std::string>& args) {
+    int in[2], out[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> argv_s = {BXMR_E2E_HOLDER};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, BXMR_E2E_HOLDER, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    stdin_ = in[1];
+    char buf[6] = {};
+    EXPECT_EQ(read(out[0], buf, 6), 6) << "the holder did not take its locks";
+    close(out[0]);
+  }
+  ~Holder() {
+    close(stdin_);
+    int status;
+    waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int stdin_ = -1;
+};
+
+class Bxmrwin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "bxmr_e2e_XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    root_ = dir_ + "/root";
+    fs::copy(BXMR_E2E_DEMO_ROOT, root_, fs::copy_options::recursive);
+    runtime_ = dir_ + "/run";
+    fs::create_directories(runtime_);
+    setenv("BXMR_ROOT", root_.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    win_root_ = std::make_unique<winapi::Root>(root_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string At(const std::string& rel) const { return root_ + "/" + rel; }
+
+  // Sets a key of a settings file given by its Windows path; an empty value deletes the key.
+  void SetIni(const std::string& file, const std::string& section, const std::string& key,
+              const std::string& value) {
+    std::optional<std::string_view> v;
+    if (!value.empty()) v = value;
+    ASSERT_TRUE(winapi::WritePrivateProfileString(*win_root_, section, key, v, file));
+  }
+  std::string GetIni(const std::string& file, const std::string& section, const std::string& key) {
+    std::string value;
+    winapi::GetPrivateProfileString(*win_root_, section, key, "(none)", &value, 256, file);
+    return value;
+  }
+  void SetSetting(const std::string& section, const std::string& key, const std::string& value) {
+    SetIni("C:\\VORN\\qrvornky.ini", section, key, value);
+  }
+
+  // Runs the program with the script; returns the exit code, the transcript in transcript_.
+  int Run(const std::string& script, const std::vector<std::string>& args = {"QVSTRT"}) {
+    const std::string script_path = dir_ + "/script.bxs";
+    const std::string transcript_path = dir_ + "/transcript.txt";
+    WriteFile(script_path, script);
+    std::vector<std::string> argv_s = {BXMR_E2E_PROGRAM, "--script", script_path, "--transcript",
+                                       transcript_path};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, BXMR_E2E_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0) {
+      return -1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    transcript_ = ReadFile(transcript_path);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // The start-up boxes of the transcript, in order: "style|text".
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> out;
+    std::size_t p = 0;
+    while ((p = transcript_.find("msgbox ", p)) != std::string::npos) {
+      const std::size_t end = transcript_.find('\n', p);
+      const std::string line = transcript_.substr(p, end - p);
+      const std::size_t s = line.find("style=");
+      const std::size_t t = line.find(" text=\"");
+      const std::size_t a = line.rfind("\" answer=");
+      out.push_back(line.substr(s + 6, line.find(' ', s) - s - 6) + "|" +
+                    line.substr(t + 7, a - t - 7));
+      p = end;
+    }
+    return out;
+  }
+
+  bool MainWindowShown() const { return transcript_.find("show fWBxmr01") != std::string::npos; }
+
+  std::string dir_, root_, runtime_, transcript_;
+  std::unique_ptr<winapi::Root> win_root_;
+};
+
+constexpr char kLeaveRunning[] = "note running\n";
+constexpr char kClose[] = "close fWBxmr01\n";
+
+TEST_F(Bxmrwin, StartsOnTheDemoInstallationAndStopsInOrder) {
+  WriteFile(At("C/VORN/SEND/BEX_OUT.DAT"), "old hand-over lines\r\n");
+  ASSERT_EQ(Run("expect fWBxmr01 Caption \"BEXMORA for Windows [1]\"\n"
+                "expect fWBxmr01.txtRuibetu1 Text \"\"\n" +
+                std::string(kClose)),
+            0)
+      << transcript_;
+  EXPECT_TRUE(MainWindowShown());
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"33|BEXMORAを終了しますか？"});
+  EXPECT_NE(transcript_.find("unload frmStartup"), std::string::npos);
+  EXPECT_EQ(ReadFile(At("C/VORN/SEND/BEX_OUT.DAT")), "");
+  // The orderly stop deleted this run's copy and its lock file.
+  EXPECT_FALSE(fs::exists(At("C/VORN/BEX_1.MDB")));
+  EXPECT_FALSE(fs::exists(At("C/VORN/BEX_1.LDB")));
+  EXPECT_TRUE(fs::exists(At("C/VORN/BEX1.MDB")));
+}
+
+TEST_F(Bxmrwin, CancelAtTheQuestionKeepsTheWindowButTheLayoutIsWritten) {
+  ASSERT_EQ(Run("answer Cancel\nclose fWBxmr01\nexpect fWBxmr01 Visible True\n"), 0) << transcript_;
+  EXPECT_NE(GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "width"), "(none)");
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+}
+
+TEST_F(Bxmrwin, SilentEnds) {
+  struct Case {
+    const char* name;
+    const char* send_class;
+    std::vector<std::string> args;
+    bool remove_windows_dir;
+  };
+  const Case cases[] = {
+      {"no token", "4", {}, false},
+      {"token with a trailing blank", "4", {"QVSTRT "}, false},
+      {"wrong word", "1", {"HELLO"}, false},
+      {"no Windows directory", "2", {"QVSTRT"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSetting("ExtApp", "Send_Class", c.send_class);
+    if (c.remove_windows_dir) fs::rename(At("C/WINDOWS"), At("C/WINDOWS.gone"));
+    EXPECT_EQ(Run(kClose, c.args), 0);
+    EXPECT_TRUE(Boxes().empty()) << transcript_;
+    EXPECT_FALSE(MainWindowShown());
+    EXPECT_NE(transcript_.find("end exit=0"), std::string::npos);
+    if (c.remove_windows_dir) fs::rename(At("C/WINDOWS.gone"), At("C/WINDOWS"));
+  }
+  // The token in lower case is accepted; with send class 2 any command line is.
+  SetSetting("ExtApp", "Send_Class", "4");
+  Run(kClose, {"qvstrt"});
+  EXPECT_TRUE(MainWindowShown());
+  SetSetting("ExtApp", "Send_Class", "2");
+  Run(kClose, {"anything", "at", "all"});
+  EXPECT_TRUE(MainWindowShown());
+}
+
+TEST_F(Bxmrwin, SecondCopyIsRefusedUnlessMultiScreenAllowsIt) {
+  Holder running({"--root", root_, "--instance"});
+  SetSetting("Condition", "MultiScreen", "0");
+  Run(kClose);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"48|ＢＸＭＲＷＩＮが既に起動しています。"});
+  EXPECT_NE(transcript_.find("title=\"BEXMORA for Windows\""), std::string::npos);
+  EXPECT_FALSE(MainWindowShown());
+  SetSetting("Condition", "MultiScreen", "1");
+  Run(kClose);
+  EXPECT_TRUE(MainWindowShown());
+}
+
+TEST_F(Bxmrwin, CatalogueDriveAndProbeBoxes) {
+  // No configured drive holds the catalogue.
+  SetSetting("CDROM", "Drive1", "R:\\");
+  Run(kClose);
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{"16|ＣＤＲＯＭドライブを確定できません\\n終了します"});
+  EXPECT_FALSE(MainWindowShown());
+  // The makers file cannot be opened.
+  SetSetting("CDROM", "Drive1", "Q:\\");
+  fs::remove(At("Q/BXMR/MKRNM.BTR"));
+  Run(kClose);
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{
+                "16|[ファイル・オープン]\\nＣＤ－ＲＯＭドライブを確認してください\\nCode= 12"});
+  EXPECT_FALSE(MainWindowShown());
+}
+
+TEST_F(Bxmrwin, OneErrorBoxPerMissingSettingInReadingOrder) {
+  SetSetting("ExtApp", "Send_Class", "");
+  SetSetting("Directory", "SendDir", "");
+  SetSetting("Condition", "Version", "");
+  SetSetting("CDROM", "Drive_Max", "3");
+  SetSetting("CDROM", "Drive2", "");  // Drive2 and Drive3 missing
+  Run(kClose);
+  const std::string head =
+      "16|初期化ファイルが読み込めません\\nファイル:qrvornky.ini\\nセクション:";
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{head + "ExtApp", head + "Directory",
+                                               head + "Condition", head + "CDROM", head + "CDROM",
+                                               "33|BEXMORAを終了しますか？"}));
+  EXPECT_TRUE(MainWindowShown());
+}
+
+TEST_F(Bxmrwin, WorkDatabaseSlots) {
+  // Copies 1 and 2 belong to running programs, copy 3 is left over from a crash.
+  for (int n : {1, 2, 3}) WriteFile(At("C/VORN/BEX_" + std::to_string(n) + ".MDB"), "copy");
+  Holder running({At("C/VORN/BEX_1.LDB"), At("C/VORN/BEX_2.LDB")});
+  ASSERT_EQ(
+      Run("expect fWBxmr01 Caption \"BEXMORA for Windows [3]\"\n" + std::string(kLeaveRunning)), 0)
+      << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  EXPECT_EQ(ReadFile(At("C/VORN/BEX_1.MDB")), "copy");
+  EXPECT_EQ(ReadFile(At("C/VORN/BEX_2.MDB")), "copy");
+  // The run ended without its orderly stop: its copy stays, a compacted copy of the template
+  // with the five start-up tables empty.
+  auto db = workdb::Database::Open(At("C/VORN/BEX_3.MDB"));
+  ASSERT_TRUE(db.ok()) << db.status().message();
+  for (const char* t : {"WBXMR01", "HED_TBL", "SELSHO_TBL", "ENTSHO_TBL", "TOKKI_TBL"}) {
+    auto rs = db.value().OpenRecordset(std::string("SELECT COUNT(*) AS N FROM ") + t,
+                                       workdb::RecordsetType::kForwardOnly);
+    ASSERT_TRUE(rs.ok()) << t;
+    EXPECT_EQ(rs.value()->Integer("N").value_or(-1), 0) << t;
+  }
+  EXPECT_FALSE(fs::exists(At("C/VORN/bextbl2.mdb")));
+}
+
+TEST_F(Bxmrwin, StartUpEmptiesTheTablesOfATemplateThatHoldsRows) {
+  {
+    auto db = workdb::Database::Open(At("C/VORN/BEX1.MDB"));
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(db.value().Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (1, '10001')").ok());
+    ASSERT_TRUE(db.value().Execute("INSERT INTO WBXMR40 (WBXMR40ID) VALUES (7)").ok());
+  }
+  ASSERT_EQ(Run("expect fWBxmr01.TDBGrid1 RecordCount 0\n" + std::string(kLeaveRunning)), 0)
+      << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+  ASSERT_TRUE(db.ok());
+  auto rs = db.value().OpenRecordset("SELECT WBXMR40ID FROM WBXMR40",
+                                     workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(rs.ok());
+  EXPECT_EQ(rs.value()->Integer("WBXMR40ID").value_or(-1), 7);  // the other tables are kept
+}
+
+TEST_F(Bxmrwin, MissingTemplateOrUnusableCopySaysSoAndEnds) {
+  const std::string templ = ReadFile(At("C/VORN/BEX1.MDB"));
+  fs::remove(At("C/VORN/BEX1.MDB"));
+  Run(kClose);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         "16|作業データベースのひな形がありません。\\nC:\\\\VORN\\\\BEX1.MDB"});
+  EXPECT_FALSE(MainWindowShown());
+  WriteFile(At("C/VORN/BEX1.MDB"), "not a database");
+  Run(kClose);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         "16|作業データベースを開けません。\\nC:\\\\VORN\\\\BEX_1.MDB"});
+  EXPECT_FALSE(MainWindowShown());
+  // With the template back the next start works, on slot 1 again.
+  WriteFile(At("C/VORN/BEX1.MDB"), templ);
+  Run("expect fWBxmr01 Caption \"BEXMORA for Windows [1]\"\n" + std::string(kClose));
+  EXPECT_TRUE(MainWindowShown());
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+}
+
+// Hand-over mode: VORNDir under USR\VORN and user class 2.
+class HandOver : public Bxmrwin {
+ protected:
+  void SetUp() override {
+    Bxmrwin::SetUp();
+    fs::create_directories(At("C/USR"));
+    fs::rename(At("C/VORN"), At("C/USR/VORN"));
+    SetIni("C:\\WINDOWS\\QVINST.INI", "InstInfo", "Install", "C:\\USR\\VORN");
+    SetIni("C:\\USR\\VORN\\qrvornky.ini", "Directory", "VORNDir", "C:\\USR\\VORN");
+    SetIni("C:\\USR\\VORN\\qrvornky.ini", "Directory", "SendDir", "C:\\USR\\VORN\\SEND");
+    SetIni("C:\\USR\\VORN\\qrvornky.ini", "ExtApp", "User_Class", "2");
+  }
+};
+
+TEST_F(HandOver, FirstLineOfBexInFillsTheVehicleBoxes) {
+  struct Case {
+    std::string line;
+    const char *r1, *r2, *code;
+  };
+  const Case cases[] = {
+      {"123456789", "12345", "6789", ""},
+      {"12345678", "12345", "0678", ""},
+      {"  12345678 ", "  123", "0456", ""},
+      {std::string(9, ' ') + "ABC-123" + std::string(11, ' '), "", "", "ABC-123"},
+      {std::string(8, ' ') + "XYZ-9" + std::string(13, ' '), "", "", "XYZ-9"},
+      {"12345", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.line + "'");
+    WriteFile(At("C/USR/VORN/SEND/BEX_IN.DAT"), c.line + "\r\n987654321\r\n");
+    ASSERT_EQ(Run(std::string("expect fWBxmr01.txtRuibetu1 Text \"") + c.r1 + "\"\n" +
+                  "expect fWBxmr01.txtRuibetu2 Text \"" + c.r2 + "\"\n" +
+                  "expect fWBxmr01.txtCarTypeCode Text \"" + c.code + "\"\n" + kClose),
+              0)
+        << transcript_;
+    EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+    // The file is read, never changed; the toolbar hands over in this mode.
+    EXPECT_EQ(ReadFile(At("C/USR/VORN/SEND/BEX_IN.DAT")), c.line + "\r\n987654321\r\n");
+  }
+}
+
+TEST_F(HandOver, ToolbarOffersTheHandOverInsteadOfTheCatalogueSwitch) {
+  ASSERT_EQ(Run("expect fWBxmr01.Toolbar1 Button(10) \"disabled tip=SIへの引継ぎ\"\n"
+                "expect fWBxmr01.Toolbar1 Button(11) \"enabled tip=\"\n" +
+                std::string(kClose)),
+            0)
+      << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+}
+
+TEST_F(Bxmrwin, LayoutIsRestoredAtStartAndSavedAtTheEnd) {
+  SetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "top", "1230");
+  SetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "left", "480");
+  SetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "height", "9000");
+  SetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "width", "13000");
+  SetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "GridColm", "1200, 0, 980");
+  ASSERT_EQ(Run("expect fWBxmr01 Top 1230\nexpect fWBxmr01 Left 480\n"
+                "expect fWBxmr01 Height 9000\nexpect fWBxmr01 Width 13000\n"
+                "resize fWBxmr01 14000 9500\n" +
+                std::string(kClose)),
+            0)
+      << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  EXPECT_EQ(GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "top"), "1230");
+  EXPECT_EQ(GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "width"), "14000");
+  EXPECT_EQ(GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "height"), "9500");
+  const std::string cols = GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "GridColm");
+  EXPECT_EQ(cols.rfind("1200, 1215, 980, 1215", 0), 0u) << cols;
+  EXPECT_EQ(Count(cols, ","), 17);
+  // The settings of the same file are untouched.
+  EXPECT_EQ(GetIni("C:\\VORN\\qrvornky.ini", "ExtApp", "Send_Class"), "4");
+}
+
+}  // namespace

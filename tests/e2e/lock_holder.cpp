@@ -1,0 +1,35 @@
+// Stands in for running copies of Bxmrwin in the end-to-end tests: holds the single-instance
+// lock (--instance) and the lock files named on the command line until its standard input closes.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/winapi/instance.h"
+#include "platform/winapi/paths.h"
+#include "platform/workdb/lock_file.h"
+
+int main(int argc, char** argv) {
+  std::vector<workdb::LockFile> locks;
+  std::vector<winapi::NamedLock> instance;
+  std::string root_dir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--root" && i + 1 < argc) {
+      root_dir = argv[++i];
+    } else if (arg == "--instance") {
+      winapi::Root root(root_dir);
+      auto lock = winapi::AcquireSingleInstance(root, "Bxmrwin");
+      if (!lock.ok()) return 2;
+      instance.push_back(std::move(lock.value()));
+    } else {
+      auto lock = workdb::LockFile::Acquire(arg);
+      if (!lock.ok()) return 3;
+      locks.push_back(std::move(lock.value()));
+    }
+  }
+  std::cout << "ready" << std::endl;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  return 0;
+}

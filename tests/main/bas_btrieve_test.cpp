@@ -1,0 +1,183 @@
+// The record-manager access pattern, the status box and the single-record look-ups.
+#include "main/startup/bas_btrieve.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/recmgr/record_buffer.h"
+#include "platform/text/vb.h"
+#include "tests/main/installation.h"
+
+namespace startup {
+namespace {
+
+using recmgr::RecordBuffer;
+
+class Catalogue : public Installation {
+ protected:
+  void SetUp() override {
+    Installation::SetUp();
+    b_->g.gstrDataDir = "Q:\\BXMR";
+    b_->g.gstrTitle = "BEXMORA for Windows [1]";
+    const winapi::Root* root = root_.get();
+    b_->g.btr = std::make_unique<recmgr::RecordManager>(
+        [root](std::string_view p) { return root->Map(p).value_or(""); });
+
+    std::vector<std::string> shncd;
+    for (const char* code : {"010", "030", "070", "090"}) {
+      RecordBuffer<recmgr::ShncdRecord> r;
+      r.Set(recmgr::ShncdRecord::kSHOCODE, code);
+      r.Set(recmgr::ShncdRecord::kSHONAME, std::string("群") + code);
+      shncd.emplace_back(r.view());
+    }
+    WriteRecords("Q/BXMR/SHNCD.BTR", "SHNCD.BTR", shncd);
+
+    RecordBuffer<recmgr::TkextRecord> t;
+    t.Set(recmgr::TkextRecord::kTOKEXT, "T001");
+    t.Set(recmgr::TkextRecord::kTEXT1, "注意");
+    t.Set(recmgr::TkextRecord::kTEXT2, "詳細");
+    WriteRecords("Q/BXMR/TKEXT.BTR", "TKEXT.BTR", {std::string(t.view())});
+
+    RecordBuffer<recmgr::PoextRecord> p;
+    p.Set(recmgr::PoextRecord::kHANEXT, "A01");
+    p.Set(recmgr::PoextRecord::kREPBNO, "NEW-1", 0);
+    p.Set(recmgr::PoextRecord::kREPBNO, "NEW-2", 1);
+    WriteRecords("Q/BXMR/POEXT.BTR", "POEXT.BTR", {std::string(p.view())});
+
+    RecordBuffer<recmgr::CrshnRecord> c;
+    c.Set(recmgr::CrshnRecord::kMKRCODE, "TY");
+    c.Set(recmgr::CrshnRecord::kSHANAME, "カローラ");
+    c.Set(recmgr::CrshnRecord::kCOUNT, "002");
+    WriteRecords("Q/BXMR/CRSHN.BTR", "CRSHN.BTR", {std::string(c.view())});
+
+    RecordBuffer<recmgr::PcdnmRecord> n;
+    n.Set(recmgr::PcdnmRecord::kSHOCODE, "030");
+    n.Set(recmgr::PcdnmRecord::kPARTSNO, "10001");
+    n.Set(recmgr::PcdnmRecord::kPTSNAME, "ヘッドランプバルブ");
+    WriteRecords("Q/BXMR/PCDNM.BTR", "PCDNM.BTR", {std::string(n.view())});
+  }
+};
+
+TEST(BtrieveStatusText, Table) {
+  const std::pair<int, const char*> cases[] = {
+      {2, "物理的なディスクI/Oエラー"}, {3, "未オープンエラー"},
+      {6, "キーナンバーが不正"},        {22, "データのバッファレングスが不正"},
+      {46, "アクセス不可能"},           {84, "レコードまたはページがロック中"},
+      {85, "ファイルがロック中"},       {86, "ファイルテーブルフル"},
+      {87, "ハンドルテーブルフル"},     {88, "モードエラー"},
+      {0, "Btrieveエラー  Code= 0"},    {4, "Btrieveエラー  Code= 4"},
+      {9, "Btrieveエラー  Code= 9"},    {12, "Btrieveエラー  Code= 12"},
+      {20, "Btrieveエラー  Code= 20"},
+  };
+  for (const auto& [status, want] : cases) {
+    EXPECT_EQ(BtrieveStatusText(static_cast<std::int16_t>(status)), want);
+  }
+}
+
+TEST_F(Catalogue, StatusBoxCarriesTheProgramTitle) {
+  ShowBtrieveError(*b_, 85);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, "BtrieveError\rファイルがロック中");
+  EXPECT_EQ(host_->boxes[0].style, 16);
+  EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
+}
+
+TEST_F(Catalogue, GetShncdWidensTwoCharacterCodes) {
+  struct Case {
+    const char* code;
+    const char* code_after;
+    int status;
+  };
+  const Case cases[] = {
+      {" 03", "030", 0}, {"03 ", "030", 0}, {"070", "070", 0}, {"3", "3", 4}, {"05", "050", 4},
+  };
+  for (const Case& c : cases) {
+    std::string code = c.code;
+    EXPECT_EQ(GetShncd(*b_, code), c.status) << c.code;
+    EXPECT_EQ(text::vb::Trim(code), c.code_after) << c.code;
+    EXPECT_EQ(b_->g.btr->OpenFileCount(), 0u);
+  }
+  std::string code = "03";
+  ASSERT_EQ(GetShncd(*b_, code), 0);
+  EXPECT_EQ(text::vb::Trim(b_->g.gudtShncd.Get(recmgr::ShncdRecord::kSHONAME)), "群030");
+}
+
+TEST_F(Catalogue, GetTkextReadsAMissingNoteAsBlankTexts) {
+  std::string code = "T001";
+  EXPECT_EQ(GetTkext(*b_, code), 0);
+  EXPECT_EQ(text::vb::Trim(b_->g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1)), "注意");
+  code = "T999";
+  EXPECT_EQ(GetTkext(*b_, code), 0);
+  EXPECT_EQ(b_->g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1), std::string(80, ' '));
+  EXPECT_EQ(b_->g.gudtTkext.Get(recmgr::TkextRecord::kTEXT2), std::string(255, ' '));
+  // The same when the file cannot be opened.
+  code = "T001";
+  b_->g.gstrDataDir = "Q:\\NONE";
+  EXPECT_EQ(GetTkext(*b_, code), 0);
+  EXPECT_EQ(b_->g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1), std::string(80, ' '));
+}
+
+TEST_F(Catalogue, GetPoextBlanksItsBufferForAnAbsentCode) {
+  std::string code = "A01";
+  EXPECT_EQ(GetPoext(*b_, code), 0);
+  EXPECT_EQ(text::vb::Trim(b_->g.gudtPoext.Get(recmgr::PoextRecord::kREPBNO, 1)), "NEW-2");
+  code = "B02";
+  EXPECT_EQ(GetPoext(*b_, code), 0);
+  EXPECT_EQ(text::vb::Trim(b_->g.gudtPoext.Get(recmgr::PoextRecord::kREPBNO, 0)), "");
+}
+
+TEST_F(Catalogue, GetCrshnAndGetPcdnm) {
+  b_->g.gstrMkrCode = "TY";
+  b_->g.gstrShaName = "カローラ";
+  EXPECT_EQ(GetCrshn(*b_), 0);
+  EXPECT_EQ(b_->g.gudtCrshn.Get(recmgr::CrshnRecord::kCOUNT), "002");
+  b_->g.gstrShaName = "クラウン";
+  EXPECT_EQ(GetCrshn(*b_), 4);
+
+  std::string part = "10001";
+  EXPECT_EQ(GetPcdnm(*b_, part), 0);
+  EXPECT_EQ(b_->g.gudtPcdnm.Get(recmgr::PcdnmRecord::kSHOCODE), "030");
+  part = "99999";
+  EXPECT_EQ(GetPcdnm(*b_, part), 4);
+}
+
+TEST_F(Catalogue, FileThatCannotBeOpenedGivesItsOpenStatusNeverZero) {
+  b_->g.gstrDataDir = "Q:\\NONE";
+  b_->g.gstrMkrCode = "TY";
+  std::string code = "030";
+  EXPECT_EQ(GetCrshn(*b_), recmgr::kStatusFileNotFound);
+  EXPECT_EQ(GetShncd(*b_, code), recmgr::kStatusFileNotFound);
+  EXPECT_EQ(GetPoext(*b_, code), recmgr::kStatusFileNotFound);
+  EXPECT_EQ(GetPcdnm(*b_, code), recmgr::kStatusFileNotFound);
+  EXPECT_TRUE(host_->boxes.empty());
+}
+
+TEST_F(Catalogue, TrappedFailureShowsTheStatusBoxAndGivesMinusOne) {
+  b_->g.btr.reset();
+  std::string code = "030";
+  EXPECT_EQ(GetShncd(*b_, code), -1);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, "BtrieveError\rBtrieveエラー  Code= 0");
+}
+
+TEST_F(Catalogue, LookUpOnTheSecondBlockLeavesAScanOnTheFirstIntact) {
+  BxmrState& g = b_->g;
+  ASSERT_EQ(OpenCatalog(*b_, g.gbytPosBlock, "SHNCD.BTR", g.gudtShncd.span()), 0);
+  std::string key = "";
+  ASSERT_EQ(
+      ReadCatalog(*b_, recmgr::kOpGetGreaterOrEqual, g.gbytPosBlock, g.gudtShncd.span(), key, 0),
+      0);
+  EXPECT_EQ(g.gudtShncd.Get(recmgr::ShncdRecord::kSHOCODE), "010");
+  std::string note = "T001";
+  ASSERT_EQ(GetTkext(*b_, note), 0);
+  EXPECT_EQ(text::vb::Trim(g.gudtTkext.Get(recmgr::TkextRecord::kTEXT2)), "詳細");
+  std::vector<std::string> rest;
+  while (ReadCatalog(*b_, recmgr::kOpGetNext, g.gbytPosBlock, g.gudtShncd.span(), key, 0) == 0) {
+    rest.push_back(g.gudtShncd.Get(recmgr::ShncdRecord::kSHOCODE));
+  }
+  EXPECT_EQ(rest, (std::vector<std::string>{"030", "070", "090"}));
+  CloseCatalog(*b_, g.gbytPosBlock, g.gudtShncd.span());
+  EXPECT_EQ(g.btr->OpenFileCount(), 0u);
+}
+
+}  // namespace
+}  // namespace startup

@@ -1,0 +1,157 @@
+// Process and window utilities through the test host's process and window lists.
+#include "main/startup/bas_hto_i.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/main/installation.h"
+
+namespace startup {
+namespace {
+
+class Utilities : public Installation {
+ protected:
+  void SetUp() override {
+    Installation::SetUp();
+    b_->g.gstrWinDir = "C:\\WINDOWS\\";
+    b_->g.gstrKeyIni = "qrvornky.ini";
+    b_->g.gstrVornDir = "C:\\VORN";
+  }
+};
+
+TEST_F(Utilities, OrderEntryProgramIsFoundByTheEndOfItsName) {
+  struct Case {
+    const char* exe;
+    bool running;
+  };
+  const Case cases[] = {
+      {"UOE.EXE", true},   {"uoe.exe", true}, {"Uoe", true},   {"MYUOE.EXE", true},
+      {"UOE2.EXE", false}, {"UOEX", false},   {"bash", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe);
+    host_->started.clear();
+    host_->processes = {{1, "init"}, {4242, c.exe}};
+    ProcessUoeCheck(*b_);
+    if (c.running) {
+      EXPECT_TRUE(host_->started.empty());
+    } else {
+      ASSERT_EQ(host_->started.size(), 1u);
+      EXPECT_EQ(host_->started[0], std::vector<std::string>{"C:\\VORN\\UOE\\UOE.EXE"});
+    }
+  }
+  // The path is the same with a trailing separator.
+  b_->g.gstrVornDir = "C:\\VORN\\";
+  host_->started.clear();
+  ProcessUoeCheck(*b_);
+  ASSERT_EQ(host_->started.size(), 1u);
+  EXPECT_EQ(host_->started[0], std::vector<std::string>{"C:\\VORN\\UOE\\UOE.EXE"});
+  EXPECT_TRUE(host_->boxes.empty());
+}
+
+TEST_F(Utilities, OrderEntryCheckFailures) {
+  host_->processes_ok = false;
+  ProcessUoeCheck(*b_);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, "失敗");
+  EXPECT_EQ(host_->boxes[0].style, 64);
+  EXPECT_EQ(host_->boxes[0].title, "確認");
+  EXPECT_TRUE(host_->started.empty());
+
+  host_->boxes.clear();
+  host_->processes_ok = true;
+  host_->processes = {{1, "init"}};
+  host_->start_status = core::Status(53, "ファイルが見つかりません。");
+  ProcessUoeCheck(*b_);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, "ファイルが見つかりません。");
+  EXPECT_EQ(host_->boxes[0].style, 16);
+  EXPECT_EQ(host_->boxes[0].title, "ProcessUoeCheck");
+}
+
+TEST_F(Utilities, IsProcessRunningMatchesPartOfTheName) {
+  host_->processes = {{7, "VORN2ONL.EXE"}, {8, "Bxmrwin"}};
+  EXPECT_TRUE(IsProcessRunning(*b_, "VORN2ONL"));
+  EXPECT_TRUE(IsProcessRunning(*b_, "vorn2onl.exe"));
+  EXPECT_TRUE(IsProcessRunning(*b_, "BXMRWIN.EXE"));
+  EXPECT_TRUE(IsProcessRunning(*b_, "2ONL"));
+  EXPECT_FALSE(IsProcessRunning(*b_, "UOE"));
+}
+
+TEST_F(Utilities, HarrowModeAndHandheldFolder) {
+  const std::tuple<const char*, const char*, bool> cases[] = {{"2", "HARROW", true},
+                                                              {"2", "harrow", true},
+                                                              {"1", "HARROW", false},
+                                                              {"2", "DORVALIX", false},
+                                                              {"", "HARROW", false}};
+  for (const auto& [send, online, want] : cases) {
+    b_->g.gstrSendClass = send;
+    b_->g.gstrOnline = online;
+    EXPECT_EQ(IsHarrowMode(*b_), want) << send << " " << online;
+  }
+  EXPECT_FALSE(HandheldFolderExists(*b_));
+  std::filesystem::create_directories(tmp_.At("C/Quorin/RX-Pocket"));
+  EXPECT_TRUE(HandheldFolderExists(*b_));
+}
+
+TEST_F(Utilities, CatalogueWindowIsActivatedOrTheProgramStarted) {
+  host_->windows = {
+      {10, "qva010 quorin vorn for windows [1]", "cls", "VORNWIN", 99, true},  // has a parent
+      {11, "", "untitled", "", 0, true},
+      {12, "QVA010 Quorin Vorn for Windows [1]", "cls", "VORNWIN", 0, false},  // hidden
+      {13, "QVA010 QUORIN VORN FOR WINDOWS [1]", "cls", "VORNWIN", 0, true},
+  };
+  host_->iconic = {13};
+  EXPECT_TRUE(ActivateOrStartCatalog(*b_, "C:\\VORN\\VORNWIN.EXE"));
+  EXPECT_EQ(host_->restored, std::vector<std::uint64_t>{13});
+  EXPECT_EQ(host_->activated, std::vector<std::uint64_t>{13});
+  EXPECT_TRUE(host_->started.empty());
+  // The untitled window's entry was taken by the next window.
+  ASSERT_EQ(b_->g.gudtWindows.size(), 3u);
+  EXPECT_EQ(b_->g.gudtWindows[1].hwnd, 12u);
+
+  host_->windows.pop_back();
+  EXPECT_TRUE(ActivateOrStartCatalog(*b_, "C:\\VORN\\VORNWIN.EXE"));
+  ASSERT_EQ(host_->started.size(), 1u);
+  EXPECT_EQ(host_->started[0], (std::vector<std::string>{"C:\\VORN\\VORNWIN.EXE", "QVSTRT"}));
+
+  host_->windows_ok = false;
+  EXPECT_FALSE(ActivateOrStartCatalog(*b_, "C:\\VORN\\VORNWIN.EXE"));
+}
+
+TEST_F(Utilities, FileNameOnly) {
+  EXPECT_EQ(FileNameOnly(std::string("C:\\A\\B\\UOE.EXE\0junk", 20)), "UOE.EXE");
+  EXPECT_EQ(FileNameOnly("UOE.EXE"), "UOE.EXE");
+  EXPECT_EQ(FileNameOnly("C:\\A\\"), "");
+}
+
+TEST_F(Utilities, CdDriveList) {
+  Settings s = DefaultSettings();
+  s["CDROM"] = {{"Drive_Max", "2"}, {"Drive1", "D:"}, {"Drive2", "E:\\"}};
+  WriteSettings(s);
+  std::int16_t count = -1;
+  std::string list = "x";
+  GetCDDriveList(*b_, count, list);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(list, "D:\\*E:\\*");
+  EXPECT_TRUE(host_->boxes.empty());
+
+  s["CDROM"] = {{"Drive_Max", "3"}, {"Drive1", "D:"}, {"Drive3", "F:"}};
+  WriteSettings(s);
+  GetCDDriveList(*b_, count, list);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(list, "D:\\*F:\\*");
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text,
+            "初期化ファイルが読み込めません\rファイル:qrvornky.ini\rセクション:CDROM");
+
+  s["CDROM"].clear();
+  WriteSettings(s);
+  host_->boxes.clear();
+  GetCDDriveList(*b_, count, list);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(list, "");
+  EXPECT_EQ(host_->boxes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace startup

@@ -1,0 +1,438 @@
+// The start-up sequence: settings, start token, hand-over mode, single copy, catalogue drive,
+// record-manager probe, hand-over files.
+#include "main/startup/fwbxmr00.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "main/startup/bas_common.h"
+#include "tests/main/fake_screens.h"
+#include "tests/main/installation.h"
+
+namespace startup {
+namespace {
+
+class Startup : public Installation {
+ protected:
+  StartOutcome Run(std::string_view command_line = "") { return Main(*b_, screens_, command_line); }
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> out;
+    for (const Box& box : host_->boxes) out.push_back(box.text);
+    return out;
+  }
+  void SetFolderTime(const std::string& rel, int seconds) {
+    std::filesystem::last_write_time(tmp_.At(rel), std::filesystem::file_time_type::clock::now() +
+                                                       std::chrono::seconds(seconds));
+  }
+  FakeScreens screens_;
+};
+
+TEST_F(Startup, ShowsTheMainWindowOnAGoodInstallation) {
+  ASSERT_EQ(Run(), StartOutcome::kRunning);
+  EXPECT_TRUE(host_->boxes.empty());
+  EXPECT_EQ(screens_.steps, (std::vector<std::string>{"startup shown", "main loaded", "main shown",
+                                                      "startup unloaded"}));
+  EXPECT_EQ(b_->g.gstrWinDir, "C:\\WINDOWS\\");
+  EXPECT_EQ(b_->g.gstrDataDir, "Q:\\BXMR");
+  EXPECT_EQ(b_->g.gstrInstanceNo, "1");
+  EXPECT_EQ(b_->g.gstrWorkDbName, "\\BEX_1.MDB");
+  EXPECT_TRUE(b_->g.gdbWork.IsOpen());
+  EXPECT_EQ(b_->g.gstrTableNames[5], "SELSHO_TBL");
+  EXPECT_EQ(b_->g.gudtRubet.Get(recmgr::RubetRecord::kSAIYOU), "      ");
+  EXPECT_EQ(host_->pointer, kPointerHourglass);  // the main window's Load restores it
+  EXPECT_EQ(host_->do_events, 1);
+  EXPECT_FALSE(b_->g.gblnHandOver);
+}
+
+TEST_F(Startup, StartTokenRule) {
+  struct Case {
+    const char* send_class;  // nullptr: missing
+    const char* command_line;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"2", "anything at all", true},
+      {"2", "", true},
+      {"1", "", false},
+      {"1", "QVSTRT", true},
+      {"4", "qvstrt", true},
+      {"4", "QVSTRT ", false},
+      {"4", " QVSTRT", false},
+      {"ABC", "QVSTRT", true},
+      {"ABC", "X", false},
+      {"3", "", true},
+      {nullptr, "", false},
+      {nullptr, "QVSTRT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.send_class ? c.send_class : "(missing)") + " / '" + c.command_line +
+                 "'");
+    Settings s = DefaultSettings();
+    if (c.send_class) {
+      s["ExtApp"]["Send_Class"] = c.send_class;
+    } else {
+      s["ExtApp"].erase("Send_Class");
+    }
+    WriteSettings(s);
+    TestHost host(*root_);
+    Bxmr b(host);
+    FakeScreens screens;
+    EXPECT_EQ(Main(b, screens, c.command_line) == StartOutcome::kRunning, c.runs);
+    // A refused start keeps its slot's copy (the next start deletes it); no window showed.
+    EXPECT_FALSE(b.g.gstrWorkDbPath.empty());
+    if (!c.runs) {
+      EXPECT_TRUE(screens.steps.empty());
+    }
+    if (!c.send_class) {
+      ASSERT_EQ(host.boxes.size(), 1u);
+      EXPECT_EQ(host.boxes[0].text,
+                "初期化ファイルが読み込めません\rファイル:qrvornky.ini\r"
+                "セクション:ExtApp");
+    } else {
+      EXPECT_TRUE(host.boxes.empty());
+    }
+  }
+}
+
+TEST_F(Startup, MissingSettingsAreReportedOneBoxEachInReadingOrder) {
+  Settings s = DefaultSettings();
+  s["ExtApp"] = {{"Send_Class", "2"}};
+  s["Directory"].erase("SendDir");
+  s["Condition"] = {{"MultiScreen", "1"}, {"Online", "X"}};
+  s["CDROM"] = {{"Drive_Max", "2"}, {"Drive2", "Q:"}};
+  WriteSettings(s);
+  ASSERT_EQ(Run(), StartOutcome::kRunning);
+  const std::string head = "初期化ファイルが読み込めません\rファイル:qrvornky.ini\rセクション:";
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{head + "Directory", head + "Condition", head + "CDROM"}));
+  for (const Box& box : host_->boxes) {
+    EXPECT_EQ(box.style, 16);
+    EXPECT_EQ(box.title, "BEXMORA for Windows");
+  }
+  EXPECT_EQ(b_->g.gstrDataDir, "Q:\\BXMR");
+}
+
+TEST_F(Startup, MissingVornDirNamesTheFileAsWrittenThenTheTemplateBoxEnds) {
+  Settings s = DefaultSettings();
+  s["Directory"].erase("VORNDir");
+  WriteSettings(s);
+  EXPECT_EQ(Run(), StartOutcome::kEnded);
+  ASSERT_EQ(host_->boxes.size(), 2u);
+  EXPECT_EQ(host_->boxes[0].text,
+            "初期化ファイルが読み込めません\rファイル:Qrvorky.ini\rセクション:Directory");
+  EXPECT_EQ(host_->boxes[1].text, "作業データベースのひな形がありません。\r\\BEX1.MDB");
+  EXPECT_EQ(host_->boxes[1].style, 16);
+  EXPECT_TRUE(host_->ended);
+}
+
+TEST_F(Startup, MissingDriveMaxLeavesNoDriveAndTheProbeEnds) {
+  Settings s = DefaultSettings();
+  s["CDROM"].clear();
+  WriteSettings(s);
+  EXPECT_EQ(Run(), StartOutcome::kEnded);
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "初期化ファイルが読み込めません\rファイル:qrvornky.ini\rセクション:CDROM");
+  EXPECT_EQ(
+      texts[1].rfind("[ファイル・オープン]\rＣＤ－ＲＯＭドライブを確認してください\rCode= ", 0),
+      0u);
+  EXPECT_EQ(b_->g.gstrDataDir, "\\BXMR");
+  // The record manager was stopped.
+  std::string none;
+  std::int32_t len = 0;
+  EXPECT_EQ(b_->g.btr->Call(recmgr::kOpGetFirst, b_->g.gbytPosBlock, b_->g.gudtMkrnm.span(), len,
+                            none, 0, 0),
+            recmgr::kStatusInactive);
+}
+
+TEST_F(Startup, UnusableDriveMaxEndsWithoutAMessageOfItsOwn) {
+  Settings s = DefaultSettings();
+  s["CDROM"]["Drive_Max"] = "none";
+  WriteSettings(s);
+  EXPECT_EQ(Run(), StartOutcome::kEnded);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text.rfind("[ファイル・オープン]", 0), 0u);
+}
+
+TEST_F(Startup, MakersFileThatCannotBeOpenedEndsWithTheOpenBox) {
+  std::filesystem::remove(tmp_.At("Q/BXMR/MKRNM.BTR"));
+  EXPECT_EQ(Run(), StartOutcome::kEnded);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text,
+            "[ファイル・オープン]\rＣＤ－ＲＯＭドライブを確認してください\rCode= 12");
+  EXPECT_EQ(host_->boxes[0].style, 16);
+  EXPECT_EQ(screens_.steps, std::vector<std::string>{"startup shown"});
+}
+
+TEST_F(Startup, CatalogueDriveIsTheNewestBxmrFolder) {
+  struct Case {
+    const char* name;
+    Settings::mapped_type cdrom;
+    int q_age, r_age;  // seconds relative to now; 0: no such folder
+    const char* want;  // nullptr: the drive box ends the program
+    int setting_boxes;
+  };
+  const Case cases[] = {
+      {"newer second",
+       {{"Drive_Max", "2"}, {"Drive1", "Q:"}, {"Drive2", "R:\\"}},
+       -100,
+       -10,
+       "R:\\BXMR",
+       0},
+      {"newer first",
+       {{"Drive_Max", "2"}, {"Drive1", "Q:"}, {"Drive2", "R:\\"}},
+       -10,
+       -100,
+       "Q:\\BXMR",
+       0},
+      {"equal times keep the first",
+       {{"Drive_Max", "2"}, {"Drive1", "R:"}, {"Drive2", "Q:"}},
+       -50,
+       -50,
+       "R:\\BXMR",
+       0},
+      {"a missing folder is skipped",
+       {{"Drive_Max", "2"}, {"Drive1", "R:"}, {"Drive2", "Q:"}},
+       -50,
+       0,
+       "Q:\\BXMR",
+       0},
+      {"a missing key is reported", {{"Drive_Max", "2"}, {"Drive2", "Q:"}}, -50, 0, "Q:\\BXMR", 1},
+      {"no drive holds the catalogue", {{"Drive_Max", "1"}, {"Drive1", "R:"}}, 0, 0, nullptr, 0},
+      {"a missing Drive1 is the current drive's root, newest here",
+       {{"Drive_Max", "2"}, {"Drive2", "Q:"}},
+       -50,
+       0,
+       nullptr,
+       1},
+      {"1.4 rounds to one drive",
+       {{"Drive_Max", "1.4"}, {"Drive1", "Q:"}, {"Drive2", "R:"}},
+       -10,
+       -1,
+       "Q:\\BXMR",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(tmp_.At("Q"));
+    std::filesystem::remove_all(tmp_.At("R"));
+    std::filesystem::create_directories(tmp_.At("Q"));
+    std::filesystem::create_directories(tmp_.At("R"));
+    if (c.q_age) {
+      WriteRecords("Q/BXMR/MKRNM.BTR", "MKRNM.BTR", {});
+      SetFolderTime("Q/BXMR", c.q_age);
+    }
+    std::filesystem::remove_all(tmp_.At("C/BXMR"));
+    if (std::string(c.name).rfind("a missing Drive1", 0) == 0) {
+      std::filesystem::create_directories(tmp_.At("C/BXMR"));
+      SetFolderTime("C/BXMR", -1);
+    }
+    if (c.r_age) {
+      WriteRecords("R/BXMR/MKRNM.BTR", "MKRNM.BTR", {});
+      SetFolderTime("R/BXMR", c.r_age);
+    }
+    Settings s = DefaultSettings();
+    s["CDROM"] = c.cdrom;
+    WriteSettings(s);
+    TestHost host(*root_);
+    Bxmr b(host);
+    b.g.gstrWinDir = "C:\\WINDOWS\\";
+    b.g.gstrKeyIni = "qrvornky.ini";
+    std::optional<std::string> drive = GetCDDrive(b);
+    if (c.want == nullptr) {
+      EXPECT_FALSE(drive.has_value());
+      ASSERT_EQ(static_cast<int>(host.boxes.size()), 1 + c.setting_boxes);
+      EXPECT_EQ(host.boxes.back().text, "ＣＤＲＯＭドライブを確定できません\r終了します");
+    } else {
+      ASSERT_TRUE(drive.has_value());
+      EXPECT_EQ(*drive + "\\BXMR", c.want);
+      EXPECT_EQ(static_cast<int>(host.boxes.size()), c.setting_boxes);
+    }
+  }
+}
+
+TEST_F(Startup, HandOverMode) {
+  struct Case {
+    const char* multi;  // nullptr: missing
+    const char* user_class;
+    const char* vorn_dir;
+    bool hand_over;
+  };
+  const Case cases[] = {
+      {nullptr, "1", "C:\\USR\\VORN\\", true},  // User_Class is not read
+      {"0", "2", "c:\\usr\\vorn", true},       {"1", "3", "C:\\USR\\VORN", true},
+      {"1", "", "C:\\USR\\VORN", true},        {"1", "1", "C:\\USR\\VORN", false},
+      {"1", "2", "C:\\VORN", false},
+  };
+  std::filesystem::create_directories(tmp_.At("C/USR/VORN"));
+  std::filesystem::copy_file(TemplatePath(), tmp_.At("C/USR/VORN/BEX1.MDB"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vorn_dir) + " " + c.user_class);
+    Settings s = DefaultSettings();
+    s["Directory"]["VORNDir"] = c.vorn_dir;
+    s["ExtApp"]["User_Class"] = c.user_class;
+    if (c.multi) {
+      s["Condition"]["MultiScreen"] = c.multi;
+    } else {
+      s["Condition"].erase("MultiScreen");
+    }
+    WriteSettings(s);
+    TestHost host(*root_);
+    Bxmr b(host);
+    FakeScreens screens;
+    ASSERT_EQ(Main(b, screens, ""), StartOutcome::kRunning);
+    EXPECT_EQ(b.g.gblnHandOver, c.hand_over);
+    if (!c.multi) {
+      EXPECT_EQ(b.g.gstrUserClass, "");
+    }
+    b.g.gdbWork.Close();
+  }
+}
+
+TEST_F(Startup, SingleCopyRule) {
+  Settings s = DefaultSettings();
+  s["Condition"]["MultiScreen"] = "0";
+  WriteSettings(s);
+  host_->previous_instance = true;
+  EXPECT_EQ(Run(), StartOutcome::kEnded);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, "ＢＸＭＲＷＩＮが既に起動しています。");
+  EXPECT_EQ(host_->boxes[0].style, 48);
+  EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows");
+  EXPECT_TRUE(screens_.steps.empty());
+  // MultiScreen 1 lets the second copy run.
+  s["Condition"]["MultiScreen"] = "1";
+  WriteSettings(s);
+  TestHost host(*root_);
+  host.previous_instance = true;
+  Bxmr b(host);
+  FakeScreens screens;
+  EXPECT_EQ(Main(b, screens, ""), StartOutcome::kRunning);
+}
+
+TEST_F(Startup, EmptyOnlineWritesItsDefaultsToTheLayoutFileOnly) {
+  tmp_.Write("C/WINDOWS/QVINST.INI", "[InstInfo]\r\nInstall=C:\\INST\r\n");
+  Settings s = DefaultSettings();
+  s["Condition"]["Online"] = "  ";
+  std::string text;
+  for (const auto& [section, keys] : s) {
+    text += "[" + section + "]\r\n";
+    for (const auto& [k, v] : keys) text += k + "=" + v + "\r\n";
+  }
+  tmp_.Write("C/INST/qrvornky.ini", text);
+  ASSERT_EQ(Run(), StartOutcome::kRunning);
+  EXPECT_EQ(b_->g.gstrOnline, "DORVALIX");
+  EXPECT_EQ(ReadVornDirIni(*b_, "Condition", "Online"), "DORVALIX");
+  EXPECT_EQ(ReadVornDirIni(*b_, "Condition", "OnlineExe"), "C:\\VORN\\VORN2ONL.Exe");
+  EXPECT_EQ(tmp_.Read("C/INST/qrvornky.ini"), text);
+}
+
+TEST_F(Startup, HandOverOutputIsEmptiedAtEveryStart) {
+  tmp_.Write("C/SEND/BEX_OUT.DAT", "line\r\n");
+  ASSERT_EQ(Run(), StartOutcome::kRunning);
+  EXPECT_EQ(tmp_.Read("C/SEND/BEX_OUT.DAT"), "");
+}
+
+TEST_F(Startup, HandOverInputFillsTheVehicleBoxesOnlyInHandOverMode) {
+  for (bool hand_over : {false, true}) {
+    Settings s = DefaultSettings();
+    s["Directory"]["VORNDir"] = hand_over ? "C:\\USR\\VORN" : "C:\\VORN";
+    s["Directory"]["SendDir"] = "C:\\SEND";  // no trailing separator: one is inserted
+    s["ExtApp"]["User_Class"] = "2";
+    WriteSettings(s);
+    std::filesystem::create_directories(tmp_.At("C/USR/VORN"));
+    std::filesystem::copy_file(TemplatePath(), tmp_.At("C/USR/VORN/BEX1.MDB"),
+                               std::filesystem::copy_options::skip_existing);
+    tmp_.Write("C/SEND/BEX_IN.DAT", "123456789\r\n99999\r\n");
+    TestHost host(*root_);
+    Bxmr b(host);
+    FakeScreens screens;
+    ASSERT_EQ(Main(b, screens, ""), StartOutcome::kRunning);
+    if (hand_over) {
+      EXPECT_EQ(screens.boxes["txtRuibetu1"], "12345");
+      EXPECT_EQ(screens.boxes["txtRuibetu2"], "6789");
+    } else {
+      EXPECT_TRUE(screens.boxes.empty());
+    }
+    EXPECT_EQ(tmp_.Read("C/SEND/BEX_IN.DAT"), "123456789\r\n99999\r\n");
+  }
+}
+
+TEST(ParseHandOverLine, Forms) {
+  struct Case {
+    std::string line;
+    const char* r1;  // nullptr: not set
+    const char* r2;
+    const char* code;
+  };
+  const std::string type_a = std::string(9, ' ') + "ABC-123" + std::string(11, ' ');  // 27
+  const std::string type_b = std::string(8, ' ') + " XYZ-9 " + std::string(11, ' ');  // 26
+  const Case cases[] = {
+      {"123456789", "12345", "6789", nullptr},
+      {"12345678", "12345", "0678", nullptr},
+      {"  12345678 ", "  123", "0456", nullptr},
+      {"12345678" + std::string(56, ' '), "12345", "0678", nullptr},   // form B, 64
+      {"123456789" + std::string(56, ' '), "12345", "6789", nullptr},  // form A, 65
+      {type_a, nullptr, nullptr, "ABC-123"},
+      {type_b, nullptr, nullptr, "XYZ-9"},
+      {"12345AB", nullptr, nullptr, nullptr},
+      {std::string(27, ' '), nullptr, nullptr, nullptr},
+      {"1234567AB", "12345", "67AB", nullptr},
+      {"12345ABC", "12345", "ABC", nullptr},  // not a number: unchanged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.line + "'");
+    HandOverFields f = ParseHandOverLine(c.line);
+    EXPECT_EQ(f.ruibetu1.has_value(), c.r1 != nullptr);
+    if (c.r1) {
+      EXPECT_EQ(*f.ruibetu1, c.r1);
+    }
+    EXPECT_EQ(f.ruibetu2.has_value(), c.r2 != nullptr);
+    if (c.r2) {
+      EXPECT_EQ(*f.ruibetu2, c.r2);
+    }
+    EXPECT_EQ(f.car_type_code.has_value(), c.code != nullptr);
+    if (c.code) {
+      EXPECT_EQ(*f.car_type_code, c.code);
+    }
+  }
+}
+
+TEST(ShowError, Table) {
+  TempRoot tmp;
+  winapi::Root root(tmp.dir());
+  struct Case {
+    int code;
+    const char* want;  // nullptr: no box
+    bool ends;
+  };
+  const Case cases[] = {
+      {1000, "初期化ファイルが読み込めません\rT", false},
+      {1100, "初期化ファイルに書き込めません", true},
+      {2000, "車名の該当データが見つかりません．\rCode=T", false},
+      {5000, "Btrieveオープン・エラーです\r終了します．ErrCode= T", true},
+      {5001, "Btrieveクローズ・エラーです\r終了します．ErrCode= T", true},
+      {5100, "BtrieveError\rCode= T", false},
+      {6000, "テーブルの削除ができませんでした\rErrCode= T", false},
+      {42, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    TestHost host(root);
+    Bxmr b(host);
+    EXPECT_EQ(ShowError(b, c.code, "T"), c.ends) << c.code;
+    EXPECT_EQ(host.ended, c.ends) << c.code;
+    if (c.want == nullptr) {
+      EXPECT_TRUE(host.boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, c.want);
+    EXPECT_EQ(host.boxes[0].style, 16);
+    EXPECT_EQ(host.boxes[0].title, "BEXMORA for Windows");
+  }
+}
+
+}  // namespace
+}  // namespace startup

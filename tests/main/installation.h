@@ -1,0 +1,84 @@
+// A small installation in a temporary root for the start-up tests: QVINST.INI, the settings
+// file, the work-database template and a catalogue disc with record files.
+#ifndef TESTS_MAIN_INSTALLATION_H_
+#define TESTS_MAIN_INSTALLATION_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/startup/bxmr.h"
+#include "platform/recmgr/layout.h"
+#include "platform/recmgr/record_file.h"
+#include "platform/text/sjis.h"
+#include "tests/main/test_host.h"
+
+namespace startup {
+
+// Settings file lines: section -> (key -> value). A key absent from the map is missing.
+using Settings = std::map<std::string, std::map<std::string, std::string>>;
+
+inline Settings DefaultSettings() {
+  return {{"Directory", {{"VORNDir", "C:\\VORN"}, {"SendDir", "C:\\SEND\\"}}},
+          {"ExtApp", {{"Send_Class", "2"}, {"User_Class", "1"}}},
+          {"Condition", {{"Version", "3.10"}, {"Online", "DORVALIX"}, {"MultiScreen", "1"}}},
+          {"CDROM", {{"Drive_Max", "1"}, {"Drive1", "Q:\\"}}}};
+}
+
+class Installation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::make_unique<winapi::Root>(tmp_.dir());
+    root_->set_runtime_dir(tmp_.dir());
+    host_ = std::make_unique<TestHost>(*root_);
+    b_ = std::make_unique<Bxmr>(*host_);
+    tmp_.Write("C/WINDOWS/QVINST.INI", "[InstInfo]\r\nInstall=C:\\VORN\r\n");
+    std::filesystem::create_directories(tmp_.At("C/SEND"));
+    std::filesystem::create_directories(tmp_.At("Q/BXMR"));
+    WriteSettings(DefaultSettings());
+    std::filesystem::copy_file(TemplatePath(), tmp_.At("C/VORN/BEX1.MDB"));
+    WriteRecords("Q/BXMR/MKRNM.BTR", "MKRNM.BTR", {});
+  }
+
+  static std::string TemplatePath() {
+    const char* p = std::getenv("BXMR_TEST_TEMPLATE");
+    return p != nullptr ? p : BXMR_TEST_TEMPLATE_DEFAULT;
+  }
+
+  void WriteSettings(const Settings& s) {
+    std::string text;
+    for (const auto& [section, keys] : s) {
+      text += "[" + section + "]\r\n";
+      for (const auto& [k, v] : keys) text += k + "=" + v + "\r\n";
+    }
+    tmp_.Write("C/VORN/qrvornky.ini", text::ToSjis(text));
+  }
+
+  // A record file of the layout `type` at `rel`, holding the Shift-JIS records given.
+  void WriteRecords(const std::string& rel, std::string_view type,
+                    const std::vector<std::string>& records) {
+    const recmgr::LayoutInfo* layout = recmgr::FindLayout(type);
+    ASSERT_NE(layout, nullptr);
+    std::filesystem::create_directories(std::filesystem::path(tmp_.At(rel)).parent_path());
+    auto writer = recmgr::RecordFileWriter::Create(tmp_.At(rel), recmgr::SpecOf(*layout));
+    ASSERT_TRUE(writer.ok()) << writer.status().message();
+    for (const std::string& r : records) {
+      ASSERT_TRUE(writer.value()->Insert(r).ok());
+    }
+    ASSERT_TRUE(writer.value()->Commit().ok());
+  }
+
+  TempRoot tmp_;
+  std::unique_ptr<winapi::Root> root_;
+  std::unique_ptr<TestHost> host_;
+  std::unique_ptr<Bxmr> b_;
+};
+
+}  // namespace startup
+
+#endif  // TESTS_MAIN_INSTALLATION_H_

@@ -1,0 +1,106 @@
+// A host for the tests of the start-up and shared services: the real file and settings
+// functions on a drive map in a temporary folder, and recorded screens, processes and windows.
+#ifndef TESTS_MAIN_TEST_HOST_H_
+#define TESTS_MAIN_TEST_HOST_H_
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "main/startup/real_host.h"
+#include "platform/winapi/paths.h"
+
+namespace startup {
+
+struct Box {
+  std::string text;
+  int style;
+  std::string title;
+};
+
+// A temporary root folder with the drive folders C and Q; removed at the end.
+class TempRoot {
+ public:
+  TempRoot() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "bxmr_main_XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    std::filesystem::create_directories(dir_ + "/C/WINDOWS");
+    std::filesystem::create_directories(dir_ + "/Q");
+  }
+  ~TempRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::string& dir() const { return dir_; }
+  // Host path of a path below the root given with "/" ("C/VORN/x").
+  std::string At(const std::string& rel) const { return dir_ + "/" + rel; }
+  void Write(const std::string& rel, const std::string& bytes) const {
+    std::filesystem::create_directories(std::filesystem::path(At(rel)).parent_path());
+    std::ofstream(At(rel), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& rel) const {
+    std::ifstream in(At(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& rel) const { return std::filesystem::exists(At(rel)); }
+
+ private:
+  std::string dir_;
+};
+
+class TestHost : public WinapiHost {
+ public:
+  explicit TestHost(const winapi::Root& root) : WinapiHost(root) {}
+
+  int MsgBox(std::string_view prompt, int style, std::string_view title) override {
+    boxes.push_back({std::string(prompt), style, std::string(title)});
+    if (answers.empty()) return kIdOk;
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void DoEvents() override { ++do_events; }
+  void SetMousePointer(int shape) override { pointer = shape; }
+  void EndProgram() override { ended = true; }
+  bool PreviousInstance() override { return previous_instance; }
+  core::Status StartProgram(const std::vector<std::string>& argv) override {
+    started.push_back(argv);
+    return start_status;
+  }
+  core::Result<std::vector<ProcessEntry>> Processes() override {
+    if (!processes_ok) return core::Status(5, "no snapshot");
+    return processes;
+  }
+  core::Result<std::vector<WindowInfo>> TopWindows() override {
+    if (!windows_ok) return core::Status(5, "no windows");
+    return windows;
+  }
+  bool IsIconic(std::uint64_t hwnd) override {
+    for (auto h : iconic) {
+      if (h == hwnd) return true;
+    }
+    return false;
+  }
+  void ShowWindowNormal(std::uint64_t hwnd) override { restored.push_back(hwnd); }
+  void ActivateWindow(std::uint64_t hwnd) override { activated.push_back(hwnd); }
+
+  std::vector<Box> boxes;
+  std::deque<int> answers;
+  int do_events = 0;
+  int pointer = -1;
+  bool ended = false;
+  bool previous_instance = false;
+  std::vector<std::vector<std::string>> started;
+  core::Status start_status;
+  bool processes_ok = true;
+  std::vector<ProcessEntry> processes;
+  bool windows_ok = true;
+  std::vector<WindowInfo> windows;
+  std::vector<std::uint64_t> iconic, restored, activated;
+};
+
+}  // namespace startup
+
+#endif  // TESTS_MAIN_TEST_HOST_H_

@@ -1,0 +1,289 @@
+// The control kinds: masked box, lists, buttons, status bar, toolbar, printer, screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "platform/core/clock.h"
+#include "platform/forms/application.h"
+#include "platform/forms/driver.h"
+
+namespace forms_test {
+namespace {
+
+using forms::Application;
+using forms::Driver;
+
+class KindsForm : public forms::Form {
+ public:
+  explicit KindsForm(Application& app) : Form(app, "fKinds") {
+    txt = Add<forms::TextBox>("txt");
+    msk = Add<forms::MaskEdBox>("MskEdBox1");
+    cmb = Add<forms::ComboBox>("cmbMaker");
+    lst = Add<forms::ListBox>("lstCarName");
+    chk = Add<forms::CheckBox>("chk");
+    fra = Add<forms::Frame>("fra");
+    opt0 = Add<forms::OptionButton>("opt", 0, fra);
+    opt1 = Add<forms::OptionButton>("opt", 1, fra);
+    lbl = Add<forms::Label>("lblCountTitle");
+    sb = Add<forms::StatusBar>("StatusBar1");
+    il = Add<forms::ImageList>("ImageList1");
+    tb = Add<forms::Toolbar>("Toolbar1");
+  }
+  forms::TextBox* txt;
+  forms::MaskEdBox* msk;
+  forms::ComboBox* cmb;
+  forms::ListBox* lst;
+  forms::CheckBox* chk;
+  forms::Frame* fra;
+  forms::OptionButton* opt0;
+  forms::OptionButton* opt1;
+  forms::Label* lbl;
+  forms::StatusBar* sb;
+  forms::ImageList* il;
+  forms::Toolbar* tb;
+};
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = app.Load<KindsForm>("fKinds").value();
+    ASSERT_TRUE(form->Show().ok());
+  }
+  Application app;
+  Driver driver{app};
+  KindsForm* form = nullptr;
+};
+
+TEST_F(ControlsTest, LabelBackColorReadsBackExactlyAsAssigned) {
+  form->lbl->SetBackColor(forms::kColorGreen);
+  EXPECT_EQ(form->lbl->BackColor(), 0xFF00u);
+  form->lbl->SetBackColor(0x8000000F);
+  EXPECT_EQ(form->lbl->BackColor(), forms::kColorButtonFace);
+  EXPECT_EQ(driver.Property(*form->lbl, "BackColor").value(), "&H8000000F&");
+}
+
+TEST_F(ControlsTest, MaskedBoxTextPromptsAndClipText) {
+  forms::MaskEdBox& m = *form->msk;
+  m.SetMask(">aaaaa-aaaaa");
+  EXPECT_EQ(m.PositionCount(), 10);
+  EXPECT_EQ(m.Text(), "_____-_____");
+  ASSERT_TRUE(driver.Type(m, "ab1-?cd").ok());  // "-" and "?" fit no letter-or-digit position
+  EXPECT_EQ(m.Text(), "AB1CD-_____");
+  EXPECT_EQ(m.ClipText(), "AB1CD");
+  m.SetPromptInclude(false);
+  EXPECT_EQ(m.Text(), "AB1CD-     ");
+  m.SetPromptInclude(true);
+  // Assigning with the prompt left out fills the positions from the start.
+  m.SetPromptInclude(false);
+  ASSERT_TRUE(m.SetText("12345-678").ok());
+  m.SetPromptInclude(true);
+  EXPECT_EQ(m.Text(), "12345-678__");
+  EXPECT_EQ(m.SetText("12345-6789012").code(), forms::kErrInvalidPropertyValue);
+  EXPECT_EQ(m.SetText("1234!").code(), forms::kErrInvalidPropertyValue);
+  EXPECT_EQ(m.ClipText(), "12345678");  // unchanged by the failed assignments
+  // A blank prompt; removing the mask leaves a plain box.
+  m.SetPromptChar(" ");
+  EXPECT_EQ(m.Text(), "12345-678  ");
+  m.SetMask("");
+  EXPECT_EQ(m.Text(), "");
+  ASSERT_TRUE(m.SetText(" ").ok());
+  EXPECT_EQ(m.Text(), " ");
+}
+
+TEST_F(ControlsTest, MaskedBoxDigitPositionsAndBackspace) {
+  forms::MaskEdBox& m = *form->msk;
+  m.SetMask("##/##");
+  ASSERT_TRUE(driver.Type(m, "1x2").ok());
+  EXPECT_EQ(m.Text(), "12/__");
+  ASSERT_TRUE(driver.Type(m, "3").ok());
+  EXPECT_EQ(m.Text(), "12/3_");
+  ASSERT_TRUE(driver.Press(m, forms::kKeyBack).ok());
+  ASSERT_TRUE(driver.Press(m, forms::kKeyBack).ok());
+  EXPECT_EQ(m.Text(), "1_/__");
+}
+
+TEST_F(ControlsTest, ComboClickOnPickAndOnListIndexByCodeButNotOnClear) {
+  std::vector<std::string> clicks;
+  forms::ComboBox& c = *form->cmb;
+  c.Click = [&] { clicks.push_back(c.Text()); };
+  for (const char* m : {"TOYOTA  TY", "NISSAN  NS", "SUBARU  SU"}) ASSERT_TRUE(c.AddItem(m).ok());
+  EXPECT_EQ(c.ListCount(), 3);
+  ASSERT_TRUE(c.SetListIndex(1).ok());
+  ASSERT_TRUE(driver.Pick(c, 2).ok());
+  ASSERT_TRUE(driver.Pick(c, 2).ok());  // the same item again is still a pick
+  ASSERT_TRUE(c.SetListIndex(-1).ok());
+  c.Clear();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"NISSAN  NS", "SUBARU  SU", "SUBARU  SU"}));
+  EXPECT_EQ(c.ListIndex(), -1);
+  EXPECT_EQ(c.SetListIndex(5).code(), forms::kErrInvalidPropertyValue);
+}
+
+TEST_F(ControlsTest, ComboDropDownRefillsBeforeThePick) {
+  forms::ComboBox& c = *form->cmb;
+  c.SetStyle(forms::ComboBox::kDropDownList);
+  c.DropDown = [&] {
+    c.Clear();
+    c.AddItem("A").IgnoreError();
+    c.AddItem("B").IgnoreError();
+  };
+  ASSERT_TRUE(driver.DropDown(c).ok());
+  ASSERT_TRUE(driver.Pick(c, std::string_view("B")).ok());
+  EXPECT_EQ(c.Text(), "B");
+  EXPECT_EQ(c.SetText("C").code(), forms::kErrPropertyReadOnly);
+  ASSERT_TRUE(c.SetText("A").ok());
+  EXPECT_EQ(c.ListIndex(), 0);
+  ASSERT_TRUE(driver.Type(c, "x").ok());  // a drop-down list takes no typing
+  EXPECT_EQ(c.Text(), "A");
+}
+
+TEST_F(ControlsTest, EditableComboTypingClearsTheSelection) {
+  forms::ComboBox& c = *form->cmb;
+  int changes = 0;
+  c.Change = [&] { ++changes; };
+  c.AddItem("1500").IgnoreError();
+  ASSERT_TRUE(driver.Pick(c, 0).ok());
+  c.SetSelStart(4);
+  ASSERT_TRUE(driver.Type(c, "0").ok());
+  EXPECT_EQ(c.Text(), "15000");
+  EXPECT_EQ(c.ListIndex(), -1);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ControlsTest, ListBoxArrowsAndPicks) {
+  forms::ListBox& l = *form->lst;
+  l.AddItem("a").IgnoreError();
+  l.AddItem("b").IgnoreError();
+  l.AddItem("z", 0).IgnoreError();
+  EXPECT_EQ(l.List(0), "z");
+  EXPECT_EQ(l.NewIndex(), 0);
+  ASSERT_TRUE(driver.Pick(l, 1).ok());
+  ASSERT_TRUE(driver.Press(l, forms::kKeyDown).ok());
+  EXPECT_EQ(l.Text(), "b");
+  ASSERT_TRUE(l.RemoveItem(2).ok());
+  EXPECT_EQ(l.ListIndex(), -1);
+}
+
+TEST_F(ControlsTest, CheckAndOptionButtonsRaiseClickOnValueByCode) {
+  int chk_clicks = 0, opt_clicks = 0;
+  form->chk->Click = [&] { ++chk_clicks; };
+  form->opt1->Click = [&] { ++opt_clicks; };
+  form->chk->SetValue(1);
+  ASSERT_TRUE(driver.Click(*form->chk).ok());
+  EXPECT_EQ(form->chk->Value(), 0);
+  EXPECT_EQ(chk_clicks, 2);
+  form->opt0->SetValue(true);
+  ASSERT_TRUE(driver.Click(*form->opt1).ok());
+  EXPECT_FALSE(form->opt0->Value());
+  EXPECT_TRUE(form->opt1->Value());
+  EXPECT_EQ(opt_clicks, 1);
+  // A hidden frame hides its options.
+  form->fra->SetVisible(false);
+  EXPECT_EQ(driver.Click(*form->opt0).code(), forms::kErrNotReachable);
+}
+
+TEST_F(ControlsTest, StatusBarPanelsByKeyAndDateTimeFromTheClock) {
+  std::tm tm{};
+  tm.tm_year = 2026 - 1900;
+  tm.tm_mon = 11;
+  tm.tm_mday = 15;
+  tm.tm_hour = 9;
+  tm.tm_min = 5;
+  tm.tm_isdst = -1;
+  auto fixed = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+  core::SetClock([fixed] { return fixed; });
+  forms::StatusBar& sb = *form->sb;
+  ASSERT_TRUE(sb.AddPanel("Msg").ok());
+  ASSERT_TRUE(sb.AddPanel("Date", forms::StatusBar::kDatePanel).ok());
+  ASSERT_TRUE(sb.AddPanel("Time", forms::StatusBar::kTimePanel).ok());
+  EXPECT_EQ(sb.AddPanel("Msg").code(), forms::kErrInvalidCall);
+  ASSERT_TRUE(sb.SetPanelText("Msg", "部品コードを入力して下さい．").ok());
+  EXPECT_EQ(sb.PanelText(1), "部品コードを入力して下さい．");
+  EXPECT_EQ(sb.PanelText("Date"), "2026/12/15");
+  EXPECT_EQ(sb.PanelText("Time"), "09:05");
+  core::SetClock([fixed] { return fixed + std::chrono::minutes(61); });
+  EXPECT_EQ(sb.PanelText("Time"), "10:06");
+  core::SetClock(nullptr);
+  EXPECT_EQ(sb.SetPanelText("Nope", "x").code(), forms::kErrSubscript);
+  sb.SetStyle(forms::StatusBar::kSimple);
+  sb.SetSimpleText("simple");
+  EXPECT_EQ(sb.DumpState(), "simple=\"simple\"");
+}
+
+TEST_F(ControlsTest, ToolbarButtonsSeparatorsAndNoFocus) {
+  forms::Toolbar& tb = *form->tb;
+  tb.SetImageList(form->il);
+  form->il->SetImageSize(20, 20);
+  const int pictures[] = {101, 102, 999, 103};
+  for (int i = 1; i <= 4; ++i) {
+    ASSERT_TRUE(form->il->Add(pictures[i - 1], i).ok());
+    int style =
+        pictures[i - 1] == 999 ? forms::Toolbar::kButtonSeparator : forms::Toolbar::kButtonDefault;
+    ASSERT_TRUE(tb.AddButton(i, style, i).ok());
+  }
+  tb.SetButtonToolTip(1, "終了").IgnoreError();
+  tb.SetButtonEnabled(4, false).IgnoreError();
+  std::vector<int> clicks;
+  tb.ButtonClick = [&](int i) { clicks.push_back(i); };
+  ASSERT_TRUE(form->txt->SetFocus().ok());
+  ASSERT_TRUE(driver.ClickToolbar(tb, 1).ok());
+  EXPECT_EQ(driver.ClickToolbar(tb, 3).code(), forms::kErrNotReachable);  // separator
+  EXPECT_EQ(driver.ClickToolbar(tb, 4).code(), forms::kErrNotReachable);  // disabled
+  EXPECT_EQ(driver.ClickToolbar(tb, 9).code(), forms::kErrNotReachable);
+  EXPECT_EQ(clicks, std::vector<int>{1});
+  EXPECT_TRUE(form->txt->HasFocus());
+  EXPECT_EQ(form->il->ImageAt(3), 999);
+  EXPECT_EQ(tb.ButtonAt(4).image, 4);
+  EXPECT_EQ(tb.SetButtonVisible(12, false).code(), forms::kErrSubscript);
+}
+
+TEST_F(ControlsTest, ScreenPointerAndSize) {
+  app.Screen().SetMousePointer(forms::kPointerHourglass);
+  EXPECT_EQ(app.Screen().MousePointer(), 11);
+  EXPECT_EQ(app.Screen().Width(), 1024 * 15);
+  EXPECT_EQ(forms::Screen::TwipsPerPixelX(), 15);
+  EXPECT_EQ(app.Screen().ActiveForm(), form);
+}
+
+TEST_F(ControlsTest, DumpShowsOnlyVisibleControls) {
+  form->txt->SetText("abc");
+  form->lst->SetVisible(false);
+  std::string dump = form->Dump();
+  EXPECT_NE(dump.find("  TextBox txt text=\"abc\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("lstCarName"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("OptionButton opt(1)"), std::string::npos) << dump;
+}
+
+TEST(PrinterTest, RecordsLinesWithFontsPagesAndTheEnd) {
+  Application app;
+  Driver driver(app);
+  forms::Printer& p = app.Printer();
+  EXPECT_EQ(p.DeviceName().value(), "Headless Printer");
+  p.SetFontName("ＭＳ 明朝");
+  p.SetFontSize(12);
+  ASSERT_TRUE(p.Print("見積書").ok());
+  p.SetFontSize(9.75);
+  ASSERT_TRUE(p.Print("line 2").ok());
+  ASSERT_TRUE(p.NewPage().ok());
+  ASSERT_TRUE(p.Print("page 2").ok());
+  ASSERT_TRUE(p.EndDoc().ok());
+  const auto& jobs = driver.Headless().PrintJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_EQ(jobs[0].pages.size(), 2u);
+  EXPECT_EQ(jobs[0].pages[0].lines[1].font_size, 9.75);
+  EXPECT_EQ(jobs[0].pages[1].lines[0].text, "page 2");
+  EXPECT_EQ(forms::PrintJobLines(jobs[0])[1], "  line font=\"ＭＳ 明朝\" size=12 \"見積書\"");
+}
+
+TEST(PrinterTest, NoPrinterIsAFailureTheCallerCanTrap) {
+  Application app;
+  Driver driver(app);
+  driver.Headless().SetPrinter(std::nullopt);
+  EXPECT_EQ(app.Printer().Print("x").code(), forms::kErrPrinter);
+  EXPECT_EQ(app.Printer().EndDoc().code(), forms::kErrPrinter);
+  EXPECT_EQ(app.Printer().DeviceName().status().code(), forms::kErrPrinter);
+  EXPECT_TRUE(driver.Headless().PrintJobs().empty());
+}
+
+}  // namespace
+}  // namespace forms_test

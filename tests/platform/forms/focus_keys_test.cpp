@@ -1,0 +1,268 @@
+// Focus changes, keys and text editing: the event orders the screens rely on.
+#include <gtest/gtest.h>
+
+#include "platform/forms/application.h"
+#include "platform/forms/driver.h"
+#include "tests/platform/forms/event_log.h"
+
+namespace forms_test {
+namespace {
+
+using forms::Application;
+using forms::Driver;
+
+class EntryForm : public forms::Form {
+ public:
+  explicit EntryForm(Application& app) : Form(app, "fEntry") {
+    txtA = Add<forms::TextBox>("txtA");
+    txtB = Add<forms::TextBox>("txtB");
+    txtC = Add<forms::TextBox>("txtC");
+    lblTitle = Add<forms::Label>("lblTitle");
+    cmdOk = Add<forms::CommandButton>("cmdOk");
+  }
+  forms::TextBox* txtA;
+  forms::TextBox* txtB;
+  forms::TextBox* txtC;
+  forms::Label* lblTitle;
+  forms::CommandButton* cmdOk;
+};
+
+class FocusKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = app.Load<EntryForm>("fEntry").value();
+    for (forms::Control* c :
+         {static_cast<forms::Control*>(form->txtA), static_cast<forms::Control*>(form->txtB),
+          static_cast<forms::Control*>(form->txtC), static_cast<forms::Control*>(form->cmdOk)}) {
+      log.Watch(*c);
+    }
+  }
+  void Show() {
+    ASSERT_TRUE(form->Show().ok());
+    log.Take();
+  }
+  Application app;
+  Driver driver{app};
+  EntryForm* form = nullptr;
+  EventLog log;
+};
+
+TEST_F(FocusKeysTest, ShowFocusesTheFirstEnabledControlInTabOrder) {
+  form->txtA->SetEnabled(false);
+  ASSERT_TRUE(form->Show().ok());
+  EXPECT_EQ(log.Take(), std::vector<std::string>{"txtB.GotFocus"});
+  EXPECT_EQ(form->ActiveControl(), form->txtB);
+}
+
+TEST_F(FocusKeysTest, SetFocusRaisesLostThenGotSynchronously) {
+  Show();
+  ASSERT_TRUE(form->txtC->SetFocus().ok());
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtA.LostFocus", "txtC.GotFocus"}));
+  EXPECT_TRUE(form->txtC->HasFocus());
+}
+
+TEST_F(FocusKeysTest, SetFocusOnHiddenOrDisabledControlFails) {
+  Show();
+  form->txtB->SetVisible(false);
+  form->txtC->SetEnabled(false);
+  EXPECT_EQ(form->txtB->SetFocus().code(), forms::kErrInvalidCall);
+  EXPECT_EQ(form->txtC->SetFocus().code(), forms::kErrInvalidCall);
+  EXPECT_EQ(form->lblTitle->SetFocus().code(), forms::kErrInvalidCall);
+  EXPECT_TRUE(log.Take().empty());
+  EXPECT_TRUE(form->txtA->HasFocus());
+}
+
+TEST_F(FocusKeysTest, SetFocusBeforeTheFormIsShownFails) {
+  EXPECT_EQ(form->txtB->SetFocus().code(), forms::kErrInvalidCall);
+}
+
+TEST_F(FocusKeysTest, SetFocusInsideLostFocusRedirects) {
+  Show();
+  // txtA refuses to let go: its LostFocus sends the focus back to itself.
+  form->txtA->LostFocus = [this] {
+    log.Add("txtA.LostFocus");
+    form->txtA->SetFocus().IgnoreError();
+  };
+  ASSERT_TRUE(driver.Click(*form->cmdOk).ok());
+  EXPECT_EQ(log.Take(),
+            (std::vector<std::string>{"txtA.LostFocus", "txtA.GotFocus", "cmdOk.Click"}));
+  EXPECT_TRUE(form->txtA->HasFocus());
+}
+
+TEST_F(FocusKeysTest, SetFocusInsideGotFocusMovesOn) {
+  Show();
+  form->txtB->GotFocus = [this] {
+    log.Add("txtB.GotFocus");
+    form->txtC->SetFocus().IgnoreError();
+  };
+  ASSERT_TRUE(form->txtB->SetFocus().ok());
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtA.LostFocus", "txtB.GotFocus",
+                                                  "txtB.LostFocus", "txtC.GotFocus"}));
+  EXPECT_TRUE(form->txtC->HasFocus());
+}
+
+TEST_F(FocusKeysTest, SetFocusInKeyPressTakesEffectAfterTheCharacterIsInserted) {
+  Show();
+  form->txtA->SetMaxLength(3);
+  form->txtA->KeyPress = [this](int& a) {
+    log.Add("txtA.KeyPress " + std::to_string(a));
+    // The third character completes the box: move on.
+    if (form->txtA->Text().size() == 2) form->txtB->SetFocus().IgnoreError();
+  };
+  form->txtA->Change = [this] { log.Add("txtA.Change " + form->txtA->Text()); };
+  ASSERT_TRUE(driver.Type(*form->txtA, "123").ok());
+  EXPECT_EQ(form->txtA->Text(), "123");
+  EXPECT_TRUE(form->txtB->HasFocus());
+  std::vector<std::string> got = log.Take();
+  std::vector<std::string> tail(got.end() - 6, got.end());
+  // The key's KeyUp goes to where the focus is by then.
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"txtA.KeyDown 51,0", "txtA.KeyPress 51", "txtA.Change 123",
+                                      "txtA.LostFocus", "txtB.GotFocus", "txtB.KeyUp 51"}));
+}
+
+TEST_F(FocusKeysTest, MessageBoxInsideLostFocusDoesNotRaiseLostFocusAgain) {
+  Show();
+  int lost = 0;
+  form->txtA->LostFocus = [this, &lost] {
+    ++lost;
+    app.MsgBox("check", forms::kMbExclamation);
+  };
+  ASSERT_TRUE(form->txtB->SetFocus().ok());
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(driver.Headless().MessageBoxes().size(), 1u);
+  EXPECT_TRUE(form->txtB->HasFocus());
+}
+
+TEST_F(FocusKeysTest, KeyOrderIsDownPressUp) {
+  Show();
+  ASSERT_TRUE(driver.Press(*form->txtA, 'X', forms::kShiftMask).ok());
+  EXPECT_EQ(log.Take(),
+            (std::vector<std::string>{"txtA.KeyDown 88,1", "txtA.KeyPress 88", "txtA.KeyUp 88"}));
+  EXPECT_EQ(form->txtA->Text(), "X");
+}
+
+TEST_F(FocusKeysTest, KeyPressMayChangeOrDiscardTheCharacter) {
+  Show();
+  // Upper-cases letters, discards anything but letters and digits.
+  form->txtA->KeyPress = [](int& a) {
+    if (a >= 'a' && a <= 'z')
+      a -= 32;
+    else if (!(a >= '0' && a <= '9') && !(a >= 'A' && a <= 'Z'))
+      a = 0;
+  };
+  ASSERT_TRUE(driver.Type(*form->txtA, "ab-1.c").ok());
+  EXPECT_EQ(form->txtA->Text(), "AB1C");
+}
+
+TEST_F(FocusKeysTest, FormKeyPreviewRunsFirstAndCanStopTheKey) {
+  Show();
+  form->SetKeyPreview(true);
+  form->KeyDown = [this](int& k, int) {
+    log.Add("form.KeyDown " + std::to_string(k));
+    if (k == forms::kKeyF1) k = 0;
+  };
+  form->KeyPress = [this](int& a) { log.Add("form.KeyPress " + std::to_string(a)); };
+  ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyF1).ok());
+  ASSERT_TRUE(driver.Press(*form->txtA, 'Q').ok());
+  EXPECT_EQ(log.Take(),
+            (std::vector<std::string>{"form.KeyDown 112", "txtA.KeyUp 112", "form.KeyDown 81",
+                                      "txtA.KeyDown 81,0", "form.KeyPress 113", "txtA.KeyPress 113",
+                                      "txtA.KeyUp 81"}));
+}
+
+TEST_F(FocusKeysTest, TypedTextObeysMaxLengthAndLocked) {
+  Show();
+  form->txtA->SetMaxLength(4);
+  ASSERT_TRUE(driver.Type(*form->txtA, "部品コード").ok());
+  EXPECT_EQ(form->txtA->Text(), "部品コー");
+  form->txtB->SetLocked(true);
+  ASSERT_TRUE(driver.Type(*form->txtB, "x").ok());
+  EXPECT_EQ(form->txtB->Text(), "");
+}
+
+TEST_F(FocusKeysTest, BackspaceAndDeleteEditAtTheCaret) {
+  Show();
+  ASSERT_TRUE(driver.Type(*form->txtA, "abcd").ok());
+  ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyBack).ok());
+  EXPECT_EQ(form->txtA->Text(), "abc");
+  ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyHome).ok());
+  ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyDelete).ok());
+  EXPECT_EQ(form->txtA->Text(), "bc");
+}
+
+TEST_F(FocusKeysTest, MaxLengthCutsTextAssignedByCode) {
+  form->txtA->SetMaxLength(5);
+  form->txtA->SetText("1234567");
+  EXPECT_EQ(form->txtA->Text(), "12345");
+  form->txtA->SetMaxLength(0);
+  form->txtA->SetText("1234567");
+  EXPECT_EQ(form->txtA->Text(), "1234567");
+}
+
+TEST_F(FocusKeysTest, ChangeOnEveryChangeIncludingAssignmentAndReentrant) {
+  Show();
+  std::vector<std::string> changes;
+  // A Change handler that rewrites its own text (upper case): raises Change once more, then ends.
+  form->txtA->Change = [&] {
+    changes.push_back(form->txtA->Text());
+    std::string t = form->txtA->Text();
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    form->txtA->SetText(t);
+  };
+  form->txtA->SetText("ab");
+  EXPECT_EQ(changes, (std::vector<std::string>{"ab", "AB"}));
+  changes.clear();
+  form->txtA->SetText("AB");  // unchanged: no Change
+  EXPECT_TRUE(changes.empty());
+  form->txtA->SetSelStart(2);
+  ASSERT_TRUE(driver.Type(*form->txtA, "c").ok());
+  EXPECT_EQ(changes, (std::vector<std::string>{"ABc", "ABC"}));
+}
+
+TEST_F(FocusKeysTest, TabMovesInTabOrderAndEnterClicksTheDefaultButton) {
+  Show();
+  form->txtC->SetTabIndex(0);  // txtC first, then txtA, txtB
+  ASSERT_TRUE(form->txtC->SetFocus().ok());
+  log.Take();
+  ASSERT_TRUE(driver.Press(forms::kKeyTab).ok());
+  EXPECT_TRUE(form->txtA->HasFocus());
+  form->cmdOk->SetDefault(true);
+  log.Take();
+  ASSERT_TRUE(driver.Press(forms::kKeyReturn).ok());
+  // The text box sees no KeyDown/KeyPress for Enter; the button takes the focus and clicks.
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtA.LostFocus", "cmdOk.GotFocus", "cmdOk.Click",
+                                                  "cmdOk.KeyUp 13"}));
+}
+
+TEST_F(FocusKeysTest, HidingTheFocusedControlMovesTheFocusOn) {
+  Show();
+  form->txtA->SetVisible(false);
+  EXPECT_TRUE(form->txtB->HasFocus());
+}
+
+TEST_F(FocusKeysTest, InputToHiddenOrDisabledControlsIsRefused) {
+  Show();
+  form->txtB->SetEnabled(false);
+  EXPECT_EQ(driver.Type(*form->txtB, "x").code(), forms::kErrNotReachable);
+  EXPECT_EQ(driver.Click(*form->txtB).code(), forms::kErrNotReachable);
+  EXPECT_EQ(form->txtB->Text(), "");
+}
+
+TEST_F(FocusKeysTest, SendKeysEscapeIsQueuedUntilTheHandlerReturns) {
+  Show();
+  form->cmdOk->SetCancel(true);
+  bool cancelled = false;
+  form->cmdOk->Click = [&] { cancelled = true; };
+  form->txtA->KeyDown = [&](int& k, int) {
+    if (k == forms::kKeyF2) {
+      ASSERT_TRUE(app.SendKeys("{ESC}").ok());
+      EXPECT_FALSE(cancelled);  // not yet: queued
+    }
+  };
+  ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyF2).ok());
+  EXPECT_TRUE(cancelled);
+}
+
+}  // namespace
+}  // namespace forms_test

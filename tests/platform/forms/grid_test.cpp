@@ -1,0 +1,285 @@
+// Data control and grid: positions, the delivery rule for code-caused notifications, geometry,
+// value items, editing and the array-bound mode.
+#include <gtest/gtest.h>
+
+#include "platform/forms/application.h"
+#include "platform/forms/driver.h"
+#include "tests/platform/forms/memory_row_source.h"
+
+namespace forms_test {
+namespace {
+
+using forms::Application;
+using forms::Driver;
+
+class ListForm : public forms::Form {
+ public:
+  explicit ListForm(Application& app) : Form(app, "fList") {
+    Data1 = Add<forms::DataControl>("Data1");
+    Data1->SetRecordSource("WBXMR01");
+    grid = Add<forms::Grid>("TDBGrid1");
+    grid->Move(0, 0, 6000, 270 * 5);  // header + 4 rows
+    grid->SetDataSource(Data1);
+    grid->AddColumn("NO", "CID", 600);
+    grid->AddColumn("部品ｺｰﾄﾞ", "PARTSNO", 1200);
+    grid->AddColumn("特記", "TOKKIFLG", 500).AddValueItem({"1", "有", 0});
+    cmdDelete = Add<forms::CommandButton>("CmdDelete");
+  }
+  forms::DataControl* Data1;
+  forms::Grid* grid;
+  forms::CommandButton* cmdDelete;
+};
+
+class GridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    table = provider.Add("WBXMR01", {"CID", "PARTSNO", "TOKKIFLG"});
+    for (int i = 1; i <= 6; ++i) {
+      table->rows.push_back({std::to_string(i), "P" + std::to_string(i),
+                             i == 2 ? std::optional<std::string>("1") : std::nullopt});
+    }
+    app.SetRowSourceProvider(&provider);
+    form = app.Load<ListForm>("fList").value();
+    form->grid->RowColChange = [this](int last_row, int last_col) {
+      changes.push_back(std::to_string(last_row) + "," + std::to_string(last_col) + "->" +
+                        std::to_string(form->grid->CurrentRecord()) + "," +
+                        std::to_string(form->grid->Col()));
+    };
+    ASSERT_TRUE(form->Data1->Refresh().ok());
+    ASSERT_TRUE(form->Show().ok());
+    changes.clear();
+  }
+  MemoryProvider provider;
+  std::shared_ptr<MemoryTable> table;
+  Application app;
+  Driver driver{app};
+  ListForm* form = nullptr;
+  std::vector<std::string> changes;
+};
+
+TEST_F(GridTest, RefreshOpensThroughTheProviderAndStandsOnTheFirstRow) {
+  EXPECT_EQ(provider.opens, 1);
+  forms::Recordset& rs = form->Data1->Recordset();
+  EXPECT_EQ(rs.RecordCount(), 6);
+  EXPECT_EQ(rs.AbsolutePosition(), 0);
+  EXPECT_FALSE(rs.IsBOF());
+  EXPECT_EQ(rs.Value("PARTSNO").value(), "P1");
+  ASSERT_TRUE(rs.Move(100).ok());  // stops after the last row
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_EQ(rs.Value("PARTSNO").status().code(), forms::kErrNoCurrentRecord);
+  EXPECT_EQ(rs.MoveNext().code(), forms::kErrNoCurrentRecord);
+  ASSERT_TRUE(rs.Move(-100).ok());
+  EXPECT_TRUE(rs.IsBOF());
+  ASSERT_TRUE(form->Data1->Refresh().ok());  // a second Refresh re-queries, it does not reopen
+  EXPECT_EQ(provider.opens, 1);
+  EXPECT_EQ(table->requeries, 1);
+}
+
+TEST_F(GridTest, EmptyRowsAreBothBofAndEof) {
+  table->rows.clear();
+  ASSERT_TRUE(form->Data1->Refresh().ok());
+  EXPECT_TRUE(form->Data1->Recordset().IsBOF());
+  EXPECT_TRUE(form->Data1->Recordset().IsEOF());
+  EXPECT_EQ(form->grid->CurrentRecord(), -1);
+  EXPECT_EQ(form->grid->Row(), -1);
+}
+
+TEST_F(GridTest, UnknownRecordSourceFailsAndKeepsTheOldRows) {
+  form->Data1->SetRecordSource("NO_SUCH_TABLE");
+  EXPECT_EQ(form->Data1->Refresh().code(), 3078);
+  EXPECT_EQ(form->grid->RecordCount(), 6);
+}
+
+// The main screen's delete: note the line, refresh, delete. The row change caused by the refresh
+// must not run before the delete.
+TEST_F(GridTest, CodeCausedRowChangeWaitsUntilTheHandlerReturns) {
+  int cur_row = 0;  // the screen's "current line", set by the row change
+  form->grid->RowColChange = [&](int, int) { cur_row = form->grid->CurrentRecord() + 1; };
+  std::vector<std::string> order;
+  form->cmdDelete->Click = [&] {
+    cur_row = form->grid->CurrentRecord() + 1;
+    ASSERT_TRUE(form->Data1->Refresh().ok());
+    order.push_back("delete line " + std::to_string(cur_row));
+  };
+  ASSERT_TRUE(driver.ClickCell(*form->grid, 2, 1).ok());
+  EXPECT_EQ(cur_row, 3);
+  ASSERT_TRUE(driver.Click(*form->cmdDelete).ok());
+  EXPECT_EQ(order, std::vector<std::string>{"delete line 3"});
+  EXPECT_EQ(cur_row, 1);  // delivered after the handler: reads the row current then
+}
+
+TEST_F(GridTest, QueuedNotificationsAreCoalescedAndReadTheRowAtDelivery) {
+  int repositions = 0;
+  form->Data1->Reposition = [&] { ++repositions; };
+  form->cmdDelete->Click = [&] {
+    ASSERT_TRUE(form->Data1->Refresh().ok());
+    ASSERT_TRUE(form->Data1->Recordset().MoveNext().ok());
+    ASSERT_TRUE(form->Data1->Recordset().MoveNext().ok());
+    ASSERT_TRUE(form->grid->SetCol(1).ok());
+    EXPECT_TRUE(changes.empty());
+  };
+  ASSERT_TRUE(driver.Click(*form->cmdDelete).ok());
+  EXPECT_EQ(changes, std::vector<std::string>{"0,0->2,1"});
+  EXPECT_EQ(repositions, 1);
+}
+
+TEST_F(GridTest, DoEventsDeliversInsideTheHandler) {
+  std::vector<std::string> seen;
+  form->cmdDelete->Click = [&] {
+    ASSERT_TRUE(form->grid->SetCurrentRecord(3).ok());
+    app.DoEvents();
+    seen = changes;
+  };
+  ASSERT_TRUE(driver.Click(*form->cmdDelete).ok());
+  EXPECT_EQ(seen, std::vector<std::string>{"0,0->3,0"});
+  EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST_F(GridTest, UserClickRaisesMouseEventsThenTheRowChangeAtOnceThenClick) {
+  std::vector<std::string> order;
+  form->grid->MouseDown = [&](int b, int, forms::Twips, forms::Twips y) {
+    order.push_back("MouseDown " + std::to_string(b) + " row " +
+                    std::to_string(form->grid->RowContaining(y)) + " current " +
+                    std::to_string(form->grid->Row()));
+  };
+  form->grid->MouseUp = [&](int, int, forms::Twips, forms::Twips) {
+    order.push_back("MouseUp current " + std::to_string(form->grid->Row()));
+  };
+  form->grid->RowColChange = [&](int last, int) {
+    order.push_back("RowColChange from " + std::to_string(last) + " to " +
+                    std::to_string(form->grid->Row()));
+  };
+  form->grid->Click = [&] { order.push_back("Click"); };
+  ASSERT_TRUE(driver.ClickCell(*form->grid, 2, 2).ok());
+  EXPECT_EQ(order, (std::vector<std::string>{"MouseDown 1 row 2 current 0", "MouseUp current 0",
+                                             "RowColChange from 0 to 2", "Click"}));
+}
+
+TEST_F(GridTest, RightButtonDoesNotMoveTheCurrentCell) {
+  ASSERT_TRUE(driver.ClickCell(*form->grid, 3, 1, forms::kRightButton).ok());
+  EXPECT_EQ(form->grid->CurrentRecord(), 0);
+  EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(GridTest, ArrowKeysMoveTheCurrentRowAtOnce) {
+  ASSERT_TRUE(driver.Press(*form->grid, forms::kKeyDown).ok());
+  EXPECT_EQ(changes, std::vector<std::string>{"0,0->1,0"});
+  ASSERT_TRUE(driver.Press(*form->grid, forms::kKeyUp).ok());
+  ASSERT_TRUE(driver.Press(*form->grid, forms::kKeyUp).ok());  // stays on the first row
+  EXPECT_EQ(form->grid->CurrentRecord(), 0);
+}
+
+TEST_F(GridTest, GeometryOfRowsAndColumns) {
+  forms::Grid& g = *form->grid;
+  EXPECT_EQ(g.RowCapacity(), 4);
+  EXPECT_EQ(g.VisibleRows(), 4);
+  EXPECT_EQ(g.RowTop(0), 270);
+  EXPECT_EQ(g.RowTop(3), 270 * 4);
+  struct Case {
+    forms::Twips y;
+    int row;
+  };
+  for (Case c : {Case{0, -1}, Case{269.5, -1}, Case{270, 0}, Case{539, 0}, Case{540, 1},
+                 Case{1349, 3}, Case{1350, -1}}) {
+    EXPECT_EQ(g.RowContaining(c.y), c.row) << "y " << c.y;
+  }
+  EXPECT_EQ(g.ColContaining(0), 0);
+  EXPECT_EQ(g.ColContaining(600), 1);
+  g.Column(1).SetVisible(false);
+  EXPECT_EQ(g.ColContaining(600), 2);
+  EXPECT_EQ(g.ColumnLeft(1), -1);
+  EXPECT_EQ(g.ColContaining(1100), -1);
+  // Moving below the visible rows scrolls; Row counts from the first visible row.
+  ASSERT_TRUE(g.SetCurrentRecord(5).ok());
+  EXPECT_EQ(g.FirstRow(), 2);
+  EXPECT_EQ(g.Row(), 3);
+  EXPECT_EQ(g.SetRow(4).code(), forms::kErrInvalidCall);
+  ASSERT_TRUE(g.SetRow(0).ok());
+  EXPECT_EQ(g.CurrentRecord(), 2);
+}
+
+TEST_F(GridTest, ValueItemsEditingAndStyles) {
+  forms::Grid& g = *form->grid;
+  EXPECT_EQ(g.CellText(1, 2), "有");
+  EXPECT_EQ(g.CellValue(1, 2), "1");
+  EXPECT_EQ(g.CellText(0, 2), "");
+  ASSERT_TRUE(driver.EditCell(g, 3, 1, "NEW").ok());
+  EXPECT_EQ(table->rows[3][1].value(), "NEW");
+  g.Column(0).SetLocked(true);
+  ASSERT_TRUE(g.SetCol(0).ok());
+  EXPECT_EQ(g.SetText("x").code(), forms::kErrInvalidCall);
+  int asked = 0;
+  g.FetchCellStyle = [&](int record, int, forms::CellStyle& s) {
+    ++asked;
+    if (record == 1) s.back_color = forms::kColorYellow;
+  };
+  EXPECT_EQ(g.StyleOf(1, 1).back_color, forms::kColorWindow);  // FetchStyle off: not asked
+  EXPECT_EQ(asked, 0);
+  g.Column(1).SetFetchStyle(true);
+  EXPECT_EQ(g.StyleOf(1, 1).back_color, forms::kColorYellow);
+  EXPECT_EQ(g.StyleOf(2, 1).back_color, forms::kColorWindow);
+}
+
+TEST_F(GridTest, PostMsgIsDeliveredAfterTheHandlerOncePerMessage) {
+  std::vector<int> msgs;
+  form->grid->PostEvent = [&](int m) { msgs.push_back(m); };
+  form->grid->MouseUp = [&](int, int, forms::Twips, forms::Twips) {
+    form->grid->PostMsg(1);
+    form->grid->PostMsg(1);
+    form->grid->PostMsg(2);
+    EXPECT_TRUE(msgs.empty());
+  };
+  ASSERT_TRUE(driver.ClickCell(*form->grid, 1, 1).ok());
+  EXPECT_EQ(msgs, (std::vector<int>{1, 2}));
+}
+
+TEST_F(GridTest, RefreshOfTheGridIsARepaintNotARequery) {
+  form->grid->Refresh();
+  app.DoEvents();
+  EXPECT_EQ(table->requeries, 0);
+  EXPECT_TRUE(changes.empty());
+}
+
+class ArrayForm : public forms::Form {
+ public:
+  explicit ArrayForm(Application& app) : Form(app, "frmArray") {
+    grid = Add<forms::Grid>("tdgQVA051");
+    grid->Move(0, 0, 4000, 2000);
+    grid->AddColumn("No");
+    grid->AddColumn("部品番号");
+    grid->AddColumn("Selected").SetVisible(false);
+  }
+  forms::Grid* grid;
+};
+
+TEST(GridArrayTest, ShowsAndEditsATextArrayWithItsBounds) {
+  Application app;
+  Driver driver(app);
+  ArrayForm* f = app.Load<ArrayForm>("frmArray").value();
+  forms::TextArray table;
+  table.ReDim(1, 3, 0, 2);
+  for (int r = 1; r <= 3; ++r) {
+    table.Set(r, 0, std::to_string(r));
+    table.Set(r, 1, "PN" + std::to_string(r));
+    table.Set(r, 2, "0");
+  }
+  f->grid->SetArray(&table);
+  ASSERT_TRUE(f->Show().ok());
+  EXPECT_EQ(f->grid->RecordCount(), 3);
+  EXPECT_EQ(f->grid->CellText(2, 1), "PN3");
+  ASSERT_TRUE(driver.ClickCell(*f->grid, 1, 1).ok());
+  EXPECT_EQ(f->grid->CurrentRecord(), 1);
+  // The program toggles a hidden column and redraws.
+  table.Set(2, 2, "1");
+  f->grid->Refresh();
+  EXPECT_EQ(f->grid->CellValue(1, 2), "1");
+  // A hidden column cannot be clicked.
+  EXPECT_EQ(driver.ClickCell(*f->grid, 1, 2).code(), forms::kErrNotReachable);
+  ASSERT_TRUE(driver.EditCell(*f->grid, 0, 1, "X").ok());
+  EXPECT_EQ(table.Value(1, 1), "X");
+  EXPECT_EQ(table.Value(9, 9), "");
+  EXPECT_FALSE(table.Set(0, 0, "out"));
+}
+
+}  // namespace
+}  // namespace forms_test

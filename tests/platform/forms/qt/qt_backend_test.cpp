@@ -1,0 +1,601 @@
+// The Qt renderer on the offscreen platform: controls at their places, user input into the model
+// in the model's order, modal forms, message boxes, the printer, screenshots.
+#include "platform/forms/qt/qt_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <set>
+
+#include "platform/forms/qt/mapping.h"
+#include "tests/platform/forms/event_log.h"
+#include "tests/platform/forms/qt/qt_env.h"
+#include "tools/forms_example/example_form.h"
+
+namespace forms_qt {
+namespace {
+
+using forms_test::EventLog;
+
+// One control of every kind, each at its own place.
+class fAll : public forms::Form {
+ public:
+  explicit fAll(forms::Application& app) : Form(app, "fAll") {
+    SetCaption("全種類");
+    Move(300, 450, 9000, 7200);
+    auto* file = AddMenu("mnuFILE", "ﾌｧｲﾙ(&F)");
+    mnuPrint = AddMenu("mnuF_Print", "印刷(&P)", file, {forms::kKeyF6, 0});
+    AddMenu("mnuF_Line1", "-", file);
+    AddMenu("mnuF_Exit", "終了(&X)", file);
+
+    images = Add<forms::ImageList>("ImageList1");
+    images->SetImageSize(20, 20);
+    for (int id : {101, 102, 103}) images->Add(id).IgnoreError();
+    toolbar = Add<forms::Toolbar>("Toolbar1");
+    toolbar->Move(0, 0, 8880, 465);
+    toolbar->SetImageList(images);
+    toolbar->AddButton(-1, forms::Toolbar::kButtonDefault, 1).IgnoreError();
+    toolbar->AddButton(-1, forms::Toolbar::kButtonSeparator, 0).IgnoreError();
+    toolbar->AddButton(-1, forms::Toolbar::kButtonDefault, 3).IgnoreError();
+    toolbar->SetButtonToolTip(1, "終了").IgnoreError();
+    toolbar->SetButtonToolTip(3, "印刷").IgnoreError();
+
+    label = Add<forms::Label>("lblTitle");
+    label->SetCaption("部品ｺｰﾄﾞ");
+    label->Move(120, 600, 1200, 330);
+    label->SetBackColor(forms::kColorGreen);
+    text = Add<forms::TextBox>("txtBuCode");
+    text->Move(1380, 600, 1200, 330);
+    text->SetMaxLength(7);
+    mask = Add<forms::MaskEdBox>("mskNo");
+    mask->Move(2700, 600, 1500, 330);
+    mask->SetMask("####-###");
+    combo = Add<forms::ComboBox>("cmbMaker");
+    combo->Move(4320, 600, 2000, 345);
+    combo->SetStyle(forms::ComboBox::kDropDownList);
+    for (const char* s : {"トヨタ", "日産", "ホンダ"}) combo->AddItem(s).IgnoreError();
+    list = Add<forms::ListBox>("lstName");
+    list->Move(6400, 600, 2000, 900);
+    list->AddItem("一").IgnoreError();
+    list->AddItem("二").IgnoreError();
+    button = Add<forms::CommandButton>("cmdKakutei");
+    button->SetCaption("確定");
+    button->Move(120, 1100, 1100, 375);
+    check = Add<forms::CheckBox>("chkAll");
+    check->SetCaption("全部");
+    check->Move(1380, 1100, 1200, 330);
+    frame = Add<forms::Frame>("fraKind");
+    frame->SetCaption("種別");
+    frame->Move(2700, 1100, 3000, 900);
+    option = Add<forms::OptionButton>("optBulb", -1, frame);
+    option->SetCaption("電球");
+    option->Move(150, 300, 1200, 330);
+    picture = Add<forms::PictureBox>("Picture1");
+    picture->Move(5900, 1100, 480, 480);
+    picture->SetPicture(100);
+    image = Add<forms::Image>("imgLogo");
+    image->Move(6500, 1100, 480, 480);
+    updown = Add<forms::UpDown>("UpDown1");
+    updown->Move(7100, 1100, 255, 330);
+    progress = Add<forms::ProgressBar>("Progress1");
+    progress->Move(120, 2100, 3000, 255);
+    progress->SetValue(40).IgnoreError();
+
+    data = Add<forms::DataControl>("Data1");
+    data->SetVisible(false);
+    grid = Add<forms::Grid>("TDBGrid1");
+    grid->Move(135, 2500, 8600, 270 * 6);
+    grid->AddColumn("NO", "C0", 600);
+    grid->AddColumn("部品名", "C1", 3000);
+    grid->AddColumn("隠し", "C2", 900).SetVisible(false);
+    grid->AddColumn("特記", "C3", 600).AddValueItem({"1", "", 109});
+    array.ReDim(0, 3, 0, 3);
+    for (int r = 0; r <= 3; ++r) {
+      array.Set(r, 0, std::to_string(r + 1));
+      array.Set(r, 1, "部品" + std::to_string(r + 1));
+      array.Set(r, 2, "x");
+      array.Set(r, 3, r == 1 ? "1" : "0");
+    }
+    grid->SetArray(&array);
+
+    status = Add<forms::StatusBar>("StatusBar1");
+    status->Move(0, 6000, 8880, 315);
+    status->AddPanel("Msg", forms::StatusBar::kTextPanel, "部品コードを入力して下さい．", 5000)
+        .IgnoreError();
+    status->AddPanel("Date", forms::StatusBar::kDatePanel).IgnoreError();
+  }
+
+  forms::Menu* mnuPrint;
+  forms::ImageList* images;
+  forms::Toolbar* toolbar;
+  forms::Label* label;
+  forms::TextBox* text;
+  forms::MaskEdBox* mask;
+  forms::ComboBox* combo;
+  forms::ListBox* list;
+  forms::CommandButton* button;
+  forms::CheckBox* check;
+  forms::Frame* frame;
+  forms::OptionButton* option;
+  forms::PictureBox* picture;
+  forms::Image* image;
+  forms::UpDown* updown;
+  forms::ProgressBar* progress;
+  forms::DataControl* data;
+  forms::Grid* grid;
+  forms::TextArray array;
+  forms::StatusBar* status;
+};
+
+class fDialog : public forms::Form {
+ public:
+  explicit fDialog(forms::Application& app) : Form(app, "fDialog") {
+    SetCaption("確認");
+    SetBorderStyle(forms::kBorderFixedDialog);
+    Move(1500, 1500, 4000, 2000);
+    ok = Add<forms::CommandButton>("cmdOK");
+    ok->SetCaption("OK");
+    ok->Move(1400, 900, 1200, 375);
+    ok->Click = [this] { App().Unload(*this).IgnoreError(); };
+  }
+  forms::CommandButton* ok;
+};
+
+class QtBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    forms_qt_test::TestApp();
+    auto b = std::make_unique<QtBackend>();
+    backend = b.get();
+    app = std::make_unique<forms::Application>(std::move(b));
+    app->SetTitle("BEXMORA for Windows [1]");
+  }
+  void TearDown() override {
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  fAll* ShowAll() {
+    auto f = app->Load<fAll>("fAll");
+    EXPECT_TRUE(f.ok());
+    EXPECT_TRUE(f.value()->Show().ok());
+    QCoreApplication::processEvents();
+    return f.value();
+  }
+
+  QRect Expected(const forms::Control& c) {
+    return QRect(Px(c.Left()), Px(c.Top()), Px(c.Width()), Px(c.Height()));
+  }
+
+  // A key pressed and released on the widget that has the focus, as the window system sends it.
+  void Key(QWidget* target, int qt_key, const QString& text = {}, Qt::KeyboardModifiers mods = {}) {
+    QKeyEvent down(QEvent::KeyPress, qt_key, mods, text);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, qt_key, mods, text);
+    QCoreApplication::sendEvent(target, &up);
+  }
+
+  void ClickWidget(QWidget* w, QPoint at = QPoint(3, 3)) {
+    QPointF global = w->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+  }
+
+  QtBackend* backend = nullptr;
+  std::unique_ptr<forms::Application> app;
+};
+
+TEST_F(QtBackendTest, EveryControlKindIsAtItsDesignedPlace) {
+  fAll* f = ShowAll();
+  QWidget* win = backend->WindowOf(*f);
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(win->windowTitle(), "全種類");
+  // The client area is ScaleWidth x ScaleHeight below a menu bar of the designed height.
+  auto* bar = win->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->height(), Px(forms::kMenuBarHeight));
+  EXPECT_EQ(win->size(), QSize(Px(f->ScaleWidth()), Px(f->ScaleHeight()) + bar->height()));
+  EXPECT_EQ(win->pos(), QPoint(20, 30));
+
+  for (forms::Control* c : std::vector<forms::Control*>{
+           f->toolbar, f->label, f->text, f->mask, f->combo, f->list, f->button, f->check,
+           f->frame, f->option, f->picture, f->image, f->updown, f->progress, f->grid,
+           f->status}) {
+    QWidget* w = backend->WidgetOf(*c);
+    ASSERT_NE(w, nullptr) << c->Key();
+    EXPECT_EQ(w->geometry(), Expected(*c)) << c->Key();
+    EXPECT_TRUE(w->isVisible()) << c->Key();
+  }
+  // Children of a frame are placed in the frame.
+  EXPECT_EQ(backend->WidgetOf(*f->option)->parentWidget(), backend->WidgetOf(*f->frame));
+  EXPECT_EQ(backend->WidgetOf(*f->data), nullptr);
+
+  EXPECT_EQ(static_cast<QLabel*>(backend->WidgetOf(*f->label))->text(), "部品ｺｰﾄﾞ");
+  EXPECT_EQ(backend->WidgetOf(*f->label)->palette().color(QPalette::Window), QColor(0, 255, 0));
+  EXPECT_EQ(static_cast<QPushButton*>(backend->WidgetOf(*f->button))->text(), "確定");
+  EXPECT_EQ(static_cast<QGroupBox*>(backend->WidgetOf(*f->frame))->title(), "種別");
+  EXPECT_EQ(static_cast<QComboBox*>(backend->WidgetOf(*f->combo))->count(), 3);
+  EXPECT_EQ(static_cast<QLineEdit*>(backend->WidgetOf(*f->mask))->text(), "____-___");
+  EXPECT_EQ(static_cast<QProgressBar*>(backend->WidgetOf(*f->progress))->value(), 400);
+  EXPECT_FALSE(static_cast<QLabel*>(backend->WidgetOf(*f->picture))->pixmap().isNull());
+  QFont font = backend->WidgetOf(*f->text)->font();
+  EXPECT_EQ(font.families().front(), FontFamily("ＭＳ ゴシック"));
+  EXPECT_DOUBLE_EQ(font.pointSizeF(), 11.25);
+
+  // Toolbar: pictures of 20 x 20, the separator, tips.
+  auto* tb = static_cast<QToolBar*>(backend->WidgetOf(*f->toolbar));
+  QList<QAction*> actions = tb->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_EQ(tb->iconSize(), QSize(20, 20));
+  EXPECT_FALSE(actions[0]->icon().isNull());
+  EXPECT_TRUE(actions[1]->isSeparator());
+  EXPECT_EQ(actions[2]->toolTip(), "印刷");
+
+  // Menus show their shortcuts.
+  QList<QAction*> titles = bar->actions();
+  ASSERT_EQ(titles.size(), 1);
+  EXPECT_EQ(titles[0]->text(), "ﾌｧｲﾙ(&F)");
+  QList<QAction*> items = titles[0]->menu()->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[0]->text(), "印刷(&P)\tF6");
+  EXPECT_TRUE(items[1]->isSeparator());
+
+  // Grid: captions, widths, the hidden column, the value item's picture.
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  EXPECT_EQ(view->model()->rowCount(), 4);
+  EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "部品名");
+  EXPECT_EQ(view->columnWidth(1), 200);
+  EXPECT_TRUE(view->isColumnHidden(2));
+  EXPECT_EQ(view->model()->data(view->model()->index(0, 1)).toString(), "部品1");
+  EXPECT_FALSE(view->model()->data(view->model()->index(1, 3), Qt::DecorationRole).isNull());
+  EXPECT_TRUE(view->model()->data(view->model()->index(0, 3), Qt::DecorationRole).isNull());
+  EXPECT_EQ(view->verticalHeader()->defaultSectionSize(), 18);
+
+  // Status bar panels: the text panel and the date.
+  auto labels = backend->WidgetOf(*f->status)->findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 2);
+  EXPECT_EQ(labels[0]->text(), "部品コードを入力して下さい．");
+  EXPECT_EQ(labels[0]->width(), Px(5000));
+  EXPECT_EQ(labels[1]->text().size(), 10);  // YYYY/MM/DD
+
+  // Changes by code reach the widgets.
+  f->label->SetCaption("変更");
+  f->button->Move(200, 1200, 1000, 400);
+  f->text->SetVisible(false);
+  EXPECT_EQ(static_cast<QLabel*>(backend->WidgetOf(*f->label))->text(), "変更");
+  EXPECT_EQ(backend->WidgetOf(*f->button)->geometry(), Expected(*f->button));
+  EXPECT_FALSE(backend->WidgetOf(*f->text)->isVisible());
+}
+
+TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {
+  fAll* f = ShowAll();
+  EventLog log;
+  log.Watch(*f->text);
+  log.Watch(*f->button);
+  std::string changes;
+  f->text->Change = [&] { changes += "[" + f->text->Text() + "]"; };
+  ASSERT_TRUE(f->text->SetFocus().ok());
+  log.Take();
+  QWidget* edit = backend->WidgetOf(*f->text);
+  EXPECT_TRUE(edit->hasFocus());
+
+  Key(edit, Qt::Key_A, "a");
+  Key(edit, Qt::Key_B, "B", Qt::ShiftModifier);
+  Key(edit, Qt::Key_F3);
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{
+                            "txtBuCode.KeyDown 65,0", "txtBuCode.KeyPress 97",
+                            "txtBuCode.KeyUp 65", "txtBuCode.KeyDown 66,1",
+                            "txtBuCode.KeyPress 66", "txtBuCode.KeyUp 66",
+                            "txtBuCode.KeyDown 114,0", "txtBuCode.KeyUp 114"}));
+  // The model inserted the characters; the native box only shows them.
+  EXPECT_EQ(f->text->Text(), "aB");
+  EXPECT_EQ(static_cast<QLineEdit*>(edit)->text(), "aB");
+  EXPECT_EQ(static_cast<QLineEdit*>(edit)->cursorPosition(), 2);
+  EXPECT_EQ(changes, "[a][aB]");
+
+  // Text committed by an input method arrives character by character as KeyPress.
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("部品"));
+  QCoreApplication::sendEvent(edit, &commit);
+  std::vector<std::string> ime = log.Take();
+  EXPECT_EQ(std::count(ime.begin(), ime.end(), "txtBuCode.KeyPress 37096"), 1);  // 部
+  EXPECT_EQ(std::count(ime.begin(), ime.end(), "txtBuCode.KeyPress 21697"), 1);  // 品
+  EXPECT_EQ(f->text->Text(), "aB部品");
+
+  // A click on the button: focus moves first, then the click.
+  ClickWidget(backend->WidgetOf(*f->button));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtBuCode.LostFocus", "cmdKakutei.GotFocus",
+                                                  "cmdKakutei.Click"}));
+  EXPECT_TRUE(backend->WidgetOf(*f->button)->hasFocus());
+
+  // A menu shortcut fires the item, not the control's key events.
+  int printed = 0;
+  f->mnuPrint->Click = [&] { ++printed; };
+  Key(backend->WidgetOf(*f->button), Qt::Key_F6);
+  EXPECT_EQ(printed, 1);
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"cmdKakutei.KeyUp 117"}));
+
+  // A check box toggles through the model.
+  ClickWidget(backend->WidgetOf(*f->check));
+  EXPECT_EQ(f->check->Value(), 1);
+  EXPECT_EQ(static_cast<QCheckBox*>(backend->WidgetOf(*f->check))->checkState(), Qt::Checked);
+
+  // Toolbar buttons and the up-down report their clicks; the toolbar takes no focus.
+  std::vector<int> tool;
+  f->toolbar->ButtonClick = [&](int i) { tool.push_back(i); };
+  static_cast<QToolBar*>(backend->WidgetOf(*f->toolbar))->actions()[2]->trigger();
+  EXPECT_EQ(tool, std::vector<int>{3});
+  EXPECT_EQ(f->ActiveControl(), f->check);
+  int ups = 0;
+  f->updown->UpClick = [&] { ++ups; };
+  auto* up = backend->WidgetOf(*f->updown)->findChild<QWidget*>("up");
+  ASSERT_NE(up, nullptr);
+  ClickWidget(up);
+  EXPECT_EQ(ups, 1);
+}
+
+TEST_F(QtBackendTest, MouseOnAPictureIsInTwipsRelativeToIt) {
+  fAll* f = ShowAll();
+  std::vector<std::string> seen;
+  f->picture->MouseDown = [&](int b, int, forms::Twips x, forms::Twips y) {
+    seen.push_back("down " + std::to_string(b) + " " + std::to_string(int(x)) + "," +
+                   std::to_string(int(y)));
+  };
+  f->picture->MouseUp = [&](int, int, forms::Twips, forms::Twips) { seen.push_back("up"); };
+  f->picture->Click = [&] { seen.push_back("click"); };
+  ClickWidget(backend->WidgetOf(*f->picture), QPoint(10, 4));
+  EXPECT_EQ(seen, (std::vector<std::string>{"down 1 150,60", "up", "click"}));
+}
+
+TEST_F(QtBackendTest, GridCurrentCellFollowsClicksAndCode) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  std::vector<std::string> changes;
+  f->grid->RowColChange = [&](int last, int) {
+    changes.push_back(std::to_string(last) + "->" + std::to_string(f->grid->CurrentRecord()));
+  };
+  QRect cell = view->visualRect(view->model()->index(2, 1));
+  ClickWidget(view->viewport(), cell.center());
+  EXPECT_EQ(f->grid->CurrentRecord(), 2);
+  EXPECT_EQ(f->grid->Col(), 1);
+  EXPECT_EQ(view->currentIndex().row(), 2);
+  EXPECT_EQ(changes, std::vector<std::string>{"0->2"});
+  EXPECT_EQ(f->ActiveControl(), f->grid);
+
+  // Arrow keys move the model's cell; the view follows.
+  Key(view, Qt::Key_Down);
+  EXPECT_EQ(f->grid->CurrentRecord(), 3);
+  EXPECT_EQ(view->currentIndex().row(), 3);
+
+  // A move by code is shown once it is delivered.
+  app->Dispatch([&] { f->grid->SetCurrentRecord(0).IgnoreError(); });
+  EXPECT_EQ(view->currentIndex().row(), 0);
+  EXPECT_EQ(view->model()->headerData(0, Qt::Vertical).toString(), "▶");
+
+  // An in-place edit of an unlocked column is the user's edit of that cell.
+  ASSERT_TRUE(view->model()->setData(view->model()->index(1, 1), QStringLiteral("新品"),
+                                     Qt::EditRole));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f->array.Value(1, 1), "新品");
+  EXPECT_EQ(f->grid->CurrentRecord(), 1);
+}
+
+TEST_F(QtBackendTest, AModalFormReturnsWhenItIsUnloaded) {
+  fAll* f = ShowAll();
+  std::vector<std::string> order;
+  f->button->Click = [&] {
+    order.push_back("show");
+    auto d = app->Load<fDialog>("fDialog");
+    ASSERT_TRUE(d.ok());
+    fDialog* dlg = d.value();
+    QTimer::singleShot(0, [&, dlg] {
+      QWidget* w = backend->WindowOf(*dlg);
+      ASSERT_NE(w, nullptr);
+      order.push_back(w->isVisible() ? "dialog visible" : "dialog hidden");
+      // The fixed dialog has no resizing; the main form is blocked while it runs.
+      order.push_back(w->minimumSize() == w->maximumSize() ? "fixed" : "sizable");
+      ClickWidget(backend->WidgetOf(*dlg->ok));
+    });
+    dlg->Show(forms::kModal).IgnoreError();
+    order.push_back("returned");
+  };
+  ASSERT_TRUE(app->Input().Click(*f->button).ok());
+  EXPECT_EQ(order, (std::vector<std::string>{"show", "dialog visible", "fixed", "returned"}));
+  EXPECT_EQ(app->Forms().Find("fDialog"), nullptr);
+  EXPECT_EQ(app->ActiveForm(), f);
+}
+
+TEST_F(QtBackendTest, CloseBoxAsksTheModelAndARemovedCloseItemKeepsTheForm) {
+  fAll* f = ShowAll();
+  int asked = 0;
+  f->QueryUnload = [&](int& cancel, int mode) {
+    ++asked;
+    EXPECT_EQ(mode, forms::kUnloadFormControlMenu);
+    cancel = 1;
+  };
+  backend->WindowOf(*f)->close();
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(app->Forms().Find("fAll"), nullptr);
+
+  f->SetCloseItemRemoved(true);
+  EXPECT_FALSE(backend->WindowOf(*f)->windowFlags() & Qt::WindowCloseButtonHint);
+  backend->WindowOf(*f)->close();
+  Key(backend->WindowOf(*f), Qt::Key_Escape, "\x1b");
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(app->Forms().Find("fAll"), nullptr);
+
+  f->QueryUnload = nullptr;
+  f->SetCloseItemRemoved(false);
+  backend->WindowOf(*f)->close();
+  EXPECT_EQ(app->Forms().Find("fAll"), nullptr);
+}
+
+TEST_F(QtBackendTest, TopmostFormsStayOnTop) {
+  fAll* f = ShowAll();
+  f->SetTopmost(true);
+  EXPECT_TRUE(backend->WindowOf(*f)->windowFlags() & Qt::WindowStaysOnTopHint);
+  f->SetTopmost(false);
+  EXPECT_FALSE(backend->WindowOf(*f)->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(QtBackendTest, MessageBoxesHaveTheStylesIconButtonsAndDefault) {
+  struct Case {
+    int style;
+    std::vector<QString> buttons;
+    QString default_button;
+    QMessageBox::Icon icon;
+  } cases[] = {
+      {forms::kMbOkOnly, {"OK"}, "OK", QMessageBox::NoIcon},
+      {forms::kMbOkCancel | forms::kMbQuestion, {"OK", "キャンセル"}, "OK", QMessageBox::Question},
+      {forms::kMbYesNoCancel | forms::kMbExclamation | forms::kMbDefaultButton2,
+       {"はい(&Y)", "いいえ(&N)", "キャンセル"}, "いいえ(&N)", QMessageBox::Warning},
+      {forms::kMbYesNo | forms::kMbCritical, {"はい(&Y)", "いいえ(&N)"}, "はい(&Y)",
+       QMessageBox::Critical},
+      {forms::kMbAbortRetryIgnore | forms::kMbDefaultButton3,
+       {"中止(&A)", "再試行(&R)", "無視(&I)"}, "無視(&I)", QMessageBox::NoIcon},
+      {forms::kMbRetryCancel | forms::kMbInformation, {"再試行(&R)", "キャンセル"}, "再試行(&R)",
+       QMessageBox::Information},
+  };
+  for (const Case& c : cases) {
+    forms::MessageBoxRequest r;
+    r.prompt = "一行目\r二行目";
+    r.lines = {"一行目", "二行目"};
+    r.style = c.style;
+    r.title = "BEXMORA for Windows [1]";
+    std::unique_ptr<QMessageBox> box = QtBackend::BuildMessageBox(r, nullptr);
+    std::set<QString> want(c.buttons.begin(), c.buttons.end()), got;
+    for (QAbstractButton* b : box->buttons()) got.insert(b->text());
+    EXPECT_EQ(got, want) << c.style;
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton()->text(), c.default_button) << c.style;
+    EXPECT_EQ(box->icon(), c.icon) << c.style;
+    EXPECT_EQ(box->text(), "一行目\n二行目");
+    EXPECT_EQ(box->windowTitle(), "BEXMORA for Windows [1]");
+  }
+}
+
+TEST_F(QtBackendTest, AMessageBoxAnswersWithTheButtonPressed) {
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* b : box->buttons()) {
+      if (b->text() == "いいえ(&N)") b->click();
+    }
+  });
+  EXPECT_EQ(app->MsgBox("削除しますか？", forms::kMbYesNo | forms::kMbQuestion), forms::kIdNo);
+}
+
+TEST_F(QtBackendTest, BusyPointerIsTheOverrideCursor) {
+  app->Screen().SetMousePointer(forms::kPointerHourglass);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  app->Screen().SetMousePointer(forms::kPointerDefault);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtBackendTest, PrintingGoesToAPdfInThePrinterFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ::setenv("BXMR_PRINTER_DIR", dir.path().toLocal8Bit().constData(), 1);
+  forms::Printer& p = app->Printer();
+  EXPECT_EQ(p.DeviceName().value(), "PDF");
+  EXPECT_EQ(p.Port().value(), dir.path().toStdString());
+  ASSERT_TRUE(p.Print("見積書").ok());
+  ASSERT_TRUE(p.NewPage().ok());
+  ASSERT_TRUE(p.Print("二頁目").ok());
+  ASSERT_TRUE(p.EndDoc().ok());
+  ::unsetenv("BXMR_PRINTER_DIR");
+  QStringList pdfs = QDir(dir.path()).entryList({"*.pdf"});
+  ASSERT_EQ(pdfs.size(), 1);
+  QFile file(QDir(dir.path()).filePath(pdfs[0]));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(5) == "%PDF-");
+}
+
+TEST_F(QtBackendTest, TheExampleProgramsScreenshotIsWrittenAndNotBlank) {
+  ASSERT_EQ(forms_example::StartExample(*app), 0);
+  forms::Form* main = app->Forms().Find("fParts");
+  ASSERT_NE(main, nullptr);
+  QCoreApplication::processEvents();
+  QTemporaryDir dir;
+  std::string path = QDir(dir.path()).filePath("fParts.png").toStdString();
+  ASSERT_TRUE(backend->Screenshot(*main, path).ok());
+  QImage img(QString::fromStdString(path));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.width() / img.devicePixelRatio(), Px(main->ScaleWidth()));
+  std::set<QRgb> colours;
+  for (int y = 0; y < img.height(); y += 2) {
+    for (int x = 0; x < img.width(); x += 2) colours.insert(img.pixel(x, y));
+  }
+  EXPECT_GT(colours.size(), 20u);  // text, frames, the green focus marker
+  // The Japanese caption is the window title other programs find it by.
+  EXPECT_EQ(backend->WindowOf(*main)->windowTitle(), "部品一覧");
+}
+
+TEST(QtDisplay, ADisplayIsNeededUnlessAPlatformWithoutOneIsAsked) {
+  struct Case {
+    const char* platform;
+    const char* display;
+    const char* wayland;
+    bool available;
+  } cases[] = {
+      {"offscreen", nullptr, nullptr, true},
+      {"minimal", nullptr, nullptr, true},
+      {nullptr, nullptr, nullptr, false},
+      {"xcb", nullptr, nullptr, false},
+      {"xcb", ":9987", nullptr, false},  // nobody answers there
+      {"wayland", nullptr, nullptr, false},
+      {"wayland", nullptr, "wayland-0", true},
+  };
+  auto keep = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto put = [](const char* name, const char* v) {
+    if (v) {
+      ::setenv(name, v, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
+  auto platform = keep("QT_QPA_PLATFORM"), display = keep("DISPLAY"),
+       wayland = keep("WAYLAND_DISPLAY");
+  for (const Case& c : cases) {
+    put("QT_QPA_PLATFORM", c.platform);
+    put("DISPLAY", c.display);
+    put("WAYLAND_DISPLAY", c.wayland);
+    std::string why;
+    EXPECT_EQ(DisplayAvailable(&why), c.available)
+        << (c.platform ? c.platform : "-") << " " << (c.display ? c.display : "-");
+    if (!c.available) {
+      EXPECT_FALSE(why.empty());
+    }
+  }
+  put("QT_QPA_PLATFORM", platform ? platform->c_str() : nullptr);
+  put("DISPLAY", display ? display->c_str() : nullptr);
+  put("WAYLAND_DISPLAY", wayland ? wayland->c_str() : nullptr);
+}
+
+}  // namespace
+}  // namespace forms_qt
