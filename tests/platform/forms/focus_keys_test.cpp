@@ -134,6 +134,40 @@ TEST_F(FocusKeysTest, MessageBoxInsideLostFocusDoesNotRaiseLostFocusAgain) {
   EXPECT_TRUE(form->txtB->HasFocus());
 }
 
+TEST_F(FocusKeysTest, ModalFormInsideLostFocusDoesNotRaiseLostFocusAgain) {
+  Show();
+  class Dialog : public forms::Form {
+   public:
+    explicit Dialog(Application& app) : Form(app, "fDlg") { Add<forms::TextBox>("txtIn"); }
+  };
+  int lost = 0;
+  form->txtA->LostFocus = [this, &lost] {
+    ++lost;
+    auto dlg = app.Load<Dialog>("fDlg");
+    ASSERT_TRUE(dlg.ok());
+    dlg.value()->Show(forms::kModal).IgnoreError();
+  };
+  driver.OnModal("fDlg", [this](forms::Form& dlg) {
+    EXPECT_TRUE(driver.Type(*dlg.Find("txtIn"), "x").ok());
+    EXPECT_TRUE(driver.Close(dlg).ok());
+  });
+  ASSERT_TRUE(driver.Click(*form->txtC).ok());
+  EXPECT_EQ(lost, 1);
+  EXPECT_TRUE(form->txtC->HasFocus());
+  EXPECT_EQ(app.ActiveForm(), form);
+}
+
+TEST_F(FocusKeysTest, EnterBreaksTheLineOnlyInAMultiLineBox) {
+  Show();
+  ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyReturn).ok());
+  EXPECT_EQ(form->txtA->Text(), "");
+  form->txtB->SetMultiLine(true);
+  ASSERT_TRUE(driver.Type(*form->txtB, "a").ok());
+  ASSERT_TRUE(driver.Press(*form->txtB, forms::kKeyReturn).ok());
+  ASSERT_TRUE(driver.Type(*form->txtB, "b").ok());
+  EXPECT_EQ(form->txtB->Text(), "a\r\nb");
+}
+
 TEST_F(FocusKeysTest, KeyOrderIsDownPressUp) {
   Show();
   ASSERT_TRUE(driver.Press(*form->txtA, 'X', forms::kShiftMask).ok());
