@@ -176,6 +176,26 @@ TEST_F(FocusKeysTest, KeyOrderIsDownPressUp) {
   EXPECT_EQ(form->txtA->Text(), "X");
 }
 
+// Enter in one box moves on in its KeyDown; the Enter character still belongs to the first box,
+// and only the release reaches the next one (a KeyPress Enter there must not fire).
+TEST_F(FocusKeysTest, KeyPressGoesToTheControlThatHadTheFocusAtKeyDown) {
+  Show();
+  form->txtA->KeyDown = [this](int& k, int) {
+    log.Add("txtA.KeyDown " + std::to_string(k));
+    if (k == forms::kKeyReturn) form->txtB->SetFocus().IgnoreError();
+  };
+  ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyReturn).ok());
+  EXPECT_EQ(log.Take(),
+            (std::vector<std::string>{"txtA.KeyDown 13", "txtA.LostFocus", "txtB.GotFocus",
+                                      "txtA.KeyPress 13", "txtB.KeyUp 13"}));
+}
+
+TEST_F(FocusKeysTest, KeyPressGoesToTheFocusedControlWithoutAKeyDown) {
+  Show();
+  ASSERT_TRUE(app.Input().KeyPress(0x90E8).ok());  // a character from an input method
+  EXPECT_EQ(form->txtA->Text(), "部");
+}
+
 TEST_F(FocusKeysTest, KeyPressMayChangeOrDiscardTheCharacter) {
   Show();
   // Upper-cases letters, discards anything but letters and digits.
