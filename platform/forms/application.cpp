@@ -343,7 +343,12 @@ int Application::MsgBox(std::string_view prompt, int style, std::string_view tit
 }
 
 void Application::Dispatch(const std::function<void()>& fn) {
-  if (depth_ == 0) Collect();
+  if (depth_ == 0) {
+    Collect();
+    // What code queued outside any handler (at the top of the program) is delivered before the
+    // next event, as a message loop delivers posted messages before the next input.
+    DeliverQueued();
+  }
   ++depth_;
   fn();
   --depth_;

@@ -12,7 +12,8 @@
 // they were first queued and each once, when the dispatch level that was current when the running
 // user event began returns — i.e. when the handler of the user's action (or of Load/Show called
 // from the program's start-up) returns — inside a modal loop after each of the modal form's user
-// events, and at DoEvents.
+// events, and at DoEvents. What code queues outside any handler is delivered before the next
+// event is raised.
 #ifndef PLATFORM_FORMS_APPLICATION_H_
 #define PLATFORM_FORMS_APPLICATION_H_
 
