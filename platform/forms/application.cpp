@@ -250,6 +250,11 @@ core::Status Application::Unload(Form& form, int unload_mode) {
     auto& v = forms_.forms_;
     v.erase(std::remove(v.begin(), v.end(), &form), v.end());
     history_.erase(std::remove(history_.begin(), history_.end(), &form), history_.end());
+    if (input_.key_form_ == &form) {
+      input_.key_form_ = nullptr;
+      input_.key_control_ = nullptr;
+      input_.key_used_ = true;  // the pending character of a key on the gone form is dropped
+    }
     for (auto it = owned_.begin(); it != owned_.end(); ++it) {
       if (it->get() == &form) {
         graveyard_.push_back(std::move(*it));

@@ -217,18 +217,16 @@ core::Status UserInput::KeyDown(int key_code, int shift) {
   key_used_ = false;
   bool used = false;
   app_.Dispatch([&] { s = DoKeyDown(app_, *f, key_code, shift, &used); });
-  key_used_ = used;
+  if (used) key_used_ = true;  // (an Unload of the form during KeyDown has set it already)
   return s;
 }
 
 core::Status UserInput::KeyPress(int key_ascii) {
   Form* f = nullptr;
   Control* c = nullptr;
+  if (key_used_) return core::Status::Ok();  // the KeyDown was used up, or its form went
   if (key_form_ != nullptr) {
-    // After a KeyDown: its control, unless the key was used up or the form has gone.
-    bool alive = false;
-    for (Form* loaded : app_.Forms()) alive = alive || loaded == key_form_;
-    if (key_used_ || !alive) return core::Status::Ok();
+    // After a KeyDown: its control.
     f = key_form_;
     c = key_control_;
     if (c != nullptr && !(c->EffectivelyVisible() && c->EffectivelyEnabled())) {

@@ -190,6 +190,23 @@ TEST_F(FocusKeysTest, KeyPressGoesToTheControlThatHadTheFocusAtKeyDown) {
                                       "txtA.KeyPress 13", "txtB.KeyUp 13"}));
 }
 
+TEST_F(FocusKeysTest, TheCharacterOfAKeyWhoseFormWasUnloadedIsDropped) {
+  Show();
+  class Other : public forms::Form {
+   public:
+    explicit Other(Application& app) : Form(app, "fOther") { txt = Add<forms::TextBox>("txt"); }
+    forms::TextBox* txt;
+  };
+  Other* other = app.Load<Other>("fOther").value();
+  ASSERT_TRUE(other->Show().ok());
+  other->txt->KeyDown = [this, other](int& k, int) {
+    if (k == 'Q') app.Unload(*other).IgnoreError();
+  };
+  ASSERT_TRUE(app.Input().KeyDown('Q').ok());
+  ASSERT_TRUE(app.Input().KeyPress('q').ok());  // the renderer's separate character event
+  EXPECT_EQ(form->txtA->Text(), "");            // not typed into the form that is active now
+}
+
 TEST_F(FocusKeysTest, KeyPressGoesToTheFocusedControlWithoutAKeyDown) {
   Show();
   ASSERT_TRUE(app.Input().KeyPress(0x90E8).ok());  // a character from an input method
