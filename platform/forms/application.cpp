@@ -175,6 +175,7 @@ Application::Application(std::unique_ptr<Backend> backend)
       printer_(*this),
       input_(*this) {
   g_current = this;
+  backend_->AttachApplication(*this);
 }
 
 Application::~Application() {

@@ -53,6 +53,7 @@
 
 namespace forms {
 
+class Application;
 class Form;
 
 // One message box as the program asked for it.
@@ -100,6 +101,9 @@ class Backend {
 
   // "headless", "qt".
   virtual std::string_view Name() const = 0;
+  // The application that owns this back end, once, from its constructor (before any form exists).
+  // Not pure: a back end that reaches the application through its forms may ignore it.
+  virtual void AttachApplication(Application& app) { (void)app; }
 
   // --- mirroring the model ---
   // The form was constructed and is about to get its Load event: create its native window (hidden)
