@@ -29,7 +29,8 @@
 // - a mouse click on a button, check box, option button, label, frame, picture box or image:
 //   MouseDown and MouseUp (twips relative to the control), then Click; into a text box, masked
 //   box, list or combo: MouseDown and MouseUp only (MouseDown with the left button moves the
-//   focus); on a grid cell: GridClick (it raises MouseDown/MouseUp itself) and GridDblClick;
+//   focus); on a grid cell: GridClick (it raises MouseDown/MouseUp itself) and GridDblClick,
+//   elsewhere on a grid (header, record selectors, empty area): MouseDown and MouseUp;
 //   choosing an item of a list or an open combo: Pick; opening a combo's list: OpenDropDown.
 // - a menu item: MenuClick; a toolbar button: ToolbarClick; an up-down arrow: UpDownClick; a
 //   scrolled grid: GridScroll.
@@ -53,6 +54,7 @@
 
 namespace forms {
 
+class Application;
 class Form;
 
 // One message box as the program asked for it.
@@ -100,6 +102,9 @@ class Backend {
 
   // "headless", "qt".
   virtual std::string_view Name() const = 0;
+  // The application that owns this back end, once, from its constructor (before any form exists).
+  // Not pure: a back end that reaches the application through its forms may ignore it.
+  virtual void AttachApplication(Application& app) { (void)app; }
 
   // --- mirroring the model ---
   // The form was constructed and is about to get its Load event: create its native window (hidden)
