@@ -106,6 +106,15 @@ bool KeyWithChar(int code, int shift) {
   return code == forms::kKeyReturn || code == forms::kKeyEscape || code == forms::kKeyBack;
 }
 
+// Brings a top-level window to the front. Platforms without a window system (offscreen, minimal)
+// have no stacking to change and would only complain; activation still applies.
+void RaiseWindow(QWidget* w, bool activate) {
+  const QString platform = QGuiApplication::platformName();
+  bool stacking = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  if (stacking) w->raise();
+  if (activate) w->activateWindow();
+}
+
 }  // namespace
 
 // The one event filter of the renderer: keys, input-method text and mouse clicks on the widgets of
@@ -192,13 +201,15 @@ class InputFilter : public QObject {
     int shift = ShiftOf(m->modifiers());
     ControlKind kind = c.Kind();
     if (kind == ControlKind::kGrid) return GridMouse(in, static_cast<forms::Grid&>(c), cw, m);
-    if (kind == ControlKind::kListBox) {
-      auto* list = static_cast<QListWidget*>(cw);
+    auto* simple_list = kind == ControlKind::kComboBox ? qobject_cast<QListWidget*>(w->parentWidget())
+                                                       : nullptr;
+    if (kind == ControlKind::kListBox || simple_list != nullptr) {
+      auto* list = simple_list != nullptr ? simple_list : static_cast<QListWidget*>(cw);
       if (m->type() == QEvent::MouseButtonPress) {
-        QPoint vp = list->viewport()->mapFrom(cw, p.toPoint());
+        QPoint vp = list->viewport()->mapFromGlobal(m->globalPosition().toPoint());
         int row = list->row(list->itemAt(vp));
         if (row >= 0) {
-          in.Pick(static_cast<forms::ListBox&>(c), row).IgnoreError();
+          in.Pick(static_cast<forms::ListControl&>(c), row).IgnoreError();
         } else {
           in.Focus(c).IgnoreError();
         }
@@ -279,9 +290,9 @@ class SyncScope {
   int& n_;
 };
 
+// The program's own name, so that the window class other programs see is the program's.
 int g_argc = 1;
-char g_arg0[] = "bxmr";
-char* g_argv[] = {g_arg0, nullptr};
+char* g_argv[] = {program_invocation_short_name, nullptr};
 
 }  // namespace
 
@@ -452,6 +463,20 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
       break;
     case ControlKind::kComboBox: {
       auto& model = static_cast<forms::ComboBox&>(c);
+      if (model.Style() == forms::ComboBox::kSimpleCombo) {
+        // A simple combo: the text part above a list that is always open.
+        auto* box = new QWidget(parent);
+        auto* lay = new QVBoxLayout(box);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
+        auto* edit = new QLineEdit(box);
+        edit->setAttribute(Qt::WA_InputMethodEnabled, true);
+        auto* items = new QListWidget(box);
+        lay->addWidget(edit);
+        lay->addWidget(items, 1);
+        w = box;
+        break;
+      }
       auto* cb = new Combo(*this, model, parent);
       QObject::connect(cb, &QComboBox::activated, [this, in, &model](int i) {
         if (!Syncing()) in->Pick(model, i).IgnoreError();
@@ -662,7 +687,7 @@ void QtBackend::FormChanged(Form& form, Property what) {
       w->update();
       break;
     case Property::kZOrder:
-      w->raise();
+      RaiseWindow(w, false);
       break;
     default:
       ApplyGeometry(form);
@@ -837,7 +862,20 @@ void QtBackend::ApplyContent(Control& c) {
     }
     case ControlKind::kComboBox: {
       auto& m = static_cast<forms::ComboBox&>(c);
-      auto* cb = static_cast<QComboBox*>(w);
+      auto* cb = qobject_cast<QComboBox*>(w);
+      if (cb == nullptr) {  // simple combo
+        auto* edit = w->findChild<QLineEdit*>();
+        auto* l = w->findChild<QListWidget*>();
+        QSignalBlocker block(l);
+        QStringList items;
+        for (const std::string& s : m.Items()) items << Q(s);
+        l->clear();
+        l->addItems(items);
+        l->setCurrentRow(m.ListIndex());
+        edit->setText(Q(m.Text()));
+        edit->setCursorPosition(m.SelStart());
+        break;
+      }
       QSignalBlocker block(cb);
       bool editable = m.Style() != forms::ComboBox::kDropDownList;
       if (cb->isEditable() != editable) {
@@ -935,7 +973,11 @@ void QtBackend::ApplyContent(Control& c) {
       auto* lay = static_cast<QHBoxLayout*>(w->layout());
       lay->setContentsMargins(0, 1, 0, 0);
       lay->setSpacing(2);
-      for (QLabel* l : cv->panels) delete l;
+      // Rebuilt as a whole: panels, their widths and the trailing space.
+      while (QLayoutItem* item = lay->takeAt(0)) {
+        delete item->widget();
+        delete item;
+      }
       cv->panels.clear();
       auto add = [&](const QString& text, int width, int align, bool stretch) {
         auto* l = new QLabel(text, w);
@@ -981,6 +1023,12 @@ void QtBackend::ApplyContent(Control& c) {
         }
         a->setVisible(b.visible);
         cv->buttons.push_back(a);
+      }
+      for (QAction* a : cv->buttons) {
+        if (a->isSeparator()) continue;
+        if (QWidget* b = t->widgetForAction(a)) {
+          b->setFixedSize(std::max(1, Px(m.ButtonWidth())), std::max(1, Px(m.ButtonHeight())));
+        }
       }
       for (QWidget* child : t->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
       break;
@@ -1070,7 +1118,7 @@ void QtBackend::FormShown(Form& form, bool modal) {
   ApplyGeometry(form);
   fv->window->show();
   ApplyGeometry(form);  // the window manager may have moved it while mapping
-  fv->window->raise();
+  RaiseWindow(fv->window, false);
   TakeScreenshotLater(form);
 }
 
@@ -1088,8 +1136,7 @@ void QtBackend::FormActivated(Form& form) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr || !fv->window->isVisible()) return;
   SyncScope sync(syncing_);
-  fv->window->raise();
-  fv->window->activateWindow();
+  RaiseWindow(fv->window, true);
 }
 
 void QtBackend::FocusChanged(Form& form, Control* control) {
@@ -1103,6 +1150,8 @@ void QtBackend::FocusChanged(Form& form, Control* control) {
   }
   if (auto* cb = qobject_cast<QComboBox*>(w); cb != nullptr && cb->lineEdit() != nullptr) {
     w = cb->lineEdit();
+  } else if (control->Kind() == ControlKind::kComboBox && w->findChild<QLineEdit*>() != nullptr) {
+    w = w->findChild<QLineEdit*>();
   }
   w->setFocus(Qt::OtherFocusReason);
 }

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -23,6 +24,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <set>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/forms/qt/mapping.h"
 #include "tests/platform/forms/event_log.h"
@@ -71,6 +77,11 @@ class fAll : public forms::Form {
     combo->Move(4320, 600, 2000, 345);
     combo->SetStyle(forms::ComboBox::kDropDownList);
     for (const char* s : {"トヨタ", "日産", "ホンダ"}) combo->AddItem(s).IgnoreError();
+    simple = Add<forms::ComboBox>("LstMaker");
+    simple->SetStyle(forms::ComboBox::kSimpleCombo);
+    simple->Move(7400, 1500, 1400, 900);
+    simple->AddItem("ＡＢ").IgnoreError();
+    simple->AddItem("ＣＤ").IgnoreError();
     list = Add<forms::ListBox>("lstName");
     list->Move(6400, 600, 2000, 900);
     list->AddItem("一").IgnoreError();
@@ -129,6 +140,7 @@ class fAll : public forms::Form {
   forms::TextBox* text;
   forms::MaskEdBox* mask;
   forms::ComboBox* combo;
+  forms::ComboBox* simple;
   forms::ListBox* list;
   forms::CommandButton* button;
   forms::CheckBox* check;
@@ -219,7 +231,7 @@ TEST_F(QtBackendTest, EveryControlKindIsAtItsDesignedPlace) {
   EXPECT_EQ(win->pos(), QPoint(20, 30));
 
   for (forms::Control* c : std::vector<forms::Control*>{
-           f->toolbar, f->label, f->text, f->mask, f->combo, f->list, f->button, f->check,
+           f->toolbar, f->label, f->text, f->mask, f->combo, f->simple, f->list, f->button, f->check,
            f->frame, f->option, f->picture, f->image, f->updown, f->progress, f->grid,
            f->status}) {
     QWidget* w = backend->WidgetOf(*c);
@@ -355,6 +367,51 @@ TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {
   EXPECT_EQ(ups, 1);
 }
 
+TEST_F(QtBackendTest, TabMovesTheFocusInTheModelsTabOrder) {
+  fAll* f = ShowAll();
+  ASSERT_TRUE(f->text->SetFocus().ok());
+  Key(backend->WidgetOf(*f->text), Qt::Key_Tab, "\t");
+  EXPECT_EQ(f->ActiveControl(), f->mask);
+  EXPECT_TRUE(backend->WidgetOf(*f->mask)->hasFocus());
+  Key(backend->WidgetOf(*f->mask), Qt::Key_Backtab, {}, Qt::ShiftModifier);
+  EXPECT_EQ(f->ActiveControl(), f->text);
+  EXPECT_EQ(f->text->Text(), "");  // Tab inserts nothing
+}
+
+TEST_F(QtBackendTest, ComboPicksAndDropDownReachTheModel) {
+  fAll* f = ShowAll();
+  std::vector<std::string> seen;
+  f->combo->DropDown = [&] {
+    seen.push_back("DropDown");
+    f->combo->AddItem("スズキ").IgnoreError();  // a DropDown handler may refill the list
+  };
+  f->combo->Click = [&] { seen.push_back("Click " + f->combo->Text()); };
+  auto* cb = static_cast<QComboBox*>(backend->WidgetOf(*f->combo));
+  cb->showPopup();
+  EXPECT_EQ(cb->count(), 4);
+  cb->hidePopup();
+  emit cb->activated(3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"DropDown", "Click スズキ"}));
+  EXPECT_EQ(f->combo->ListIndex(), 3);
+  EXPECT_EQ(cb->currentIndex(), 3);
+  EXPECT_EQ(f->ActiveControl(), f->combo);
+
+  // A list box item picked with the mouse.
+  auto* list = static_cast<QListWidget*>(backend->WidgetOf(*f->list));
+  QRect second = list->visualItemRect(list->item(1));
+  ClickWidget(list->viewport(), second.center());
+  EXPECT_EQ(f->list->ListIndex(), 1);
+  EXPECT_EQ(list->currentRow(), 1);
+
+  // A simple combo: its list is always open; a pick sets the text part.
+  auto* open = backend->WidgetOf(*f->simple)->findChild<QListWidget*>();
+  ASSERT_NE(open, nullptr);
+  ClickWidget(open->viewport(), open->visualItemRect(open->item(1)).center());
+  EXPECT_EQ(f->simple->ListIndex(), 1);
+  EXPECT_EQ(f->simple->Text(), "ＣＤ");
+  EXPECT_EQ(backend->WidgetOf(*f->simple)->findChild<QLineEdit*>()->text(), "ＣＤ");
+}
+
 TEST_F(QtBackendTest, MouseOnAPictureIsInTwipsRelativeToIt) {
   fAll* f = ShowAll();
   std::vector<std::string> seen;
@@ -392,6 +449,16 @@ TEST_F(QtBackendTest, GridCurrentCellFollowsClicksAndCode) {
   app->Dispatch([&] { f->grid->SetCurrentRecord(0).IgnoreError(); });
   EXPECT_EQ(view->currentIndex().row(), 0);
   EXPECT_EQ(view->model()->headerData(0, Qt::Vertical).toString(), "▶");
+
+  // Per-cell styles come from the grid's FetchCellStyle.
+  f->grid->Column(1).SetFetchStyle(true);
+  f->grid->FetchCellStyle = [](int record, int, forms::CellStyle& style) {
+    if (record == 2) style.back_color = 0x0000FF;
+  };
+  EXPECT_EQ(view->model()->data(view->model()->index(2, 1), Qt::BackgroundRole).value<QColor>(),
+            QColor(255, 0, 0));
+  EXPECT_EQ(view->model()->data(view->model()->index(1, 1), Qt::BackgroundRole).value<QColor>(),
+            ResolveColor(forms::kColorWindow, QPalette()));
 
   // An in-place edit of an unlocked column is the user's edit of that cell.
   ASSERT_TRUE(view->model()->setData(view->model()->index(1, 1), QStringLiteral("新品"),
@@ -595,6 +662,34 @@ TEST(QtDisplay, ADisplayIsNeededUnlessAPlatformWithoutOneIsAsked) {
   put("QT_QPA_PLATFORM", platform ? platform->c_str() : nullptr);
   put("DISPLAY", display ? display->c_str() : nullptr);
   put("WAYLAND_DISPLAY", wayland ? wayland->c_str() : nullptr);
+}
+
+// The example program, started without any display: it says so and ends with kExitNoDisplay.
+TEST(QtDisplay, AProgramWithoutADisplaySaysSoAndFails) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string bin = FORMS_EXAMPLE_QT_BIN;
+  std::vector<char*> argv = {bin.data(), nullptr};
+  std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  std::vector<char*> env = {path.data(), nullptr};  // no DISPLAY, no QT_QPA_PLATFORM
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string err;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) err.append(buf, n);
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kExitNoDisplay);
+  EXPECT_NE(err.find("No display"), std::string::npos) << err;
+  EXPECT_NE(err.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << err;
 }
 
 }  // namespace
