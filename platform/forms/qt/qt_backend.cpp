@@ -746,6 +746,11 @@ void QtBackend::Apply(Control& c, Property what) {
   }
   QWidget* w = cv->widget;
   if (w == nullptr) return;
+  if (cv->grid_model != nullptr && (what == Property::kGridCurrent || what == Property::kGridScroll)) {
+    // Moves only: the rows stay as they are (an open editor and the scroll position survive).
+    ShowGridPosition(static_cast<forms::Grid&>(c), *cv);
+    return;
+  }
   switch (what) {
     case Property::kGeometry:
       w->setGeometry(Px(c.Left()), Px(c.Top()), std::max(0, Px(c.Width())),
@@ -1046,20 +1051,28 @@ void QtBackend::ApplyContent(Control& c) {
         view->setColumnHidden(i, !g.Column(i).Visible());
         view->horizontalHeader()->resizeSection(i, Px(g.Column(i).Width()));
       }
-      view->verticalScrollBar()->setValue(g.FirstRow());
-      int rec = g.CurrentRecord();
-      if (rec >= 0 && g.Col() >= 0 && g.Col() < g.ColumnCount()) {
-        QModelIndex idx = cv->grid_model->index(rec, g.Col());
-        view->selectionModel()->setCurrentIndex(
-            idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-      } else {
-        view->selectionModel()->clearSelection();
-      }
+      ShowGridPosition(g, *cv);
       break;
     }
     default:
       break;
   }
+}
+
+// The first visible row and the current cell (the row highlighted, the record selector's arrow).
+void QtBackend::ShowGridPosition(forms::Grid& g, ControlView& cv) {
+  SyncScope sync(syncing_);
+  auto* view = static_cast<QTableView*>(cv.widget);
+  view->verticalScrollBar()->setValue(g.FirstRow());
+  int rec = g.CurrentRecord();
+  if (rec >= 0 && rec < cv.grid_model->rowCount() && g.Col() >= 0 && g.Col() < g.ColumnCount()) {
+    QModelIndex idx = cv.grid_model->index(rec, g.Col());
+    view->selectionModel()->setCurrentIndex(
+        idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  } else {
+    view->selectionModel()->clearSelection();
+  }
+  cv.grid_model->Repaint();
 }
 
 void QtBackend::RebuildMenus(FormView& fv) {
@@ -1319,10 +1332,17 @@ std::optional<forms::PrinterInfo> QtBackend::DefaultPrinter() const {
   if (dir != nullptr && *dir != '\0') {
     return forms::PrinterInfo{"PDF", "PDF", std::string(dir)};
   }
-  QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return std::nullopt;
-  return forms::PrinterInfo{info.printerName().toStdString(), info.makeAndModel().toStdString(),
-                            info.location().toStdString()};
+  // Asked for on every Printer call; the system is asked once.
+  if (!system_printer_asked_) {
+    system_printer_asked_ = true;
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+      system_printer_ = forms::PrinterInfo{info.printerName().toStdString(),
+                                           info.makeAndModel().toStdString(),
+                                           info.location().toStdString()};
+    }
+  }
+  return system_printer_;
 }
 
 core::Status QtBackend::Print(const forms::PrintJob& job) {

@@ -105,6 +105,7 @@ class QtBackend : public forms::Backend {
   void ApplyColors(forms::Control& c);
   void RebuildMenus(FormView& fv);
   void UpdateMenu(forms::Control& menu);
+  void ShowGridPosition(forms::Grid& g, ControlView& cv);
   void RefreshClockPanels();
   void TakeScreenshotLater(forms::Form& form);
 
@@ -120,6 +121,8 @@ class QtBackend : public forms::Backend {
   int syncing_ = 0;
   bool override_cursor_ = false;
   int print_serial_ = 0;
+  mutable bool system_printer_asked_ = false;
+  mutable std::optional<forms::PrinterInfo> system_printer_;
 };
 
 // Makes the Qt back end when a display can be used: QT_QPA_PLATFORM names a platform that needs
