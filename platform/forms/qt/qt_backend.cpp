@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -185,12 +186,25 @@ class InputFilter : public QObject {
         if (code != 0) released_.insert(code);
       } else if (code != 0) {
         in.KeyDown(code, shift).IgnoreError();
+        OpenListKey(code, shift);
       }
     } else if (code != 0 && !k->isAutoRepeat()) {
       // Keys whose KeyUp the model already raised with their character are not raised again.
       if (released_.erase(code) == 0) in.KeyUp(code, shift).IgnoreError();
     }
     return true;
+  }
+
+  // F4 and Alt+Down open the list of the focused drop-down combo, as the system's combos do.
+  void OpenListKey(int code, int shift) {
+    if (!(code == forms::kKeyF4 && shift == 0) && !(code == forms::kKeyDown && shift == forms::kAltMask)) {
+      return;
+    }
+    Form* f = b_.App()->ActiveForm();
+    if (f != nullptr && f->FindShortcut({code, shift}) != nullptr) return;  // the menu had it
+    Control* c = f != nullptr ? f->ActiveControl() : nullptr;
+    if (c == nullptr || c->Kind() != ControlKind::kComboBox) return;
+    if (auto* cb = qobject_cast<QComboBox*>(b_.WidgetOf(*c))) cb->showPopup();
   }
 
   bool Mouse(forms::UserInput& in, Control& c, QWidget* w, QMouseEvent* m) {
@@ -409,6 +423,7 @@ void QtBackend::FormLoaded(Form& form) {
 void QtBackend::FormUnloaded(Form& form) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr) return;
+  if (requested_activation_ == &form) requested_activation_ = nullptr;
   SyncScope sync(syncing_);
   for (QEventLoop* loop : loops_) loop->quit();
   for (auto& cv : fv->controls) {
@@ -682,6 +697,9 @@ void QtBackend::FormChanged(Form& form, Property what) {
     case Property::kMenus:
       RebuildMenus(*fv);
       ApplyGeometry(form);
+      break;
+    case Property::kEnabled:
+      w->setEnabled(form.Enabled());
       break;
     case Property::kRepaint:
       w->update();
@@ -1149,6 +1167,8 @@ void QtBackend::FormActivated(Form& form) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr || !fv->window->isVisible()) return;
   SyncScope sync(syncing_);
+  requested_activation_ = &form;
+  requested_at_.start();
   RaiseWindow(fv->window, true);
 }
 
@@ -1196,6 +1216,15 @@ void QtBackend::UserClosed(Form& form) {
 }
 
 void QtBackend::UserActivated(Form& form) {
+  // The window system reports activations late. One that follows our own request (or an older
+  // one overtaken by it) is not the user's switch; a request the window manager never answered
+  // stops counting after a second.
+  if (requested_activation_ != nullptr && requested_at_.isValid() &&
+      requested_at_.elapsed() < 1000) {
+    if (requested_activation_ == &form) requested_activation_ = nullptr;
+    return;
+  }
+  requested_activation_ = nullptr;
   if (app_ == nullptr || app_->ActiveForm() == &form || !form.Visible()) return;
   app_->Input().Activate(form).IgnoreError();
 }

@@ -19,6 +19,7 @@
 #ifndef PLATFORM_FORMS_QT_QT_BACKEND_H_
 #define PLATFORM_FORMS_QT_QT_BACKEND_H_
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QString>
 #include <map>
@@ -121,6 +122,8 @@ class QtBackend : public forms::Backend {
   int syncing_ = 0;
   bool override_cursor_ = false;
   int print_serial_ = 0;
+  const forms::Form* requested_activation_ = nullptr;  // the last activation we asked for
+  QElapsedTimer requested_at_;
   mutable bool system_printer_asked_ = false;
   mutable std::optional<forms::PrinterInfo> system_printer_;
 };
