@@ -175,6 +175,7 @@ Application::Application(std::unique_ptr<Backend> backend)
       printer_(*this),
       input_(*this) {
   g_current = this;
+  backend_->AttachApplication(*this);
 }
 
 Application::~Application() {
@@ -250,6 +251,11 @@ core::Status Application::Unload(Form& form, int unload_mode) {
     auto& v = forms_.forms_;
     v.erase(std::remove(v.begin(), v.end(), &form), v.end());
     history_.erase(std::remove(history_.begin(), history_.end(), &form), history_.end());
+    if (input_.key_form_ == &form) {
+      input_.key_form_ = nullptr;
+      input_.key_control_ = nullptr;
+      input_.key_used_ = true;  // the pending character of a key on the gone form is dropped
+    }
     for (auto it = owned_.begin(); it != owned_.end(); ++it) {
       if (it->get() == &form) {
         graveyard_.push_back(std::move(*it));
@@ -343,7 +349,12 @@ int Application::MsgBox(std::string_view prompt, int style, std::string_view tit
 }
 
 void Application::Dispatch(const std::function<void()>& fn) {
-  if (depth_ == 0) Collect();
+  if (depth_ == 0) {
+    Collect();
+    // What code queued outside any handler (at the top of the program) is delivered before the
+    // next event, as a message loop delivers posted messages before the next input.
+    DeliverQueued();
+  }
   ++depth_;
   fn();
   --depth_;
@@ -429,6 +440,7 @@ void Application::End(int exit_code) {
   ended_ = true;
   exit_code_ = exit_code;
   queue_.clear();
+  backend_->ProgramEnded(exit_code);
 }
 
 void Application::Collect() { graveyard_.clear(); }

@@ -12,7 +12,8 @@
 // they were first queued and each once, when the dispatch level that was current when the running
 // user event began returns — i.e. when the handler of the user's action (or of Load/Show called
 // from the program's start-up) returns — inside a modal loop after each of the modal form's user
-// events, and at DoEvents.
+// events, and at DoEvents. What code queues outside any handler is delivered before the next
+// event is raised.
 #ifndef PLATFORM_FORMS_APPLICATION_H_
 #define PLATFORM_FORMS_APPLICATION_H_
 
@@ -111,7 +112,11 @@ class UserInput {
   core::Status KeyDown(int key_code, int shift = 0);
   // A typed character (key_ascii: the character's code point; 13 Enter, 8 Backspace, 27 Escape):
   // the form's KeyPress when KeyPreview, the control's KeyPress (which may change or discard it),
-  // then the text editing default action with MaxLength, Locked and Change.
+  // then the text editing default action with MaxLength, Locked and Change. After a KeyDown the
+  // character goes to the control that had the focus when KeyDown began (even if KeyDown moved
+  // the focus), and is dropped when that KeyDown was used up (shortcut, Tab, Default or Cancel
+  // button) or its form was unloaded; without a KeyDown before it (input-method text) it goes
+  // to the focused control.
   core::Status KeyPress(int key_ascii);
   core::Status KeyUp(int key_code, int shift = 0);
   // A key pressed and released as a user does: KeyDown, KeyPress when the key produces a character
@@ -167,6 +172,10 @@ class UserInput {
   core::Status Reachable(const Form& form) const;
   core::Status Reachable(const Control& control) const;
   Application& app_;
+  // The form and control that had the focus at the last KeyDown: its KeyPress goes there.
+  Form* key_form_ = nullptr;
+  Control* key_control_ = nullptr;
+  bool key_used_ = false;  // the KeyDown was used up (shortcut, Tab, Default/Cancel button)
 };
 
 class Application {

@@ -53,6 +53,7 @@
 
 namespace forms {
 
+class Application;
 class Form;
 
 // One message box as the program asked for it.
@@ -100,6 +101,9 @@ class Backend {
 
   // "headless", "qt".
   virtual std::string_view Name() const = 0;
+  // The application that owns this back end, once, from its constructor (before any form exists).
+  // Not pure: a back end that reaches the application through its forms may ignore it.
+  virtual void AttachApplication(Application& app) { (void)app; }
 
   // --- mirroring the model ---
   // The form was constructed and is about to get its Load event: create its native window (hidden)
@@ -131,6 +135,9 @@ class Backend {
   // The program's main loop after start-up: runs until no form is loaded or the program ended;
   // returns at once when the back end has no user (headless).
   virtual void RunMainLoop() = 0;
+  // Application::End was called: every loop of the back end should return as soon as the running
+  // UserInput call has returned. (Not pure: a back end without loops of its own ignores it.)
+  virtual void ProgramEnded(int exit_code) { (void)exit_code; }
 
   // --- screen, printer, native handles ---
   virtual Twips ScreenWidth() const = 0;

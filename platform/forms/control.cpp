@@ -151,6 +151,14 @@ core::Status Control::SetFocus() {
     return core::Status(kErrInvalidCall,
                         "Invalid procedure call: " + Key() + " cannot take the focus");
   }
+  // A SetFocus on a control of another shown form activates that form, unless a modal form is up
+  // above it.
+  Application& app = App();
+  if (app.ActiveForm() != &form_) {
+    bool blocked = false;
+    for (Form* m : app.ModalStack()) blocked = blocked || (m != &form_ && m->Visible());
+    if (!blocked) app.Dispatch([&app, this] { app.ActivateForm(&form_); });
+  }
   return form_.MoveFocus(this);
 }
 

@@ -124,6 +124,10 @@ void TextBox::SetMultiLine(bool v) {
   multi_line_ = v;
   Changed(Property::kMultiLine);
 }
+void TextBox::SetScrollBars(int bars) {
+  scroll_bars_ = bars;
+  Changed(Property::kStyle);
+}
 void TextBox::SetBorderStyle(int style) {
   border_style_ = style;
   Changed(Property::kBorderStyle);

@@ -91,6 +91,9 @@ class TextBox : public Control, public TextEditing {
   void SetAlignment(int alignment);
   bool MultiLine() const { return multi_line_; }
   void SetMultiLine(bool v);
+  // 0 none, 1 horizontal, 2 vertical, 3 both (shown by a multi-line box).
+  int ScrollBars() const { return scroll_bars_; }
+  void SetScrollBars(int bars);
   int BorderStyle() const { return border_style_; }
   void SetBorderStyle(int style);
 
@@ -113,6 +116,7 @@ class TextBox : public Control, public TextEditing {
   bool locked_ = false;
   int alignment_ = kAlignLeft;
   bool multi_line_ = false;
+  int scroll_bars_ = 0;
   int border_style_ = 1;
 };
 

@@ -300,7 +300,6 @@ core::Status Form::MoveFocus(Control* target) {
     return core::Status::Ok();
   }
   if (target == focused_) return core::Status::Ok();
-  if (app_.ActiveForm() != this && visible_) app_.ActivateForm(this);
   focus_changing_ = true;
   bool first_step = true;
   for (int guard = 0; guard < kMaxFocusRedirects; ++guard) {

@@ -220,6 +220,43 @@ class Form {
   Control* deferred_focus_ = nullptr;
 };
 
+// Typed access to a control array of a form: arr(3) is the member with index 3 (nullptr when
+// there is none); ForEach installs handlers with each member's index, so that every event of the
+// array reaches one handler with the index, as the original passed it:
+//   ControlArray<Label> Label5(*this, "Label5");
+//   Label5.ForEach([this](Label& l, int i) { l.Click = [this, i] { Label5_Click(i); }; });
+template <class T>
+class ControlArray {
+ public:
+  ControlArray(const Form& form, std::string name) : form_(form), name_(std::move(name)) {}
+  T* operator()(int index) const { return form_.FindAs<T>(name_, index); }
+  std::vector<T*> Members() const {
+    std::vector<T*> out;
+    for (Control* c : form_.ArrayMembers(name_)) {
+      if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+  }
+  int Count() const { return static_cast<int>(Members().size()); }
+  // Lowest and highest index; -1 when the array has no member.
+  int LBound() const {
+    auto m = Members();
+    return m.empty() ? -1 : m.front()->Index();
+  }
+  int UBound() const {
+    auto m = Members();
+    return m.empty() ? -1 : m.back()->Index();
+  }
+  template <class F>
+  void ForEach(F&& fn) const {
+    for (T* t : Members()) fn(*t, t->Index());
+  }
+
+ private:
+  const Form& form_;
+  std::string name_;
+};
+
 }  // namespace forms
 
 #endif  // PLATFORM_FORMS_FORM_H_

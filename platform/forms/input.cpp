@@ -210,21 +210,41 @@ core::Status UserInput::KeyDown(int key_code, int shift) {
   if (f == nullptr) return NotReachable("no active form:");
   core::Status s = Reachable(*f);
   if (!s.ok()) return s;
+  // The character of this key goes to the control that has the focus now, even when KeyDown
+  // moves the focus (the original posted it to that window).
+  key_form_ = f;
+  key_control_ = f->ActiveControl();
+  key_used_ = false;
   bool used = false;
   app_.Dispatch([&] { s = DoKeyDown(app_, *f, key_code, shift, &used); });
+  if (used) key_used_ = true;  // (an Unload of the form during KeyDown has set it already)
   return s;
 }
 
 core::Status UserInput::KeyPress(int key_ascii) {
-  Form* f = app_.ActiveForm();
-  if (f == nullptr) return NotReachable("no active form:");
-  core::Status s = Reachable(*f);
-  if (!s.ok()) return s;
+  Form* f = nullptr;
+  Control* c = nullptr;
+  if (key_used_) return core::Status::Ok();  // the KeyDown was used up, or its form went
+  if (key_form_ != nullptr) {
+    // After a KeyDown: its control.
+    f = key_form_;
+    c = key_control_;
+    if (c != nullptr && !(c->EffectivelyVisible() && c->EffectivelyEnabled())) {
+      return core::Status::Ok();
+    }
+  } else {
+    f = app_.ActiveForm();
+    if (f == nullptr) return NotReachable("no active form:");
+    core::Status s = Reachable(*f);
+    if (!s.ok()) return s;
+    c = f->ActiveControl();
+  }
+  if (app_.Ended()) return NotReachable("form " + f->Name() + " (the program ended)");
+  core::Status s;
   app_.Dispatch([&] {
     f->BeginKeyPress();
     int a = key_ascii;
     if (f->KeyPreview() && f->KeyPress) f->KeyPress(a);
-    Control* c = f->ActiveControl();
     if (a != 0 && c != nullptr && c->KeyPress && f->IsLoaded()) c->KeyPress(a);
     if (a != 0 && c != nullptr && f->IsLoaded()) {
       if (auto* t = dynamic_cast<TextBox*>(c)) t->TypeChar(a);
@@ -237,6 +257,9 @@ core::Status UserInput::KeyPress(int key_ascii) {
 }
 
 core::Status UserInput::KeyUp(int key_code, int shift) {
+  key_form_ = nullptr;
+  key_control_ = nullptr;
+  key_used_ = false;
   Form* f = app_.ActiveForm();
   if (f == nullptr) return NotReachable("no active form:");
   core::Status s = Reachable(*f);
@@ -259,14 +282,16 @@ core::Status UserInput::PressKey(int key_code, int shift) {
   core::Status s = Reachable(*f);
   if (!s.ok()) return s;
   app_.Dispatch([&] {
-    bool used = false;
-    s = DoKeyDown(app_, *f, key_code, shift, &used);
+    s = KeyDown(key_code, shift);
     if (!s.ok() || app_.Ended()) return;
     int ch = CharOfKey(key_code, shift);
-    if (!used && ch != 0) s = KeyPress(ch);
+    if (ch != 0) s = KeyPress(ch);
     if (!s.ok() || app_.Ended()) return;
+    // The release goes to whatever has the focus by now; nothing when no form can take it.
     if (app_.ActiveForm() != nullptr && Reachable(*app_.ActiveForm()).ok()) {
       KeyUp(key_code, shift).IgnoreError();
+    } else {
+      key_form_ = nullptr;
     }
   });
   return s;
@@ -283,12 +308,15 @@ core::Status UserInput::TypeText(std::string_view text) {
     s = Reachable(*f);
     if (!s.ok()) return s;
     app_.Dispatch([&] {
-      bool used = false;
-      s = DoKeyDown(app_, *f, key, shift, &used);
-      if (!s.ok() || used || app_.Ended()) return;
+      s = KeyDown(key, shift);
+      if (!s.ok() || app_.Ended()) return;
       s = KeyPress(cp);
       if (!s.ok() || app_.Ended()) return;
-      KeyUp(key, shift).IgnoreError();
+      if (app_.ActiveForm() != nullptr && Reachable(*app_.ActiveForm()).ok()) {
+        KeyUp(key, shift).IgnoreError();
+      } else {
+        key_form_ = nullptr;
+      }
     });
     if (!s.ok()) return s;
   }

@@ -42,6 +42,7 @@ int RunProgram(int argc, char** argv, std::string_view title,
     app.SetTitle(title);
     int rc = start(app, args);
     if (rc != 0 && !app.Ended()) return rc;
+    app.DoEvents();
     if (!app.Ended()) app.GetBackend().RunMainLoop();
     return app.Ended() ? app.ExitCode() : rc;
   }
@@ -78,6 +79,7 @@ int RunProgram(int argc, char** argv, std::string_view title,
     out << "script " << (slash == std::string::npos ? script_path : script_path.substr(slash + 1))
         << "\n";
     rc = start(app, args);
+    app.DoEvents();
     if (rc == 0 && !app.Ended()) runner.Run(steps.value()).IgnoreError();
     failures = runner.Failures();
     runner.Finish();

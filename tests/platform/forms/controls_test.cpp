@@ -245,6 +245,22 @@ TEST_F(ControlsTest, ScreenPointerAndSize) {
   EXPECT_EQ(app.Screen().ActiveForm(), form);
 }
 
+TEST_F(ControlsTest, ControlArrayMembersAndTheIndexInTheirEvents) {
+  forms::ControlArray<forms::OptionButton> opt(*form, "opt");
+  EXPECT_EQ(opt.Count(), 2);
+  EXPECT_EQ(opt.LBound(), 0);
+  EXPECT_EQ(opt.UBound(), 1);
+  EXPECT_EQ(opt(1), form->opt1);
+  EXPECT_EQ(opt(7), nullptr);
+  std::vector<int> clicked;
+  opt.ForEach(
+      [&](forms::OptionButton& o, int i) { o.Click = [&clicked, i] { clicked.push_back(i); }; });
+  ASSERT_TRUE(driver.Click(*opt(1)).ok());
+  ASSERT_TRUE(driver.Click(*driver.Find("fKinds.opt(0)")).ok());
+  EXPECT_EQ(clicked, (std::vector<int>{1, 0}));
+  EXPECT_EQ(form->Add<forms::OptionButton>("opt", 1), nullptr);  // the index is taken
+}
+
 TEST_F(ControlsTest, DumpShowsOnlyVisibleControls) {
   form->txt->SetText("abc");
   form->lst->SetVisible(false);

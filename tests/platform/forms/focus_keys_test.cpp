@@ -134,12 +134,83 @@ TEST_F(FocusKeysTest, MessageBoxInsideLostFocusDoesNotRaiseLostFocusAgain) {
   EXPECT_TRUE(form->txtB->HasFocus());
 }
 
+TEST_F(FocusKeysTest, ModalFormInsideLostFocusDoesNotRaiseLostFocusAgain) {
+  Show();
+  class Dialog : public forms::Form {
+   public:
+    explicit Dialog(Application& app) : Form(app, "fDlg") { Add<forms::TextBox>("txtIn"); }
+  };
+  int lost = 0;
+  form->txtA->LostFocus = [this, &lost] {
+    ++lost;
+    auto dlg = app.Load<Dialog>("fDlg");
+    ASSERT_TRUE(dlg.ok());
+    dlg.value()->Show(forms::kModal).IgnoreError();
+  };
+  driver.OnModal("fDlg", [this](forms::Form& dlg) {
+    EXPECT_TRUE(driver.Type(*dlg.Find("txtIn"), "x").ok());
+    EXPECT_TRUE(driver.Close(dlg).ok());
+  });
+  ASSERT_TRUE(driver.Click(*form->txtC).ok());
+  EXPECT_EQ(lost, 1);
+  EXPECT_TRUE(form->txtC->HasFocus());
+  EXPECT_EQ(app.ActiveForm(), form);
+}
+
+TEST_F(FocusKeysTest, EnterBreaksTheLineOnlyInAMultiLineBox) {
+  Show();
+  ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyReturn).ok());
+  EXPECT_EQ(form->txtA->Text(), "");
+  form->txtB->SetMultiLine(true);
+  ASSERT_TRUE(driver.Type(*form->txtB, "a").ok());
+  ASSERT_TRUE(driver.Press(*form->txtB, forms::kKeyReturn).ok());
+  ASSERT_TRUE(driver.Type(*form->txtB, "b").ok());
+  EXPECT_EQ(form->txtB->Text(), "a\r\nb");
+}
+
 TEST_F(FocusKeysTest, KeyOrderIsDownPressUp) {
   Show();
   ASSERT_TRUE(driver.Press(*form->txtA, 'X', forms::kShiftMask).ok());
   EXPECT_EQ(log.Take(),
             (std::vector<std::string>{"txtA.KeyDown 88,1", "txtA.KeyPress 88", "txtA.KeyUp 88"}));
   EXPECT_EQ(form->txtA->Text(), "X");
+}
+
+// Enter in one box moves on in its KeyDown; the Enter character still belongs to the first box,
+// and only the release reaches the next one (a KeyPress Enter there must not fire).
+TEST_F(FocusKeysTest, KeyPressGoesToTheControlThatHadTheFocusAtKeyDown) {
+  Show();
+  form->txtA->KeyDown = [this](int& k, int) {
+    log.Add("txtA.KeyDown " + std::to_string(k));
+    if (k == forms::kKeyReturn) form->txtB->SetFocus().IgnoreError();
+  };
+  ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyReturn).ok());
+  EXPECT_EQ(log.Take(),
+            (std::vector<std::string>{"txtA.KeyDown 13", "txtA.LostFocus", "txtB.GotFocus",
+                                      "txtA.KeyPress 13", "txtB.KeyUp 13"}));
+}
+
+TEST_F(FocusKeysTest, TheCharacterOfAKeyWhoseFormWasUnloadedIsDropped) {
+  Show();
+  class Other : public forms::Form {
+   public:
+    explicit Other(Application& app) : Form(app, "fOther") { txt = Add<forms::TextBox>("txt"); }
+    forms::TextBox* txt;
+  };
+  Other* other = app.Load<Other>("fOther").value();
+  ASSERT_TRUE(other->Show().ok());
+  other->txt->KeyDown = [this, other](int& k, int) {
+    if (k == 'Q') app.Unload(*other).IgnoreError();
+  };
+  ASSERT_TRUE(app.Input().KeyDown('Q').ok());
+  ASSERT_TRUE(app.Input().KeyPress('q').ok());  // the renderer's separate character event
+  EXPECT_EQ(form->txtA->Text(), "");            // not typed into the form that is active now
+}
+
+TEST_F(FocusKeysTest, KeyPressGoesToTheFocusedControlWithoutAKeyDown) {
+  Show();
+  ASSERT_TRUE(app.Input().KeyPress(0x90E8).ok());  // a character from an input method
+  EXPECT_EQ(form->txtA->Text(), "部");
 }
 
 TEST_F(FocusKeysTest, KeyPressMayChangeOrDiscardTheCharacter) {

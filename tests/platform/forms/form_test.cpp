@@ -278,6 +278,18 @@ TEST_F(FormTest, ActivationBetweenFormsRaisesNoControlFocusEvents) {
   EXPECT_TRUE(b->txt->HasFocus());  // each form keeps its own focused control
 }
 
+TEST_F(FormTest, SetFocusOnAnotherFormActivatesItButHidingAControlDoesNot) {
+  LoggedForm* a = LoadForm("fA");
+  LoggedForm* b = LoadForm("fB");
+  ASSERT_TRUE(a->Show().ok());
+  ASSERT_TRUE(b->Show().ok());
+  a->txt->SetVisible(false);  // a's focus moves on to its button; b stays active
+  EXPECT_EQ(app.ActiveForm(), b);
+  EXPECT_TRUE(a->cmd->HasFocus());
+  ASSERT_TRUE(a->cmd->SetFocus().ok());
+  EXPECT_EQ(app.ActiveForm(), a);
+}
+
 TEST_F(FormTest, EndStopsModalLoopsAndDelivery) {
   LoggedForm* dlg = LoadForm("fDlg");
   driver.OnModal("fDlg", [&](forms::Form&) { app.End(3); });

@@ -135,6 +135,15 @@ TEST_F(GridTest, DoEventsDeliversInsideTheHandler) {
   EXPECT_EQ(changes.size(), 1u);
 }
 
+TEST_F(GridTest, WhatTopLevelCodeQueuedIsDeliveredBeforeTheNextEvent) {
+  ASSERT_TRUE(form->grid->SetCurrentRecord(3).ok());  // no handler running: queued
+  EXPECT_TRUE(changes.empty());
+  std::vector<std::string> seen_in_click;
+  form->cmdDelete->Click = [&] { seen_in_click = changes; };
+  ASSERT_TRUE(driver.Click(*form->cmdDelete).ok());
+  EXPECT_EQ(seen_in_click, std::vector<std::string>{"0,0->3,0"});
+}
+
 TEST_F(GridTest, UserClickRaisesMouseEventsThenTheRowChangeAtOnceThenClick) {
   std::vector<std::string> order;
   form->grid->MouseDown = [&](int b, int, forms::Twips, forms::Twips y) {

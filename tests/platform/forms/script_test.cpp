@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/core/clock.h"
+#include "platform/forms/application.h"
 #include "platform/forms/driver.h"
 #include "tools/forms_example/example_form.h"
 
@@ -138,6 +139,45 @@ TEST(ExampleProgramTest, RunsHeadlessFromTheScriptAndWritesTheTranscript) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadFile(transcript), ReadFile(DataPath("example.transcript")));
+}
+
+TEST(RunProgramTest, WithoutAScriptAndWithoutARendererRunsHeadlessAndReturnsTheEndCode) {
+  unsetenv("BXMR_SCRIPT");
+  std::string prog = "prog", token = "ABCDEF";
+  char* argv[] = {prog.data(), token.data(), nullptr};
+  std::vector<std::string> seen;
+  std::string backend;
+  int rc = forms::RunProgram(2, argv, "Title",
+                             [&](forms::Application& app, const std::vector<std::string>& args) {
+                               seen = args;
+                               backend = std::string(app.GetBackend().Name());
+                               EXPECT_EQ(app.Title(), "Title");
+                               app.End(4);
+                               return 0;
+                             });
+  EXPECT_EQ(rc, 4);
+  EXPECT_EQ(seen, std::vector<std::string>{"ABCDEF"});
+  EXPECT_EQ(backend, "headless");
+}
+
+TEST(RunProgramTest, ScriptOptionsAreTakenOffTheCommandLine) {
+  unsetenv("BXMR_SCRIPT");
+  std::string script = ::testing::TempDir() + "forms_run_program.script";
+  std::string transcript = ::testing::TempDir() + "forms_run_program.txt";
+  std::ofstream(script) << "note hello\n";
+  std::string prog = "prog", opt = "--script", other = "x", topt = "--transcript=" + transcript;
+  char* argv[] = {prog.data(), opt.data(), script.data(), other.data(), topt.data(), nullptr};
+  std::vector<std::string> seen;
+  int rc = forms::RunProgram(5, argv, "T",
+                             [&](forms::Application&, const std::vector<std::string>& args) {
+                               seen = args;
+                               return 0;
+                             });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(seen, std::vector<std::string>{"x"});
+  EXPECT_EQ(ReadFile(transcript),
+            "script forms_run_program.script\nstep 1: note hello\nnote hello\nend exit=0 "
+            "(running)\n");
 }
 
 TEST(ExampleProgramTest, AnUnreadableScriptEndsWith125) {
