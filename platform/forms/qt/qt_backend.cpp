@@ -100,13 +100,6 @@ bool DrawsOwnClick(ControlKind k) {
   }
 }
 
-// Whether a key makes a character that the model's KeyPress should see together with the key
-// (the keys whose character the model knows from the key code).
-bool KeyWithChar(int code, int shift) {
-  if (shift & (forms::kCtrlMask | forms::kAltMask)) return false;
-  return code == forms::kKeyReturn || code == forms::kKeyEscape || code == forms::kKeyBack;
-}
-
 // Brings a top-level window to the front. Platforms without a window system (offscreen, minimal)
 // have no stacking to change and would only complain; activation still applies.
 void RaiseWindow(QWidget* w, bool activate) {
@@ -171,26 +164,33 @@ class InputFilter : public QObject {
   }
 
  private:
+  // A key goes in as the window system reports it: KeyDown on the press (again on each repeat),
+  // KeyPress with the character it makes, KeyUp on the release. The model drops the character
+  // when the KeyDown was used up (a shortcut, Tab, the Default or Cancel button). Characters of
+  // keys the model has no code for go in as typed text.
   bool Key(forms::UserInput& in, QKeyEvent* k, bool press) {
     int code = KeyCodeOf(k->key(), (k->modifiers() & Qt::KeypadModifier) != 0);
     int shift = ShiftOf(k->modifiers());
+    if (!press) {
+      if (code != 0 && !k->isAutoRepeat()) in.KeyUp(code, shift).IgnoreError();
+      return true;
+    }
     QString text = k->text();
-    bool printable = !text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F &&
-                     !(shift & (forms::kCtrlMask | forms::kAltMask));
-    if (press) {
-      if (code != 0 && KeyWithChar(code, shift)) {
-        in.PressKey(code, shift).IgnoreError();
-        released_.insert(code);
-      } else if (printable) {
+    bool plain = !(shift & (forms::kCtrlMask | forms::kAltMask));
+    if (code == 0) {
+      if (plain && !text.isEmpty() && text.at(0).unicode() >= 0x20) {
         in.TypeText(text.toStdString()).IgnoreError();
-        if (code != 0) released_.insert(code);
-      } else if (code != 0) {
-        in.KeyDown(code, shift).IgnoreError();
-        OpenListKey(code, shift);
       }
-    } else if (code != 0 && !k->isAutoRepeat()) {
-      // Keys whose KeyUp the model already raised with their character are not raised again.
-      if (released_.erase(code) == 0) in.KeyUp(code, shift).IgnoreError();
+      return true;
+    }
+    in.KeyDown(code, shift).IgnoreError();
+    OpenListKey(code, shift);
+    if (!plain || text.isEmpty() || code == forms::kKeyTab) return true;
+    for (char32_t ch : text.toUcs4()) {
+      bool control_key = ch == 13 || ch == 27 || ch == 8;
+      if (ch >= 0x20 ? ch == 0x7F : !control_key) continue;
+      if (b_.App()->Ended()) break;
+      in.KeyPress(static_cast<int>(ch)).IgnoreError();
     }
     return true;
   }
@@ -285,7 +285,6 @@ class InputFilter : public QObject {
   }
 
   QtBackend& b_;
-  std::set<int> released_;
   bool passing_ = false;
 };
 
@@ -394,6 +393,12 @@ QPixmap QtBackend::Picture(forms::PictureId id) const {
   }
   pictures_[id] = p;
   return p;
+}
+
+void QtBackend::AttachApplication(forms::Application& app) { app_ = &app; }
+
+void QtBackend::ProgramEnded(int) {
+  for (QEventLoop* loop : loops_) loop->quit();
 }
 
 // --- mirroring ---
@@ -1340,7 +1345,10 @@ void QtBackend::RunMainLoop() {
     if (app_->Ended() || app_->Forms().Count() == 0) loop.quit();
   });
   watch.start();
-  if (!app_->Ended() && app_->Forms().Count() > 0) loop.exec();
+  loops_.push_back(&loop);
+  // Woken by every hide, unload and End; it ends when no form is left or the program ended.
+  while (!app_->Ended() && app_->Forms().Count() > 0) loop.exec();
+  loops_.pop_back();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -49,6 +49,8 @@ class QtBackend : public forms::Backend {
   ~QtBackend() override;
 
   std::string_view Name() const override { return "qt"; }
+  void AttachApplication(forms::Application& app) override;
+  void ProgramEnded(int exit_code) override;
   void FormLoaded(forms::Form& form) override;
   void FormUnloaded(forms::Form& form) override;
   void ControlAdded(forms::Control& control) override;

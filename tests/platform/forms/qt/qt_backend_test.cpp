@@ -326,6 +326,23 @@ TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {
   EXPECT_EQ(static_cast<QLineEdit*>(edit)->cursorPosition(), 2);
   EXPECT_EQ(changes, "[a][aB]");
 
+  // Keys without a letter keep their own codes; Enter on a form with a Default button clicks it
+  // (the button takes the focus) and the character is dropped.
+  Key(edit, Qt::Key_Minus, "-");
+  f->button->SetDefault(true);
+  Key(edit, Qt::Key_Return, "\r");
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{
+                            "txtBuCode.KeyDown 189,0", "txtBuCode.KeyPress 45",
+                            "txtBuCode.KeyUp 189", "txtBuCode.LostFocus", "cmdKakutei.GotFocus",
+                            "cmdKakutei.Click", "cmdKakutei.KeyUp 13"}));
+  EXPECT_EQ(f->text->Text(), "aB-");
+  f->button->SetDefault(false);
+  f->text->SetText("aB");
+  f->text->SetSelStart(2);  // assigning Text put the caret at 0
+  ASSERT_TRUE(f->text->SetFocus().ok());
+  log.Take();
+  changes.clear();
+
   // Text committed by an input method arrives character by character as KeyPress.
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("部品"));
@@ -491,6 +508,23 @@ TEST_F(QtBackendTest, AModalFormReturnsWhenItIsUnloaded) {
   EXPECT_EQ(order, (std::vector<std::string>{"show", "dialog visible", "fixed", "returned"}));
   EXPECT_EQ(app->Forms().Find("fDialog"), nullptr);
   EXPECT_EQ(app->ActiveForm(), f);
+}
+
+TEST_F(QtBackendTest, TheMainLoopRunsUntilTheLastFormGoesOrTheProgramEnds) {
+  fAll* f = ShowAll();
+  auto d = app->Load<fDialog>("fDialog");
+  ASSERT_TRUE(d.ok());
+  ASSERT_TRUE(d.value()->Show().ok());
+  QTimer::singleShot(0, [&] { app->Unload(*d.value()).IgnoreError(); });
+  QTimer::singleShot(10, [&] { app->Unload(*f).IgnoreError(); });
+  backend->RunMainLoop();
+  EXPECT_EQ(app->Forms().Count(), 0);
+
+  ShowAll();
+  QTimer::singleShot(0, [&] { app->End(4); });
+  backend->RunMainLoop();
+  EXPECT_TRUE(app->Ended());
+  EXPECT_EQ(app->Forms().Count(), 1);
 }
 
 TEST_F(QtBackendTest, CloseBoxAsksTheModelAndARemovedCloseItemKeepsTheForm) {
