@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -81,8 +81,9 @@ QString Lines(const std::string& s) {
 }
 
 Qt::Alignment AlignOf(int a) {
-  return a == forms::kAlignRight ? Qt::AlignRight : a == forms::kAlignCenter ? Qt::AlignHCenter
-                                                                             : Qt::AlignLeft;
+  return a == forms::kAlignRight    ? Qt::AlignRight
+         : a == forms::kAlignCenter ? Qt::AlignHCenter
+                                    : Qt::AlignLeft;
 }
 
 bool DrawsOwnClick(ControlKind k) {
@@ -136,7 +137,8 @@ class InputFilter : public QObject {
     if (form == nullptr) return false;
     // The in-place editor of a grid edits natively; its text reaches the model on commit.
     if (qobject_cast<QLineEdit*>(w) != nullptr &&
-        qobject_cast<QTableView*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+        qobject_cast<QTableView*>(w->parentWidget() ? w->parentWidget()->parentWidget()
+                                                    : nullptr)) {
       return false;
     }
     if (b_.Syncing()) return true;  // input raised by our own updates is not the user's
@@ -197,7 +199,8 @@ class InputFilter : public QObject {
 
   // F4 and Alt+Down open the list of the focused drop-down combo, as the system's combos do.
   void OpenListKey(int code, int shift) {
-    if (!(code == forms::kKeyF4 && shift == 0) && !(code == forms::kKeyDown && shift == forms::kAltMask)) {
+    if (!(code == forms::kKeyF4 && shift == 0) &&
+        !(code == forms::kKeyDown && shift == forms::kAltMask)) {
       return;
     }
     Form* f = b_.App()->ActiveForm();
@@ -215,8 +218,8 @@ class InputFilter : public QObject {
     int shift = ShiftOf(m->modifiers());
     ControlKind kind = c.Kind();
     if (kind == ControlKind::kGrid) return GridMouse(in, static_cast<forms::Grid&>(c), cw, m);
-    auto* simple_list = kind == ControlKind::kComboBox ? qobject_cast<QListWidget*>(w->parentWidget())
-                                                       : nullptr;
+    auto* simple_list =
+        kind == ControlKind::kComboBox ? qobject_cast<QListWidget*>(w->parentWidget()) : nullptr;
     if (kind == ControlKind::kListBox || simple_list != nullptr) {
       auto* list = simple_list != nullptr ? simple_list : static_cast<QListWidget*>(cw);
       if (m->type() == QEvent::MouseButtonPress) {
@@ -413,13 +416,14 @@ void QtBackend::FormLoaded(Form& form) {
   fv->menu_bar->setNativeMenuBar(false);
   // The menu bar keeps the designed height (300 twips): the system's menu font and tight items.
   fv->menu_bar->setFont(MakeFont("ＭＳ ゴシック", 9, false));
-  fv->menu_bar->setStyleSheet(QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 1px 6px; }"));
+  fv->menu_bar->setStyleSheet(
+      QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 1px 6px; }"));
   FormView& ref = *fv;
   forms_[&form] = std::move(fv);
   for (Control* c : form.Controls()) CreateControl(ref, *c);
   RebuildMenus(ref);
   for (Property p : {Property::kCaption, Property::kBorder, Property::kTopmost,
-                           Property::kBackColor, Property::kFont}) {
+                     Property::kBackColor, Property::kFont}) {
     FormChanged(form, p);
   }
   ApplyGeometry(form);
@@ -607,10 +611,9 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
       view->verticalHeader()->setMinimumSectionSize(1);
       view->horizontalHeader()->setHighlightSections(false);
       view->setWordWrap(false);
-      QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged,
-                       [this, in, &g](int v) {
-                         if (!Syncing()) in->GridScroll(g, v).IgnoreError();
-                       });
+      QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, [this, in, &g](int v) {
+        if (!Syncing()) in->GridScroll(g, v).IgnoreError();
+      });
       // The grid has no user action for a column width; the width dragged by the user is kept in
       // the model so that the layout the program saves is the one on screen.
       QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized,
@@ -641,8 +644,8 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
   cv->widget = w;
   controls_[&c] = cv.get();
   fv.controls.push_back(std::move(cv));
-  for (Property p : {Property::kGeometry, Property::kFont, Property::kBackColor,
-                     Property::kEnabled, Property::kToolTip, Property::kVisible}) {
+  for (Property p : {Property::kGeometry, Property::kFont, Property::kBackColor, Property::kEnabled,
+                     Property::kToolTip, Property::kVisible}) {
     Apply(c, p);
   }
   ApplyContent(c);
@@ -769,7 +772,8 @@ void QtBackend::Apply(Control& c, Property what) {
   }
   QWidget* w = cv->widget;
   if (w == nullptr) return;
-  if (cv->grid_model != nullptr && (what == Property::kGridCurrent || what == Property::kGridScroll)) {
+  if (cv->grid_model != nullptr &&
+      (what == Property::kGridCurrent || what == Property::kGridScroll)) {
     // Moves only: the rows stay as they are (an open editor and the scroll position survive).
     ShowGridPosition(static_cast<forms::Grid&>(c), *cv);
     return;
@@ -1137,7 +1141,8 @@ void QtBackend::UpdateMenu(Control& c) {
   auto& m = static_cast<forms::Menu&>(c);
   QString text = Q(m.Caption());
   // The shortcut is shown beside the caption; the key itself reaches the item through the model.
-  if (m.ShortcutKey().key_code != 0) text += QLatin1Char('\t') + Q(forms::ShortcutName(m.ShortcutKey()));
+  if (m.ShortcutKey().key_code != 0)
+    text += QLatin1Char('\t') + Q(forms::ShortcutName(m.ShortcutKey()));
   if (!m.IsSeparator()) cv->action->setText(text);
   cv->action->setCheckable(m.Checked());
   cv->action->setChecked(m.Checked());
@@ -1201,13 +1206,26 @@ void QtBackend::MousePointerChanged(int pointer) {
   override_cursor_ = false;
   Qt::CursorShape shape;
   switch (pointer) {
-    case forms::kPointerDefault: return;
-    case forms::kPointerHourglass: shape = Qt::WaitCursor; break;
-    case 2: shape = Qt::CrossCursor; break;
-    case 3: shape = Qt::IBeamCursor; break;
-    case 13: shape = Qt::BusyCursor; break;
-    case 99: shape = Qt::PointingHandCursor; break;
-    default: shape = Qt::ArrowCursor; break;
+    case forms::kPointerDefault:
+      return;
+    case forms::kPointerHourglass:
+      shape = Qt::WaitCursor;
+      break;
+    case 2:
+      shape = Qt::CrossCursor;
+      break;
+    case 3:
+      shape = Qt::IBeamCursor;
+      break;
+    case 13:
+      shape = Qt::BusyCursor;
+      break;
+    case 99:
+      shape = Qt::PointingHandCursor;
+      break;
+    default:
+      shape = Qt::ArrowCursor;
+      break;
   }
   QApplication::setOverrideCursor(QCursor(shape));
   override_cursor_ = true;
@@ -1292,11 +1310,21 @@ std::unique_ptr<QMessageBox> QtBackend::BuildMessageBox(const forms::MessageBoxR
   box->setTextFormat(Qt::PlainText);
   box->setFont(MakeFont("ＭＳ ゴシック", 9, false));
   switch (request.style & forms::kMbIconMask) {
-    case forms::kMbCritical: box->setIcon(QMessageBox::Critical); break;
-    case forms::kMbQuestion: box->setIcon(QMessageBox::Question); break;
-    case forms::kMbExclamation: box->setIcon(QMessageBox::Warning); break;
-    case forms::kMbInformation: box->setIcon(QMessageBox::Information); break;
-    default: box->setIcon(QMessageBox::NoIcon); break;
+    case forms::kMbCritical:
+      box->setIcon(QMessageBox::Critical);
+      break;
+    case forms::kMbQuestion:
+      box->setIcon(QMessageBox::Question);
+      break;
+    case forms::kMbExclamation:
+      box->setIcon(QMessageBox::Warning);
+      break;
+    case forms::kMbInformation:
+      box->setIcon(QMessageBox::Information);
+      break;
+    default:
+      box->setIcon(QMessageBox::NoIcon);
+      break;
   }
   static const std::vector<int> kSets[6] = {{forms::kIdOk},
                                             {forms::kIdOk, forms::kIdCancel},
@@ -1307,9 +1335,9 @@ std::unique_ptr<QMessageBox> QtBackend::BuildMessageBox(const forms::MessageBoxR
   int set = request.style & forms::kMbButtonsMask;
   if (set > 5) set = 0;
   const std::vector<int>& answers = kSets[set];
-  int which = (request.style & forms::kMbDefaultButton3) ? 2
+  int which = (request.style & forms::kMbDefaultButton3)   ? 2
               : (request.style & forms::kMbDefaultButton2) ? 1
-                                                          : 0;
+                                                           : 0;
   if (which >= static_cast<int>(answers.size())) which = 0;
   for (size_t i = 0; i < answers.size(); ++i) {
     int a = answers[i];
@@ -1332,9 +1360,7 @@ int QtBackend::AnswerOf(const QMessageBox& box) {
   return b->property("bxmr_answer").toInt();
 }
 
-void QtBackend::ProcessEvents() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
+void QtBackend::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
 
 void QtBackend::RunMainLoop() {
   if (app_ == nullptr) return;
@@ -1374,9 +1400,9 @@ std::optional<forms::PrinterInfo> QtBackend::DefaultPrinter() const {
     system_printer_asked_ = true;
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (!info.isNull()) {
-      system_printer_ = forms::PrinterInfo{info.printerName().toStdString(),
-                                           info.makeAndModel().toStdString(),
-                                           info.location().toStdString()};
+      system_printer_ =
+          forms::PrinterInfo{info.printerName().toStdString(), info.makeAndModel().toStdString(),
+                             info.location().toStdString()};
     }
   }
   return system_printer_;

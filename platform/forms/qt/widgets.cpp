@@ -97,7 +97,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
                                                    : Qt::AlignLeft;
       return static_cast<int>(h | Qt::AlignVCenter);
     }
-    default: break;
+    default:
+      break;
   }
   return {};
 }
@@ -122,8 +123,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (detached_) return f;
   int col = index.column();
-  if (col >= 0 && col < grid_.ColumnCount() && !grid_.Column(col).Locked() &&
-      grid_.AllowUpdate()) {
+  if (col >= 0 && col < grid_.ColumnCount() && !grid_.Column(col).Locked() && grid_.AllowUpdate()) {
     f |= Qt::ItemIsEditable;
   }
   return f;

@@ -2,7 +2,11 @@
 // in the model's order, modal forms, message boxes, the printer, screenshots.
 #include "platform/forms/qt/qt_backend.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,11 +28,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <set>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/forms/qt/mapping.h"
 #include "tests/platform/forms/event_log.h"
@@ -206,8 +205,8 @@ class QtBackendTest : public ::testing::Test {
 
   void ClickWidget(QWidget* w, QPoint at = QPoint(3, 3)) {
     QPointF global = w->mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
@@ -230,10 +229,10 @@ TEST_F(QtBackendTest, EveryControlKindIsAtItsDesignedPlace) {
   EXPECT_EQ(win->size(), QSize(Px(f->ScaleWidth()), Px(f->ScaleHeight()) + bar->height()));
   EXPECT_EQ(win->pos(), QPoint(20, 30));
 
-  for (forms::Control* c : std::vector<forms::Control*>{
-           f->toolbar, f->label, f->text, f->mask, f->combo, f->simple, f->list, f->button, f->check,
-           f->frame, f->option, f->picture, f->image, f->updown, f->progress, f->grid,
-           f->status}) {
+  for (forms::Control* c :
+       std::vector<forms::Control*>{f->toolbar, f->label, f->text, f->mask, f->combo, f->simple,
+                                    f->list, f->button, f->check, f->frame, f->option, f->picture,
+                                    f->image, f->updown, f->progress, f->grid, f->status}) {
     QWidget* w = backend->WidgetOf(*c);
     ASSERT_NE(w, nullptr) << c->Key();
     EXPECT_EQ(w->geometry(), Expected(*c)) << c->Key();
@@ -316,9 +315,8 @@ TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {
   Key(edit, Qt::Key_B, "B", Qt::ShiftModifier);
   Key(edit, Qt::Key_F3);
   EXPECT_EQ(log.Take(), (std::vector<std::string>{
-                            "txtBuCode.KeyDown 65,0", "txtBuCode.KeyPress 97",
-                            "txtBuCode.KeyUp 65", "txtBuCode.KeyDown 66,1",
-                            "txtBuCode.KeyPress 66", "txtBuCode.KeyUp 66",
+                            "txtBuCode.KeyDown 65,0", "txtBuCode.KeyPress 97", "txtBuCode.KeyUp 65",
+                            "txtBuCode.KeyDown 66,1", "txtBuCode.KeyPress 66", "txtBuCode.KeyUp 66",
                             "txtBuCode.KeyDown 114,0", "txtBuCode.KeyUp 114"}));
   // The model inserted the characters; the native box only shows them.
   EXPECT_EQ(f->text->Text(), "aB");
@@ -331,10 +329,10 @@ TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {
   Key(edit, Qt::Key_Minus, "-");
   f->button->SetDefault(true);
   Key(edit, Qt::Key_Return, "\r");
-  EXPECT_EQ(log.Take(), (std::vector<std::string>{
-                            "txtBuCode.KeyDown 189,0", "txtBuCode.KeyPress 45",
-                            "txtBuCode.KeyUp 189", "txtBuCode.LostFocus", "cmdKakutei.GotFocus",
-                            "cmdKakutei.Click", "cmdKakutei.KeyUp 13"}));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtBuCode.KeyDown 189,0",
+                                                  "txtBuCode.KeyPress 45", "txtBuCode.KeyUp 189",
+                                                  "txtBuCode.LostFocus", "cmdKakutei.GotFocus",
+                                                  "cmdKakutei.Click", "cmdKakutei.KeyUp 13"}));
   EXPECT_EQ(f->text->Text(), "aB-");
   f->button->SetDefault(false);
   f->text->SetText("aB");
@@ -478,8 +476,8 @@ TEST_F(QtBackendTest, GridCurrentCellFollowsClicksAndCode) {
             ResolveColor(forms::kColorWindow, QPalette()));
 
   // An in-place edit of an unlocked column is the user's edit of that cell.
-  ASSERT_TRUE(view->model()->setData(view->model()->index(1, 1), QStringLiteral("新品"),
-                                     Qt::EditRole));
+  ASSERT_TRUE(
+      view->model()->setData(view->model()->index(1, 1), QStringLiteral("新品"), Qt::EditRole));
   QCoreApplication::processEvents();
   EXPECT_EQ(f->array.Value(1, 1), "新品");
   EXPECT_EQ(f->grid->CurrentRecord(), 1);
@@ -570,12 +568,20 @@ TEST_F(QtBackendTest, MessageBoxesHaveTheStylesIconButtonsAndDefault) {
       {forms::kMbOkOnly, {"OK"}, "OK", QMessageBox::NoIcon},
       {forms::kMbOkCancel | forms::kMbQuestion, {"OK", "キャンセル"}, "OK", QMessageBox::Question},
       {forms::kMbYesNoCancel | forms::kMbExclamation | forms::kMbDefaultButton2,
-       {"はい(&Y)", "いいえ(&N)", "キャンセル"}, "いいえ(&N)", QMessageBox::Warning},
-      {forms::kMbYesNo | forms::kMbCritical, {"はい(&Y)", "いいえ(&N)"}, "はい(&Y)",
+       {"はい(&Y)", "いいえ(&N)", "キャンセル"},
+       "いいえ(&N)",
+       QMessageBox::Warning},
+      {forms::kMbYesNo | forms::kMbCritical,
+       {"はい(&Y)", "いいえ(&N)"},
+       "はい(&Y)",
        QMessageBox::Critical},
       {forms::kMbAbortRetryIgnore | forms::kMbDefaultButton3,
-       {"中止(&A)", "再試行(&R)", "無視(&I)"}, "無視(&I)", QMessageBox::NoIcon},
-      {forms::kMbRetryCancel | forms::kMbInformation, {"再試行(&R)", "キャンセル"}, "再試行(&R)",
+       {"中止(&A)", "再試行(&R)", "無視(&I)"},
+       "無視(&I)",
+       QMessageBox::NoIcon},
+      {forms::kMbRetryCancel | forms::kMbInformation,
+       {"再試行(&R)", "キャンセル"},
+       "再試行(&R)",
        QMessageBox::Information},
   };
   for (const Case& c : cases) {
@@ -661,13 +667,10 @@ TEST(QtDisplay, ADisplayIsNeededUnlessAPlatformWithoutOneIsAsked) {
     const char* wayland;
     bool available;
   } cases[] = {
-      {"offscreen", nullptr, nullptr, true},
-      {"minimal", nullptr, nullptr, true},
-      {nullptr, nullptr, nullptr, false},
-      {"xcb", nullptr, nullptr, false},
+      {"offscreen", nullptr, nullptr, true}, {"minimal", nullptr, nullptr, true},
+      {nullptr, nullptr, nullptr, false},    {"xcb", nullptr, nullptr, false},
       {"xcb", ":9987", nullptr, false},  // nobody answers there
-      {"wayland", nullptr, nullptr, false},
-      {"wayland", nullptr, "wayland-0", true},
+      {"wayland", nullptr, nullptr, false},  {"wayland", nullptr, "wayland-0", true},
   };
   auto keep = [](const char* name) {
     const char* v = std::getenv(name);
