@@ -874,6 +874,12 @@ void QtBackend::ApplyContent(Control& c) {
           e->setCursorPosition(m.SelStart());
         }
       } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+        // A multi-line box wraps its lines unless it has a horizontal scroll bar.
+        int bars = m.ScrollBars();
+        pe->setHorizontalScrollBarPolicy((bars & 1) ? Qt::ScrollBarAlwaysOn
+                                                    : Qt::ScrollBarAlwaysOff);
+        pe->setVerticalScrollBarPolicy((bars & 2) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        pe->setLineWrapMode((bars & 1) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         pe->setPlainText(Lines(m.Text()));
         QTextCursor cur = pe->textCursor();
         cur.setPosition(std::min(m.SelStart(), static_cast<int>(pe->toPlainText().size())));

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -69,6 +70,11 @@ class fAll : public forms::Form {
     text = Add<forms::TextBox>("txtBuCode");
     text->Move(1380, 600, 1200, 330);
     text->SetMaxLength(7);
+    notes = Add<forms::TextBox>("txtTokki");
+    notes->SetMultiLine(true);
+    notes->SetScrollBars(2);
+    notes->Move(4320, 1500, 3000, 500);
+    notes->SetText("一行目\r\n二行目");
     mask = Add<forms::MaskEdBox>("mskNo");
     mask->Move(2700, 600, 1500, 330);
     mask->SetMask("####-###");
@@ -137,6 +143,7 @@ class fAll : public forms::Form {
   forms::Toolbar* toolbar;
   forms::Label* label;
   forms::TextBox* text;
+  forms::TextBox* notes;
   forms::MaskEdBox* mask;
   forms::ComboBox* combo;
   forms::ComboBox* simple;
@@ -248,6 +255,11 @@ TEST_F(QtBackendTest, EveryControlKindIsAtItsDesignedPlace) {
   EXPECT_EQ(static_cast<QGroupBox*>(backend->WidgetOf(*f->frame))->title(), "種別");
   EXPECT_EQ(static_cast<QComboBox*>(backend->WidgetOf(*f->combo))->count(), 3);
   EXPECT_EQ(static_cast<QLineEdit*>(backend->WidgetOf(*f->mask))->text(), "____-___");
+  auto* notes = qobject_cast<QPlainTextEdit*>(backend->WidgetOf(*f->notes));
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->toPlainText(), "一行目\n二行目");
+  EXPECT_EQ(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(notes->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_EQ(static_cast<QProgressBar*>(backend->WidgetOf(*f->progress))->value(), 400);
   EXPECT_FALSE(static_cast<QLabel*>(backend->WidgetOf(*f->picture))->pixmap().isNull());
   QFont font = backend->WidgetOf(*f->text)->font();
@@ -386,9 +398,9 @@ TEST_F(QtBackendTest, TabMovesTheFocusInTheModelsTabOrder) {
   fAll* f = ShowAll();
   ASSERT_TRUE(f->text->SetFocus().ok());
   Key(backend->WidgetOf(*f->text), Qt::Key_Tab, "\t");
-  EXPECT_EQ(f->ActiveControl(), f->mask);
-  EXPECT_TRUE(backend->WidgetOf(*f->mask)->hasFocus());
-  Key(backend->WidgetOf(*f->mask), Qt::Key_Backtab, {}, Qt::ShiftModifier);
+  EXPECT_EQ(f->ActiveControl(), f->notes);
+  EXPECT_TRUE(backend->WidgetOf(*f->notes)->hasFocus());
+  Key(backend->WidgetOf(*f->notes), Qt::Key_Backtab, {}, Qt::ShiftModifier);
   EXPECT_EQ(f->ActiveControl(), f->text);
   EXPECT_EQ(f->text->Text(), "");  // Tab inserts nothing
 }
