@@ -436,6 +436,8 @@ void QtBackend::FormUnloaded(Form& form) {
   SyncScope sync(syncing_);
   for (QEventLoop* loop : loops_) loop->quit();
   for (auto& cv : fv->controls) {
+    // The window goes later (deleteLater); the model's objects may go first.
+    if (cv->grid_model != nullptr) cv->grid_model->Detach();
     controls_.erase(cv->model);
     if (cv->widget != nullptr) widgets_.erase(cv->widget);
   }

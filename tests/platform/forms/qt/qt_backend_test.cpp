@@ -558,8 +558,13 @@ TEST_F(QtBackendTest, CloseBoxAsksTheModelAndARemovedCloseItemKeepsTheForm) {
 
   f->QueryUnload = nullptr;
   f->SetCloseItemRemoved(false);
-  backend->WindowOf(*f)->close();
+  QWidget* window = backend->WindowOf(*f);
+  window->close();
   EXPECT_EQ(app->Forms().Find("fAll"), nullptr);
+  EXPECT_EQ(backend->WindowOf(*f), nullptr);
+  EXPECT_FALSE(window->isVisible());
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(QtBackendTest, TopmostFormsStayOnTop) {
