@@ -29,7 +29,8 @@
 // - a mouse click on a button, check box, option button, label, frame, picture box or image:
 //   MouseDown and MouseUp (twips relative to the control), then Click; into a text box, masked
 //   box, list or combo: MouseDown and MouseUp only (MouseDown with the left button moves the
-//   focus); on a grid cell: GridClick (it raises MouseDown/MouseUp itself) and GridDblClick;
+//   focus); on a grid cell: GridClick (it raises MouseDown/MouseUp itself) and GridDblClick,
+//   elsewhere on a grid (header, record selectors, empty area): MouseDown and MouseUp;
 //   choosing an item of a list or an open combo: Pick; opening a combo's list: OpenDropDown.
 // - a menu item: MenuClick; a toolbar button: ToolbarClick; an up-down arrow: UpDownClick; a
 //   scrolled grid: GridScroll.
