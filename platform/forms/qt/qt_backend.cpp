@@ -213,11 +213,14 @@ class InputFilter : public QObject {
   bool Mouse(forms::UserInput& in, Control& c, QWidget* w, QMouseEvent* m) {
     QWidget* cw = b_.WidgetOf(c);
     if (cw == nullptr) return false;
+    // A press that a child ignored travels on to its parents; it is the user's action only where
+    // it was first delivered, on the innermost widget under the pointer.
+    if (w->childAt(w->mapFromGlobal(m->globalPosition().toPoint())) != nullptr) return false;
     QPointF p = w->mapTo(cw, m->position().toPoint());
     forms::Twips x = TwipsOf(static_cast<int>(p.x())), y = TwipsOf(static_cast<int>(p.y()));
     int shift = ShiftOf(m->modifiers());
     ControlKind kind = c.Kind();
-    if (kind == ControlKind::kGrid) return GridMouse(in, static_cast<forms::Grid&>(c), cw, m);
+    if (kind == ControlKind::kGrid) return GridMouse(in, static_cast<forms::Grid&>(c), cw, w, m);
     auto* simple_list =
         kind == ControlKind::kComboBox ? qobject_cast<QListWidget*>(w->parentWidget()) : nullptr;
     if (kind == ControlKind::kListBox || simple_list != nullptr) {
@@ -228,7 +231,7 @@ class InputFilter : public QObject {
         if (row >= 0) {
           in.Pick(static_cast<forms::ListControl&>(c), row).IgnoreError();
         } else {
-          in.Focus(c).IgnoreError();
+          in.MouseDown(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
         }
       } else if (m->type() == QEvent::MouseButtonDblClick) {
         in.DblClick(c).IgnoreError();
@@ -241,7 +244,7 @@ class InputFilter : public QObject {
                   kind == ControlKind::kProgressBar;
     switch (m->type()) {
       case QEvent::MouseButtonPress:
-        if (c.CanHaveFocus() && m->button() == Qt::LeftButton) in.Focus(c).IgnoreError();
+        // MouseDown with the left button also moves the focus to a control that can hold it.
         if (auto* pb = qobject_cast<QPushButton*>(cw)) pb->setDown(true);
         in.MouseDown(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
         break;
@@ -267,17 +270,34 @@ class InputFilter : public QObject {
     return !native;
   }
 
-  bool GridMouse(forms::UserInput& in, forms::Grid& g, QWidget* cw, QMouseEvent* m) {
+  bool GridMouse(forms::UserInput& in, forms::Grid& g, QWidget* cw, QWidget* w, QMouseEvent* m) {
     auto* view = static_cast<QTableView*>(cw);
     QPoint vp = view->viewport()->mapFromGlobal(m->globalPosition().toPoint());
-    if (!view->viewport()->rect().contains(vp)) return false;  // header, scroll bars
-    QModelIndex idx = view->indexAt(vp);
-    if (m->type() == QEvent::MouseButtonPress) {
-      if (idx.isValid()) {
-        in.GridClick(g, idx.row(), idx.column(), ButtonOf(m->button())).IgnoreError();
-      } else {
-        in.Focus(g).IgnoreError();
+    QPoint at = cw->mapFromGlobal(m->globalPosition().toPoint());
+    forms::Twips x = TwipsOf(at.x()), y = TwipsOf(at.y());
+    int shift = ShiftOf(m->modifiers());
+    bool in_cells = view->viewport()->rect().contains(vp);
+    QModelIndex idx = in_cells ? view->indexAt(vp) : QModelIndex();
+    bool scroll_bar = qobject_cast<QScrollBar*>(w) != nullptr;
+    if (!idx.isValid()) {
+      // Header, record selectors, the empty area: MouseDown and MouseUp only. The header keeps
+      // its native column dragging; scroll bars are the grid's scrolling.
+      if (scroll_bar) return false;
+      // An ignored press travels on to the parents (header viewport, header, grid): take it once,
+      // where it was first delivered.
+      auto* area = w->parentWidget() != nullptr
+                       ? qobject_cast<QAbstractScrollArea*>(w->parentWidget())
+                       : nullptr;
+      if (area == nullptr || area->viewport() != w) return in_cells;
+      if (m->type() == QEvent::MouseButtonPress) {
+        in.MouseDown(g, ButtonOf(m->button()), shift, x, y).IgnoreError();
+      } else if (m->type() == QEvent::MouseButtonRelease) {
+        in.MouseUp(g, ButtonOf(m->button()), shift, x, y).IgnoreError();
       }
+      return in_cells;
+    }
+    if (m->type() == QEvent::MouseButtonPress) {
+      in.GridClick(g, idx.row(), idx.column(), ButtonOf(m->button())).IgnoreError();
     } else if (m->type() == QEvent::MouseButtonDblClick && idx.isValid()) {
       in.GridDblClick(g, idx.row(), idx.column()).IgnoreError();
       if (b_.WidgetOf(g) == cw && (view->model()->flags(idx) & Qt::ItemIsEditable)) {

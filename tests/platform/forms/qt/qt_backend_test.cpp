@@ -467,6 +467,27 @@ TEST_F(QtBackendTest, GridCurrentCellFollowsClicksAndCode) {
   EXPECT_EQ(changes, std::vector<std::string>{"0->2"});
   EXPECT_EQ(f->ActiveControl(), f->grid);
 
+  // Outside the cells (the empty area below the rows, the header) the grid gets MouseDown and
+  // MouseUp only; the current cell stays.
+  std::vector<std::string> mouse;
+  f->grid->MouseDown = [&](int, int, forms::Twips, forms::Twips y) {
+    mouse.push_back("down " + std::to_string(static_cast<int>(y)));
+  };
+  f->grid->MouseUp = [&](int, int, forms::Twips, forms::Twips) { mouse.push_back("up"); };
+  QPoint below(5, view->viewport()->height() - 3);
+  ClickWidget(view->viewport(), below);
+  QWidget* header = view->horizontalHeader()->viewport();
+  ClickWidget(header, QPoint(5, 5));
+  auto twips_y = [&](QWidget* w, QPoint p) {
+    return std::to_string(static_cast<int>(TwipsOf(w->mapTo(view, p).y())));
+  };
+  EXPECT_EQ(mouse, (std::vector<std::string>{"down " + twips_y(view->viewport(), below), "up",
+                                             "down " + twips_y(header, QPoint(5, 5)), "up"}));
+  EXPECT_EQ(f->grid->CurrentRecord(), 2);
+  EXPECT_EQ(changes.size(), 1u);
+  f->grid->MouseDown = nullptr;
+  f->grid->MouseUp = nullptr;
+
   // Arrow keys move the model's cell; the view follows.
   Key(view, Qt::Key_Down);
   EXPECT_EQ(f->grid->CurrentRecord(), 3);
@@ -567,8 +588,12 @@ TEST_F(QtBackendTest, CloseBoxAsksTheModelAndARemovedCloseItemKeepsTheForm) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(QtBackendTest, TopmostFormsStayOnTop) {
+TEST_F(QtBackendTest, TopmostFormsStayOnTopAndWindowStatesReachTheModel) {
   fAll* f = ShowAll();
+  backend->WindowOf(*f)->setWindowState(Qt::WindowMaximized);  // as the window manager does
+  EXPECT_EQ(f->WindowState(), forms::kWindowMaximized);
+  f->SetWindowState(forms::kWindowNormal);
+  EXPECT_FALSE(backend->WindowOf(*f)->windowState() & Qt::WindowMaximized);
   f->SetTopmost(true);
   EXPECT_TRUE(backend->WindowOf(*f)->windowFlags() & Qt::WindowStaysOnTopHint);
   f->SetTopmost(false);
