@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -30,6 +31,7 @@
 #include <QToolBar>
 #include <set>
 
+#include "platform/core/clock.h"
 #include "platform/forms/qt/mapping.h"
 #include "tests/platform/forms/event_log.h"
 #include "tests/platform/forms/qt/qt_env.h"
@@ -700,6 +702,39 @@ TEST_F(QtBackendTest, TheExampleProgramsScreenshotIsWrittenAndNotBlank) {
   EXPECT_GT(colours.size(), 20u);  // text, frames, the green focus marker
   // The Japanese caption is the window title other programs find it by.
   EXPECT_EQ(backend->WindowOf(*main)->windowTitle(), "部品一覧");
+}
+
+TEST_F(QtBackendTest, DateAndTimePanelsFollowTheClock) {
+  using namespace std::chrono;
+  core::TimePoint t = system_clock::now();
+  core::SetClock([&t] { return t; });
+  ASSERT_EQ(forms_example::StartExample(*app), 0);
+  auto* main = static_cast<forms_example::fParts*>(app->Forms().Find("fParts"));
+  ASSERT_NE(main, nullptr);
+  auto labels = backend->WidgetOf(*main->StatusBar1)->findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 3);
+  std::string date = main->StatusBar1->PanelText(2), time = main->StatusBar1->PanelText(3);
+  EXPECT_EQ(labels[1]->text().toStdString(), date);
+  EXPECT_EQ(labels[2]->text().toStdString(), time);
+
+  t += hours(24 * 31 + 1) + minutes(7);
+  ASSERT_NE(main->StatusBar1->PanelText(2), date);
+  // The renderer re-reads the panels about once a second.
+  QEventLoop wait;
+  QTimer give_up;
+  give_up.setSingleShot(true);
+  QObject::connect(&give_up, &QTimer::timeout, &wait, &QEventLoop::quit);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (labels[1]->text().toStdString() != date) wait.quit();
+  });
+  give_up.start(5000);
+  poll.start(20);
+  wait.exec();
+  EXPECT_EQ(labels[1]->text().toStdString(), main->StatusBar1->PanelText(2));
+  EXPECT_EQ(labels[2]->text().toStdString(), main->StatusBar1->PanelText(3));
+  EXPECT_NE(labels[2]->text().toStdString(), time);
+  core::SetClock(nullptr);
 }
 
 TEST(QtDisplay, ADisplayIsNeededUnlessAPlatformWithoutOneIsAsked) {
