@@ -19,6 +19,7 @@
 #ifndef PLATFORM_FORMS_QT_QT_BACKEND_H_
 #define PLATFORM_FORMS_QT_QT_BACKEND_H_
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QString>
 #include <map>
@@ -48,6 +49,8 @@ class QtBackend : public forms::Backend {
   ~QtBackend() override;
 
   std::string_view Name() const override { return "qt"; }
+  void AttachApplication(forms::Application& app) override;
+  void ProgramEnded(int exit_code) override;
   void FormLoaded(forms::Form& form) override;
   void FormUnloaded(forms::Form& form) override;
   void ControlAdded(forms::Control& control) override;
@@ -105,6 +108,7 @@ class QtBackend : public forms::Backend {
   void ApplyColors(forms::Control& c);
   void RebuildMenus(FormView& fv);
   void UpdateMenu(forms::Control& menu);
+  void ShowGridPosition(forms::Grid& g, ControlView& cv);
   void RefreshClockPanels();
   void TakeScreenshotLater(forms::Form& form);
 
@@ -120,6 +124,10 @@ class QtBackend : public forms::Backend {
   int syncing_ = 0;
   bool override_cursor_ = false;
   int print_serial_ = 0;
+  const forms::Form* requested_activation_ = nullptr;  // the last activation we asked for
+  QElapsedTimer requested_at_;
+  mutable bool system_printer_asked_ = false;
+  mutable std::optional<forms::PrinterInfo> system_printer_;
 };
 
 // Makes the Qt back end when a display can be used: QT_QPA_PLATFORM names a platform that needs

@@ -39,6 +39,20 @@ void FormWindow::moveEvent(QMoveEvent* e) {
   if (!internal_ && !backend_.Syncing() && e->spontaneous()) backend_.UserResized(form_);
 }
 
+// Minimise, maximise and restore by the user become the form's WindowState.
+void FormWindow::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange || internal_ || backend_.Syncing()) return;
+  if (backend_.App() == nullptr) return;
+  Qt::WindowStates s = windowState();
+  int state = (s & Qt::WindowMinimized)   ? forms::kWindowMinimized
+              : (s & Qt::WindowMaximized) ? forms::kWindowMaximized
+                                          : forms::kWindowNormal;
+  if (state != form_.WindowState()) {
+    backend_.App()->Input().SetWindowState(form_, state).IgnoreError();
+  }
+}
+
 Combo::Combo(QtBackend& backend, forms::ComboBox& model, QWidget* parent)
     : QComboBox(parent), backend_(backend), model_(model) {}
 
@@ -97,7 +111,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
                                                    : Qt::AlignLeft;
       return static_cast<int>(h | Qt::AlignVCenter);
     }
-    default: break;
+    default:
+      break;
   }
   return {};
 }
@@ -122,8 +137,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (detached_) return f;
   int col = index.column();
-  if (col >= 0 && col < grid_.ColumnCount() && !grid_.Column(col).Locked() &&
-      grid_.AllowUpdate()) {
+  if (col >= 0 && col < grid_.ColumnCount() && !grid_.Column(col).Locked() && grid_.AllowUpdate()) {
     f |= Qt::ItemIsEditable;
   }
   return f;

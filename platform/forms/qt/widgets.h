@@ -28,6 +28,7 @@ class FormWindow : public QWidget {
   bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   QtBackend& backend_;
