@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/main/goods/goods_fixture.h"
+#include "tests/main/goods/notes_fixture.h"
 
 namespace goods {
 namespace {
@@ -60,10 +60,10 @@ class RecordingView : public CandidateView {
   std::string parts, count;
 };
 
-class Candidates : public GoodsTest {
+class Candidates : public NotesFixture {
  protected:
   void SetUp() override {
-    GoodsTest::SetUp();
+    NotesFixture::SetUp();
     using S = recmgr::SihanRecord;
     Catalogue("SIHAN.BTR", "SihanRecord", {Rec<S>({{S::kBXMRBNO, "1111122222"}})});
     using J = recmgr::Blv02Record;

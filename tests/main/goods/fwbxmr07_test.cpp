@@ -10,7 +10,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/headless_backend.h"
-#include "tests/main/goods/goods_fixture.h"
+#include "tests/main/goods/notes_fixture.h"
 
 namespace goods {
 namespace {
@@ -26,10 +26,10 @@ class MainWindow : public forms::Form {
   }
 };
 
-class NotesWindow : public GoodsTest {
+class NotesWindow : public NotesFixture {
  protected:
   void SetUp() override {
-    GoodsTest::SetUp();
+    NotesFixture::SetUp();
     b_->g.gstrVornDir = "C:\\VORN";
     b_->g.gstrKeyIni = "qrvornky.ini";
     b_->app = &app_;

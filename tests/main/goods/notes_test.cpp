@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "main/goods/notes_text.h"
-#include "tests/main/goods/goods_fixture.h"
+#include "tests/main/goods/notes_fixture.h"
 
 namespace goods {
 namespace {
@@ -91,10 +91,10 @@ std::string Bulb(const std::string& bxmrbno, const std::string& youto,
                  {B::kPRICE, price}});
 }
 
-class Notes : public GoodsTest {
+class Notes : public NotesFixture {
  protected:
   void SetUp() override {
-    GoodsTest::SetUp();
+    NotesFixture::SetUp();
     using J = recmgr::Blv02Record;
     Catalogue("BLV_02.BTR", "Blv02Record",
               {Rec<J>({{J::kMKRCODE, "KX"},

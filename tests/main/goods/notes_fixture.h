@@ -1,6 +1,6 @@
 // A catalogue disc and an open work database for the tests of the candidate rows and the notes.
-#ifndef TESTS_MAIN_GOODS_GOODS_FIXTURE_H_
-#define TESTS_MAIN_GOODS_GOODS_FIXTURE_H_
+#ifndef TESTS_MAIN_GOODS_NOTES_FIXTURE_H_
+#define TESTS_MAIN_GOODS_NOTES_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::string Rec(std::initializer_list<std::pair<recmgr::Field, std::string>> fie
   return std::string(r.view());
 }
 
-class GoodsTest : public startup::Installation {
+class NotesFixture : public startup::Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
@@ -80,4 +80,4 @@ class GoodsTest : public startup::Installation {
 
 }  // namespace goods
 
-#endif  // TESTS_MAIN_GOODS_GOODS_FIXTURE_H_
+#endif  // TESTS_MAIN_GOODS_NOTES_FIXTURE_H_
