@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "main/goods/candidate_lookups.h"
+#include "main/goods/goods_lookups.h"
+#include "main/goods/goods_records.h"
+#include "main/goods/resolvers.h"
 #include "main/startup/bas_btrieve.h"
 #include "main/startup/bas_common.h"
 #include "platform/recmgr/recmgr.h"
@@ -58,7 +61,7 @@ Row BulbRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name,
   return {{"RECID", rec_id},
           {"PARTSNO", parts_no},
           {"PTSNO", pts_name},
-          {"BXMRBNO", FormatBxmrNo(no)},
+          {"BXMRBNO", DisplayBxmrNo(no)},
           {"SHIFLG", ShiFlag(b, no)},
           {"JUNBNO", MakerJunBno(b, no)},
           {"KYUNAME", r.Get(Blv01Record::kKYUNAME)},
@@ -70,9 +73,9 @@ Row BulbRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name,
           {"KOUSHOKU", r.Get(Blv01Record::kKOUSHOKU)},
           {"BTOKKI", r.Get(Blv01Record::kTOKKI)},
           {"SOUBETU", r.Get(Blv01Record::kSOUBETU)},
-          {"TEKIYOU", CandidatePriceText(r.Get(Blv01Record::kPRICE))},
+          {"TEKIYOU", FormatPriceRight10(PriceValue(r.Get(Blv01Record::kPRICE)))},
           {"JYOUKEN", r.Get(Blv01Record::kJYOUKEN)},
-          {"ALTBNO", FormatBxmrNo(r.Get(Blv01Record::kALTBNO))}};
+          {"ALTBNO", DisplayBxmrNo(r.Get(Blv01Record::kALTBNO))}};
 }
 
 // `second` is the row of BAT_TBLS: no TANKBN. TOKKI is the field as the buffer holds it, which
@@ -83,13 +86,13 @@ Row BatteryRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id, bool s
   Row row = {{"RECID", rec_id},
              {"PARTSNO", r.Get(Bat01Record::kPARTSNO)},
              {"PTSNAME", pts_name},
-             {"BXMRBNO", FormatBxmrNo(no)},
+             {"BXMRBNO", DisplayBxmrNo(no)},
              {"SHIFLG", ShiFlag(b, no)},
              {"JISKATA", r.Get(Bat01Record::kJISKATA)},
              {"JUNBNO", MakerJunBno(b, no)},
              {"TOKKI", r.Get(Bat01Record::kTOKKI)},
              {"SOUBETU", r.Get(Bat01Record::kSOUBETU)},
-             {"TEKIYOU", CandidatePriceText(r.Get(Bat01Record::kPRICE))},
+             {"TEKIYOU", FormatPriceRight10(PriceValue(r.Get(Bat01Record::kPRICE)))},
              {"JYOUKEN", r.Get(Bat01Record::kJYOUKEN)}};
   const std::string tankbn = r.Get(Bat01Record::kTANKBN);
   if (!second) row.push_back({"TANKBN", tankbn});
@@ -97,7 +100,7 @@ Row BatteryRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id, bool s
   if (side == "L") row.push_back({"RLSEL", "左"});
   if (side == "R") row.push_back({"RLSEL", "右"});
   if (tankbn == "1") row.push_back({"BNOTE", kBoltNutNote});
-  row.push_back({"ALTBNO", FormatBxmrNo(r.Get(Bat01Record::kALTBNO))});
+  row.push_back({"ALTBNO", DisplayBxmrNo(r.Get(Bat01Record::kALTBNO))});
   return row;
 }
 
@@ -108,7 +111,7 @@ Row ChemicalRow(Bxmr& b, const std::string& parts_no, const std::string& pts_nam
   return {{"RECID", rec_id},
           {"PARTSNO", parts_no},
           {"PTSNAME", pts_name},
-          {"BXMRBNO", FormatBxmrNo(no)},
+          {"BXMRBNO", DisplayBxmrNo(no)},
           {"SHIFLG", ShiFlag(b, no)},
           {"NAIYOU", r.Get(Chm01Record::kNAIYOU)},
           {"MKRNAME", r.Get(Chm01Record::kMKRNAME)},
@@ -117,9 +120,9 @@ Row ChemicalRow(Bxmr& b, const std::string& parts_no, const std::string& pts_nam
           {"KONTANI", r.Get(Chm01Record::kKONTANI)},
           {"TOKKI", r.Get(Chm01Record::kTOKKI)},
           {"SOUBETU", r.Get(Chm01Record::kSOUBETU)},
-          {"TEKIYOU", CandidatePriceText(r.Get(Chm01Record::kPRICE))},
+          {"TEKIYOU", FormatPriceRight10(PriceValue(r.Get(Chm01Record::kPRICE)))},
           {"JYOUKEN", r.Get(Chm01Record::kJYOUKEN)},
-          {"ALTBNO", FormatBxmrNo(r.Get(Chm01Record::kALTBNO))}};
+          {"ALTBNO", DisplayBxmrNo(r.Get(Chm01Record::kALTBNO))}};
 }
 
 bool ByChassisNumber(const Bxmr& b) {
@@ -165,7 +168,7 @@ Row OtherRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id) {
   Row row = {{"RECID", rec_id},
              {"PARTSNO", r.Get(S::kPARTSNO)},
              {"PTSNAME", pts_name},
-             {"BXMRBNO", FormatBxmrNo(no)},
+             {"BXMRBNO", DisplayBxmrNo(no)},
              {"ENGINE", r.Get(S::kENGINE)},
              {"HAIKIR", r.Get(S::kHAIKIR)},
              {"NENRYO", r.Get(S::kNENRYO)},
@@ -175,8 +178,8 @@ Row OtherRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id) {
              {"JUNBNO", r.Get(S::kJUNBNO)},
              {"USESRY", text::vb::Right(r.Get(S::kUSESRY), 2)},
              {"SOUBETU", r.Get(S::kSOUBETU)},
-             {"TEKIYOU", text::vb::Format(text::vb::Val(r.Get(S::kPRICE)), "#,###,###,###")},
-             {"ALTBNO", FormatBxmrNo(r.Get(S::kALTBNO))},
+             {"TEKIYOU", FormatPrice(PriceValue(r.Get(S::kPRICE)))},
+             {"ALTBNO", DisplayBxmrNo(r.Get(S::kALTBNO))},
              {"JYOUKEN", r.Get(S::kJYOUKEN)},
              {"SHIFLG", ShiFlag(b, no)},
              {"HANEXT", r.Get(S::kHANEXT)}};
@@ -262,7 +265,7 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
     status = startup::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, record.span(), search, 1);
     if (status != 0) break;
     if (record.Get(Layout::kPARTSNO) != key) break;
-    const std::string shown = FormatBxmrNo(record.Get(Layout::kBXMRBNO));
+    const std::string shown = DisplayBxmrNo(record.Get(Layout::kBXMRBNO));
     auto same = g.gdbWork.OpenRecordset(query, RecordsetType::kForwardOnly, {Value(shown)});
     if (!same.ok()) {
       ReportTrapped(b, status, same.status());

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "main/goods/candidate_lookups.h"
+#include "main/goods/goods_lookups.h"
+#include "main/goods/goods_records.h"
+#include "main/goods/resolvers.h"
 #include "main/goods/notes.h"
 #include "main/startup/form_layout.h"
 #include "platform/core/clock.h"
@@ -83,7 +86,7 @@ fWBxmr07::fWBxmr07(forms::Application& app, startup::Bxmr& b)
 
 void fWBxmr07::Form_Load() {
   startup::CenterForm(b_, *this);
-  FindAs<forms::Label>("lblBBangoWt")->SetCaption(FormatBxmrNo(b_.g.gstrCurBxmrBno));
+  FindAs<forms::Label>("lblBBangoWt")->SetCaption(DisplayBxmrNo(b_.g.gstrCurBxmrBno));
   FindAs<forms::TextBox>("Text1")->SetText(b_.g.gstrTokkiText);
   if (forms::Form* main = App().Forms().Find("fWBxmr01")) {
     if (forms::Control* entry = main->Find("txtBuCode")) entry->SetFocus().IgnoreError();

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "main/goods/candidate_lookups.h"
+#include "main/goods/goods_lookups.h"
+#include "main/goods/goods_records.h"
+#include "main/goods/resolvers.h"
 #include "main/goods/candidates.h"
 #include "main/goods/notes_text.h"
 #include "main/startup/bas_btrieve.h"
@@ -48,7 +51,7 @@ Compared BulbCompared(const Bxmr& b) {
   const auto& r = b.g.gudtBlv01;
   const std::string rating = FormatBulbRating(r.Get(Blv01Record::kVOLT), r.Get(Blv01Record::kWATT1),
                                               r.Get(Blv01Record::kWATT2));
-  return {{"BXMRBNO", FormatBxmrNo(r.Get(Blv01Record::kBXMRBNO))},
+  return {{"BXMRBNO", DisplayBxmrNo(r.Get(Blv01Record::kBXMRBNO))},
           {"KYUNAME", Cut(r.Get(Blv01Record::kKYUNAME), 20)},
           {"YOUTO", Cut(r.Get(Blv01Record::kYOUTO), 30)},
           {"ILSTNO", Cut(r.Get(Blv01Record::kILSTNO), 2)},
@@ -61,7 +64,7 @@ Compared BulbCompared(const Bxmr& b) {
 
 Compared ChemicalCompared(const Bxmr& b) {
   const auto& r = b.g.gudtChm01;
-  return {{"BXMRBNO", FormatBxmrNo(r.Get(Chm01Record::kBXMRBNO))},
+  return {{"BXMRBNO", DisplayBxmrNo(r.Get(Chm01Record::kBXMRBNO))},
           {"NISUGATA", Cut(r.Get(Chm01Record::kNISUGATA), 20)},
           {"JUNBNO", r.Get(Chm01Record::kJUNBNO)},
           {"KONTANI", r.Get(Chm01Record::kKONTANI)},
@@ -70,7 +73,7 @@ Compared ChemicalCompared(const Bxmr& b) {
 
 Compared BatteryCompared(const Bxmr& b) {
   const auto& r = b.g.gudtBat01;
-  return {{"BXMRBNO", FormatBxmrNo(r.Get(Bat01Record::kBXMRBNO))},
+  return {{"BXMRBNO", DisplayBxmrNo(r.Get(Bat01Record::kBXMRBNO))},
           {"JISKATA", r.Get(Bat01Record::kJISKATA)},
           {"TOKKI", Cut(r.Get(Bat01Record::kTOKKI), 60)}};
 }
