@@ -195,7 +195,6 @@ Row OtherRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id) {
 
 // What differs between the bulb and the battery listing.
 struct ListKind {
-  const char* file;
   const char* table;
   const char* second_table;
   std::int16_t goods_kind;
@@ -217,29 +216,19 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   g.gstrCurPtsName.clear();
 
   std::int16_t result = 0;
-  std::int16_t status = startup::OpenCatalog(b, g.gbytPosBlock, kind.file, record.span());
-  if (status != 0) return 0;
-
+  LineRecords<Layout> records(b);
+  if (records.Open() != 0) return 0;
   auto line = g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE CID = ?;",
                                       RecordsetType::kDynaset, {Value(cid)});
-  if (!line.ok() || line.value()->Eof()) {
-    if (line.ok()) line.value()->Close();
-    startup::CloseCatalog(b, g.gbytPosBlock, record.span());
-    return 0;
-  }
+  if (!line.ok() || line.value()->Eof()) return 0;
   Recordset& rs = *line.value();
   const std::string parts_no = rs.Fields("PARTSNO").value_or(Value()).ToDisplay();
   const std::string pts_name = rs.Fields("PTSNAME").value_or(Value()).ToDisplay();
 
-  // The records of the line: its part code padded to the key's width, as the resolvers select
-  // them; the goods code plays no part, so every record that made the line wait is offered.
-  const std::string key = text::vb::Left(parts_no + std::string(7, ' '), 7);
-  std::string search = key;
-  status = startup::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, record.span(), search, 1);
-  if (status != 0) {
-    startup::CloseCatalog(b, g.gbytPosBlock, record.span());
-    return status == 4 ? 1 : 0;
-  }
+  // The records of the line as the resolvers select them: its part code padded to the key's
+  // width; the goods code plays no part, so every record that made the line wait is offered.
+  const std::int16_t found = records.First(parts_no, record);
+  if (found != 0) return found == 4 ? 1 : 0;
 
   auto open = [&](const char* table, std::unique_ptr<Recordset> CandidateSets::*slot) {
     auto opened = g.gdbWork.OpenRecordset(table, RecordsetType::kTable);
@@ -247,7 +236,7 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
       sets.*slot = std::move(opened.value());
     } else {
       (sets.*slot).reset();
-      ReportTrapped(b, status, opened.status());
+      ReportTrapped(b, records.last_status(), opened.status());
       result = -1;
     }
   };
@@ -261,14 +250,11 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   add(parts_no, pts_name, 1);
   std::int16_t counter = 2;
   const std::string query = std::string("SELECT RECID FROM ") + kind.table + " WHERE BXMRBNO = ?";
-  for (;;) {
-    status = startup::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, record.span(), search, 1);
-    if (status != 0) break;
-    if (record.Get(Layout::kPARTSNO) != key) break;
+  while (records.Next(record) == Step::kRecord) {
     const std::string shown = DisplayBxmrNo(record.Get(Layout::kBXMRBNO));
     auto same = g.gdbWork.OpenRecordset(query, RecordsetType::kForwardOnly, {Value(shown)});
     if (!same.ok()) {
-      ReportTrapped(b, status, same.status());
+      ReportTrapped(b, records.last_status(), same.status());
       result = -1;
       continue;
     }
@@ -286,7 +272,7 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   g.gintGoodsKind = kind.goods_kind;
   result = 0;
   rs.Close();
-  startup::CloseCatalog(b, g.gbytPosBlock, record.span());
+  records.Close();
   return result;
 }
 
@@ -342,7 +328,7 @@ void AddOtherCandidate(Bxmr& b, CandidateSets& sets, const std::string& pts_name
 
 std::int16_t ListBulbCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view,
                                 std::int16_t cid) {
-  static const ListKind kBulbs{"BLV_01.BTR", "BLV_TBL", "BLV_TBLS", 4, &CandidateSets::grsBlvTbl,
+  static const ListKind kBulbs{"BLV_TBL", "BLV_TBLS", 4, &CandidateSets::grsBlvTbl,
                                &CandidateSets::grsBlvTbls};
   return ListCandidates(b, sets, view, cid, b.g.gudtBlv01, kBulbs,
                         [&](const std::string& parts_no, const std::string& pts_name,
@@ -353,7 +339,7 @@ std::int16_t ListBulbCandidates(Bxmr& b, CandidateSets& sets, CandidateView* vie
 
 std::int16_t ListBatteryCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view,
                                    std::int16_t cid) {
-  static const ListKind kBatteries{"BAT_01.BTR", "BAT_TBL", "BAT_TBLS", 3,
+  static const ListKind kBatteries{"BAT_TBL", "BAT_TBLS", 3,
                                    &CandidateSets::grsBatTbl, &CandidateSets::grsBatTbls};
   return ListCandidates(b, sets, view, cid, b.g.gudtBat01, kBatteries,
                         [&](const std::string&, const std::string& pts_name,

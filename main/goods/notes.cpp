@@ -79,7 +79,6 @@ Compared BatteryCompared(const Bxmr& b) {
 }
 
 struct NotesKind {
-  const char* file;
   const char* work_table;
   const std::vector<Label>* labels;
   Compared (*compared)(const Bxmr&);
@@ -107,37 +106,30 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
   g.gstrCurPartsNo.clear();
   g.gstrCurPtsName.clear();
   bool trapped = false;
-  std::int16_t status = startup::OpenCatalog(b, g.gbytPosBlock, kind.file, record.span());
-  if (status != 0) return 0;
-
-  std::string search = text::vb::Left(parts_no + std::string(7, ' '), 7);
-  status = startup::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, record.span(), search, 1);
-  if (status != 0) {
-    startup::CloseCatalog(b, g.gbytPosBlock, record.span());
-    return status == 4 ? 1 : 0;
-  }
+  LineRecords<Layout> records(b);
+  if (records.Open() != 0) return 0;
+  const std::int16_t found = records.First(parts_no, record);
+  if (found != 0) return found == 4 ? 1 : 0;
 
   std::int16_t counter = 1;
   if (record.Get(Layout::kBXMRBNO) == catalogue_no) {
     kind.add(b, parts_no, counter);
     ++counter;
   }
-  const std::string given = text::ToSjis(parts_no);
   const Compared columns = kind.compared(b);
   std::string query = std::string("SELECT RECID FROM ") + kind.work_table + " WHERE ";
   for (std::size_t i = 0; i < columns.size(); ++i) {
     query += (i == 0 ? "" : " AND ") + std::string(columns[i].first) + " = ?";
   }
-  for (;;) {
-    status = startup::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, record.span(), search, 1);
-    if (status != 0) break;
-    if (record.Raw(Layout::kPARTSNO) > std::string_view(given)) break;
+  // The line's records as the resolvers select them; a get-next failure ends the collection
+  // like the end of the file.
+  while (records.Next(record) == Step::kRecord) {
     if (record.Get(Layout::kBXMRBNO) != catalogue_no) continue;
     std::vector<Value> values;
     for (auto& [column, value] : kind.compared(b)) values.emplace_back(std::move(value));
     auto same = g.gdbWork.OpenRecordset(query, RecordsetType::kForwardOnly, values);
     if (!same.ok()) {
-      ReportTrapped(b, status, same.status());
+      ReportTrapped(b, records.last_status(), same.status());
       trapped = true;
       continue;
     }
@@ -147,7 +139,8 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
     }
     same.value()->Close();
   }
-  startup::CloseCatalog(b, g.gbytPosBlock, record.span());
+  const std::int16_t status = records.last_status();
+  records.Close();
 
   g.gstrTokkiText.clear();
   auto rows = g.gdbWork.OpenRecordset(kind.work_table, RecordsetType::kTable);
@@ -169,7 +162,7 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
 
 const NotesKind& BulbNotes() {
   static const NotesKind kind{
-      "BLV_01.BTR", "BLV_TBL_WK_TOKKI", &kBulbLabels, &BulbCompared,
+      "BLV_TBL_WK_TOKKI", &kBulbLabels, &BulbCompared,
       [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
         CandidateSets unused;
         AddBulbCandidate(b, unused, parts_no, "", rec_id, true);
@@ -179,7 +172,7 @@ const NotesKind& BulbNotes() {
 
 const NotesKind& ChemicalNotes() {
   static const NotesKind kind{
-      "CHM_01.BTR", "CHM_TBL_WK_TOKKI", &kChemicalLabels, &ChemicalCompared,
+      "CHM_TBL_WK_TOKKI", &kChemicalLabels, &ChemicalCompared,
       [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
         CandidateSets unused;
         AddChemicalCandidate(b, unused, parts_no, "", rec_id, true);
@@ -188,7 +181,7 @@ const NotesKind& ChemicalNotes() {
 }
 
 const NotesKind& BatteryNotes() {
-  static const NotesKind kind{"BAT_01.BTR", "BAT_TBL_WK_TOKKI", &kBatteryLabels, &BatteryCompared,
+  static const NotesKind kind{"BAT_TBL_WK_TOKKI", &kBatteryLabels, &BatteryCompared,
                               [](Bxmr& b, const std::string&, std::int16_t rec_id) {
                                 CandidateSets unused;
                                 AddBatteryCandidate(b, unused, "", rec_id, true);
