@@ -125,74 +125,6 @@ Row ChemicalRow(Bxmr& b, const std::string& parts_no, const std::string& pts_nam
           {"ALTBNO", DisplayBxmrNo(r.Get(Chm01Record::kALTBNO))}};
 }
 
-bool ByChassisNumber(const Bxmr& b) {
-  const std::string& m = b.g.gstrMkrCode;
-  return m == "HN" || m == "SU" || m == "MA";
-}
-
-std::string Chassis(const std::string& vin) { return vin == "0000000" ? std::string(7, ' ') : vin; }
-
-// With all models chosen, a record joins only when one of the chosen vehicles has its engine,
-// displacement, catalogue and kataren codes.
-bool FitsChosenModels(Bxmr& b) {
-  using S = recmgr::SyotbRecord;
-  const auto& r = b.g.gudtSyotb;
-  auto rows = b.g.gdbWork.OpenRecordset("SELECT ENGINE, HAIKIR, CATALOG, KATAREN FROM HED_TBLS",
-                                        RecordsetType::kForwardOnly);
-  if (!rows.ok()) return false;
-  auto bare = [](std::string s) {
-    std::string out;
-    for (char c : s) {
-      if (c != ' ') out += c;
-    }
-    return out;
-  };
-  const std::string want[4] = {bare(r.Get(S::kENGINE)), bare(r.Get(S::kHAIKIR)),
-                               bare(r.Get(S::kCATALOG)), bare(r.Get(S::kKATAREN))};
-  const char* names[4] = {"ENGINE", "HAIKIR", "CATALOG", "KATAREN"};
-  for (Recordset& rs = *rows.value(); !rs.Eof();) {
-    bool all = true;
-    for (int i = 0; i < 4 && all; ++i) {
-      all = bare(rs.Fields(names[i]).value_or(Value()).ToDisplay()) == want[i];
-    }
-    if (all) return true;
-    if (!rs.MoveNext().ok()) break;
-  }
-  return false;
-}
-
-Row OtherRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id) {
-  using S = recmgr::SyotbRecord;
-  const auto& r = b.g.gudtSyotb;
-  const std::string no = r.Get(S::kBXMRBNO);
-  Row row = {{"RECID", rec_id},
-             {"PARTSNO", r.Get(S::kPARTSNO)},
-             {"PTSNAME", pts_name},
-             {"BXMRBNO", DisplayBxmrNo(no)},
-             {"ENGINE", r.Get(S::kENGINE)},
-             {"HAIKIR", r.Get(S::kHAIKIR)},
-             {"NENRYO", r.Get(S::kNENRYO)},
-             {"SAIYOU", OtherFrom(b)},
-             {"HAISHI", OtherTo(b)},
-             {"SHAKATA", r.Get(S::kSHAKATA)},
-             {"JUNBNO", r.Get(S::kJUNBNO)},
-             {"USESRY", text::vb::Right(r.Get(S::kUSESRY), 2)},
-             {"SOUBETU", r.Get(S::kSOUBETU)},
-             {"TEKIYOU", FormatPrice(PriceValue(r.Get(S::kPRICE)))},
-             {"ALTBNO", DisplayBxmrNo(r.Get(S::kALTBNO))},
-             {"JYOUKEN", r.Get(S::kJYOUKEN)},
-             {"SHIFLG", ShiFlag(b, no)},
-             {"HANEXT", r.Get(S::kHANEXT)}};
-  std::string code = r.Get(S::kTOKEXT);
-  if (startup::GetTkext(b, code) == 0) {
-    const auto& t = b.g.gudtTkext;
-    row.push_back({"TOKEXT", startup::AnsiLeft(t.Get(recmgr::TkextRecord::kTEXT1), 80).value_or("")});
-    row.push_back(
-        {"BXMRTOKKI", startup::AnsiLeft(t.Get(recmgr::TkextRecord::kTEXT2), 255).value_or("")});
-  }
-  return row;
-}
-
 // What differs between the bulb and the battery listing.
 struct ListKind {
   const char* table;
@@ -305,25 +237,6 @@ void AddChemicalCandidate(Bxmr& b, CandidateSets& sets, const std::string& parts
     return;
   }
   WriteRow(sets.grsChmTbl.get(), ChemicalRow(b, parts_no, pts_name, rec_id));
-}
-
-std::string OtherFrom(const Bxmr& b) {
-  const auto& r = b.g.gudtSyotb;
-  if (ByChassisNumber(b)) return Chassis(r.Get(recmgr::SyotbRecord::kVINFROM));
-  return text::vb::Right(r.Get(recmgr::SyotbRecord::kSAIYO), 4);
-}
-
-std::string OtherTo(const Bxmr& b) {
-  const auto& r = b.g.gudtSyotb;
-  if (ByChassisNumber(b)) return Chassis(r.Get(recmgr::SyotbRecord::kVINTO));
-  return text::vb::Right(r.Get(recmgr::SyotbRecord::kHAISHI), 4);
-}
-
-void AddOtherCandidate(Bxmr& b, CandidateSets& sets, const std::string& pts_name,
-                       std::int16_t rec_id) {
-  if (b.g.gintAllModels == 1 && !FitsChosenModels(b)) return;
-  WriteRow(sets.grsShoTbl.get(), OtherRow(b, pts_name, rec_id));
-  WriteRow(sets.grsShoTbls.get(), OtherRow(b, pts_name, rec_id));
 }
 
 std::int16_t ListBulbCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view,

@@ -27,7 +27,6 @@ struct CandidateSets {
   std::unique_ptr<workdb::Recordset> grsBlvTbl, grsBlvTbls;
   std::unique_ptr<workdb::Recordset> grsBatTbl, grsBatTbls;
   std::unique_ptr<workdb::Recordset> grsChmTbl;
-  std::unique_ptr<workdb::Recordset> grsShoTbl, grsShoTbls;
 };
 
 // What a list builder shows on the selection screen: the part code and part name of the line
@@ -64,19 +63,6 @@ void AddBatteryCandidate(startup::Bxmr& b, CandidateSets& sets, const std::strin
 // open on CHM_TBL, to_notes false) and the chemical notes builder (to_notes true).
 void AddChemicalCandidate(startup::Bxmr& b, CandidateSets& sets, const std::string& parts_no,
                           const std::string& pts_name, std::int16_t rec_id, bool to_notes);
-
-// The other-goods record in gudtSyotb as a row of SHO_TBL through grsShoTbl, then of SHO_TBLS
-// through grsShoTbls (a closed or absent recordset is passed over). With gintAllModels 1 only a
-// record whose ENGINE, HAIKIR, CATALOG and KATAREN (without blanks) match a row of HED_TBLS is
-// added.
-void AddOtherCandidate(startup::Bxmr& b, CandidateSets& sets, const std::string& pts_name,
-                       std::int16_t rec_id);
-
-// The chassis-range columns of an other-goods row: for the makers identified by chassis number
-// ("HN", "SU", "MA") VINFROM and VINTO (7 blanks for "0000000"), for the others the last 4
-// characters of SAIYO and HAISHI.
-std::string OtherFrom(const startup::Bxmr& b);
-std::string OtherTo(const startup::Bxmr& b);
 
 // The battery remark of a record with bolt-and-nut terminals (TANKBN "1").
 inline constexpr char kBoltNutNote[] =

@@ -8,6 +8,7 @@
 #include "main/goods/goods_records.h"
 #include "main/goods/resolvers.h"
 #include "main/goods/notes.h"
+#include "main/startup/bas_common.h"
 #include "main/startup/form_layout.h"
 #include "platform/core/clock.h"
 #include "platform/forms/controls.h"
@@ -33,6 +34,14 @@ std::vector<std::string> TextLines(const std::string& text) {
     from = at + 2;
   }
   return lines;
+}
+
+// The part number as the window shows it: the display form, empty for a number (without
+// half-width katakana) of fewer than 10 characters.
+std::string ShownPartNumber(const std::string& number) {
+  const std::string t = text::vb::Trim(number);
+  if (startup::ClassifyBxmrNo(t) == 0 && text::vb::Len(t) < 10) return "";
+  return DisplayBxmrNo(number);
 }
 
 }  // namespace
@@ -86,7 +95,7 @@ fWBxmr07::fWBxmr07(forms::Application& app, startup::Bxmr& b)
 
 void fWBxmr07::Form_Load() {
   startup::CenterForm(b_, *this);
-  FindAs<forms::Label>("lblBBangoWt")->SetCaption(DisplayBxmrNo(b_.g.gstrCurBxmrBno));
+  FindAs<forms::Label>("lblBBangoWt")->SetCaption(ShownPartNumber(b_.g.gstrCurBxmrBno));
   FindAs<forms::TextBox>("Text1")->SetText(b_.g.gstrTokkiText);
   if (forms::Form* main = App().Forms().Find("fWBxmr01")) {
     if (forms::Control* entry = main->Find("txtBuCode")) entry->SetFocus().IgnoreError();

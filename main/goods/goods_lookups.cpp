@@ -15,7 +15,10 @@ void FormatBxmrNo(std::string& number, std::string& result) {
     return;
   }
   const std::size_t n = vb::Len(t);
-  if (n < 10) return;
+  if (n < 10) {
+    result = t;
+    return;
+  }
   if (n == 10) {
     result = vb::Left(t, 5) + "-" + vb::Mid(t, 6, 5);
     return;

@@ -18,7 +18,7 @@ inline constexpr char kNoGoods[] = "該当部番ナシ";
 // The display form of a goods number into `result`: a text with half-width katakana stays
 // trimmed; 10 characters give 5-5; 11 characters first make `number` the trimmed number and one
 // blank, then as 12; 12 or more give 5-5 and the last two characters of `number`; fewer than 10
-// leave `result` as it was (callers pass an empty one).
+// give the trimmed number unformatted (a blank number the empty text).
 void FormatBxmrNo(std::string& number, std::string& result);
 // FormatBxmrNo into a fresh empty result, the number taken by value.
 std::string DisplayBxmrNo(std::string_view number);

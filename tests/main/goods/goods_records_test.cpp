@@ -33,7 +33,7 @@ TEST(FormatBxmrNoTest, DisplayForms) {
       {"ABCDE12345K ", "ABCDE-12345-K ", "ABCDE12345K "},
       {"ABCDE12345K", "ABCDE-12345-K ", "ABCDE12345K "},
       {"ABCDE12345KL", "ABCDE-12345-KL", "ABCDE12345KL"},
-      {"ABC         ", "", "ABC         "},
+      {"ABC         ", "ABC", "ABC         "},
       {"            ", "", "            "},
       {"ｼﾞｭﾝｾｲｦｼﾖｳ ", "ｼﾞｭﾝｾｲｦｼﾖｳ", "ｼﾞｭﾝｾｲｦｼﾖｳ "},
   };
