@@ -11,6 +11,7 @@
 #include "main/startup/bas_btrieve.h"
 #include "main/startup/bas_common.h"
 #include "platform/recmgr/recmgr.h"
+#include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 
 namespace goods {
@@ -106,7 +107,8 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
 
   std::string key;
   if (flag != 0) {
-    key = vb::Left(g.gstrShaName, 20) + PartKey(parts_no);
+    // The car name as the record's field holds it: 20 bytes, padded with blanks.
+    key = text::FromSjis(text::FitSjis(vb::Left(g.gstrShaName, 20), 20)) + PartKey(parts_no);
     status = startup::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, rec.span(), key, 3);
   } else {
     key = vb::Left(g.gstrShakata + std::string(18, ' '), 18) + PartKey(parts_no);
