@@ -136,8 +136,7 @@ struct ListKind {
 
 template <typename Layout, typename AddFn>
 std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, std::int16_t cid,
-                            recmgr::RecordBuffer<Layout>& record, const ListKind& kind,
-                            AddFn add) {
+                            recmgr::RecordBuffer<Layout>& record, const ListKind& kind, AddFn add) {
   auto& g = b.g;
   // Set before anything can fail: the selection screen never commits against a listing that
   // did not complete.
@@ -243,20 +242,19 @@ std::int16_t ListBulbCandidates(Bxmr& b, CandidateSets& sets, CandidateView* vie
                                 std::int16_t cid) {
   static const ListKind kBulbs{"BLV_TBL", "BLV_TBLS", 4, &CandidateSets::grsBlvTbl,
                                &CandidateSets::grsBlvTbls};
-  return ListCandidates(b, sets, view, cid, b.g.gudtBlv01, kBulbs,
-                        [&](const std::string& parts_no, const std::string& pts_name,
-                            std::int16_t rec_id) {
-                          AddBulbCandidate(b, sets, parts_no, pts_name, rec_id, false);
-                        });
+  return ListCandidates(
+      b, sets, view, cid, b.g.gudtBlv01, kBulbs,
+      [&](const std::string& parts_no, const std::string& pts_name, std::int16_t rec_id) {
+        AddBulbCandidate(b, sets, parts_no, pts_name, rec_id, false);
+      });
 }
 
 std::int16_t ListBatteryCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view,
                                    std::int16_t cid) {
-  static const ListKind kBatteries{"BAT_TBL", "BAT_TBLS", 3,
-                                   &CandidateSets::grsBatTbl, &CandidateSets::grsBatTbls};
+  static const ListKind kBatteries{"BAT_TBL", "BAT_TBLS", 3, &CandidateSets::grsBatTbl,
+                                   &CandidateSets::grsBatTbls};
   return ListCandidates(b, sets, view, cid, b.g.gudtBat01, kBatteries,
-                        [&](const std::string&, const std::string& pts_name,
-                            std::int16_t rec_id) {
+                        [&](const std::string&, const std::string& pts_name, std::int16_t rec_id) {
                           AddBatteryCandidate(b, sets, pts_name, rec_id, false);
                         });
 }

@@ -6,8 +6,8 @@
 #include "main/goods/candidate_lookups.h"
 #include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
-#include "main/goods/resolvers.h"
 #include "main/goods/notes.h"
+#include "main/goods/resolvers.h"
 #include "main/startup/bas_common.h"
 #include "main/startup/form_layout.h"
 #include "platform/core/clock.h"
@@ -138,8 +138,7 @@ void fWBxmr07::PrintTokki() {
   print(std::string(40, ' ') + "＊＊＊　特記　＊＊＊");
   print("");
   gap(8);
-  print(std::string(20, ' ') + "部品番号：" +
-        FindAs<forms::Label>("lblBBangoWt")->Caption());
+  print(std::string(20, ' ') + "部品番号：" + FindAs<forms::Label>("lblBBangoWt")->Caption());
   gap(8);
   const std::vector<std::string> lines = TextLines(FindAs<forms::TextBox>("Text1")->Text());
   for (std::size_t i = 0; i < lines.size() && failed.ok(); ++i) {

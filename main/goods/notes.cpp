@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "main/goods/candidate_lookups.h"
+#include "main/goods/candidates.h"
 #include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
-#include "main/goods/resolvers.h"
-#include "main/goods/candidates.h"
 #include "main/goods/notes_text.h"
+#include "main/goods/resolvers.h"
 #include "main/startup/bas_btrieve.h"
 #include "main/startup/bas_common.h"
 #include "platform/recmgr/recmgr.h"
@@ -99,8 +99,7 @@ std::string Block(const Recordset& rs, const std::vector<Label>& labels) {
 
 template <typename Layout>
 std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const NotesKind& kind,
-                        const std::string& parts_no, const std::string& catalogue_no,
-                        bool* built) {
+                        const std::string& parts_no, const std::string& catalogue_no, bool* built) {
   auto& g = b.g;
   if (built != nullptr) *built = false;
   g.gstrCurPartsNo.clear();
@@ -161,22 +160,20 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
 }
 
 const NotesKind& BulbNotes() {
-  static const NotesKind kind{
-      "BLV_TBL_WK_TOKKI", &kBulbLabels, &BulbCompared,
-      [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
-        CandidateSets unused;
-        AddBulbCandidate(b, unused, parts_no, "", rec_id, true);
-      }};
+  static const NotesKind kind{"BLV_TBL_WK_TOKKI", &kBulbLabels, &BulbCompared,
+                              [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
+                                CandidateSets unused;
+                                AddBulbCandidate(b, unused, parts_no, "", rec_id, true);
+                              }};
   return kind;
 }
 
 const NotesKind& ChemicalNotes() {
-  static const NotesKind kind{
-      "CHM_TBL_WK_TOKKI", &kChemicalLabels, &ChemicalCompared,
-      [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
-        CandidateSets unused;
-        AddChemicalCandidate(b, unused, parts_no, "", rec_id, true);
-      }};
+  static const NotesKind kind{"CHM_TBL_WK_TOKKI", &kChemicalLabels, &ChemicalCompared,
+                              [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
+                                CandidateSets unused;
+                                AddChemicalCandidate(b, unused, parts_no, "", rec_id, true);
+                              }};
   return kind;
 }
 

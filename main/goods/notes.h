@@ -14,9 +14,9 @@
 namespace goods {
 
 // Failure codes of MakeTokki.
-inline constexpr int kNotesNoLine = 1;       // no estimate line has the CID
-inline constexpr int kNotesNotBuilt = 2;     // the records could not be read, or a failure was
-                                             // trapped (and reported) while building
+inline constexpr int kNotesNoLine = 1;    // no estimate line has the CID
+inline constexpr int kNotesNotBuilt = 2;  // the records could not be read, or a failure was
+                                          // trapped (and reported) while building
 
 // Builds the notes of the line `cid` into gstrTokkiText, which it empties first, so that a
 // failure never leaves the notes of another line behind. Chemicals ("07"), bulbs ("03"),

@@ -29,9 +29,7 @@ bool ByChassisNumber(const Bxmr& b) {
   return m == "HN" || m == "SU" || m == "MA";
 }
 
-std::string Chassis(const std::string& vin) {
-  return vin == "0000000" ? std::string(7, ' ') : vin;
-}
+std::string Chassis(const std::string& vin) { return vin == "0000000" ? std::string(7, ' ') : vin; }
 
 // The chassis-range columns as the row adder writes them.
 std::string From(const Bxmr& b) {
@@ -77,8 +75,8 @@ std::string Block(const Bxmr& b, const Recordset& rs) {
   const std::string fuel = Field(rs, "NENRYO");
   out += "燃　　　料  ：" + (fuel == " " ? std::string() : fuel) + kCrLf;
   const std::string size = Field(rs, "HAIKIR");
-  out += "排　気　量　：" + (size == "     " || size.empty() ? std::string() : vb::Trim(size) + "cc") +
-         kCrLf;
+  out += "排　気　量　：" +
+         (size == "     " || size.empty() ? std::string() : vb::Trim(size) + "cc") + kCrLf;
   out += TokkiLine("純 正 部 番 ：", Field(rs, "JUNBNO"));
   out += TokkiLine("車 種 型 式 ：", Field(rs, "SHAKATA"));
   out += TokkiLine("エンジン型式：", Field(rs, "ENGINE"));
@@ -112,8 +110,8 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
     status = startup::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, rec.span(), key, 3);
   } else {
     key = vb::Left(g.gstrShakata + std::string(18, ' '), 18) + PartKey(parts_no);
-    status = startup::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, g.gbytPosBlock, rec.span(), key,
-                                  2);
+    status =
+        startup::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, g.gbytPosBlock, rec.span(), key, 2);
   }
   if (status != 0) {
     close();
@@ -148,8 +146,8 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   }
   ++counter;
   for (;;) {
-    status = startup::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key,
-                                  key_number);
+    status =
+        startup::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key, key_number);
     if (status != 0) break;
     if (prefix.empty()) {
       if (!IsLineRecord(rec.Raw(SyotbRecord::kPARTSNO), parts_no)) break;
@@ -159,9 +157,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
     if (!Belongs(b, parts_no, catalogue_no)) continue;
     if (!fits(1, true)) continue;
     std::vector<Value> values = {rec.Get(SyotbRecord::kPARTSNO),
-                                 DisplayBxmrNo(rec.Get(SyotbRecord::kBXMRBNO)),
-                                 From(b),
-                                 To(b),
+                                 DisplayBxmrNo(rec.Get(SyotbRecord::kBXMRBNO)), From(b), To(b),
                                  rec.Get(SyotbRecord::kJUNBNO)};
     std::string sql =
         "SELECT RECID FROM SHO_TBL WHERE PARTSNO = ? AND BXMRBNO = ? AND SAIYOU = ? AND "

@@ -34,9 +34,8 @@ std::string Bulb(const std::string& partsno, const std::string& bxmrbno,
                  {B::kJYOUKEN, "1"}});
 }
 
-std::string Battery(const std::string& partsno, const std::string& bxmrbno,
-                    const std::string& side, const std::string& tankbn,
-                    const std::string& jis = "40B19L") {
+std::string Battery(const std::string& partsno, const std::string& bxmrbno, const std::string& side,
+                    const std::string& tankbn, const std::string& jis = "40B19L") {
   using T = Bat01Record;
   return Rec<T>({{T::kSHOCODE, "090"},
                  {T::kPARTSNO, partsno},
@@ -67,10 +66,9 @@ class Candidates : public NotesFixture {
     using S = recmgr::SihanRecord;
     Catalogue("SIHAN.BTR", "SihanRecord", {Rec<S>({{S::kBXMRBNO, "1111122222"}})});
     using J = recmgr::Blv02Record;
-    Catalogue("BLV_02.BTR", "Blv02Record",
-              {Rec<J>({{J::kMKRCODE, "KX"},
-                       {J::kBXMRBNO, "1111122222"},
-                       {J::kJUNBNO, "90981-11111"}})});
+    Catalogue(
+        "BLV_02.BTR", "Blv02Record",
+        {Rec<J>({{J::kMKRCODE, "KX"}, {J::kBXMRBNO, "1111122222"}, {J::kJUNBNO, "90981-11111"}})});
   }
   CandidateSets sets_;
   RecordingView view_;
@@ -89,12 +87,26 @@ TEST_F(Candidates, BulbRowsOnePerGoodsNumberInBothTables) {
       "KUCGNE, CRYBALL, KOUSHOKU, BTOKKI, SOUBETU, TEKIYOU, JYOUKEN, ALTBNO, SELFLG, SUBBNO "
       "FROM BLV_TBL");
   ASSERT_EQ(rows.size(), 2u);
-  const std::vector<std::string> first = {
-      "1", "1000010", "ヘッドランプバルブ", "11111-22222", "1",
-      "90981-11111      ", "Ｈ４" + std::string(16, ' '), "ヘッドランプ" + std::string(18, ' '),
-      "07", "12V-60/55W", "P43t" + std::string(26, ' '), "クリア    ",
-      "白" + std::string(8, ' '), "ハロゲン" + std::string(52, ' '), "A", "     1,200", "1", "",
-      "", ""};
+  const std::vector<std::string> first = {"1",
+                                          "1000010",
+                                          "ヘッドランプバルブ",
+                                          "11111-22222",
+                                          "1",
+                                          "90981-11111      ",
+                                          "Ｈ４" + std::string(16, ' '),
+                                          "ヘッドランプ" + std::string(18, ' '),
+                                          "07",
+                                          "12V-60/55W",
+                                          "P43t" + std::string(26, ' '),
+                                          "クリア    ",
+                                          "白" + std::string(8, ' '),
+                                          "ハロゲン" + std::string(52, ' '),
+                                          "A",
+                                          "     1,200",
+                                          "1",
+                                          "",
+                                          "",
+                                          ""};
   EXPECT_EQ(rows[0], first);
   EXPECT_EQ(rows[1][0], "2");
   EXPECT_EQ(rows[1][3], "33333-44444-AB");
@@ -157,10 +169,11 @@ TEST_F(Candidates, EarlyExitsResetTheListingState) {
 }
 
 TEST_F(Candidates, BatteryRowsCarryTerminalRemarkAndSide) {
-  Catalogue("BAT_01.BTR", "Bat01Record",
-            {Battery("2000010", "1111122222", "L", "1"),
-             Battery("2000010", "1111122222", "R", " ", "55B24R"),
-             Battery("2000010", "6666677777", "r", "0"), Battery("2000010", "7777788888", "R", "")});
+  Catalogue(
+      "BAT_01.BTR", "Bat01Record",
+      {Battery("2000010", "1111122222", "L", "1"),
+       Battery("2000010", "1111122222", "R", " ", "55B24R"),
+       Battery("2000010", "6666677777", "r", "0"), Battery("2000010", "7777788888", "R", "")});
   Line(4, "090", "2000010", "バッテリー");
 
   EXPECT_EQ(ListBatteryCandidates(*b_, sets_, &view_, 4), 0);
@@ -168,10 +181,20 @@ TEST_F(Candidates, BatteryRowsCarryTerminalRemarkAndSide) {
       "SELECT RECID, PARTSNO, PTSNAME, BXMRBNO, SHIFLG, JISKATA, JUNBNO, TOKKI, SOUBETU, "
       "TEKIYOU, JYOUKEN, TANKBN, RLSEL, BNOTE, ALTBNO FROM BAT_TBL");
   ASSERT_EQ(rows.size(), 3u);
-  const std::vector<std::string> first = {"1", "2000010", "バッテリー", "11111-22222", "1",
-                                          "40B19L  ", "90981-11111      ",
-                                          "寒冷地仕様" + std::string(50, ' '), "B",
-                                          std::string(10, ' '), "2", "1", "左", kBoltNutNote,
+  const std::vector<std::string> first = {"1",
+                                          "2000010",
+                                          "バッテリー",
+                                          "11111-22222",
+                                          "1",
+                                          "40B19L  ",
+                                          "90981-11111      ",
+                                          "寒冷地仕様" + std::string(50, ' '),
+                                          "B",
+                                          std::string(10, ' '),
+                                          "2",
+                                          "1",
+                                          "左",
+                                          kBoltNutNote,
                                           "98765-43210"};
   EXPECT_EQ(rows[0], first);
   EXPECT_EQ(rows[1][12], "");  // a lower-case side writes nothing
@@ -180,9 +203,9 @@ TEST_F(Candidates, BatteryRowsCarryTerminalRemarkAndSide) {
 
   const auto second = Rows("SELECT RECID, BXMRBNO, TOKKI, RLSEL, BNOTE FROM BAT_TBLS");
   ASSERT_EQ(second.size(), 3u);
-  EXPECT_EQ(second[0], (std::vector<std::string>{"1", "11111-22222",
-                                                 "寒冷地仕様" + std::string(50, ' '), "左",
-                                                 kBoltNutNote}));
+  EXPECT_EQ(second[0],
+            (std::vector<std::string>{"1", "11111-22222", "寒冷地仕様" + std::string(50, ' '), "左",
+                                      kBoltNutNote}));
   EXPECT_EQ(b_->g.gintGoodsKind, 3);
   EXPECT_EQ(view_.count, "3");
 }
@@ -232,11 +255,11 @@ TEST_F(Candidates, ChemicalRowKeepsFieldWidths) {
       "SELECT RECID, PARTSNO, PTSNAME, BXMRBNO, SHIFLG, NAIYOU, MKRNAME, NISUGATA, JUNBNO, "
       "KONTANI, TEKIYOU, ALTBNO FROM CHM_TBL");
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{
-                         "5", "3000010", "オイル", "11111-22222", "1",
-                         "エンジン油" + std::string(10, ' '), "ソレイユ化成" + std::string(8, ' '),
-                         "缶" + std::string(18, ' '), std::string(20, ' '), "12  ", "    12,000",
-                         ""}));
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{
+                "5", "3000010", "オイル", "11111-22222", "1", "エンジン油" + std::string(10, ' '),
+                "ソレイユ化成" + std::string(8, ' '), "缶" + std::string(18, ' '),
+                std::string(20, ' '), "12  ", "    12,000", ""}));
   EXPECT_EQ(host_->boxes.size(), 0u);
 }
 

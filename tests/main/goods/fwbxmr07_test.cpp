@@ -184,8 +184,9 @@ TEST_F(NotesWindow, FailedPrintEndsTheJobAndSaysSo) {
 
 TEST_F(NotesWindow, ShowNotesOpensTheWindowOrSaysWhy) {
   using B = recmgr::Blv01Record;
-  Catalogue("BLV_01.BTR", "Blv01Record",
-            {Rec<B>({{B::kPARTSNO, "1000010"}, {B::kBXMRBNO, "1111122222"}, {B::kKYUNAME, "Ｈ４"}})});
+  Catalogue(
+      "BLV_01.BTR", "Blv01Record",
+      {Rec<B>({{B::kPARTSNO, "1000010"}, {B::kBXMRBNO, "1111122222"}, {B::kKYUNAME, "Ｈ４"}})});
   Line(1, "030", "1000010", "バルブ", "11111-22222");
   Line(2, "030", "1999999", "バルブ", "11111-22222");
   startup::WriteVornDirIni(*b_, "fWBxmr07", "top", "720");

@@ -14,8 +14,8 @@ const std::string kRule = "\r\n" + std::string(73, '-') + "\r\n";
 const std::string kIndent = "\r\n" + std::string(14, ' ');
 
 std::string Other(const std::string& shaname, const std::string& shakata,
-                  const std::string& partsno, const std::string& bxmrbno,
-                  const std::string& haikir, const std::string& tokext = "T001") {
+                  const std::string& partsno, const std::string& bxmrbno, const std::string& haikir,
+                  const std::string& tokext = "T001") {
   return Rec<S>({{S::kSHANAME, shaname},
                  {S::kSHAKATA, shakata},
                  {S::kSHOCODE, "010"},
@@ -45,22 +45,25 @@ class OtherNotes : public NotesFixture {
   void SetUp() override {
     NotesFixture::SetUp();
     using T = recmgr::TkextRecord;
-    Catalogue("TKEXT.BTR", "TkextRecord",
-              {Rec<T>({{T::kTOKEXT, "T001"}, {T::kTEXT1, "注意書き"}, {T::kTEXT2, Repeat("字", 70)}}),
-               Rec<T>({{T::kTOKEXT, "T002"}})});
+    Catalogue(
+        "TKEXT.BTR", "TkextRecord",
+        {Rec<T>({{T::kTOKEXT, "T001"}, {T::kTEXT1, "注意書き"}, {T::kTEXT2, Repeat("字", 70)}}),
+         Rec<T>({{T::kTOKEXT, "T002"}})});
   }
   // The block of a record of the fixture with displacement `size`; for a maker identified by
   // chassis number the range starts at "0000000", so its line is the bare label.
   static std::string Block(const std::string& size, bool chassis) {
     return std::string(chassis ? "車 体 番 号 ：\r\n" : "採 廃 年 月 ：9001-9912\r\n") +
            "燃　　　料  ：ガソリン\r\n"
-           "排　気　量　：" + size + "cc\r\n"
+           "排　気　量　：" +
+           size +
+           "cc\r\n"
            "純 正 部 番 ：12345-ABC\r\n"
            "車 種 型 式 ：ABC\r\n"
            "エンジン型式：EN1\r\n"
-           "純正部番特記：注意書き" + kIndent + "\r\n" +
-           "BQ/V部番特記：" + Repeat("字", 30) + kIndent + Repeat("字", 30) + kIndent +
-           Repeat("字", 10) + kIndent + kIndent + "\r\n" + kRule;
+           "純正部番特記：注意書き" +
+           kIndent + "\r\n" + "BQ/V部番特記：" + Repeat("字", 30) + kIndent + Repeat("字", 30) +
+           kIndent + Repeat("字", 10) + kIndent + kIndent + "\r\n" + kRule;
   }
 };
 
@@ -97,11 +100,12 @@ TEST_F(OtherNotes, ByCarNameEndsWhereThePartCodeChanges) {
 
 TEST_F(OtherNotes, BareLabelsAndWhatCannotBeBuilt) {
   b_->g.gstrShakata = "ABC";
-  Catalogue("SYOTB.BTR", "SyotbRecord", {Rec<S>({{S::kSHAKATA, "ABC"},
-                                                  {S::kPARTSNO, "5000010"},
-                                                  {S::kBXMRBNO, "1111122222"},
-                                                  {S::kHAIKIR, "     "},
-                                                  {S::kTOKEXT, "T002"}})});
+  Catalogue("SYOTB.BTR", "SyotbRecord",
+            {Rec<S>({{S::kSHAKATA, "ABC"},
+                     {S::kPARTSNO, "5000010"},
+                     {S::kBXMRBNO, "1111122222"},
+                     {S::kHAIKIR, "     "},
+                     {S::kTOKEXT, "T002"}})});
   Line(1, "010", "5000010", "ワイパー", "11111-22222");
   Line(2, "010", "5000099", "ワイパー", "11111-22222");
   ASSERT_TRUE(MakeTokki(*b_, 1).ok());

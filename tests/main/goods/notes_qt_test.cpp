@@ -58,8 +58,9 @@ std::string Bulb(const std::string& youto, const std::string& kucgname, const st
 
 TEST_F(NotesOnScreen, TranslatedBulbLineIsShownAndPrintedToPdf) {
   using J = recmgr::Blv02Record;
-  Catalogue("BLV_02.BTR", "Blv02Record",
-            {Rec<J>({{J::kMKRCODE, "KX"}, {J::kBXMRBNO, "1111122222"}, {J::kJUNBNO, "90981-11111"}})});
+  Catalogue(
+      "BLV_02.BTR", "Blv02Record",
+      {Rec<J>({{J::kMKRCODE, "KX"}, {J::kBXMRBNO, "1111122222"}, {J::kJUNBNO, "90981-11111"}})});
   Catalogue("BLV_01.BTR", "Blv01Record",
             {Bulb("ヘッドランプ（ロービーム）", "P43t", "ハロゲン　車検対応"),
              Bulb("ヘッドランプ（ハイビーム）", "P43t-38", "")});

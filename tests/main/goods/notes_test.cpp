@@ -27,7 +27,8 @@ TEST(WrapTokkiText, PiecesOfAtMostSixtyBytes) {
       {"exactly 60 bytes stays whole, untrimmed", std::string(58, 'a') + "  ",
        "L" + std::string(58, 'a') + "  "},
       {"61 half-width", std::string(61, 'b'), "L" + std::string(60, 'b') + indent + "b"},
-      {"31 full-width", [] {
+      {"31 full-width",
+       [] {
          std::string s;
          for (int i = 0; i < 31; ++i) s += "全";
          return s;
@@ -96,10 +97,9 @@ class Notes : public NotesFixture {
   void SetUp() override {
     NotesFixture::SetUp();
     using J = recmgr::Blv02Record;
-    Catalogue("BLV_02.BTR", "Blv02Record",
-              {Rec<J>({{J::kMKRCODE, "KX"},
-                       {J::kBXMRBNO, "1111122222"},
-                       {J::kJUNBNO, "90981-11111"}})});
+    Catalogue(
+        "BLV_02.BTR", "Blv02Record",
+        {Rec<J>({{J::kMKRCODE, "KX"}, {J::kBXMRBNO, "1111122222"}, {J::kJUNBNO, "90981-11111"}})});
   }
 };
 
@@ -173,8 +173,9 @@ TEST_F(Notes, ChemicalAndBatteryBlocks) {
                      {T::kTOKKI, "寒冷地仕様"}})});
   Line(2, "090", "2000010", "バッテリー", "11111-22222");
   ASSERT_TRUE(MakeTokki(*b_, 2).ok());
-  EXPECT_EQ(b_->g.gstrTokkiText, "ＪＩＳ型式　：55B24R\r\nＲＬ区分　　：右\r\n純正部番特記：寒冷地仕様" +
-                                     std::string(50, ' ') + "\r\n" + kRule);
+  EXPECT_EQ(b_->g.gstrTokkiText,
+            "ＪＩＳ型式　：55B24R\r\nＲＬ区分　　：右\r\n純正部番特記：寒冷地仕様" +
+                std::string(50, ' ') + "\r\n" + kRule);
   EXPECT_EQ(Count("CHM_TBL_WK_TOKKI"), 0);  // emptied by the second request
 }
 
@@ -195,8 +196,9 @@ TEST_F(Notes, MakeTokkiNeverKeepsAnotherLinesText) {
     std::int16_t cid;
     int code;
   };
-  for (const Case& c : {Case{"no line", 9, kNotesNoLine}, Case{"part code not found", 2, kNotesNotBuilt},
-                        Case{"catalogue file missing", 3, kNotesNotBuilt}}) {
+  for (const Case& c :
+       {Case{"no line", 9, kNotesNoLine}, Case{"part code not found", 2, kNotesNotBuilt},
+        Case{"catalogue file missing", 3, kNotesNotBuilt}}) {
     b_->g.gstrTokkiText = "前";
     core::Status s = MakeTokki(*b_, c.cid);
     EXPECT_EQ(s.code(), c.code) << c.what;
