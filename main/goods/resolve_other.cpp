@@ -92,13 +92,14 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
   }
   const std::string part_key = PartKey(partsno.value());
   // The car name stands in the key at its field's width, as the records hold it.
-  std::string key = by_car_name != 0
-                        ? vb::Left(g.gstrShaName + std::string(20, ' '), 20) + part_key
-                        : vb::Left(g.gstrShakata + std::string(20, ' '), 18) + part_key;
+  std::string key =
+      by_car_name != 0
+          ? startup::AnsiLeft(g.gstrShaName + std::string(20, ' '), 20).value_or("") + part_key
+          : startup::AnsiLeft(g.gstrShakata + std::string(20, ' '), 18).value_or("") + part_key;
   const std::int16_t key_number = by_car_name != 0 ? 3 : 2;
-  const std::int16_t first = startup::ReadCatalog(
-      b, by_car_name != 0 ? recmgr::kOpGetEqual : recmgr::kOpGetGreaterOrEqual, g.gbytPosBlock,
-      rec.span(), key, key_number);
+  const std::int16_t first =
+      startup::ReadCatalog(b, by_car_name != 0 ? recmgr::kOpGetEqual : recmgr::kOpGetGreaterOrEqual,
+                           g.gbytPosBlock, rec.span(), key, key_number);
   const auto no_goods = [&]() {
     closer.Close();
     const core::Status s = MarkNoGoods(line);

@@ -104,14 +104,13 @@ core::Result<std::int16_t> CheckVehicleFit(startup::Bxmr& b, const SyotbBuffer& 
   using R = SyotbRecord;
   const std::string shakata = vb::Trim(g.gstrShakata);
   const std::string record_shakata = Trimmed(record, R::kSHAKATA);
-  const bool attributes =
-      PassesPair(Trimmed(record, R::kENGINE), vb::Trim(g.gstrEngine)) &&
-      PassesPair(Trimmed(record, R::kHAIKIR), VehicleHaikir(g.gstrHaikir)) &&
-      PassesPair(Trimmed(record, R::kNENRYO), vb::Trim(g.gstrNenryo)) &&
-      PassesPair(Trimmed(record, R::kCATALOG), vb::Trim(g.gstrCatalog)) &&
-      PassesPair(Trimmed(record, R::kKATAREN), vb::Trim(g.gstrKataren)) &&
-      (record_shakata.empty() || shakata.empty() ||
-       vb::Left(record_shakata, vb::Len(shakata)) == shakata);
+  const bool attributes = PassesPair(Trimmed(record, R::kENGINE), vb::Trim(g.gstrEngine)) &&
+                          PassesPair(Trimmed(record, R::kHAIKIR), VehicleHaikir(g.gstrHaikir)) &&
+                          PassesPair(Trimmed(record, R::kNENRYO), vb::Trim(g.gstrNenryo)) &&
+                          PassesPair(Trimmed(record, R::kCATALOG), vb::Trim(g.gstrCatalog)) &&
+                          PassesPair(Trimmed(record, R::kKATAREN), vb::Trim(g.gstrKataren)) &&
+                          (record_shakata.empty() || shakata.empty() ||
+                           vb::Left(record_shakata, vb::Len(shakata)) == shakata);
   if (!attributes || !InPeriod(g, record) || !InChassisRange(g, record)) return std::int16_t{1};
 
   if (g.gintAllModels == 1) {
@@ -234,12 +233,13 @@ std::int16_t ListOtherCandidates(startup::Bxmr& b, std::int16_t by_name, std::in
   if (line.Eof()) return 0;
   const std::string partsno = goods::TextOf(line, "PARTSNO").value_or("");
   const std::string part_key = goods::PartKey(partsno);
-  std::string key = by_name != 0
-                        ? vb::Left(g.gstrShaName + std::string(20, ' '), 20) + part_key
-                        : vb::Left(g.gstrShakata + std::string(20, ' '), 18) + part_key;
-  const std::int16_t first = startup::ReadCatalog(
-      b, by_name != 0 ? recmgr::kOpGetEqual : recmgr::kOpGetGreaterOrEqual, g.gbytPosBlock,
-      rec.span(), key, by_name != 0 ? 3 : 2);
+  std::string key =
+      by_name != 0
+          ? startup::AnsiLeft(g.gstrShaName + std::string(20, ' '), 20).value_or("") + part_key
+          : startup::AnsiLeft(g.gstrShakata + std::string(20, ' '), 18).value_or("") + part_key;
+  const std::int16_t first =
+      startup::ReadCatalog(b, by_name != 0 ? recmgr::kOpGetEqual : recmgr::kOpGetGreaterOrEqual,
+                           g.gbytPosBlock, rec.span(), key, by_name != 0 ? 3 : 2);
   const std::string prefix = vb::Trim(g.gstrShakata);
   const auto mark = [&]() {
     core::Status s = MarkNoGoods(line);

@@ -38,6 +38,8 @@ class GoodsTest : public startup::Installation {
     b_->g.gstrDataDir = "Q:\\BXMR";
     b_->g.gstrTitle = "BEXMORA for Windows [1]";
     b_->g.gstrMkrCode = "KR";
+    b_->g.gstrWinDir = "C:\\WINDOWS\\";
+    b_->g.gstrKeyIni = "qrvornky.ini";
     const winapi::Root* root = root_.get();
     b_->g.btr = std::make_unique<recmgr::RecordManager>(
         [root](std::string_view p) { return root->Map(p).value_or(""); });
