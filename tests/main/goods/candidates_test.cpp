@@ -265,3 +265,27 @@ TEST_F(Candidates, ChemicalRowKeepsFieldWidths) {
 
 }  // namespace
 }  // namespace goods
+
+namespace goods {
+namespace {
+
+// A candidate table that cannot be opened is reported once with the failure's own text (the
+// last record-manager status is 0), and the listing still completes; its rows go nowhere.
+TEST_F(Candidates, TrappedFailureIsReportedAndTheListingCompletes) {
+  Catalogue(
+      "BAT_01.BTR", "Bat01Record",
+      {Battery("2000010", "1111122222", "L", "1"), Battery("2000010", "6666677777", "R", "")});
+  Line(4, "090", "2000010", "バッテリー");
+  ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TABLE BAT_TBLS").ok());
+
+  EXPECT_EQ(ListBatteryCandidates(*b_, sets_, &view_, 4), 0);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].style, 16);
+  EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
+  EXPECT_EQ(Count("BAT_TBL"), 2);
+  EXPECT_EQ(b_->g.gintGoodsKind, 3);
+  EXPECT_EQ(b_->g.gintCandidateLast, 2);
+}
+
+}  // namespace
+}  // namespace goods
