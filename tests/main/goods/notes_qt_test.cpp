@@ -1,6 +1,7 @@
-// The notes window on the Qt renderer (offscreen): the notes of a translated bulb line are shown
-// and printed to a PDF. With BXMR_NOTES_EVIDENCE_DIR set, the screenshot and the PDF are kept
-// there (the pictures of docs/notes.md come from such a run).
+// The notes window on the Qt renderer (offscreen): the notes of a bulb line translated on the
+// demo installation's catalogue disc are shown and printed to a PDF. With BXMR_NOTES_EVIDENCE_DIR
+// set, the screenshot and the PDF are kept there (the pictures of docs/notes.md come from such a
+// run).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,16 +9,16 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <filesystem>
 
 #include "main/goods/fwbxmr07.h"
+#include "main/goods/resolvers.h"
 #include "platform/forms/qt/qt_backend.h"
 #include "tests/main/goods/notes_fixture.h"
 #include "tests/platform/forms/qt/qt_env.h"
 
 namespace goods {
 namespace {
-
-using recmgr::Blv01Record;
 
 class NotesOnScreen : public NotesFixture {
  protected:
@@ -39,32 +40,18 @@ class NotesOnScreen : public NotesFixture {
   forms_qt::QtBackend* backend_ = nullptr;
 };
 
-std::string Bulb(const std::string& youto, const std::string& kucgname, const std::string& tokki) {
-  using B = Blv01Record;
-  return Rec<B>({{B::kSHOCODE, "030"},
-                 {B::kPARTSNO, "1000010"},
-                 {B::kKYUNAME, "Ｈ４"},
-                 {B::kYOUTO, youto},
-                 {B::kBXMRBNO, "1111122222"},
-                 {B::kVOLT, "12"},
-                 {B::kWATT1, "60"},
-                 {B::kWATT2, "55"},
-                 {B::kKUCGNAME, kucgname},
-                 {B::kCRYBALL, "クリア"},
-                 {B::kKOUSHOKU, "白"},
-                 {B::kTOKKI, tokki},
-                 {B::kPRICE, "0001980"}});
-}
-
-TEST_F(NotesOnScreen, TranslatedBulbLineIsShownAndPrintedToPdf) {
-  using J = recmgr::Blv02Record;
-  Catalogue(
-      "BLV_02.BTR", "Blv02Record",
-      {Rec<J>({{J::kMKRCODE, "KX"}, {J::kBXMRBNO, "1111122222"}, {J::kJUNBNO, "90981-11111"}})});
-  Catalogue("BLV_01.BTR", "Blv01Record",
-            {Bulb("ヘッドランプ（ロービーム）", "P43t", "ハロゲン　車検対応"),
-             Bulb("ヘッドランプ（ハイビーム）", "P43t-38", "")});
-  Line(1, "030", "1000010", "ヘッドランプバルブ", "11111-22222", "1");
+TEST_F(NotesOnScreen, DemoBulbLineIsShownAndPrintedToPdf) {
+  std::filesystem::copy(
+      std::string(BXMR_GOODS_DEMO_ROOT) + "/Q", tmp_.At("Q"),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  b_->g.gstrMkrCode = "TW";
+  ASSERT_TRUE(b_->g.gdbWork
+                  .Execute("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, PTSNAME, SURYO, "
+                           "HONFLG) VALUES (1, 1, '031', 'HL001', 'ヘッドランプバルブ', 1, '0')")
+                  .ok());
+  ASSERT_EQ(ResolveBulbGoods(*b_, 1), 0);
+  ASSERT_EQ(Rows("SELECT BXMRBNO, TOKKIFLG FROM WBXMR01")[0],
+            (std::vector<std::string>{"90981-20010", "1"}));
 
   QTemporaryDir tmp;
   const char* keep = std::getenv("BXMR_NOTES_EVIDENCE_DIR");
@@ -83,7 +70,7 @@ TEST_F(NotesOnScreen, TranslatedBulbLineIsShownAndPrintedToPdf) {
     acted = true;
     app_->Unload(*w).IgnoreError();
   });
-  b_->g.gstrCurBxmrBno = "1111122222";
+  b_->g.gstrCurBxmrBno = "9098120010";
   ShowNotes(*b_, 1);
   ASSERT_TRUE(acted);
   EXPECT_TRUE(host_->boxes.empty());
