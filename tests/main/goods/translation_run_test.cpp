@@ -79,6 +79,19 @@ TEST_F(TranslationRunTest, EveryNewLineGoesToTheResolverOfItsKindOnce) {
   EXPECT_EQ(b_->g.gintSyotbCached, 0);
 }
 
+// Other goods are searched by car name only when the vehicle was chosen by maker and car name.
+TEST_F(TranslationRunTest, CarNameSearchFollowsTheKeyMode) {
+  b_->g.gstrShakata = "ZZZ";
+  AddLine(1, "010", "1001001", 1);
+  b_->g.gintCarKeyMode = 1;
+  EXPECT_EQ(mainscreen::ResolveNewGoodsLines(*b_, window_.Hooks()), 0);
+  EXPECT_EQ(Line(1).at("BXMRBNO"), kNoGoods);  // nothing filed under ZZZ
+  AddLine(2, "010", "1001001", 1);
+  b_->g.gintCarKeyMode = 2;
+  EXPECT_EQ(mainscreen::ResolveNewGoodsLines(*b_, window_.Hooks()), 0);
+  EXPECT_EQ(Line(2).at("BXMRBNO"), "10011-10010");  // filed under the (blank) car name
+}
+
 TEST_F(TranslationRunTest, CommandsAfterTheWalk) {
   struct Case {
     std::string name;
