@@ -63,7 +63,7 @@ bool Repeats(const SyotbBuffer& a, const SyotbBuffer& b) {
 }
 
 void Remember(startup::SyotbCache& c, const SyotbBuffer& record) {
-  c.slots[static_cast<std::size_t>(c.count)] = record;
+  c.records[static_cast<std::size_t>(c.count)] = record;
   if (c.count < 200) ++c.count;
 }
 
@@ -122,14 +122,14 @@ core::Result<std::int16_t> CheckVehicleFit(startup::Bxmr& b, const SyotbBuffer& 
   if (g.gintSyotbCached != 1) {
     g.gintSyotbCached = 1;
     c.last = record;
-    c.slots[0] = record;
+    c.records[0] = record;
     c.count = 1;
     return std::int16_t{0};
   }
   if (!g.gstrShakata.empty()) {
     for (std::int16_t j = 0; j < c.count; ++j) {
-      if (Repeats(c.slots[static_cast<std::size_t>(j)], record)) {
-        c.slots[static_cast<std::size_t>(j)] = record;
+      if (Repeats(c.records[static_cast<std::size_t>(j)], record)) {
+        c.records[static_cast<std::size_t>(j)] = record;
         return std::int16_t{2};
       }
     }

@@ -37,10 +37,10 @@ struct WindowInfo {
 };
 
 // The fit memory of the other-goods walks: the last fitting record, the fitting records of the
-// current walk in slots 0..200, and their count (at most 200).
+// current walk in records 0..200, and their count (at most 200).
 struct SyotbCache {
   recmgr::RecordBuffer<recmgr::SyotbRecord> last;
-  std::array<recmgr::RecordBuffer<recmgr::SyotbRecord>, 201> slots;
+  std::array<recmgr::RecordBuffer<recmgr::SyotbRecord>, 201> records;
   std::int16_t count = 0;
 };
 
