@@ -305,8 +305,11 @@ void DoEvents();
 
 // A program's main() calls this. It picks the back end — headless when a script run is asked for
 // (environment BXMR_SCRIPT=<file>, or the option --script <file> / --script=<file> on the command
-// line; the transcript goes to BXMR_TRANSCRIPT=<file> or --transcript <file>, else stdout);
-// otherwise the registered renderer; with none registered, headless —, creates the Application,
+// line; the transcript goes to BXMR_TRANSCRIPT=<file> or --transcript <file>, else stdout;
+// BXMR_SCRIPT_RENDERER=<name> or --script-renderer <name> mirrors the run to the script renderer of
+// that name, see backend.h); otherwise the registered renderer (a factory that fails: its message
+// goes to stderr and its code is returned, start is not called); with none registered, headless —,
+// creates the Application,
 // sets its title to `title`, and calls start(app) (the program's start-up: load and show the main
 // form). A script run then runs the script (docs/forms-scripts.md) and writes the transcript; a
 // normal run enters the back end's main loop. Returns the exit code: the value passed to End, or

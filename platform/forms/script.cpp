@@ -357,6 +357,19 @@ core::Status ScriptRunner::Step(const ScriptStep& step) {
     core::SetClock([fixed] { return fixed; });
     return core::Status::Ok();
   }
+  if (cmd == "screenshot") {
+    if (!(s = need(1)).ok() || !(s = form(a[0], &f)).ok()) return s;
+    std::string file = a.size() > 1 ? a[1] : f->Name() + ".png";
+    auto& backend = dynamic_cast<HeadlessBackend&>(app_.GetBackend());
+    if (backend.Mirror() == nullptr) {
+      // Not a failure: the same script runs headless in the tests and on the renderer for a look.
+      Write("screenshot " + f->Name() + ": no picture, a headless run has no pixels");
+      return core::Status::Ok();
+    }
+    if (!(s = backend.Screenshot(*f, file)).ok()) return s;
+    Write("screenshot " + f->Name() + " " + QuoteText(file));
+    return core::Status::Ok();
+  }
   if (cmd == "doevents") {
     app_.DoEvents();
     return core::Status::Ok();

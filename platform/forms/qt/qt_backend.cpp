@@ -332,7 +332,9 @@ char* g_argv[] = {program_invocation_short_name, nullptr};
 
 }  // namespace
 
-QtBackend::QtBackend() {
+QtBackend::QtBackend() : QtBackend(true) {}
+
+QtBackend::QtBackend(bool take_input) : take_input_(take_input) {
   if (QApplication::instance() == nullptr) {
     owned_app_ = std::make_unique<QApplication>(g_argc, g_argv);
   }
@@ -1262,7 +1264,7 @@ void QtBackend::MousePointerChanged(int pointer) {
 // --- user window actions ---
 
 void QtBackend::UserClosed(Form& form) {
-  if (app_ == nullptr) return;
+  if (app_ == nullptr || !take_input_) return;
   app_->Input().Close(form).IgnoreError();
 }
 
@@ -1523,17 +1525,39 @@ void QtBackend::RefreshClockPanels() {
 
 // --- choosing the back end ---
 
-std::unique_ptr<forms::Backend> MakeQtBackend() {
+core::Result<std::unique_ptr<forms::Backend>> MakeQtRenderer() {
   std::string why;
   if (!DisplayAvailable(&why)) {
-    std::cerr << "No display to show the program's windows on: " << why
-              << ".\nRun it on a desktop, or set QT_QPA_PLATFORM=offscreen, or run a script with "
-                 "--script <file>.\n";
-    std::exit(kExitNoDisplay);
+    return core::Status(kExitNoDisplay,
+                        "No display to show the program's windows on: " + why +
+                            ".\nRun it on a desktop, or set QT_QPA_PLATFORM=offscreen, or run a "
+                            "script with --script <file>.");
   }
-  return std::make_unique<QtBackend>();
+  return std::unique_ptr<forms::Backend>(std::make_unique<QtBackend>());
 }
 
-void RegisterQtRenderer() { forms::RegisterRenderer(MakeQtBackend); }
+std::unique_ptr<forms::Backend> MakeQtBackend() {
+  core::Result<std::unique_ptr<forms::Backend>> made = MakeQtRenderer();
+  if (!made.ok()) {
+    std::cerr << made.status().message() << "\n";
+    std::exit(made.status().code());
+  }
+  return std::move(made).value();
+}
+
+core::Result<std::unique_ptr<forms::Backend>> MakeQtScriptRenderer() {
+  // Why offscreen: a script run is not watched; the pictures are taken with the screenshot step.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::string why;
+  if (!DisplayAvailable(&why)) {
+    return core::Status(kExitNoDisplay, "No display for the Qt renderer: " + why);
+  }
+  return std::unique_ptr<forms::Backend>(std::make_unique<QtBackend>(false));
+}
+
+void RegisterQtRenderer() {
+  forms::RegisterRendererFactory(MakeQtRenderer);
+  forms::RegisterScriptRenderer("qt", MakeQtScriptRenderer);
+}
 
 }  // namespace forms_qt

@@ -29,12 +29,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "platform/core/clock.h"
 #include "platform/forms/qt/mapping.h"
 #include "tests/platform/forms/event_log.h"
 #include "tests/platform/forms/qt/qt_env.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/forms_example/example_form.h"
 
 namespace forms_qt {
@@ -804,6 +807,67 @@ TEST(QtDisplay, AProgramWithoutADisplaySaysSoAndFails) {
   EXPECT_EQ(WEXITSTATUS(status), kExitNoDisplay);
   EXPECT_NE(err.find("No display"), std::string::npos) << err;
   EXPECT_NE(err.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << err;
+}
+
+// The example program's script on the Qt renderer: the run is the headless one (the same
+// transcript, message boxes and modal forms answered from the script), and the screenshot steps
+// write the forms as they are shown.
+TEST(QtScriptRun, TheExampleScriptRunsOnTheRendererAndTakesItsPictures) {
+  testsupport::ScratchDir dir;
+  std::string data = std::string(std::getenv("BXMR_TEST_DATA")) + "/../data/";
+  std::string transcript = dir.File("transcript.txt");
+  const char* path = std::getenv("PATH");
+  std::vector<std::string> vars = {"BXMR_SCRIPT=" + data + "example.script",
+                                   "BXMR_TRANSCRIPT=" + transcript, "BXMR_SCRIPT_RENDERER=qt",
+                                   std::string("PATH=") + (path != nullptr ? path : "")};
+  std::vector<char*> env;
+  for (std::string& v : vars) env.push_back(v.data());
+  env.push_back(nullptr);  // no DISPLAY, no QT_QPA_PLATFORM: the run goes offscreen by itself
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+  std::string bin = FORMS_EXAMPLE_QT_BIN;
+  std::vector<char*> argv = {bin.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  std::ifstream stored_in(data + "example.transcript", std::ios::binary);
+  std::stringstream stored;
+  stored << stored_in.rdbuf();
+  std::string expected = stored.str();
+  for (auto [headless, shown] :
+       {std::pair<std::string, std::string>{"screenshot fParts: no picture, a headless run has no "
+                                            "pixels",
+                                            "screenshot fParts \"fParts.png\""},
+        {"screenshot fVersion: no picture, a headless run has no pixels",
+         "screenshot fVersion \"version.png\""}}) {
+    size_t at = expected.find(headless);
+    ASSERT_NE(at, std::string::npos) << headless;
+    expected.replace(at, headless.size(), shown);
+  }
+  EXPECT_EQ(dir.Read("transcript.txt"), expected);
+
+  // The main form with its menu bar (300 twips) above the client area, the dialog likewise
+  // without one; both show more than a blank window.
+  struct Picture {
+    const char* file;
+    int min_width;
+  } pictures[] = {{"fParts.png", 400}, {"version.png", 150}};
+  for (const Picture& p : pictures) {
+    QImage img(QString::fromStdString(dir.File(p.file)));
+    ASSERT_FALSE(img.isNull()) << p.file;
+    EXPECT_GE(img.width(), p.min_width) << p.file;
+    std::set<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 3) {
+      for (int x = 0; x < img.width(); x += 3) colours.insert(img.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 3u) << p.file;
+  }
 }
 
 }  // namespace
