@@ -146,6 +146,7 @@ core::Result<std::string> Driver::Property(const Form& form, std::string_view na
   if (SameText(name, "Enabled")) return Bool(form.Enabled());
   if (SameText(name, "WindowState")) return std::to_string(form.WindowState());
   if (SameText(name, "Loaded")) return Bool(form.IsLoaded());
+  if (SameText(name, "Picture")) return std::to_string(form.Picture());
   if (SameText(name, "ActiveControl")) {
     return form.ActiveControl() != nullptr ? form.ActiveControl()->Key() : std::string();
   }
@@ -216,6 +217,14 @@ core::Result<std::string> Driver::Property(const Control& c, std::string_view na
   }
   if (auto* f = dynamic_cast<const forms::Frame*>(&c)) {
     if (SameText(name, "Caption")) return f->Caption();
+  }
+  if (auto* l = dynamic_cast<const forms::Line*>(&c)) {
+    if (SameText(name, "X1")) return NumberText(l->X1());
+    if (SameText(name, "Y1")) return NumberText(l->Y1());
+    if (SameText(name, "X2")) return NumberText(l->X2());
+    if (SameText(name, "Y2")) return NumberText(l->Y2());
+    if (SameText(name, "BorderColor")) return ColorText(l->BorderColor());
+    if (SameText(name, "BorderWidth")) return std::to_string(l->BorderWidth());
   }
   if (auto* p = dynamic_cast<const ProgressBar*>(&c)) {
     if (SameText(name, "Value")) return NumberText(p->Value());

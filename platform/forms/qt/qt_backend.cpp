@@ -445,7 +445,7 @@ void QtBackend::FormLoaded(Form& form) {
   for (Control* c : form.Controls()) CreateControl(ref, *c);
   RebuildMenus(ref);
   for (Property p : {Property::kCaption, Property::kBorder, Property::kTopmost,
-                     Property::kBackColor, Property::kFont}) {
+                     Property::kBackColor, Property::kFont, Property::kPicture}) {
     FormChanged(form, p);
   }
   ApplyGeometry(form);
@@ -649,6 +649,9 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
       w = view;
       break;
     }
+    case ControlKind::kLine:
+      w = new LineWidget(static_cast<forms::Line&>(c), parent);
+      break;
     case ControlKind::kImageList:
     case ControlKind::kDataControl:
     case ControlKind::kMenu:
@@ -719,6 +722,26 @@ void QtBackend::FormChanged(Form& form, Property what) {
     case Property::kFont:
       w->setFont(MakeFont(form.FontName(), form.FontSize(), false));
       break;
+    case Property::kPicture: {
+      // The picture lies at the top left of the client area, under every control.
+      auto* pic =
+          w->Client()->findChild<QLabel*>(QStringLiteral("picture"), Qt::FindDirectChildrenOnly);
+      QPixmap pm = Picture(form.Picture());
+      if (pm.isNull()) {
+        delete pic;
+        break;
+      }
+      if (pic == nullptr) {
+        pic = new QLabel(w->Client());
+        pic->setObjectName(QStringLiteral("picture"));
+        pic->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+      }
+      pic->setPixmap(pm);
+      pic->setGeometry(0, 0, pm.width(), pm.height());
+      pic->lower();
+      pic->show();
+      break;
+    }
     case Property::kWindowState: {
       int s = form.WindowState();
       w->setWindowState(s == forms::kWindowMinimized   ? Qt::WindowMinimized
@@ -800,6 +823,21 @@ void QtBackend::Apply(Control& c, Property what) {
       (what == Property::kGridCurrent || what == Property::kGridScroll)) {
     // Moves only: the rows stay as they are (an open editor and the scroll position survive).
     ShowGridPosition(static_cast<forms::Grid&>(c), *cv);
+    return;
+  }
+  if (auto* line = dynamic_cast<LineWidget*>(w)) {
+    // Only its ends, colour, width and visibility matter; it has no palette or font of its own.
+    if (what == Property::kVisible) {
+      w->setVisible(c.Visible());
+    } else if (what == Property::kZOrder) {
+      if (c.ZPosition() >= 0) {
+        w->raise();
+      } else {
+        w->lower();
+      }
+    } else {
+      line->Place();
+    }
     return;
   }
   switch (what) {

@@ -35,6 +35,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/forms/qt/mapping.h"
+#include "platform/forms/qt/widgets.h"
 #include "tests/platform/forms/event_log.h"
 #include "tests/platform/forms/qt/qt_env.h"
 #include "tests/support/scratch_dir.h"
@@ -705,6 +706,65 @@ TEST_F(QtBackendTest, TheExampleProgramsScreenshotIsWrittenAndNotBlank) {
   EXPECT_GT(colours.size(), 20u);  // text, frames, the green focus marker
   // The Japanese caption is the window title other programs find it by.
   EXPECT_EQ(backend->WindowOf(*main)->windowTitle(), "部品一覧");
+}
+
+// The form's picture lies under the controls at the top left of the client area; a line is drawn
+// between its ends in its colour and width, follows the model when it turns over, and lets the
+// mouse through to what lies below.
+class fSplash : public forms::Form {
+ public:
+  explicit fSplash(forms::Application& app) : Form(app, "fSplash") {
+    SetBorderStyle(forms::kBorderFixedDialog);
+    Move(0, 0, 6000, 3000);
+    SetBackColor(forms::kColorWhite);
+    label = Add<forms::Label>("lblOver");
+    label->SetCaption("上");
+    label->Move(0, 0, 600, 300);
+    line = Add<forms::Line>("Line1");
+    line->SetEnds(300, 2100, 4800, 2100);
+    line->SetBorderColor(0x0000FF);  // red
+    line->SetBorderWidth(3);
+    SetPicture(13);
+  }
+  forms::Label* label;
+  forms::Line* line;
+};
+
+TEST_F(QtBackendTest, TheFormsPictureAndALineAreDrawn) {
+  auto f = app->Load<fSplash>("fSplash");
+  ASSERT_TRUE(f.ok());
+  fSplash* form = f.value();
+  ASSERT_TRUE(form->Show().ok());
+  QCoreApplication::processEvents();
+  FormWindow* window = static_cast<FormWindow*>(backend->WindowOf(*form));
+  QWidget* client = window->Client();
+  auto* pic = client->findChild<QLabel*>("picture", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(pic->geometry(), QRect(0, 0, 240, 120));  // 13.png as it is, not stretched
+  // Stacked under every control: the first child of the client area.
+  EXPECT_EQ(client->children().indexOf(pic), 0);
+
+  auto grab = [&] { return client->grab().toImage().scaled(client->size()); };
+  QImage img = grab();
+  QImage expected_pic = backend->Picture(13).toImage();
+  EXPECT_EQ(img.pixelColor(200, 100), expected_pic.pixelColor(200, 100));  // not under the label
+  int y = Px(2100);
+  EXPECT_EQ(img.pixelColor(Px(2000), y), QColor(255, 0, 0));
+  EXPECT_EQ(img.pixelColor(Px(2000), y - 4), QColor(255, 255, 255));  // 3 pixels wide
+  EXPECT_NE(img.pixelColor(Px(5400), y), QColor(255, 0, 0));          // beyond its end
+
+  // Turned into a vertical line: drawn anew where the model has it.
+  form->line->SetEnds(4500, 300, 4500, 1800);
+  QCoreApplication::processEvents();
+  img = grab();
+  EXPECT_EQ(img.pixelColor(Px(4500), Px(1000)), QColor(255, 0, 0));
+  EXPECT_NE(img.pixelColor(Px(2000), y), QColor(255, 0, 0));
+  EXPECT_TRUE(backend->WidgetOf(*form->line)->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+  form->line->SetVisible(false);
+  EXPECT_FALSE(backend->WidgetOf(*form->line)->isVisible());
+  form->SetPicture(0);
+  EXPECT_EQ(client->findChild<QLabel*>("picture", Qt::FindDirectChildrenOnly), nullptr);
 }
 
 TEST_F(QtBackendTest, DateAndTimePanelsFollowTheClock) {
