@@ -156,6 +156,15 @@ class UserInput {
   core::Status GridEdit(Grid& grid, int record, int col, std::string_view text);
   // Scrolls a grid so that `record` is the first visible row.
   core::Status GridScroll(Grid& grid, int record);
+  // The user drags the right edge of column `col` (0-based) to `width` twips: the column's Width
+  // becomes `width`, then ColResize(col, cancel) runs; a non-zero cancel puts the old width back.
+  // kErrSubscript for a column that does not exist, kErrInvalidPropertyValue for a negative width.
+  core::Status GridColumnResize(Grid& grid, int col, Twips width);
+  // The user places the caret (length 0) or selects text with the mouse in a text box or masked
+  // box: the box takes the focus (as with the press), then SelStart = start and SelLength =
+  // length, clamped to the text. The text does not change and no Change is raised. kErrInvalidCall
+  // for another kind of control.
+  core::Status TextSelect(Control& box, int start, int length);
 
   // Window actions.
   core::Status Activate(Form& form);

@@ -119,6 +119,18 @@ core::Status Driver::EditCell(Grid& grid, int record, int col, std::string_view 
 core::Status Driver::UpDownClick(forms::UpDown& updown, bool up) {
   return app_.Input().UpDownClick(updown, up);
 }
+core::Status Driver::ResizeColumn(Grid& grid, int col, Twips width) {
+  return app_.Input().GridColumnResize(grid, col, width);
+}
+core::Status Driver::Select(Control& box, int start, int length) {
+  if (dynamic_cast<TextBox*>(&box) == nullptr && dynamic_cast<MaskEdBox*>(&box) == nullptr) {
+    return core::Status(kErrInvalidCall, box.Key() + " is not a text box");
+  }
+  core::Status s = app_.Input().MouseDown(box, kLeftButton, 0, 0, 0);
+  if (!s.ok()) return s;
+  if (!(s = app_.Input().TextSelect(box, start, length)).ok()) return s;
+  return app_.Input().MouseUp(box, kLeftButton, 0, 0, 0);
+}
 core::Status Driver::Mouse(Control& control, int button, Twips x, Twips y) {
   core::Status s = app_.Input().MouseDown(control, button, 0, x, y);
   if (!s.ok()) return s;
@@ -266,6 +278,11 @@ core::Result<std::string> Driver::Property(const Control& c, std::string_view na
       size_t comma = args.find(',');
       int col = comma == std::string::npos ? 0 : std::atoi(args.c_str() + comma + 1);
       return g->CellText(r, col);
+    }
+    if (name.size() > 9 && SameText(name.substr(0, 9), "ColWidth(")) {
+      int col = std::atoi(std::string(name.substr(9)).c_str());
+      if (col < 0 || col >= g->ColumnCount()) return Unknown(name);
+      return NumberText(g->Column(col).Width());
     }
   }
   return Unknown(name);

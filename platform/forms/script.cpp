@@ -286,6 +286,16 @@ core::Status ScriptRunner::Step(const ScriptStep& step) {
     if (cmd == "dblcell") return d.DblClickCell(*g, row, col);
     return d.EditCell(*g, row, col, a[3]);
   }
+  if (cmd == "colwidth") {
+    if (!(s = need(3)).ok() || !(s = control(a[0], &c)).ok()) return s;
+    auto* g = dynamic_cast<Grid*>(c);
+    if (g == nullptr) return Syntax(step.line, a[0] + " is not a grid");
+    return d.ResizeColumn(*g, std::atoi(a[1].c_str()), std::atof(a[2].c_str()));
+  }
+  if (cmd == "select") {
+    if (!(s = need(3)).ok() || !(s = control(a[0], &c)).ok()) return s;
+    return d.Select(*c, std::atoi(a[1].c_str()), std::atoi(a[2].c_str()));
+  }
   if (cmd == "mouse") {
     if (!(s = need(4)).ok() || !(s = control(a[0], &c)).ok()) return s;
     return d.Mouse(*c, std::atoi(a[1].c_str()), std::atof(a[2].c_str()), std::atof(a[3].c_str()));

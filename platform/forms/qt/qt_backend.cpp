@@ -59,6 +59,10 @@ struct ControlView {
   std::vector<QAction*> buttons;  // toolbar buttons by index - 1
   std::vector<QLabel*> panels;    // status bar panels
   GridModel* grid_model = nullptr;
+  // Grids: the column the user is dragging the edge of, and its width in pixels, handed to the
+  // model when the button is released.
+  int resizing_col = -1;
+  int resizing_px = 0;
 };
 
 struct QtBackend::FormView {
@@ -250,6 +254,21 @@ class InputFilter : public QObject {
         break;
       case QEvent::MouseButtonRelease: {
         if (auto* pb = qobject_cast<QPushButton*>(cw)) pb->setDown(false);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (edit != nullptr && m->button() == Qt::LeftButton &&
+            (kind == ControlKind::kTextBox || kind == ControlKind::kMaskEdBox)) {
+          // The native caret and selection that the press and the drag made become the model's,
+          // before MouseUp as the original box had them.
+          passing_ = true;
+          QCoreApplication::sendEvent(w, m);
+          passing_ = false;
+          int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+          int length = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
+          in.TextSelect(c, start, length).IgnoreError();
+          if (b_.App()->Ended() || b_.WidgetOf(c) != cw) return true;
+          in.MouseUp(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
+          return true;
+        }
         in.MouseUp(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
         bool inside = cw->rect().contains(p.toPoint());
         if (inside && m->button() == Qt::LeftButton && DrawsOwnClick(kind) &&
@@ -293,6 +312,14 @@ class InputFilter : public QObject {
         in.MouseDown(g, ButtonOf(m->button()), shift, x, y).IgnoreError();
       } else if (m->type() == QEvent::MouseButtonRelease) {
         in.MouseUp(g, ButtonOf(m->button()), shift, x, y).IgnoreError();
+        ControlView* cv = b_.ViewOf(g);
+        if (cv != nullptr && cv->resizing_col >= 0) {
+          // The drag of a column edge ends: one resize for the model, which may refuse it.
+          int col = cv->resizing_col;
+          cv->resizing_col = -1;
+          in.GridColumnResize(g, col, TwipsOf(cv->resizing_px)).IgnoreError();
+          if (b_.ViewOf(g) == cv) b_.Apply(g, forms::Property::kGridColumns);
+        }
       }
       return in_cells;
     }
@@ -638,13 +665,15 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
       QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, [this, in, &g](int v) {
         if (!Syncing()) in->GridScroll(g, v).IgnoreError();
       });
-      // The grid has no user action for a column width; the width dragged by the user is kept in
-      // the model so that the layout the program saves is the one on screen.
+      // A column edge dragged by the user: the width goes to the model (GridColumnResize, with
+      // ColResize) when the button is released, so that the layout the program saves is the one
+      // on screen.
+      ControlView* grid_view = cv.get();
       QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized,
-                       [this, &g](int i, int, int px) {
+                       [this, &g, grid_view](int i, int, int px) {
                          if (Syncing() || i >= g.ColumnCount()) return;
-                         SyncScope sync(syncing_);
-                         g.Column(i).SetWidth(TwipsOf(px));
+                         grid_view->resizing_col = i;
+                         grid_view->resizing_px = px;
                        });
       w = view;
       break;

@@ -708,6 +708,57 @@ TEST_F(QtBackendTest, TheExampleProgramsScreenshotIsWrittenAndNotBlank) {
   EXPECT_EQ(backend->WindowOf(*main)->windowTitle(), "部品一覧");
 }
 
+// A drag in a text box selects natively; on the release the selection becomes the model's, before
+// MouseUp. A column edge dragged in the grid's header reaches the model once, on the release, with
+// ColResize; a refused resize puts the header back.
+TEST_F(QtBackendTest, MouseSelectionsAndColumnDragsReachTheModel) {
+  fAll* f = ShowAll();
+  f->text->SetText("ABCDEFG");
+  std::vector<std::string> events;
+  f->text->MouseUp = [&](int, int, forms::Twips, forms::Twips) {
+    events.push_back("MouseUp " + std::to_string(f->text->SelStart()) + "," +
+                     std::to_string(f->text->SelLength()));
+  };
+  auto* edit = static_cast<QLineEdit*>(backend->WidgetOf(*f->text));
+  auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  QPoint from(2, edit->height() / 2), to(edit->width() - 2, edit->height() / 2);
+  send(edit, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  send(edit, QEvent::MouseMove, to, Qt::LeftButton);
+  EXPECT_EQ(f->text->SelLength(), 0);  // not yet: the drag goes on
+  send(edit, QEvent::MouseButtonRelease, to, Qt::NoButton);
+  EXPECT_TRUE(f->text->HasFocus());
+  EXPECT_EQ(f->text->SelStart(), 0);
+  EXPECT_EQ(f->text->SelLength(), 7);
+  EXPECT_EQ(events, std::vector<std::string>{"MouseUp 0,7"});
+  EXPECT_EQ(f->text->Text(), "ABCDEFG");
+
+  int cancel_with = 0;
+  f->grid->ColResize = [&](int col, int& cancel) {
+    events.push_back("ColResize " + std::to_string(col) + " " +
+                     forms::NumberText(f->grid->Column(col).Width()));
+    cancel = cancel_with;
+  };
+  events.clear();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  QHeaderView* header = view->horizontalHeader();
+  header->resizeSection(1, 150);  // as the drag does, step by step
+  header->resizeSection(1, 160);
+  EXPECT_EQ(f->grid->Column(1).Width(), 3000);  // not before the release
+  send(header->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+  EXPECT_EQ(events, std::vector<std::string>{"ColResize 1 2400"});
+  EXPECT_EQ(f->grid->Column(1).Width(), 2400);
+
+  cancel_with = 1;
+  header->resizeSection(1, 100);
+  send(header->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+  EXPECT_EQ(f->grid->Column(1).Width(), 2400);
+  EXPECT_EQ(header->sectionSize(1), 160);
+}
+
 // The form's picture lies under the controls at the top left of the client area; a line is drawn
 // between its ends in its colour and width, follows the model when it turns over, and lets the
 // mouse through to what lies below.
