@@ -87,7 +87,7 @@ class fAll : public forms::Form {
     combo = Add<forms::ComboBox>("cmbMaker");
     combo->Move(4320, 600, 2000, 345);
     combo->SetStyle(forms::ComboBox::kDropDownList);
-    for (const char* s : {"トヨタ", "日産", "ホンダ"}) combo->AddItem(s).IgnoreError();
+    for (const char* s : {"東和", "北斗", "丸岡"}) combo->AddItem(s).IgnoreError();
     simple = Add<forms::ComboBox>("LstMaker");
     simple->SetStyle(forms::ComboBox::kSimpleCombo);
     simple->Move(7400, 1500, 1400, 900);
