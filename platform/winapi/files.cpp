@@ -258,6 +258,14 @@ Status FileCopy(const Root& root, std::string_view from, std::string_view to) {
     ::close(in);
     return Status(kErrFileNotFound, src.value() + ": not a file");
   }
+  // The destination is truncated below; when it is the source itself (another spelling, a
+  // link), that would empty the very file being copied.
+  struct stat dst_st;
+  if (::stat(dst.value().c_str(), &dst_st) == 0 && dst_st.st_dev == st.st_dev &&
+      dst_st.st_ino == st.st_ino) {
+    ::close(in);
+    return Status(kErrPermissionDenied, dst.value() + ": is the file being copied");
+  }
   Result<int> out = OpenForWrite(dst.value(), 0, File::Lock::kShared);
   if (!out.ok()) {
     ::close(in);

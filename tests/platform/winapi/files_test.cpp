@@ -83,6 +83,10 @@ TEST_F(FilesTest, KillNameCopyAndFolders) {
   EXPECT_EQ(tmp_.ReadFile("C/SEND/X"), "old");
   EXPECT_EQ(winapi::FileCopy(root_, "C:\\send\\none", "C:\\SEND\\X").code(),
             winapi::kErrFileNotFound);
+  // A copy onto the file itself (in any spelling) is refused and leaves the file whole.
+  EXPECT_EQ(winapi::FileCopy(root_, "C:\\SEND\\X", "c:\\send\\x").code(),
+            winapi::kErrPermissionDenied);
+  EXPECT_EQ(tmp_.ReadFile("C/SEND/X"), "old");
 
   EXPECT_EQ(winapi::MkDir(root_, "C:\\SEND").code(), winapi::kErrPathFileAccess);
   EXPECT_EQ(winapi::MkDir(root_, "C:\\NONE\\NEW").code(), winapi::kErrPathNotFound);
