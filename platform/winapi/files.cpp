@@ -202,6 +202,11 @@ Result<std::int64_t> FileLen(const Root& root, std::string_view path) {
 }
 
 Status Kill(const Root& root, std::string_view pattern) {
+  // Matches reads a bare folder as "everything in it", which is right for Dir but would make
+  // an empty file name delete the whole folder.
+  if (NamePart(pattern).empty()) {
+    return Status(kErrFileNotFound, std::string(pattern) + ": no file name");
+  }
   std::vector<Match> found = Matches(root, pattern, false);
   if (found.empty()) {
     std::string_view dir = DirPart(pattern);

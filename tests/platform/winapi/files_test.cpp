@@ -66,6 +66,13 @@ TEST_F(FilesTest, TestsAndSizes) {
 TEST_F(FilesTest, KillNameCopyAndFolders) {
   EXPECT_EQ(winapi::Kill(root_, "C:\\SEND\\none.*").code(), winapi::kErrFileNotFound);
   EXPECT_EQ(winapi::Kill(root_, "C:\\NONE\\x").code(), winapi::kErrPathNotFound);
+  // A pattern without a file name names no file; it does not empty the folder.
+  tmp_.WriteFile("C/TOP.DAT", "top");
+  EXPECT_EQ(winapi::Kill(root_, "C:\\SEND\\").code(), winapi::kErrFileNotFound);
+  EXPECT_EQ(winapi::Kill(root_, "").code(), winapi::kErrFileNotFound);
+  EXPECT_EQ(winapi::Kill(root_, "C:").code(), winapi::kErrFileNotFound);
+  EXPECT_TRUE(tmp_.HostExists("C/SEND/X"));
+  EXPECT_TRUE(tmp_.HostExists("C/TOP.DAT"));
   ASSERT_TRUE(winapi::Kill(root_, "C:\\SEND\\*.wft").ok());
   EXPECT_FALSE(tmp_.HostExists("C/SEND/A.WFT"));
   EXPECT_FALSE(tmp_.HostExists("C/SEND/b.wft"));
