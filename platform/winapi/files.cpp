@@ -428,6 +428,12 @@ Result<std::string> File::Get(std::int64_t position, std::size_t length) {
   if (fd_ < 0 || (mode_ != Mode::kBinary && mode_ != Mode::kBinaryRead))
     return Status(kErrPathFileAccess, "not open binary");
   if (position < 1) return Status(kErrPathFileAccess, "bad record position");
+  // Never more than the file holds: a length read from a damaged file must not become an
+  // allocation that throws.
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return ErrnoStatus(errno, kErrFileNotFound, "stat");
+  const std::int64_t available = std::max<std::int64_t>(0, st.st_size - (position - 1));
+  length = static_cast<std::size_t>(std::min<std::uint64_t>(length, available));
   std::string out(length, '\0');
   std::size_t got = 0;
   while (got < length) {

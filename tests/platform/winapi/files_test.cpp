@@ -153,6 +153,13 @@ TEST_F(FilesTest, BinaryReadsAndWritesAtAPosition) {
   got = ro.value().Get(1, 3);
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(got.value(), "HEA");
+  // A length far beyond the file (a count read from a damaged file) gives what there is.
+  got = ro.value().Get(2, std::size_t{1} << 62);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.value(), "EAxyR");
+  got = ro.value().Get(100, std::size_t{1} << 62);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.value(), "");
   EXPECT_FALSE(ro.value().Put(1, "x").ok());
   EXPECT_FALSE(ro.value().Write("x").ok());
   EXPECT_EQ(File::Open(root_, "C:\\SEND\\none.fil", File::Mode::kBinaryRead).status().code(),
