@@ -95,6 +95,7 @@ fWBxmr01::fWBxmr01(forms::Application& app, startup::Bxmr& b)
   Load = [this] { Form_Load(); };
   Activate = [this] { Form_Activate(); };
   Unload = [this](int& cancel) { Form_Unload(cancel); };
+  WireEstimateLines();
 }
 
 void fWBxmr01::Form_Load() {
