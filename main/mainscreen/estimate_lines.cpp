@@ -61,10 +61,11 @@ void RepaintGrid(startup::Bxmr& b) {
   if (auto* grid = Ctl<forms::Grid>(b, "TDBGrid1")) grid->Refresh();
 }
 
-std::unique_ptr<workdb::Recordset> Open(startup::Bxmr& b, std::string_view sql,
-                                        const std::vector<workdb::Value>& params = {},
-                                        workdb::RecordsetType type = workdb::RecordsetType::kDynaset) {
-  core::Result<std::unique_ptr<workdb::Recordset>> rs = b.g.gdbWork.OpenRecordset(sql, type, params);
+std::unique_ptr<workdb::Recordset> Open(
+    startup::Bxmr& b, std::string_view sql, const std::vector<workdb::Value>& params = {},
+    workdb::RecordsetType type = workdb::RecordsetType::kDynaset) {
+  core::Result<std::unique_ptr<workdb::Recordset>> rs =
+      b.g.gdbWork.OpenRecordset(sql, type, params);
   return rs.ok() ? std::move(rs).value() : nullptr;
 }
 
@@ -155,8 +156,8 @@ std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::stri
   if (Trim(quantity).empty()) quantity = "0";
 
   std::string key = code;
-  std::int16_t status = startup::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, block,
-                                             b.g.gudtPcdnm.span(), key, 1);
+  std::int16_t status =
+      startup::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, block, b.g.gudtPcdnm.span(), key, 1);
   bool closed = false;
   if (status != 0) {
     // Nothing at or after the typed code: no code starts with it either.
@@ -208,7 +209,8 @@ std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::stri
       SetText(b, "txtBuCode", "");
       SetText(b, "txtcount", "");
       fWBxmr01* main = Main(b);
-      auto loader = main != nullptr ? main->line_windows.find("fWBxmr40") : decltype(main->line_windows)::iterator{};
+      auto loader = main != nullptr ? main->line_windows.find("fWBxmr40")
+                                    : decltype(main->line_windows)::iterator{};
       if (main != nullptr && loader != main->line_windows.end()) {
         if (forms::Form* dialog = loader->second()) {
           startup::RestoreFormPos(b, "fWBxmr40");

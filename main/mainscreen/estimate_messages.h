@@ -6,10 +6,10 @@
 
 namespace mainscreen {
 
-inline constexpr int kMsgTotalTooLarge = 8;      // "摘要合計が10,000,000円を超えています。"
+inline constexpr int kMsgTotalTooLarge = 8;  // "摘要合計が10,000,000円を超えています。"
 inline constexpr int kMsgPartCodeNotFound = 13;  // "該当部品ｺｰﾄﾞは登録されてません。"
-inline constexpr int kMsgTooManyLines = 14;      // "検索データが150件を超えます。"
-inline constexpr int kMsgNoOverwrite = 16;       // "部品コードの上書きは出来ません。"
+inline constexpr int kMsgTooManyLines = 14;  // "検索データが150件を超えます。"
+inline constexpr int kMsgNoOverwrite = 16;   // "部品コードの上書きは出来ません。"
 
 // Shows the message of `code` (one of the above) titled gstrTitle and waits.
 void ShowEstimateMessage(startup::Bxmr& b, int code);

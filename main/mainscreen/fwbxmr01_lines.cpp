@@ -273,6 +273,8 @@ void fWBxmr01::CmdDelete_Click() {
       lines.MoveFirst().IgnoreError();
     }
   }
+  // The line now current is loaded by the grid first; the entry fields are emptied after it.
+  App().DoEvents();
   ShowEstimateTotal(b_);
   ClearEntryFields();
   FindAs<forms::TextBox>("txtBuCode")->SetFocus().IgnoreError();
@@ -294,8 +296,7 @@ void fWBxmr01::TDBGrid1_RowColChange() {
     count->SetText(Trim(lines.Value("SURYO").value_or("")));
     FindAs<forms::Label>("lblBBango")->SetCaption(lines.Value("BXMRBNO").value_or(""));
     if (!lines.IsNull("PARTSNO").value_or(true)) {
-      b_.g.gintCurRow =
-          static_cast<std::int16_t>(text::vb::Val(lines.Value("CID").value_or("")));
+      b_.g.gintCurRow = static_cast<std::int16_t>(text::vb::Val(lines.Value("CID").value_or("")));
     }
     shinki_ = false;
     grid_col_ = grid->Col();
