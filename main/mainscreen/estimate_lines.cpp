@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "main/mainscreen/estimate_messages.h"
+#include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/startup/bas_btrieve.h"
 #include "main/startup/bas_common.h"
@@ -106,7 +106,7 @@ void AddEstimateLine(startup::Bxmr& b, std::string& part_code, std::string& quan
       rs->MoveLast().IgnoreError();
       b.g.gintCurRow = static_cast<std::int16_t>(rs->RecordCount() + 1);
       if (b.g.gintCurRow > kMaxEstimateLines) {
-        ShowEstimateMessage(b, kMsgTooManyLines);
+        ShowMessage(b, kMsgTooManyLines);
         Focus(b, "txtBuCode");
         return;
       }
@@ -245,7 +245,7 @@ void InsertPartCode(startup::Bxmr& b) {
   }
   const std::int16_t result = FillWbxmr40FromPcdnm(b, code, quantity);
   if (result == 1) {
-    ShowEstimateMessage(b, kMsgPartCodeNotFound);
+    ShowMessage(b, kMsgPartCodeNotFound);
     Focus(b, "txtBuCode");
     SetText(b, "txtBuCode", "");
     SetText(b, "txtcount", "");
@@ -284,7 +284,7 @@ void ShowEstimateTotal(startup::Bxmr& b) {
   }
   std::string shown;
   if (total >= 10'000'000) {
-    ShowEstimateMessage(b, kMsgTotalTooLarge);
+    ShowMessage(b, kMsgTotalTooLarge);
     shown = "9,999,999";
   } else if (total >= 1) {
     shown = text::vb::Format(static_cast<double>(total), "#,###,###,###");
@@ -302,6 +302,7 @@ core::Status RefreshMainGrid(startup::Bxmr& b) {
   SetText(b, "txtBuCode", "");
   SetText(b, "txtcount", "");
   SetCaption(b, "lblBBango", "");
+  SaveYearAndVin(b);
   return core::Status();
 }
 

@@ -24,6 +24,12 @@ namespace mainscreen {
 // The most lines an estimate holds (candidate rows without a display number count too).
 inline constexpr int kMaxEstimateLines = 150;
 
+// The messages of the estimate lines (ShowMessage).
+inline constexpr int kMsgTotalTooLarge = 8;  // "摘要合計が10,000,000円を超えています。"
+inline constexpr int kMsgPartCodeNotFound = 13;  // "該当部品ｺｰﾄﾞは登録されてません。"
+inline constexpr int kMsgTooManyLines = 14;  // "検索データが150件を超えます。"
+inline constexpr int kMsgNoOverwrite = 16;   // "部品コードの上書きは出来ません。"
+
 // Appends one line for the catalogue record in gudtPcdnm: CID = rows + 1, DSPCID = the last
 // display number + 1 (1 when no line has one yet), SHOCODE and PTSNAME from gudtPcdnm, PARTSNO
 // and SURYO as given, HONFLG "0". gintCurRow := the new CID. With 150 rows present message 14 is

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/estimate_lines.h"
-#include "main/mainscreen/estimate_messages.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/startup/bas_btrieve.h"
 #include "main/startup/bas_common.h"
@@ -47,10 +47,6 @@ std::string FirstByte(const std::string& s) { return startup::AnsiLeft(s, 1).val
 }  // namespace
 
 void fWBxmr01::WireEstimateLines() {
-  // The up-down buttons and the goods-number label of the entry row.
-  if (Find("UpDown1") == nullptr) Add<forms::UpDown>("UpDown1")->Move(4455, 2535, 255, 330);
-  if (Find("lblBBango") == nullptr) Add<forms::Label>("lblBBango")->Move(4860, 2535, 2400, 330);
-
   auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
   bu_code->GotFocus = [this] { txtBuCode_GotFocus(); };
   bu_code->KeyDown = [this](int& key_code, int) { txtBuCode_KeyDown(key_code); };
@@ -135,21 +131,21 @@ void fWBxmr01::CmdInsert_Click() {
       bu_code->SetText(parts_no);
       count->SetText(lines.Value("SURYO").value_or(""));
     } else if (parts_no != box && lines.Value("HONFLG").value_or("") == "0") {
-      std::string key = startup::AnsiLeft(box + std::string(7, ' '), 7).value_or(box);
-      if (startup::GetPcdnm(b_, key) == 0) {
+      std::string key = box;
+      if (FindPartCode(b_, key) == 0) {
         using recmgr::PcdnmRecord;
         lines.SetValue("PARTSNO", b_.g.gudtPcdnm.Get(PcdnmRecord::kPARTSNO)).IgnoreError();
         lines.SetValue("PTSNAME", b_.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME)).IgnoreError();
         lines.SetValue("SHOCODE", b_.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE)).IgnoreError();
       } else {
-        ShowEstimateMessage(b_, kMsgPartCodeNotFound);
+        ShowMessage(b_, kMsgPartCodeNotFound);
       }
       MovePastLastLine();
       ClearEntryFields();
       bu_code->SetFocus().IgnoreError();
     } else {
       // A translated line keeps its code; the clerk is told so rather than losing the typed one.
-      if (Trim(parts_no) != Trim(box)) ShowEstimateMessage(b_, kMsgNoOverwrite);
+      if (Trim(parts_no) != Trim(box)) ShowMessage(b_, kMsgNoOverwrite);
       CommitQuantity(b_);
       ShowEstimateTotal(b_);
       if (insert_key_code_ == 13) {
@@ -206,7 +202,7 @@ void fWBxmr01::txtcount_KeyDown(int& key_code) {
       if (lines.AbsolutePosition() >= 0 && !Trim(bu_code->Text()).empty() &&
           Trim(bu_code->Text()) != Trim(lines.Value("PARTSNO").value_or(""))) {
         // Enter here writes the quantity only; the changed code is not taken silently.
-        ShowEstimateMessage(b_, kMsgNoOverwrite);
+        ShowMessage(b_, kMsgNoOverwrite);
       }
       CommitQuantity(b_);
       bu_code->SetText("");

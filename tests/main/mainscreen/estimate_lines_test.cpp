@@ -95,7 +95,9 @@ class EstimateLines : public startup::Installation {
     b_->app = &app_;
     main_ = app_.Load<fWBxmr01>("fWBxmr01", *b_).value();
     ASSERT_TRUE(main_->Show(forms::kModeless).ok());
-    for (const char* name : {"CmdInsert", "CmdDelete", "txtcount"}) {
+    // As after the confirm of a vehicle.
+    main_->SetVehicleEntryState(true);
+    for (const char* name : {"CmdInsert", "CmdDelete", "txtcount", "txtBuCode"}) {
       main_->Find(name)->SetEnabled(true);
     }
     for (const char* name : {"fWBxmr40", "fWBxmr07", "fWBxmr08", "fWBxmr12", "fWBxmr14"}) {
