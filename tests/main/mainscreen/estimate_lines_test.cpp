@@ -17,6 +17,12 @@
 #include "platform/workdb/row_source.h"
 #include "tests/main/installation.h"
 
+#ifdef BXMR_LINES_QT
+#include <cstdlib>
+
+#include "platform/forms/qt/qt_backend.h"
+#endif
+
 namespace mainscreen {
 namespace {
 
@@ -90,10 +96,12 @@ class EstimateLines : public startup::Installation {
     }
     WriteRecords("Q/BXMR/PCDNM.BTR", "PCDNM.BTR", records);
 
+    app_ = std::make_unique<forms::Application>(MakeBackend());
+    if (app_->GetBackend().Name() == "headless") driver_ = std::make_unique<forms::Driver>(*app_);
     rows_ = std::make_unique<MappedRows>(*host_);
-    app_.SetRowSourceProvider(rows_.get());
-    b_->app = &app_;
-    main_ = app_.Load<fWBxmr01>("fWBxmr01", *b_).value();
+    app_->SetRowSourceProvider(rows_.get());
+    b_->app = app_.get();
+    main_ = app_->Load<fWBxmr01>("fWBxmr01", *b_).value();
     ASSERT_TRUE(main_->Show(forms::kModeless).ok());
     // As after the confirm of a vehicle.
     main_->SetVehicleEntryState(true);
@@ -102,18 +110,21 @@ class EstimateLines : public startup::Installation {
     }
     for (const char* name : {"fWBxmr40", "fWBxmr07", "fWBxmr08", "fWBxmr12", "fWBxmr14"}) {
       main_->line_windows[name] = [this, name]() -> forms::Form* {
-        core::Result<StandIn*> f = app_.Load<StandIn>(name, name);
+        core::Result<StandIn*> f = app_->Load<StandIn>(name, name);
         return f.ok() ? f.value() : nullptr;
       };
     }
   }
+  // The renderer of the windows; none: headless, driven by the scripted driver.
+  virtual std::unique_ptr<forms::Backend> MakeBackend() { return nullptr; }
+
   void TearDown() override { main_->FindAs<forms::DataControl>("Data1")->SetRowSource(nullptr); }
 
   forms::TextBox& Box(const char* name) { return *main_->FindAs<forms::TextBox>(name); }
   std::string Caption(const char* name) { return main_->FindAs<forms::Label>(name)->Caption(); }
   forms::Grid& Grid() { return *main_->FindAs<forms::Grid>("TDBGrid1"); }
   std::string Focused() {
-    forms::Control* c = app_.Screen().ActiveControl();
+    forms::Control* c = app_->Screen().ActiveControl();
     return c != nullptr ? c->Name() : "";
   }
   std::vector<std::string> BoxTexts() {
@@ -125,16 +136,16 @@ class EstimateLines : public startup::Installation {
 
   // The clerk types a code (and a quantity) and presses Enter in the box given.
   void Enter(std::string_view code, std::string_view quantity = "", const char* enter_in = "") {
-    ASSERT_TRUE(driver_.Focus(Box("txtBuCode")).ok());
+    ASSERT_TRUE(driver_->Focus(Box("txtBuCode")).ok());
     Box("txtBuCode").SetText("");
-    ASSERT_TRUE(driver_.Type(Box("txtBuCode"), code).ok());
+    ASSERT_TRUE(driver_->Type(Box("txtBuCode"), code).ok());
     if (!quantity.empty()) {
-      ASSERT_TRUE(driver_.Focus(Box("txtcount")).ok());
+      ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
       Box("txtcount").SetText("");
-      ASSERT_TRUE(driver_.Type(Box("txtcount"), quantity).ok());
+      ASSERT_TRUE(driver_->Type(Box("txtcount"), quantity).ok());
     }
     const char* box = *enter_in ? enter_in : quantity.empty() ? "txtBuCode" : "txtcount";
-    ASSERT_TRUE(driver_.Press(Box(box), forms::kKeyReturn).ok());
+    ASSERT_TRUE(driver_->Press(Box(box), forms::kKeyReturn).ok());
   }
 
   // Lines written straight into the table.
@@ -164,8 +175,8 @@ class EstimateLines : public startup::Installation {
     return out;
   }
 
-  forms::Application app_;
-  forms::Driver driver_{app_};
+  std::unique_ptr<forms::Application> app_;
+  std::unique_ptr<forms::Driver> driver_;
   std::unique_ptr<MappedRows> rows_;
   fWBxmr01* main_ = nullptr;
 };
@@ -191,8 +202,8 @@ TEST_F(EstimateLines, SingleMatchBecomesALineAtOnce) {
   EXPECT_EQ(Rows(kLineColumns).back(), "2|2|091|CX20002|エアフィルタ||0");
   EXPECT_FALSE(main_->Shinki());
   EXPECT_EQ(Focused(), "txtcount");
-  ASSERT_TRUE(driver_.Type(Box("txtcount"), "12").ok());
-  ASSERT_TRUE(driver_.Press(Box("txtcount"), forms::kKeyReturn).ok());
+  ASSERT_TRUE(driver_->Type(Box("txtcount"), "12").ok());
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
   EXPECT_EQ(Rows(kLineColumns).back(), "2|2|091|CX20002|エアフィルタ|12|0");
   EXPECT_EQ(Box("txtBuCode").Text(), "");
   EXPECT_TRUE(main_->Shinki());
@@ -202,11 +213,11 @@ TEST_F(EstimateLines, SingleMatchBecomesALineAtOnce) {
 TEST_F(EstimateLines, SharedBeginningOffersTheMatchingCodes) {
   for (const char* typed : {"AB1234", "AB1234*"}) {
     std::string label;
-    driver_.OnModal("fWBxmr40", [&](forms::Form& f) {
+    driver_->OnModal("fWBxmr40", [&](forms::Form& f) {
       label = f.FindAs<forms::Label>("Label2")->Caption();
       // The catalogue is not held open across the dialog.
       EXPECT_EQ(b_->g.btr->OpenFileCount(), 0u);
-      app_.Unload(f).IgnoreError();
+      app_->Unload(f).IgnoreError();
     });
     Enter(typed);
     EXPECT_EQ(label, "3") << typed;
@@ -219,7 +230,7 @@ TEST_F(EstimateLines, SharedBeginningOffersTheMatchingCodes) {
     EXPECT_EQ(Box("txtBuCode").Text(), "");
   }
   // The typed quantity goes with the candidates.
-  driver_.OnModal("fWBxmr40", [&](forms::Form& f) { app_.Unload(f).IgnoreError(); });
+  driver_->OnModal("fWBxmr40", [&](forms::Form& f) { app_->Unload(f).IgnoreError(); });
   Enter("AB123", "4");
   EXPECT_EQ(Rows("SELECT SURYO FROM WBXMR40"), (std::vector<std::string>(4, "4")));
 }
@@ -264,7 +275,7 @@ TEST_F(EstimateLines, AppendKeepsTheLimitAndTheDisplayNumbers) {
   // As the other screens do after they changed lines: back to new-line mode.
   ASSERT_TRUE(RefreshMainGrid(*b_).ok());
   EXPECT_EQ(Caption("lblColCount"), "149");
-  app_.DoEvents();
+  app_->DoEvents();
   EXPECT_TRUE(main_->Shinki());
   Enter("CX10001", "1");
   EXPECT_EQ(CountEstimateLines(*b_), 150);
@@ -285,8 +296,8 @@ TEST_F(EstimateLines, DeletionRenumbersLinesAndNotes) {
         b_->g.gdbWork.Execute("INSERT INTO TOKKI_TBL (CID, TOKKIID) VALUES (9, ?)", {t}).ok());
   }
   Reload();
-  ASSERT_TRUE(driver_.ClickCell(Grid(), 1, 2).ok());
-  ASSERT_TRUE(driver_.Click(*main_->Find("CmdDelete")).ok());
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 1, 2).ok());
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
   EXPECT_EQ(Rows("SELECT CID, DSPCID, PARTSNO FROM WBXMR01 ORDER BY CID"),
             (std::vector<std::string>{"1|1|L1", "2|2|L3"}));
   // Line 3 still carries notes number 2: its notes rows stay, renumbered.
@@ -296,8 +307,8 @@ TEST_F(EstimateLines, DeletionRenumbersLinesAndNotes) {
   // The cursor on the line that took the deleted line's number… which is the last one.
   EXPECT_EQ(main_->FindAs<forms::DataControl>("Data1")->Recordset().AbsolutePosition(), 1);
 
-  ASSERT_TRUE(driver_.ClickCell(Grid(), 1, 2).ok());
-  ASSERT_TRUE(driver_.Click(*main_->Find("CmdDelete")).ok());
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 1, 2).ok());
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
   EXPECT_EQ(Rows("SELECT CID, TOKKIID FROM TOKKI_TBL ORDER BY CID"),
             (std::vector<std::string>{"1|1"}));
 }
@@ -308,8 +319,8 @@ TEST_F(EstimateLines, DeletedLineHandsItsNumberToItsCandidateRow) {
   Insert(3, {}, "L2B", "1");
   Insert(4, 3, "L3", "1");
   Reload();
-  ASSERT_TRUE(driver_.ClickCell(Grid(), 1, 2).ok());
-  ASSERT_TRUE(driver_.Click(*main_->Find("CmdDelete")).ok());
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 1, 2).ok());
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
   EXPECT_EQ(Rows("SELECT CID, DSPCID, PARTSNO FROM WBXMR01 ORDER BY CID"),
             (std::vector<std::string>{"1|1|L1", "2|2|L2B", "3|3|L3"}));
   EXPECT_EQ(main_->FindAs<forms::DataControl>("Data1")->Recordset().AbsolutePosition(), 1);
@@ -347,30 +358,30 @@ TEST_F(EstimateLines, QuantitiesByKeysAndUpDownFollowTheTotal) {
   ShowEstimateTotal(*b_);
   EXPECT_EQ(Caption("lblTekiTotal"), "");
   auto* updown = main_->FindAs<forms::UpDown>("UpDown1");
-  ASSERT_TRUE(driver_.ClickCell(Grid(), 0, 2).ok());
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
   EXPECT_FALSE(main_->Shinki());
   EXPECT_EQ(Box("txtBuCode").Text(), "CX10001");
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_.UpDownClick(*updown, true).ok());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_->UpDownClick(*updown, true).ok());
   EXPECT_EQ(Box("txtcount").Text(), "3");
   EXPECT_EQ(Rows("SELECT SURYO, SUBCALC FROM WBXMR01 WHERE CID = 1"),
             (std::vector<std::string>{"3|3840"}));
   EXPECT_EQ(Caption("lblTekiTotal"), "3,840");
-  ASSERT_TRUE(driver_.UpDownClick(*updown, false).ok());
+  ASSERT_TRUE(driver_->UpDownClick(*updown, false).ok());
   EXPECT_EQ(Caption("lblTekiTotal"), "2,560");
   EXPECT_EQ(Focused(), "txtcount");
 
   // Down moves to line 2 and commits line 1; a state-'0' line never counts.
-  ASSERT_TRUE(driver_.Press(Box("txtcount"), forms::kKeyDown).ok());
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyDown).ok());
   EXPECT_EQ(Box("txtBuCode").Text(), "CX20002");
   Box("txtcount").SetText("7");
-  ASSERT_TRUE(driver_.Press(Box("txtcount"), forms::kKeyUp).ok());
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyUp).ok());
   EXPECT_EQ(Rows("SELECT SURYO, SUBCALC FROM WBXMR01 ORDER BY CID"),
             (std::vector<std::string>{"2|2560", "7|3500"}));
   EXPECT_EQ(Caption("lblTekiTotal"), "2,560");
   EXPECT_EQ(Box("txtBuCode").Text(), "CX10001");
 
   // Down to 0 empties the box and the quantity.
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(driver_.UpDownClick(*updown, false).ok());
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(driver_->UpDownClick(*updown, false).ok());
   EXPECT_EQ(Box("txtcount").Text(), "");
   EXPECT_EQ(Rows("SELECT SURYO, SUBCALC FROM WBXMR01 WHERE CID = 1"),
             (std::vector<std::string>{"|0"}));
@@ -380,15 +391,15 @@ TEST_F(EstimateLines, QuantitiesByKeysAndUpDownFollowTheTotal) {
 TEST_F(EstimateLines, TotalAtTheLimitShowsMessageEight) {
   Insert(1, 1, "CX10001", "1", {}, "9,999,999");
   Reload();
-  ASSERT_TRUE(driver_.ClickCell(Grid(), 0, 2).ok());
-  ASSERT_TRUE(driver_.Type(Box("txtcount"), "1").ok());
-  ASSERT_TRUE(driver_.UpDownClick(*main_->FindAs<forms::UpDown>("UpDown1"), false).ok());
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  ASSERT_TRUE(driver_->Type(Box("txtcount"), "1").ok());
+  ASSERT_TRUE(driver_->UpDownClick(*main_->FindAs<forms::UpDown>("UpDown1"), false).ok());
   host_->boxes.clear();
-  ASSERT_TRUE(driver_.UpDownClick(*main_->FindAs<forms::UpDown>("UpDown1"), true).ok());
+  ASSERT_TRUE(driver_->UpDownClick(*main_->FindAs<forms::UpDown>("UpDown1"), true).ok());
   EXPECT_EQ(Caption("lblTekiTotal"), "9,999,999");
   EXPECT_TRUE(BoxTexts().empty());
   Box("txtcount").SetText("9999");
-  ASSERT_TRUE(driver_.UpDownClick(*main_->FindAs<forms::UpDown>("UpDown1"), false).ok());
+  ASSERT_TRUE(driver_->UpDownClick(*main_->FindAs<forms::UpDown>("UpDown1"), false).ok());
   EXPECT_EQ(Rows("SELECT SUBCALC FROM WBXMR01"), (std::vector<std::string>{"99979990002"}));
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kTotalLimit}));
   EXPECT_EQ(Caption("lblTekiTotal"), "9,999,999");
@@ -398,12 +409,12 @@ TEST_F(EstimateLines, EditModeRewritesThePickedLineOnly) {
   Enter("CX10001", "1");
   Enter("CX20002", "2");
   Enter("RX20003", "3");
-  ASSERT_TRUE(driver_.ClickCell(Grid(), 0, 2).ok());
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
   EXPECT_FALSE(main_->Shinki());
   EXPECT_EQ(b_->g.gintCurRow, 1);
   Box("txtBuCode").SetText("");
-  ASSERT_TRUE(driver_.Type(Box("txtBuCode"), "AB12350").ok());
-  ASSERT_TRUE(driver_.Press(Box("txtBuCode"), forms::kKeyReturn).ok());
+  ASSERT_TRUE(driver_->Type(Box("txtBuCode"), "AB12350").ok());
+  ASSERT_TRUE(driver_->Press(Box("txtBuCode"), forms::kKeyReturn).ok());
   EXPECT_TRUE(main_->Shinki());
   EXPECT_EQ(Box("txtBuCode").Text(), "");
   // The next code is a new line; lines 2 and 3 are untouched.
@@ -416,10 +427,10 @@ TEST_F(EstimateLines, EditModeRewritesThePickedLineOnly) {
 TEST_F(EstimateLines, TranslatedLineRefusesANewCodeWithMessageSixteen) {
   Insert(1, 1, "CX10001", "1", {}, "100");
   Reload();
-  ASSERT_TRUE(driver_.ClickCell(Grid(), 0, 2).ok());
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
   Box("txtBuCode").SetText("CX20002");
   Box("txtcount").SetText("2");
-  ASSERT_TRUE(driver_.Click(*main_->Find("CmdInsert")).ok());
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdInsert")).ok());
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNoOverwrite}));
   EXPECT_EQ(Rows("SELECT PARTSNO, SURYO, SUBCALC FROM WBXMR01"),
             (std::vector<std::string>{"CX10001|2|200"}));
@@ -428,11 +439,11 @@ TEST_F(EstimateLines, TranslatedLineRefusesANewCodeWithMessageSixteen) {
   // Enter in the quantity box of an untranslated line writes the quantity, and says so.
   Insert(2, 2, "CX20002", "0");
   Reload();
-  ASSERT_TRUE(driver_.ClickCell(Grid(), 1, 2).ok());
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 1, 2).ok());
   Box("txtBuCode").SetText("RX20003");
-  ASSERT_TRUE(driver_.Focus(Box("txtcount")).ok());
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
   Box("txtcount").SetText("4");
-  ASSERT_TRUE(driver_.Press(Box("txtcount"), forms::kKeyReturn).ok());
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNoOverwrite}));
   EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01 WHERE CID = 2"),
             (std::vector<std::string>{"CX20002|4"}));
@@ -465,12 +476,12 @@ TEST_F(EstimateLines, FlagCellsOpenTheirWindows) {
     std::string shown;
     b_->g.gstrCurBxmrBno.clear();
     if (*c.window) {
-      driver_.OnModal(c.window, [&](forms::Form& f) {
+      driver_->OnModal(c.window, [&](forms::Form& f) {
         shown = f.Name();
-        app_.Unload(f).IgnoreError();
+        app_->Unload(f).IgnoreError();
       });
     }
-    ASSERT_TRUE(driver_.ClickCell(Grid(), c.record, c.col).ok());
+    ASSERT_TRUE(driver_->ClickCell(Grid(), c.record, c.col).ok());
     EXPECT_EQ(shown, c.window) << c.record << "," << c.col;
     EXPECT_EQ(b_->g.gstrCurBxmrBno, c.key) << c.record << "," << c.col;
     EXPECT_EQ(Grid().Col(), 1);
@@ -479,19 +490,58 @@ TEST_F(EstimateLines, FlagCellsOpenTheirWindows) {
   EXPECT_EQ(b_->g.gstrCurSoubetu, "S2");
 
   // The alternative parts beside the main window, kept on top.
-  ASSERT_TRUE(driver_.ClickCell(Grid(), 0, 13).ok());
-  forms::Form* alt = app_.Forms().Find("fWBxmr14");
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 13).ok());
+  forms::Form* alt = app_->Forms().Find("fWBxmr14");
   ASSERT_NE(alt, nullptr);
   EXPECT_TRUE(alt->Visible());
   EXPECT_TRUE(alt->Topmost());
   EXPECT_EQ(b_->g.gstrCurBxmrBno, "123456789012");
   EXPECT_EQ(b_->g.gstrCurPtsName, "フィルタ");
-  app_.Unload(*alt).IgnoreError();
+  app_->Unload(*alt).IgnoreError();
   b_->g.gblnAltNoApply = true;
-  ASSERT_TRUE(driver_.ClickCell(Grid(), 1, 13).ok());
-  EXPECT_EQ(app_.Forms().Find("fWBxmr14"), nullptr);
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 1, 13).ok());
+  EXPECT_EQ(app_->Forms().Find("fWBxmr14"), nullptr);
   EXPECT_EQ(b_->g.gstrCurBxmrBno, "1234567890");
 }
+
+#ifdef BXMR_LINES_QT
+// The same window as the renderer draws it, for looking at: codes of the demo catalogue typed as
+// the clerk types them, one translated line with a price, the total.
+class EstimateLinesOnScreen : public EstimateLines {
+ protected:
+  std::unique_ptr<forms::Backend> MakeBackend() override {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return std::make_unique<forms_qt::QtBackend>();
+  }
+};
+
+TEST_F(EstimateLinesOnScreen, TypedLinesCountAndTotalAreDrawn) {
+  forms::UserInput& in = app_->Input();
+  auto enter = [&](const char* code, const char* quantity) {
+    ASSERT_TRUE(in.Focus(Box("txtBuCode")).ok());
+    ASSERT_TRUE(in.TypeText(code).ok());
+    ASSERT_TRUE(in.Focus(Box("txtcount")).ok());
+    ASSERT_TRUE(in.TypeText(quantity).ok());
+    ASSERT_TRUE(in.PressKey(forms::kKeyReturn).ok());
+  };
+  enter("cx10001", "2");
+  enter("AB12350", "1");
+  enter("RX20003", "4");
+  ASSERT_TRUE(b_->g.gdbWork
+                  .Execute("UPDATE WBXMR01 SET HONFLG = '1', BXMRBNO = '10450-23000-01', "
+                           "TEKIYOU = '    1,280', SUBCALC = 2560 WHERE CID = 1")
+                  .ok());
+  ASSERT_TRUE(RefreshMainGrid(*b_).ok());
+  ShowEstimateTotal(*b_);
+  app_->DoEvents();
+  EXPECT_EQ(Caption("lblColCount"), "3");
+  EXPECT_EQ(Caption("lblTekiTotal"), "2,560");
+  const char* out = std::getenv("BXMR_LINES_SCREENSHOT");
+  const std::string path = out != nullptr ? out : tmp_.At("lines.png");
+  ASSERT_TRUE(app_->GetBackend().Screenshot(*main_, path).ok());
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+#endif
 
 }  // namespace
 }  // namespace mainscreen
