@@ -328,6 +328,65 @@ TEST_F(EstimateLines, DeletedLineHandsItsNumberToItsCandidateRow) {
   EXPECT_EQ(Focused(), "txtBuCode");
 }
 
+TEST_F(EstimateLines, UpAndDownWalkTheLinesFromTheEntryPosition) {
+  Insert(1, 1, "CX10001", "0");
+  Insert(2, 2, "CX20002", "0");
+  Insert(3, 3, "RX20003", "0");
+  ASSERT_TRUE(RefreshMainGrid(*b_).ok());
+  app_->DoEvents();
+  EXPECT_EQ(Caption("lblColCount"), "3");
+  EXPECT_TRUE(main_->Shinki());
+  // From the entry position Up goes to the last line, then up to line 1, where it stays.
+  const char* up_codes[] = {"RX20003", "CX20002", "CX10001", "CX10001"};
+  for (const char* want : up_codes) {
+    ASSERT_TRUE(driver_->Press(Box("txtBuCode"), forms::kKeyUp).ok());
+    EXPECT_EQ(text::vb::Trim(Box("txtBuCode").Text()), want);
+  }
+  EXPECT_EQ(b_->g.gintCurRow, 1);
+  EXPECT_FALSE(main_->Shinki());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_->Press(Box("txtBuCode"), forms::kKeyDown).ok());
+  EXPECT_EQ(b_->g.gintCurRow, 0);
+  EXPECT_EQ(Box("txtBuCode").Text(), "");
+  EXPECT_TRUE(main_->Shinki());
+}
+
+TEST_F(EstimateLines, QuantityBoxTakesDigitsOnlyAndNeedsACode) {
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+  EXPECT_EQ(Focused(), "txtBuCode");  // no quantity without a part code
+  ASSERT_TRUE(driver_->Type(Box("txtBuCode"), "CX10001").ok());
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+  ASSERT_TRUE(driver_->Type(Box("txtcount"), "1a-2.5").ok());
+  EXPECT_EQ(Box("txtcount").Text(), "12.5");
+  EXPECT_EQ(Caption("lblCountTitle"), "数量");
+  EXPECT_EQ(main_->FindAs<forms::Label>("lblCountTitle")->BackColor(), forms::kColorGreen);
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
+  // A new line takes the quantity as typed; a commit into the line rounds it.
+  EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01"), (std::vector<std::string>{"CX10001|12.5"}));
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
+  EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01"), (std::vector<std::string>{"CX10001|13"}));
+}
+
+TEST_F(EstimateLines, ShortCodeInEditModeRestoresTheLine) {
+  Insert(1, 1, "CX10001", "0");
+  ASSERT_TRUE(b_->g.gdbWork.Execute("UPDATE WBXMR01 SET SURYO = 6").ok());
+  Reload();
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  Box("txtBuCode").SetText("CX1");
+  Box("txtcount").SetText("");
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdInsert")).ok());
+  EXPECT_EQ(Box("txtBuCode").Text(), "CX10001");
+  EXPECT_EQ(Box("txtcount").Text(), "6");
+  EXPECT_TRUE(BoxTexts().empty());
+  // A code of the catalogue that is not there: message 13, the line keeps its code.
+  Box("txtBuCode").SetText("CX99999");
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdInsert")).ok());
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNotFound}));
+  EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01"), (std::vector<std::string>{"CX10001|6"}));
+  EXPECT_TRUE(main_->Shinki());
+}
+
 TEST(LineAmount, QuantityTimesPrice) {
   struct Case {
     const char* quantity;
