@@ -79,7 +79,7 @@ class fWBxmr01 : public forms::Form {
   void txtcount_KeyDown(int& key_code);
   void txtcount_KeyPress(int& key_ascii);
   void UpDown1_Click(bool up);
-  void TDBGrid1_RowColChange();
+  void TDBGrid1_RowColChange(int last_row);
   void Data1_Reposition();
   void RunFlagCell(int col);
   void OpenLineWindow(std::string_view name, int modal);

@@ -67,7 +67,7 @@ void fWBxmr01::WireEstimateLines() {
   FindAs<forms::CommandButton>("CmdInsert")->Click = [this] { CmdInsert_Click(); };
   FindAs<forms::CommandButton>("CmdDelete")->Click = [this] { CmdDelete_Click(); };
   auto* grid = FindAs<forms::Grid>("TDBGrid1");
-  grid->RowColChange = [this](int, int) { TDBGrid1_RowColChange(); };
+  grid->RowColChange = [this](int last_row, int) { TDBGrid1_RowColChange(last_row); };
   grid->MouseDown = [](int, int, forms::Twips, forms::Twips) {};
   FindAs<forms::DataControl>("Data1")->Reposition = [this] { Data1_Reposition(); };
 }
@@ -276,7 +276,7 @@ void fWBxmr01::CmdDelete_Click() {
   FindAs<forms::TextBox>("txtBuCode")->SetFocus().IgnoreError();
 }
 
-void fWBxmr01::TDBGrid1_RowColChange() {
+void fWBxmr01::TDBGrid1_RowColChange(int last_row) {
   auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
   auto* count = FindAs<forms::TextBox>("txtcount");
   auto* grid = FindAs<forms::Grid>("TDBGrid1");
@@ -286,7 +286,9 @@ void fWBxmr01::TDBGrid1_RowColChange() {
     bu_code->SetFocus().IgnoreError();
   }
   if (lines.IsEOF() || lines.AbsolutePosition() < 0) {
-    shinki_ = true;
+    // A list that had no current line and still has none (a re-read of an empty list) has not
+    // moved: the mode stays as it is.
+    if (last_row >= 0) shinki_ = true;
   } else {
     bu_code->SetText(lines.Value("PARTSNO").value_or(""));
     count->SetText(Trim(lines.Value("SURYO").value_or("")));
