@@ -387,6 +387,21 @@ TEST_F(EstimateLines, ShortCodeInEditModeRestoresTheLine) {
   EXPECT_TRUE(main_->Shinki());
 }
 
+TEST_F(EstimateLines, PendingLinesReturnToTheTypedState) {
+  Insert(1, 1, "A", "1");
+  Insert(2, 2, "B", "2");
+  Insert(3, 3, "C", "3");
+  std::int16_t state = 0;
+  ResetPendingLines(*b_, state);
+  EXPECT_EQ(Rows("SELECT HONFLG FROM WBXMR01 ORDER BY CID"),
+            (std::vector<std::string>{"1", "0", "3"}));
+  state = 1;
+  ResetPendingLines(*b_, state);
+  EXPECT_EQ(Rows("SELECT HONFLG FROM WBXMR01 ORDER BY CID"),
+            (std::vector<std::string>{"1", "0", "0"}));
+  EXPECT_EQ(state, 1);
+}
+
 TEST(LineAmount, QuantityTimesPrice) {
   struct Case {
     const char* quantity;
