@@ -107,7 +107,11 @@ void fWBxmr01::txtBuCode_KeyDown(int& key_code) {
 void fWBxmr01::txtBuCode_KeyPress(int& key_ascii) {
   auto* box = FindAs<forms::TextBox>("txtBuCode");
   const std::string upper = text::vb::UCase(box->Text());
-  if (upper != box->Text()) box->SetText(upper);
+  if (upper != box->Text()) {
+    const int caret = box->SelStart();
+    box->SetText(upper);
+    box->SetSelStart(caret);
+  }
   if (key_ascii >= 'a' && key_ascii <= 'z') key_ascii -= 32;
 }
 

@@ -235,6 +235,15 @@ TEST_F(EstimateLines, SharedBeginningOffersTheMatchingCodes) {
   EXPECT_EQ(Rows("SELECT SURYO FROM WBXMR40"), (std::vector<std::string>(4, "4")));
 }
 
+TEST_F(EstimateLines, PartCodeBoxShowsCapitals) {
+  ASSERT_TRUE(driver_->Focus(Box("txtBuCode")).ok());
+  Box("txtBuCode").SetText("ab");  // a lower-case text already there
+  Box("txtBuCode").SetSelStart(2);
+  ASSERT_TRUE(driver_->Type(Box("txtBuCode"), "c12xyz").ok());
+  EXPECT_EQ(Box("txtBuCode").Text(), "ABC12XY");  // 7 characters at most
+  EXPECT_EQ(main_->FindAs<forms::Label>("lblBuCodeTitle")->BackColor(), forms::kColorGreen);
+}
+
 TEST_F(EstimateLines, UnknownCodeIsReportedAndNothingIsAdded) {
   for (const char* typed : {"QQ999", "ZZZZZ", "AB1236"}) {
     Enter(typed);
