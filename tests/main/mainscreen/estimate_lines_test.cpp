@@ -377,6 +377,29 @@ TEST_F(EstimateLines, QuantityBoxTakesDigitsOnlyAndNeedsACode) {
   EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01"), (std::vector<std::string>{"CX10001|13"}));
 }
 
+TEST_F(EstimateLines, EnterInTheQuantityBoxWritesAndGoesToTheNextLine) {
+  Insert(1, 1, "CX10001", "0");
+  Insert(2, 2, "CX20002", "0");
+  ASSERT_TRUE(RefreshMainGrid(*b_).ok());  // the count shows 2
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+  ASSERT_TRUE(driver_->Type(Box("txtcount"), "5").ok());
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
+  EXPECT_EQ(Rows("SELECT SURYO FROM WBXMR01 ORDER BY CID"), (std::vector<std::string>{"5", ""}));
+  EXPECT_EQ(Box("txtBuCode").Text(), "CX20002");
+  EXPECT_EQ(b_->g.gintCurRow, 2);
+  EXPECT_FALSE(main_->Shinki());
+  EXPECT_EQ(Focused(), "txtBuCode");
+  // From the last line the same Enter ends after it, in new-line mode.
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+  ASSERT_TRUE(driver_->Type(Box("txtcount"), "1").ok());
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
+  EXPECT_EQ(Rows("SELECT SURYO FROM WBXMR01 ORDER BY CID"), (std::vector<std::string>{"5", "1"}));
+  EXPECT_TRUE(main_->Shinki());
+  EXPECT_EQ(Box("txtBuCode").Text(), "");
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
 TEST_F(EstimateLines, ShortCodeInEditModeRestoresTheLine) {
   Insert(1, 1, "CX10001", "0");
   ASSERT_TRUE(b_->g.gdbWork.Execute("UPDATE WBXMR01 SET SURYO = 6").ok());
