@@ -1,0 +1,413 @@
+#include "main/mainscreen/estimate_lines.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "main/mainscreen/bas_wbxmr01.h"
+#include "main/mainscreen/fwbxmr01.h"
+#include "main/startup/bas_btrieve.h"
+#include "main/startup/bas_common.h"
+#include "main/startup/form_layout.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/grid.h"
+#include "platform/text/vb.h"
+#include "platform/workdb/database.h"
+
+namespace mainscreen {
+namespace {
+
+using recmgr::PcdnmRecord;
+using text::vb::Trim;
+
+fWBxmr01* Main(startup::Bxmr& b) {
+  if (b.app == nullptr) return nullptr;
+  return dynamic_cast<fWBxmr01*>(b.app->Forms().Find("fWBxmr01"));
+}
+
+template <class T>
+T* Ctl(startup::Bxmr& b, std::string_view name) {
+  fWBxmr01* f = Main(b);
+  return f != nullptr ? f->FindAs<T>(name) : nullptr;
+}
+
+forms::Recordset* Lines(startup::Bxmr& b) {
+  auto* data = Ctl<forms::DataControl>(b, "Data1");
+  return data != nullptr ? &data->Recordset() : nullptr;
+}
+
+void Focus(startup::Bxmr& b, std::string_view name) {
+  if (forms::Control* c = Ctl<forms::Control>(b, name)) c->SetFocus().IgnoreError();
+}
+
+void SetText(startup::Bxmr& b, std::string_view name, std::string_view value) {
+  if (auto* t = Ctl<forms::TextBox>(b, name)) t->SetText(value);
+}
+
+std::string TextOf(startup::Bxmr& b, std::string_view name) {
+  auto* t = Ctl<forms::TextBox>(b, name);
+  return t != nullptr ? t->Text() : std::string();
+}
+
+void SetCaption(startup::Bxmr& b, std::string_view name, std::string_view value) {
+  if (auto* l = Ctl<forms::Label>(b, name)) l->SetCaption(value);
+}
+
+void RefreshData1(startup::Bxmr& b) {
+  if (auto* data = Ctl<forms::DataControl>(b, "Data1")) data->Refresh().IgnoreError();
+}
+
+void RepaintGrid(startup::Bxmr& b) {
+  if (auto* grid = Ctl<forms::Grid>(b, "TDBGrid1")) grid->Refresh();
+}
+
+std::unique_ptr<workdb::Recordset> Open(
+    startup::Bxmr& b, std::string_view sql, const std::vector<workdb::Value>& params = {},
+    workdb::RecordsetType type = workdb::RecordsetType::kDynaset) {
+  core::Result<std::unique_ptr<workdb::Recordset>> rs =
+      b.g.gdbWork.OpenRecordset(sql, type, params);
+  return rs.ok() ? std::move(rs).value() : nullptr;
+}
+
+// A field as text, "" for Null or a failed read.
+std::string FieldText(const workdb::Recordset& rs, std::string_view name) {
+  core::Result<workdb::Value> v = rs.Fields(name);
+  return v.ok() ? v.value().ToDisplay() : std::string();
+}
+
+// The whole number that a price or quantity text reads as: blanks and thousands separators
+// dropped, rounded half away from zero; a text that is no number gives its leading digits.
+std::int64_t WholeNumber(std::string_view text) {
+  std::string digits;
+  for (char c : text) {
+    if (c != ' ' && c != ',') digits += c;
+  }
+  if (digits.empty()) return 0;
+  return static_cast<std::int64_t>(std::llround(text::vb::Val(digits)));
+}
+
+}  // namespace
+
+int CountEstimateLines(startup::Bxmr& b) {
+  auto rs = Open(b, "SELECT COUNT(*) AS N FROM WBXMR01;", {}, workdb::RecordsetType::kForwardOnly);
+  if (!rs || rs->Eof()) return 0;
+  core::Result<std::int64_t> n = rs->Integer("N");
+  return n.ok() ? static_cast<int>(n.value()) : 0;
+}
+
+void AddEstimateLine(startup::Bxmr& b, std::string& part_code, std::string& quantity) {
+  const std::string name = b.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME);
+  auto rs = Open(b, "SELECT * FROM WBXMR01 ORDER BY CID;");
+  if (rs) {
+    int display = 1;
+    if (rs->Eof()) {
+      b.g.gintCurRow = 1;
+    } else {
+      rs->MoveLast().IgnoreError();
+      b.g.gintCurRow = static_cast<std::int16_t>(rs->RecordCount() + 1);
+      if (b.g.gintCurRow > kMaxEstimateLines) {
+        ShowMessage(b, kMsgTooManyLines);
+        Focus(b, "txtBuCode");
+        return;
+      }
+      // Candidate rows without a display number belong to the numbered line above them.
+      // An estimate of candidate rows only starts its numbers at 1.
+      for (; !rs->Bof(); rs->MovePrevious().IgnoreError()) {
+        const std::string d = Trim(FieldText(*rs, "DSPCID"));
+        if (!d.empty()) {
+          display = static_cast<int>(text::vb::Val(d)) + 1;
+          break;
+        }
+      }
+    }
+    if (rs->AddNew().ok()) {
+      rs->SetField("CID", b.g.gintCurRow).IgnoreError();
+      rs->SetField("DSPCID", display).IgnoreError();
+      rs->SetField("SHOCODE", b.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE)).IgnoreError();
+      rs->SetField("PARTSNO", part_code).IgnoreError();
+      rs->SetField("SURYO", quantity).IgnoreError();
+      rs->SetField("PTSNAME", name).IgnoreError();
+      rs->SetField("HONFLG", "0").IgnoreError();
+      rs->Update().IgnoreError();
+    }
+    rs->Close();
+  }
+  RefreshData1(b);
+}
+
+std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::string& quantity) {
+  if (!b.g.btr) {
+    startup::ShowBtrieveError(b, recmgr::kStatusInactive);
+    return -1;
+  }
+  startup::PosBlock& block = b.g.gbytPosBlock;
+  const std::int16_t open = startup::OpenCatalog(b, block, "PCDNM.BTR", b.g.gudtPcdnm.span());
+  if (open != 0) {
+    startup::ShowBtrieveError(b, open);
+    return -1;
+  }
+  std::int16_t result = 0;
+  if (startup::AnsiRight(code, 1).value_or("") == "*") {
+    code = startup::AnsiLeft(code, startup::AnsiLen(code) - 1).value_or(code);
+  }
+  const std::int32_t n = startup::AnsiLen(code);
+  const std::string beginning = code;
+  if (n < 7) code = startup::AnsiLeft(code + std::string(7, ' '), 7).value_or(code);
+  if (Trim(quantity).empty()) quantity = "0";
+
+  std::string key = code;
+  std::int16_t status =
+      startup::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, block, b.g.gudtPcdnm.span(), key, 1);
+  bool closed = false;
+  if (status != 0) {
+    // Nothing at or after the typed code: no code starts with it either.
+    result = 1;
+  } else {
+    int k = 1;
+    recmgr::RecordBuffer<PcdnmRecord> kept;
+    if (b.g.gdbWork.Execute("DELETE FROM WBXMR40").ok()) {
+      auto rs = Open(b, "WBXMR40", {}, workdb::RecordsetType::kTable);
+      const std::int64_t suryo = static_cast<std::int64_t>(text::vb::Val(quantity));
+      while (rs && status == 0) {
+        const std::string parts_no = b.g.gudtPcdnm.Get(PcdnmRecord::kPARTSNO);
+        if (startup::AnsiLeft(parts_no, n).value_or("") != beginning) break;
+        if (rs->AddNew().ok()) {
+          rs->SetField("WBXMR40ID", k).IgnoreError();
+          rs->SetField("PCODE", parts_no).IgnoreError();
+          rs->SetField("SURYO", suryo).IgnoreError();
+          rs->SetField("PNAME", b.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME)).IgnoreError();
+          rs->Update().IgnoreError();
+        }
+        code = parts_no;
+        kept = b.g.gudtPcdnm;
+        ++k;
+        key = code;
+        status = startup::ReadCatalog(b, recmgr::kOpGetNext, block, b.g.gudtPcdnm.span(), key, 1);
+      }
+      if (rs) rs->Close();
+    } else {
+      result = -1;
+    }
+    const int m = k - 1;
+    if (m == 0 && result == 0) {
+      result = 1;
+    } else if (m == 1) {
+      b.g.gudtPcdnm = kept;
+      std::string line_quantity = quantity == "0" ? std::string() : quantity;
+      AddEstimateLine(b, code, line_quantity);
+      if (b.g.gintCurRow <= kMaxEstimateLines) {
+        if (forms::Recordset* lines = Lines(b)) lines->Move(b.g.gintCurRow - 1).IgnoreError();
+      }
+      if (auto* count = Ctl<forms::TextBox>(b, "txtcount")) {
+        count->SetEnabled(true);
+        count->SetFocus().IgnoreError();
+      }
+    } else if (m >= 2) {
+      startup::CloseCatalog(b, block, b.g.gudtPcdnm.span());
+      closed = true;
+      Focus(b, "txtBuCode");
+      SetText(b, "txtBuCode", "");
+      SetText(b, "txtcount", "");
+      fWBxmr01* main = Main(b);
+      auto loader = main != nullptr ? main->line_windows.find("fWBxmr40")
+                                    : decltype(main->line_windows)::iterator{};
+      if (main != nullptr && loader != main->line_windows.end()) {
+        if (forms::Form* dialog = loader->second()) {
+          startup::RestoreFormPos(b, "fWBxmr40");
+          if (auto* label = dialog->FindAs<forms::Label>("Label2")) {
+            label->SetCaption(std::to_string(m));
+          }
+          dialog->Show(forms::kModal).IgnoreError();
+        }
+      }
+    }
+  }
+  if (!closed) startup::CloseCatalog(b, block, b.g.gudtPcdnm.span());
+  return result;
+}
+
+void InsertPartCode(startup::Bxmr& b) {
+  if (forms::Recordset* lines = Lines(b); lines != nullptr && lines->AbsolutePosition() >= 0) {
+    // A second Enter on the code just added leads to its quantity instead of adding it twice.
+    if (Trim(lines->Value("PARTSNO").value_or("")) == Trim(TextOf(b, "txtBuCode"))) {
+      if (auto* count = Ctl<forms::TextBox>(b, "txtcount")) {
+        count->SetEnabled(true);
+        count->SetFocus().IgnoreError();
+      }
+      return;
+    }
+  }
+  std::string code = Trim(TextOf(b, "txtBuCode"));
+  std::string quantity = Trim(TextOf(b, "txtcount"));
+  if (code.empty()) {
+    Focus(b, "txtBuCode");
+    return;
+  }
+  const std::int16_t result = FillWbxmr40FromPcdnm(b, code, quantity);
+  if (result == 1) {
+    ShowMessage(b, kMsgPartCodeNotFound);
+    Focus(b, "txtBuCode");
+    SetText(b, "txtBuCode", "");
+    SetText(b, "txtcount", "");
+  }
+  // The count comes from the table: gintCurRow only holds it after an append.
+  const int rows = CountEstimateLines(b);
+  SetCaption(b, "lblColCount", rows > 0 ? std::to_string(rows) : "");
+}
+
+std::int64_t LineAmount(std::string_view quantity_text, std::string_view price_text,
+                        std::string& suryo) {
+  suryo = Trim(quantity_text).empty() ? std::string()
+                                      : text::vb::Format(text::vb::Val(quantity_text), "####");
+  const std::int64_t quantity = Trim(suryo).empty() ? 0 : WholeNumber(suryo);
+  const std::int64_t price = Trim(price_text).empty() ? 0 : WholeNumber(price_text);
+  return quantity * price;
+}
+
+void CommitQuantity(startup::Bxmr& b) {
+  forms::Recordset* lines = Lines(b);
+  if (lines == nullptr || lines->AbsolutePosition() < 0) return;
+  std::string suryo;
+  const std::int64_t amount =
+      LineAmount(TextOf(b, "txtcount"), lines->Value("TEKIYOU").value_or(""), suryo);
+  lines->SetValue("SURYO", suryo).IgnoreError();
+  lines->SetValue("SUBCALC", std::to_string(amount)).IgnoreError();
+}
+
+void ShowEstimateTotal(startup::Bxmr& b) {
+  std::int64_t total = 0;
+  if (auto rs = Open(b, "SELECT SUM(SUBCALC) AS TOTAL  FROM WBXMR01  WHERE HONFLG <> '0' ;", {},
+                     workdb::RecordsetType::kForwardOnly);
+      rs && !rs->Eof()) {
+    core::Result<workdb::Value> v = rs->Fields("TOTAL");
+    if (v.ok() && !v.value().IsNull()) total = v.value().AsInteger().value_or(0);
+  }
+  std::string shown;
+  if (total >= 10'000'000) {
+    ShowMessage(b, kMsgTotalTooLarge);
+    shown = "9,999,999";
+  } else if (total >= 1) {
+    shown = text::vb::Format(static_cast<double>(total), "#,###,###,###");
+  }
+  SetCaption(b, "lblTekiTotal", shown);
+}
+
+core::Status RefreshMainGrid(startup::Bxmr& b) {
+  auto* data = Ctl<forms::DataControl>(b, "Data1");
+  if (data == nullptr) return core::Status(forms::kErrNoCurrentRecord, "Data1");
+  if (core::Status s = data->Refresh(); !s.ok()) return s;
+  const int rows = data->Recordset().RecordCount();
+  SetCaption(b, "lblColCount", rows > 0 ? std::to_string(rows) : "");
+  if (fWBxmr01* main = Main(b)) main->MovePastLastLine();
+  SetText(b, "txtBuCode", "");
+  SetText(b, "txtcount", "");
+  SetCaption(b, "lblBBango", "");
+  SaveYearAndVin(b);
+  return core::Status();
+}
+
+void ResetPendingLines(startup::Bxmr& b, std::int16_t& state) {
+  auto rs = Open(b, state == 0 ? "SELECT * FROM WBXMR01  WHERE HONFLG = '2';"
+                               : "SELECT * FROM WBXMR01  WHERE HONFLG = '3';");
+  for (; rs && !rs->Eof(); rs->MoveNext().IgnoreError()) {
+    if (!rs->Edit().ok()) continue;
+    rs->SetField("HONFLG", "0").IgnoreError();
+    rs->Update().IgnoreError();
+  }
+}
+
+void MoveToLine(startup::Bxmr& b, int key_code) {
+  forms::Recordset* lines = Lines(b);
+  if (lines == nullptr) return;
+  b.g.gintRowCount = static_cast<std::int16_t>(lines->RecordCount());
+  b.g.gintCurRow = static_cast<std::int16_t>(lines->AbsolutePosition() + 1);
+  if (key_code == 38 && !(lines->IsBOF() && !lines->IsEOF())) {
+    if (b.g.gintCurRow > 1) {
+      lines->MovePrevious().IgnoreError();
+    } else if (b.g.gintCurRow == 1) {
+      lines->MoveFirst().IgnoreError();
+    } else if (b.g.gintRowCount > 0) {
+      lines->MoveLast().IgnoreError();
+    }
+  } else if (key_code == 40 && b.g.gintRowCount >= 1 && !lines->IsEOF()) {
+    lines->MoveNext().IgnoreError();
+  }
+  b.g.gintCurRow = static_cast<std::int16_t>(lines->AbsolutePosition() + 1);
+  if (b.g.gintCurRow > 0) {
+    SetText(b, "txtBuCode", lines->Value("PARTSNO").value_or(""));
+    SetText(b, "txtcount", Trim(lines->Value("SURYO").value_or("")));
+    SetCaption(b, "lblBBango", lines->Value("BXMRBNO").value_or(""));
+  } else {
+    SetText(b, "txtBuCode", "");
+    SetText(b, "txtcount", "");
+    SetCaption(b, "lblBBango", "");
+  }
+}
+
+void DeleteLine(startup::Bxmr& b) {
+  const int n = b.g.gintCurRow;
+  std::string display;
+  if (auto rs = Open(b, "SELECT * FROM WBXMR01  WHERE CID = ?;", {n}); rs && !rs->Eof()) {
+    display = FieldText(*rs, "DSPCID");
+    core::Result<workdb::Value> t = rs->Fields("TOKKIID");
+    const std::int64_t tokki =
+        t.ok() && !t.value().IsNull() ? t.value().AsInteger().value_or(0) : 0;
+    rs->Close();
+    b.g.gdbWork.Execute("DELETE FROM  WBXMR01  WHERE CID = ?;", {n}).IgnoreError();
+    // Notes rows shared with another line stay with it.
+    auto others = Open(b, "SELECT * FROM WBXMR01 WHERE TOKKIID = ?;", {tokki});
+    if (others && others->Eof()) {
+      others->Close();
+      b.g.gdbWork.Execute("DELETE FROM  TOKKI_TBL  WHERE TOKKIID = ?;", {tokki}).IgnoreError();
+    }
+  }
+  if (!Trim(display).empty()) {
+    // The first candidate row of a numbered line becomes the numbered line.
+    auto next = Open(b, "SELECT * FROM WBXMR01  WHERE CID = ? AND DSPCID IS NULL;", {n + 1});
+    if (next && !next->Eof() && next->Edit().ok()) {
+      next->SetField("DSPCID", static_cast<std::int64_t>(text::vb::Val(display))).IgnoreError();
+      next->Update().IgnoreError();
+    }
+  }
+  RefreshData1(b);
+  RepaintGrid(b);
+}
+
+void RenumberCids(startup::Bxmr& b) {
+  auto rs = Open(b, "SELECT * FROM WBXMR01 ORDER BY CID;");
+  if (rs) {
+    if (rs->Eof()) {
+      b.g.gintRowCount = 0;
+      SetCaption(b, "lblColCount", "");
+    } else {
+      int c = 1;
+      int d = 1;
+      for (; !rs->Eof(); rs->MoveNext().IgnoreError()) {
+        if (!rs->Edit().ok()) continue;
+        rs->SetField("CID", c).IgnoreError();
+        if (!Trim(FieldText(*rs, "DSPCID")).empty()) {
+          rs->SetField("DSPCID", d).IgnoreError();
+          ++d;
+        }
+        rs->Update().IgnoreError();
+        ++c;
+      }
+      b.g.gintRowCount = static_cast<std::int16_t>(c - 1);
+      SetCaption(b, "lblColCount", std::to_string(c - 1));
+    }
+    rs->Close();
+  }
+  RefreshData1(b);
+}
+
+void RenumberTokkiCids(startup::Bxmr& b) {
+  auto rs = Open(b, "TOKKI_TBL", {}, workdb::RecordsetType::kTable);
+  int c = 1;
+  for (; rs && !rs->Eof(); rs->MoveNext().IgnoreError()) {
+    if (!rs->Edit().ok()) continue;
+    rs->SetField("CID", c++).IgnoreError();
+    rs->Update().IgnoreError();
+  }
+}
+
+}  // namespace mainscreen

@@ -1,0 +1,387 @@
+// The estimate-line handlers of the main window: the part-code and quantity boxes, the up-down
+// buttons, the insert and delete commands and the grid's row and flag-cell actions.
+#include <cmath>
+#include <string>
+
+#include "main/mainscreen/bas_wbxmr01.h"
+#include "main/mainscreen/estimate_lines.h"
+#include "main/mainscreen/fwbxmr01.h"
+#include "main/startup/bas_btrieve.h"
+#include "main/startup/bas_common.h"
+#include "main/startup/form_layout.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/grid.h"
+#include "platform/text/vb.h"
+
+namespace mainscreen {
+namespace {
+
+using text::vb::Trim;
+
+constexpr char kMsgPanel[] = "Msg";
+
+// Grid columns of the flag cells.
+constexpr int kColAltFlag = 13;
+constexpr int kColShiFlag = 14;
+constexpr int kColTokkiFlag = 15;
+constexpr int kColHanFlag = 16;
+constexpr int kColDspCid = 1;
+
+// The goods number without hyphens: characters 1-5, 7-11 and 13-14 of AAAAA-BBBBB-CC.
+std::string KeyFromBxmrNo(const std::string& no) {
+  using text::vb::Mid;
+  return Mid(no, 1, 5) + Mid(no, 7, 5) + Mid(no, 13, 2);
+}
+// The successor number without its parenthesis and hyphens: (AAAAA-BBBBB-CC).
+std::string KeyFromAltNo(const std::string& no) {
+  using text::vb::Mid;
+  return Mid(no, 2, 5) + Mid(no, 8, 5) + Mid(no, 14, 2);
+}
+// The same positions counted in Shift-JIS bytes.
+std::string KeyFromAltNoBytes(const std::string& no) {
+  auto mid = [&](int start, int n) { return startup::AnsiMid(no, start, n).value_or(""); };
+  return mid(2, 5) + mid(8, 5) + mid(14, 2);
+}
+std::string FirstByte(const std::string& s) { return startup::AnsiLeft(s, 1).value_or(""); }
+
+}  // namespace
+
+void fWBxmr01::WireEstimateLines() {
+  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
+  bu_code->GotFocus = [this] { txtBuCode_GotFocus(); };
+  bu_code->KeyDown = [this](int& key_code, int) { txtBuCode_KeyDown(key_code); };
+  bu_code->KeyPress = [this](int& key_ascii) { txtBuCode_KeyPress(key_ascii); };
+  bu_code->LostFocus = [this] {
+    FindAs<forms::Label>("lblBuCodeTitle")->SetBackColor(forms::kColorButtonFace);
+  };
+  auto* count = FindAs<forms::TextBox>("txtcount");
+  count->GotFocus = [this] { txtcount_GotFocus(); };
+  count->KeyDown = [this](int& key_code, int) { txtcount_KeyDown(key_code); };
+  count->KeyPress = [this](int& key_ascii) { txtcount_KeyPress(key_ascii); };
+  count->LostFocus = [this] {
+    FindAs<forms::Label>("lblCountTitle")->SetBackColor(forms::kColorButtonFace);
+  };
+  auto* updown = FindAs<forms::UpDown>("UpDown1");
+  updown->UpClick = [this] { UpDown1_Click(true); };
+  updown->DownClick = [this] { UpDown1_Click(false); };
+  FindAs<forms::CommandButton>("CmdInsert")->Click = [this] { CmdInsert_Click(); };
+  FindAs<forms::CommandButton>("CmdDelete")->Click = [this] { CmdDelete_Click(); };
+  auto* grid = FindAs<forms::Grid>("TDBGrid1");
+  grid->RowColChange = [this](int last_row, int) { TDBGrid1_RowColChange(last_row); };
+  grid->MouseDown = [](int, int, forms::Twips, forms::Twips) {};
+  FindAs<forms::DataControl>("Data1")->Reposition = [this] { Data1_Reposition(); };
+}
+
+void fWBxmr01::MovePastLastLine() {
+  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  lines.SetAbsolutePosition(lines.RecordCount()).IgnoreError();
+  shinki_ = true;
+}
+
+void fWBxmr01::ClearEntryFields() {
+  FindAs<forms::TextBox>("txtBuCode")->SetText("");
+  FindAs<forms::TextBox>("txtcount")->SetText("");
+  FindAs<forms::Label>("lblBBango")->SetCaption("");
+}
+
+void fWBxmr01::txtBuCode_GotFocus() {
+  FindAs<forms::Label>("lblBuCodeTitle")->SetBackColor(forms::kColorGreen);
+  FindAs<forms::StatusBar>("StatusBar1")
+      ->SetPanelText(kMsgPanel, "部品コードを入力して下さい．")
+      .IgnoreError();
+  App().DoEvents();
+}
+
+void fWBxmr01::txtBuCode_KeyDown(int& key_code) {
+  if (key_code == forms::kKeyUp || key_code == forms::kKeyDown) {
+    MoveToLine(b_, key_code);
+  } else if (key_code == forms::kKeyReturn) {
+    b_.g.gblnBuCodeEnter = true;
+    insert_key_code_ = 13;
+    CmdInsert_Click();
+    App().DoEvents();
+    b_.g.gblnBuCodeEnter = false;
+  }
+}
+
+void fWBxmr01::txtBuCode_KeyPress(int& key_ascii) {
+  auto* box = FindAs<forms::TextBox>("txtBuCode");
+  const std::string upper = text::vb::UCase(box->Text());
+  if (upper != box->Text()) {
+    const int caret = box->SelStart();
+    box->SetText(upper);
+    box->SetSelStart(caret);
+  }
+  if (key_ascii >= 'a' && key_ascii <= 'z') key_ascii -= 32;
+}
+
+void fWBxmr01::CmdInsert_Click() {
+  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
+  auto* count = FindAs<forms::TextBox>("txtcount");
+  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  if (shinki_) {
+    InsertPartCode(b_);
+    if (!Trim(count->Text()).empty()) {
+      ClearEntryFields();
+      MovePastLastLine();
+      if (App().Forms().Count() == 1) bu_code->SetFocus().IgnoreError();
+    }
+  } else if (lines.AbsolutePosition() >= 0) {
+    const std::string box = bu_code->Text();
+    const std::string parts_no = lines.Value("PARTSNO").value_or("");
+    if (Trim(box).empty()) {
+      bu_code->SetFocus().IgnoreError();
+    } else if (startup::AnsiLen(Trim(box)) < 5) {
+      bu_code->SetText(parts_no);
+      count->SetText(lines.Value("SURYO").value_or(""));
+    } else if (parts_no != box && lines.Value("HONFLG").value_or("") == "0") {
+      std::string key = box;
+      if (FindPartCode(b_, key) == 0) {
+        using recmgr::PcdnmRecord;
+        lines.SetValue("PARTSNO", b_.g.gudtPcdnm.Get(PcdnmRecord::kPARTSNO)).IgnoreError();
+        lines.SetValue("PTSNAME", b_.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME)).IgnoreError();
+        lines.SetValue("SHOCODE", b_.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE)).IgnoreError();
+      } else {
+        ShowMessage(b_, kMsgPartCodeNotFound);
+      }
+      MovePastLastLine();
+      ClearEntryFields();
+      bu_code->SetFocus().IgnoreError();
+    } else {
+      // A translated line keeps its code; the clerk is told so rather than losing the typed one.
+      if (Trim(parts_no) != Trim(box)) ShowMessage(b_, kMsgNoOverwrite);
+      CommitQuantity(b_);
+      ShowEstimateTotal(b_);
+      if (insert_key_code_ == 13) {
+        count->SetFocus().IgnoreError();
+      } else {
+        MovePastLastLine();
+        ClearEntryFields();
+        bu_code->SetFocus().IgnoreError();
+      }
+    }
+  }
+  insert_key_code_ = 0;
+}
+
+void fWBxmr01::txtcount_GotFocus() {
+  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
+  if (Trim(bu_code->Text()).empty()) {
+    // A quantity is never entered without a part code.
+    if (bu_code->Enabled()) bu_code->SetFocus().IgnoreError();
+    return;
+  }
+  FindAs<forms::Label>("lblCountTitle")->SetBackColor(forms::kColorGreen);
+  FindAs<forms::StatusBar>("StatusBar1")
+      ->SetPanelText(kMsgPanel, "数量を入力して下さい．")
+      .IgnoreError();
+}
+
+void fWBxmr01::txtcount_KeyPress(int& key_ascii) {
+  const bool pass = (key_ascii >= '0' && key_ascii <= '9') || key_ascii == '.' ||
+                    key_ascii == forms::kKeyBack || key_ascii == forms::kKeyReturn;
+  if (!pass) key_ascii = 0;
+}
+
+void fWBxmr01::txtcount_KeyDown(int& key_code) {
+  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
+  auto* count = FindAs<forms::TextBox>("txtcount");
+  auto* data = FindAs<forms::DataControl>("Data1");
+  forms::Recordset& lines = data->Recordset();
+  if (key_code == forms::kKeyUp || key_code == forms::kKeyDown) {
+    count->SetSelStart(0);
+    const int cid = lines.AbsolutePosition() >= 0
+                        ? static_cast<int>(text::vb::Val(lines.Value("CID").value_or("")))
+                        : 0;
+    CommitQuantity(b_);
+    data->Refresh().IgnoreError();
+    lines.Move(cid - 1).IgnoreError();
+    MoveToLine(b_, key_code);
+    if (lines.IsEOF()) bu_code->SetFocus().IgnoreError();
+  } else if (key_code == forms::kKeyReturn) {
+    if (shinki_ && !b_.g.gblnBuCodeEnter) {
+      insert_key_code_ = 13;
+      CmdInsert_Click();
+    } else {
+      if (lines.AbsolutePosition() >= 0 && !Trim(bu_code->Text()).empty() &&
+          Trim(bu_code->Text()) != Trim(lines.Value("PARTSNO").value_or(""))) {
+        // Enter here writes the quantity only; the changed code is not taken silently.
+        ShowMessage(b_, kMsgNoOverwrite);
+      }
+      CommitQuantity(b_);
+      bu_code->SetText("");
+      count->SetText("");
+      data->Refresh().IgnoreError();
+      FindAs<forms::Grid>("TDBGrid1")->Refresh();
+    }
+    const double shown = text::vb::Val(FindAs<forms::Label>("lblColCount")->Caption());
+    if (shown > b_.g.gintCurRow && b_.g.gintCurRow > 0) {
+      lines.Move(b_.g.gintCurRow).IgnoreError();
+    } else {
+      ClearEntryFields();
+      MovePastLastLine();
+    }
+    bu_code->SetFocus().IgnoreError();
+    App().DoEvents();
+  }
+  ShowEstimateTotal(b_);
+}
+
+void fWBxmr01::UpDown1_Click(bool up) {
+  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
+  auto* count = FindAs<forms::TextBox>("txtcount");
+  if (Trim(count->Text()).empty() && Trim(bu_code->Text()).empty()) {
+    bu_code->SetFocus().IgnoreError();
+    return;
+  }
+  // Halves to the even neighbour, as the runtime's rounding of a quantity does.
+  const double n = std::nearbyint(text::vb::Val(count->Text()));
+  if (up) {
+    if (n >= 0 && n <= 9998) count->SetText(std::to_string(static_cast<int>(n) + 1));
+  } else if (n >= 1 && n <= 9999) {
+    count->SetText(n - 1 < 1 ? std::string() : std::to_string(static_cast<int>(n) - 1));
+  } else if (n == 0) {
+    count->SetText("");
+  }
+  if (FindAs<forms::DataControl>("Data1")->Recordset().AbsolutePosition() >= 0) {
+    CommitQuantity(b_);
+  }
+  App().DoEvents();
+  ShowEstimateTotal(b_);
+  count->SetFocus().IgnoreError();
+}
+
+void fWBxmr01::CmdDelete_Click() {
+  auto* data = FindAs<forms::DataControl>("Data1");
+  forms::Recordset& lines = data->Recordset();
+  if (CountEstimateLines(b_) >= 1) {
+    b_.g.gintCurRow = static_cast<std::int16_t>(lines.AbsolutePosition() + 1);
+    data->Refresh().IgnoreError();
+  }
+  DeleteLine(b_);
+  RenumberCids(b_);
+  RenumberTokkiCids(b_);
+  const int row = b_.g.gintCurRow;
+  const int rows = b_.g.gintRowCount;
+  if (rows > 0) {
+    if (row > 1 && row < rows) {
+      lines.MoveFirst().IgnoreError();
+      lines.Move(row - 1).IgnoreError();
+    } else if (row > 1 && (row == rows || row == rows + 1)) {
+      lines.MoveLast().IgnoreError();
+    } else {
+      lines.MoveFirst().IgnoreError();
+    }
+  }
+  // The line now current is loaded by the grid first; the entry fields are emptied after it.
+  App().DoEvents();
+  ShowEstimateTotal(b_);
+  ClearEntryFields();
+  FindAs<forms::TextBox>("txtBuCode")->SetFocus().IgnoreError();
+}
+
+void fWBxmr01::TDBGrid1_RowColChange(int last_row) {
+  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
+  auto* count = FindAs<forms::TextBox>("txtcount");
+  auto* grid = FindAs<forms::Grid>("TDBGrid1");
+  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  if (FindAs<forms::Label>("lblBuCodeTitle")->BackColor() == forms::kColorGreen) {
+    if (!Enabled()) SetEnabled(true);
+    bu_code->SetFocus().IgnoreError();
+  }
+  if (lines.IsEOF() || lines.AbsolutePosition() < 0) {
+    // A list that had no current line and still has none (a re-read of an empty list) has not
+    // moved: the mode stays as it is.
+    if (last_row >= 0) shinki_ = true;
+  } else {
+    bu_code->SetText(lines.Value("PARTSNO").value_or(""));
+    count->SetText(Trim(lines.Value("SURYO").value_or("")));
+    FindAs<forms::Label>("lblBBango")->SetCaption(lines.Value("BXMRBNO").value_or(""));
+    if (!lines.IsNull("PARTSNO").value_or(true)) {
+      b_.g.gintCurRow = static_cast<std::int16_t>(text::vb::Val(lines.Value("CID").value_or("")));
+    }
+    shinki_ = false;
+    grid_col_ = grid->Col();
+    RunFlagCell(grid_col_);
+    grid->SetCol(kColDspCid).IgnoreError();
+    if (App().Forms().Count() == 1 &&
+        FindAs<forms::Label>("lblCountTitle")->BackColor() != forms::kColorGreen) {
+      bu_code->SetFocus().IgnoreError();
+    }
+  }
+  App().DoEvents();
+  bu_code->SetSelStart(0);
+  count->SetSelStart(0);
+}
+
+void fWBxmr01::Data1_Reposition() {
+  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  if (lines.AbsolutePosition() < 0) return;
+  b_.g.gintCurRow = static_cast<std::int16_t>(text::vb::Val(lines.Value("CID").value_or("")));
+}
+
+void fWBxmr01::RunFlagCell(int col) {
+  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  auto cell = [&](std::string_view field) { return lines.Value(field).value_or(""); };
+  const char* flag_field = col == kColAltFlag     ? "ALTBNOFLG"
+                           : col == kColShiFlag   ? "SHIFLG"
+                           : col == kColTokkiFlag ? "TOKKIFLG"
+                           : col == kColHanFlag   ? "HANFLG"
+                                                  : nullptr;
+  if (flag_field == nullptr || cell(flag_field) != "1") return;
+  startup::BxmrState& g = b_.g;
+  const std::string alt = cell("ALTBNO");
+  const std::string bno = cell("BXMRBNO");
+  const bool alt_qualified = FirstByte(alt) == "(" && FirstByte(cell("JYOUKEN")) == "2";
+  if (col == kColAltFlag) {
+    g.gstrCurBxmrBno = text::vb::Left(alt, 1) != "(" ? KeyFromBxmrNo(bno) : KeyFromAltNo(alt);
+    g.gstrCurPtsName = cell("PTSNAME");
+    g.gintSetFormOpen = 0;
+    FindAs<forms::TextBox>("txtBuCode")->SetFocus().IgnoreError();
+    OpenLineWindow("fWBxmr14", forms::kModeless);
+  } else if (col == kColShiFlag) {
+    g.gstrCurBxmrBno = alt_qualified ? KeyFromAltNoBytes(alt) : KeyFromBxmrNo(bno);
+    OpenLineWindow("fWBxmr08", forms::kModal);
+  } else if (col == kColTokkiFlag) {
+    g.gintCurCid = static_cast<std::int16_t>(text::vb::Val(cell("CID")));
+    if (text::vb::Left(alt, 1) != "(") {
+      const std::string trimmed = Trim(bno);
+      g.gstrCurBxmrBno = startup::ClassifyBxmrNo(trimmed) == 0 ? KeyFromBxmrNo(bno) : trimmed;
+    } else {
+      g.gstrCurBxmrBno = KeyFromAltNo(alt);
+    }
+    if (make_tokki) make_tokki(g.gintCurCid);
+    OpenLineWindow("fWBxmr07", forms::kModal);
+  } else {
+    if (alt_qualified) {
+      const bool long_form = startup::AnsiMid(alt, 13, 1).value_or("") == "-";
+      g.gstrCurBxmrBno = startup::AnsiMid(alt, 2, long_form ? 14 : 11).value_or("");
+    } else {
+      g.gstrCurBxmrBno = bno;
+    }
+    g.gstrCurTekiyou = cell("TEKIYOU");
+    g.gstrCurSoubetu = cell("SOUBETU");
+    OpenLineWindow("fWBxmr12", forms::kModal);
+  }
+}
+
+void fWBxmr01::OpenLineWindow(std::string_view name, int modal) {
+  auto loader = line_windows.find(name);
+  if (loader == line_windows.end() || !loader->second) return;
+  forms::Form* window = loader->second();
+  if (window == nullptr) return;
+  if (name == "fWBxmr14" && b_.g.gblnAltNoApply) {
+    App().Unload(*window).IgnoreError();
+    return;
+  }
+  startup::RestoreFormPos(b_, name);
+  if (name == "fWBxmr14") {
+    if (auto* grid = window->FindAs<forms::Grid>("TDBGrid1")) {
+      startup::RestoreGridCols(b_, name, *grid, "");
+    }
+  }
+  window->Show(modal).IgnoreError();
+  if (name == "fWBxmr14") window->SetTopmost(true);
+}
+
+}  // namespace mainscreen

@@ -1,0 +1,653 @@
+// The estimate lines of the main window, driven as the clerk drives them: part codes from a small
+// part-code catalogue, quantities, the total, deletion and renumbering, the grid's row and
+// flag-cell actions; on a temporary work database.
+#include "main/mainscreen/estimate_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "main/mainscreen/fwbxmr01.h"
+#include "main/startup/bas_common.h"
+#include "platform/forms/driver.h"
+#include "platform/forms/grid.h"
+#include "platform/recmgr/record_buffer.h"
+#include "platform/text/vb.h"
+#include "platform/workdb/row_source.h"
+#include "tests/main/installation.h"
+
+#ifdef BXMR_LINES_QT
+#include <cstdlib>
+
+#include "platform/forms/qt/qt_backend.h"
+#endif
+
+namespace mainscreen {
+namespace {
+
+using recmgr::PcdnmRecord;
+using startup::Box;
+
+constexpr char kNotFound[] = "該当部品ｺｰﾄﾞは登録されてません。";
+constexpr char kTooMany[] = "検索データが150件を超えます。";
+constexpr char kNoOverwrite[] = "部品コードの上書きは出来ません。";
+constexpr char kTotalLimit[] = "摘要合計が10,000,000円を超えています。";
+
+struct Part {
+  const char* code;
+  const char* shocode;
+  const char* name;
+};
+constexpr Part kCatalogue[] = {
+    {"AB12340", "030", "フロントブレーキパッド"},
+    {"AB12341", "030", "リヤブレーキパッド"},
+    {"AB12345", "031", "パッドシム"},
+    {"AB12350", "032", "ブレーキホース"},
+    {"CX10001", "090", "オイルフィルタ"},
+    {"CX20002", "091", "エアフィルタ"},
+    {"RX20003", "091", "キャビンフィルタ"},
+};
+
+// Data controls name the work database by its Windows path.
+class MappedRows : public forms::RowSourceProvider {
+ public:
+  explicit MappedRows(startup::Host& host) : host_(host) {}
+  core::Result<std::unique_ptr<forms::RowSource>> Open(std::string_view database,
+                                                       std::string_view source) override {
+    return rows_.Open(host_.HostPath(database), source);
+  }
+
+ private:
+  startup::Host& host_;
+  workdb::DatabaseRowSourceProvider rows_;
+};
+
+// A window that another part of the program provides, as far as the lines need it.
+class StandIn : public forms::Form {
+ public:
+  StandIn(forms::Application& app, std::string name) : forms::Form(app, std::move(name)) {
+    Add<forms::Label>("Label2");
+    Add<forms::Grid>("TDBGrid1");
+  }
+};
+
+class EstimateLines : public startup::Installation {
+ protected:
+  void SetUp() override {
+    Installation::SetUp();
+    std::filesystem::copy_file(tmp_.At("C/VORN/BEX1.MDB"), tmp_.At("C/VORN/BEX_1.MDB"));
+    startup::BxmrState& g = b_->g;
+    g.gstrVornDir = "C:\\VORN";
+    g.gstrWorkDbName = "\\BEX_1.MDB";
+    g.gstrDataDir = "Q:\\BXMR";
+    g.gstrTitle = "BEXMORA for Windows [1]";
+    g.gdbWork = workdb::Database::Open(tmp_.At("C/VORN/BEX_1.MDB")).value();
+    const winapi::Root* root = root_.get();
+    g.btr = std::make_unique<recmgr::RecordManager>(
+        [root](std::string_view p) { return root->Map(p).value_or(""); });
+    std::vector<std::string> records;
+    for (const Part& p : kCatalogue) {
+      recmgr::RecordBuffer<PcdnmRecord> r;
+      r.Set(PcdnmRecord::kSHOCODE, p.shocode);
+      r.Set(PcdnmRecord::kPARTSNO, p.code);
+      r.Set(PcdnmRecord::kPTSNAME, p.name);
+      records.emplace_back(r.view());
+    }
+    WriteRecords("Q/BXMR/PCDNM.BTR", "PCDNM.BTR", records);
+
+    app_ = std::make_unique<forms::Application>(MakeBackend());
+    if (app_->GetBackend().Name() == "headless") driver_ = std::make_unique<forms::Driver>(*app_);
+    rows_ = std::make_unique<MappedRows>(*host_);
+    app_->SetRowSourceProvider(rows_.get());
+    b_->app = app_.get();
+    main_ = app_->Load<fWBxmr01>("fWBxmr01", *b_).value();
+    ASSERT_TRUE(main_->Show(forms::kModeless).ok());
+    // As after the confirm of a vehicle.
+    main_->SetVehicleEntryState(true);
+    for (const char* name : {"CmdInsert", "CmdDelete", "txtcount", "txtBuCode"}) {
+      main_->Find(name)->SetEnabled(true);
+    }
+    for (const char* name : {"fWBxmr40", "fWBxmr07", "fWBxmr08", "fWBxmr12", "fWBxmr14"}) {
+      main_->line_windows[name] = [this, name]() -> forms::Form* {
+        core::Result<StandIn*> f = app_->Load<StandIn>(name, name);
+        return f.ok() ? f.value() : nullptr;
+      };
+    }
+  }
+  // The renderer of the windows; none: headless, driven by the scripted driver.
+  virtual std::unique_ptr<forms::Backend> MakeBackend() { return nullptr; }
+
+  void TearDown() override { main_->FindAs<forms::DataControl>("Data1")->SetRowSource(nullptr); }
+
+  forms::TextBox& Box(const char* name) { return *main_->FindAs<forms::TextBox>(name); }
+  std::string Caption(const char* name) { return main_->FindAs<forms::Label>(name)->Caption(); }
+  forms::Grid& Grid() { return *main_->FindAs<forms::Grid>("TDBGrid1"); }
+  std::string Focused() {
+    forms::Control* c = app_->Screen().ActiveControl();
+    return c != nullptr ? c->Name() : "";
+  }
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> out;
+    for (const startup::Box& box : host_->boxes) out.push_back(box.text);
+    host_->boxes.clear();
+    return out;
+  }
+
+  // The clerk types a code (and a quantity) and presses Enter in the box given.
+  void Enter(std::string_view code, std::string_view quantity = "", const char* enter_in = "") {
+    ASSERT_TRUE(driver_->Focus(Box("txtBuCode")).ok());
+    Box("txtBuCode").SetText("");
+    ASSERT_TRUE(driver_->Type(Box("txtBuCode"), code).ok());
+    if (!quantity.empty()) {
+      ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+      Box("txtcount").SetText("");
+      ASSERT_TRUE(driver_->Type(Box("txtcount"), quantity).ok());
+    }
+    const char* box = *enter_in ? enter_in : quantity.empty() ? "txtBuCode" : "txtcount";
+    ASSERT_TRUE(driver_->Press(Box(box), forms::kKeyReturn).ok());
+  }
+
+  // Lines written straight into the table.
+  void Insert(int cid, const workdb::Value& dspcid, const char* partsno, const char* honflg,
+              const workdb::Value& tokkiid = {}, const char* tekiyou = "") {
+    ASSERT_TRUE(b_->g.gdbWork
+                    .Execute("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, HONFLG, TOKKIID, TEKIYOU) "
+                             "VALUES (?, ?, ?, ?, ?, ?)",
+                             {cid, dspcid, partsno, honflg, tokkiid, tekiyou})
+                    .ok());
+  }
+  void Reload() { ASSERT_TRUE(main_->FindAs<forms::DataControl>("Data1")->Refresh().ok()); }
+
+  // Rows of a query, each as its fields' display texts joined by "|".
+  std::vector<std::string> Rows(std::string_view sql) {
+    std::vector<std::string> out;
+    auto rs = b_->g.gdbWork.OpenRecordset(sql).value();
+    for (; !rs->Eof(); rs->MoveNext().IgnoreError()) {
+      std::string row;
+      const std::vector<workdb::Value> fields = rs->CurrentRow().value();
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) row += "|";
+        row += text::vb::Trim(fields[i].ToDisplay());
+      }
+      out.push_back(row);
+    }
+    return out;
+  }
+
+  std::unique_ptr<forms::Application> app_;
+  std::unique_ptr<forms::Driver> driver_;
+  std::unique_ptr<MappedRows> rows_;
+  fWBxmr01* main_ = nullptr;
+};
+
+constexpr char kLineColumns[] =
+    "SELECT CID, DSPCID, SHOCODE, PARTSNO, PTSNAME, SURYO, HONFLG FROM WBXMR01 ORDER BY CID";
+
+TEST_F(EstimateLines, SingleMatchBecomesALineAtOnce) {
+  Enter("cx10001", "3");
+  EXPECT_EQ(Rows(kLineColumns), (std::vector<std::string>{"1|1|090|CX10001|オイルフィルタ|3|0"}));
+  auto rs = b_->g.gdbWork.OpenRecordset("WBXMR01").value();
+  EXPECT_EQ(rs->Text("PARTSNO").value(), "CX10001");
+  EXPECT_EQ(startup::AnsiLen(rs->Text("PTSNAME").value()), 40);
+  EXPECT_EQ(Box("txtBuCode").Text(), "");
+  EXPECT_EQ(Box("txtcount").Text(), "");
+  EXPECT_EQ(Caption("lblColCount"), "1");
+  EXPECT_TRUE(main_->Shinki());
+  EXPECT_EQ(Focused(), "txtBuCode");
+  EXPECT_TRUE(BoxTexts().empty());
+
+  // Enter on the code alone: a line without quantity, then the quantity box writes into it.
+  Enter("CX2000");
+  EXPECT_EQ(Rows(kLineColumns).back(), "2|2|091|CX20002|エアフィルタ||0");
+  EXPECT_FALSE(main_->Shinki());
+  EXPECT_EQ(Focused(), "txtcount");
+  ASSERT_TRUE(driver_->Type(Box("txtcount"), "12").ok());
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
+  EXPECT_EQ(Rows(kLineColumns).back(), "2|2|091|CX20002|エアフィルタ|12|0");
+  EXPECT_EQ(Box("txtBuCode").Text(), "");
+  EXPECT_TRUE(main_->Shinki());
+  EXPECT_EQ(Caption("lblColCount"), "2");
+}
+
+TEST_F(EstimateLines, SharedBeginningOffersTheMatchingCodes) {
+  for (const char* typed : {"AB1234", "AB1234*"}) {
+    std::string label;
+    driver_->OnModal("fWBxmr40", [&](forms::Form& f) {
+      label = f.FindAs<forms::Label>("Label2")->Caption();
+      // The catalogue is not held open across the dialog.
+      EXPECT_EQ(b_->g.btr->OpenFileCount(), 0u);
+      app_->Unload(f).IgnoreError();
+    });
+    Enter(typed);
+    EXPECT_EQ(label, "3") << typed;
+    EXPECT_EQ(
+        Rows("SELECT WBXMR40ID, PCODE, SURYO, PNAME FROM WBXMR40 ORDER BY WBXMR40ID"),
+        (std::vector<std::string>{"1|AB12340|0|フロントブレーキパッド",
+                                  "2|AB12341|0|リヤブレーキパッド", "3|AB12345|0|パッドシム"}))
+        << typed;
+    EXPECT_TRUE(Rows(kLineColumns).empty());
+    EXPECT_EQ(Box("txtBuCode").Text(), "");
+  }
+  // The typed quantity goes with the candidates.
+  driver_->OnModal("fWBxmr40", [&](forms::Form& f) { app_->Unload(f).IgnoreError(); });
+  Enter("AB123", "4");
+  EXPECT_EQ(Rows("SELECT SURYO FROM WBXMR40"), (std::vector<std::string>(4, "4")));
+}
+
+TEST_F(EstimateLines, PartCodeBoxShowsCapitals) {
+  ASSERT_TRUE(driver_->Focus(Box("txtBuCode")).ok());
+  Box("txtBuCode").SetText("ab");  // a lower-case text already there
+  Box("txtBuCode").SetSelStart(2);
+  ASSERT_TRUE(driver_->Type(Box("txtBuCode"), "c12xyz").ok());
+  EXPECT_EQ(Box("txtBuCode").Text(), "ABC12XY");  // 7 characters at most
+  EXPECT_EQ(main_->FindAs<forms::Label>("lblBuCodeTitle")->BackColor(), forms::kColorGreen);
+}
+
+TEST_F(EstimateLines, UnknownCodeIsReportedAndNothingIsAdded) {
+  for (const char* typed : {"QQ999", "ZZZZZ", "AB1236"}) {
+    Enter(typed);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNotFound})) << typed;
+    EXPECT_EQ(Focused(), "txtBuCode") << typed;
+    EXPECT_EQ(Box("txtBuCode").Text(), "") << typed;
+    EXPECT_TRUE(Rows(kLineColumns).empty()) << typed;
+    EXPECT_EQ(Caption("lblColCount"), "") << typed;
+  }
+}
+
+TEST_F(EstimateLines, CatalogueThatCannotBeOpenedShowsTheRecordManagerBox) {
+  Insert(1, 1, "CX10001", "0");
+  b_->g.gintCurRow = 77;  // stale
+  b_->g.gstrDataDir = "Q:\\NONE";
+  Enter("CX10001", "1");
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text.rfind("BtrieveError\r", 0), 0u);
+  EXPECT_EQ(Caption("lblColCount"), "1");
+}
+
+TEST_F(EstimateLines, AppendKeepsTheLimitAndTheDisplayNumbers) {
+  // 5 rows: the last two are candidate rows of line 3.
+  Insert(1, 1, "A", "1");
+  Insert(2, 2, "B", "1");
+  Insert(3, 3, "C", "1");
+  Insert(4, {}, "C2", "1");
+  Insert(5, {}, "C3", "1");
+  std::string code = "CX10001";
+  std::string quantity;
+  b_->g.gudtPcdnm.Set(PcdnmRecord::kSHOCODE, "090");
+  AddEstimateLine(*b_, code, quantity);
+  EXPECT_EQ(Rows("SELECT CID, DSPCID FROM WBXMR01 WHERE CID = 6"),
+            (std::vector<std::string>{"6|4"}));
+  EXPECT_EQ(b_->g.gintCurRow, 6);
+
+  for (int cid = 7; cid <= 149; ++cid) Insert(cid, cid, "X", "1");
+  // As the other screens do after they changed lines: back to new-line mode.
+  ASSERT_TRUE(RefreshMainGrid(*b_).ok());
+  EXPECT_EQ(Caption("lblColCount"), "149");
+  app_->DoEvents();
+  EXPECT_TRUE(main_->Shinki());
+  Enter("CX10001", "1");
+  EXPECT_EQ(CountEstimateLines(*b_), 150);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  Enter("CX20002", "1");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kTooMany}));
+  EXPECT_EQ(CountEstimateLines(*b_), 150);
+  EXPECT_EQ(Caption("lblColCount"), "150");
+  EXPECT_EQ(Focused(), "txtBuCode");
+}
+
+TEST_F(EstimateLines, DeletionRenumbersLinesAndNotes) {
+  Insert(1, 1, "L1", "0", 1);
+  Insert(2, 2, "L2", "0", 2);
+  Insert(3, 3, "L3", "0", 2);
+  for (int t : {1, 2, 2}) {
+    ASSERT_TRUE(
+        b_->g.gdbWork.Execute("INSERT INTO TOKKI_TBL (CID, TOKKIID) VALUES (9, ?)", {t}).ok());
+  }
+  Reload();
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 1, 2).ok());
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
+  EXPECT_EQ(Rows("SELECT CID, DSPCID, PARTSNO FROM WBXMR01 ORDER BY CID"),
+            (std::vector<std::string>{"1|1|L1", "2|2|L3"}));
+  // Line 3 still carries notes number 2: its notes rows stay, renumbered.
+  EXPECT_EQ(Rows("SELECT CID, TOKKIID FROM TOKKI_TBL ORDER BY CID"),
+            (std::vector<std::string>{"1|1", "2|2", "3|2"}));
+  EXPECT_EQ(Caption("lblColCount"), "2");
+  // The cursor on the line that took the deleted line's number… which is the last one.
+  EXPECT_EQ(main_->FindAs<forms::DataControl>("Data1")->Recordset().AbsolutePosition(), 1);
+
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 1, 2).ok());
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
+  EXPECT_EQ(Rows("SELECT CID, TOKKIID FROM TOKKI_TBL ORDER BY CID"),
+            (std::vector<std::string>{"1|1"}));
+}
+
+TEST_F(EstimateLines, DeletedLineHandsItsNumberToItsCandidateRow) {
+  Insert(1, 1, "L1", "1");
+  Insert(2, 2, "L2", "1");
+  Insert(3, {}, "L2B", "1");
+  Insert(4, 3, "L3", "1");
+  Reload();
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 1, 2).ok());
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
+  EXPECT_EQ(Rows("SELECT CID, DSPCID, PARTSNO FROM WBXMR01 ORDER BY CID"),
+            (std::vector<std::string>{"1|1|L1", "2|2|L2B", "3|3|L3"}));
+  EXPECT_EQ(main_->FindAs<forms::DataControl>("Data1")->Recordset().AbsolutePosition(), 1);
+  EXPECT_EQ(Box("txtBuCode").Text(), "");
+  EXPECT_EQ(Focused(), "txtBuCode");
+}
+
+TEST_F(EstimateLines, UpAndDownWalkTheLinesFromTheEntryPosition) {
+  Insert(1, 1, "CX10001", "0");
+  Insert(2, 2, "CX20002", "0");
+  Insert(3, 3, "RX20003", "0");
+  ASSERT_TRUE(RefreshMainGrid(*b_).ok());
+  app_->DoEvents();
+  EXPECT_EQ(Caption("lblColCount"), "3");
+  EXPECT_TRUE(main_->Shinki());
+  // From the entry position Up goes to the last line, then up to line 1, where it stays.
+  const char* up_codes[] = {"RX20003", "CX20002", "CX10001", "CX10001"};
+  for (const char* want : up_codes) {
+    ASSERT_TRUE(driver_->Press(Box("txtBuCode"), forms::kKeyUp).ok());
+    EXPECT_EQ(text::vb::Trim(Box("txtBuCode").Text()), want);
+  }
+  EXPECT_EQ(b_->g.gintCurRow, 1);
+  EXPECT_FALSE(main_->Shinki());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_->Press(Box("txtBuCode"), forms::kKeyDown).ok());
+  EXPECT_EQ(b_->g.gintCurRow, 0);
+  EXPECT_EQ(Box("txtBuCode").Text(), "");
+  EXPECT_TRUE(main_->Shinki());
+}
+
+TEST_F(EstimateLines, QuantityBoxTakesDigitsOnlyAndNeedsACode) {
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+  EXPECT_EQ(Focused(), "txtBuCode");  // no quantity without a part code
+  ASSERT_TRUE(driver_->Type(Box("txtBuCode"), "CX10001").ok());
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+  ASSERT_TRUE(driver_->Type(Box("txtcount"), "1a-2.5").ok());
+  EXPECT_EQ(Box("txtcount").Text(), "12.5");
+  EXPECT_EQ(Caption("lblCountTitle"), "数量");
+  EXPECT_EQ(main_->FindAs<forms::Label>("lblCountTitle")->BackColor(), forms::kColorGreen);
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
+  // A new line takes the quantity as typed; a commit into the line rounds it.
+  EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01"), (std::vector<std::string>{"CX10001|12.5"}));
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
+  EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01"), (std::vector<std::string>{"CX10001|13"}));
+}
+
+TEST_F(EstimateLines, EnterInTheQuantityBoxWritesAndGoesToTheNextLine) {
+  Insert(1, 1, "CX10001", "0");
+  Insert(2, 2, "CX20002", "0");
+  ASSERT_TRUE(RefreshMainGrid(*b_).ok());  // the count shows 2
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+  ASSERT_TRUE(driver_->Type(Box("txtcount"), "5").ok());
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
+  EXPECT_EQ(Rows("SELECT SURYO FROM WBXMR01 ORDER BY CID"), (std::vector<std::string>{"5", ""}));
+  EXPECT_EQ(Box("txtBuCode").Text(), "CX20002");
+  EXPECT_EQ(b_->g.gintCurRow, 2);
+  EXPECT_FALSE(main_->Shinki());
+  EXPECT_EQ(Focused(), "txtBuCode");
+  // From the last line the same Enter ends after it, in new-line mode.
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+  ASSERT_TRUE(driver_->Type(Box("txtcount"), "1").ok());
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
+  EXPECT_EQ(Rows("SELECT SURYO FROM WBXMR01 ORDER BY CID"), (std::vector<std::string>{"5", "1"}));
+  EXPECT_TRUE(main_->Shinki());
+  EXPECT_EQ(Box("txtBuCode").Text(), "");
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(EstimateLines, ShortCodeInEditModeRestoresTheLine) {
+  Insert(1, 1, "CX10001", "0");
+  ASSERT_TRUE(b_->g.gdbWork.Execute("UPDATE WBXMR01 SET SURYO = 6").ok());
+  Reload();
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  Box("txtBuCode").SetText("CX1");
+  Box("txtcount").SetText("");
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdInsert")).ok());
+  EXPECT_EQ(Box("txtBuCode").Text(), "CX10001");
+  EXPECT_EQ(Box("txtcount").Text(), "6");
+  EXPECT_TRUE(BoxTexts().empty());
+  // A code of the catalogue that is not there: message 13, the line keeps its code.
+  Box("txtBuCode").SetText("CX99999");
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdInsert")).ok());
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNotFound}));
+  EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01"), (std::vector<std::string>{"CX10001|6"}));
+  EXPECT_TRUE(main_->Shinki());
+}
+
+TEST_F(EstimateLines, PendingLinesReturnToTheTypedState) {
+  Insert(1, 1, "A", "1");
+  Insert(2, 2, "B", "2");
+  Insert(3, 3, "C", "3");
+  std::int16_t state = 0;
+  ResetPendingLines(*b_, state);
+  EXPECT_EQ(Rows("SELECT HONFLG FROM WBXMR01 ORDER BY CID"),
+            (std::vector<std::string>{"1", "0", "3"}));
+  state = 1;
+  ResetPendingLines(*b_, state);
+  EXPECT_EQ(Rows("SELECT HONFLG FROM WBXMR01 ORDER BY CID"),
+            (std::vector<std::string>{"1", "0", "0"}));
+  EXPECT_EQ(state, 1);
+}
+
+TEST(LineAmount, QuantityTimesPrice) {
+  struct Case {
+    const char* quantity;
+    const char* price;
+    std::int64_t amount;
+    const char* suryo;
+  };
+  const Case cases[] = {
+      {"3", "    1,280", 3840, "3"},
+      {"0", "500", 0, ""},
+      {"", "500", 0, ""},
+      {"2.5", "100", 300, "3"},
+      {"2", "", 0, "2"},
+      {"2", "12abc", 24, "2"},
+      {"9999", "9,999,999", 99'989'990'001, "9999"},
+  };
+  for (const Case& c : cases) {
+    std::string suryo;
+    EXPECT_EQ(LineAmount(c.quantity, c.price, suryo), c.amount) << c.quantity << " " << c.price;
+    EXPECT_EQ(suryo, c.suryo) << c.quantity;
+  }
+}
+
+TEST_F(EstimateLines, QuantitiesByKeysAndUpDownFollowTheTotal) {
+  Insert(1, 1, "CX10001", "1", {}, "    1,280");
+  Insert(2, 2, "CX20002", "0", {}, "      500");
+  Reload();
+  ShowEstimateTotal(*b_);
+  EXPECT_EQ(Caption("lblTekiTotal"), "");
+  auto* updown = main_->FindAs<forms::UpDown>("UpDown1");
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  EXPECT_FALSE(main_->Shinki());
+  EXPECT_EQ(Box("txtBuCode").Text(), "CX10001");
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_->UpDownClick(*updown, true).ok());
+  EXPECT_EQ(Box("txtcount").Text(), "3");
+  EXPECT_EQ(Rows("SELECT SURYO, SUBCALC FROM WBXMR01 WHERE CID = 1"),
+            (std::vector<std::string>{"3|3840"}));
+  EXPECT_EQ(Caption("lblTekiTotal"), "3,840");
+  ASSERT_TRUE(driver_->UpDownClick(*updown, false).ok());
+  EXPECT_EQ(Caption("lblTekiTotal"), "2,560");
+  EXPECT_EQ(Focused(), "txtcount");
+
+  // Down moves to line 2 and commits line 1; a state-'0' line never counts.
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyDown).ok());
+  EXPECT_EQ(Box("txtBuCode").Text(), "CX20002");
+  Box("txtcount").SetText("7");
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyUp).ok());
+  EXPECT_EQ(Rows("SELECT SURYO, SUBCALC FROM WBXMR01 ORDER BY CID"),
+            (std::vector<std::string>{"2|2560", "7|3500"}));
+  EXPECT_EQ(Caption("lblTekiTotal"), "2,560");
+  EXPECT_EQ(Box("txtBuCode").Text(), "CX10001");
+
+  // Down to 0 empties the box and the quantity.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(driver_->UpDownClick(*updown, false).ok());
+  EXPECT_EQ(Box("txtcount").Text(), "");
+  EXPECT_EQ(Rows("SELECT SURYO, SUBCALC FROM WBXMR01 WHERE CID = 1"),
+            (std::vector<std::string>{"|0"}));
+  EXPECT_EQ(Caption("lblTekiTotal"), "");
+}
+
+TEST_F(EstimateLines, TotalAtTheLimitShowsMessageEight) {
+  Insert(1, 1, "CX10001", "1", {}, "9,999,999");
+  Reload();
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  ASSERT_TRUE(driver_->Type(Box("txtcount"), "1").ok());
+  ASSERT_TRUE(driver_->UpDownClick(*main_->FindAs<forms::UpDown>("UpDown1"), false).ok());
+  host_->boxes.clear();
+  ASSERT_TRUE(driver_->UpDownClick(*main_->FindAs<forms::UpDown>("UpDown1"), true).ok());
+  EXPECT_EQ(Caption("lblTekiTotal"), "9,999,999");
+  EXPECT_TRUE(BoxTexts().empty());
+  Box("txtcount").SetText("9999");
+  ASSERT_TRUE(driver_->UpDownClick(*main_->FindAs<forms::UpDown>("UpDown1"), false).ok());
+  EXPECT_EQ(Rows("SELECT SUBCALC FROM WBXMR01"), (std::vector<std::string>{"99979990002"}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kTotalLimit}));
+  EXPECT_EQ(Caption("lblTekiTotal"), "9,999,999");
+}
+
+TEST_F(EstimateLines, EditModeRewritesThePickedLineOnly) {
+  Enter("CX10001", "1");
+  Enter("CX20002", "2");
+  Enter("RX20003", "3");
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  EXPECT_FALSE(main_->Shinki());
+  EXPECT_EQ(b_->g.gintCurRow, 1);
+  Box("txtBuCode").SetText("");
+  ASSERT_TRUE(driver_->Type(Box("txtBuCode"), "AB12350").ok());
+  ASSERT_TRUE(driver_->Press(Box("txtBuCode"), forms::kKeyReturn).ok());
+  EXPECT_TRUE(main_->Shinki());
+  EXPECT_EQ(Box("txtBuCode").Text(), "");
+  // The next code is a new line; lines 2 and 3 are untouched.
+  Enter("CX10001", "5");
+  EXPECT_EQ(Rows("SELECT CID, PARTSNO, SURYO FROM WBXMR01 ORDER BY CID"),
+            (std::vector<std::string>{"1|AB12350|1", "2|CX20002|2", "3|RX20003|3", "4|CX10001|5"}));
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(EstimateLines, TranslatedLineRefusesANewCodeWithMessageSixteen) {
+  Insert(1, 1, "CX10001", "1", {}, "100");
+  Reload();
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  Box("txtBuCode").SetText("CX20002");
+  Box("txtcount").SetText("2");
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdInsert")).ok());
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNoOverwrite}));
+  EXPECT_EQ(Rows("SELECT PARTSNO, SURYO, SUBCALC FROM WBXMR01"),
+            (std::vector<std::string>{"CX10001|2|200"}));
+  EXPECT_TRUE(main_->Shinki());
+
+  // Enter in the quantity box of an untranslated line writes the quantity, and says so.
+  Insert(2, 2, "CX20002", "0");
+  Reload();
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 1, 2).ok());
+  Box("txtBuCode").SetText("RX20003");
+  ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+  Box("txtcount").SetText("4");
+  ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNoOverwrite}));
+  EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01 WHERE CID = 2"),
+            (std::vector<std::string>{"CX20002|4"}));
+}
+
+TEST_F(EstimateLines, FlagCellsOpenTheirWindows) {
+  ASSERT_TRUE(b_->g.gdbWork
+                  .Execute("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, BXMRBNO, PTSNAME, SOUBETU, "
+                           "TEKIYOU, ALTBNO, JYOUKEN, ALTBNOFLG, SHIFLG, TOKKIFLG, HANFLG, HONFLG) "
+                           "VALUES (1, 1, 'CX10001', '11111-22222-33', 'フィルタ', 'S1', '  500', "
+                           "'(12345-67890-12)', '2', '1', '1', '1', '1', '1'), "
+                           "(2, 2, 'CX20002', '44444-55555-66', 'ホース', 'S2', '  700', "
+                           "'(12345-67890)', '1', '1', '1', '', '1', '1')")
+                  .ok());
+  Reload();
+  std::vector<std::int16_t> notes;
+  main_->make_tokki = [&](std::int16_t cid) { notes.push_back(cid); };
+  struct Case {
+    int record;
+    int col;
+    const char* window;  // "" none
+    const char* key;
+  };
+  const Case cases[] = {
+      {0, 14, "fWBxmr08", "123456789012"},   {1, 14, "fWBxmr08", "444445555566"},
+      {0, 15, "fWBxmr07", "123456789012"},   {1, 15, "", ""},
+      {0, 16, "fWBxmr12", "12345-67890-12"}, {1, 16, "fWBxmr12", "44444-55555-66"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    b_->g.gstrCurBxmrBno.clear();
+    if (*c.window) {
+      driver_->OnModal(c.window, [&](forms::Form& f) {
+        shown = f.Name();
+        app_->Unload(f).IgnoreError();
+      });
+    }
+    ASSERT_TRUE(driver_->ClickCell(Grid(), c.record, c.col).ok());
+    EXPECT_EQ(shown, c.window) << c.record << "," << c.col;
+    EXPECT_EQ(b_->g.gstrCurBxmrBno, c.key) << c.record << "," << c.col;
+    EXPECT_EQ(Grid().Col(), 1);
+  }
+  EXPECT_EQ(notes, (std::vector<std::int16_t>{1}));
+  EXPECT_EQ(b_->g.gstrCurSoubetu, "S2");
+
+  // The alternative parts beside the main window, kept on top.
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 13).ok());
+  forms::Form* alt = app_->Forms().Find("fWBxmr14");
+  ASSERT_NE(alt, nullptr);
+  EXPECT_TRUE(alt->Visible());
+  EXPECT_TRUE(alt->Topmost());
+  EXPECT_EQ(b_->g.gstrCurBxmrBno, "123456789012");
+  EXPECT_EQ(b_->g.gstrCurPtsName, "フィルタ");
+  app_->Unload(*alt).IgnoreError();
+  b_->g.gblnAltNoApply = true;
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 1, 13).ok());
+  EXPECT_EQ(app_->Forms().Find("fWBxmr14"), nullptr);
+  EXPECT_EQ(b_->g.gstrCurBxmrBno, "1234567890");
+}
+
+#ifdef BXMR_LINES_QT
+// The same window as the renderer draws it, for looking at: codes of the demo catalogue typed as
+// the clerk types them, one translated line with a price, the total.
+class EstimateLinesOnScreen : public EstimateLines {
+ protected:
+  std::unique_ptr<forms::Backend> MakeBackend() override {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return std::make_unique<forms_qt::QtBackend>();
+  }
+};
+
+TEST_F(EstimateLinesOnScreen, TypedLinesCountAndTotalAreDrawn) {
+  forms::UserInput& in = app_->Input();
+  auto enter = [&](const char* code, const char* quantity) {
+    ASSERT_TRUE(in.Focus(Box("txtBuCode")).ok());
+    ASSERT_TRUE(in.TypeText(code).ok());
+    ASSERT_TRUE(in.Focus(Box("txtcount")).ok());
+    ASSERT_TRUE(in.TypeText(quantity).ok());
+    ASSERT_TRUE(in.PressKey(forms::kKeyReturn).ok());
+  };
+  enter("cx10001", "2");
+  enter("AB12350", "1");
+  enter("RX20003", "4");
+  ASSERT_TRUE(b_->g.gdbWork
+                  .Execute("UPDATE WBXMR01 SET HONFLG = '1', BXMRBNO = '10450-23000-01', "
+                           "TEKIYOU = '    1,280', SUBCALC = 2560 WHERE CID = 1")
+                  .ok());
+  ASSERT_TRUE(RefreshMainGrid(*b_).ok());
+  ShowEstimateTotal(*b_);
+  app_->DoEvents();
+  EXPECT_EQ(Caption("lblColCount"), "3");
+  EXPECT_EQ(Caption("lblTekiTotal"), "2,560");
+  const char* out = std::getenv("BXMR_LINES_SCREENSHOT");
+  const std::string path = out != nullptr ? out : tmp_.At("lines.png");
+  ASSERT_TRUE(app_->GetBackend().Screenshot(*main_, path).ok());
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+#endif
+
+}  // namespace
+}  // namespace mainscreen
