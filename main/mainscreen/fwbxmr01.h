@@ -1,9 +1,15 @@
-// fWBxmr01: the main window of Bxmrwin — so far its empty state: the controls that start-up
-// fills, the toolbar, the layout it keeps, its Load, Activate and the orderly stop.
+// fWBxmr01: the main window of Bxmrwin — the vehicle area, the parts row, the estimate grid, the
+// menus, the toolbar and the status bar; its life cycle, its three entry states (empty, maker
+// chosen, confirmed), the clears, the vehicle entry with its confirm, and the orderly stop.
+//
+// The handlers are split by concern: fwbxmr01.cpp holds the design, Load, Resize, Activate,
+// Unload, the clears and the entry states; fwbxmr01_vehicle.cpp the vehicle entry. Later parts of
+// the window (part-code entry, quantities, grid actions, commands) add files of their own.
 #ifndef MAIN_MAINSCREEN_FWBXMR01_H_
 #define MAIN_MAINSCREEN_FWBXMR01_H_
 
 #include <functional>
+#include <string>
 
 #include "main/startup/bxmr.h"
 #include "platform/forms/application.h"
@@ -17,23 +23,69 @@ class fWBxmr01 : public forms::Form {
 
   // True: the next part-code entry adds lines; False: it rewrites the line picked in the grid.
   bool Shinki() const { return shinki_; }
+  void SetShinki(bool v) { shinki_ = v; }
 
   // The common stop: the record manager stopped, the hand-over output written, the work
   // database closed and deleted. The caller ends the program.
   void HandOverAndClose();
 
-  // Writes the estimate lines to the hand-over output file; set by the order hand-off.
+  // Opens or closes the commands that need an identified vehicle.
+  void SetVehicleEntryState(bool flag);
+  // Shows the inputs and display labels of entry state `mode` (0 empty, 1 confirmed, 2 maker).
+  void SetEntryState(int mode);
+  // The toolbar's clear (also the order and stock sends).
+  void ClearAll();
+  // The confirm of the vehicle (cmdKakutei's Click).
+  void Kakutei();
+
+  // --- hand-over points to the other screens; an empty one is a screen not there yet.
+  // Writes the estimate lines to the hand-over output file (order hand-off).
   std::function<void()> write_bex_out;
+  // Shows the year-month and chassis-number dialog fWBxmr13 modal (it sets gintVehicleHits).
+  // Without it, several matching models end as "no model left" (message 12).
+  std::function<void()> show_year_month_dialog;
+  // Shows the model choice fWBxmr11 modal; `restore_grid_cols` after a classification search.
+  std::function<void(bool restore_grid_cols)> show_model_choice;
+  // The toolbar buttons and menu items whose commands belong to the window's command set
+  // (print, illustration index, goods list, translation, catalogue switch …): index 1..11.
+  std::function<void(int index)> toolbar_command;
 
  private:
+  // fwbxmr01.cpp
+  void BuildMenus();
+  void BuildSendMenu();
+  void BuildToolbar();
   void Form_Load();
+  void Form_Resize();
   void Form_Activate();
   void Form_Unload(int& cancel);
-  void BuildToolbar();
   void ClearWork();
-  void ClearTables();
-  void SetVehicleEntryState(bool flag);
+  bool ClearTables();
+  void ClearScreen(bool show_vin_box);
   void Toolbar1_ButtonClick(int index);
+
+  // fwbxmr01_vehicle.cpp
+  void InstallVehicleHandlers();
+  void MarkFocus(const char* title, const char* hint);
+  void UnmarkFocus(const char* title);
+  void txtRuibetu1_KeyPress(int& key_ascii);
+  void txtRuibetu1_KeyDown(int& key_code);
+  void txtRuibetu1_LostFocus();
+  void txtRuibetu2_KeyDown(int& key_code);
+  void txtRuibetu2_LostFocus();
+  void txtCarTypeCode_KeyPress(int& key_ascii);
+  void cmbMaker_DropDown();
+  void cmbMaker_Click();
+  void lstCarName_Click();
+  void txtYear_KeyPress(int& key_ascii);
+  void txtYear_Change();
+  void txtYear_KeyDown(int& key_code);
+  void txtYear_LostFocus();
+  bool StoreYear(const std::string& text);
+  void txtCarBango_KeyDown(int& key_code);
+  void txtCarBango_LostFocus();
+  int SearchByType();
+  void SetEntryByMaker();
 
   startup::Bxmr& b_;
   bool shinki_ = false;

@@ -1,0 +1,462 @@
+#include "main/mainscreen/bas_wbxmr01.h"
+
+#include <array>
+
+#include "main/startup/bas_btrieve.h"
+#include "main/startup/bas_common.h"
+#include "platform/forms/application.h"
+#include "platform/recmgr/recmgr.h"
+#include "platform/text/sjis.h"
+#include "platform/text/vb.h"
+
+namespace mainscreen {
+namespace {
+
+using recmgr::Blv02Record;
+using recmgr::KycrnRecord;
+using recmgr::MkrnmRecord;
+using recmgr::PcdnmRecord;
+using recmgr::RubetRecord;
+using recmgr::SihanRecord;
+using startup::Bxmr;
+using text::vb::Left;
+using text::vb::Len;
+using text::vb::Mid;
+using text::vb::Right;
+using text::vb::RTrim;
+using text::vb::Trim;
+
+constexpr std::int16_t kKeyNotFound = 4;
+constexpr std::int16_t kEndOfFile = 9;
+
+struct Message {
+  const char* text;
+  int style;
+};
+constexpr std::array<Message, 29> kMessages{{
+    {"年月の範囲外です。", 48},
+    {"検索データが未入力です。", 48},
+    {"Ｎｏ選択が未入力です。", 48},
+    {"データが存在しません。", 48},
+    {"部品コードが未入力です。", 48},
+    {"部品ｺｰﾄﾞは５桁以上です。", 48},
+    {"入力型式の入力が不正です。", 48},
+    {"摘要合計が10,000,000円を超えています。", 48},
+    {"対象データがありません。", 48},
+    {"範囲外が選択されました。", 48},
+    {"該当類別型式は登録されてません。", 48},
+    {"該当車種型式は登録されてません。", 48},
+    {"該当部品ｺｰﾄﾞは登録されてません。", 48},
+    {"検索データが150件を超えます。", 48},
+    {"商品を指定して下さい。", 48},
+    {"部品コードの上書きは出来ません。", 48},
+    {"純正部番を設定してください。", 48},
+    {"当該純正部番は登録されてません。", 48},
+    {"商品の選択をして下さい。", 48},
+    {"恐れ入りますが類別・車種型式入力又は、ＫＥＹ車名の選択を願います。", 48},
+    {"排気量の該当データが見つかりません。 Code=1", 16},
+    {"表示されていないデータがあります。\rご注意ください", 48},
+    {"絞り込み条件を選択して下さい。", 48},
+    {"[選択部番一覧]作業ファイルが作成できませんでした。", 16},
+    {"車体番号は６桁か７桁を入力して下さい", 48},
+    {"絞り込み条件を指定してください", 48},
+    {"入力した車体番号は範囲外です。", 48},
+    {"１００件以上存在します。年月または車体番号を入力して検索し直して下さい。", 48},
+    {"絵目次関連のファイルが不正です。", 48},
+}};
+
+// The reader's trapped failure: no record manager to call.
+bool Trapped(Bxmr& b) {
+  if (b.g.btr) return false;
+  startup::ShowBtrieveError(b, 0);
+  return true;
+}
+
+// Opens `file` on `block`; a file that cannot be opened is reported here.
+template <typename Buffer>
+bool Open(Bxmr& b, startup::PosBlock& block, std::string_view file, Buffer& record) {
+  const std::int16_t status = startup::OpenCatalog(b, block, file, record.span());
+  if (status == 0) return true;
+  startup::ShowBtrieveError(b, status);
+  return false;
+}
+
+template <typename Buffer>
+std::int16_t Read(Bxmr& b, std::int16_t op, startup::PosBlock& block, Buffer& record,
+                  std::string key, std::int16_t key_number) {
+  return startup::ReadCatalog(b, op, block, record.span(), key, key_number);
+}
+
+std::string PadCut(std::string_view text, std::size_t width) {
+  std::string s(text);
+  s += std::string(width, ' ');
+  return Left(s, width);
+}
+
+std::string AnsiCut(std::string_view text, int bytes) {
+  core::Result<std::string> cut = startup::AnsiLeft(text, bytes);
+  return cut.ok() ? cut.value() : std::string(text);
+}
+
+// The vehicle header values of a single classification match.
+void SetHeaderFromRubet(Bxmr& b) {
+  const auto& r = b.g.gudtRubet;
+  startup::BxmrState& g = b.g;
+  const std::string ruibetu = r.Get(RubetRecord::kRUIBETU);
+  g.gstrRuibetu1 = Left(ruibetu, 5);
+  // The second part is the field's characters 6 to 9, never fewer.
+  g.gstrRuibetu2 = Mid(ruibetu, 6, 4);
+  g.gstrShakata = r.Get(RubetRecord::kSHAKATA);
+  LoadMakers(b, 1, nullptr);
+  g.gstrMkrName = AnsiCut(g.gudtMkrnm.Get(MkrnmRecord::kMKRNAME), 20);
+  g.gstrShaName = AnsiCut(r.Get(RubetRecord::kSHANAME), 20);
+  g.gstrEngine = r.Get(RubetRecord::kENGINE);
+  g.gstrSaiyou = Right(r.Get(RubetRecord::kSAIYOU), 4);
+  g.gstrHaishi = Right(r.Get(RubetRecord::kHAISHI), 4);
+  g.gstrHaikir = r.Get(RubetRecord::kHAIKIR);
+  g.gstrNenryo = r.Get(RubetRecord::kNENRYO);
+  g.gstrBody = r.Get(RubetRecord::kBODY);
+  g.gstrGrade = r.Get(RubetRecord::kGRADE);
+  g.gstrMission = r.Get(RubetRecord::kMISSION);
+  g.gstrShift = r.Get(RubetRecord::kSHIFT);
+  g.gstrDoor = r.Get(RubetRecord::kDOOR);
+  g.gstrCatalog = r.Get(RubetRecord::kCATALOG);
+  g.gstrKataren = r.Get(RubetRecord::kKATAREN);
+  g.gstrMkrCode = r.Get(RubetRecord::kMKRCODE);
+}
+
+bool AllAsciiDigits(std::string_view s) {
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The columns both header rows share, in the order they are written.
+void SetSharedColumns(Bxmr& b, workdb::Recordset& rs, std::string_view maker_code) {
+  const startup::BxmrState& g = b.g;
+  const std::pair<const char*, std::string> columns[] = {
+      {"RUIBETU", g.gstrRuibetu1 + "-" + g.gstrRuibetu2},
+      {"SHAKATA", g.gstrShakata},
+      {"VINCODE", g.gstrVinCode},
+      {"MKRNAME", AnsiCut(g.gstrMkrName, 20)},
+      {"SHANAME", g.gstrShaName},
+      {"SAIYOU", g.gstrSaiyou},
+      {"HAISHI", g.gstrHaishi},
+      {"ENGINE", g.gstrEngine},
+      {"HAIKIR", g.gstrHaikir},
+      {"NENRYO", g.gstrNenryo},
+      {"BODY", g.gstrBody},
+      {"GRADE", g.gstrGrade},
+      {"MISSION", g.gstrMission},
+      {"SHIFT", g.gstrShift},
+      {"DOOR", g.gstrDoor},
+      {"MKRCODE", std::string(maker_code)},
+      {"CATALOG", g.gstrCatalog},
+      {"KATAREN", g.gstrKataren},
+  };
+  for (const auto& [name, value] : columns) rs.SetField(name, value).IgnoreError();
+}
+
+}  // namespace
+
+bool MessageText(int code, std::string& text, int& style) {
+  if (code < 1 || code > static_cast<int>(kMessages.size())) return false;
+  text = kMessages[code - 1].text;
+  style = kMessages[code - 1].style;
+  return true;
+}
+
+void ShowMessage(Bxmr& b, int code) {
+  std::string text;
+  int style = 0;
+  if (!MessageText(code, text, style)) return;
+  b.host.MsgBox(text, style, b.g.gstrTitle);
+}
+
+void FormatBxmrNo(std::string& number, std::string& result) {
+  const std::string t = Trim(number);
+  if (startup::ClassifyBxmrNo(t) != 0) {
+    result = t;
+    return;
+  }
+  const std::size_t n = Len(t);
+  if (n < 10) {
+    result = t;
+    return;
+  }
+  if (n == 10) {
+    result = Left(t, 5) + "-" + Mid(t, 6, 5);
+    return;
+  }
+  if (n == 11) number = t + " ";
+  const std::string& tail = n == 11 ? number : t;
+  result = Left(t, 5) + "-" + Mid(t, 6, 5) + "-" + Right(tail, 2);
+}
+
+std::string QuoteSql(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+std::int16_t FindInSihan(Bxmr& b, std::string& goods_number) {
+  if (Trapped(b)) return -1;
+  auto& rec = b.g.gudtSihan;
+  if (!Open(b, b.g.gbytPosBlock2, SihanRecord::kFileName, rec)) return 1;
+  const std::int16_t status = Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, goods_number, 0);
+  startup::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
+  if (status == 0) return 0;
+  rec.Set(SihanRecord::kBXMRBNO, "");
+  if (status != kKeyNotFound) startup::ShowBtrieveError(b, status);
+  return 1;
+}
+
+std::int16_t FindJunBno(Bxmr& b, std::string& maker_code, std::string& goods_number) {
+  if (Trapped(b)) return -1;
+  auto& rec = b.g.gudtBlv02;
+  if (!Open(b, b.g.gbytPosBlock2, Blv02Record::kFileName, rec)) return 1;
+  const std::int16_t status =
+      Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, maker_code + goods_number, 0);
+  startup::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
+  if (status == 0) return 0;
+  if (status != kKeyNotFound) startup::ShowBtrieveError(b, status);
+  return 1;
+}
+
+void LoadMakers(Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box) {
+  if (Trapped(b)) return;
+  auto& rec = b.g.gudtMkrnm;
+  if (!Open(b, b.g.gbytPosBlock2, MkrnmRecord::kFileName, rec)) return;
+  b.host.DoEvents();
+  if (mode == 0) {
+    std::int16_t status = Read(b, recmgr::kOpGetFirst, b.g.gbytPosBlock2, rec, "  ", 0);
+    while (status == 0) {
+      if (maker_box != nullptr) {
+        const std::string name = text::FromSjis(text::FitSjis(rec.Get(MkrnmRecord::kMKRNAME), 20));
+        maker_box->AddItem(name + std::string(15, ' ') + rec.Get(MkrnmRecord::kMKRCODE))
+            .IgnoreError();
+      }
+      status = Read(b, recmgr::kOpGetNext, b.g.gbytPosBlock2, rec, "  ", 0);
+    }
+  } else {
+    const std::int16_t status = Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec,
+                                     b.g.gudtRubet.Get(RubetRecord::kMKRCODE), 1);
+    if (status != 0) rec.Clear();
+  }
+  startup::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
+}
+
+std::int16_t LoadCarNames(Bxmr& b, forms::ComboBox& list, std::string& maker_code) {
+  if (Trapped(b)) return -1;
+  auto& rec = b.g.gudtKycrn;
+  if (!Open(b, b.g.gbytPosBlock, KycrnRecord::kFileName, rec)) return -1;
+  b.host.DoEvents();
+  const std::string maker = RTrim(maker_code);
+  std::int16_t status =
+      Read(b, recmgr::kOpGetGreaterOrEqual, b.g.gbytPosBlock, rec, PadCut(maker, 22), 0);
+  if (status != 0) {
+    startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+    return status == kEndOfFile ? 1 : -1;
+  }
+  while (status == 0 && RTrim(rec.Get(KycrnRecord::kMKRCODE)) == maker) {
+    list.AddItem(rec.Get(KycrnRecord::kSHANAME)).IgnoreError();
+    status = Read(b, recmgr::kOpGetNext, b.g.gbytPosBlock, rec, PadCut(maker, 22), 0);
+  }
+  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  return 0;
+}
+
+std::int16_t LoadDisplacements(Bxmr& b, forms::ComboBox& capa_box, std::string& maker_code,
+                               std::string& car_name) {
+  if (Trapped(b)) return -1;
+  auto& rec = b.g.gudtKycrn;
+  if (!Open(b, b.g.gbytPosBlock, KycrnRecord::kFileName, rec)) return -1;
+  const std::string name = PadCut(car_name, 20);
+  const std::int16_t status =
+      Read(b, recmgr::kOpGetGreaterOrEqual, b.g.gbytPosBlock, rec, maker_code + name, 0);
+  std::int16_t result = 1;
+  if (status == 0 && rec.Get(KycrnRecord::kMKRCODE) == maker_code &&
+      rec.Get(KycrnRecord::kSHANAME) == text::FromSjis(text::FitSjis(name, 20))) {
+    capa_box.Clear();
+    capa_box.AddItem("").IgnoreError();
+    int count = static_cast<int>(text::vb::Val(rec.Get(KycrnRecord::kCOUNT)));
+    if (count > static_cast<int>(KycrnRecord::kMaxDisplacements)) {
+      count = KycrnRecord::kMaxDisplacements;
+    }
+    for (int i = 0; i < count; ++i) {
+      capa_box.AddItem(Trim(rec.Get(KycrnRecord::kHAIKIR, i))).IgnoreError();
+    }
+    result = 0;
+  }
+  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  return result;
+}
+
+std::int16_t SearchRubet(Bxmr& b, std::int16_t kind, std::string& key, std::int16_t& multiple) {
+  b.g.gintRubetSearchKind = kind;
+  multiple = 0;
+  if (Trapped(b)) return -1;
+  recmgr::RecordBuffer<RubetRecord> first;
+  recmgr::RecordBuffer<RubetRecord> second;
+  if (!Open(b, b.g.gbytPosBlock, RubetRecord::kFileName, first)) return -1;
+  const std::string padded = PadCut(key, 18);
+  auto close = [&] { startup::CloseCatalog(b, b.g.gbytPosBlock, first.span()); };
+  const std::int16_t op = kind == 2 ? recmgr::kOpGetGreaterOrEqual : recmgr::kOpGetEqual;
+  const std::int16_t status = Read(b, op, b.g.gbytPosBlock, first, padded, kind);
+  if (status != 0) {
+    close();
+    if (status == kKeyNotFound || status == kEndOfFile) return 1;
+    startup::ShowBtrieveError(b, status);
+    return -1;
+  }
+  b.g.gudtRubet = first;
+  // A get next that finds no record (the first match is the file's last) leaves a single match.
+  const std::int16_t next = Read(b, recmgr::kOpGetNext, b.g.gbytPosBlock, second, padded, kind);
+  if (kind == 2) {
+    const std::string typed = Trim(key);
+    auto begins = [&](const recmgr::RecordBuffer<RubetRecord>& r) {
+      return Left(Trim(r.Get(RubetRecord::kSHAKATA)), Len(typed)) == typed;
+    };
+    if (!begins(first)) {
+      close();
+      return 1;
+    }
+    if (next == 0 && begins(second)) {
+      multiple = 1;
+      close();
+      return 0;
+    }
+    b.g.gintVehicleHits = 1;
+    b.g.gudtRubet = first;
+    ShowMakerAndCarName(b);
+    close();
+    return 0;
+  }
+  if (next == 0 && Trim(second.Get(RubetRecord::kRUIBETU)) == Trim(key)) {
+    multiple = 1;
+    close();
+    return 0;
+  }
+  b.g.gudtRubet = first;
+  SetHeaderFromRubet(b);
+  b.g.gstrVinCode = "";
+  SaveVehicleToHedTbls(b).IgnoreError();
+  close();
+  return 0;
+}
+
+std::int16_t IsVinOutOfRange(Bxmr& b, std::string& vin) {
+  if (Trapped(b)) return -1;
+  auto& rec = b.g.gudtRubet;
+  if (!Open(b, b.g.gbytPosBlock, RubetRecord::kFileName, rec)) return -1;
+  const std::string key = PadCut(vin, 7);
+  const std::int16_t status = Read(b, recmgr::kOpGetGreaterOrEqual, b.g.gbytPosBlock, rec, key, 11);
+  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  if (status == kKeyNotFound || status == kEndOfFile) return 1;
+  if (status != 0) {
+    startup::ShowBtrieveError(b, status);
+    return -1;
+  }
+  // The record's range ends at or above the number; it holds it unless it starts above it.
+  return key < rec.Get(RubetRecord::kVINFROM) ? 1 : 0;
+}
+
+std::int16_t FindPartCode(Bxmr& b, std::string& part_code) {
+  if (Trapped(b)) return -1;
+  auto& rec = b.g.gudtPcdnm;
+  if (!Open(b, b.g.gbytPosBlock, PcdnmRecord::kFileName, rec)) return -1;
+  const std::int16_t status =
+      Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock, rec, PadCut(part_code, 7), 1);
+  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  return status == 0 ? 0 : 1;
+}
+
+void ShowMakerAndCarName(Bxmr& b) {
+  SetHeaderFromRubet(b);
+  b.g.gstrVinCode = b.g.gudtRubet.Get(RubetRecord::kVINFROM);
+}
+
+void WriteVehicleHeader(Bxmr& b, std::int16_t mode, std::int16_t record_id) {
+  if (mode != 0) return;
+  auto rs = b.g.gdbWork.OpenRecordset("HED_TBL", workdb::RecordsetType::kDynaset);
+  if (!rs.ok()) return;
+  workdb::Recordset& r = *rs.value();
+  if (!r.AddNew().ok()) return;
+  r.SetField("RECID", record_id).IgnoreError();
+  r.SetField("COMMENT", b.g.gstrComment).IgnoreError();
+  SetSharedColumns(b, r, b.g.gstrMkrCode);
+  r.Update().IgnoreError();
+  r.Close();
+}
+
+core::Status SaveVehicleHeader(Bxmr& b, std::string_view comment) {
+  b.g.gstrComment = std::string(comment);
+  core::Status s = b.g.gdbWork.Execute("DELETE FROM HED_TBL");
+  if (!s.ok()) return s;
+  WriteVehicleHeader(b, 0, 0);
+  return core::Status();
+}
+
+core::Status SaveVehicleToHedTbls(Bxmr& b) {
+  core::Status s = b.g.gdbWork.Execute("DELETE FROM HED_TBLS");
+  if (!s.ok()) return s;
+  auto rs = b.g.gdbWork.OpenRecordset("HED_TBLS", workdb::RecordsetType::kDynaset);
+  if (!rs.ok()) return rs.status();
+  workdb::Recordset& r = *rs.value();
+  if (s = r.AddNew(); !s.ok()) return s;
+  if (s = r.SetField("RECID", 1); !s.ok()) return s;
+  SetSharedColumns(b, r, b.g.gudtRubet.Get(RubetRecord::kMKRCODE));
+  s = r.Update();
+  r.Close();
+  return s;
+}
+
+bool IsYearText(std::string_view text) {
+  return (text.size() == 2 || text.size() == 4) && AllAsciiDigits(text);
+}
+
+bool IsBadYearMonth(const std::string& text) {
+  const std::string t = Trim(text);
+  if (t.size() != 4 || !AllAsciiDigits(t)) return true;
+  const int month = std::stoi(t.substr(2, 2));
+  return month < 1 || month > 12;
+}
+
+std::string YearMonthOf(std::string_view text) {
+  const std::string first = std::string(text.substr(0, 2));
+  return (first >= "00" && first < "50" ? "20" : "19") + std::string(text);
+}
+
+std::string PaddedVin(std::string_view text) { return Right("0000000" + std::string(text), 7); }
+
+void SaveYearAndVin(Bxmr& b) {
+  auto rs = b.g.gdbWork.OpenRecordset("HED_TBL", workdb::RecordsetType::kDynaset);
+  if (rs.ok()) {
+    workdb::Recordset& r = *rs.value();
+    if (!r.Eof() && r.MoveFirst().ok() && r.Edit().ok()) {
+      r.SetField("PYYMM", b.g.gstrYearMonth).IgnoreError();
+      r.SetField("VINCODE", b.g.gstrVinCode).IgnoreError();
+      r.Update().IgnoreError();
+    }
+    r.Close();
+  }
+  b.host.DoEvents();
+}
+
+bool IsVinMaker(std::string_view maker_code) {
+  return maker_code == "SU" || maker_code == "HN" || maker_code == "MA";
+}
+
+void UnloadSubForms(Bxmr& b) {
+  if (b.app == nullptr) return;
+  for (const char* name : {"fWBxmr02", "fWBxmr03", "fWBxmr04", "fWBxmr05", "fWBxmr06", "fWBxmr07",
+                           "fWBxmr08", "fWBxmr11", "fWBxmr12", "fWBxmr13", "fWBxmr20"}) {
+    b.app->Unload(name).IgnoreError();
+  }
+}
+
+}  // namespace mainscreen

@@ -1,0 +1,506 @@
+// fWBxmr01: the vehicle entry — classification number, type code, maker and car name, year-month
+// and chassis number — and its confirm.
+#include <string>
+
+#include "main/mainscreen/bas_wbxmr01.h"
+#include "main/mainscreen/fwbxmr01.h"
+#include "main/startup/bas_common.h"
+#include "platform/forms/controls.h"
+#include "platform/text/vb.h"
+
+namespace mainscreen {
+namespace {
+
+using text::vb::Len;
+using text::vb::Right;
+using text::vb::Trim;
+using text::vb::UCase;
+
+// The box's text in upper case (the caret kept) and a typed letter made upper-case.
+void UpperCase(forms::TextBox& box, int& key_ascii) {
+  const std::string upper = UCase(box.Text());
+  if (upper != box.Text()) {
+    const int caret = box.SelStart();
+    box.SetText(upper);
+    box.SetSelStart(caret);
+  }
+  if (key_ascii >= 'a' && key_ascii <= 'z') key_ascii -= 'a' - 'A';
+}
+
+constexpr int kKeyDot = 46;
+
+}  // namespace
+
+void fWBxmr01::MarkFocus(const char* title, const char* hint) {
+  Find(title)->SetBackColor(forms::kColorGreen);
+  FindAs<forms::StatusBar>("StatusBar1")->SetPanelText("Msg", hint).IgnoreError();
+}
+
+void fWBxmr01::UnmarkFocus(const char* title) {
+  Find(title)->SetBackColor(forms::kColorButtonFace);
+}
+
+void fWBxmr01::InstallVehicleHandlers() {
+  auto box = [this](const char* name) { return FindAs<forms::TextBox>(name); };
+  auto combo = [this](const char* name) { return FindAs<forms::ComboBox>(name); };
+  struct Hint {
+    const char* control;
+    const char* title;
+    const char* hint;
+  };
+  const Hint hints[] = {
+      {"txtRuibetu1", "lblRuibetuTitle", "類別型式を入力して下さい．"},
+      {"txtRuibetu2", "lblRuibetuTitle", "類別型式を入力して下さい．"},
+      {"txtCarTypeCode", "lblCarTypeCodeTitle", "車種型式を入力して下さい．"},
+      {"cmbMaker", "lblMakerTitle", "メーカー名を選択して下さい．"},
+      {"cmbCarCapa", "lblCarCapaTitle", "排気量を選択して下さい．"},
+      {"txtCarBango", "lblCarBangoTitle", "車体番号を入力して下さい．"},
+      {"txtYear", "lblYearTitle", "年月を入力して下さい．"},
+      {"txtComment", "lblCommentTitle", "コメントを入力して下さい．"},
+  };
+  for (const Hint& h : hints) {
+    forms::Control* c = Find(h.control);
+    c->GotFocus = [this, h] {
+      if (std::string_view(h.control) == "txtCarBango" &&
+          FindAs<forms::TextBox>("txtCarBango")->Text().empty()) {
+        Find("txtCarBango")->SetBackColor(forms::kColorWindow);
+      }
+      MarkFocus(h.title, h.hint);
+    };
+    c->LostFocus = [this, h] { UnmarkFocus(h.title); };
+  }
+
+  box("txtRuibetu1")->KeyPress = [this](int& k) { txtRuibetu1_KeyPress(k); };
+  box("txtRuibetu1")->KeyDown = [this](int& k, int) { txtRuibetu1_KeyDown(k); };
+  box("txtRuibetu1")->LostFocus = [this] {
+    UnmarkFocus("lblRuibetuTitle");
+    txtRuibetu1_LostFocus();
+  };
+  box("txtRuibetu2")->KeyPress = [this](int& k) {
+    UpperCase(*FindAs<forms::TextBox>("txtRuibetu2"), k);
+  };
+  box("txtRuibetu2")->KeyDown = [this](int& k, int) { txtRuibetu2_KeyDown(k); };
+  box("txtRuibetu2")->LostFocus = [this] {
+    UnmarkFocus("lblRuibetuTitle");
+    txtRuibetu2_LostFocus();
+  };
+  box("txtCarTypeCode")->KeyPress = [this](int& k) { txtCarTypeCode_KeyPress(k); };
+  box("txtCarTypeCode")->LostFocus = [this] {
+    UnmarkFocus("lblCarTypeCodeTitle");
+    auto* t = FindAs<forms::TextBox>("txtCarTypeCode");
+    t->SetBackColor(t->Text().empty() ? forms::kColorWindow : forms::kColorYellow);
+  };
+  combo("cmbMaker")->DropDown = [this] { cmbMaker_DropDown(); };
+  combo("cmbMaker")->Click = [this] { cmbMaker_Click(); };
+  combo("lstCarName")->Click = [this] { lstCarName_Click(); };
+  combo("cmbCarCapa")->Click = [this] {
+    b_.g.gstrHaikir = FindAs<forms::ComboBox>("cmbCarCapa")->Text();
+  };
+  combo("cmbCarCapa")->LostFocus = [this] {
+    UnmarkFocus("lblCarCapaTitle");
+    b_.g.gstrHaikir = FindAs<forms::ComboBox>("cmbCarCapa")->Text();
+  };
+  box("txtYear")->KeyPress = [this](int& k) { txtYear_KeyPress(k); };
+  box("txtYear")->Change = [this] { txtYear_Change(); };
+  box("txtYear")->KeyDown = [this](int& k, int) { txtYear_KeyDown(k); };
+  box("txtYear")->LostFocus = [this] {
+    UnmarkFocus("lblYearTitle");
+    txtYear_LostFocus();
+  };
+  box("txtCarBango")->KeyPress = [this](int& k) {
+    UpperCase(*FindAs<forms::TextBox>("txtCarBango"), k);
+  };
+  box("txtCarBango")->KeyDown = [this](int& k, int) { txtCarBango_KeyDown(k); };
+  box("txtCarBango")->LostFocus = [this] {
+    UnmarkFocus("lblCarBangoTitle");
+    txtCarBango_LostFocus();
+  };
+  box("txtComment")->LostFocus = [this] {
+    b_.g.gstrComment = FindAs<forms::TextBox>("txtComment")->Text();
+    UnmarkFocus("lblCommentTitle");
+  };
+  Find("cmdKakutei")->Click = [this] { Kakutei(); };
+}
+
+// --- classification number and type code
+
+void fWBxmr01::txtRuibetu1_KeyPress(int& key_ascii) {
+  auto* box = FindAs<forms::TextBox>("txtRuibetu1");
+  UpperCase(*box, key_ascii);
+  if (key_ascii != kKeyDot && key_ascii != forms::kKeyBack && key_ascii != forms::kKeyReturn &&
+      Len(box->Text()) == 4) {
+    Find("txtRuibetu2")->SetFocus().IgnoreError();
+  }
+}
+
+void fWBxmr01::txtRuibetu1_KeyDown(int& key_code) {
+  if (key_code != forms::kKeyReturn) return;
+  if (!Trim(FindAs<forms::TextBox>("txtRuibetu1")->Text()).empty() ||
+      !Trim(FindAs<forms::TextBox>("txtRuibetu2")->Text()).empty()) {
+    Find("txtRuibetu2")->SetFocus().IgnoreError();
+  } else {
+    Find("txtCarTypeCode")->SetFocus().IgnoreError();
+  }
+}
+
+void fWBxmr01::txtRuibetu1_LostFocus() {
+  auto* box = FindAs<forms::TextBox>("txtRuibetu1");
+  if (!Trim(box->Text()).empty()) box->SetText(Right("00000" + box->Text(), 5));
+}
+
+void fWBxmr01::txtRuibetu2_KeyDown(int& key_code) {
+  if (key_code != forms::kKeyReturn) return;
+  auto* box = FindAs<forms::TextBox>("txtRuibetu2");
+  if (!Trim(FindAs<forms::TextBox>("txtRuibetu1")->Text()).empty()) {
+    box->SetText(Right("0000" + box->Text(), 4));
+    Kakutei();
+  } else {
+    Find("txtCarTypeCode")->SetFocus().IgnoreError();
+  }
+  if (!b_.g.gstrMkrCode.empty()) SetEntryByMaker();
+}
+
+void fWBxmr01::txtRuibetu2_LostFocus() {
+  auto* one = FindAs<forms::TextBox>("txtRuibetu1");
+  auto* two = FindAs<forms::TextBox>("txtRuibetu2");
+  if (!Trim(two->Text()).empty()) two->SetText(Right("0000" + two->Text(), 4));
+  if (Len(one->Text()) == 5 && Len(two->Text()) == 4) {
+    one->SetBackColor(forms::kColorYellow);
+    two->SetBackColor(forms::kColorYellow);
+  } else if (one->Text().empty() && two->Text().empty()) {
+    one->SetBackColor(forms::kColorWindow);
+    two->SetBackColor(forms::kColorWindow);
+  }
+}
+
+void fWBxmr01::txtCarTypeCode_KeyPress(int& key_ascii) {
+  auto* box = FindAs<forms::TextBox>("txtCarTypeCode");
+  UpperCase(*box, key_ascii);
+  if (key_ascii != forms::kKeyReturn) return;
+  if (!Trim(box->Text()).empty()) Kakutei();
+  if (!b_.g.gstrMkrCode.empty()) SetEntryByMaker();
+}
+
+// --- maker, car name
+
+void fWBxmr01::cmbMaker_DropDown() {
+  auto* maker = FindAs<forms::ComboBox>("cmbMaker");
+  maker->Clear();
+  LoadMakers(b_, 0, maker);
+}
+
+void fWBxmr01::cmbMaker_Click() {
+  startup::SetHourglass(b_, startup::kPointerHourglass).IgnoreError();
+  b_.g.gintCarKeyMode = 2;
+  SetEntryState(2);
+  b_.g.gstrMkrCode = Right(FindAs<forms::ComboBox>("cmbMaker")->Text(), 2);
+  b_.g.gstrShaName.clear();
+  FindAs<forms::Label>("lblCarName")->SetCaption("");
+  if (!b_.g.gstrMkrCode.empty()) {
+    auto* names = FindAs<forms::ComboBox>("lstCarName");
+    names->Clear();
+    const std::int16_t result = LoadCarNames(b_, *names, b_.g.gstrMkrCode);
+    if (result == 0) {
+      if (names->ListCount() > 0) {
+        names->SetVisible(true);
+        names->SetHeight(2200);
+      } else {
+        names->SetVisible(false);
+      }
+    } else if (result == 1) {
+      b_.host.MsgBox("1", startup::kMbCritical, b_.g.gstrTitle);
+    }
+  }
+  b_.g.gstrHaikir = FindAs<forms::ComboBox>("cmbCarCapa")->Text();
+  startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+}
+
+void fWBxmr01::lstCarName_Click() {
+  startup::SetHourglass(b_, startup::kPointerHourglass).IgnoreError();
+  auto* names = FindAs<forms::ComboBox>("lstCarName");
+  auto* car_label = FindAs<forms::Label>("lblCarName");
+  car_label->SetCaption(text::vb::Left(names->Text(), 20));
+  car_label->SetVisible(true);
+  names->SetVisible(false);
+  const std::string maker_entry = FindAs<forms::ComboBox>("cmbMaker")->Text();
+  b_.g.gstrComment = FindAs<forms::TextBox>("txtComment")->Text();
+  b_.g.gstrMkrName = maker_entry;
+  b_.g.gstrShaName = car_label->Caption();
+  auto* capa = FindAs<forms::ComboBox>("cmbCarCapa");
+  capa->Clear();
+  capa->SetVisible(true);
+  capa->SetEnabled(true);
+  if (LoadDisplacements(b_, *capa, b_.g.gstrMkrCode, b_.g.gstrShaName) == 1) {
+    ShowMessage(b_, 21);
+  }
+  Find("cmdKakutei")->SetEnabled(false);
+  for (const char* name : {"CmdInsert", "CmdDelete", "txtBuCode"}) Find(name)->SetEnabled(true);
+  Find("mnuSENTAKU")->SetVisible(true);
+  const bool vin = IsVinMaker(b_.g.gstrMkrCode);
+  Find("lblCarBangoTitle")->SetVisible(vin);
+  Find("txtCarBango")->SetVisible(vin);
+  Find("lblCarBango")->SetVisible(false);
+  Find("lblYearTitle")->SetVisible(!vin);
+  Find("txtYear")->SetVisible(!vin);
+  Find("lblYear")->SetVisible(false);
+  forms::Control* entry = Find(vin ? "txtCarBango" : "txtYear");
+  entry->SetEnabled(true);
+  entry->SetFocus().IgnoreError();
+  Find("txtBuCode")->SetEnabled(true);
+  FindAs<forms::Label>("lblMaker")->SetCaption(text::vb::Left(maker_entry, 20));
+  Find("cmbMaker")->SetVisible(false);
+  Find("lblMaker")->SetVisible(true);
+  SetVehicleEntryState(true);
+  startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+}
+
+// --- year-month
+
+void fWBxmr01::txtYear_KeyPress(int& key_ascii) {
+  auto* box = FindAs<forms::TextBox>("txtYear");
+  if (!text::vb::IsNumeric(box->Text())) UpperCase(*box, key_ascii);
+}
+
+void fWBxmr01::txtYear_Change() {
+  auto* box = FindAs<forms::TextBox>("txtYear");
+  const std::string t = Trim(box->Text());
+  if (Len(t) != 3 || (t[0] >= '0' && t[0] <= '9')) return;
+  const int v = static_cast<int>(text::vb::Val(Right(t, 2)));
+  if (t[0] == 'S' && v <= 64) {
+    box->SetText(std::to_string(v + 25));
+  } else if (t[0] == 'H') {
+    box->SetText(Right(std::to_string(v + 88), 2));
+  } else {
+    ShowMessage(b_, 1);
+    box->SetFocus().IgnoreError();
+    return;
+  }
+  box->SetSelStart(static_cast<int>(Len(box->Text())));
+}
+
+bool fWBxmr01::StoreYear(const std::string& text) {
+  // Only digits make a year: "AB" is refused, never stored as 19AB.
+  const bool good = Len(text) == 2 ? IsYearText(text) : Len(text) == 4 && !IsBadYearMonth(text);
+  if (!good) {
+    ShowMessage(b_, 1);
+    Find("txtYear")->SetFocus().IgnoreError();
+    return false;
+  }
+  b_.g.gstrYearMonth = YearMonthOf(text);
+  SaveYearAndVin(b_);
+  return true;
+}
+
+void fWBxmr01::txtYear_KeyDown(int& key_code) {
+  if (key_code != forms::kKeyReturn) return;
+  const std::string t = Trim(FindAs<forms::TextBox>("txtYear")->Text());
+  if (t.empty()) {
+    b_.g.gstrYearMonth.clear();
+    SaveYearAndVin(b_);
+  } else if (!StoreYear(t)) {
+    return;
+  }
+  Find("txtBuCode")->SetFocus().IgnoreError();
+}
+
+void fWBxmr01::txtYear_LostFocus() {
+  const std::string text = FindAs<forms::TextBox>("txtYear")->Text();
+  if (text.empty()) {
+    b_.g.gstrYearMonth.clear();
+    SaveYearAndVin(b_);
+    return;
+  }
+  StoreYear(Trim(text));
+}
+
+// --- chassis number
+
+void fWBxmr01::txtCarBango_KeyDown(int& key_code) {
+  if (key_code != forms::kKeyReturn) return;
+  auto* box = FindAs<forms::TextBox>("txtCarBango");
+  const std::string t = Trim(box->Text());
+  if (!t.empty()) {
+    b_.g.gstrVinCode = PaddedVin(t);
+    box->SetText(b_.g.gstrVinCode);
+  }
+  SaveYearAndVin(b_);
+  Find("txtBuCode")->SetFocus().IgnoreError();
+}
+
+void fWBxmr01::txtCarBango_LostFocus() {
+  auto* box = FindAs<forms::TextBox>("txtCarBango");
+  if (!box->Text().empty()) {
+    b_.g.gstrVinCode = PaddedVin(Trim(box->Text()));
+    box->SetText(b_.g.gstrVinCode);
+  } else {
+    b_.g.gstrVinCode.clear();
+  }
+  SaveYearAndVin(b_);
+  App().DoEvents();
+}
+
+// --- the confirm
+
+void fWBxmr01::Kakutei() {
+  auto text = [this](const char* name) { return FindAs<forms::TextBox>(name)->Text(); };
+  auto focus_if_visible = [this](const char* name) {
+    if (Find(name)->Visible()) Find(name)->SetFocus().IgnoreError();
+  };
+  if (text("txtRuibetu1").empty() && text("txtRuibetu2").empty() &&
+      text("txtCarTypeCode").empty() &&
+      (Trim(FindAs<forms::ComboBox>("cmbMaker")->Text()).empty() ||
+       Trim(FindAs<forms::ComboBox>("lstCarName")->Text()).empty())) {
+    ShowMessage(b_, 20);
+    return;
+  }
+  if (!text("txtRuibetu1").empty()) {
+    if (Len(Trim(text("txtRuibetu1"))) < 5) return focus_if_visible("txtRuibetu1");
+    if (Len(Trim(text("txtRuibetu2"))) < 4) return focus_if_visible("txtRuibetu2");
+  } else if (!text("txtRuibetu2").empty()) {
+    return focus_if_visible("txtRuibetu1");
+  }
+  b_.g.gstrComment = text("txtComment");
+  if (!text("txtCarBango").empty()) {
+    std::string vin = text("txtCarBango");
+    if (IsVinOutOfRange(b_, vin) != 0) {
+      Find("txtCarBango")->SetFocus().IgnoreError();
+      return;
+    }
+  }
+  if (SearchByType() != 0) return;
+  b_.g.gdbWork.Execute("DELETE FROM HED_TBL").IgnoreError();
+  WriteVehicleHeader(b_, 0, 0);
+  b_.g.gintCarKeyMode = 1;
+  SetEntryState(1);
+  for (const char* name : {"lblRuibetu1", "lblRuibetu2", "lblCarTypeCode", "lblCarBango",
+                           "lblMaker", "lblYear", "lblCarCapa", "lblNenryoText"}) {
+    Find(name)->SetBackColor(forms::kColorWindow);
+  }
+  const startup::BxmrState& g = b_.g;
+  auto caption = [this](const char* name, const std::string& value) {
+    FindAs<forms::Label>(name)->SetCaption(value);
+  };
+  caption("lblRuibetu1", g.gstrRuibetu1);
+  caption("lblRuibetu2", text::vb::IsNumeric(g.gstrRuibetu2)
+                             ? text::vb::Format(text::vb::Val(g.gstrRuibetu2), "0000")
+                             : g.gstrRuibetu2);
+  caption("lblCarTypeCode", g.gstrShakata);
+  caption("lblMaker", g.gstrMkrName);
+  caption("lblCarName", g.gstrShaName);
+  if (!Trim(g.gstrSaiyou).empty()) {
+    caption("lblSaiyo", g.gstrSaiyou + "～" + g.gstrHaishi);
+    caption("lblYear", "");
+  }
+  Find("lblEngne")->SetEnabled(true);
+  caption("lblEngne", g.gstrEngine);
+  caption("lblCarCapa", g.gstrHaikir);
+  caption("lblNenryoText", g.gstrNenryo);
+  caption("lblBody", g.gstrBody);
+  caption("lblGrade", g.gstrGrade);
+  caption("lblMissyon", g.gstrMission);
+  caption("lblShift", g.gstrShift);
+  caption("lblDoor", g.gstrDoor);
+  Find("cmdKakutei")->SetEnabled(false);
+  Find("mnuSENTAKU")->SetVisible(true);
+  App().DoEvents();
+  SetEntryByMaker();
+  Find("txtBuCode")->SetEnabled(true);
+  App().DoEvents();
+}
+
+int fWBxmr01::SearchByType() {
+  startup::SetHourglass(b_, startup::kPointerHourglass).IgnoreError();
+  auto done = [this](int result) {
+    startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+    return result;
+  };
+  auto focus_if_visible = [this](const char* name) {
+    if (Find(name)->Visible()) Find(name)->SetFocus().IgnoreError();
+  };
+  // The year-month dialog narrows several models; without it none is left.
+  auto narrow = [this] {
+    if (show_year_month_dialog) {
+      show_year_month_dialog();
+    } else {
+      b_.g.gintVehicleHits = 0;
+    }
+    startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+  };
+  // 0: go on; 1: ended with the model choice; 2: no model left (message 12).
+  auto by_hits = [this](bool classification) {
+    if (b_.g.gintVehicleHits > 1) {
+      if (show_model_choice) show_model_choice(classification);
+      return 1;
+    }
+    if (b_.g.gintVehicleHits == 0) {
+      ShowMessage(b_, 12);
+      Find("txtRuibetu1")->SetFocus().IgnoreError();
+      return 2;
+    }
+    return 0;
+  };
+  auto text = [this](const char* name) { return FindAs<forms::TextBox>(name)->Text(); };
+  std::int16_t multiple = 0;
+  if (Len(text("txtRuibetu1")) == 5 && Len(text("txtRuibetu2")) == 4) {
+    std::string key = text("txtRuibetu1") + text("txtRuibetu2");
+    const std::int16_t result = SearchRubet(b_, 0, key, multiple);
+    if (result != 0) {
+      ShowMessage(b_, 11);
+      focus_if_visible("txtRuibetu1");
+      return done(result);
+    }
+    if (multiple != 1) return done(0);
+    narrow();
+    const int hits = by_hits(true);
+    if (hits == 1) return 0;
+    if (hits == 2) return done(1);
+  }
+  if (!text("txtCarTypeCode").empty()) {
+    std::string key = text("txtCarTypeCode");
+    const std::int16_t result = SearchRubet(b_, 2, key, multiple);
+    if (result != 0) {
+      ShowMessage(b_, 12);
+      focus_if_visible("txtCarTypeCode");
+      return done(result);
+    }
+    if (multiple == 1) {
+      narrow();
+      const int hits = by_hits(false);
+      if (hits == 1) return 0;
+      if (hits == 2) return done(1);
+    }
+  }
+  return done(0);
+}
+
+void fWBxmr01::SetEntryByMaker() {
+  const bool vin = IsVinMaker(b_.g.gstrMkrCode);
+  Find("lblCarBangoTitle")->SetVisible(vin);
+  Find("txtCarBango")->SetVisible(vin);
+  Find("lblCarBango")->SetVisible(false);
+  Find("lblYearTitle")->SetVisible(!vin);
+  Find("txtYear")->SetVisible(!vin);
+  Find("lblYear")->SetVisible(false);
+  if (vin) {
+    auto* box = FindAs<forms::TextBox>("txtCarBango");
+    box->SetEnabled(true);
+    box->SetText(b_.g.gstrVinCode);
+    box->SetFocus().IgnoreError();
+  } else {
+    auto* year = FindAs<forms::TextBox>("txtYear");
+    const std::string& ym = b_.g.gstrYearMonth;
+    if (Trim(ym).empty()) {
+      year->SetEnabled(true);
+      year->SetFocus().IgnoreError();
+    } else {
+      year->SetText(Len(ym) == 4 ? Right(ym, 2) : Right(ym, 4));
+      year->SetEnabled(true);
+      Find("txtBuCode")->SetEnabled(true);
+      Find("txtBuCode")->SetFocus().IgnoreError();
+    }
+  }
+  SetVehicleEntryState(true);
+  App().DoEvents();
+}
+
+}  // namespace mainscreen
