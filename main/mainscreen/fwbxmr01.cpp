@@ -173,6 +173,7 @@ fWBxmr01::fWBxmr01(forms::Application& app, startup::Bxmr& b)
   Activate = [this] { Form_Activate(); };
   Unload = [this](int& cancel) { Form_Unload(cancel); };
   InstallVehicleHandlers();
+  InstallCommands();
 }
 
 void fWBxmr01::BuildMenus() {

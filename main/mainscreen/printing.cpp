@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "main/mainscreen/bas_wbxmr01.h"
 #include "main/startup/bas_common.h"
 #include "main/startup/host.h"
 #include "platform/core/clock.h"
@@ -12,8 +13,6 @@ namespace mainscreen {
 namespace {
 
 using workdb::Value;
-
-bool IsVinMakerCode(std::string_view code) { return code == "MA" || code == "HN" || code == "SU"; }
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -56,7 +55,7 @@ core::Result<bool> WritePrintFields(startup::Bxmr& b, std::optional<std::string_
   fields.emplace_back("PDATE", date);
   fields.emplace_back("PTIME", time);
   if (total) fields.emplace_back("TLCALC", text::vb::Right(Blanks(10) + std::string(*total), 10));
-  const bool vin_maker = IsVinMakerCode(g.gstrMkrCode);
+  const bool vin_maker = IsVinMaker(g.gstrMkrCode);
   fields.emplace_back("PYYMM", vin_maker ? Blanks(5) : text::vb::Left(g.gstrYearMonth, 4));
   fields.emplace_back("VINCODE",
                       vin_maker ? text::vb::Right(Blanks(7) + g.gstrVinCode, 7) : Blanks(7));
@@ -109,7 +108,7 @@ std::string GoodsReportTemplate(std::int16_t goods_kind, std::string_view maker_
     case 4:
       return "\\BLV.RPT";
     default:
-      return IsVinMakerCode(maker_code) ? "\\SHOSN.RPT" : "\\SHOTB.RPT";
+      return IsVinMaker(maker_code) ? "\\SHOSN.RPT" : "\\SHOTB.RPT";
   }
 }
 
