@@ -197,9 +197,16 @@ TEST_P(PrintFailure, ShowsOneBoxAndClosesTheEngine) {
   EXPECT_EQ(report::PECloseEngine().code(), report::kErrEngineNotOpen);
 }
 
+std::string FailureName(const ::testing::TestParamInfo<Failure>& info) {
+  static const char* const kNames[] = {"MissingTemplate", "NoPrinter", "UnknownPrinter",
+                                       "UnreadableTable"};
+  return kNames[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, PrintFailure,
                          ::testing::Values(Failure::kMissingTemplate, Failure::kNoPrinter,
-                                           Failure::kUnknownPrinter, Failure::kUnreadableTable));
+                                           Failure::kUnknownPrinter, Failure::kUnreadableTable),
+                         FailureName);
 
 TEST(GoodsReportTemplate, ByKindAndMaker) {
   struct Case {

@@ -29,13 +29,21 @@ class ScreenFixture : public ::testing::Test {
  protected:
   // The root of every test of the process; BXMR_ROOT names it before the engine's first path.
   static const std::string& RootDir() {
-    static const std::string dir = [] {
-      std::string tmpl = (std::filesystem::temp_directory_path() / "bxmr_screen_XXXXXX").string();
-      std::string d = mkdtemp(tmpl.data());
-      ::setenv("BXMR_ROOT", d.c_str(), 1);
-      return d;
-    }();
-    return dir;
+    // Removed when the test program ends.
+    struct Root {
+      Root() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "bxmr_screen_XXXXXX").string();
+        dir = mkdtemp(tmpl.data());
+        ::setenv("BXMR_ROOT", dir.c_str(), 1);
+      }
+      ~Root() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+      }
+      std::string dir;
+    };
+    static const Root root;
+    return root.dir;
   }
 
   void SetUp() override {
