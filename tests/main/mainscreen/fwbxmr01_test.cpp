@@ -1,0 +1,413 @@
+// The main window through the forms layer's driver: entry states, send menu, toolbar, vehicle
+// entry and confirm, year and chassis boxes, resize, clears, the close question, hand-over.
+#include "main/mainscreen/fwbxmr01.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "main/startup/bas_common.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/driver.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/headless_backend.h"
+#include "platform/forms/menu.h"
+#include "platform/text/vb.h"
+#include "tests/main/mainscreen/fixture.h"
+
+namespace mainscreen {
+namespace {
+
+class MainWindow : public MainScreen {
+ protected:
+  void SetUp() override {
+    MainScreen::SetUp();
+    app_ = std::make_unique<forms::Application>();
+    app_->SetRowSourceProvider(rows_.get());
+    b_->app = app_.get();
+    driver_ = std::make_unique<forms::Driver>(*app_);
+  }
+  void TearDown() override {
+    driver_.reset();
+    app_.reset();
+  }
+  fWBxmr01& Open() {
+    auto f = app_->Load<fWBxmr01>("fWBxmr01", *b_);
+    EXPECT_TRUE(f.ok());
+    window_ = f.value();
+    EXPECT_TRUE(window_->Show(forms::kModeless).ok());
+    return *window_;
+  }
+  forms::TextBox& Box(const char* name) { return *window_->FindAs<forms::TextBox>(name); }
+  forms::Label& Lbl(const char* name) { return *window_->FindAs<forms::Label>(name); }
+  bool Visible(const char* name) { return window_->Find(name)->Visible(); }
+  bool Enabled(const char* name) { return window_->Find(name)->Enabled(); }
+  forms::Toolbar& Toolbar() { return *window_->FindAs<forms::Toolbar>("Toolbar1"); }
+  void Type(const char* name, const char* text) {
+    EXPECT_TRUE(driver_->Type(Box(name), text).ok()) << name;
+  }
+  void Enter(const char* name) {
+    EXPECT_TRUE(driver_->Press(*window_->Find(name), forms::kKeyReturn).ok()) << name;
+  }
+  // The confirm by classification number of the fixture's single model 12345-0001.
+  void ConfirmByClassification() {
+    Type("txtRuibetu1", "12345");
+    Type("txtRuibetu2", "1");
+    Enter("txtRuibetu2");
+  }
+
+  std::unique_ptr<forms::Application> app_;
+  std::unique_ptr<forms::Driver> driver_;
+  fWBxmr01* window_ = nullptr;
+};
+
+TEST_F(MainWindow, EmptyStateAfterLoad) {
+  Open();
+  EXPECT_EQ(window_->Caption(), "BEXMORA for Windows [1]");
+  for (const char* input : {"txtRuibetu1", "txtRuibetu2", "txtCarTypeCode", "txtCarBango",
+                            "cmbMaker", "lblCarName", "lblYear", "lblEngne", "lblCarCapa"}) {
+    EXPECT_TRUE(Visible(input)) << input;
+  }
+  for (const char* hidden :
+       {"lblRuibetu1", "lblRuibetu2", "lblCarTypeCode", "lblCarBango", "lblMaker", "lstCarName",
+        "txtYear", "cmbCarCapa", "mnuSENTAKU", "mnuTool"}) {
+    EXPECT_FALSE(Visible(hidden)) << hidden;
+  }
+  for (const char* disabled : {"txtBuCode", "txtcount", "CmdInsert", "CmdDelete", "txtCarBango",
+                               "lblEngne", "cmbCarCapa"}) {
+    EXPECT_FALSE(Enabled(disabled)) << disabled;
+  }
+  EXPECT_TRUE(Enabled("cmdKakutei"));
+  for (int i : {6, 7, 9}) EXPECT_FALSE(Toolbar().ButtonAt(i).enabled) << i;
+  EXPECT_TRUE(Box("txtRuibetu1").HasFocus());
+  EXPECT_EQ(window_->FindAs<forms::Menu>("mnuF_Clear")->ShortcutKey().key_code, forms::kKeyF12);
+}
+
+TEST_F(MainWindow, SendMenuBySendClass) {
+  struct Case {
+    const char* send_class;
+    bool handheld;
+    const char* online;
+    const char* caption;  // nullptr: menu hidden
+    std::vector<const char*> shown;
+  };
+  const Case cases[] = {
+      {"1", false, "", "UOE(&U)", {"発注(&H)", "在庫確認(&S)", "見積照会(&E)"}},
+      {"2", true, "", "ｵﾝﾗｲﾝ(&U)", {"売上処理(&H)", "在庫問合わせ(&S)"}},
+      {"2", false, "harrow", "ｵﾝﾗｲﾝ(&U)", {"売上処理(&H)", "在庫問合わせ(&S)"}},
+      {"2", false, "DORVALIX", nullptr, {}},
+      {"4",
+       false,
+       "",
+       "UOE/連動(&P)",
+       {"発注(&H)", "在庫確認(&S)", "見積照会(&E)", "-", "ﾊﾟｯｹｰｼﾞ連動(&P)"}},
+      {"0", false, "", nullptr, {}},
+      {"3", false, "", nullptr, {}},
+      {"5", false, "", nullptr, {}},
+      {"X", false, "", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.send_class) + " " + c.online);
+    std::filesystem::remove_all(tmp_.At("C/RX-Pocket"));
+    if (c.handheld) std::filesystem::create_directories(tmp_.At("C/RX-Pocket"));
+    b_->g.gstrSendClass = c.send_class;
+    b_->g.gstrOnline = c.online;
+    forms::Application app;
+    fWBxmr01* w = app.Load<fWBxmr01>("fWBxmr01", *b_).value();
+    auto* uoe = w->FindAs<forms::Menu>("mnuUoe");
+    EXPECT_EQ(uoe->Visible(), c.caption != nullptr);
+    if (c.caption == nullptr) continue;
+    EXPECT_EQ(uoe->Caption(), c.caption);
+    std::vector<std::string> shown;
+    for (forms::Menu* item : uoe->Items()) {
+      if (item->Visible()) shown.push_back(item->Caption());
+    }
+    EXPECT_EQ(shown, std::vector<std::string>(c.shown.begin(), c.shown.end()));
+  }
+}
+
+TEST_F(MainWindow, ToolbarInAndOutOfHandOverMode) {
+  for (bool hand_over : {false, true}) {
+    SCOPED_TRACE(hand_over);
+    b_->g.gblnHandOver = hand_over;
+    forms::Application app;
+    fWBxmr01* w = app.Load<fWBxmr01>("fWBxmr01", *b_).value();
+    auto& bar = *w->FindAs<forms::Toolbar>("Toolbar1");
+    ASSERT_EQ(bar.ButtonCount(), 11);
+    EXPECT_EQ(bar.ButtonAt(10).tool_tip, hand_over ? "SIへの引継ぎ" : "");
+    EXPECT_EQ(bar.ButtonAt(11).tool_tip, hand_over ? "" : "VORN切替");
+    EXPECT_EQ(bar.ButtonAt(10).enabled, !hand_over);  // disabled until a vehicle is identified
+  }
+}
+
+TEST_F(MainWindow, ConfirmByClassificationWithLeadingZeros) {
+  Open();
+  Type("txtRuibetu1", "12");
+  Type("txtRuibetu2", "7");  // leaving the first box pads it
+  EXPECT_EQ(Box("txtRuibetu1").Text(), "00012");
+  Enter("txtRuibetu2");
+  EXPECT_EQ(b_->g.gintCarKeyMode, 1);
+  EXPECT_EQ(Lbl("lblRuibetu1").Caption(), "00012");
+  EXPECT_EQ(Lbl("lblRuibetu2").Caption(), "0007");
+  EXPECT_EQ(text::vb::Trim(Lbl("lblCarTypeCode").Caption()), "MR-07");
+  EXPECT_EQ(text::vb::Trim(Lbl("lblMaker").Caption()), "東和自動車");
+  EXPECT_EQ(Lbl("lblSaiyo").Caption(), "1204～1607");
+  EXPECT_EQ(Column("HED_TBL", "RUIBETU"), "00012-0007");
+  EXPECT_EQ(RowCount("HED_TBL"), 1);
+  EXPECT_FALSE(Enabled("cmdKakutei"));
+  EXPECT_TRUE(Visible("mnuSENTAKU"));
+  EXPECT_TRUE(Visible("mnuTool"));
+  for (int i : {6, 7, 9}) EXPECT_TRUE(Toolbar().ButtonAt(i).enabled) << i;
+  // A year-month maker: the year box is the input, empty and focused.
+  EXPECT_TRUE(Visible("txtYear"));
+  EXPECT_FALSE(Visible("txtCarBango"));
+  EXPECT_TRUE(Box("txtYear").HasFocus());
+  EXPECT_TRUE(host_->boxes.empty());
+}
+
+TEST_F(MainWindow, ConfirmByTypeCodeOfAChassisNumberMaker) {
+  Open();
+  Type("txtCarTypeCode", "hn-nv1");
+  EXPECT_EQ(Box("txtCarTypeCode").Text(), "HN-NV1");
+  Enter("txtCarTypeCode");
+  EXPECT_EQ(b_->g.gintCarKeyMode, 1);
+  EXPECT_EQ(Lbl("lblRuibetu2").Caption(), "1987");
+  EXPECT_EQ(Column("HED_TBL", "RUIBETU"), "54321-1987");
+  // The chassis-number box shows the first number of the model's range.
+  EXPECT_TRUE(Visible("txtCarBango"));
+  EXPECT_FALSE(Visible("txtYear"));
+  EXPECT_EQ(Box("txtCarBango").Text(), "1000001");
+  EXPECT_TRUE(Box("txtCarBango").HasFocus());
+  // Padding on Enter and on leaving; the empty box stores "".
+  Box("txtCarBango").SetText("");
+  Type("txtCarBango", "1234");
+  Enter("txtCarBango");
+  EXPECT_EQ(Box("txtCarBango").Text(), "0001234");
+  EXPECT_EQ(b_->g.gstrVinCode, "0001234");
+  EXPECT_EQ(Column("HED_TBL", "VINCODE"), "0001234");
+  EXPECT_TRUE(Box("txtBuCode").HasFocus());
+  Box("txtCarBango").SetText("");
+  ASSERT_TRUE(driver_->Focus(Box("txtCarBango")).ok());
+  ASSERT_TRUE(driver_->Focus(Box("txtBuCode")).ok());
+  EXPECT_EQ(b_->g.gstrVinCode, "");
+}
+
+TEST_F(MainWindow, ConfirmRefusals) {
+  Open();
+  struct Case {
+    const char *ruibetu1, *ruibetu2, *type_code;
+    const char* message;  // nullptr: none
+    const char* focus;
+  };
+  const Case cases[] = {
+      {"", "", "", "恐れ入りますが類別・車種型式入力又は、ＫＥＹ車名の選択を願います。", nullptr},
+      {"1234", "", "", nullptr, "txtRuibetu1"},
+      {"12345", "12", "", nullptr, "txtRuibetu2"},
+      {"", "0001", "", nullptr, "txtRuibetu1"},
+      {"12345", "9999", "", "該当類別型式は登録されてません。", "txtRuibetu1"},
+      {"", "", "QQ", "該当車種型式は登録されてません。", "txtCarTypeCode"},
+      // Several models and no year-month dialog yet: no model is left.
+      {"", "", "AB-100", "該当車種型式は登録されてません。", "txtRuibetu1"},
+      {"22222", "0002", "", "該当車種型式は登録されてません。", "txtRuibetu1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ruibetu1) + "/" + c.ruibetu2 + "/" + c.type_code);
+    host_->boxes.clear();
+    Box("txtRuibetu1").SetText(c.ruibetu1);
+    Box("txtRuibetu2").SetText(c.ruibetu2);
+    Box("txtCarTypeCode").SetText(c.type_code);
+    ASSERT_TRUE(driver_->Focus(Box("txtComment")).ok());
+    window_->Kakutei();
+    if (c.message != nullptr) {
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message});
+    } else {
+      EXPECT_TRUE(host_->boxes.empty());
+    }
+    if (c.focus != nullptr) {
+      EXPECT_TRUE(window_->Find(c.focus)->HasFocus());
+    }
+    EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+    EXPECT_EQ(RowCount("HED_TBL"), 0);
+  }
+}
+
+TEST_F(MainWindow, ChassisNumberOutsideEveryRangeKeepsTheFocusThere) {
+  Open();
+  Box("txtCarBango").SetEnabled(true);
+  Type("txtRuibetu1", "12345");
+  Type("txtRuibetu2", "0001");
+  Type("txtCarBango", "0050000");
+  window_->Kakutei();
+  EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+  EXPECT_TRUE(Box("txtCarBango").HasFocus());
+  EXPECT_TRUE(host_->boxes.empty());
+}
+
+TEST_F(MainWindow, YearBoxEraConversionAndStorage) {
+  Open();
+  ConfirmByClassification();
+  ASSERT_TRUE(Box("txtYear").HasFocus());
+  const char* kOutOfRange = "年月の範囲外です。";
+  struct Case {
+    const char* typed;
+    const char* shown;   // the box after typing
+    const char* stored;  // gstrYearMonth after Enter; nullptr: message 1, nothing stored
+  };
+  const Case cases[] = {
+      {"S63", "88", "1988"},      {"s64", "89", "1989"},
+      {"H11", "99", "1999"},      {"H12", "00", "2000"},
+      {"49", "49", "2049"},       {"50", "50", "1950"},
+      {"0912", "0912", "200912"}, {"T05", "T05", nullptr},
+      {"S65", "S65", nullptr},    {"0913", "0913", nullptr},
+      {"1200", "1200", nullptr},  {"AB", "AB", nullptr},
+      {"123", "123", nullptr},    {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    b_->g.gstrYearMonth = "unchanged";
+    Box("txtYear").SetText("");
+    host_->boxes.clear();
+    Type("txtYear", c.typed);
+    EXPECT_EQ(Box("txtYear").Text(), c.shown);
+    Enter("txtYear");
+    if (c.stored != nullptr) {
+      EXPECT_TRUE(host_->boxes.empty());
+      EXPECT_EQ(b_->g.gstrYearMonth, c.stored);
+      EXPECT_EQ(Column("HED_TBL", "PYYMM"), c.stored);
+      EXPECT_TRUE(Box("txtBuCode").HasFocus());
+      ASSERT_TRUE(driver_->Focus(Box("txtYear")).ok());
+    } else {
+      ASSERT_FALSE(host_->boxes.empty());
+      EXPECT_EQ(host_->boxes.back().text, kOutOfRange);
+      EXPECT_EQ(host_->boxes.back().style, 48);
+      EXPECT_EQ(host_->boxes.back().title, "BEXMORA for Windows [1]");
+      EXPECT_EQ(b_->g.gstrYearMonth, "unchanged");
+      EXPECT_TRUE(Box("txtYear").HasFocus());
+    }
+  }
+}
+
+TEST_F(MainWindow, MakerAndCarName) {
+  Open();
+  auto& maker = *window_->FindAs<forms::ComboBox>("cmbMaker");
+  ASSERT_TRUE(driver_->DropDown(maker).ok());
+  ASSERT_EQ(maker.ListCount(), 3);
+  ASSERT_TRUE(driver_->Pick(maker, 0).ok());
+  EXPECT_EQ(b_->g.gintCarKeyMode, 2);
+  EXPECT_EQ(b_->g.gstrMkrCode, "TW");
+  auto& names = *window_->FindAs<forms::ComboBox>("lstCarName");
+  EXPECT_TRUE(names.Visible());
+  EXPECT_EQ(names.Height(), 2200);
+  EXPECT_TRUE(Visible("lblRuibetu1"));
+  EXPECT_FALSE(Visible("txtRuibetu1"));
+  ASSERT_EQ(names.ListCount(), 2);
+  ASSERT_TRUE(driver_->Pick(names, 1).ok());  // ミライエ
+  EXPECT_EQ(text::vb::Trim(Lbl("lblCarName").Caption()), "ミライエ");
+  EXPECT_EQ(text::vb::Trim(Lbl("lblMaker").Caption()), "東和自動車");
+  auto& capa = *window_->FindAs<forms::ComboBox>("cmbCarCapa");
+  EXPECT_EQ(capa.Items(), (std::vector<std::string>{"", "1300", "1500"}));
+  EXPECT_TRUE(capa.Visible());
+  EXPECT_FALSE(Enabled("cmdKakutei"));
+  EXPECT_TRUE(Enabled("txtBuCode"));
+  EXPECT_TRUE(Box("txtYear").HasFocus());
+  EXPECT_TRUE(Visible("mnuTool"));
+  for (int i : {6, 7, 9}) EXPECT_TRUE(Toolbar().ButtonAt(i).enabled) << i;
+  EXPECT_TRUE(host_->boxes.empty());
+}
+
+TEST_F(MainWindow, ClearAllAndMenuClearReturnToTheEmptyState) {
+  Open();
+  ConfirmByClassification();
+  ASSERT_EQ(b_->g.gintCarKeyMode, 1);
+  window_->SetShinki(false);
+  ASSERT_TRUE(driver_->ClickToolbar(Toolbar(), 2).ok());
+  EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+  EXPECT_EQ(b_->g.gstrRuibetu1, "");
+  EXPECT_EQ(RowCount("HED_TBL"), 0);
+  EXPECT_EQ(Lbl("lblSaiyo").Caption(), "");
+  EXPECT_EQ(Lbl("lblRuibetu1").Caption(), "");
+  EXPECT_TRUE(Visible("txtRuibetu1"));
+  EXPECT_TRUE(Enabled("cmdKakutei"));
+  EXPECT_FALSE(Visible("mnuSENTAKU"));
+  EXPECT_FALSE(Visible("txtCarBango"));  // the toolbar's clear shows the label
+  EXPECT_TRUE(Visible("lblCarBango"));
+  EXPECT_TRUE(Box("txtRuibetu1").HasFocus());
+  EXPECT_FALSE(window_->Shinki());
+  ASSERT_TRUE(driver_->Press(forms::kKeyF12).ok());
+  EXPECT_TRUE(Visible("txtCarBango"));  // the menu's clear shows the box
+}
+
+TEST_F(MainWindow, AFailingClearLeavesTheWindowUsable) {
+  Open();
+  ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TABLE HED_TBL").ok());
+  ASSERT_TRUE(driver_->ClickToolbar(Toolbar(), 2).ok());
+  EXPECT_TRUE(window_->Enabled());
+  EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+  EXPECT_TRUE(Visible("txtRuibetu1"));
+}
+
+TEST_F(MainWindow, MinimumSizeOnResize) {
+  Open();
+  ASSERT_TRUE(driver_->Resize(*window_, 9000, 6000).ok());
+  EXPECT_EQ(window_->Width(), 12000);
+  EXPECT_EQ(window_->Height(), 8475);
+  auto* grid = window_->Find("TDBGrid1");
+  EXPECT_EQ(grid->Width(), 11625);
+  EXPECT_EQ(grid->Height(), 3805);
+  ASSERT_TRUE(driver_->Resize(*window_, 15000, 10000).ok());
+  EXPECT_EQ(grid->Width(), 14625);
+  EXPECT_EQ(grid->Height(), 5330);
+  EXPECT_EQ(window_->Find("lblTekiTotal")->Left(), 15000 - 1845);
+  EXPECT_EQ(window_->Find("lblTekiTotal")->Top(), 10000 - 1480);
+  EXPECT_EQ(window_->Find("StatusBar1")->Top(), 10000 - 1035);
+  EXPECT_EQ(window_->Find("Picture1")->Left(), 15000 - 480 - 160);
+}
+
+TEST_F(MainWindow, CloseQuestion) {
+  Open();
+  auto& headless = driver_->Headless();
+  driver_->AnswerNextMessageBox(forms::kIdCancel);
+  ASSERT_TRUE(driver_->Close(*window_).ok());
+  ASSERT_FALSE(headless.MessageBoxes().empty());
+  EXPECT_EQ(headless.MessageBoxes().back().prompt, "BEXMORAを終了しますか？");
+  EXPECT_TRUE(window_->IsLoaded());
+  EXPECT_FALSE(app_->Ended());
+  EXPECT_NE(startup::ReadVornDirIni(*b_, "fWBxmr01", "top"), "Error");
+  EXPECT_NE(startup::ReadVornDirIni(*b_, "fWBxmr01", "GridColm"), "Error");
+  EXPECT_TRUE(tmp_.Exists("C/VORN/BEX_1.MDB"));
+
+  driver_->AnswerNextMessageBox(forms::kIdOk);
+  ASSERT_TRUE(driver_->Close(*window_).ok());
+  EXPECT_TRUE(app_->Ended());
+  EXPECT_FALSE(tmp_.Exists("C/VORN/BEX_1.MDB"));
+}
+
+TEST_F(MainWindow, HandOverConfirmsOnFirstActivationOnly) {
+  b_->g.gblnHandOver = true;
+  auto f = app_->Load<fWBxmr01>("fWBxmr01", *b_);
+  ASSERT_TRUE(f.ok());
+  window_ = f.value();
+  Box("txtCarTypeCode").SetText("HN-NV1");
+  ASSERT_TRUE(window_->Show(forms::kModeless).ok());
+  EXPECT_EQ(b_->g.gintCarKeyMode, 1);
+  EXPECT_TRUE(Toolbar().ButtonAt(10).enabled);
+  ASSERT_TRUE(driver_->ClickToolbar(Toolbar(), 2).ok());
+  Box("txtCarTypeCode").SetText("HN-NV1");
+  forms::Form* other = app_->Load<forms::Form>("other", "other").value();
+  ASSERT_TRUE(other->Show(forms::kModeless).ok());
+  ASSERT_TRUE(window_->SetFocus().ok());
+  EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+  EXPECT_FALSE(Toolbar().ButtonAt(10).enabled);
+}
+
+TEST_F(MainWindow, HandOverWithOnlyTheFirstClassificationPartDoesNotConfirm) {
+  b_->g.gblnHandOver = true;
+  window_ = app_->Load<fWBxmr01>("fWBxmr01", *b_).value();
+  Box("txtRuibetu1").SetText("12345");
+  ASSERT_TRUE(window_->Show(forms::kModeless).ok());
+  EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+  EXPECT_TRUE(host_->boxes.empty());
+}
+
+}  // namespace
+}  // namespace mainscreen
