@@ -86,8 +86,8 @@ core::Status SplitNotes(startup::Bxmr& b, const SplitTokkiFn& split) {
     if (text.empty() || !split) continue;
     core::Status s = r.Edit();
     if (!s.ok()) return s;
-    split("85", text, r);
-    s = r.Update();
+    s = split("85", text, r);
+    if (s.ok()) s = r.Update();
     if (!s.ok()) return s;
   }
   return core::Status::Ok();

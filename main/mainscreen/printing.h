@@ -22,9 +22,10 @@
 namespace mainscreen {
 
 // Spreads a note text over BXMRTOKKI1..3 of the target's current row (in edit mode) with the
-// given byte width; the other-goods module supplies it.
-using SplitTokkiFn =
-    std::function<void(std::string_view width, std::string_view text, workdb::Recordset& target)>;
+// given byte width (decimal text); the other-goods module's SplitTokkiText. A failure stops the
+// print like any other.
+using SplitTokkiFn = std::function<core::Status(const std::string& width, const std::string& text,
+                                                workdb::Recordset& target)>;
 
 // Prints the estimate (WBEX01.RPT). `line_count` and `total` are the captions of the main
 // window's line-count and total labels: a line count of 0 (or an empty caption) prints nothing

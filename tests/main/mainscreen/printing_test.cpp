@@ -230,9 +230,10 @@ TEST_F(Printing, GoodsListSpreadsNotesAndPrintsItsTemplate) {
       "(1, '40010', 'AAAAA-11111', '  寒冷地仕様  '), (2, '40010', 'BBBBB-22222', '   '), "
       "(3, '40010', 'CCCCC-33333', NULL)");
   std::vector<std::string> split_texts;
-  SplitTokkiFn split = [&](std::string_view width, std::string_view text, workdb::Recordset& r) {
-    split_texts.push_back(std::string(width) + ":" + std::string(text));
-    r.SetField("BXMRTOKKI1", std::string(text)).IgnoreError();
+  SplitTokkiFn split = [&](const std::string& width, const std::string& text,
+                           workdb::Recordset& r) {
+    split_texts.push_back(width + ":" + text);
+    return r.SetField("BXMRTOKKI1", text);
   };
   struct Case {
     std::int16_t kind;
@@ -255,6 +256,17 @@ TEST_F(Printing, GoodsListSpreadsNotesAndPrintsItsTemplate) {
             (std::vector<std::string>{"1|  寒冷地仕様  |寒冷地仕様", "2|   |", "3||"}));
   // The goods lists carry no total.
   EXPECT_TRUE(host_->boxes.empty());
+}
+
+TEST_F(Printing, GoodsListStopsWhenANoteCannotBeSpread) {
+  Exec("INSERT INTO SHO_TBLS (RECID, BXMRTOKKI) VALUES (1, '寒冷地仕様')");
+  PrintGoodsReport(*b_, [](const std::string&, const std::string&, workdb::Recordset&) {
+    return core::Status(6, "オーバーフローしました。");
+  });
+  EXPECT_TRUE(recording_->printed().empty());
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, "オーバーフローしました。");
+  EXPECT_TRUE(Rows("SELECT * FROM HED_TBL").empty());
 }
 
 TEST_F(Printing, GoodsListsOfTheOtherKindsReadTheirTables) {
