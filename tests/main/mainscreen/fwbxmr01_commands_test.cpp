@@ -92,6 +92,9 @@ TEST_F(Commands, MenuItemsSaveTheHeaderToolbarButtonsDoNot) {
       {"mnuS_Emokuji", [this] { return Menu("mnuS_Emokuji"); }, false},
       {"toolbar 6", [this] { return Toolbar(6); }, false},
       {"toolbar 9", [this] { return Toolbar(9); }, false},
+      {"F6", [this] { return forms::Driver(app_).Press(forms::kKeyF6); }, true},
+      {"F4", [this] { return forms::Driver(app_).Press(forms::kKeyF4); }, true},
+      {"F2", [this] { return forms::Driver(app_).Press(forms::kKeyF2); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
