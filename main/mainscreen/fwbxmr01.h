@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/mainscreen/translation_run.h"
 #include "main/startup/bxmr.h"
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
@@ -103,9 +104,11 @@ class fWBxmr01 : public forms::Form {
   // "fWBxmr20" (genuine part-number search); null when it is not there (yet). The command then
   // places and shows it.
   std::function<forms::Form*(std::string_view name)> load_screen;
-  // The translation run: the menu's command (which saves the header itself) and the toolbar's.
-  std::function<void()> translate_from_menu;
-  std::function<void()> translate;
+  // What the translation run (F5, the toolbar's "翻訳") takes of the window. InstallCommands
+  // fills the data refresh, the header save, the messages and the focus; the estimate-line
+  // procedures (refresh_main_grid, show_estimate_total, reset_pending_lines) and the part-number
+  // selection (open_selection) are added by their screens.
+  TranslationHooks translation;
   // The illustration index: empties the pick table; reads the group file (non-zero: missing);
   // shows the index window on group 1, page 1 (false: its files cannot be used).
   std::function<void()> clear_pick_table;

@@ -6,6 +6,7 @@
 #include "main/mainscreen/commands.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/mainscreen/printing.h"
+#include "main/mainscreen/translation_run.h"
 #include "main/startup/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
@@ -31,9 +32,7 @@ void fWBxmr01::InstallCommands() {
     SaveHeaderFromScreen();
     ShowGoodsList();
   });
-  on("mnuT_Honyaku", [this] {
-    if (translate_from_menu) translate_from_menu();
-  });
+  on("mnuT_Honyaku", [this] { mnuT_Honyaku_Click(b_, translation); });
   on("mnuT_Jun", [this] {
     SaveHeaderFromScreen();
     ShowGenuineSearch(true);
@@ -42,6 +41,18 @@ void fWBxmr01::InstallCommands() {
     button->Click = [this] { ShowGenuineSearch(false); };
   }
   toolbar_command = [this](int index) { ToolbarCommand(index); };
+
+  translation.refresh_data = [this] {
+    FindAs<forms::DataControl>("Data1")->Refresh().IgnoreError();
+    SetEnabled(true);
+    FindAs<forms::StatusBar>("StatusBar1")->SetSimpleText("");
+  };
+  translation.save_vehicle_header = [this] { SaveHeaderFromScreen(); };
+  translation.show_message = [this](int code) { ShowMessage(b_, code); };
+  translation.year_box_visible = [this] { return Find("txtYear")->Visible(); };
+  translation.set_focus = [this](std::string_view control) {
+    if (forms::Control* c = Find(control)) c->SetFocus().IgnoreError();
+  };
 }
 
 // Buttons 1 (exit), 2 (clear) and 10 in hand-over mode are the window's own; the separators do
@@ -58,7 +69,7 @@ void fWBxmr01::ToolbarCommand(int index) {
       ShowGoodsList();
       break;
     case 9:
-      if (translate) translate();
+      Translate(b_, translation);
       break;
     case 11:
       if (!b_.g.gblnHandOver) StartCatalog(b_);

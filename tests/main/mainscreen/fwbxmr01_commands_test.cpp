@@ -44,8 +44,6 @@ class Commands : public ScreenFixture {
       auto f = app_.Load<OtherScreen>(name, name);
       return f.ok() ? f.value() : nullptr;
     };
-    w_->translate = [this] { calls_.push_back("translate"); };
-    w_->translate_from_menu = [this] { calls_.push_back("translate_from_menu"); };
     host_->boxes.clear();
   }
 
@@ -71,7 +69,6 @@ class Commands : public ScreenFixture {
 
   fWBxmr01* w_ = nullptr;
   std::vector<std::string> opened_;
-  std::vector<std::string> calls_;
 };
 
 // The menu items save the header from the comment box first; the toolbar buttons and CmdJyunsei
@@ -92,6 +89,8 @@ TEST_F(Commands, MenuItemsSaveTheHeaderToolbarButtonsDoNot) {
       {"mnuS_Emokuji", [this] { return Menu("mnuS_Emokuji"); }, false},
       {"toolbar 6", [this] { return Toolbar(6); }, false},
       {"toolbar 9", [this] { return Toolbar(9); }, false},
+      {"mnuT_Honyaku", [this] { return Menu("mnuT_Honyaku"); }, true},
+      {"F5", [this] { return forms::Driver(app_).Press(forms::kKeyF5); }, true},
       {"F6", [this] { return forms::Driver(app_).Press(forms::kKeyF6); }, true},
       {"F4", [this] { return forms::Driver(app_).Press(forms::kKeyF4); }, true},
       {"F2", [this] { return forms::Driver(app_).Press(forms::kKeyF2); }, false},
@@ -193,10 +192,22 @@ TEST_F(Commands, GoodsListOpensTheGoodsGroupScreenModal) {
   EXPECT_EQ(opened_, (std::vector<std::string>{"fWBxmr02"}));
 }
 
-TEST_F(Commands, TranslationFromMenuAndToolbar) {
-  ASSERT_TRUE(Menu("mnuT_Honyaku").ok());
+// The toolbar's translation on a chemical line whose goods file has no record for it: the line is
+// finished, the list re-read and the focus back in the part-code box.
+TEST_F(Commands, TranslationFromTheToolbarFinishesTheLines) {
+  WriteRecords("Q/BXMR/CHM_01.BTR", "CHM_01.BTR", {});
+  Exec(
+      "INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, HONFLG) "
+      "VALUES (1, 1, '071', 'EO001', 1, '0')");
+  w_->FindAs<forms::StatusBar>("StatusBar1")->SetSimpleText("翻訳中");
+  ASSERT_TRUE(w_->Find("txtComment")->SetFocus().ok());
   ASSERT_TRUE(Toolbar(9).ok());
-  EXPECT_EQ(calls_, (std::vector<std::string>{"translate_from_menu", "translate"}));
+  EXPECT_EQ(Rows("SELECT HONFLG, BXMRBNO FROM WBXMR01"),
+            (std::vector<std::string>{"1|該当部番ナシ"}));
+  EXPECT_EQ(w_->FindAs<forms::StatusBar>("StatusBar1")->SimpleText(), "");
+  ASSERT_NE(app_.Screen().ActiveControl(), nullptr);
+  EXPECT_EQ(app_.Screen().ActiveControl()->Name(), "txtBuCode");
+  EXPECT_TRUE(host_->boxes.empty());
 }
 
 TEST_F(Commands, IllustrationIndexShowsMessage29OnceWhenItsFilesAreUnusable) {
