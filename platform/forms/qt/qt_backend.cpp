@@ -59,6 +59,10 @@ struct ControlView {
   std::vector<QAction*> buttons;  // toolbar buttons by index - 1
   std::vector<QLabel*> panels;    // status bar panels
   GridModel* grid_model = nullptr;
+  // Grids: the column the user is dragging the edge of, and its width in pixels, handed to the
+  // model when the button is released.
+  int resizing_col = -1;
+  int resizing_px = 0;
 };
 
 struct QtBackend::FormView {
@@ -250,6 +254,21 @@ class InputFilter : public QObject {
         break;
       case QEvent::MouseButtonRelease: {
         if (auto* pb = qobject_cast<QPushButton*>(cw)) pb->setDown(false);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (edit != nullptr && m->button() == Qt::LeftButton &&
+            (kind == ControlKind::kTextBox || kind == ControlKind::kMaskEdBox)) {
+          // The native caret and selection that the press and the drag made become the model's,
+          // before MouseUp as the original box had them.
+          passing_ = true;
+          QCoreApplication::sendEvent(w, m);
+          passing_ = false;
+          int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+          int length = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
+          in.TextSelect(c, start, length).IgnoreError();
+          if (b_.App()->Ended() || b_.WidgetOf(c) != cw) return true;
+          in.MouseUp(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
+          return true;
+        }
         in.MouseUp(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
         bool inside = cw->rect().contains(p.toPoint());
         if (inside && m->button() == Qt::LeftButton && DrawsOwnClick(kind) &&
@@ -293,6 +312,14 @@ class InputFilter : public QObject {
         in.MouseDown(g, ButtonOf(m->button()), shift, x, y).IgnoreError();
       } else if (m->type() == QEvent::MouseButtonRelease) {
         in.MouseUp(g, ButtonOf(m->button()), shift, x, y).IgnoreError();
+        ControlView* cv = b_.ViewOf(g);
+        if (cv != nullptr && cv->resizing_col >= 0) {
+          // The drag of a column edge ends: one resize for the model, which may refuse it.
+          int col = cv->resizing_col;
+          cv->resizing_col = -1;
+          in.GridColumnResize(g, col, TwipsOf(cv->resizing_px)).IgnoreError();
+          if (b_.ViewOf(g) == cv) b_.Apply(g, forms::Property::kGridColumns);
+        }
       }
       return in_cells;
     }
@@ -332,7 +359,9 @@ char* g_argv[] = {program_invocation_short_name, nullptr};
 
 }  // namespace
 
-QtBackend::QtBackend() {
+QtBackend::QtBackend() : QtBackend(true) {}
+
+QtBackend::QtBackend(bool take_input) : take_input_(take_input) {
   if (QApplication::instance() == nullptr) {
     owned_app_ = std::make_unique<QApplication>(g_argc, g_argv);
   }
@@ -443,7 +472,7 @@ void QtBackend::FormLoaded(Form& form) {
   for (Control* c : form.Controls()) CreateControl(ref, *c);
   RebuildMenus(ref);
   for (Property p : {Property::kCaption, Property::kBorder, Property::kTopmost,
-                     Property::kBackColor, Property::kFont}) {
+                     Property::kBackColor, Property::kFont, Property::kPicture}) {
     FormChanged(form, p);
   }
   ApplyGeometry(form);
@@ -636,17 +665,22 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
       QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, [this, in, &g](int v) {
         if (!Syncing()) in->GridScroll(g, v).IgnoreError();
       });
-      // The grid has no user action for a column width; the width dragged by the user is kept in
-      // the model so that the layout the program saves is the one on screen.
+      // A column edge dragged by the user: the width goes to the model (GridColumnResize, with
+      // ColResize) when the button is released, so that the layout the program saves is the one
+      // on screen.
+      ControlView* grid_view = cv.get();
       QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized,
-                       [this, &g](int i, int, int px) {
+                       [this, &g, grid_view](int i, int, int px) {
                          if (Syncing() || i >= g.ColumnCount()) return;
-                         SyncScope sync(syncing_);
-                         g.Column(i).SetWidth(TwipsOf(px));
+                         grid_view->resizing_col = i;
+                         grid_view->resizing_px = px;
                        });
       w = view;
       break;
     }
+    case ControlKind::kLine:
+      w = new LineWidget(static_cast<forms::Line&>(c), parent);
+      break;
     case ControlKind::kImageList:
     case ControlKind::kDataControl:
     case ControlKind::kMenu:
@@ -717,6 +751,26 @@ void QtBackend::FormChanged(Form& form, Property what) {
     case Property::kFont:
       w->setFont(MakeFont(form.FontName(), form.FontSize(), false));
       break;
+    case Property::kPicture: {
+      // The picture lies at the top left of the client area, under every control.
+      auto* pic =
+          w->Client()->findChild<QLabel*>(QStringLiteral("picture"), Qt::FindDirectChildrenOnly);
+      QPixmap pm = Picture(form.Picture());
+      if (pm.isNull()) {
+        delete pic;
+        break;
+      }
+      if (pic == nullptr) {
+        pic = new QLabel(w->Client());
+        pic->setObjectName(QStringLiteral("picture"));
+        pic->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+      }
+      pic->setPixmap(pm);
+      pic->setGeometry(0, 0, pm.width(), pm.height());
+      pic->lower();
+      pic->show();
+      break;
+    }
     case Property::kWindowState: {
       int s = form.WindowState();
       w->setWindowState(s == forms::kWindowMinimized   ? Qt::WindowMinimized
@@ -798,6 +852,21 @@ void QtBackend::Apply(Control& c, Property what) {
       (what == Property::kGridCurrent || what == Property::kGridScroll)) {
     // Moves only: the rows stay as they are (an open editor and the scroll position survive).
     ShowGridPosition(static_cast<forms::Grid&>(c), *cv);
+    return;
+  }
+  if (auto* line = dynamic_cast<LineWidget*>(w)) {
+    // Only its ends, colour, width and visibility matter; it has no palette or font of its own.
+    if (what == Property::kVisible) {
+      w->setVisible(c.Visible());
+    } else if (what == Property::kZOrder) {
+      if (c.ZPosition() >= 0) {
+        w->raise();
+      } else {
+        w->lower();
+      }
+    } else {
+      line->Place();
+    }
     return;
   }
   switch (what) {
@@ -1262,7 +1331,7 @@ void QtBackend::MousePointerChanged(int pointer) {
 // --- user window actions ---
 
 void QtBackend::UserClosed(Form& form) {
-  if (app_ == nullptr) return;
+  if (app_ == nullptr || !take_input_) return;
   app_->Input().Close(form).IgnoreError();
 }
 
@@ -1523,17 +1592,39 @@ void QtBackend::RefreshClockPanels() {
 
 // --- choosing the back end ---
 
-std::unique_ptr<forms::Backend> MakeQtBackend() {
+core::Result<std::unique_ptr<forms::Backend>> MakeQtRenderer() {
   std::string why;
   if (!DisplayAvailable(&why)) {
-    std::cerr << "No display to show the program's windows on: " << why
-              << ".\nRun it on a desktop, or set QT_QPA_PLATFORM=offscreen, or run a script with "
-                 "--script <file>.\n";
-    std::exit(kExitNoDisplay);
+    return core::Status(kExitNoDisplay,
+                        "No display to show the program's windows on: " + why +
+                            ".\nRun it on a desktop, or set QT_QPA_PLATFORM=offscreen, or run a "
+                            "script with --script <file>.");
   }
-  return std::make_unique<QtBackend>();
+  return std::unique_ptr<forms::Backend>(std::make_unique<QtBackend>());
 }
 
-void RegisterQtRenderer() { forms::RegisterRenderer(MakeQtBackend); }
+std::unique_ptr<forms::Backend> MakeQtBackend() {
+  core::Result<std::unique_ptr<forms::Backend>> made = MakeQtRenderer();
+  if (!made.ok()) {
+    std::cerr << made.status().message() << "\n";
+    std::exit(made.status().code());
+  }
+  return std::move(made).value();
+}
+
+core::Result<std::unique_ptr<forms::Backend>> MakeQtScriptRenderer() {
+  // Why offscreen: a script run is not watched; the pictures are taken with the screenshot step.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::string why;
+  if (!DisplayAvailable(&why)) {
+    return core::Status(kExitNoDisplay, "No display for the Qt renderer: " + why);
+  }
+  return std::unique_ptr<forms::Backend>(std::make_unique<QtBackend>(false));
+}
+
+void RegisterQtRenderer() {
+  forms::RegisterRendererFactory(MakeQtRenderer);
+  forms::RegisterScriptRenderer("qt", MakeQtScriptRenderer);
+}
 
 }  // namespace forms_qt

@@ -1,6 +1,7 @@
 #include "platform/forms/qt/widgets.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QTimer>
 
 #include "platform/forms/application.h"
@@ -14,6 +15,31 @@ FormWindow::FormWindow(QtBackend& backend, forms::Form& form)
   setObjectName(QString::fromStdString(form.Name()));
   client_->setObjectName(QStringLiteral("client"));
   setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+LineWidget::LineWidget(const forms::Line& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  setAttribute(Qt::WA_NoSystemBackground, true);
+}
+
+void LineWidget::Place() {
+  int pen = model_.BorderWidth();
+  int x1 = Px(model_.X1()), y1 = Px(model_.Y1()), x2 = Px(model_.X2()), y2 = Px(model_.Y2());
+  setGeometry(std::min(x1, x2) - pen, std::min(y1, y2) - pen, std::abs(x2 - x1) + 2 * pen + 1,
+              std::abs(y2 - y1) + 2 * pen + 1);
+  update();
+}
+
+void LineWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QPen pen(ResolveColor(model_.BorderColor(), palette()));
+  pen.setWidth(model_.BorderWidth());
+  pen.setCapStyle(Qt::FlatCap);
+  p.setPen(pen);
+  // Widget coordinates: the widget starts a pen width before the line's box.
+  QPoint origin = pos();
+  p.drawLine(QPoint(Px(model_.X1()), Px(model_.Y1())) - origin,
+             QPoint(Px(model_.X2()), Px(model_.Y2())) - origin);
 }
 
 // The close box and Alt+F4 ask the model; it unloads the form (and the renderer destroys the

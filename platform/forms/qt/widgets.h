@@ -36,6 +36,21 @@ class FormWindow : public QWidget {
   QWidget* client_;
 };
 
+// A Line control: a transparent widget over the line's bounding box (widened by the pen) that
+// draws the line from the model; mouse events pass through to what lies below.
+class LineWidget : public QWidget {
+ public:
+  LineWidget(const forms::Line& model, QWidget* parent);
+  // Places the widget over the line as the model has it now.
+  void Place();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  const forms::Line& model_;
+};
+
 class Combo : public QComboBox {
  public:
   Combo(QtBackend& backend, forms::ComboBox& model, QWidget* parent);

@@ -29,12 +29,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "platform/core/clock.h"
 #include "platform/forms/qt/mapping.h"
+#include "platform/forms/qt/widgets.h"
 #include "tests/platform/forms/event_log.h"
 #include "tests/platform/forms/qt/qt_env.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/forms_example/example_form.h"
 
 namespace forms_qt {
@@ -83,7 +87,7 @@ class fAll : public forms::Form {
     combo = Add<forms::ComboBox>("cmbMaker");
     combo->Move(4320, 600, 2000, 345);
     combo->SetStyle(forms::ComboBox::kDropDownList);
-    for (const char* s : {"トヨタ", "日産", "ホンダ"}) combo->AddItem(s).IgnoreError();
+    for (const char* s : {"東和", "北斗", "丸岡"}) combo->AddItem(s).IgnoreError();
     simple = Add<forms::ComboBox>("LstMaker");
     simple->SetStyle(forms::ComboBox::kSimpleCombo);
     simple->Move(7400, 1500, 1400, 900);
@@ -704,6 +708,116 @@ TEST_F(QtBackendTest, TheExampleProgramsScreenshotIsWrittenAndNotBlank) {
   EXPECT_EQ(backend->WindowOf(*main)->windowTitle(), "部品一覧");
 }
 
+// A drag in a text box selects natively; on the release the selection becomes the model's, before
+// MouseUp. A column edge dragged in the grid's header reaches the model once, on the release, with
+// ColResize; a refused resize puts the header back.
+TEST_F(QtBackendTest, MouseSelectionsAndColumnDragsReachTheModel) {
+  fAll* f = ShowAll();
+  f->text->SetText("ABCDEFG");
+  std::vector<std::string> events;
+  f->text->MouseUp = [&](int, int, forms::Twips, forms::Twips) {
+    events.push_back("MouseUp " + std::to_string(f->text->SelStart()) + "," +
+                     std::to_string(f->text->SelLength()));
+  };
+  auto* edit = static_cast<QLineEdit*>(backend->WidgetOf(*f->text));
+  auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  QPoint from(2, edit->height() / 2), to(edit->width() - 2, edit->height() / 2);
+  send(edit, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  send(edit, QEvent::MouseMove, to, Qt::LeftButton);
+  EXPECT_EQ(f->text->SelLength(), 0);  // not yet: the drag goes on
+  send(edit, QEvent::MouseButtonRelease, to, Qt::NoButton);
+  EXPECT_TRUE(f->text->HasFocus());
+  EXPECT_EQ(f->text->SelStart(), 0);
+  EXPECT_EQ(f->text->SelLength(), 7);
+  EXPECT_EQ(events, std::vector<std::string>{"MouseUp 0,7"});
+  EXPECT_EQ(f->text->Text(), "ABCDEFG");
+
+  int cancel_with = 0;
+  f->grid->ColResize = [&](int col, int& cancel) {
+    events.push_back("ColResize " + std::to_string(col) + " " +
+                     forms::NumberText(f->grid->Column(col).Width()));
+    cancel = cancel_with;
+  };
+  events.clear();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  QHeaderView* header = view->horizontalHeader();
+  header->resizeSection(1, 150);  // as the drag does, step by step
+  header->resizeSection(1, 160);
+  EXPECT_EQ(f->grid->Column(1).Width(), 3000);  // not before the release
+  send(header->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+  EXPECT_EQ(events, std::vector<std::string>{"ColResize 1 2400"});
+  EXPECT_EQ(f->grid->Column(1).Width(), 2400);
+
+  cancel_with = 1;
+  header->resizeSection(1, 100);
+  send(header->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+  EXPECT_EQ(f->grid->Column(1).Width(), 2400);
+  EXPECT_EQ(header->sectionSize(1), 160);
+}
+
+// The form's picture lies under the controls at the top left of the client area; a line is drawn
+// between its ends in its colour and width, follows the model when it turns over, and lets the
+// mouse through to what lies below.
+class fSplash : public forms::Form {
+ public:
+  explicit fSplash(forms::Application& app) : Form(app, "fSplash") {
+    SetBorderStyle(forms::kBorderFixedDialog);
+    Move(0, 0, 6000, 3000);
+    SetBackColor(forms::kColorWhite);
+    label = Add<forms::Label>("lblOver");
+    label->SetCaption("上");
+    label->Move(0, 0, 600, 300);
+    line = Add<forms::Line>("Line1");
+    line->SetEnds(300, 2100, 4800, 2100);
+    line->SetBorderColor(0x0000FF);  // red
+    line->SetBorderWidth(3);
+    SetPicture(13);
+  }
+  forms::Label* label;
+  forms::Line* line;
+};
+
+TEST_F(QtBackendTest, TheFormsPictureAndALineAreDrawn) {
+  auto f = app->Load<fSplash>("fSplash");
+  ASSERT_TRUE(f.ok());
+  fSplash* form = f.value();
+  ASSERT_TRUE(form->Show().ok());
+  QCoreApplication::processEvents();
+  FormWindow* window = static_cast<FormWindow*>(backend->WindowOf(*form));
+  QWidget* client = window->Client();
+  auto* pic = client->findChild<QLabel*>("picture", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(pic->geometry(), QRect(0, 0, 240, 120));  // 13.png as it is, not stretched
+  // Stacked under every control: the first child of the client area.
+  EXPECT_EQ(client->children().indexOf(pic), 0);
+
+  auto grab = [&] { return client->grab().toImage().scaled(client->size()); };
+  QImage img = grab();
+  QImage expected_pic = backend->Picture(13).toImage();
+  EXPECT_EQ(img.pixelColor(200, 100), expected_pic.pixelColor(200, 100));  // not under the label
+  int y = Px(2100);
+  EXPECT_EQ(img.pixelColor(Px(2000), y), QColor(255, 0, 0));
+  EXPECT_EQ(img.pixelColor(Px(2000), y - 4), QColor(255, 255, 255));  // 3 pixels wide
+  EXPECT_NE(img.pixelColor(Px(5400), y), QColor(255, 0, 0));          // beyond its end
+
+  // Turned into a vertical line: drawn anew where the model has it.
+  form->line->SetEnds(4500, 300, 4500, 1800);
+  QCoreApplication::processEvents();
+  img = grab();
+  EXPECT_EQ(img.pixelColor(Px(4500), Px(1000)), QColor(255, 0, 0));
+  EXPECT_NE(img.pixelColor(Px(2000), y), QColor(255, 0, 0));
+  EXPECT_TRUE(backend->WidgetOf(*form->line)->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+  form->line->SetVisible(false);
+  EXPECT_FALSE(backend->WidgetOf(*form->line)->isVisible());
+  form->SetPicture(0);
+  EXPECT_EQ(client->findChild<QLabel*>("picture", Qt::FindDirectChildrenOnly), nullptr);
+}
+
 TEST_F(QtBackendTest, DateAndTimePanelsFollowTheClock) {
   using namespace std::chrono;
   core::TimePoint t = system_clock::now();
@@ -804,6 +918,67 @@ TEST(QtDisplay, AProgramWithoutADisplaySaysSoAndFails) {
   EXPECT_EQ(WEXITSTATUS(status), kExitNoDisplay);
   EXPECT_NE(err.find("No display"), std::string::npos) << err;
   EXPECT_NE(err.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << err;
+}
+
+// The example program's script on the Qt renderer: the run is the headless one (the same
+// transcript, message boxes and modal forms answered from the script), and the screenshot steps
+// write the forms as they are shown.
+TEST(QtScriptRun, TheExampleScriptRunsOnTheRendererAndTakesItsPictures) {
+  testsupport::ScratchDir dir;
+  std::string data = std::string(std::getenv("BXMR_TEST_DATA")) + "/../data/";
+  std::string transcript = dir.File("transcript.txt");
+  const char* path = std::getenv("PATH");
+  std::vector<std::string> vars = {"BXMR_SCRIPT=" + data + "example.script",
+                                   "BXMR_TRANSCRIPT=" + transcript, "BXMR_SCRIPT_RENDERER=qt",
+                                   std::string("PATH=") + (path != nullptr ? path : "")};
+  std::vector<char*> env;
+  for (std::string& v : vars) env.push_back(v.data());
+  env.push_back(nullptr);  // no DISPLAY, no QT_QPA_PLATFORM: the run goes offscreen by itself
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+  std::string bin = FORMS_EXAMPLE_QT_BIN;
+  std::vector<char*> argv = {bin.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  std::ifstream stored_in(data + "example.transcript", std::ios::binary);
+  std::stringstream stored;
+  stored << stored_in.rdbuf();
+  std::string expected = stored.str();
+  for (auto [headless, shown] :
+       {std::pair<std::string, std::string>{"screenshot fParts: no picture, a headless run has no "
+                                            "pixels",
+                                            "screenshot fParts \"fParts.png\""},
+        {"screenshot fVersion: no picture, a headless run has no pixels",
+         "screenshot fVersion \"version.png\""}}) {
+    size_t at = expected.find(headless);
+    ASSERT_NE(at, std::string::npos) << headless;
+    expected.replace(at, headless.size(), shown);
+  }
+  EXPECT_EQ(dir.Read("transcript.txt"), expected);
+
+  // The main form with its menu bar (300 twips) above the client area, the dialog likewise
+  // without one; both show more than a blank window.
+  struct Picture {
+    const char* file;
+    int min_width;
+  } pictures[] = {{"fParts.png", 400}, {"version.png", 150}};
+  for (const Picture& p : pictures) {
+    QImage img(QString::fromStdString(dir.File(p.file)));
+    ASSERT_FALSE(img.isNull()) << p.file;
+    EXPECT_GE(img.width(), p.min_width) << p.file;
+    std::set<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 3) {
+      for (int x = 0; x < img.width(); x += 3) colours.insert(img.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 3u) << p.file;
+  }
 }
 
 }  // namespace
