@@ -174,6 +174,7 @@ fWBxmr01::fWBxmr01(forms::Application& app, startup::Bxmr& b)
   Unload = [this](int& cancel) { Form_Unload(cancel); };
   InstallVehicleHandlers();
   WireEstimateLines();
+  InstallCommands();
 }
 
 void fWBxmr01::BuildMenus() {

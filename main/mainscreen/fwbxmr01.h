@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/mainscreen/translation_run.h"
 #include "main/startup/bxmr.h"
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
@@ -128,6 +129,37 @@ class fWBxmr01 : public forms::Form {
   startup::Bxmr& b_;
   bool shinki_ = false;
   bool mbln_auto_confirm_ = false;
+
+  // ==== Commands (fwbxmr01_commands.cpp): print, illustration index, goods list, translation,
+  // genuine part-number search and the catalogue switch, from the menus, the toolbar and the
+  // button CmdJyunsei. The menu items save the vehicle header first, the toolbar buttons do not.
+ public:
+  // Takes the commands' menu items, CmdJyunsei and the toolbar's command buttons (through
+  // toolbar_command). Called by the constructor.
+  void InstallCommands();
+  // Loads another screen of the program by name: "fWBxmr02" (goods-group selection) and
+  // "fWBxmr20" (genuine part-number search); null when it is not there (yet). The command then
+  // places and shows it.
+  std::function<forms::Form*(std::string_view name)> load_screen;
+  // What the translation run (F5, the toolbar's "翻訳") takes of the window. InstallCommands
+  // fills the data refresh, the header save, the messages and the focus; the estimate-line
+  // procedures (refresh_main_grid, show_estimate_total, reset_pending_lines) and the part-number
+  // selection (open_selection) are added by their screens.
+  TranslationHooks translation;
+  // The illustration index: empties the pick table; reads the group file (non-zero: missing);
+  // shows the index window on group 1, page 1 (false: its files cannot be used).
+  std::function<void()> clear_pick_table;
+  std::function<int()> read_bex_group;
+  std::function<bool()> show_illustration;
+
+ private:
+  void PrintEstimate();
+  void ShowGoodsList();
+  void ShowIllustrationIndex();
+  void ShowGenuineSearch(bool restore_grid_cols);
+  void SaveHeaderFromScreen();
+  void ToolbarCommand(int index);
+  // ==== end of Commands
 };
 
 }  // namespace mainscreen

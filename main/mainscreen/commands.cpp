@@ -1,0 +1,27 @@
+#include "main/mainscreen/commands.h"
+
+#include "main/startup/bas_common.h"
+#include "main/startup/bas_hto_i.h"
+#include "main/startup/host.h"
+#include "platform/text/vb.h"
+
+namespace mainscreen {
+
+std::string CatalogProgramPath(const startup::Bxmr& b) {
+  std::string dir = b.g.gstrInstallDir;
+  if (startup::AnsiRight(text::vb::Trim(dir), 1).value_or("") != "\\") dir += "\\";
+  return dir + "VORNWIN.EXE";
+}
+
+void StartCatalog(startup::Bxmr& b) {
+  const std::string path = CatalogProgramPath(b);
+  if (b.host.Dir(path).empty()) {
+    b.host.MsgBox(path + "ファイルが見つかりません。", startup::kMbExclamation, b.g.gstrTitle);
+    return;
+  }
+  if (!startup::ActivateOrStartCatalog(b, path)) {
+    b.host.MsgBox(path + "の起動が出来ませんでした。", startup::kMbExclamation, b.g.gstrTitle);
+  }
+}
+
+}  // namespace mainscreen

@@ -1,0 +1,135 @@
+// fWBxmr01: the commands of the menus, the toolbar and CmdJyunsei (print, illustration index,
+// goods list, translation, genuine part-number search, catalogue switch).
+#include <string>
+
+#include "main/mainscreen/bas_wbxmr01.h"
+#include "main/mainscreen/commands.h"
+#include "main/mainscreen/fwbxmr01.h"
+#include "main/mainscreen/printing.h"
+#include "main/mainscreen/translation_run.h"
+#include "main/startup/form_layout.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/menu.h"
+
+namespace mainscreen {
+namespace {
+
+constexpr int kMsgIllustrationFiles = 29;
+
+}  // namespace
+
+void fWBxmr01::InstallCommands() {
+  auto on = [this](const char* menu, std::function<void()> handler) {
+    if (auto* m = FindAs<forms::Menu>(menu)) m->Click = std::move(handler);
+  };
+  on("mnuF_Print", [this] {
+    SaveHeaderFromScreen();
+    PrintEstimate();
+  });
+  on("mnuS_Emokuji", [this] { ShowIllustrationIndex(); });
+  on("mnuS_Shohin", [this] {
+    SaveHeaderFromScreen();
+    ShowGoodsList();
+  });
+  on("mnuT_Honyaku", [this] { mnuT_Honyaku_Click(b_, translation); });
+  on("mnuT_Jun", [this] {
+    SaveHeaderFromScreen();
+    ShowGenuineSearch(true);
+  });
+  if (auto* button = FindAs<forms::CommandButton>("CmdJyunsei")) {
+    button->Click = [this] { ShowGenuineSearch(false); };
+  }
+  toolbar_command = [this](int index) { ToolbarCommand(index); };
+
+  translation.refresh_data = [this] {
+    FindAs<forms::DataControl>("Data1")->Refresh().IgnoreError();
+    SetEnabled(true);
+    FindAs<forms::StatusBar>("StatusBar1")->SetSimpleText("");
+  };
+  translation.save_vehicle_header = [this] { SaveHeaderFromScreen(); };
+  translation.show_message = [this](int code) { ShowMessage(b_, code); };
+  translation.year_box_visible = [this] { return Find("txtYear")->Visible(); };
+  translation.set_focus = [this](std::string_view control) {
+    if (forms::Control* c = Find(control)) c->SetFocus().IgnoreError();
+  };
+}
+
+// Buttons 1 (exit), 2 (clear) and 10 in hand-over mode are the window's own; the separators do
+// nothing.
+void fWBxmr01::ToolbarCommand(int index) {
+  switch (index) {
+    case 4:
+      PrintEstimate();
+      break;
+    case 6:
+      ShowIllustrationIndex();
+      break;
+    case 7:
+      ShowGoodsList();
+      break;
+    case 9:
+      Translate(b_, translation);
+      break;
+    case 11:
+      if (!b_.g.gblnHandOver) StartCatalog(b_);
+      break;
+    default:
+      break;
+  }
+}
+
+void fWBxmr01::SaveHeaderFromScreen() {
+  SaveVehicleHeader(b_, FindAs<forms::TextBox>("txtComment")->Text()).IgnoreError();
+}
+
+void fWBxmr01::PrintEstimate() {
+  PrintEstimateReport(b_, FindAs<forms::Label>("lblColCount")->Caption(),
+                      FindAs<forms::Label>("lblTekiTotal")->Caption());
+  // Back to the field that had the focus: its title carries the focus marker.
+  auto marked = [this](const char* title) {
+    return Find(title)->BackColor() == forms::kColorGreen;
+  };
+  const char* target = nullptr;
+  if (marked("lblBuCodeTitle")) {
+    target = "txtBuCode";
+  } else if (marked("lblRuibetuTitle")) {
+    target = "txtRuibetu1";
+  } else if (marked("lblCarTypeCodeTitle")) {
+    target = "txtCarTypeCode";
+  } else if (Find("txtcount")->Enabled()) {
+    target = "txtcount";
+  }
+  if (target != nullptr) Find(target)->SetFocus().IgnoreError();
+}
+
+void fWBxmr01::ShowGoodsList() {
+  forms::Form* screen = load_screen ? load_screen("fWBxmr02") : nullptr;
+  if (screen == nullptr) return;
+  startup::RestoreFormPos(b_, "fWBxmr02");
+  screen->Show(forms::kModal).IgnoreError();
+}
+
+void fWBxmr01::ShowGenuineSearch(bool restore_grid_cols) {
+  forms::Form* screen = load_screen ? load_screen("fWBxmr20") : nullptr;
+  if (screen == nullptr) return;
+  startup::RestoreFormPos(b_, "fWBxmr20");
+  if (restore_grid_cols) {
+    if (auto* grid = screen->FindAs<forms::Grid>("TDBGrid1")) {
+      startup::RestoreGridCols(b_, "fWBxmr20", *grid, "");
+    }
+  }
+  screen->Show(forms::kModeless).IgnoreError();
+}
+
+void fWBxmr01::ShowIllustrationIndex() {
+  if (!clear_pick_table || !read_bex_group || !show_illustration) return;
+  clear_pick_table();
+  if (read_bex_group() != 0) {
+    ShowMessage(b_, kMsgIllustrationFiles);
+    return;
+  }
+  if (!show_illustration()) ShowMessage(b_, kMsgIllustrationFiles);
+}
+
+}  // namespace mainscreen
