@@ -6,6 +6,7 @@
 #   root/C/VORN/BEX1.MDB and the other files of the VORNDir sources (report templates …)
 #   root/C/VORN/SEND, root/C/VORN/TEMP   the exchange and temporary folders
 #   root/Q/BXMR/*.BTR                    the catalogue disc
+#   root/Q/VORNPPPD, root/Q/VORNSSSD     the successions and sets in the disc's root
 set(BXMR_DEMO_ROOT ${BXMR_DEMO_OUT}/root)
 add_custom_target(demo_root
   COMMAND ${CMAKE_COMMAND}
@@ -14,13 +15,15 @@ add_custom_target(demo_root
     -DDISC=${BXMR_DEMO_OUT}/disc/BXMR
     -DROOT=${BXMR_DEMO_ROOT}
     -P ${CMAKE_CURRENT_LIST_DIR}/settings/assemble_root.cmake
+  COMMAND ${CMAKE_COMMAND} -E copy ${BXMR_DEMO_OUT}/disc/VORNPPPD ${BXMR_DEMO_OUT}/disc/VORNSSSD
+    ${BXMR_DEMO_ROOT}/Q
   COMMENT "Demo installation root ${BXMR_DEMO_ROOT}"
   VERBATIM)
 add_dependencies(demo_installation demo_root)
 
 # The parts that fill vorndir and disc may be declared after this file.
 function(_bxmr_demo_root_deps)
-  foreach(part demo_catalogue demo_workdb_template demo_reports)
+  foreach(part demo_catalogue demo_disc_chains demo_workdb_template demo_reports)
     if(TARGET ${part})
       add_dependencies(demo_root ${part})
     endif()

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bxmr32/export_library.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/recmgr/record_buffer.h"
@@ -33,6 +34,14 @@ struct WindowInfo {
   std::string exe;  // file name of the owning program, without path
   std::uint64_t parent = 0;
   bool visible = false;
+};
+
+// The fit memory of the other-goods walks: the last fitting record, the fitting records of the
+// current walk in records 0..200, and their count (at most 200).
+struct SyotbCache {
+  recmgr::RecordBuffer<recmgr::SyotbRecord> last;
+  std::array<recmgr::RecordBuffer<recmgr::SyotbRecord>, 201> records;
+  std::int16_t count = 0;
 };
 
 struct BxmrState {
@@ -123,6 +132,14 @@ struct BxmrState {
   recmgr::RecordBuffer<recmgr::PoextRecord> gudtPoext;
   recmgr::RecordBuffer<recmgr::TsiboRecord> gudtTsibo;
   recmgr::RecordBuffer<recmgr::CrossRecord> gudtCross;
+
+  // --- goods resolution: the fit memory of the other-goods walks, and the catalogue export
+  // library (made at its first use, one per run; tests put their double here first). The flag
+  // keeps a library that cannot be used from being reported for every line of one run.
+  std::int16_t gintSyotbCached = 0;
+  SyotbCache gudtSyotbCache;
+  std::unique_ptr<bxmr32::ExportLibrary> bxmr32;
+  bool bxmr32_failure_reported = false;
 
   // --- window list of the process and window utilities
   std::vector<WindowInfo> gudtWindows;

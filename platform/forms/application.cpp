@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <string>
 
 #include "platform/forms/headless_backend.h"
 #include "platform/forms/utf8.h"
@@ -11,9 +13,20 @@ namespace forms {
 namespace {
 
 Application* g_current = nullptr;
-BackendFactory& RendererFactory() {
-  static BackendFactory factory;
+RendererFactory& Renderer() {
+  static RendererFactory factory;
   return factory;
+}
+
+std::map<std::string, RendererFactory>& ScriptRenderers() {
+  static std::map<std::string, RendererFactory> factories;
+  return factories;
+}
+
+std::string LowerName(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -35,11 +48,40 @@ constexpr int kMaxDeliveriesPerPass = 1000;
 
 // --- renderer registration, answers ---
 
-void RegisterRenderer(BackendFactory factory) { RendererFactory() = std::move(factory); }
+void RegisterRenderer(BackendFactory factory) {
+  if (!factory) {
+    Renderer() = nullptr;
+    return;
+  }
+  Renderer() = [factory = std::move(factory)]() -> core::Result<std::unique_ptr<Backend>> {
+    return factory();
+  };
+}
 
 std::unique_ptr<Backend> MakeRegisteredRenderer() {
-  if (!RendererFactory()) return nullptr;
-  return RendererFactory()();
+  core::Result<std::unique_ptr<Backend>> made = MakeRenderer();
+  if (!made.ok()) return nullptr;
+  return std::move(made).value();
+}
+
+void RegisterRendererFactory(RendererFactory factory) { Renderer() = std::move(factory); }
+
+core::Result<std::unique_ptr<Backend>> MakeRenderer() {
+  if (!Renderer()) return std::unique_ptr<Backend>();
+  return Renderer()();
+}
+
+void RegisterScriptRenderer(std::string name, RendererFactory factory) {
+  ScriptRenderers()[LowerName(name)] = std::move(factory);
+}
+
+core::Result<std::unique_ptr<Backend>> MakeScriptRenderer(std::string_view name) {
+  auto it = ScriptRenderers().find(LowerName(name));
+  if (it == ScriptRenderers().end() || !it->second) {
+    return core::Status(kErrItemNotFound, "this program has no renderer \"" + std::string(name) +
+                                              "\" for script runs");
+  }
+  return it->second();
 }
 
 int DefaultAnswer(int style) {

@@ -156,6 +156,15 @@ class UserInput {
   core::Status GridEdit(Grid& grid, int record, int col, std::string_view text);
   // Scrolls a grid so that `record` is the first visible row.
   core::Status GridScroll(Grid& grid, int record);
+  // The user drags the right edge of column `col` (0-based) to `width` twips: the column's Width
+  // becomes `width`, then ColResize(col, cancel) runs; a non-zero cancel puts the old width back.
+  // kErrSubscript for a column that does not exist, kErrInvalidPropertyValue for a negative width.
+  core::Status GridColumnResize(Grid& grid, int col, Twips width);
+  // The user places the caret (length 0) or selects text with the mouse in a text box or masked
+  // box: the box takes the focus (as with the press), then SelStart = start and SelLength =
+  // length, clamped to the text. The text does not change and no Change is raised. kErrInvalidCall
+  // for another kind of control.
+  core::Status TextSelect(Control& box, int start, int length);
 
   // Window actions.
   core::Status Activate(Form& form);
@@ -305,8 +314,11 @@ void DoEvents();
 
 // A program's main() calls this. It picks the back end — headless when a script run is asked for
 // (environment BXMR_SCRIPT=<file>, or the option --script <file> / --script=<file> on the command
-// line; the transcript goes to BXMR_TRANSCRIPT=<file> or --transcript <file>, else stdout);
-// otherwise the registered renderer; with none registered, headless —, creates the Application,
+// line; the transcript goes to BXMR_TRANSCRIPT=<file> or --transcript <file>, else stdout;
+// BXMR_SCRIPT_RENDERER=<name> or --script-renderer <name> mirrors the run to the script renderer of
+// that name, see backend.h); otherwise the registered renderer (a factory that fails: its message
+// goes to stderr and its code is returned, start is not called); with none registered, headless —,
+// creates the Application,
 // sets its title to `title`, and calls start(app) (the program's start-up: load and show the main
 // form). A script run then runs the script (docs/forms-scripts.md) and writes the transcript; a
 // normal run enters the back end's main loop. Returns the exit code: the value passed to End, or

@@ -160,8 +160,26 @@ class Backend {
 // uses it unless a script run asks for the headless back end.
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;
 void RegisterRenderer(BackendFactory factory);
-// The registered renderer, or nullptr when none is registered (or its factory gave none).
+// The registered renderer, or nullptr when none is registered (or its factory gave none or failed).
 std::unique_ptr<Backend> MakeRegisteredRenderer();
+
+// A factory that can fail: it answers the back end, or a Status whose code is the exit status the
+// program ends with and whose message says why (RunProgram writes it to stderr), e.g. the Qt
+// renderer's "no display" (status 3). Registering one replaces a factory registered with
+// RegisterRenderer, and the other way round.
+using RendererFactory = std::function<core::Result<std::unique_ptr<Backend>>()>;
+void RegisterRendererFactory(RendererFactory factory);
+// The registered renderer; nullptr (ok) when none is registered, the factory's failure otherwise.
+core::Result<std::unique_ptr<Backend>> MakeRenderer();
+
+// Script runs may show the forms on a renderer as well (BXMR_SCRIPT_RENDERER,
+// docs/forms-scripts.md): the headless back end still answers message boxes and modal forms from
+// the script and records the transcript, and mirrors every form to this back end, which takes
+// screenshots. The back end made here must take no input of its own (the script is the only user).
+// `name` is what the script run asks for ("qt"); compared without case.
+void RegisterScriptRenderer(std::string name, RendererFactory factory);
+// The script renderer registered under `name`; kErrItemNotFound when there is none.
+core::Result<std::unique_ptr<Backend>> MakeScriptRenderer(std::string_view name);
 
 }  // namespace forms
 

@@ -48,6 +48,8 @@ std::string_view KindName(ControlKind kind) {
       return "Grid";
     case ControlKind::kDataControl:
       return "Data";
+    case ControlKind::kLine:
+      return "Line";
   }
   return "Control";
 }

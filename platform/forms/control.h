@@ -53,6 +53,7 @@ enum class ControlKind {
   kMenu,
   kGrid,
   kDataControl,
+  kLine,
 };
 
 // Name of a kind as dumps and transcripts write it ("TextBox", "Grid"…).

@@ -1,5 +1,6 @@
 #include "platform/forms/controls.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <ctime>
@@ -697,6 +698,34 @@ void Image::SetStretch(bool v) {
   Changed(Property::kPicture);
 }
 std::string Image::DumpState() const { return "picture=" + std::to_string(picture_); }
+
+// --- Line ---
+
+void Line::SetEnds(Twips x1, Twips y1, Twips x2, Twips y2) {
+  if (x1 == x1_ && y1 == y1_ && x2 == x2_ && y2 == y2_) return;
+  x1_ = x1;
+  y1_ = y1;
+  x2_ = x2;
+  y2_ = y2;
+  // The box alone may stay the same when the line turns over its diagonal, so the ends are
+  // reported in any case.
+  Move(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
+  Changed(Property::kGeometry);
+}
+void Line::SetBorderColor(Color c) {
+  border_color_ = c;
+  Changed(Property::kForeColor);
+}
+void Line::SetBorderWidth(int pixels) {
+  border_width_ = std::max(1, pixels);
+  Changed(Property::kStyle);
+}
+std::string Line::DumpState() const {
+  std::string out = "from " + NumberText(x1_) + "," + NumberText(y1_) + " to " + NumberText(x2_) +
+                    "," + NumberText(y2_) + " color=" + ColorText(border_color_);
+  if (border_width_ != 1) out += " width=" + std::to_string(border_width_);
+  return out;
+}
 
 // --- ProgressBar ---
 

@@ -457,6 +457,39 @@ class StatusBar : public Control {
 };
 
 // The pictures a toolbar shows, by 1-based index.
+// A straight line drawn on its container (the form's client area, a frame, a picture box) from
+// (X1, Y1) to (X2, Y2), in twips of that area; BorderColor, BorderWidth in pixels (1 the thinnest,
+// values below 1 become 1), Visible. It raises no events and never takes the focus.
+// Left/Top/Width/Height follow the line's bounding box (setting them moves nothing else).
+class Line : public Control {
+ public:
+  ControlKind Kind() const override { return ControlKind::kLine; }
+  Twips X1() const { return x1_; }
+  Twips Y1() const { return y1_; }
+  Twips X2() const { return x2_; }
+  Twips Y2() const { return y2_; }
+  void SetX1(Twips v) { SetEnds(v, y1_, x2_, y2_); }
+  void SetY1(Twips v) { SetEnds(x1_, v, x2_, y2_); }
+  void SetX2(Twips v) { SetEnds(x1_, y1_, v, y2_); }
+  void SetY2(Twips v) { SetEnds(x1_, y1_, x2_, v); }
+  // All four at once (one notification).
+  void SetEnds(Twips x1, Twips y1, Twips x2, Twips y2);
+  Color BorderColor() const { return border_color_; }
+  void SetBorderColor(Color c);
+  int BorderWidth() const { return border_width_; }
+  void SetBorderWidth(int pixels);
+  std::string DumpState() const override;
+
+ protected:
+  friend class Form;
+  using Control::Control;
+
+ private:
+  Twips x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  Color border_color_ = kColorWindowText;
+  int border_width_ = 1;
+};
+
 class ImageList : public Control {
  public:
   ControlKind Kind() const override { return ControlKind::kImageList; }

@@ -119,6 +119,18 @@ core::Status Driver::EditCell(Grid& grid, int record, int col, std::string_view 
 core::Status Driver::UpDownClick(forms::UpDown& updown, bool up) {
   return app_.Input().UpDownClick(updown, up);
 }
+core::Status Driver::ResizeColumn(Grid& grid, int col, Twips width) {
+  return app_.Input().GridColumnResize(grid, col, width);
+}
+core::Status Driver::Select(Control& box, int start, int length) {
+  if (dynamic_cast<TextBox*>(&box) == nullptr && dynamic_cast<MaskEdBox*>(&box) == nullptr) {
+    return core::Status(kErrInvalidCall, box.Key() + " is not a text box");
+  }
+  core::Status s = app_.Input().MouseDown(box, kLeftButton, 0, 0, 0);
+  if (!s.ok()) return s;
+  if (!(s = app_.Input().TextSelect(box, start, length)).ok()) return s;
+  return app_.Input().MouseUp(box, kLeftButton, 0, 0, 0);
+}
 core::Status Driver::Mouse(Control& control, int button, Twips x, Twips y) {
   core::Status s = app_.Input().MouseDown(control, button, 0, x, y);
   if (!s.ok()) return s;
@@ -146,6 +158,7 @@ core::Result<std::string> Driver::Property(const Form& form, std::string_view na
   if (SameText(name, "Enabled")) return Bool(form.Enabled());
   if (SameText(name, "WindowState")) return std::to_string(form.WindowState());
   if (SameText(name, "Loaded")) return Bool(form.IsLoaded());
+  if (SameText(name, "Picture")) return std::to_string(form.Picture());
   if (SameText(name, "ActiveControl")) {
     return form.ActiveControl() != nullptr ? form.ActiveControl()->Key() : std::string();
   }
@@ -217,6 +230,14 @@ core::Result<std::string> Driver::Property(const Control& c, std::string_view na
   if (auto* f = dynamic_cast<const forms::Frame*>(&c)) {
     if (SameText(name, "Caption")) return f->Caption();
   }
+  if (auto* l = dynamic_cast<const forms::Line*>(&c)) {
+    if (SameText(name, "X1")) return NumberText(l->X1());
+    if (SameText(name, "Y1")) return NumberText(l->Y1());
+    if (SameText(name, "X2")) return NumberText(l->X2());
+    if (SameText(name, "Y2")) return NumberText(l->Y2());
+    if (SameText(name, "BorderColor")) return ColorText(l->BorderColor());
+    if (SameText(name, "BorderWidth")) return std::to_string(l->BorderWidth());
+  }
   if (auto* p = dynamic_cast<const ProgressBar*>(&c)) {
     if (SameText(name, "Value")) return NumberText(p->Value());
   }
@@ -257,6 +278,11 @@ core::Result<std::string> Driver::Property(const Control& c, std::string_view na
       size_t comma = args.find(',');
       int col = comma == std::string::npos ? 0 : std::atoi(args.c_str() + comma + 1);
       return g->CellText(r, col);
+    }
+    if (name.size() > 9 && SameText(name.substr(0, 9), "ColWidth(")) {
+      int col = std::atoi(std::string(name.substr(9)).c_str());
+      if (col < 0 || col >= g->ColumnCount()) return Unknown(name);
+      return NumberText(g->Column(col).Width());
     }
   }
   return Unknown(name);

@@ -57,6 +57,11 @@ class Driver {
   core::Status DblClickCell(Grid& grid, int record, int col);
   core::Status EditCell(Grid& grid, int record, int col, std::string_view text);
   core::Status UpDownClick(forms::UpDown& updown, bool up);
+  // Drags the right edge of column `col` to `width` twips (ColResize).
+  core::Status ResizeColumn(Grid& grid, int col, Twips width);
+  // Selects with the mouse in a text or masked box: MouseDown at the start, the selection,
+  // MouseUp (positions in the events are 0, the layer does not measure text).
+  core::Status Select(Control& box, int start, int length);
   core::Status Mouse(Control& control, int button, Twips x, Twips y);  // down then up
   core::Status Close(Form& form);
   core::Status Resize(Form& form, Twips width, Twips height);

@@ -127,6 +127,11 @@ void Form::SetFont(std::string_view name, double size) {
   Changed(Property::kFont);
 }
 
+void Form::SetPicture(PictureId id) {
+  picture_ = id;
+  Changed(Property::kPicture);
+}
+
 core::Status Form::Show(int modal) {
   if (!loaded_) return core::Status(kErrObjectUnloaded, "Object was unloaded: " + name_);
   if (app_.Ended()) return core::Status::Ok();
@@ -359,6 +364,7 @@ std::string Form::Dump() const {
   if (window_state_ == kWindowMinimized) out += " [minimized]";
   if (app_.ActiveForm() == this) out += " [active]";
   if (focused_ != nullptr) out += " focus=" + focused_->Key();
+  if (picture_ != 0) out += " picture=" + std::to_string(picture_);
   out += "\n";
   // Menus: the visible tree, indented by level.
   std::function<void(const Menu*, int)> menu = [&](const Menu* m, int level) {

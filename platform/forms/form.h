@@ -106,6 +106,10 @@ class Form {
   const std::string& FontName() const { return font_name_; }
   double FontSize() const { return font_size_; }
   void SetFont(std::string_view name, double size);
+  // Picture: a resource picture drawn at the top left of the client area, below every control
+  // (0: none). Reported as FormChanged(kPicture).
+  PictureId Picture() const { return picture_; }
+  void SetPicture(PictureId id);
 
   bool IsLoaded() const { return loaded_; }
   bool IsModal() const { return modal_; }
@@ -203,6 +207,7 @@ class Form {
   Color back_color_ = kColorButtonFace;
   std::string font_name_ = "ＭＳ ゴシック";
   double font_size_ = 11.25;
+  PictureId picture_ = 0;
   bool loaded_ = false;
   bool shown_once_ = false;
   bool modal_ = false;

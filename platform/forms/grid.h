@@ -308,6 +308,9 @@ class Grid : public Control {
   std::function<void(int last_row, int last_col)> RowColChange;
   std::function<void(int record, int col, CellStyle& style)> FetchCellStyle;
   std::function<void(int msg)> PostEvent;
+  // The user resized column `col` (UserInput::GridColumnResize): its Width is already the new
+  // one; a non-zero cancel puts the old width back.
+  std::function<void(int col, int& cancel)> ColResize;
 
   std::string DumpState() const override;
   // Dump lines of the visible rows ("> " marks the current row).

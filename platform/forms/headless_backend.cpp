@@ -17,7 +17,51 @@ std::string Lower(std::string_view s) {
 HeadlessBackend::HeadlessBackend()
     : printer_(PrinterInfo{"Headless Printer", "headless", "NUL:"}) {}
 
+HeadlessBackend::HeadlessBackend(std::unique_ptr<Backend> mirror) : HeadlessBackend() {
+  mirror_ = std::move(mirror);
+}
+
 HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::AttachApplication(Application& app) {
+  if (mirror_) mirror_->AttachApplication(app);
+}
+
+void HeadlessBackend::ProgramEnded(int exit_code) {
+  if (mirror_) mirror_->ProgramEnded(exit_code);
+}
+
+void HeadlessBackend::ControlAdded(Control& control) {
+  if (mirror_) mirror_->ControlAdded(control);
+}
+
+void HeadlessBackend::FormChanged(Form& form, Property what) {
+  if (mirror_) mirror_->FormChanged(form, what);
+}
+
+void HeadlessBackend::ControlChanged(Control& control, Property what) {
+  if (mirror_) mirror_->ControlChanged(control, what);
+}
+
+void HeadlessBackend::FormActivated(Form& form) {
+  if (mirror_) mirror_->FormActivated(form);
+}
+
+void HeadlessBackend::FocusChanged(Form& form, Control* control) {
+  if (mirror_) mirror_->FocusChanged(form, control);
+}
+
+void HeadlessBackend::MousePointerChanged(int pointer) {
+  if (mirror_) mirror_->MousePointerChanged(pointer);
+}
+
+void HeadlessBackend::ProcessEvents() {
+  if (mirror_) mirror_->ProcessEvents();
+}
+
+void* HeadlessBackend::NativeHandle(const Control& control) const {
+  return mirror_ ? mirror_->NativeHandle(control) : nullptr;
+}
 
 void HeadlessBackend::Note(const std::string& line) {
   events_.push_back(line);
@@ -28,15 +72,25 @@ void HeadlessBackend::PushModalScript(std::string form_name, std::function<void(
   modal_scripts_[Lower(form_name)].push_back(std::move(script));
 }
 
-void HeadlessBackend::FormLoaded(Form& form) { Note("load " + form.Name()); }
+void HeadlessBackend::FormLoaded(Form& form) {
+  Note("load " + form.Name());
+  if (mirror_) mirror_->FormLoaded(form);
+}
 
-void HeadlessBackend::FormUnloaded(Form& form) { Note("unload " + form.Name()); }
+void HeadlessBackend::FormUnloaded(Form& form) {
+  Note("unload " + form.Name());
+  if (mirror_) mirror_->FormUnloaded(form);
+}
 
 void HeadlessBackend::FormShown(Form& form, bool modal) {
   Note("show " + form.Name() + (modal ? " modal" : " modeless"));
+  if (mirror_) mirror_->FormShown(form, modal);
 }
 
-void HeadlessBackend::FormHidden(Form& form) { Note("hide " + form.Name()); }
+void HeadlessBackend::FormHidden(Form& form) {
+  Note("hide " + form.Name());
+  if (mirror_) mirror_->FormHidden(form);
+}
 
 void HeadlessBackend::RunModal(Form& form) {
   Application& app = form.App();
@@ -82,7 +136,12 @@ core::Status HeadlessBackend::Print(const PrintJob& job) {
   return core::Status::Ok();
 }
 
-core::Status HeadlessBackend::Screenshot(const Form& form, const std::string&) {
+core::Status HeadlessBackend::Screenshot(const Form& form, const std::string& png_path) {
+  if (mirror_) {
+    // What the steps before changed is painted first.
+    mirror_->ProcessEvents();
+    return mirror_->Screenshot(form, png_path);
+  }
   return core::Status(kErrInvalidCall,
                       "the headless back end takes no screenshot of " + form.Name());
 }

@@ -7,12 +7,17 @@
 //   the script acts through UserInput/Driver); when no script is queued, or the script leaves the
 //   form open, the form is closed as with the close box and, if a handler refuses, hidden — a
 //   modal form never hangs a headless run.
+// It may mirror the forms to a renderer (a script run on the Qt back end): every change of the
+// model is passed on to that back end as well, and its Screenshot and ProcessEvents are used;
+// message boxes, modal forms, the printer, the screen size and the main loop stay headless, so a
+// run's transcript is the same with or without the mirror.
 #ifndef PLATFORM_FORMS_HEADLESS_BACKEND_H_
 #define PLATFORM_FORMS_HEADLESS_BACKEND_H_
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +37,12 @@ struct MessageBoxRecord {
 class HeadlessBackend : public Backend {
  public:
   HeadlessBackend();
+  // REQUIRES: `mirror` takes no input of its own (MakeScriptRenderer); nullptr: none.
+  explicit HeadlessBackend(std::unique_ptr<Backend> mirror);
   ~HeadlessBackend() override;
+
+  // The renderer the forms are mirrored to, nullptr when none.
+  Backend* Mirror() const { return mirror_.get(); }
 
   // --- answers ---
   void PushAnswer(int answer) { answers_.push_back(answer); }
@@ -56,28 +66,32 @@ class HeadlessBackend : public Backend {
 
   // --- Backend ---
   std::string_view Name() const override { return "headless"; }
+  void AttachApplication(Application& app) override;
+  void ProgramEnded(int exit_code) override;
   void FormLoaded(Form& form) override;
   void FormUnloaded(Form& form) override;
-  void ControlAdded(Control&) override {}
-  void FormChanged(Form&, Property) override {}
-  void ControlChanged(Control&, Property) override {}
+  void ControlAdded(Control& control) override;
+  void FormChanged(Form& form, Property what) override;
+  void ControlChanged(Control& control, Property what) override;
   void FormShown(Form& form, bool modal) override;
   void FormHidden(Form& form) override;
-  void FormActivated(Form&) override {}
-  void FocusChanged(Form&, Control*) override {}
-  void MousePointerChanged(int) override {}
+  void FormActivated(Form& form) override;
+  void FocusChanged(Form& form, Control* control) override;
+  void MousePointerChanged(int pointer) override;
   void RunModal(Form& form) override;
   int MessageBox(const MessageBoxRequest& request) override;
-  void ProcessEvents() override {}
+  void ProcessEvents() override;
   void RunMainLoop() override {}
   Twips ScreenWidth() const override { return screen_w_; }
   Twips ScreenHeight() const override { return screen_h_; }
   std::optional<PrinterInfo> DefaultPrinter() const override { return printer_; }
   core::Status Print(const PrintJob& job) override;
-  void* NativeHandle(const Control&) const override { return nullptr; }
-  core::Status Screenshot(const Form&, const std::string&) override;
+  void* NativeHandle(const Control& control) const override;
+  // The mirror's picture; without a mirror kErrInvalidCall (no pixels).
+  core::Status Screenshot(const Form& form, const std::string& png_path) override;
 
  private:
+  std::unique_ptr<Backend> mirror_;
   std::deque<int> answers_;
   std::map<std::string, std::deque<std::function<void(Form&)>>> modal_scripts_;
   std::optional<PrinterInfo> printer_;

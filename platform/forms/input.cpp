@@ -1,4 +1,5 @@
 // UserInput: the user's actions in the order the original toolkit raised their events.
+#include <algorithm>
 #include <cctype>
 
 #include "platform/forms/application.h"
@@ -537,6 +538,49 @@ core::Status UserInput::GridScroll(Grid& grid, int record) {
   core::Status s = Reachable(grid);
   if (!s.ok()) return s;
   return grid.SetFirstRow(record);
+}
+
+core::Status UserInput::GridColumnResize(Grid& grid, int col, Twips width) {
+  core::Status s = Reachable(grid);
+  if (!s.ok()) return s;
+  if (col < 0 || col >= grid.ColumnCount()) {
+    return core::Status(kErrSubscript, grid.Key() + " has no column " + std::to_string(col));
+  }
+  if (width < 0) return core::Status(kErrInvalidPropertyValue, "a column width below 0");
+  app_.Dispatch([&] {
+    GridColumn& column = grid.Column(col);
+    Twips old = column.Width();
+    column.SetWidth(width);
+    int cancel = 0;
+    if (grid.ColResize) grid.ColResize(col, cancel);
+    // The handler may have unloaded the form; the grid lives on until this dispatch returns.
+    if (cancel != 0 && col < grid.ColumnCount()) grid.Column(col).SetWidth(old);
+  });
+  return s;
+}
+
+core::Status UserInput::TextSelect(Control& box, int start, int length) {
+  core::Status s = Reachable(box);
+  if (!s.ok()) return s;
+  auto* text = dynamic_cast<TextBox*>(&box);
+  auto* masked = dynamic_cast<MaskEdBox*>(&box);
+  if (text == nullptr && masked == nullptr) {
+    return core::Status(kErrInvalidCall, box.Key() + " is not a text box");
+  }
+  app_.Dispatch([&] {
+    app_.ActivateForm(&box.Parent());
+    if (!box.HasFocus()) box.Parent().MoveFocus(&box).IgnoreError();
+    if (!box.Parent().IsLoaded()) return;
+    // SelStart first: setting it clears the selection, which SelLength then sets.
+    if (text != nullptr) {
+      text->SetSelStart(std::max(0, start));
+      text->SetSelLength(std::max(0, length));
+    } else {
+      masked->SetSelStart(std::max(0, start));
+      masked->SetSelLength(std::max(0, length));
+    }
+  });
+  return s;
 }
 
 // --- windows ---

@@ -17,9 +17,10 @@ constexpr int kScriptFailed = 125;
 
 int RunProgram(int argc, char** argv, std::string_view title,
                const std::function<int(Application&, const std::vector<std::string>&)>& start) {
-  std::string script_path, transcript_path;
+  std::string script_path, transcript_path, script_renderer;
   if (const char* env = std::getenv("BXMR_SCRIPT")) script_path = env;
   if (const char* env = std::getenv("BXMR_TRANSCRIPT")) transcript_path = env;
+  if (const char* env = std::getenv("BXMR_SCRIPT_RENDERER")) script_renderer = env;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -27,6 +28,10 @@ int RunProgram(int argc, char** argv, std::string_view title,
       script_path = argv[++i];
     } else if (a.rfind("--script=", 0) == 0) {
       script_path = a.substr(9);
+    } else if (a == "--script-renderer" && i + 1 < argc) {
+      script_renderer = argv[++i];
+    } else if (a.rfind("--script-renderer=", 0) == 0) {
+      script_renderer = a.substr(18);
     } else if (a == "--transcript" && i + 1 < argc) {
       transcript_path = argv[++i];
     } else if (a.rfind("--transcript=", 0) == 0) {
@@ -37,8 +42,12 @@ int RunProgram(int argc, char** argv, std::string_view title,
   }
 
   if (script_path.empty()) {
-    std::unique_ptr<Backend> renderer = MakeRegisteredRenderer();
-    Application app(std::move(renderer));
+    core::Result<std::unique_ptr<Backend>> renderer = MakeRenderer();
+    if (!renderer.ok()) {
+      std::cerr << renderer.status().message() << "\n";
+      return renderer.status().code();
+    }
+    Application app(std::move(renderer).value());
     app.SetTitle(title);
     int rc = start(app, args);
     if (rc != 0 && !app.Ended()) return rc;
@@ -69,7 +78,16 @@ int RunProgram(int argc, char** argv, std::string_view title,
   }
   std::ostream& out = transcript_path.empty() ? std::cout : file;
 
-  Application app(std::make_unique<HeadlessBackend>());
+  std::unique_ptr<Backend> mirror;
+  if (!script_renderer.empty() && script_renderer != "headless") {
+    core::Result<std::unique_ptr<Backend>> made = MakeScriptRenderer(script_renderer);
+    if (!made.ok()) {
+      std::cerr << "script " << script_path << ": " << made.status().message() << "\n";
+      return kScriptFailed;
+    }
+    mirror = std::move(made).value();
+  }
+  Application app(std::make_unique<HeadlessBackend>(std::move(mirror)));
   app.SetTitle(title);
   int rc = 0;
   int failures = 0;

@@ -286,6 +286,16 @@ core::Status ScriptRunner::Step(const ScriptStep& step) {
     if (cmd == "dblcell") return d.DblClickCell(*g, row, col);
     return d.EditCell(*g, row, col, a[3]);
   }
+  if (cmd == "colwidth") {
+    if (!(s = need(3)).ok() || !(s = control(a[0], &c)).ok()) return s;
+    auto* g = dynamic_cast<Grid*>(c);
+    if (g == nullptr) return Syntax(step.line, a[0] + " is not a grid");
+    return d.ResizeColumn(*g, std::atoi(a[1].c_str()), std::atof(a[2].c_str()));
+  }
+  if (cmd == "select") {
+    if (!(s = need(3)).ok() || !(s = control(a[0], &c)).ok()) return s;
+    return d.Select(*c, std::atoi(a[1].c_str()), std::atoi(a[2].c_str()));
+  }
   if (cmd == "mouse") {
     if (!(s = need(4)).ok() || !(s = control(a[0], &c)).ok()) return s;
     return d.Mouse(*c, std::atoi(a[1].c_str()), std::atof(a[2].c_str()), std::atof(a[3].c_str()));
@@ -355,6 +365,19 @@ core::Status ScriptRunner::Step(const ScriptStep& step) {
     tm.tm_isdst = -1;
     auto fixed = std::chrono::system_clock::from_time_t(std::mktime(&tm));
     core::SetClock([fixed] { return fixed; });
+    return core::Status::Ok();
+  }
+  if (cmd == "screenshot") {
+    if (!(s = need(1)).ok() || !(s = form(a[0], &f)).ok()) return s;
+    std::string file = a.size() > 1 ? a[1] : f->Name() + ".png";
+    auto& backend = dynamic_cast<HeadlessBackend&>(app_.GetBackend());
+    if (backend.Mirror() == nullptr) {
+      // Not a failure: the same script runs headless in the tests and on the renderer for a look.
+      Write("screenshot " + f->Name() + ": no picture, a headless run has no pixels");
+      return core::Status::Ok();
+    }
+    if (!(s = backend.Screenshot(*f, file)).ok()) return s;
+    Write("screenshot " + f->Name() + " " + QuoteText(file));
     return core::Status::Ok();
   }
   if (cmd == "doevents") {

@@ -202,6 +202,11 @@ Result<std::int64_t> FileLen(const Root& root, std::string_view path) {
 }
 
 Status Kill(const Root& root, std::string_view pattern) {
+  // Matches reads a bare folder as "everything in it", which is right for Dir but would make
+  // an empty file name delete the whole folder.
+  if (NamePart(pattern).empty()) {
+    return Status(kErrFileNotFound, std::string(pattern) + ": no file name");
+  }
   std::vector<Match> found = Matches(root, pattern, false);
   if (found.empty()) {
     std::string_view dir = DirPart(pattern);
@@ -257,6 +262,14 @@ Status FileCopy(const Root& root, std::string_view from, std::string_view to) {
   if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(in);
     return Status(kErrFileNotFound, src.value() + ": not a file");
+  }
+  // The destination is truncated below; when it is the source itself (another spelling, a
+  // link), that would empty the very file being copied.
+  struct stat dst_st;
+  if (::stat(dst.value().c_str(), &dst_st) == 0 && dst_st.st_dev == st.st_dev &&
+      dst_st.st_ino == st.st_ino) {
+    ::close(in);
+    return Status(kErrPermissionDenied, dst.value() + ": is the file being copied");
   }
   Result<int> out = OpenForWrite(dst.value(), 0, File::Lock::kShared);
   if (!out.ok()) {
@@ -415,6 +428,12 @@ Result<std::string> File::Get(std::int64_t position, std::size_t length) {
   if (fd_ < 0 || (mode_ != Mode::kBinary && mode_ != Mode::kBinaryRead))
     return Status(kErrPathFileAccess, "not open binary");
   if (position < 1) return Status(kErrPathFileAccess, "bad record position");
+  // Never more than the file holds: a length read from a damaged file must not become an
+  // allocation that throws.
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return ErrnoStatus(errno, kErrFileNotFound, "stat");
+  const std::int64_t available = std::max<std::int64_t>(0, st.st_size - (position - 1));
+  length = static_cast<std::size_t>(std::min<std::uint64_t>(length, available));
   std::string out(length, '\0');
   std::size_t got = 0;
   while (got < length) {

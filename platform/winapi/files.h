@@ -38,8 +38,9 @@ core::Result<std::chrono::system_clock::time_point> FileDateTime(const Root& roo
                                                                  std::string_view path);
 core::Result<std::int64_t> FileLen(const Root& root, std::string_view path);
 
-// VB `Kill`: deletes the files that the pattern's last component matches (53 when none; 70 for
-// a file held under Lock Write, see File).
+// VB `Kill`: deletes the files that the pattern's last component matches (53 when none, and for
+// a pattern without a file name such as "C:\SEND\" or ""; 70 for a file held under Lock Write,
+// see File).
 core::Status Kill(const Root& root, std::string_view pattern);
 // VB `Name old As new`: renames a file or folder (53 when `from` is missing, 58 when `to`
 // exists, 70 when `from` is held under Lock Write).

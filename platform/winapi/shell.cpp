@@ -64,6 +64,9 @@ struct Source {
 // The host paths one source stands for; 53/76 when none.
 core::Result<std::vector<Source>> Expand(const Root& root, const std::string& source) {
   std::vector<Source> out;
+  // "", "C:" or "C:\SEND\" would map to a whole drive or folder; the shell takes such a source
+  // as naming nothing, and a delete must never read it as the folder.
+  if (NamePart(source).empty()) return Status(kErrFileNotFound, source + ": no file name");
   if (HasWildcard(NamePart(source))) {
     std::string dir(DirPart(source));
     for (const std::string& name : Dir(root, source, kDirNormal)) {

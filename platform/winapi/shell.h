@@ -41,7 +41,7 @@ core::Status CreateShellLink(const Root& root, std::string_view link_path, const
 // Shell file operations without confirmations, on lists of Windows paths. A source whose name
 // holds "*" or "?" stands for the files (never folders) it matches; a source without wildcards
 // names one file or one whole folder. Every source is handled; the result is the first failure
-// (53 for a source that matches nothing).
+// (53 for a source that matches nothing, and for one without a name: "", "C:", "C:\SEND\").
 // Copy into `dest_folder` (created, with its parents, when missing), replacing files there.
 core::Status ShellCopy(const Root& root, const std::vector<std::string>& sources,
                        std::string_view dest_folder);

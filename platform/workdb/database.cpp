@@ -1,9 +1,11 @@
 #include "platform/workdb/database.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -696,14 +698,36 @@ core::Status CompactDatabase(const std::string& source, const std::string& targe
     sqlite3_close_v2(db);
     return s;
   }
+  // VACUUM INTO leaves what it had written when it fails half way (a damaged source), and that
+  // file would make every later compaction to this target refuse. So the copy is written under
+  // a name of its own beside the target and only a finished copy takes the target's name.
+  // link() does that without ever replacing a file that appeared there meanwhile.
+  static int serial = 0;
+  const std::string temp =
+      target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+  std::filesystem::remove(temp, ec);
   core::Status s;
   {
     Stmt vacuum;
     s = vacuum.Prepare(db, "VACUUM INTO ?");
-    if (s.ok()) s = vacuum.Bind({Value(target)});
+    if (s.ok()) s = vacuum.Bind({Value(temp)});
     if (s.ok() && vacuum.Step() != SQLITE_DONE) s = SqlError(db, "Cannot compact '" + source + "'");
   }
   sqlite3_close_v2(db);
+  if (s.ok() && ::link(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    if (err == EEXIST) {
+      s = core::Status(kErrDatabaseExists, "Database already exists: '" + target + "'");
+    } else if (std::filesystem::symlink_status(target, ec).type() ==
+               std::filesystem::file_type::not_found) {
+      // A file system without hard links: a rename, after one more look for a target.
+      std::filesystem::rename(temp, target, ec);
+      if (ec) s = core::Status(kErrSql, "Cannot create '" + target + "': " + ec.message());
+    } else {
+      s = core::Status(kErrDatabaseExists, "Database already exists: '" + target + "'");
+    }
+  }
+  std::filesystem::remove(temp, ec);
   return s;
 }
 

@@ -75,7 +75,8 @@ class Database {
 
 // Compacts the closed database `source` into the new file `target`. Fails with
 // kErrDatabaseExists when target exists (whatever it holds), kErrFileNotFound when source is
-// missing, kErrFileInUse when source is open here or held by another program.
+// missing, kErrFileInUse when source is open here or held by another program, kErrSql when the
+// source cannot be read whole. A failed compaction leaves no target behind.
 core::Status CompactDatabase(const std::string& source, const std::string& target);
 
 // A record set. Positions: before the first row (BOF), a row 0..n-1, after the last row (EOF);

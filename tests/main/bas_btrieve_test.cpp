@@ -45,7 +45,7 @@ class Catalogue : public Installation {
 
     RecordBuffer<recmgr::CrshnRecord> c;
     c.Set(recmgr::CrshnRecord::kMKRCODE, "TY");
-    c.Set(recmgr::CrshnRecord::kSHANAME, "カローラ");
+    c.Set(recmgr::CrshnRecord::kSHANAME, "ミライエ");
     c.Set(recmgr::CrshnRecord::kCOUNT, "002");
     WriteRecords("Q/BXMR/CRSHN.BTR", "CRSHN.BTR", {std::string(c.view())});
 
@@ -127,7 +127,7 @@ TEST_F(Catalogue, GetPoextBlanksItsBufferForAnAbsentCode) {
 
 TEST_F(Catalogue, GetCrshnAndGetPcdnm) {
   b_->g.gstrMkrCode = "TY";
-  b_->g.gstrShaName = "カローラ";
+  b_->g.gstrShaName = "ミライエ";
   EXPECT_EQ(GetCrshn(*b_), 0);
   EXPECT_EQ(b_->g.gudtCrshn.Get(recmgr::CrshnRecord::kCOUNT), "002");
   b_->g.gstrShaName = "クラウン";

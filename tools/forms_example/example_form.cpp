@@ -179,9 +179,14 @@ fVersion::fVersion(forms::Application& app) : Form(app, "fVersion") {
   SetCaption("バージョン情報");
   SetBorderStyle(forms::kBorderFixedDialog);
   Move(1000, 1000, 4000, 2000);
+  SetPicture(100);  // the banner, drawn at the top left under the controls
   lblVersion = Add<forms::Label>("lblVersion");
   lblVersion->SetCaption("Forms Example 1.0");
-  lblVersion->Move(120, 120, 3600, 330);
+  lblVersion->Move(120, 360, 3600, 330);
+  auto* line = Add<forms::Line>("Line1");
+  line->SetEnds(120, 750, 3660, 750);
+  line->SetBorderColor(forms::kColorHighlight);
+  line->SetBorderWidth(2);
   cmdOK = Add<forms::CommandButton>("cmdOK");
   cmdOK->SetCaption("OK");
   cmdOK->SetDefault(true);

@@ -50,17 +50,28 @@ QColor ResolveColor(forms::Color c, const QPalette& palette) {
   if (!forms::IsSystemColor(c)) return FromBgr(c & 0xFFFFFF);
   unsigned index = c & 0xFF;
   switch (index) {
-    case 5: return palette.color(QPalette::Base);
-    case 8: return palette.color(QPalette::Text);
-    case 7: return palette.color(QPalette::WindowText);
-    case 13: return palette.color(QPalette::Highlight);
-    case 14: return palette.color(QPalette::HighlightedText);
-    case 15: return palette.color(QPalette::Button);
-    case 18: return palette.color(QPalette::ButtonText);
-    case 17: return palette.color(QPalette::Disabled, QPalette::Text);
-    case 23: return palette.color(QPalette::ToolTipText);
-    case 24: return palette.color(QPalette::ToolTipBase);
-    default: break;
+    case 5:
+      return palette.color(QPalette::Base);
+    case 8:
+      return palette.color(QPalette::Text);
+    case 7:
+      return palette.color(QPalette::WindowText);
+    case 13:
+      return palette.color(QPalette::Highlight);
+    case 14:
+      return palette.color(QPalette::HighlightedText);
+    case 15:
+      return palette.color(QPalette::Button);
+    case 18:
+      return palette.color(QPalette::ButtonText);
+    case 17:
+      return palette.color(QPalette::Disabled, QPalette::Text);
+    case 23:
+      return palette.color(QPalette::ToolTipText);
+    case 24:
+      return palette.color(QPalette::ToolTipBase);
+    default:
+      break;
   }
   if (index < sizeof kClassic / sizeof kClassic[0]) return FromBgr(kClassic[index]);
   return palette.color(QPalette::Window);
@@ -68,8 +79,8 @@ QColor ResolveColor(forms::Color c, const QPalette& palette) {
 
 QString FontFamily(std::string_view designed) {
   static const char* const kGothic[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS Gothic",
-                                        "MS PGothic",   "ＭＳ 明朝",       "ＭＳ Ｐ明朝",
-                                        "MS Mincho",    "MS UI Gothic",    ""};
+                                        "MS PGothic",    "ＭＳ 明朝",       "ＭＳ Ｐ明朝",
+                                        "MS Mincho",     "MS UI Gothic",    ""};
   bool mapped = false;
   for (const char* g : kGothic) {
     if (designed == g) mapped = true;
@@ -89,7 +100,8 @@ QString FontFamily(std::string_view designed) {
 
 QFont MakeFont(std::string_view name, double points, bool bold) {
   QFont f(FontFamily(name));
-  f.setFamilies({FontFamily(name), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+  f.setFamilies(
+      {FontFamily(name), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
   f.setPointSizeF(points > 0 ? points : 9.0);
   f.setBold(bold);
   return f;
@@ -100,40 +112,72 @@ int KeyCodeOf(int k, bool keypad) {
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;  // the same upper-case ASCII codes
   if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return forms::kKeyF1 + (k - Qt::Key_F1);
   switch (k) {
-    case Qt::Key_Backspace: return forms::kKeyBack;
+    case Qt::Key_Backspace:
+      return forms::kKeyBack;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return forms::kKeyTab;
+    case Qt::Key_Backtab:
+      return forms::kKeyTab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return forms::kKeyReturn;
-    case Qt::Key_Shift: return forms::kKeyShift;
-    case Qt::Key_Control: return forms::kKeyControl;
-    case Qt::Key_Alt: return forms::kKeyMenu;
-    case Qt::Key_Escape: return forms::kKeyEscape;
-    case Qt::Key_Space: return forms::kKeySpace;
-    case Qt::Key_PageUp: return forms::kKeyPageUp;
-    case Qt::Key_PageDown: return forms::kKeyPageDown;
-    case Qt::Key_End: return forms::kKeyEnd;
-    case Qt::Key_Home: return forms::kKeyHome;
-    case Qt::Key_Left: return forms::kKeyLeft;
-    case Qt::Key_Up: return forms::kKeyUp;
-    case Qt::Key_Right: return forms::kKeyRight;
-    case Qt::Key_Down: return forms::kKeyDown;
-    case Qt::Key_Insert: return forms::kKeyInsert;
-    case Qt::Key_Delete: return forms::kKeyDelete;
-    case Qt::Key_Asterisk: return keypad ? 106 : 186;
-    case Qt::Key_Plus: return keypad ? 107 : 187;
-    case Qt::Key_Minus: return keypad ? 109 : 189;
-    case Qt::Key_Period: return keypad ? 110 : 190;
-    case Qt::Key_Slash: return keypad ? 111 : 191;
-    case Qt::Key_Semicolon: return 187;
-    case Qt::Key_Colon: return 186;
-    case Qt::Key_Comma: return 188;
-    case Qt::Key_At: return 192;
-    case Qt::Key_BracketLeft: return 219;
-    case Qt::Key_Backslash: return 220;
-    case Qt::Key_BracketRight: return 221;
-    case Qt::Key_AsciiCircum: return 222;
-    default: break;
+    case Qt::Key_Enter:
+      return forms::kKeyReturn;
+    case Qt::Key_Shift:
+      return forms::kKeyShift;
+    case Qt::Key_Control:
+      return forms::kKeyControl;
+    case Qt::Key_Alt:
+      return forms::kKeyMenu;
+    case Qt::Key_Escape:
+      return forms::kKeyEscape;
+    case Qt::Key_Space:
+      return forms::kKeySpace;
+    case Qt::Key_PageUp:
+      return forms::kKeyPageUp;
+    case Qt::Key_PageDown:
+      return forms::kKeyPageDown;
+    case Qt::Key_End:
+      return forms::kKeyEnd;
+    case Qt::Key_Home:
+      return forms::kKeyHome;
+    case Qt::Key_Left:
+      return forms::kKeyLeft;
+    case Qt::Key_Up:
+      return forms::kKeyUp;
+    case Qt::Key_Right:
+      return forms::kKeyRight;
+    case Qt::Key_Down:
+      return forms::kKeyDown;
+    case Qt::Key_Insert:
+      return forms::kKeyInsert;
+    case Qt::Key_Delete:
+      return forms::kKeyDelete;
+    case Qt::Key_Asterisk:
+      return keypad ? 106 : 186;
+    case Qt::Key_Plus:
+      return keypad ? 107 : 187;
+    case Qt::Key_Minus:
+      return keypad ? 109 : 189;
+    case Qt::Key_Period:
+      return keypad ? 110 : 190;
+    case Qt::Key_Slash:
+      return keypad ? 111 : 191;
+    case Qt::Key_Semicolon:
+      return 187;
+    case Qt::Key_Colon:
+      return 186;
+    case Qt::Key_Comma:
+      return 188;
+    case Qt::Key_At:
+      return 192;
+    case Qt::Key_BracketLeft:
+      return 219;
+    case Qt::Key_Backslash:
+      return 220;
+    case Qt::Key_BracketRight:
+      return 221;
+    case Qt::Key_AsciiCircum:
+      return 222;
+    default:
+      break;
   }
   return 0;
 }
@@ -156,14 +200,22 @@ int ButtonOf(Qt::MouseButtons b) {
 
 QString ButtonText(int answer) {
   switch (answer) {
-    case forms::kIdOk: return QStringLiteral("OK");
-    case forms::kIdCancel: return QStringLiteral("キャンセル");
-    case forms::kIdAbort: return QStringLiteral("中止(&A)");
-    case forms::kIdRetry: return QStringLiteral("再試行(&R)");
-    case forms::kIdIgnore: return QStringLiteral("無視(&I)");
-    case forms::kIdYes: return QStringLiteral("はい(&Y)");
-    case forms::kIdNo: return QStringLiteral("いいえ(&N)");
-    default: return QString();
+    case forms::kIdOk:
+      return QStringLiteral("OK");
+    case forms::kIdCancel:
+      return QStringLiteral("キャンセル");
+    case forms::kIdAbort:
+      return QStringLiteral("中止(&A)");
+    case forms::kIdRetry:
+      return QStringLiteral("再試行(&R)");
+    case forms::kIdIgnore:
+      return QStringLiteral("無視(&I)");
+    case forms::kIdYes:
+      return QStringLiteral("はい(&Y)");
+    case forms::kIdNo:
+      return QStringLiteral("いいえ(&N)");
+    default:
+      return QString();
   }
 }
 

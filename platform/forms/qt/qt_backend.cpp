@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -58,6 +59,10 @@ struct ControlView {
   std::vector<QAction*> buttons;  // toolbar buttons by index - 1
   std::vector<QLabel*> panels;    // status bar panels
   GridModel* grid_model = nullptr;
+  // Grids: the column the user is dragging the edge of, and its width in pixels, handed to the
+  // model when the button is released.
+  int resizing_col = -1;
+  int resizing_px = 0;
 };
 
 struct QtBackend::FormView {
@@ -80,8 +85,9 @@ QString Lines(const std::string& s) {
 }
 
 Qt::Alignment AlignOf(int a) {
-  return a == forms::kAlignRight ? Qt::AlignRight : a == forms::kAlignCenter ? Qt::AlignHCenter
-                                                                             : Qt::AlignLeft;
+  return a == forms::kAlignRight    ? Qt::AlignRight
+         : a == forms::kAlignCenter ? Qt::AlignHCenter
+                                    : Qt::AlignLeft;
 }
 
 bool DrawsOwnClick(ControlKind k) {
@@ -99,11 +105,13 @@ bool DrawsOwnClick(ControlKind k) {
   }
 }
 
-// Whether a key makes a character that the model's KeyPress should see together with the key
-// (the keys whose character the model knows from the key code).
-bool KeyWithChar(int code, int shift) {
-  if (shift & (forms::kCtrlMask | forms::kAltMask)) return false;
-  return code == forms::kKeyReturn || code == forms::kKeyEscape || code == forms::kKeyBack;
+// Brings a top-level window to the front. Platforms without a window system (offscreen, minimal)
+// have no stacking to change and would only complain; activation still applies.
+void RaiseWindow(QWidget* w, bool activate) {
+  const QString platform = QGuiApplication::platformName();
+  bool stacking = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  if (stacking) w->raise();
+  if (activate) w->activateWindow();
 }
 
 }  // namespace
@@ -133,7 +141,8 @@ class InputFilter : public QObject {
     if (form == nullptr) return false;
     // The in-place editor of a grid edits natively; its text reaches the model on commit.
     if (qobject_cast<QLineEdit*>(w) != nullptr &&
-        qobject_cast<QTableView*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+        qobject_cast<QTableView*>(w->parentWidget() ? w->parentWidget()->parentWidget()
+                                                    : nullptr)) {
       return false;
     }
     if (b_.Syncing()) return true;  // input raised by our own updates is not the user's
@@ -161,46 +170,72 @@ class InputFilter : public QObject {
   }
 
  private:
+  // A key goes in as the window system reports it: KeyDown on the press (again on each repeat),
+  // KeyPress with the character it makes, KeyUp on the release. The model drops the character
+  // when the KeyDown was used up (a shortcut, Tab, the Default or Cancel button). Characters of
+  // keys the model has no code for go in as typed text.
   bool Key(forms::UserInput& in, QKeyEvent* k, bool press) {
     int code = KeyCodeOf(k->key(), (k->modifiers() & Qt::KeypadModifier) != 0);
     int shift = ShiftOf(k->modifiers());
+    if (!press) {
+      if (code != 0 && !k->isAutoRepeat()) in.KeyUp(code, shift).IgnoreError();
+      return true;
+    }
     QString text = k->text();
-    bool printable = !text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F &&
-                     !(shift & (forms::kCtrlMask | forms::kAltMask));
-    if (press) {
-      if (code != 0 && KeyWithChar(code, shift)) {
-        in.PressKey(code, shift).IgnoreError();
-        released_.insert(code);
-      } else if (printable) {
+    bool plain = !(shift & (forms::kCtrlMask | forms::kAltMask));
+    if (code == 0) {
+      if (plain && !text.isEmpty() && text.at(0).unicode() >= 0x20) {
         in.TypeText(text.toStdString()).IgnoreError();
-        if (code != 0) released_.insert(code);
-      } else if (code != 0) {
-        in.KeyDown(code, shift).IgnoreError();
       }
-    } else if (code != 0 && !k->isAutoRepeat()) {
-      // Keys whose KeyUp the model already raised with their character are not raised again.
-      if (released_.erase(code) == 0) in.KeyUp(code, shift).IgnoreError();
+      return true;
+    }
+    in.KeyDown(code, shift).IgnoreError();
+    OpenListKey(code, shift);
+    if (!plain || text.isEmpty() || code == forms::kKeyTab) return true;
+    for (char32_t ch : text.toUcs4()) {
+      bool control_key = ch == 13 || ch == 27 || ch == 8;
+      if (ch >= 0x20 ? ch == 0x7F : !control_key) continue;
+      if (b_.App()->Ended()) break;
+      in.KeyPress(static_cast<int>(ch)).IgnoreError();
     }
     return true;
+  }
+
+  // F4 and Alt+Down open the list of the focused drop-down combo, as the system's combos do.
+  void OpenListKey(int code, int shift) {
+    if (!(code == forms::kKeyF4 && shift == 0) &&
+        !(code == forms::kKeyDown && shift == forms::kAltMask)) {
+      return;
+    }
+    Form* f = b_.App()->ActiveForm();
+    if (f != nullptr && f->FindShortcut({code, shift}) != nullptr) return;  // the menu had it
+    Control* c = f != nullptr ? f->ActiveControl() : nullptr;
+    if (c == nullptr || c->Kind() != ControlKind::kComboBox) return;
+    if (auto* cb = qobject_cast<QComboBox*>(b_.WidgetOf(*c))) cb->showPopup();
   }
 
   bool Mouse(forms::UserInput& in, Control& c, QWidget* w, QMouseEvent* m) {
     QWidget* cw = b_.WidgetOf(c);
     if (cw == nullptr) return false;
+    // A press that a child ignored travels on to its parents; it is the user's action only where
+    // it was first delivered, on the innermost widget under the pointer.
+    if (w->childAt(w->mapFromGlobal(m->globalPosition().toPoint())) != nullptr) return false;
     QPointF p = w->mapTo(cw, m->position().toPoint());
     forms::Twips x = TwipsOf(static_cast<int>(p.x())), y = TwipsOf(static_cast<int>(p.y()));
     int shift = ShiftOf(m->modifiers());
     ControlKind kind = c.Kind();
-    if (kind == ControlKind::kGrid) return GridMouse(in, static_cast<forms::Grid&>(c), cw, m);
-    if (kind == ControlKind::kListBox) {
-      auto* list = static_cast<QListWidget*>(cw);
+    if (kind == ControlKind::kGrid) return GridMouse(in, static_cast<forms::Grid&>(c), cw, w, m);
+    auto* simple_list =
+        kind == ControlKind::kComboBox ? qobject_cast<QListWidget*>(w->parentWidget()) : nullptr;
+    if (kind == ControlKind::kListBox || simple_list != nullptr) {
+      auto* list = simple_list != nullptr ? simple_list : static_cast<QListWidget*>(cw);
       if (m->type() == QEvent::MouseButtonPress) {
-        QPoint vp = list->viewport()->mapFrom(cw, p.toPoint());
+        QPoint vp = list->viewport()->mapFromGlobal(m->globalPosition().toPoint());
         int row = list->row(list->itemAt(vp));
         if (row >= 0) {
-          in.Pick(static_cast<forms::ListBox&>(c), row).IgnoreError();
+          in.Pick(static_cast<forms::ListControl&>(c), row).IgnoreError();
         } else {
-          in.Focus(c).IgnoreError();
+          in.MouseDown(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
         }
       } else if (m->type() == QEvent::MouseButtonDblClick) {
         in.DblClick(c).IgnoreError();
@@ -213,12 +248,27 @@ class InputFilter : public QObject {
                   kind == ControlKind::kProgressBar;
     switch (m->type()) {
       case QEvent::MouseButtonPress:
-        if (c.CanHaveFocus() && m->button() == Qt::LeftButton) in.Focus(c).IgnoreError();
+        // MouseDown with the left button also moves the focus to a control that can hold it.
         if (auto* pb = qobject_cast<QPushButton*>(cw)) pb->setDown(true);
         in.MouseDown(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
         break;
       case QEvent::MouseButtonRelease: {
         if (auto* pb = qobject_cast<QPushButton*>(cw)) pb->setDown(false);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (edit != nullptr && m->button() == Qt::LeftButton &&
+            (kind == ControlKind::kTextBox || kind == ControlKind::kMaskEdBox)) {
+          // The native caret and selection that the press and the drag made become the model's,
+          // before MouseUp as the original box had them.
+          passing_ = true;
+          QCoreApplication::sendEvent(w, m);
+          passing_ = false;
+          int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+          int length = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
+          in.TextSelect(c, start, length).IgnoreError();
+          if (b_.App()->Ended() || b_.WidgetOf(c) != cw) return true;
+          in.MouseUp(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
+          return true;
+        }
         in.MouseUp(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
         bool inside = cw->rect().contains(p.toPoint());
         if (inside && m->button() == Qt::LeftButton && DrawsOwnClick(kind) &&
@@ -239,17 +289,42 @@ class InputFilter : public QObject {
     return !native;
   }
 
-  bool GridMouse(forms::UserInput& in, forms::Grid& g, QWidget* cw, QMouseEvent* m) {
+  bool GridMouse(forms::UserInput& in, forms::Grid& g, QWidget* cw, QWidget* w, QMouseEvent* m) {
     auto* view = static_cast<QTableView*>(cw);
     QPoint vp = view->viewport()->mapFromGlobal(m->globalPosition().toPoint());
-    if (!view->viewport()->rect().contains(vp)) return false;  // header, scroll bars
-    QModelIndex idx = view->indexAt(vp);
-    if (m->type() == QEvent::MouseButtonPress) {
-      if (idx.isValid()) {
-        in.GridClick(g, idx.row(), idx.column(), ButtonOf(m->button())).IgnoreError();
-      } else {
-        in.Focus(g).IgnoreError();
+    QPoint at = cw->mapFromGlobal(m->globalPosition().toPoint());
+    forms::Twips x = TwipsOf(at.x()), y = TwipsOf(at.y());
+    int shift = ShiftOf(m->modifiers());
+    bool in_cells = view->viewport()->rect().contains(vp);
+    QModelIndex idx = in_cells ? view->indexAt(vp) : QModelIndex();
+    bool scroll_bar = qobject_cast<QScrollBar*>(w) != nullptr;
+    if (!idx.isValid()) {
+      // Header, record selectors, the empty area: MouseDown and MouseUp only. The header keeps
+      // its native column dragging; scroll bars are the grid's scrolling.
+      if (scroll_bar) return false;
+      // An ignored press travels on to the parents (header viewport, header, grid): take it once,
+      // where it was first delivered.
+      auto* area = w->parentWidget() != nullptr
+                       ? qobject_cast<QAbstractScrollArea*>(w->parentWidget())
+                       : nullptr;
+      if (area == nullptr || area->viewport() != w) return in_cells;
+      if (m->type() == QEvent::MouseButtonPress) {
+        in.MouseDown(g, ButtonOf(m->button()), shift, x, y).IgnoreError();
+      } else if (m->type() == QEvent::MouseButtonRelease) {
+        in.MouseUp(g, ButtonOf(m->button()), shift, x, y).IgnoreError();
+        ControlView* cv = b_.ViewOf(g);
+        if (cv != nullptr && cv->resizing_col >= 0) {
+          // The drag of a column edge ends: one resize for the model, which may refuse it.
+          int col = cv->resizing_col;
+          cv->resizing_col = -1;
+          in.GridColumnResize(g, col, TwipsOf(cv->resizing_px)).IgnoreError();
+          if (b_.ViewOf(g) == cv) b_.Apply(g, forms::Property::kGridColumns);
+        }
       }
+      return in_cells;
+    }
+    if (m->type() == QEvent::MouseButtonPress) {
+      in.GridClick(g, idx.row(), idx.column(), ButtonOf(m->button())).IgnoreError();
     } else if (m->type() == QEvent::MouseButtonDblClick && idx.isValid()) {
       in.GridDblClick(g, idx.row(), idx.column()).IgnoreError();
       if (b_.WidgetOf(g) == cw && (view->model()->flags(idx) & Qt::ItemIsEditable)) {
@@ -260,7 +335,6 @@ class InputFilter : public QObject {
   }
 
   QtBackend& b_;
-  std::set<int> released_;
   bool passing_ = false;
 };
 
@@ -279,13 +353,15 @@ class SyncScope {
   int& n_;
 };
 
+// The program's own name, so that the window class other programs see is the program's.
 int g_argc = 1;
-char g_arg0[] = "bxmr";
-char* g_argv[] = {g_arg0, nullptr};
+char* g_argv[] = {program_invocation_short_name, nullptr};
 
 }  // namespace
 
-QtBackend::QtBackend() {
+QtBackend::QtBackend() : QtBackend(true) {}
+
+QtBackend::QtBackend(bool take_input) : take_input_(take_input) {
   if (QApplication::instance() == nullptr) {
     owned_app_ = std::make_unique<QApplication>(g_argc, g_argv);
   }
@@ -371,6 +447,12 @@ QPixmap QtBackend::Picture(forms::PictureId id) const {
   return p;
 }
 
+void QtBackend::AttachApplication(forms::Application& app) { app_ = &app; }
+
+void QtBackend::ProgramEnded(int) {
+  for (QEventLoop* loop : loops_) loop->quit();
+}
+
 // --- mirroring ---
 
 void QtBackend::FormLoaded(Form& form) {
@@ -383,13 +465,14 @@ void QtBackend::FormLoaded(Form& form) {
   fv->menu_bar->setNativeMenuBar(false);
   // The menu bar keeps the designed height (300 twips): the system's menu font and tight items.
   fv->menu_bar->setFont(MakeFont("ＭＳ ゴシック", 9, false));
-  fv->menu_bar->setStyleSheet(QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 1px 6px; }"));
+  fv->menu_bar->setStyleSheet(
+      QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 1px 6px; }"));
   FormView& ref = *fv;
   forms_[&form] = std::move(fv);
   for (Control* c : form.Controls()) CreateControl(ref, *c);
   RebuildMenus(ref);
   for (Property p : {Property::kCaption, Property::kBorder, Property::kTopmost,
-                           Property::kBackColor, Property::kFont}) {
+                     Property::kBackColor, Property::kFont, Property::kPicture}) {
     FormChanged(form, p);
   }
   ApplyGeometry(form);
@@ -398,9 +481,12 @@ void QtBackend::FormLoaded(Form& form) {
 void QtBackend::FormUnloaded(Form& form) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr) return;
+  if (requested_activation_ == &form) requested_activation_ = nullptr;
   SyncScope sync(syncing_);
   for (QEventLoop* loop : loops_) loop->quit();
   for (auto& cv : fv->controls) {
+    // The window goes later (deleteLater); the model's objects may go first.
+    if (cv->grid_model != nullptr) cv->grid_model->Detach();
     controls_.erase(cv->model);
     if (cv->widget != nullptr) widgets_.erase(cv->widget);
   }
@@ -452,6 +538,20 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
       break;
     case ControlKind::kComboBox: {
       auto& model = static_cast<forms::ComboBox&>(c);
+      if (model.Style() == forms::ComboBox::kSimpleCombo) {
+        // A simple combo: the text part above a list that is always open.
+        auto* box = new QWidget(parent);
+        auto* lay = new QVBoxLayout(box);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
+        auto* edit = new QLineEdit(box);
+        edit->setAttribute(Qt::WA_InputMethodEnabled, true);
+        auto* items = new QListWidget(box);
+        lay->addWidget(edit);
+        lay->addWidget(items, 1);
+        w = box;
+        break;
+      }
       auto* cb = new Combo(*this, model, parent);
       QObject::connect(cb, &QComboBox::activated, [this, in, &model](int i) {
         if (!Syncing()) in->Pick(model, i).IgnoreError();
@@ -562,21 +662,25 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
       view->verticalHeader()->setMinimumSectionSize(1);
       view->horizontalHeader()->setHighlightSections(false);
       view->setWordWrap(false);
-      QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged,
-                       [this, in, &g](int v) {
-                         if (!Syncing()) in->GridScroll(g, v).IgnoreError();
-                       });
-      // The grid has no user action for a column width; the width dragged by the user is kept in
-      // the model so that the layout the program saves is the one on screen.
+      QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, [this, in, &g](int v) {
+        if (!Syncing()) in->GridScroll(g, v).IgnoreError();
+      });
+      // A column edge dragged by the user: the width goes to the model (GridColumnResize, with
+      // ColResize) when the button is released, so that the layout the program saves is the one
+      // on screen.
+      ControlView* grid_view = cv.get();
       QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized,
-                       [this, &g](int i, int, int px) {
+                       [this, &g, grid_view](int i, int, int px) {
                          if (Syncing() || i >= g.ColumnCount()) return;
-                         SyncScope sync(syncing_);
-                         g.Column(i).SetWidth(TwipsOf(px));
+                         grid_view->resizing_col = i;
+                         grid_view->resizing_px = px;
                        });
       w = view;
       break;
     }
+    case ControlKind::kLine:
+      w = new LineWidget(static_cast<forms::Line&>(c), parent);
+      break;
     case ControlKind::kImageList:
     case ControlKind::kDataControl:
     case ControlKind::kMenu:
@@ -596,8 +700,8 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
   cv->widget = w;
   controls_[&c] = cv.get();
   fv.controls.push_back(std::move(cv));
-  for (Property p : {Property::kGeometry, Property::kFont, Property::kBackColor,
-                     Property::kEnabled, Property::kToolTip, Property::kVisible}) {
+  for (Property p : {Property::kGeometry, Property::kFont, Property::kBackColor, Property::kEnabled,
+                     Property::kToolTip, Property::kVisible}) {
     Apply(c, p);
   }
   ApplyContent(c);
@@ -647,6 +751,26 @@ void QtBackend::FormChanged(Form& form, Property what) {
     case Property::kFont:
       w->setFont(MakeFont(form.FontName(), form.FontSize(), false));
       break;
+    case Property::kPicture: {
+      // The picture lies at the top left of the client area, under every control.
+      auto* pic =
+          w->Client()->findChild<QLabel*>(QStringLiteral("picture"), Qt::FindDirectChildrenOnly);
+      QPixmap pm = Picture(form.Picture());
+      if (pm.isNull()) {
+        delete pic;
+        break;
+      }
+      if (pic == nullptr) {
+        pic = new QLabel(w->Client());
+        pic->setObjectName(QStringLiteral("picture"));
+        pic->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+      }
+      pic->setPixmap(pm);
+      pic->setGeometry(0, 0, pm.width(), pm.height());
+      pic->lower();
+      pic->show();
+      break;
+    }
     case Property::kWindowState: {
       int s = form.WindowState();
       w->setWindowState(s == forms::kWindowMinimized   ? Qt::WindowMinimized
@@ -658,11 +782,14 @@ void QtBackend::FormChanged(Form& form, Property what) {
       RebuildMenus(*fv);
       ApplyGeometry(form);
       break;
+    case Property::kEnabled:
+      w->setEnabled(form.Enabled());
+      break;
     case Property::kRepaint:
       w->update();
       break;
     case Property::kZOrder:
-      w->raise();
+      RaiseWindow(w, false);
       break;
     default:
       ApplyGeometry(form);
@@ -721,6 +848,27 @@ void QtBackend::Apply(Control& c, Property what) {
   }
   QWidget* w = cv->widget;
   if (w == nullptr) return;
+  if (cv->grid_model != nullptr &&
+      (what == Property::kGridCurrent || what == Property::kGridScroll)) {
+    // Moves only: the rows stay as they are (an open editor and the scroll position survive).
+    ShowGridPosition(static_cast<forms::Grid&>(c), *cv);
+    return;
+  }
+  if (auto* line = dynamic_cast<LineWidget*>(w)) {
+    // Only its ends, colour, width and visibility matter; it has no palette or font of its own.
+    if (what == Property::kVisible) {
+      w->setVisible(c.Visible());
+    } else if (what == Property::kZOrder) {
+      if (c.ZPosition() >= 0) {
+        w->raise();
+      } else {
+        w->lower();
+      }
+    } else {
+      line->Place();
+    }
+    return;
+  }
   switch (what) {
     case Property::kGeometry:
       w->setGeometry(Px(c.Left()), Px(c.Top()), std::max(0, Px(c.Width())),
@@ -817,6 +965,12 @@ void QtBackend::ApplyContent(Control& c) {
           e->setCursorPosition(m.SelStart());
         }
       } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+        // A multi-line box wraps its lines unless it has a horizontal scroll bar.
+        int bars = m.ScrollBars();
+        pe->setHorizontalScrollBarPolicy((bars & 1) ? Qt::ScrollBarAlwaysOn
+                                                    : Qt::ScrollBarAlwaysOff);
+        pe->setVerticalScrollBarPolicy((bars & 2) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        pe->setLineWrapMode((bars & 1) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         pe->setPlainText(Lines(m.Text()));
         QTextCursor cur = pe->textCursor();
         cur.setPosition(std::min(m.SelStart(), static_cast<int>(pe->toPlainText().size())));
@@ -837,7 +991,20 @@ void QtBackend::ApplyContent(Control& c) {
     }
     case ControlKind::kComboBox: {
       auto& m = static_cast<forms::ComboBox&>(c);
-      auto* cb = static_cast<QComboBox*>(w);
+      auto* cb = qobject_cast<QComboBox*>(w);
+      if (cb == nullptr) {  // simple combo
+        auto* edit = w->findChild<QLineEdit*>();
+        auto* l = w->findChild<QListWidget*>();
+        QSignalBlocker block(l);
+        QStringList items;
+        for (const std::string& s : m.Items()) items << Q(s);
+        l->clear();
+        l->addItems(items);
+        l->setCurrentRow(m.ListIndex());
+        edit->setText(Q(m.Text()));
+        edit->setCursorPosition(m.SelStart());
+        break;
+      }
       QSignalBlocker block(cb);
       bool editable = m.Style() != forms::ComboBox::kDropDownList;
       if (cb->isEditable() != editable) {
@@ -935,7 +1102,11 @@ void QtBackend::ApplyContent(Control& c) {
       auto* lay = static_cast<QHBoxLayout*>(w->layout());
       lay->setContentsMargins(0, 1, 0, 0);
       lay->setSpacing(2);
-      for (QLabel* l : cv->panels) delete l;
+      // Rebuilt as a whole: panels, their widths and the trailing space.
+      while (QLayoutItem* item = lay->takeAt(0)) {
+        delete item->widget();
+        delete item;
+      }
       cv->panels.clear();
       auto add = [&](const QString& text, int width, int align, bool stretch) {
         auto* l = new QLabel(text, w);
@@ -982,6 +1153,12 @@ void QtBackend::ApplyContent(Control& c) {
         a->setVisible(b.visible);
         cv->buttons.push_back(a);
       }
+      for (QAction* a : cv->buttons) {
+        if (a->isSeparator()) continue;
+        if (QWidget* b = t->widgetForAction(a)) {
+          b->setFixedSize(std::max(1, Px(m.ButtonWidth())), std::max(1, Px(m.ButtonHeight())));
+        }
+      }
       for (QWidget* child : t->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
       break;
     }
@@ -998,20 +1175,28 @@ void QtBackend::ApplyContent(Control& c) {
         view->setColumnHidden(i, !g.Column(i).Visible());
         view->horizontalHeader()->resizeSection(i, Px(g.Column(i).Width()));
       }
-      view->verticalScrollBar()->setValue(g.FirstRow());
-      int rec = g.CurrentRecord();
-      if (rec >= 0 && g.Col() >= 0 && g.Col() < g.ColumnCount()) {
-        QModelIndex idx = cv->grid_model->index(rec, g.Col());
-        view->selectionModel()->setCurrentIndex(
-            idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-      } else {
-        view->selectionModel()->clearSelection();
-      }
+      ShowGridPosition(g, *cv);
       break;
     }
     default:
       break;
   }
+}
+
+// The first visible row and the current cell (the row highlighted, the record selector's arrow).
+void QtBackend::ShowGridPosition(forms::Grid& g, ControlView& cv) {
+  SyncScope sync(syncing_);
+  auto* view = static_cast<QTableView*>(cv.widget);
+  view->verticalScrollBar()->setValue(g.FirstRow());
+  int rec = g.CurrentRecord();
+  if (rec >= 0 && rec < cv.grid_model->rowCount() && g.Col() >= 0 && g.Col() < g.ColumnCount()) {
+    QModelIndex idx = cv.grid_model->index(rec, g.Col());
+    view->selectionModel()->setCurrentIndex(
+        idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  } else {
+    view->selectionModel()->clearSelection();
+  }
+  cv.grid_model->Repaint();
 }
 
 void QtBackend::RebuildMenus(FormView& fv) {
@@ -1053,7 +1238,8 @@ void QtBackend::UpdateMenu(Control& c) {
   auto& m = static_cast<forms::Menu&>(c);
   QString text = Q(m.Caption());
   // The shortcut is shown beside the caption; the key itself reaches the item through the model.
-  if (m.ShortcutKey().key_code != 0) text += QLatin1Char('\t') + Q(forms::ShortcutName(m.ShortcutKey()));
+  if (m.ShortcutKey().key_code != 0)
+    text += QLatin1Char('\t') + Q(forms::ShortcutName(m.ShortcutKey()));
   if (!m.IsSeparator()) cv->action->setText(text);
   cv->action->setCheckable(m.Checked());
   cv->action->setChecked(m.Checked());
@@ -1070,7 +1256,7 @@ void QtBackend::FormShown(Form& form, bool modal) {
   ApplyGeometry(form);
   fv->window->show();
   ApplyGeometry(form);  // the window manager may have moved it while mapping
-  fv->window->raise();
+  RaiseWindow(fv->window, false);
   TakeScreenshotLater(form);
 }
 
@@ -1088,8 +1274,9 @@ void QtBackend::FormActivated(Form& form) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr || !fv->window->isVisible()) return;
   SyncScope sync(syncing_);
-  fv->window->raise();
-  fv->window->activateWindow();
+  requested_activation_ = &form;
+  requested_at_.start();
+  RaiseWindow(fv->window, true);
 }
 
 void QtBackend::FocusChanged(Form& form, Control* control) {
@@ -1103,6 +1290,8 @@ void QtBackend::FocusChanged(Form& form, Control* control) {
   }
   if (auto* cb = qobject_cast<QComboBox*>(w); cb != nullptr && cb->lineEdit() != nullptr) {
     w = cb->lineEdit();
+  } else if (control->Kind() == ControlKind::kComboBox && w->findChild<QLineEdit*>() != nullptr) {
+    w = w->findChild<QLineEdit*>();
   }
   w->setFocus(Qt::OtherFocusReason);
 }
@@ -1114,13 +1303,26 @@ void QtBackend::MousePointerChanged(int pointer) {
   override_cursor_ = false;
   Qt::CursorShape shape;
   switch (pointer) {
-    case forms::kPointerDefault: return;
-    case forms::kPointerHourglass: shape = Qt::WaitCursor; break;
-    case 2: shape = Qt::CrossCursor; break;
-    case 3: shape = Qt::IBeamCursor; break;
-    case 13: shape = Qt::BusyCursor; break;
-    case 99: shape = Qt::PointingHandCursor; break;
-    default: shape = Qt::ArrowCursor; break;
+    case forms::kPointerDefault:
+      return;
+    case forms::kPointerHourglass:
+      shape = Qt::WaitCursor;
+      break;
+    case 2:
+      shape = Qt::CrossCursor;
+      break;
+    case 3:
+      shape = Qt::IBeamCursor;
+      break;
+    case 13:
+      shape = Qt::BusyCursor;
+      break;
+    case 99:
+      shape = Qt::PointingHandCursor;
+      break;
+    default:
+      shape = Qt::ArrowCursor;
+      break;
   }
   QApplication::setOverrideCursor(QCursor(shape));
   override_cursor_ = true;
@@ -1129,11 +1331,20 @@ void QtBackend::MousePointerChanged(int pointer) {
 // --- user window actions ---
 
 void QtBackend::UserClosed(Form& form) {
-  if (app_ == nullptr) return;
+  if (app_ == nullptr || !take_input_) return;
   app_->Input().Close(form).IgnoreError();
 }
 
 void QtBackend::UserActivated(Form& form) {
+  // The window system reports activations late. One that follows our own request (or an older
+  // one overtaken by it) is not the user's switch; a request the window manager never answered
+  // stops counting after a second.
+  if (requested_activation_ != nullptr && requested_at_.isValid() &&
+      requested_at_.elapsed() < 1000) {
+    if (requested_activation_ == &form) requested_activation_ = nullptr;
+    return;
+  }
+  requested_activation_ = nullptr;
   if (app_ == nullptr || app_->ActiveForm() == &form || !form.Visible()) return;
   app_->Input().Activate(form).IgnoreError();
 }
@@ -1196,11 +1407,21 @@ std::unique_ptr<QMessageBox> QtBackend::BuildMessageBox(const forms::MessageBoxR
   box->setTextFormat(Qt::PlainText);
   box->setFont(MakeFont("ＭＳ ゴシック", 9, false));
   switch (request.style & forms::kMbIconMask) {
-    case forms::kMbCritical: box->setIcon(QMessageBox::Critical); break;
-    case forms::kMbQuestion: box->setIcon(QMessageBox::Question); break;
-    case forms::kMbExclamation: box->setIcon(QMessageBox::Warning); break;
-    case forms::kMbInformation: box->setIcon(QMessageBox::Information); break;
-    default: box->setIcon(QMessageBox::NoIcon); break;
+    case forms::kMbCritical:
+      box->setIcon(QMessageBox::Critical);
+      break;
+    case forms::kMbQuestion:
+      box->setIcon(QMessageBox::Question);
+      break;
+    case forms::kMbExclamation:
+      box->setIcon(QMessageBox::Warning);
+      break;
+    case forms::kMbInformation:
+      box->setIcon(QMessageBox::Information);
+      break;
+    default:
+      box->setIcon(QMessageBox::NoIcon);
+      break;
   }
   static const std::vector<int> kSets[6] = {{forms::kIdOk},
                                             {forms::kIdOk, forms::kIdCancel},
@@ -1211,9 +1432,9 @@ std::unique_ptr<QMessageBox> QtBackend::BuildMessageBox(const forms::MessageBoxR
   int set = request.style & forms::kMbButtonsMask;
   if (set > 5) set = 0;
   const std::vector<int>& answers = kSets[set];
-  int which = (request.style & forms::kMbDefaultButton3) ? 2
+  int which = (request.style & forms::kMbDefaultButton3)   ? 2
               : (request.style & forms::kMbDefaultButton2) ? 1
-                                                          : 0;
+                                                           : 0;
   if (which >= static_cast<int>(answers.size())) which = 0;
   for (size_t i = 0; i < answers.size(); ++i) {
     int a = answers[i];
@@ -1236,9 +1457,7 @@ int QtBackend::AnswerOf(const QMessageBox& box) {
   return b->property("bxmr_answer").toInt();
 }
 
-void QtBackend::ProcessEvents() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
+void QtBackend::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
 
 void QtBackend::RunMainLoop() {
   if (app_ == nullptr) return;
@@ -1249,7 +1468,10 @@ void QtBackend::RunMainLoop() {
     if (app_->Ended() || app_->Forms().Count() == 0) loop.quit();
   });
   watch.start();
-  if (!app_->Ended() && app_->Forms().Count() > 0) loop.exec();
+  loops_.push_back(&loop);
+  // Woken by every hide, unload and End; it ends when no form is left or the program ended.
+  while (!app_->Ended() && app_->Forms().Count() > 0) loop.exec();
+  loops_.pop_back();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -1270,10 +1492,17 @@ std::optional<forms::PrinterInfo> QtBackend::DefaultPrinter() const {
   if (dir != nullptr && *dir != '\0') {
     return forms::PrinterInfo{"PDF", "PDF", std::string(dir)};
   }
-  QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return std::nullopt;
-  return forms::PrinterInfo{info.printerName().toStdString(), info.makeAndModel().toStdString(),
-                            info.location().toStdString()};
+  // Asked for on every Printer call; the system is asked once.
+  if (!system_printer_asked_) {
+    system_printer_asked_ = true;
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+      system_printer_ =
+          forms::PrinterInfo{info.printerName().toStdString(), info.makeAndModel().toStdString(),
+                             info.location().toStdString()};
+    }
+  }
+  return system_printer_;
 }
 
 core::Status QtBackend::Print(const forms::PrintJob& job) {
@@ -1363,17 +1592,39 @@ void QtBackend::RefreshClockPanels() {
 
 // --- choosing the back end ---
 
-std::unique_ptr<forms::Backend> MakeQtBackend() {
+core::Result<std::unique_ptr<forms::Backend>> MakeQtRenderer() {
   std::string why;
   if (!DisplayAvailable(&why)) {
-    std::cerr << "No display to show the program's windows on: " << why
-              << ".\nRun it on a desktop, or set QT_QPA_PLATFORM=offscreen, or run a script with "
-                 "--script <file>.\n";
-    std::exit(kExitNoDisplay);
+    return core::Status(kExitNoDisplay,
+                        "No display to show the program's windows on: " + why +
+                            ".\nRun it on a desktop, or set QT_QPA_PLATFORM=offscreen, or run a "
+                            "script with --script <file>.");
   }
-  return std::make_unique<QtBackend>();
+  return std::unique_ptr<forms::Backend>(std::make_unique<QtBackend>());
 }
 
-void RegisterQtRenderer() { forms::RegisterRenderer(MakeQtBackend); }
+std::unique_ptr<forms::Backend> MakeQtBackend() {
+  core::Result<std::unique_ptr<forms::Backend>> made = MakeQtRenderer();
+  if (!made.ok()) {
+    std::cerr << made.status().message() << "\n";
+    std::exit(made.status().code());
+  }
+  return std::move(made).value();
+}
+
+core::Result<std::unique_ptr<forms::Backend>> MakeQtScriptRenderer() {
+  // Why offscreen: a script run is not watched; the pictures are taken with the screenshot step.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::string why;
+  if (!DisplayAvailable(&why)) {
+    return core::Status(kExitNoDisplay, "No display for the Qt renderer: " + why);
+  }
+  return std::unique_ptr<forms::Backend>(std::make_unique<QtBackend>(false));
+}
+
+void RegisterQtRenderer() {
+  forms::RegisterRendererFactory(MakeQtRenderer);
+  forms::RegisterScriptRenderer("qt", MakeQtScriptRenderer);
+}
 
 }  // namespace forms_qt

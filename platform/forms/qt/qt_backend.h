@@ -19,6 +19,7 @@
 #ifndef PLATFORM_FORMS_QT_QT_BACKEND_H_
 #define PLATFORM_FORMS_QT_QT_BACKEND_H_
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QString>
 #include <map>
@@ -45,9 +46,15 @@ class QtBackend : public forms::Backend {
  public:
   // Uses the running QApplication or creates one (QT_QPA_PLATFORM chooses the platform).
   QtBackend();
+  // take_input false: the forms are shown but nothing the window system reports (keys, mouse,
+  // activation, close box, resizes) reaches the model — a script run's mirror, whose only user is
+  // the script.
+  explicit QtBackend(bool take_input);
   ~QtBackend() override;
 
   std::string_view Name() const override { return "qt"; }
+  void AttachApplication(forms::Application& app) override;
+  void ProgramEnded(int exit_code) override;
   void FormLoaded(forms::Form& form) override;
   void FormUnloaded(forms::Form& form) override;
   void ControlAdded(forms::Control& control) override;
@@ -86,7 +93,8 @@ class QtBackend : public forms::Backend {
   // --- for the widgets of this library ---
   forms::Application* App() const { return app_; }
   // True while a model notification is being applied: native events raised by it are not input.
-  bool Syncing() const { return syncing_ > 0; }
+  // A back end that takes no input answers true throughout.
+  bool Syncing() const { return syncing_ > 0 || !take_input_; }
   forms::Control* ControlOfWidget(const QWidget* w) const;
   forms::Form* FormOfWindow(const QWidget* w) const;
   void UserClosed(forms::Form& form);
@@ -105,6 +113,7 @@ class QtBackend : public forms::Backend {
   void ApplyColors(forms::Control& c);
   void RebuildMenus(FormView& fv);
   void UpdateMenu(forms::Control& menu);
+  void ShowGridPosition(forms::Grid& g, ControlView& cv);
   void RefreshClockPanels();
   void TakeScreenshotLater(forms::Form& form);
 
@@ -118,19 +127,32 @@ class QtBackend : public forms::Backend {
   std::unique_ptr<QTimer> clock_;
   mutable std::map<forms::PictureId, QPixmap> pictures_;
   int syncing_ = 0;
+  bool take_input_ = true;
   bool override_cursor_ = false;
   int print_serial_ = 0;
+  const forms::Form* requested_activation_ = nullptr;  // the last activation we asked for
+  QElapsedTimer requested_at_;
+  mutable bool system_printer_asked_ = false;
+  mutable std::optional<forms::PrinterInfo> system_printer_;
 };
 
 // Makes the Qt back end when a display can be used: QT_QPA_PLATFORM names a platform that needs
 // none (offscreen, minimal, vnc…), or DISPLAY names an X display that answers, or WAYLAND_DISPLAY
-// is set. Otherwise it says so on stderr and ends the program with kExitNoDisplay.
+// is set. Otherwise it fails with the code kExitNoDisplay and the message "No display to show the
+// program's windows on: …" with the remedies (RunProgram writes it to stderr and exits with 3).
+core::Result<std::unique_ptr<forms::Backend>> MakeQtRenderer();
+// The same, for callers that cannot take a failure: writes the message to stderr and ends the
+// program with kExitNoDisplay. (RunProgram uses MakeQtRenderer.)
 std::unique_ptr<forms::Backend> MakeQtBackend();
 inline constexpr int kExitNoDisplay = 3;
-// Whether a display can be used (the test of MakeQtBackend), with the reason when not.
+// A back end for a script run's mirror: takes no input, on the offscreen platform unless
+// QT_QPA_PLATFORM names another one.
+core::Result<std::unique_ptr<forms::Backend>> MakeQtScriptRenderer();
+// Whether a display can be used (the test of MakeQtRenderer), with the reason when not.
 bool DisplayAvailable(std::string* why);
-// Registers MakeQtBackend with the forms layer (RunProgram then uses it unless a script run asks
-// for the headless back end). Every program that links bxmr_forms_qt has it called at start-up.
+// Registers MakeQtRenderer with the forms layer (RunProgram then uses it unless a script run asks
+// for the headless back end) and MakeQtScriptRenderer as the script renderer "qt". Every program
+// that links bxmr_forms_qt has it called at start-up.
 void RegisterQtRenderer();
 
 }  // namespace forms_qt

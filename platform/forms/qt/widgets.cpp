@@ -1,6 +1,7 @@
 #include "platform/forms/qt/widgets.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QTimer>
 
 #include "platform/forms/application.h"
@@ -14,6 +15,31 @@ FormWindow::FormWindow(QtBackend& backend, forms::Form& form)
   setObjectName(QString::fromStdString(form.Name()));
   client_->setObjectName(QStringLiteral("client"));
   setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+LineWidget::LineWidget(const forms::Line& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  setAttribute(Qt::WA_NoSystemBackground, true);
+}
+
+void LineWidget::Place() {
+  int pen = model_.BorderWidth();
+  int x1 = Px(model_.X1()), y1 = Px(model_.Y1()), x2 = Px(model_.X2()), y2 = Px(model_.Y2());
+  setGeometry(std::min(x1, x2) - pen, std::min(y1, y2) - pen, std::abs(x2 - x1) + 2 * pen + 1,
+              std::abs(y2 - y1) + 2 * pen + 1);
+  update();
+}
+
+void LineWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QPen pen(ResolveColor(model_.BorderColor(), palette()));
+  pen.setWidth(model_.BorderWidth());
+  pen.setCapStyle(Qt::FlatCap);
+  p.setPen(pen);
+  // Widget coordinates: the widget starts a pen width before the line's box.
+  QPoint origin = pos();
+  p.drawLine(QPoint(Px(model_.X1()), Px(model_.Y1())) - origin,
+             QPoint(Px(model_.X2()), Px(model_.Y2())) - origin);
 }
 
 // The close box and Alt+F4 ask the model; it unloads the form (and the renderer destroys the
@@ -37,6 +63,20 @@ void FormWindow::resizeEvent(QResizeEvent* e) {
 void FormWindow::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
   if (!internal_ && !backend_.Syncing() && e->spontaneous()) backend_.UserResized(form_);
+}
+
+// Minimise, maximise and restore by the user become the form's WindowState.
+void FormWindow::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange || internal_ || backend_.Syncing()) return;
+  if (backend_.App() == nullptr) return;
+  Qt::WindowStates s = windowState();
+  int state = (s & Qt::WindowMinimized)   ? forms::kWindowMinimized
+              : (s & Qt::WindowMaximized) ? forms::kWindowMaximized
+                                          : forms::kWindowNormal;
+  if (state != form_.WindowState()) {
+    backend_.App()->Input().SetWindowState(form_, state).IgnoreError();
+  }
 }
 
 Combo::Combo(QtBackend& backend, forms::ComboBox& model, QWidget* parent)
@@ -97,7 +137,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
                                                    : Qt::AlignLeft;
       return static_cast<int>(h | Qt::AlignVCenter);
     }
-    default: break;
+    default:
+      break;
   }
   return {};
 }
@@ -122,8 +163,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (detached_) return f;
   int col = index.column();
-  if (col >= 0 && col < grid_.ColumnCount() && !grid_.Column(col).Locked() &&
-      grid_.AllowUpdate()) {
+  if (col >= 0 && col < grid_.ColumnCount() && !grid_.Column(col).Locked() && grid_.AllowUpdate()) {
     f |= Qt::ItemIsEditable;
   }
   return f;

@@ -28,11 +28,27 @@ class FormWindow : public QWidget {
   bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   QtBackend& backend_;
   forms::Form& form_;
   QWidget* client_;
+};
+
+// A Line control: a transparent widget over the line's bounding box (widened by the pen) that
+// draws the line from the model; mouse events pass through to what lies below.
+class LineWidget : public QWidget {
+ public:
+  LineWidget(const forms::Line& model, QWidget* parent);
+  // Places the widget over the line as the model has it now.
+  void Place();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  const forms::Line& model_;
 };
 
 class Combo : public QComboBox {

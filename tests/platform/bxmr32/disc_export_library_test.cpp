@@ -7,13 +7,13 @@
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 #include "platform/vorn32/disc_file.h"
-#include "tests/platform/vorn32/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace bxmr32 {
 namespace {
 
 using text::vb::Mid;
-using vorn32_test::ScratchDir;
+using testsupport::ScratchDir;
 
 struct ChainRow {
   const char* part_no;

@@ -301,5 +301,70 @@ TEST(PrinterTest, NoPrinterIsAFailureTheCallerCanTrap) {
   EXPECT_TRUE(driver.Headless().PrintJobs().empty());
 }
 
+// A line's ends place its box (what containers and renderers read); a change of the ends is
+// reported even when the box stays, as when the line turns over its diagonal.
+TEST(LineTest, EndsPlaceTheBoxAndEveryChangeIsReported) {
+  struct Recorder : forms::HeadlessBackend {
+    void ControlChanged(forms::Control& c, forms::Property p) override {
+      if (c.Kind() == forms::ControlKind::kLine) changes.push_back(p);
+    }
+    void FormChanged(forms::Form&, forms::Property p) override { form_changes.push_back(p); }
+    std::vector<forms::Property> changes, form_changes;
+  };
+  auto backend = std::make_unique<Recorder>();
+  Recorder* rec = backend.get();
+  Application app(std::move(backend));
+  Driver driver(app);
+  auto* form = app.Load<forms::Form>("fLine", std::string("fLine")).value();
+  auto* line = form->Add<forms::Line>("Line1");
+  EXPECT_EQ(line->BorderColor(), forms::kColorWindowText);
+  EXPECT_EQ(line->BorderWidth(), 1);
+
+  line->SetEnds(3000, 200, 1000, 800);
+  EXPECT_EQ(line->Left(), 1000);
+  EXPECT_EQ(line->Top(), 200);
+  EXPECT_EQ(line->Width(), 2000);
+  EXPECT_EQ(line->Height(), 600);
+  rec->changes.clear();
+  line->SetEnds(1000, 200, 3000, 800);  // the same box
+  EXPECT_EQ(rec->changes, std::vector<forms::Property>{forms::Property::kGeometry});
+  rec->changes.clear();
+  line->SetX2(3000);  // no change at all
+  EXPECT_TRUE(rec->changes.empty());
+  line->SetY2(200);
+  EXPECT_EQ(line->Height(), 0);
+
+  line->SetBorderWidth(0);
+  EXPECT_EQ(line->BorderWidth(), 1);
+  line->SetBorderWidth(2);
+  line->SetBorderColor(forms::kColorGreen);
+  struct Case {
+    const char* property;
+    const char* value;
+  } cases[] = {{"X1", "1000"},
+               {"Y1", "200"},
+               {"X2", "3000"},
+               {"Y2", "200"},
+               {"BorderColor", "&HFF00&"},
+               {"BorderWidth", "2"},
+               {"Visible", "True"}};
+  for (const Case& c : cases) {
+    auto got = driver.Property(*line, c.property);
+    ASSERT_TRUE(got.ok()) << c.property;
+    EXPECT_EQ(got.value(), c.value) << c.property;
+  }
+
+  form->SetPicture(13);
+  EXPECT_EQ(rec->form_changes.back(), forms::Property::kPicture);
+  EXPECT_EQ(driver.Property(*form, "Picture").value(), "13");
+  ASSERT_TRUE(form->Show().ok());
+  EXPECT_EQ(form->Dump(),
+            "form fLine caption=\"\" [active] picture=13\n"
+            "  Line Line1 from 1000,200 to 3000,200 color=&HFF00& width=2\n");
+  line->SetVisible(false);
+  EXPECT_EQ(form->Dump(), "form fLine caption=\"\" [active] picture=13\n");
+  EXPECT_FALSE(line->CanHaveFocus());
+}
+
 }  // namespace
 }  // namespace forms_test

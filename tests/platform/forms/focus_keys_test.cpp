@@ -262,6 +262,41 @@ TEST_F(FocusKeysTest, BackspaceAndDeleteEditAtTheCaret) {
   EXPECT_EQ(form->txtA->Text(), "bc");
 }
 
+// A caret or selection set with the mouse: the box takes the focus with the press, SelStart and
+// SelLength follow (clamped to the text), nothing changes the text until the user types over it.
+TEST_F(FocusKeysTest, AMouseSelectionInATextBoxSetsSelStartAndSelLength) {
+  Show();
+  form->txtB->SetText("部品コード");
+  int changes = 0;
+  form->txtB->Change = [&] { ++changes; };
+  form->txtB->MouseDown = [this](int, int, forms::Twips, forms::Twips) {
+    log.Add("txtB.MouseDown");
+  };
+  form->txtB->MouseUp = [this](int, int, forms::Twips, forms::Twips) { log.Add("txtB.MouseUp"); };
+  struct Case {
+    int start, length;
+    int sel_start, sel_length;
+  } cases[] = {{1, 2, 1, 2}, {3, 0, 3, 0}, {4, 9, 4, 1}, {9, 1, 5, 0}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(driver.Select(*form->txtB, c.start, c.length).ok());
+    EXPECT_EQ(form->txtB->SelStart(), c.sel_start) << c.start << "," << c.length;
+    EXPECT_EQ(form->txtB->SelLength(), c.sel_length) << c.start << "," << c.length;
+  }
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{
+                            "txtA.LostFocus", "txtB.GotFocus", "txtB.MouseDown", "txtB.MouseUp",
+                            "txtB.MouseDown", "txtB.MouseUp", "txtB.MouseDown", "txtB.MouseUp",
+                            "txtB.MouseDown", "txtB.MouseUp"}));
+  EXPECT_EQ(changes, 0);
+  ASSERT_TRUE(driver.Select(*form->txtB, 1, 3).ok());
+  ASSERT_TRUE(driver.Type(*form->txtB, "X").ok());
+  EXPECT_EQ(form->txtB->Text(), "部Xド");
+  EXPECT_EQ(changes, 1);
+
+  EXPECT_EQ(driver.Select(*form->cmdOk, 0, 0).code(), forms::kErrInvalidCall);
+  form->txtC->SetEnabled(false);
+  EXPECT_EQ(driver.Select(*form->txtC, 0, 0).code(), forms::kErrNotReachable);
+}
+
 TEST_F(FocusKeysTest, MaxLengthCutsTextAssignedByCode) {
   form->txtA->SetMaxLength(5);
   form->txtA->SetText("1234567");

@@ -290,5 +290,48 @@ TEST(GridArrayTest, ShowsAndEditsATextArrayWithItsBounds) {
   EXPECT_FALSE(table.Set(0, 0, "out"));
 }
 
+// A column the user resizes has its new width when ColResize runs; Cancel puts the old one back.
+TEST_F(GridTest, AUserColumnResizeRaisesColResizeWhichMayCancelIt) {
+  std::vector<std::string> seen;
+  int cancel_with = 0;
+  form->grid->ColResize = [&](int col, int& cancel) {
+    seen.push_back(std::to_string(col) + ":" + forms::NumberText(form->grid->Column(col).Width()));
+    cancel = cancel_with;
+  };
+  struct Case {
+    int col;
+    double width;
+    int cancel;
+    int code;
+    double after;
+  } cases[] = {
+      {1, 2000, 0, 0, 2000},                 // taken
+      {1, 900, 1, 0, 2000},                  // refused: the old width again
+      {3, 800, 0, forms::kErrSubscript, 0},  // no such column
+      {0, -15, 0, forms::kErrInvalidPropertyValue, 600},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    cancel_with = c.cancel;
+    core::Status s = driver.ResizeColumn(*form->grid, c.col, c.width);
+    EXPECT_EQ(s.code(), c.code) << c.col << " " << c.width;
+    if (c.code != 0) {
+      EXPECT_TRUE(seen.empty());
+      if (c.col < form->grid->ColumnCount()) {
+        EXPECT_EQ(form->grid->Column(c.col).Width(), c.after);
+      }
+      continue;
+    }
+    EXPECT_EQ(seen,
+              std::vector<std::string>{std::to_string(c.col) + ":" + forms::NumberText(c.width)});
+    EXPECT_EQ(form->grid->Column(c.col).Width(), c.after);
+    EXPECT_EQ(driver.Property(*form->grid, "ColWidth(" + std::to_string(c.col) + ")").value(),
+              forms::NumberText(c.after));
+  }
+  form->grid->SetEnabled(false);
+  EXPECT_EQ(driver.ResizeColumn(*form->grid, 1, 700).code(), forms::kErrNotReachable);
+  EXPECT_TRUE(changes.empty());  // the current cell never moved
+}
+
 }  // namespace
 }  // namespace forms_test

@@ -14,6 +14,7 @@
 #include "platform/core/clock.h"
 #include "platform/forms/application.h"
 #include "platform/forms/driver.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/forms_example/example_form.h"
 
 extern char** environ;
@@ -178,6 +179,58 @@ TEST(RunProgramTest, ScriptOptionsAreTakenOffTheCommandLine) {
   EXPECT_EQ(ReadFile(transcript),
             "script forms_run_program.script\nstep 1: note hello\nnote hello\nend exit=0 "
             "(running)\n");
+}
+
+// A renderer that cannot start: its status is the program's exit status and its message goes to
+// stderr; the program's start-up never runs.
+TEST(RunProgramTest, AFailingRendererFactoryEndsTheProgramWithItsStatus) {
+  unsetenv("BXMR_SCRIPT");
+  forms::RegisterRendererFactory([]() -> core::Result<std::unique_ptr<forms::Backend>> {
+    return core::Status(3, "No display here");
+  });
+  std::string prog = "prog";
+  char* argv[] = {prog.data(), nullptr};
+  bool started = false;
+  ::testing::internal::CaptureStderr();
+  int rc = forms::RunProgram(1, argv, "T", [&](forms::Application&, const auto&) {
+    started = true;
+    return 0;
+  });
+  std::string err = ::testing::internal::GetCapturedStderr();
+  forms::RegisterRenderer(nullptr);
+  EXPECT_EQ(rc, 3);
+  EXPECT_FALSE(started);
+  EXPECT_EQ(err, "No display here\n");
+  EXPECT_EQ(forms::MakeRegisteredRenderer(), nullptr);
+}
+
+// A script run that asks for a renderer the program does not have fails before the program starts;
+// "headless" is always there.
+TEST(RunProgramTest, AScriptRendererMustExist) {
+  unsetenv("BXMR_SCRIPT");
+  testsupport::ScratchDir dir;
+  std::string script = dir.Write("s.script", "note hello\n");
+  struct Case {
+    const char* renderer;
+    int rc;
+    bool started;
+  } cases[] = {{"--script-renderer=headless", 0, true}, {"--script-renderer=nowhere", 125, false}};
+  for (const Case& c : cases) {
+    std::string prog = "prog", opt = "--script=" + script, topt = "--transcript=" + dir.File("t"),
+                ropt = c.renderer;
+    char* argv[] = {prog.data(), opt.data(), topt.data(), ropt.data(), nullptr};
+    bool started = false;
+    ::testing::internal::CaptureStderr();
+    int rc = forms::RunProgram(4, argv, "T", [&](forms::Application&, const auto& args) {
+      EXPECT_TRUE(args.empty());
+      started = true;
+      return 0;
+    });
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, c.rc) << c.renderer;
+    EXPECT_EQ(started, c.started) << c.renderer;
+    EXPECT_EQ(err.find("nowhere") != std::string::npos, !c.started) << err;
+  }
 }
 
 TEST(ExampleProgramTest, AnUnreadableScriptEndsWith125) {

@@ -123,7 +123,7 @@ TEST_F(EngineTest, EachTableReadsTheDatabaseItWasPointedAt) {
   WorkDb a(dir_, "BEX_1.MDB");
   WorkDb b(dir_, "BEX_2.MDB");
   AddHeader(a, "アサヒナ");
-  AddHeader(b, "ホンダ");
+  AddHeader(b, "ホクト");
   AddLine(a, 1, "AAAAA", "GA", "品A", 1, "1", 1);
   AddLine(b, 1, "BBBBB", "GB", "品B", 1, "1", 1);
 
@@ -145,14 +145,14 @@ TEST_F(EngineTest, EachTableReadsTheDatabaseItWasPointedAt) {
   ASSERT_TRUE(PEStartPrintJob(job.value(), true).ok());
   std::vector<std::string> texts = AllTexts(printer_.output().printed().at(0).doc);
   EXPECT_GE(IndexOf(texts, "アサヒナ"), 0);
-  EXPECT_EQ(IndexOf(texts, "ホンダ"), -1);
+  EXPECT_EQ(IndexOf(texts, "ホクト"), -1);
   EXPECT_GE(IndexOf(texts, "BBBBB"), 0);
   EXPECT_EQ(IndexOf(texts, "AAAAA"), -1);
 
   // Pointing a table again takes the new file.
   ASSERT_TRUE(PESetNthTableLocation(job.value(), 0, MakeTableLocation(b.path())).ok());
   ASSERT_TRUE(PEStartPrintJob(job.value(), true).ok());
-  EXPECT_GE(IndexOf(AllTexts(printer_.output().printed().at(1).doc), "ホンダ"), 0);
+  EXPECT_GE(IndexOf(AllTexts(printer_.output().printed().at(1).doc), "ホクト"), 0);
   EXPECT_TRUE(PEClosePrintJob(job.value()).ok());
 }
 
@@ -204,7 +204,7 @@ TEST_F(EngineTest, EveryGoodsListPrintsItsCandidateTable) {
   for (const Case& c : cases) {
     ScratchDir dir;
     WorkDb db(dir, "BEX_3.MDB");
-    AddHeader(db, "スバル");
+    AddHeader(db, "マルオカ");
     db.Insert(c.table, c.columns, c.values);
     core::Status status = PrintWithEngine(DemoTemplate(c.file), db.path());
     ASSERT_TRUE(status.ok()) << c.file << ": " << status.message();

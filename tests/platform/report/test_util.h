@@ -16,29 +16,11 @@
 #include "platform/report/output.h"
 #include "platform/workdb/database.h"
 
+#include "tests/support/scratch_dir.h"
+
 namespace report_test {
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "report_XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& content) const {
-    std::ofstream(File(name), std::ios::binary) << content;
-    return File(name);
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using testsupport::ScratchDir;
 
 // A fresh copy of the work-database template, open, with rows added through Insert.
 class WorkDb {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/text/sjis.h"
-#include "tests/platform/vorn32/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vorn32 {
 namespace {
 
-using vorn32_test::ScratchDir;
+using testsupport::ScratchDir;
 
 text::Record Chain(std::string_view part_no, std::string_view name, std::string_view price,
                    std::string_view successor = "", std::string_view condition = "") {

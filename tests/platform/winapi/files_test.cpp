@@ -66,6 +66,13 @@ TEST_F(FilesTest, TestsAndSizes) {
 TEST_F(FilesTest, KillNameCopyAndFolders) {
   EXPECT_EQ(winapi::Kill(root_, "C:\\SEND\\none.*").code(), winapi::kErrFileNotFound);
   EXPECT_EQ(winapi::Kill(root_, "C:\\NONE\\x").code(), winapi::kErrPathNotFound);
+  // A pattern without a file name names no file; it does not empty the folder.
+  tmp_.WriteFile("C/TOP.DAT", "top");
+  EXPECT_EQ(winapi::Kill(root_, "C:\\SEND\\").code(), winapi::kErrFileNotFound);
+  EXPECT_EQ(winapi::Kill(root_, "").code(), winapi::kErrFileNotFound);
+  EXPECT_EQ(winapi::Kill(root_, "C:").code(), winapi::kErrFileNotFound);
+  EXPECT_TRUE(tmp_.HostExists("C/SEND/X"));
+  EXPECT_TRUE(tmp_.HostExists("C/TOP.DAT"));
   ASSERT_TRUE(winapi::Kill(root_, "C:\\SEND\\*.wft").ok());
   EXPECT_FALSE(tmp_.HostExists("C/SEND/A.WFT"));
   EXPECT_FALSE(tmp_.HostExists("C/SEND/b.wft"));
@@ -83,6 +90,10 @@ TEST_F(FilesTest, KillNameCopyAndFolders) {
   EXPECT_EQ(tmp_.ReadFile("C/SEND/X"), "old");
   EXPECT_EQ(winapi::FileCopy(root_, "C:\\send\\none", "C:\\SEND\\X").code(),
             winapi::kErrFileNotFound);
+  // A copy onto the file itself (in any spelling) is refused and leaves the file whole.
+  EXPECT_EQ(winapi::FileCopy(root_, "C:\\SEND\\X", "c:\\send\\x").code(),
+            winapi::kErrPermissionDenied);
+  EXPECT_EQ(tmp_.ReadFile("C/SEND/X"), "old");
 
   EXPECT_EQ(winapi::MkDir(root_, "C:\\SEND").code(), winapi::kErrPathFileAccess);
   EXPECT_EQ(winapi::MkDir(root_, "C:\\NONE\\NEW").code(), winapi::kErrPathNotFound);
@@ -142,6 +153,13 @@ TEST_F(FilesTest, BinaryReadsAndWritesAtAPosition) {
   got = ro.value().Get(1, 3);
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(got.value(), "HEA");
+  // A length far beyond the file (a count read from a damaged file) gives what there is.
+  got = ro.value().Get(2, std::size_t{1} << 62);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.value(), "EAxyR");
+  got = ro.value().Get(100, std::size_t{1} << 62);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.value(), "");
   EXPECT_FALSE(ro.value().Put(1, "x").ok());
   EXPECT_FALSE(ro.value().Write("x").ok());
   EXPECT_EQ(File::Open(root_, "C:\\SEND\\none.fil", File::Mode::kBinaryRead).status().code(),

@@ -78,6 +78,17 @@ TEST(ShellTest, CopyAndDeleteLists) {
   ASSERT_TRUE(winapi::ShellDelete(root, {"C:\\VORN\\Replace"}).ok());
   EXPECT_FALSE(tmp.HostExists("C/VORN/Replace"));
   EXPECT_EQ(winapi::ShellDelete(root, {"C:\\VORN\\none.*"}).code(), winapi::kErrFileNotFound);
+
+  // A source without a name (an empty text, a drive, a folder with its trailing "\") names
+  // nothing: it is reported and neither the drive nor the folder is touched.
+  for (const char* source : {"", "C:", "C:\\", "\\", "C:\\MEMO\\"}) {
+    EXPECT_EQ(winapi::ShellDelete(root, {source}).code(), winapi::kErrFileNotFound) << source;
+    EXPECT_EQ(winapi::ShellCopy(root, {source}, "C:\\BACK2").code(), winapi::kErrFileNotFound)
+        << source;
+  }
+  EXPECT_EQ(tmp.ReadFile("C/MEMO/keep.txt"), "k");
+  EXPECT_TRUE(tmp.HostExists("C/VORN/Uoe/Uoe.ini"));
+  EXPECT_FALSE(tmp.HostExists("C/BACK2/MEMO"));
 }
 
 TEST(ShellTest, RestartIsRecordedWhenAskedTo) {

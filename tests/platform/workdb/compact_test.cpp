@@ -53,6 +53,23 @@ TEST_F(CompactTest, RefusesAnExistingTarget) {
   }
 }
 
+TEST_F(CompactTest, AFailedCompactionLeavesNoTarget) {
+  // A file that is no database, and a database cut short: the compaction fails and leaves
+  // nothing behind, so that the next attempt is not refused for a half-written target.
+  std::ofstream(dir_.File("GARBAGE.MDB")) << std::string(8192, 'x');
+  std::filesystem::copy_file(source_, dir_.File("CUT.MDB"));
+  std::filesystem::resize_file(dir_.File("CUT.MDB"), 4096);
+  for (const char* name : {"GARBAGE.MDB", "CUT.MDB"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(CompactDatabase(dir_.File(name), target_).code(), kErrSql);
+    EXPECT_FALSE(std::filesystem::exists(target_));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                          std::filesystem::directory_iterator()),
+            3);  // BEX_1.MDB, GARBAGE.MDB, CUT.MDB
+  EXPECT_OK(CompactDatabase(source_, target_));
+}
+
 TEST_F(CompactTest, RefusesAMissingOrOpenSource) {
   EXPECT_EQ(CompactDatabase(dir_.File("BEX_5.MDB"), target_).code(), kErrFileNotFound);
   core::Result<Database> open = Database::Open(source_);

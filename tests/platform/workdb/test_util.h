@@ -10,26 +10,12 @@
 
 #include "platform/workdb/database.h"
 
+#include "tests/support/scratch_dir.h"
+
 namespace workdb_test {
 
 // A directory of its own for each test, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "workdb_XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using testsupport::ScratchDir;
 
 // A copy of the built template under `name` in `dir`, as the start-up makes its slot copy.
 inline std::string CopyTemplate(const ScratchDir& dir, const std::string& name) {

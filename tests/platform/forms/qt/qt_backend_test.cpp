@@ -2,11 +2,16 @@
 // in the model's order, modal forms, message boxes, the printer, screenshots.
 #include "platform/forms/qt/qt_backend.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -14,19 +19,26 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <fstream>
 #include <set>
+#include <sstream>
 
+#include "platform/core/clock.h"
 #include "platform/forms/qt/mapping.h"
+#include "platform/forms/qt/widgets.h"
 #include "tests/platform/forms/event_log.h"
 #include "tests/platform/forms/qt/qt_env.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/forms_example/example_form.h"
 
 namespace forms_qt {
@@ -64,13 +76,23 @@ class fAll : public forms::Form {
     text = Add<forms::TextBox>("txtBuCode");
     text->Move(1380, 600, 1200, 330);
     text->SetMaxLength(7);
+    notes = Add<forms::TextBox>("txtTokki");
+    notes->SetMultiLine(true);
+    notes->SetScrollBars(2);
+    notes->Move(4320, 1500, 3000, 500);
+    notes->SetText("一行目\r\n二行目");
     mask = Add<forms::MaskEdBox>("mskNo");
     mask->Move(2700, 600, 1500, 330);
     mask->SetMask("####-###");
     combo = Add<forms::ComboBox>("cmbMaker");
     combo->Move(4320, 600, 2000, 345);
     combo->SetStyle(forms::ComboBox::kDropDownList);
-    for (const char* s : {"トヨタ", "日産", "ホンダ"}) combo->AddItem(s).IgnoreError();
+    for (const char* s : {"東和", "北斗", "丸岡"}) combo->AddItem(s).IgnoreError();
+    simple = Add<forms::ComboBox>("LstMaker");
+    simple->SetStyle(forms::ComboBox::kSimpleCombo);
+    simple->Move(7400, 1500, 1400, 900);
+    simple->AddItem("ＡＢ").IgnoreError();
+    simple->AddItem("ＣＤ").IgnoreError();
     list = Add<forms::ListBox>("lstName");
     list->Move(6400, 600, 2000, 900);
     list->AddItem("一").IgnoreError();
@@ -127,8 +149,10 @@ class fAll : public forms::Form {
   forms::Toolbar* toolbar;
   forms::Label* label;
   forms::TextBox* text;
+  forms::TextBox* notes;
   forms::MaskEdBox* mask;
   forms::ComboBox* combo;
+  forms::ComboBox* simple;
   forms::ListBox* list;
   forms::CommandButton* button;
   forms::CheckBox* check;
@@ -194,8 +218,8 @@ class QtBackendTest : public ::testing::Test {
 
   void ClickWidget(QWidget* w, QPoint at = QPoint(3, 3)) {
     QPointF global = w->mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
@@ -218,10 +242,10 @@ TEST_F(QtBackendTest, EveryControlKindIsAtItsDesignedPlace) {
   EXPECT_EQ(win->size(), QSize(Px(f->ScaleWidth()), Px(f->ScaleHeight()) + bar->height()));
   EXPECT_EQ(win->pos(), QPoint(20, 30));
 
-  for (forms::Control* c : std::vector<forms::Control*>{
-           f->toolbar, f->label, f->text, f->mask, f->combo, f->list, f->button, f->check,
-           f->frame, f->option, f->picture, f->image, f->updown, f->progress, f->grid,
-           f->status}) {
+  for (forms::Control* c :
+       std::vector<forms::Control*>{f->toolbar, f->label, f->text, f->mask, f->combo, f->simple,
+                                    f->list, f->button, f->check, f->frame, f->option, f->picture,
+                                    f->image, f->updown, f->progress, f->grid, f->status}) {
     QWidget* w = backend->WidgetOf(*c);
     ASSERT_NE(w, nullptr) << c->Key();
     EXPECT_EQ(w->geometry(), Expected(*c)) << c->Key();
@@ -237,6 +261,11 @@ TEST_F(QtBackendTest, EveryControlKindIsAtItsDesignedPlace) {
   EXPECT_EQ(static_cast<QGroupBox*>(backend->WidgetOf(*f->frame))->title(), "種別");
   EXPECT_EQ(static_cast<QComboBox*>(backend->WidgetOf(*f->combo))->count(), 3);
   EXPECT_EQ(static_cast<QLineEdit*>(backend->WidgetOf(*f->mask))->text(), "____-___");
+  auto* notes = qobject_cast<QPlainTextEdit*>(backend->WidgetOf(*f->notes));
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->toPlainText(), "一行目\n二行目");
+  EXPECT_EQ(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(notes->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_EQ(static_cast<QProgressBar*>(backend->WidgetOf(*f->progress))->value(), 400);
   EXPECT_FALSE(static_cast<QLabel*>(backend->WidgetOf(*f->picture))->pixmap().isNull());
   QFont font = backend->WidgetOf(*f->text)->font();
@@ -304,15 +333,31 @@ TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {
   Key(edit, Qt::Key_B, "B", Qt::ShiftModifier);
   Key(edit, Qt::Key_F3);
   EXPECT_EQ(log.Take(), (std::vector<std::string>{
-                            "txtBuCode.KeyDown 65,0", "txtBuCode.KeyPress 97",
-                            "txtBuCode.KeyUp 65", "txtBuCode.KeyDown 66,1",
-                            "txtBuCode.KeyPress 66", "txtBuCode.KeyUp 66",
+                            "txtBuCode.KeyDown 65,0", "txtBuCode.KeyPress 97", "txtBuCode.KeyUp 65",
+                            "txtBuCode.KeyDown 66,1", "txtBuCode.KeyPress 66", "txtBuCode.KeyUp 66",
                             "txtBuCode.KeyDown 114,0", "txtBuCode.KeyUp 114"}));
   // The model inserted the characters; the native box only shows them.
   EXPECT_EQ(f->text->Text(), "aB");
   EXPECT_EQ(static_cast<QLineEdit*>(edit)->text(), "aB");
   EXPECT_EQ(static_cast<QLineEdit*>(edit)->cursorPosition(), 2);
   EXPECT_EQ(changes, "[a][aB]");
+
+  // Keys without a letter keep their own codes; Enter on a form with a Default button clicks it
+  // (the button takes the focus) and the character is dropped.
+  Key(edit, Qt::Key_Minus, "-");
+  f->button->SetDefault(true);
+  Key(edit, Qt::Key_Return, "\r");
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtBuCode.KeyDown 189,0",
+                                                  "txtBuCode.KeyPress 45", "txtBuCode.KeyUp 189",
+                                                  "txtBuCode.LostFocus", "cmdKakutei.GotFocus",
+                                                  "cmdKakutei.Click", "cmdKakutei.KeyUp 13"}));
+  EXPECT_EQ(f->text->Text(), "aB-");
+  f->button->SetDefault(false);
+  f->text->SetText("aB");
+  f->text->SetSelStart(2);  // assigning Text put the caret at 0
+  ASSERT_TRUE(f->text->SetFocus().ok());
+  log.Take();
+  changes.clear();
 
   // Text committed by an input method arrives character by character as KeyPress.
   QInputMethodEvent commit;
@@ -355,6 +400,51 @@ TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {
   EXPECT_EQ(ups, 1);
 }
 
+TEST_F(QtBackendTest, TabMovesTheFocusInTheModelsTabOrder) {
+  fAll* f = ShowAll();
+  ASSERT_TRUE(f->text->SetFocus().ok());
+  Key(backend->WidgetOf(*f->text), Qt::Key_Tab, "\t");
+  EXPECT_EQ(f->ActiveControl(), f->notes);
+  EXPECT_TRUE(backend->WidgetOf(*f->notes)->hasFocus());
+  Key(backend->WidgetOf(*f->notes), Qt::Key_Backtab, {}, Qt::ShiftModifier);
+  EXPECT_EQ(f->ActiveControl(), f->text);
+  EXPECT_EQ(f->text->Text(), "");  // Tab inserts nothing
+}
+
+TEST_F(QtBackendTest, ComboPicksAndDropDownReachTheModel) {
+  fAll* f = ShowAll();
+  std::vector<std::string> seen;
+  f->combo->DropDown = [&] {
+    seen.push_back("DropDown");
+    f->combo->AddItem("スズキ").IgnoreError();  // a DropDown handler may refill the list
+  };
+  f->combo->Click = [&] { seen.push_back("Click " + f->combo->Text()); };
+  auto* cb = static_cast<QComboBox*>(backend->WidgetOf(*f->combo));
+  cb->showPopup();
+  EXPECT_EQ(cb->count(), 4);
+  cb->hidePopup();
+  emit cb->activated(3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"DropDown", "Click スズキ"}));
+  EXPECT_EQ(f->combo->ListIndex(), 3);
+  EXPECT_EQ(cb->currentIndex(), 3);
+  EXPECT_EQ(f->ActiveControl(), f->combo);
+
+  // A list box item picked with the mouse.
+  auto* list = static_cast<QListWidget*>(backend->WidgetOf(*f->list));
+  QRect second = list->visualItemRect(list->item(1));
+  ClickWidget(list->viewport(), second.center());
+  EXPECT_EQ(f->list->ListIndex(), 1);
+  EXPECT_EQ(list->currentRow(), 1);
+
+  // A simple combo: its list is always open; a pick sets the text part.
+  auto* open = backend->WidgetOf(*f->simple)->findChild<QListWidget*>();
+  ASSERT_NE(open, nullptr);
+  ClickWidget(open->viewport(), open->visualItemRect(open->item(1)).center());
+  EXPECT_EQ(f->simple->ListIndex(), 1);
+  EXPECT_EQ(f->simple->Text(), "ＣＤ");
+  EXPECT_EQ(backend->WidgetOf(*f->simple)->findChild<QLineEdit*>()->text(), "ＣＤ");
+}
+
 TEST_F(QtBackendTest, MouseOnAPictureIsInTwipsRelativeToIt) {
   fAll* f = ShowAll();
   std::vector<std::string> seen;
@@ -383,6 +473,27 @@ TEST_F(QtBackendTest, GridCurrentCellFollowsClicksAndCode) {
   EXPECT_EQ(changes, std::vector<std::string>{"0->2"});
   EXPECT_EQ(f->ActiveControl(), f->grid);
 
+  // Outside the cells (the empty area below the rows, the header) the grid gets MouseDown and
+  // MouseUp only; the current cell stays.
+  std::vector<std::string> mouse;
+  f->grid->MouseDown = [&](int, int, forms::Twips, forms::Twips y) {
+    mouse.push_back("down " + std::to_string(static_cast<int>(y)));
+  };
+  f->grid->MouseUp = [&](int, int, forms::Twips, forms::Twips) { mouse.push_back("up"); };
+  QPoint below(5, view->viewport()->height() - 3);
+  ClickWidget(view->viewport(), below);
+  QWidget* header = view->horizontalHeader()->viewport();
+  ClickWidget(header, QPoint(5, 5));
+  auto twips_y = [&](QWidget* w, QPoint p) {
+    return std::to_string(static_cast<int>(TwipsOf(w->mapTo(view, p).y())));
+  };
+  EXPECT_EQ(mouse, (std::vector<std::string>{"down " + twips_y(view->viewport(), below), "up",
+                                             "down " + twips_y(header, QPoint(5, 5)), "up"}));
+  EXPECT_EQ(f->grid->CurrentRecord(), 2);
+  EXPECT_EQ(changes.size(), 1u);
+  f->grid->MouseDown = nullptr;
+  f->grid->MouseUp = nullptr;
+
   // Arrow keys move the model's cell; the view follows.
   Key(view, Qt::Key_Down);
   EXPECT_EQ(f->grid->CurrentRecord(), 3);
@@ -393,9 +504,19 @@ TEST_F(QtBackendTest, GridCurrentCellFollowsClicksAndCode) {
   EXPECT_EQ(view->currentIndex().row(), 0);
   EXPECT_EQ(view->model()->headerData(0, Qt::Vertical).toString(), "▶");
 
+  // Per-cell styles come from the grid's FetchCellStyle.
+  f->grid->Column(1).SetFetchStyle(true);
+  f->grid->FetchCellStyle = [](int record, int, forms::CellStyle& style) {
+    if (record == 2) style.back_color = 0x0000FF;
+  };
+  EXPECT_EQ(view->model()->data(view->model()->index(2, 1), Qt::BackgroundRole).value<QColor>(),
+            QColor(255, 0, 0));
+  EXPECT_EQ(view->model()->data(view->model()->index(1, 1), Qt::BackgroundRole).value<QColor>(),
+            ResolveColor(forms::kColorWindow, QPalette()));
+
   // An in-place edit of an unlocked column is the user's edit of that cell.
-  ASSERT_TRUE(view->model()->setData(view->model()->index(1, 1), QStringLiteral("新品"),
-                                     Qt::EditRole));
+  ASSERT_TRUE(
+      view->model()->setData(view->model()->index(1, 1), QStringLiteral("新品"), Qt::EditRole));
   QCoreApplication::processEvents();
   EXPECT_EQ(f->array.Value(1, 1), "新品");
   EXPECT_EQ(f->grid->CurrentRecord(), 1);
@@ -426,6 +547,23 @@ TEST_F(QtBackendTest, AModalFormReturnsWhenItIsUnloaded) {
   EXPECT_EQ(app->ActiveForm(), f);
 }
 
+TEST_F(QtBackendTest, TheMainLoopRunsUntilTheLastFormGoesOrTheProgramEnds) {
+  fAll* f = ShowAll();
+  auto d = app->Load<fDialog>("fDialog");
+  ASSERT_TRUE(d.ok());
+  ASSERT_TRUE(d.value()->Show().ok());
+  QTimer::singleShot(0, [&] { app->Unload(*d.value()).IgnoreError(); });
+  QTimer::singleShot(10, [&] { app->Unload(*f).IgnoreError(); });
+  backend->RunMainLoop();
+  EXPECT_EQ(app->Forms().Count(), 0);
+
+  ShowAll();
+  QTimer::singleShot(0, [&] { app->End(4); });
+  backend->RunMainLoop();
+  EXPECT_TRUE(app->Ended());
+  EXPECT_EQ(app->Forms().Count(), 1);
+}
+
 TEST_F(QtBackendTest, CloseBoxAsksTheModelAndARemovedCloseItemKeepsTheForm) {
   fAll* f = ShowAll();
   int asked = 0;
@@ -447,12 +585,21 @@ TEST_F(QtBackendTest, CloseBoxAsksTheModelAndARemovedCloseItemKeepsTheForm) {
 
   f->QueryUnload = nullptr;
   f->SetCloseItemRemoved(false);
-  backend->WindowOf(*f)->close();
+  QWidget* window = backend->WindowOf(*f);
+  window->close();
   EXPECT_EQ(app->Forms().Find("fAll"), nullptr);
+  EXPECT_EQ(backend->WindowOf(*f), nullptr);
+  EXPECT_FALSE(window->isVisible());
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(QtBackendTest, TopmostFormsStayOnTop) {
+TEST_F(QtBackendTest, TopmostFormsStayOnTopAndWindowStatesReachTheModel) {
   fAll* f = ShowAll();
+  backend->WindowOf(*f)->setWindowState(Qt::WindowMaximized);  // as the window manager does
+  EXPECT_EQ(f->WindowState(), forms::kWindowMaximized);
+  f->SetWindowState(forms::kWindowNormal);
+  EXPECT_FALSE(backend->WindowOf(*f)->windowState() & Qt::WindowMaximized);
   f->SetTopmost(true);
   EXPECT_TRUE(backend->WindowOf(*f)->windowFlags() & Qt::WindowStaysOnTopHint);
   f->SetTopmost(false);
@@ -469,12 +616,20 @@ TEST_F(QtBackendTest, MessageBoxesHaveTheStylesIconButtonsAndDefault) {
       {forms::kMbOkOnly, {"OK"}, "OK", QMessageBox::NoIcon},
       {forms::kMbOkCancel | forms::kMbQuestion, {"OK", "キャンセル"}, "OK", QMessageBox::Question},
       {forms::kMbYesNoCancel | forms::kMbExclamation | forms::kMbDefaultButton2,
-       {"はい(&Y)", "いいえ(&N)", "キャンセル"}, "いいえ(&N)", QMessageBox::Warning},
-      {forms::kMbYesNo | forms::kMbCritical, {"はい(&Y)", "いいえ(&N)"}, "はい(&Y)",
+       {"はい(&Y)", "いいえ(&N)", "キャンセル"},
+       "いいえ(&N)",
+       QMessageBox::Warning},
+      {forms::kMbYesNo | forms::kMbCritical,
+       {"はい(&Y)", "いいえ(&N)"},
+       "はい(&Y)",
        QMessageBox::Critical},
       {forms::kMbAbortRetryIgnore | forms::kMbDefaultButton3,
-       {"中止(&A)", "再試行(&R)", "無視(&I)"}, "無視(&I)", QMessageBox::NoIcon},
-      {forms::kMbRetryCancel | forms::kMbInformation, {"再試行(&R)", "キャンセル"}, "再試行(&R)",
+       {"中止(&A)", "再試行(&R)", "無視(&I)"},
+       "無視(&I)",
+       QMessageBox::NoIcon},
+      {forms::kMbRetryCancel | forms::kMbInformation,
+       {"再試行(&R)", "キャンセル"},
+       "再試行(&R)",
        QMessageBox::Information},
   };
   for (const Case& c : cases) {
@@ -553,6 +708,149 @@ TEST_F(QtBackendTest, TheExampleProgramsScreenshotIsWrittenAndNotBlank) {
   EXPECT_EQ(backend->WindowOf(*main)->windowTitle(), "部品一覧");
 }
 
+// A drag in a text box selects natively; on the release the selection becomes the model's, before
+// MouseUp. A column edge dragged in the grid's header reaches the model once, on the release, with
+// ColResize; a refused resize puts the header back.
+TEST_F(QtBackendTest, MouseSelectionsAndColumnDragsReachTheModel) {
+  fAll* f = ShowAll();
+  f->text->SetText("ABCDEFG");
+  std::vector<std::string> events;
+  f->text->MouseUp = [&](int, int, forms::Twips, forms::Twips) {
+    events.push_back("MouseUp " + std::to_string(f->text->SelStart()) + "," +
+                     std::to_string(f->text->SelLength()));
+  };
+  auto* edit = static_cast<QLineEdit*>(backend->WidgetOf(*f->text));
+  auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  QPoint from(2, edit->height() / 2), to(edit->width() - 2, edit->height() / 2);
+  send(edit, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  send(edit, QEvent::MouseMove, to, Qt::LeftButton);
+  EXPECT_EQ(f->text->SelLength(), 0);  // not yet: the drag goes on
+  send(edit, QEvent::MouseButtonRelease, to, Qt::NoButton);
+  EXPECT_TRUE(f->text->HasFocus());
+  EXPECT_EQ(f->text->SelStart(), 0);
+  EXPECT_EQ(f->text->SelLength(), 7);
+  EXPECT_EQ(events, std::vector<std::string>{"MouseUp 0,7"});
+  EXPECT_EQ(f->text->Text(), "ABCDEFG");
+
+  int cancel_with = 0;
+  f->grid->ColResize = [&](int col, int& cancel) {
+    events.push_back("ColResize " + std::to_string(col) + " " +
+                     forms::NumberText(f->grid->Column(col).Width()));
+    cancel = cancel_with;
+  };
+  events.clear();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  QHeaderView* header = view->horizontalHeader();
+  header->resizeSection(1, 150);  // as the drag does, step by step
+  header->resizeSection(1, 160);
+  EXPECT_EQ(f->grid->Column(1).Width(), 3000);  // not before the release
+  send(header->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+  EXPECT_EQ(events, std::vector<std::string>{"ColResize 1 2400"});
+  EXPECT_EQ(f->grid->Column(1).Width(), 2400);
+
+  cancel_with = 1;
+  header->resizeSection(1, 100);
+  send(header->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+  EXPECT_EQ(f->grid->Column(1).Width(), 2400);
+  EXPECT_EQ(header->sectionSize(1), 160);
+}
+
+// The form's picture lies under the controls at the top left of the client area; a line is drawn
+// between its ends in its colour and width, follows the model when it turns over, and lets the
+// mouse through to what lies below.
+class fSplash : public forms::Form {
+ public:
+  explicit fSplash(forms::Application& app) : Form(app, "fSplash") {
+    SetBorderStyle(forms::kBorderFixedDialog);
+    Move(0, 0, 6000, 3000);
+    SetBackColor(forms::kColorWhite);
+    label = Add<forms::Label>("lblOver");
+    label->SetCaption("上");
+    label->Move(0, 0, 600, 300);
+    line = Add<forms::Line>("Line1");
+    line->SetEnds(300, 2100, 4800, 2100);
+    line->SetBorderColor(0x0000FF);  // red
+    line->SetBorderWidth(3);
+    SetPicture(13);
+  }
+  forms::Label* label;
+  forms::Line* line;
+};
+
+TEST_F(QtBackendTest, TheFormsPictureAndALineAreDrawn) {
+  auto f = app->Load<fSplash>("fSplash");
+  ASSERT_TRUE(f.ok());
+  fSplash* form = f.value();
+  ASSERT_TRUE(form->Show().ok());
+  QCoreApplication::processEvents();
+  FormWindow* window = static_cast<FormWindow*>(backend->WindowOf(*form));
+  QWidget* client = window->Client();
+  auto* pic = client->findChild<QLabel*>("picture", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(pic->geometry(), QRect(0, 0, 240, 120));  // 13.png as it is, not stretched
+  // Stacked under every control: the first child of the client area.
+  EXPECT_EQ(client->children().indexOf(pic), 0);
+
+  auto grab = [&] { return client->grab().toImage().scaled(client->size()); };
+  QImage img = grab();
+  QImage expected_pic = backend->Picture(13).toImage();
+  EXPECT_EQ(img.pixelColor(200, 100), expected_pic.pixelColor(200, 100));  // not under the label
+  int y = Px(2100);
+  EXPECT_EQ(img.pixelColor(Px(2000), y), QColor(255, 0, 0));
+  EXPECT_EQ(img.pixelColor(Px(2000), y - 4), QColor(255, 255, 255));  // 3 pixels wide
+  EXPECT_NE(img.pixelColor(Px(5400), y), QColor(255, 0, 0));          // beyond its end
+
+  // Turned into a vertical line: drawn anew where the model has it.
+  form->line->SetEnds(4500, 300, 4500, 1800);
+  QCoreApplication::processEvents();
+  img = grab();
+  EXPECT_EQ(img.pixelColor(Px(4500), Px(1000)), QColor(255, 0, 0));
+  EXPECT_NE(img.pixelColor(Px(2000), y), QColor(255, 0, 0));
+  EXPECT_TRUE(backend->WidgetOf(*form->line)->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+  form->line->SetVisible(false);
+  EXPECT_FALSE(backend->WidgetOf(*form->line)->isVisible());
+  form->SetPicture(0);
+  EXPECT_EQ(client->findChild<QLabel*>("picture", Qt::FindDirectChildrenOnly), nullptr);
+}
+
+TEST_F(QtBackendTest, DateAndTimePanelsFollowTheClock) {
+  using namespace std::chrono;
+  core::TimePoint t = system_clock::now();
+  core::SetClock([&t] { return t; });
+  ASSERT_EQ(forms_example::StartExample(*app), 0);
+  auto* main = static_cast<forms_example::fParts*>(app->Forms().Find("fParts"));
+  ASSERT_NE(main, nullptr);
+  auto labels = backend->WidgetOf(*main->StatusBar1)->findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 3);
+  std::string date = main->StatusBar1->PanelText(2), time = main->StatusBar1->PanelText(3);
+  EXPECT_EQ(labels[1]->text().toStdString(), date);
+  EXPECT_EQ(labels[2]->text().toStdString(), time);
+
+  t += hours(24 * 31 + 1) + minutes(7);
+  ASSERT_NE(main->StatusBar1->PanelText(2), date);
+  // The renderer re-reads the panels about once a second.
+  QEventLoop wait;
+  QTimer give_up;
+  give_up.setSingleShot(true);
+  QObject::connect(&give_up, &QTimer::timeout, &wait, &QEventLoop::quit);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (labels[1]->text().toStdString() != date) wait.quit();
+  });
+  give_up.start(5000);
+  poll.start(20);
+  wait.exec();
+  EXPECT_EQ(labels[1]->text().toStdString(), main->StatusBar1->PanelText(2));
+  EXPECT_EQ(labels[2]->text().toStdString(), main->StatusBar1->PanelText(3));
+  EXPECT_NE(labels[2]->text().toStdString(), time);
+  core::SetClock(nullptr);
+}
+
 TEST(QtDisplay, ADisplayIsNeededUnlessAPlatformWithoutOneIsAsked) {
   struct Case {
     const char* platform;
@@ -560,13 +858,10 @@ TEST(QtDisplay, ADisplayIsNeededUnlessAPlatformWithoutOneIsAsked) {
     const char* wayland;
     bool available;
   } cases[] = {
-      {"offscreen", nullptr, nullptr, true},
-      {"minimal", nullptr, nullptr, true},
-      {nullptr, nullptr, nullptr, false},
-      {"xcb", nullptr, nullptr, false},
+      {"offscreen", nullptr, nullptr, true}, {"minimal", nullptr, nullptr, true},
+      {nullptr, nullptr, nullptr, false},    {"xcb", nullptr, nullptr, false},
       {"xcb", ":9987", nullptr, false},  // nobody answers there
-      {"wayland", nullptr, nullptr, false},
-      {"wayland", nullptr, "wayland-0", true},
+      {"wayland", nullptr, nullptr, false},  {"wayland", nullptr, "wayland-0", true},
   };
   auto keep = [](const char* name) {
     const char* v = std::getenv(name);
@@ -595,6 +890,95 @@ TEST(QtDisplay, ADisplayIsNeededUnlessAPlatformWithoutOneIsAsked) {
   put("QT_QPA_PLATFORM", platform ? platform->c_str() : nullptr);
   put("DISPLAY", display ? display->c_str() : nullptr);
   put("WAYLAND_DISPLAY", wayland ? wayland->c_str() : nullptr);
+}
+
+// The example program, started without any display: it says so and ends with kExitNoDisplay.
+TEST(QtDisplay, AProgramWithoutADisplaySaysSoAndFails) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string bin = FORMS_EXAMPLE_QT_BIN;
+  std::vector<char*> argv = {bin.data(), nullptr};
+  std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  std::vector<char*> env = {path.data(), nullptr};  // no DISPLAY, no QT_QPA_PLATFORM
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string err;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) err.append(buf, n);
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kExitNoDisplay);
+  EXPECT_NE(err.find("No display"), std::string::npos) << err;
+  EXPECT_NE(err.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << err;
+}
+
+// The example program's script on the Qt renderer: the run is the headless one (the same
+// transcript, message boxes and modal forms answered from the script), and the screenshot steps
+// write the forms as they are shown.
+TEST(QtScriptRun, TheExampleScriptRunsOnTheRendererAndTakesItsPictures) {
+  testsupport::ScratchDir dir;
+  std::string data = std::string(std::getenv("BXMR_TEST_DATA")) + "/../data/";
+  std::string transcript = dir.File("transcript.txt");
+  const char* path = std::getenv("PATH");
+  std::vector<std::string> vars = {"BXMR_SCRIPT=" + data + "example.script",
+                                   "BXMR_TRANSCRIPT=" + transcript, "BXMR_SCRIPT_RENDERER=qt",
+                                   std::string("PATH=") + (path != nullptr ? path : "")};
+  std::vector<char*> env;
+  for (std::string& v : vars) env.push_back(v.data());
+  env.push_back(nullptr);  // no DISPLAY, no QT_QPA_PLATFORM: the run goes offscreen by itself
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+  std::string bin = FORMS_EXAMPLE_QT_BIN;
+  std::vector<char*> argv = {bin.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  std::ifstream stored_in(data + "example.transcript", std::ios::binary);
+  std::stringstream stored;
+  stored << stored_in.rdbuf();
+  std::string expected = stored.str();
+  for (auto [headless, shown] :
+       {std::pair<std::string, std::string>{"screenshot fParts: no picture, a headless run has no "
+                                            "pixels",
+                                            "screenshot fParts \"fParts.png\""},
+        {"screenshot fVersion: no picture, a headless run has no pixels",
+         "screenshot fVersion \"version.png\""}}) {
+    size_t at = expected.find(headless);
+    ASSERT_NE(at, std::string::npos) << headless;
+    expected.replace(at, headless.size(), shown);
+  }
+  EXPECT_EQ(dir.Read("transcript.txt"), expected);
+
+  // The main form with its menu bar (300 twips) above the client area, the dialog likewise
+  // without one; both show more than a blank window.
+  struct Picture {
+    const char* file;
+    int min_width;
+  } pictures[] = {{"fParts.png", 400}, {"version.png", 150}};
+  for (const Picture& p : pictures) {
+    QImage img(QString::fromStdString(dir.File(p.file)));
+    ASSERT_FALSE(img.isNull()) << p.file;
+    EXPECT_GE(img.width(), p.min_width) << p.file;
+    std::set<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 3) {
+      for (int x = 0; x < img.width(); x += 3) colours.insert(img.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 3u) << p.file;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// A directory of its own for each test, removed afterwards, with helpers to put files in it.
-#ifndef TESTS_PLATFORM_VORN32_SCRATCH_DIR_H_
-#define TESTS_PLATFORM_VORN32_SCRATCH_DIR_H_
+// A directory of its own for each test, removed afterwards, with helpers to put files in it and
+// read them back. Shared by the tests of every folder.
+#ifndef TESTS_SUPPORT_SCRATCH_DIR_H_
+#define TESTS_SUPPORT_SCRATCH_DIR_H_
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-namespace vorn32_test {
+namespace testsupport {
 
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorn32_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "bxmr_XXXXXX").string();
     char* made = ::mkdtemp(pattern.data());
     EXPECT_NE(made, nullptr);
     path_ = pattern;
@@ -48,6 +49,6 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-}  // namespace vorn32_test
+}  // namespace testsupport
 
-#endif  // TESTS_PLATFORM_VORN32_SCRATCH_DIR_H_
+#endif  // TESTS_SUPPORT_SCRATCH_DIR_H_

@@ -1,0 +1,20 @@
+// What the candidate and notes builders share besides the goods-number look-ups: the report of a
+// trapped failure.
+#ifndef MAIN_GOODS_CANDIDATE_LOOKUPS_H_
+#define MAIN_GOODS_CANDIDATE_LOOKUPS_H_
+
+#include <cstdint>
+
+#include "main/startup/bxmr.h"
+#include "platform/core/status.h"
+
+namespace goods {
+
+// The report of a trapped failure in the candidate and notes builders: the record manager's
+// status box when the builder's last record-manager status is not 0, else the failure's own box
+// (critical icon, the program title).
+void ReportTrapped(startup::Bxmr& b, std::int16_t last_status, const core::Status& failure);
+
+}  // namespace goods
+
+#endif  // MAIN_GOODS_CANDIDATE_LOOKUPS_H_

@@ -1,0 +1,262 @@
+#include "main/goods/candidates.h"
+
+#include <utility>
+#include <vector>
+
+#include "main/goods/candidate_lookups.h"
+#include "main/goods/goods_lookups.h"
+#include "main/goods/goods_records.h"
+#include "main/goods/resolvers.h"
+#include "main/startup/bas_btrieve.h"
+#include "main/startup/bas_common.h"
+#include "platform/recmgr/recmgr.h"
+#include "platform/text/vb.h"
+
+namespace goods {
+namespace {
+
+using recmgr::Bat01Record;
+using recmgr::Blv01Record;
+using recmgr::Chm01Record;
+using startup::Bxmr;
+using workdb::Recordset;
+using workdb::RecordsetType;
+using workdb::Value;
+
+using Row = std::vector<std::pair<const char*, Value>>;
+
+// Adds one row through `rs`. Every step that fails is passed over, as the adders do: a failed
+// column stays empty, a failed add leaves no row.
+void WriteRow(Recordset* rs, const Row& row) {
+  if (rs == nullptr || !rs->AddNew().ok()) return;
+  for (const auto& [name, value] : row) rs->SetField(name, value).IgnoreError();
+  if (!rs->Update().ok()) rs->CancelUpdate().IgnoreError();
+}
+
+void WriteNotesRow(Bxmr& b, const char* table, const Row& row) {
+  auto own = b.g.gdbWork.OpenRecordset(table, RecordsetType::kTable);
+  if (!own.ok()) return;
+  WriteRow(own.value().get(), row);
+  own.value()->Close();
+}
+
+// The commercial-number flag and the genuine number of bulbs and batteries, asked afresh for
+// every table written.
+std::string ShiFlag(Bxmr& b, std::string_view stored_no) {
+  return FindInSihan(b, stored_no) == 0 ? "1" : " ";
+}
+std::string MakerJunBno(Bxmr& b, std::string_view stored_no) {
+  if (FindJunBno(b, b.g.gstrMkrCode, stored_no) == 0) {
+    return b.g.gudtBlv02.Get(recmgr::Blv02Record::kJUNBNO);
+  }
+  return std::string(17, ' ');
+}
+
+Row BulbRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name,
+            std::int16_t rec_id) {
+  const auto& r = b.g.gudtBlv01;
+  const std::string no = r.Get(Blv01Record::kBXMRBNO);
+  const std::string rating = FormatBulbRating(r.Get(Blv01Record::kVOLT), r.Get(Blv01Record::kWATT1),
+                                              r.Get(Blv01Record::kWATT2));
+  return {{"RECID", rec_id},
+          {"PARTSNO", parts_no},
+          {"PTSNO", pts_name},
+          {"BXMRBNO", DisplayBxmrNo(no)},
+          {"SHIFLG", ShiFlag(b, no)},
+          {"JUNBNO", MakerJunBno(b, no)},
+          {"KYUNAME", r.Get(Blv01Record::kKYUNAME)},
+          {"YOUTO", r.Get(Blv01Record::kYOUTO)},
+          {"ILSTNO", r.Get(Blv01Record::kILSTNO)},
+          {"BLTWAT", startup::AnsiLeft(rating, 10).value_or("")},
+          {"KUCGNE", r.Get(Blv01Record::kKUCGNAME)},
+          {"CRYBALL", r.Get(Blv01Record::kCRYBALL)},
+          {"KOUSHOKU", r.Get(Blv01Record::kKOUSHOKU)},
+          {"BTOKKI", r.Get(Blv01Record::kTOKKI)},
+          {"SOUBETU", r.Get(Blv01Record::kSOUBETU)},
+          {"TEKIYOU", FormatPriceRight10(PriceValue(r.Get(Blv01Record::kPRICE)))},
+          {"JYOUKEN", r.Get(Blv01Record::kJYOUKEN)},
+          {"ALTBNO", DisplayBxmrNo(r.Get(Blv01Record::kALTBNO))}};
+}
+
+// `second` is the row of BAT_TBLS: no TANKBN. TOKKI is the field as the buffer holds it, which
+// is its full 60 bytes in both tables.
+Row BatteryRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id, bool second) {
+  const auto& r = b.g.gudtBat01;
+  const std::string no = r.Get(Bat01Record::kBXMRBNO);
+  Row row = {{"RECID", rec_id},
+             {"PARTSNO", r.Get(Bat01Record::kPARTSNO)},
+             {"PTSNAME", pts_name},
+             {"BXMRBNO", DisplayBxmrNo(no)},
+             {"SHIFLG", ShiFlag(b, no)},
+             {"JISKATA", r.Get(Bat01Record::kJISKATA)},
+             {"JUNBNO", MakerJunBno(b, no)},
+             {"TOKKI", r.Get(Bat01Record::kTOKKI)},
+             {"SOUBETU", r.Get(Bat01Record::kSOUBETU)},
+             {"TEKIYOU", FormatPriceRight10(PriceValue(r.Get(Bat01Record::kPRICE)))},
+             {"JYOUKEN", r.Get(Bat01Record::kJYOUKEN)}};
+  const std::string tankbn = r.Get(Bat01Record::kTANKBN);
+  if (!second) row.push_back({"TANKBN", tankbn});
+  const std::string side = r.Get(Bat01Record::kRLSEL);
+  if (side == "L") row.push_back({"RLSEL", "左"});
+  if (side == "R") row.push_back({"RLSEL", "右"});
+  if (tankbn == "1") row.push_back({"BNOTE", kBoltNutNote});
+  row.push_back({"ALTBNO", DisplayBxmrNo(r.Get(Bat01Record::kALTBNO))});
+  return row;
+}
+
+Row ChemicalRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name,
+                std::int16_t rec_id) {
+  const auto& r = b.g.gudtChm01;
+  const std::string no = r.Get(Chm01Record::kBXMRBNO);
+  return {{"RECID", rec_id},
+          {"PARTSNO", parts_no},
+          {"PTSNAME", pts_name},
+          {"BXMRBNO", DisplayBxmrNo(no)},
+          {"SHIFLG", ShiFlag(b, no)},
+          {"NAIYOU", r.Get(Chm01Record::kNAIYOU)},
+          {"MKRNAME", r.Get(Chm01Record::kMKRNAME)},
+          {"NISUGATA", r.Get(Chm01Record::kNISUGATA)},
+          {"JUNBNO", r.Get(Chm01Record::kJUNBNO)},
+          {"KONTANI", r.Get(Chm01Record::kKONTANI)},
+          {"TOKKI", r.Get(Chm01Record::kTOKKI)},
+          {"SOUBETU", r.Get(Chm01Record::kSOUBETU)},
+          {"TEKIYOU", FormatPriceRight10(PriceValue(r.Get(Chm01Record::kPRICE)))},
+          {"JYOUKEN", r.Get(Chm01Record::kJYOUKEN)},
+          {"ALTBNO", DisplayBxmrNo(r.Get(Chm01Record::kALTBNO))}};
+}
+
+// What differs between the bulb and the battery listing.
+struct ListKind {
+  const char* table;
+  const char* second_table;
+  std::int16_t goods_kind;
+  std::unique_ptr<Recordset> CandidateSets::*first;
+  std::unique_ptr<Recordset> CandidateSets::*second;
+};
+
+template <typename Layout, typename AddFn>
+std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, std::int16_t cid,
+                            recmgr::RecordBuffer<Layout>& record, const ListKind& kind, AddFn add) {
+  auto& g = b.g;
+  // Set before anything can fail: the selection screen never commits against a listing that
+  // did not complete.
+  g.gintGoodsKind = 0;
+  g.gintCandidateCid = cid;
+  g.gintCandidateLast = 0;
+  g.gstrCurPartsNo.clear();
+  g.gstrCurPtsName.clear();
+
+  std::int16_t result = 0;
+  LineRecords<Layout> records(b);
+  if (records.Open() != 0) return 0;
+  auto line = g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE CID = ?;",
+                                      RecordsetType::kDynaset, {Value(cid)});
+  if (!line.ok() || line.value()->Eof()) return 0;
+  Recordset& rs = *line.value();
+  const std::string parts_no = rs.Fields("PARTSNO").value_or(Value()).ToDisplay();
+  const std::string pts_name = rs.Fields("PTSNAME").value_or(Value()).ToDisplay();
+
+  // The records of the line as the resolvers select them: its part code padded to the key's
+  // width; the goods code plays no part, so every record that made the line wait is offered.
+  const std::int16_t found = records.First(parts_no, record);
+  if (found != 0) return found == 4 ? 1 : 0;
+
+  auto open = [&](const char* table, std::unique_ptr<Recordset> CandidateSets::*slot) {
+    auto opened = g.gdbWork.OpenRecordset(table, RecordsetType::kTable);
+    if (opened.ok()) {
+      sets.*slot = std::move(opened.value());
+    } else {
+      (sets.*slot).reset();
+      ReportTrapped(b, records.last_status(), opened.status());
+      result = -1;
+    }
+  };
+  open(kind.table, kind.first);
+  open(kind.second_table, kind.second);
+
+  g.gstrCurPartsNo = parts_no;
+  g.gstrCurPtsName = pts_name;
+  if (view != nullptr) view->SetPartCaptions(parts_no, pts_name);
+
+  add(parts_no, pts_name, 1);
+  std::int16_t counter = 2;
+  const std::string query = std::string("SELECT RECID FROM ") + kind.table + " WHERE BXMRBNO = ?";
+  while (records.Next(record) == Step::kRecord) {
+    const std::string shown = DisplayBxmrNo(record.Get(Layout::kBXMRBNO));
+    auto same = g.gdbWork.OpenRecordset(query, RecordsetType::kForwardOnly, {Value(shown)});
+    if (!same.ok()) {
+      ReportTrapped(b, records.last_status(), same.status());
+      result = -1;
+      continue;
+    }
+    if (same.value()->Eof()) {
+      add(parts_no, pts_name, counter);
+      ++counter;
+    }
+    same.value()->Close();
+  }
+
+  if (sets.*kind.first) (sets.*kind.first)->Close();
+  if (sets.*kind.second) (sets.*kind.second)->Close();
+  g.gintCandidateLast = static_cast<std::int16_t>(counter - 1);
+  if (view != nullptr) view->SetCountCaption(std::to_string(g.gintCandidateLast));
+  g.gintGoodsKind = kind.goods_kind;
+  result = 0;
+  rs.Close();
+  records.Close();
+  return result;
+}
+
+}  // namespace
+
+void AddBulbCandidate(Bxmr& b, CandidateSets& sets, const std::string& parts_no,
+                      const std::string& pts_name, std::int16_t rec_id, bool to_notes) {
+  if (to_notes) {
+    WriteNotesRow(b, "BLV_TBL_WK_TOKKI", BulbRow(b, parts_no, pts_name, rec_id));
+    return;
+  }
+  WriteRow(sets.grsBlvTbl.get(), BulbRow(b, parts_no, pts_name, rec_id));
+  WriteRow(sets.grsBlvTbls.get(), BulbRow(b, parts_no, pts_name, rec_id));
+}
+
+void AddBatteryCandidate(Bxmr& b, CandidateSets& sets, const std::string& pts_name,
+                         std::int16_t rec_id, bool to_notes) {
+  if (to_notes) {
+    WriteNotesRow(b, "BAT_TBL_WK_TOKKI", BatteryRow(b, pts_name, rec_id, false));
+    return;
+  }
+  WriteRow(sets.grsBatTbl.get(), BatteryRow(b, pts_name, rec_id, false));
+  WriteRow(sets.grsBatTbls.get(), BatteryRow(b, pts_name, rec_id, true));
+}
+
+void AddChemicalCandidate(Bxmr& b, CandidateSets& sets, const std::string& parts_no,
+                          const std::string& pts_name, std::int16_t rec_id, bool to_notes) {
+  if (to_notes) {
+    WriteNotesRow(b, "CHM_TBL_WK_TOKKI", ChemicalRow(b, parts_no, pts_name, rec_id));
+    return;
+  }
+  WriteRow(sets.grsChmTbl.get(), ChemicalRow(b, parts_no, pts_name, rec_id));
+}
+
+std::int16_t ListBulbCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view,
+                                std::int16_t cid) {
+  static const ListKind kBulbs{"BLV_TBL", "BLV_TBLS", 4, &CandidateSets::grsBlvTbl,
+                               &CandidateSets::grsBlvTbls};
+  return ListCandidates(
+      b, sets, view, cid, b.g.gudtBlv01, kBulbs,
+      [&](const std::string& parts_no, const std::string& pts_name, std::int16_t rec_id) {
+        AddBulbCandidate(b, sets, parts_no, pts_name, rec_id, false);
+      });
+}
+
+std::int16_t ListBatteryCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view,
+                                   std::int16_t cid) {
+  static const ListKind kBatteries{"BAT_TBL", "BAT_TBLS", 3, &CandidateSets::grsBatTbl,
+                                   &CandidateSets::grsBatTbls};
+  return ListCandidates(b, sets, view, cid, b.g.gudtBat01, kBatteries,
+                        [&](const std::string&, const std::string& pts_name, std::int16_t rec_id) {
+                          AddBatteryCandidate(b, sets, pts_name, rec_id, false);
+                        });
+}
+
+}  // namespace goods

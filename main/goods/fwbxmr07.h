@@ -1,0 +1,42 @@
+// fWBxmr07 "特記表示": the notes window. Shows the note text of one estimate line
+// (gstrTokkiText) under the line's goods number and prints it on the default printer.
+#ifndef MAIN_GOODS_FWBXMR07_H_
+#define MAIN_GOODS_FWBXMR07_H_
+
+#include <cstdint>
+
+#include "main/startup/bxmr.h"
+#include "platform/forms/application.h"
+#include "platform/forms/form.h"
+
+namespace goods {
+
+// The box when the notes of a line cannot be built, and when their print fails.
+inline constexpr char kNotesNotBuiltText[] = "特記を作成できませんでした。";
+inline constexpr char kNotesPrintFailedText[] = "特記を印刷できませんでした。";
+
+class fWBxmr07 : public forms::Form {
+ public:
+  fWBxmr07(forms::Application& app, startup::Bxmr& b);
+
+  // Prints the heading and the text box as it stands. A failing print statement ends the print
+  // job and tells the clerk; the lines not yet printed are dropped.
+  void PrintTokki();
+
+ private:
+  void Form_Load();
+  void cmdOk_Click(int index);
+
+  startup::Bxmr& b_;
+};
+
+// The notes action of the estimate grid: builds the notes of line `cid` (gintCurCid becomes
+// `cid`), then opens the window modal at its stored position. When the notes cannot be built a
+// box says so and the window stays closed.
+// REQUIRES: gstrCurBxmrBno holds the line's goods number without hyphens (the grid sets it);
+// b.app is the program's forms application.
+void ShowNotes(startup::Bxmr& b, std::int16_t cid);
+
+}  // namespace goods
+
+#endif  // MAIN_GOODS_FWBXMR07_H_

@@ -1,0 +1,47 @@
+// Goods numbers and the look-ups the goods readers make for a goods number: the display form,
+// the commercial part numbers (SIHAN.BTR) and the maker's genuine part number (BLV_02.BTR).
+#ifndef MAIN_GOODS_GOODS_LOOKUPS_H_
+#define MAIN_GOODS_GOODS_LOOKUPS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "main/startup/bxmr.h"
+#include "platform/core/status.h"
+
+namespace goods {
+
+// The goods-number text of a part code without goods.
+inline constexpr char kNoGoods[] = "該当部番ナシ";
+
+// The display form of a goods number into `result`: a text with half-width katakana stays
+// trimmed; 10 characters give 5-5; 11 characters first make `number` the trimmed number and one
+// blank, then as 12; 12 or more give 5-5 and the last two characters of `number`; fewer than 10
+// give the trimmed number unformatted (a blank number the empty text).
+void FormatBxmrNo(std::string& number, std::string& result);
+// FormatBxmrNo into a fresh empty result, the number taken by value.
+std::string DisplayBxmrNo(std::string_view number);
+// The text with every apostrophe doubled, for an SQL text literal.
+std::string QuoteSql(std::string_view text);
+
+// Commercial part numbers of the 12-character goods number `number` in SIHAN.BTR (second
+// position block, get-equal on key 0 into gudtSihan). 0 only when this call read the record;
+// otherwise the buffer is blank and the result not 0: 4 for no record, the open's or the read's
+// status when the file cannot be opened or the read fails, -1 when there is no record manager
+// (the status box has been shown).
+std::int16_t FindInSihan(startup::Bxmr& b, std::string_view number);
+
+// The genuine part number of `number` under maker `maker_code` in BLV_02.BTR (second position
+// block, get-equal on key 0 = maker code and goods number into gudtBlv02). 0 only when this call
+// read the record (JUNBNO then holds the number); otherwise gudtBlv02 is blank and the result
+// not 0, as for FindInSihan.
+std::int16_t FindJunBno(startup::Bxmr& b, std::string_view maker_code, std::string_view number);
+
+// The box of a trapped failure of the goods procedures: the failure's own text, critical icon,
+// title gstrTitle.
+void ShowFailure(startup::Bxmr& b, const core::Status& failure);
+
+}  // namespace goods
+
+#endif  // MAIN_GOODS_GOODS_LOOKUPS_H_

@@ -1,0 +1,138 @@
+#include "main/goods/resolve_common.h"
+
+#include "main/startup/bas_common.h"
+
+namespace goods {
+namespace vb = text::vb;
+
+core::Result<std::string> TextOf(const workdb::Recordset& rs, std::string_view name) {
+  core::Result<workdb::Value> v = rs.Fields(name);
+  if (!v.ok()) return v.status();
+  if (v.value().IsNull()) return std::string();
+  return v.value().AsText();
+}
+
+double NumberOf(const workdb::Recordset& rs, std::string_view name) {
+  core::Result<workdb::Value> v = rs.Fields(name);
+  if (!v.ok() || v.value().IsNull()) return 0;
+  core::Result<std::string> t = v.value().AsText();
+  return t.ok() ? vb::Val(t.value()) : 0;
+}
+
+core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(startup::Bxmr& b, std::int16_t cid) {
+  return b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE CID = " + std::to_string(cid) +
+                                   ";");
+}
+
+core::Status MarkNoGoods(workdb::Recordset& line) {
+  core::Result<std::string> shocode = TextOf(line, "SHOCODE");
+  if (!shocode.ok()) return shocode.status();
+  GOODS_RETURN_IF_ERROR(line.Edit());
+  FieldWriter w(line);
+  w.Set("BXMRBNO", kNoGoods)
+      .Set("HONFLG", "1")
+      .Set("SHIKIBETU", vb::Left(shocode.value(), 1) == "V" ? "Ｖ" : "Ｐ");
+  if (!w.status().ok()) {
+    line.CancelUpdate().IgnoreError();
+    return w.status();
+  }
+  return line.Update();
+}
+
+core::Status MarkState(workdb::Recordset& line, std::string_view honflg) {
+  GOODS_RETURN_IF_ERROR(line.Edit());
+  core::Status s = line.SetField("HONFLG", honflg);
+  if (!s.ok()) {
+    line.CancelUpdate().IgnoreError();
+    return s;
+  }
+  return line.Update();
+}
+
+core::Result<std::int16_t> NextTokkiId(startup::Bxmr& b) {
+  core::Result<std::unique_ptr<workdb::Recordset>> rs = b.g.gdbWork.OpenRecordset(
+      "SELECT MAX(TOKKIID) AS MAXID FROM WBXMR01;", workdb::RecordsetType::kForwardOnly);
+  if (!rs.ok()) return rs.status();
+  std::int64_t next = 1;
+  if (!rs.value()->Eof()) {
+    core::Result<workdb::Value> v = rs.value()->Fields("MAXID");
+    if (!v.ok()) return v.status();
+    if (!v.value().IsNull()) {
+      core::Result<std::int64_t> max = v.value().AsInteger();
+      if (!max.ok()) return max.status();
+      next = max.value() + 1;
+    }
+  }
+  rs.value()->Close();
+  if (next > 32767 || next < -32768) return core::Status(6, "オーバーフローしました。");
+  return static_cast<std::int16_t>(next);
+}
+
+namespace {
+
+core::Status WriteInTransaction(
+    startup::Bxmr& b, workdb::Recordset& line,
+    const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
+    const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row) {
+  GOODS_RETURN_IF_ERROR(line.Edit());
+  GOODS_RETURN_IF_ERROR(fill(line));
+  core::Result<std::int16_t> id = NextTokkiId(b);
+  if (!id.ok()) return id.status();
+  GOODS_RETURN_IF_ERROR(line.SetField("TOKKIID", id.value()));
+  GOODS_RETURN_IF_ERROR(line.Update());
+
+  core::Result<std::unique_ptr<workdb::Recordset>> notes = b.g.gdbWork.OpenRecordset("TOKKI_TBL");
+  if (!notes.ok()) return notes.status();
+  workdb::Recordset& rs = *notes.value();
+  std::int64_t row = 1;
+  if (!rs.Eof()) {
+    GOODS_RETURN_IF_ERROR(rs.MoveLast());
+    row = rs.RecordCount() + 1;
+  }
+  for (std::size_t i = 0; i < rows; ++i, ++row) {
+    GOODS_RETURN_IF_ERROR(rs.AddNew());
+    GOODS_RETURN_IF_ERROR(rs.SetField("CID", row));
+    GOODS_RETURN_IF_ERROR(fill_row(i, rs));
+    GOODS_RETURN_IF_ERROR(rs.SetField("TOKKIID", id.value()));
+    GOODS_RETURN_IF_ERROR(rs.Update());
+  }
+  rs.Close();
+  return core::Status::Ok();
+}
+
+}  // namespace
+
+core::Status WriteResolvedLine(
+    startup::Bxmr& b, workdb::Recordset& line,
+    const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
+    const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row) {
+  GOODS_RETURN_IF_ERROR(b.g.gdbWork.BeginTrans());
+  const core::Status s = WriteInTransaction(b, line, fill, rows, fill_row);
+  if (!s.ok()) {
+    line.CancelUpdate().IgnoreError();
+    b.g.gdbWork.Rollback().IgnoreError();
+    return s;
+  }
+  return b.g.gdbWork.CommitTrans();
+}
+
+void SetGoodsNumberColumns(startup::Bxmr& b, FieldWriter& w, const std::string& stored_number) {
+  w.Set("BXMRBNO", DisplayBxmrNo(stored_number));
+  w.Set("SHIFLG", FindInSihan(b, stored_number) == 0 ? "1" : " ");
+  if (startup::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
+}
+
+void SetAltColumns(FieldWriter& w, const std::string& stored_alt) {
+  const std::string alt = DisplayBxmrNo(stored_alt);
+  w.Set("ALTBNO", alt);
+  w.Set("ALTBNOFLG", vb::Trim(alt).empty() ? "" : "1");
+}
+
+std::string GenuineNumber(startup::Bxmr& b, const std::string& stored_number) {
+  if (FindJunBno(b, b.g.gstrMkrCode, stored_number) == 0) {
+    return b.g.gudtBlv02.Get(recmgr::Blv02Record::kJUNBNO);
+  }
+  return std::string(20, ' ');
+}
+
+}  // namespace goods

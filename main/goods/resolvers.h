@@ -1,0 +1,46 @@
+// The goods resolvers: one estimate line (WBXMR01, by its CID) in translation state '0' becomes
+// the goods of its kind.
+//
+// Each returns 0 when done — the line filled from the first record of its part code with its
+// notes number and notes rows (HONFLG "1"), marked as without goods (BXMRBNO "該当部番ナシ",
+// HONFLG "1"), marked waiting for the clerk's choice ("2"), for other goods marked for a narrower
+// search ("3"), or left in '0' because the catalogue file cannot be opened or the line is missing
+// — and -1 after a failure, which it has reported once; the line then stays in '0'.
+#ifndef MAIN_GOODS_RESOLVERS_H_
+#define MAIN_GOODS_RESOLVERS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "main/startup/bxmr.h"
+#include "platform/core/status.h"
+
+namespace goods {
+
+// Bulbs ("03"), from BLV_01.BTR.
+std::int16_t ResolveBulbGoods(startup::Bxmr& b, std::int16_t cid);
+// Batteries ("09"), from BAT_01.BTR.
+std::int16_t ResolveBatteryGoods(startup::Bxmr& b, std::int16_t cid);
+// Chemicals ("07"), from CHM_01.BTR.
+std::int16_t ResolveChemicalGoods(startup::Bxmr& b, std::int16_t cid);
+// Other goods, from SYOTB.BTR by the vehicle of the header: by car name (key 3) when
+// `by_car_name` is not 0, else by vehicle type code (key 2); only records that fit the vehicle
+// count, at most 101.
+std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::int16_t cid);
+
+// The rating of a bulb: 12V-21/5W, 12V-21W without a second wattage, 10 blanks without volts or
+// first wattage. Not cut.
+std::string FormatBulbRating(std::string_view volt, std::string_view watt1, std::string_view watt2);
+
+// The replacement-number check: asks the catalogue export library for the current number of the
+// goods number `part_no` (display form). The library is made and opened at the first check of
+// the run (again while both opening values are blank). `answer` becomes 30 blanks, then what the
+// library wrote. The value is the library's status (0: bytes 1-12 the current number, 14 its
+// class, 15-21 its price); a failure status means that the library could not be used.
+core::Result<std::int16_t> CheckCurrentPartNo(startup::Bxmr& b, const std::string& part_no,
+                                              std::string& answer);
+
+}  // namespace goods
+
+#endif  // MAIN_GOODS_RESOLVERS_H_

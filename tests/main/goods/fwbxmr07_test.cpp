@@ -1,0 +1,218 @@
+// The notes window: its controls and focus, the notes action, and the printed page.
+#include "main/goods/fwbxmr07.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "main/startup/bas_common.h"
+#include "platform/core/clock.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/driver.h"
+#include "platform/forms/headless_backend.h"
+#include "tests/main/goods/notes_fixture.h"
+
+namespace goods {
+namespace {
+
+// The main window as far as the notes window sees it: the part-code entry box, second in tab
+// order.
+class MainWindow : public forms::Form {
+ public:
+  explicit MainWindow(forms::Application& app) : forms::Form(app, "fWBxmr01") {
+    Move(0, 0, 9000, 6000);
+    Add<forms::TextBox>("txtCarName")->Move(100, 100, 2000, 300);
+    Add<forms::TextBox>("txtBuCode")->Move(100, 600, 2000, 300);
+  }
+};
+
+class NotesWindow : public NotesFixture {
+ protected:
+  void SetUp() override {
+    NotesFixture::SetUp();
+    b_->g.gstrVornDir = "C:\\VORN";
+    b_->g.gstrKeyIni = "qrvornky.ini";
+    b_->app = &app_;
+    backend().SetPrinter(forms::PrinterInfo{"Office Laser", "drv", "LPT1"});
+    main_ = app_.Load<MainWindow>("fWBxmr01").value();
+    ASSERT_TRUE(main_->Show(forms::kModeless).ok());
+    // 2026-12-15 20:35 local time.
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 11;
+    tm.tm_mday = 15;
+    tm.tm_hour = 20;
+    tm.tm_min = 35;
+    tm.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    core::SetClock([when] { return when; });
+  }
+  void TearDown() override { core::SetClock({}); }
+  forms::HeadlessBackend& backend() {
+    return dynamic_cast<forms::HeadlessBackend&>(app_.GetBackend());
+  }
+  // Opens the window on the given text and runs `script` while it is shown.
+  void Open(const std::string& text, const std::string& number,
+            std::function<void(forms::Form&)> script) {
+    b_->g.gstrTokkiText = text;
+    b_->g.gstrCurBxmrBno = number;
+    d_.OnModal("fWBxmr07", std::move(script));
+    auto w = app_.Load<fWBxmr07>("fWBxmr07", *b_);
+    ASSERT_TRUE(w.ok());
+    ASSERT_TRUE(w.value()->Show(forms::kModal).ok());
+  }
+
+  forms::Application app_;
+  forms::Driver d_{app_};
+  MainWindow* main_ = nullptr;
+};
+
+TEST_F(NotesWindow, ControlsAndFocus) {
+  Open("球　種　名　：Ｈ４\r\n", "1234567890AB", [&](forms::Form& f) {
+    EXPECT_EQ(f.Caption(), "特記表示");
+    EXPECT_EQ(f.ScaleWidth(), 9765);
+    EXPECT_EQ(f.ScaleHeight(), 4875);
+    EXPECT_EQ(f.FindAs<forms::Label>("lblBBango")->Caption(), "部品番号");
+    EXPECT_EQ(f.FindAs<forms::Label>("lblBBangoWt")->Caption(), "12345-67890-AB");
+    auto* text = f.FindAs<forms::TextBox>("Text1");
+    EXPECT_EQ(text->Text(), "球　種　名　：Ｈ４\r\n");
+    EXPECT_TRUE(text->MultiLine());
+    EXPECT_EQ(text->FontName(), "ＭＳ ゴシック");
+    EXPECT_EQ(f.FindAs<forms::CommandButton>("cmdOk", 0)->Caption(), "閉じる");
+    EXPECT_EQ(f.FindAs<forms::CommandButton>("cmdOk", 1)->Caption(), "印  刷");
+    std::vector<std::string> order;
+    for (forms::Control* c : f.TabOrder()) order.push_back(c->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"cmdOk", "Text1", "cmdOk"}));
+    EXPECT_EQ(f.ActiveControl(), f.Find("cmdOk", 0));
+    EXPECT_EQ(main_->ActiveControl(), main_->Find("txtBuCode"));
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 0)).ok());
+  });
+  EXPECT_EQ(app_.Forms().Find("fWBxmr07"), nullptr);
+}
+
+TEST_F(NotesWindow, ShortNumberLeavesThePartNumberEmpty) {
+  Open("", "12345", [&](forms::Form& f) {
+    EXPECT_EQ(f.FindAs<forms::Label>("lblBBangoWt")->Caption(), "");
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 1)).ok());
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 0)).ok());
+  });
+  ASSERT_EQ(backend().PrintJobs().size(), 1u);
+  const auto& lines = backend().PrintJobs()[0].pages.at(0).lines;
+  ASSERT_EQ(lines.size(), 12u);  // the heading and nothing else
+  EXPECT_EQ(lines[9].text, std::string(20, ' ') + "部品番号：");
+}
+
+TEST_F(NotesWindow, PrintedPage) {
+  const std::string text = "ＪＩＳ型式　：55B24R\r\n純正部番特記：" + std::string(60, 'x') +
+                           "\r\n" + std::string(14, ' ') + "y\r\n\r\n" + std::string(73, '-');
+  Open(text, "1111122222", [&](forms::Form& f) {
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 1)).ok());
+    EXPECT_TRUE(d_.Close(f).ok());
+  });
+  ASSERT_EQ(backend().PrintJobs().size(), 1u);
+  const forms::PrintJob& job = backend().PrintJobs()[0];
+  ASSERT_EQ(job.pages.size(), 1u);
+  std::vector<std::pair<double, std::string>> got;
+  for (const auto& l : job.pages[0].lines) {
+    EXPECT_EQ(l.font_name, "ＭＳ ゴシック");
+    got.emplace_back(l.font_size, l.text);
+  }
+  const std::string in(20, ' ');
+  const std::vector<std::pair<double, std::string>> want = {
+      {11, ""},
+      {11, ""},
+      {11, std::string(87, ' ') + "26/12/15  20:35"},
+      {8, ""},
+      {8, ""},
+      {11, std::string(40, ' ') + "＊＊＊　特記　＊＊＊"},
+      {11, ""},
+      {8, ""},
+      {8, ""},
+      {11, in + "部品番号：11111-22222"},
+      {8, ""},
+      {8, ""},
+      {11, in + "ＪＩＳ型式　：55B24R"},
+      {3, ""},
+      {3, ""},
+      {11, in + "純正部番特記：" + std::string(60, 'x')},
+      {11, in + std::string(14, ' ') + "y"},  // a continuation line: no gap
+      {3, ""},
+      {3, ""},
+      {11, in},  // the empty line gets its gap
+      {3, ""},
+      {3, ""},
+      {11, in + std::string(73, '-')},  // the last line has no line end and is printed whole
+  };
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(NotesWindow, EditsArePrintedButNotKept) {
+  Open("元の特記\r\n", "1111122222", [&](forms::Form& f) {
+    EXPECT_TRUE(d_.Type(*f.Find("Text1"), "追記").ok());
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 1)).ok());
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 0)).ok());
+  });
+  ASSERT_EQ(backend().PrintJobs().size(), 1u);
+  const auto& lines = backend().PrintJobs()[0].pages[0].lines;
+  EXPECT_NE(lines[12].text.find("追記"), std::string::npos);
+  Open(b_->g.gstrTokkiText, "1111122222", [&](forms::Form& f) {
+    EXPECT_EQ(f.FindAs<forms::TextBox>("Text1")->Text(), "元の特記\r\n");
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 0)).ok());
+  });
+}
+
+TEST_F(NotesWindow, FailedPrintEndsTheJobAndSaysSo) {
+  backend().SetPrinter(std::nullopt);
+  Open("特記\r\n", "1111122222", [&](forms::Form& f) {
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 1)).ok());
+    EXPECT_NE(app_.Forms().Find("fWBxmr07"), nullptr);  // the window stays open
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 0)).ok());
+  });
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, kNotesPrintFailedText);
+  EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
+  // A printer that comes back prints a document of its own.
+  backend().SetPrinter(forms::PrinterInfo{"Office Laser", "drv", "LPT1"});
+  Open("特記\r\n", "1111122222", [&](forms::Form& f) {
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 1)).ok());
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 0)).ok());
+  });
+  ASSERT_EQ(backend().PrintJobs().size(), 1u);
+  EXPECT_EQ(backend().PrintJobs()[0].pages[0].lines[0].text, "");
+  EXPECT_EQ(backend().PrintJobs()[0].pages[0].lines.size(), 13u);
+}
+
+TEST_F(NotesWindow, ShowNotesOpensTheWindowOrSaysWhy) {
+  using B = recmgr::Blv01Record;
+  Catalogue(
+      "BLV_01.BTR", "Blv01Record",
+      {Rec<B>({{B::kPARTSNO, "1000010"}, {B::kBXMRBNO, "1111122222"}, {B::kKYUNAME, "Ｈ４"}})});
+  Line(1, "030", "1000010", "バルブ", "11111-22222");
+  Line(2, "030", "1999999", "バルブ", "11111-22222");
+  startup::WriteVornDirIni(*b_, "fWBxmr07", "top", "720");
+
+  std::string shown;
+  double top = 0;
+  d_.OnModal("fWBxmr07", [&](forms::Form& f) {
+    shown = f.FindAs<forms::TextBox>("Text1")->Text();
+    top = f.Top();
+    EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 0)).ok());
+  });
+  b_->g.gstrCurBxmrBno = "1111122222";
+  ShowNotes(*b_, 1);
+  EXPECT_EQ(b_->g.gintCurCid, 1);
+  EXPECT_EQ(shown.substr(0, shown.find("\r\n")), "球　種　名　：Ｈ４");
+  EXPECT_EQ(top, 720);
+  EXPECT_TRUE(host_->boxes.empty());
+
+  // The second line's part code is not in the catalogue: a box, and no window with the first
+  // line's notes.
+  ShowNotes(*b_, 2);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, kNotesNotBuiltText);
+  EXPECT_EQ(b_->g.gstrTokkiText, "");
+  EXPECT_EQ(app_.Forms().Find("fWBxmr07"), nullptr);
+}
+
+}  // namespace
+}  // namespace goods

@@ -1,0 +1,130 @@
+// The goods catalogue readers and the goods-number helpers.
+#include "main/goods/goods_records.h"
+
+#include <gtest/gtest.h>
+
+#include "main/goods/goods_lookups.h"
+#include "main/goods/resolvers.h"
+#include "tests/main/goods/goods_fixture.h"
+
+namespace goods {
+namespace {
+
+using recmgr::Blv01Record;
+using recmgr::Blv02Record;
+using recmgr::SihanRecord;
+
+TEST(PartKeyTest, PadsAndCutsToSevenCharacters) {
+  EXPECT_EQ(PartKey("1234"), "1234   ");
+  EXPECT_EQ(PartKey(""), "       ");
+  EXPECT_EQ(PartKey("123456789"), "1234567");
+  EXPECT_TRUE(IsLineRecord("1234   ", "1234"));
+  EXPECT_TRUE(IsLineRecord("1234567", "1234567"));
+  EXPECT_FALSE(IsLineRecord("1234567", "123456"));
+  EXPECT_FALSE(IsLineRecord("12345  ", "1234"));
+}
+
+TEST(FormatBxmrNoTest, DisplayForms) {
+  struct Case {
+    std::string number, display, number_after;
+  };
+  const Case cases[] = {
+      {"ABCDE12345  ", "ABCDE-12345", "ABCDE12345  "},
+      {"ABCDE12345K ", "ABCDE-12345-K ", "ABCDE12345K "},
+      {"ABCDE12345K", "ABCDE-12345-K ", "ABCDE12345K "},
+      {"ABCDE12345KL", "ABCDE-12345-KL", "ABCDE12345KL"},
+      {"ABC         ", "ABC", "ABC         "},
+      {"            ", "", "            "},
+      {"ｼﾞｭﾝｾｲｦｼﾖｳ ", "ｼﾞｭﾝｾｲｦｼﾖｳ", "ｼﾞｭﾝｾｲｦｼﾖｳ "},
+  };
+  for (const Case& c : cases) {
+    std::string number = c.number, result;
+    FormatBxmrNo(number, result);
+    EXPECT_EQ(result, c.display) << c.number;
+    EXPECT_EQ(number, c.number_after) << c.number;
+  }
+  EXPECT_EQ(QuoteSql("O'Neil"), "O''Neil");
+  EXPECT_EQ(QuoteSql("''"), "''''");
+  EXPECT_EQ(QuoteSql(""), "");
+}
+
+TEST(FormatBulbRatingTest, Ratings) {
+  EXPECT_EQ(FormatBulbRating("12", "21 ", "5  "), "12V-21/5W");
+  EXPECT_EQ(FormatBulbRating("12", "21 ", "   "), "12V-21W");
+  EXPECT_EQ(FormatBulbRating("12", "100", "55 "), "12V-100/55W");
+  EXPECT_EQ(FormatBulbRating("  ", "21 ", "5  "), std::string(10, ' '));
+  EXPECT_EQ(FormatBulbRating("12", "   ", "5  "), std::string(10, ' '));
+}
+
+TEST(FormatPriceTest, PatternAndRightAlignment) {
+  EXPECT_EQ(FormatPrice(PriceValue("0001980")), "1,980");
+  EXPECT_EQ(FormatPrice(PriceValue("0000000")), "");
+  EXPECT_EQ(FormatPrice(PriceValue("       ")), "");
+  EXPECT_EQ(FormatPriceRight10(1980), "     1,980");
+  EXPECT_EQ(FormatPriceRight10(0), std::string(10, ' '));
+}
+
+class LineRecordsTest : public GoodsTest {};
+
+TEST_F(LineRecordsTest, SeriesOfOnePartCodeInKeyOrder) {
+  using R = Blv01Record;
+  Catalogue<R>({Rec<R>({{R::kPARTSNO, "1234"}, {R::kBXMRBNO, "A"}}),
+                Rec<R>({{R::kPARTSNO, "12345"}, {R::kBXMRBNO, "C"}}),
+                Rec<R>({{R::kPARTSNO, "1234"}, {R::kBXMRBNO, "B"}}),
+                Rec<R>({{R::kPARTSNO, "9999999"}, {R::kBXMRBNO, "Z"}})});
+  struct Case {
+    std::string part_code;
+    std::int16_t first;
+    std::vector<std::string> numbers;
+  };
+  const Case cases[] = {
+      {"1234", 0, {"A", "B"}},  // a short code is read padded, its series included
+      {"12345", 0, {"C"}},      // ends where the part code changes
+      {"9999999", 0, {"Z"}},    // ends at the end of the file
+      {"5555", 4, {}},
+  };
+  for (const Case& c : cases) {
+    LineRecords<R> records(*b_);
+    ASSERT_EQ(records.Open(), 0);
+    recmgr::RecordBuffer<R> r;
+    EXPECT_EQ(records.First(c.part_code, r), c.first) << c.part_code;
+    if (c.first != 0) continue;
+    std::vector<std::string> numbers{text::vb::Trim(r.Get(R::kBXMRBNO))};
+    while (records.Next(r) == Step::kRecord) numbers.push_back(text::vb::Trim(r.Get(R::kBXMRBNO)));
+    EXPECT_EQ(numbers, c.numbers) << c.part_code;
+  }
+}
+
+TEST_F(LineRecordsTest, MissingFileGivesTheOpenStatus) {
+  LineRecords<Blv01Record> records(*b_);
+  EXPECT_NE(records.Open(), 0);
+}
+
+// A found record must never be reported for a later number whose look-up fails.
+TEST_F(LineRecordsTest, LookUpsAnswerFoundOnlyForTheirOwnRead) {
+  WriteRecords("Q/BXMR/BLV_02.BTR", "BLV_02.BTR",
+               {Rec<Blv02Record>({{Blv02Record::kMKRCODE, "KR"},
+                                  {Blv02Record::kBXMRBNO, "9001110010  "},
+                                  {Blv02Record::kJUNBNO, "G-9001110010"}})});
+  WriteRecords("Q/BXMR/SIHAN.BTR", "SIHAN.BTR",
+               {Rec<SihanRecord>({{SihanRecord::kBXMRBNO, "9001110010  "}})});
+  EXPECT_EQ(FindJunBno(*b_, "KR", "9001110010  "), 0);
+  EXPECT_EQ(text::vb::Trim(b_->g.gudtBlv02.Get(Blv02Record::kJUNBNO)), "G-9001110010");
+  EXPECT_EQ(FindInSihan(*b_, "9001110010  "), 0);
+
+  EXPECT_EQ(FindJunBno(*b_, "KR", "9001110020  "), 4);
+  EXPECT_EQ(text::vb::Trim(b_->g.gudtBlv02.Get(Blv02Record::kJUNBNO)), "");
+  EXPECT_EQ(FindInSihan(*b_, "9001110020  "), 4);
+
+  EXPECT_EQ(FindJunBno(*b_, "KR", "9001110010  "), 0);
+  EXPECT_EQ(FindInSihan(*b_, "9001110010  "), 0);
+  std::filesystem::remove(tmp_.At("Q/BXMR/BLV_02.BTR"));
+  std::filesystem::remove(tmp_.At("Q/BXMR/SIHAN.BTR"));
+  EXPECT_NE(FindJunBno(*b_, "KR", "9001110010  "), 0);
+  EXPECT_EQ(text::vb::Trim(b_->g.gudtBlv02.Get(Blv02Record::kJUNBNO)), "");
+  EXPECT_NE(FindInSihan(*b_, "9001110010  "), 0);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace
+}  // namespace goods

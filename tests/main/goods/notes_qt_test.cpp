@@ -1,0 +1,93 @@
+// The notes window on the Qt renderer (offscreen): the notes of a bulb line translated on the
+// demo installation's catalogue disc are shown and printed to a PDF. With BXMR_NOTES_EVIDENCE_DIR
+// set, the screenshot and the PDF are kept there (the pictures of docs/notes.md come from such a
+// run).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+
+#include "main/goods/fwbxmr07.h"
+#include "main/goods/resolvers.h"
+#include "platform/forms/qt/qt_backend.h"
+#include "tests/main/goods/notes_fixture.h"
+#include "tests/platform/forms/qt/qt_env.h"
+
+namespace goods {
+namespace {
+
+class NotesOnScreen : public NotesFixture {
+ protected:
+  void SetUp() override {
+    forms_qt_test::TestApp();
+    NotesFixture::SetUp();
+    app_ = std::make_unique<forms::Application>(std::make_unique<forms_qt::QtBackend>());
+    backend_ = dynamic_cast<forms_qt::QtBackend*>(&app_->GetBackend());
+    b_->app = app_.get();
+    b_->g.gstrVornDir = "C:\\VORN";
+    b_->g.gstrKeyIni = "qrvornky.ini";
+  }
+  void TearDown() override {
+    ::unsetenv("BXMR_PRINTER_DIR");
+    b_->app = nullptr;
+    app_.reset();
+  }
+  std::unique_ptr<forms::Application> app_;
+  forms_qt::QtBackend* backend_ = nullptr;
+};
+
+TEST_F(NotesOnScreen, DemoBulbLineIsShownAndPrintedToPdf) {
+  std::filesystem::copy(
+      std::string(BXMR_GOODS_DEMO_ROOT) + "/Q", tmp_.At("Q"),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  b_->g.gstrMkrCode = "TW";
+  ASSERT_TRUE(b_->g.gdbWork
+                  .Execute("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, PTSNAME, SURYO, "
+                           "HONFLG) VALUES (1, 1, '031', 'HL001', 'ヘッドランプバルブ', 1, '0')")
+                  .ok());
+  ASSERT_EQ(ResolveBulbGoods(*b_, 1), 0);
+  ASSERT_EQ(Rows("SELECT BXMRBNO, TOKKIFLG FROM WBXMR01")[0],
+            (std::vector<std::string>{"90981-20010", "1"}));
+
+  QTemporaryDir tmp;
+  const char* keep = std::getenv("BXMR_NOTES_EVIDENCE_DIR");
+  const QString out = keep != nullptr ? QString::fromLocal8Bit(keep) : tmp.path();
+  QDir().mkpath(out);
+  const QString pdf_dir = QDir(tmp.path()).filePath("pdf");
+  ::setenv("BXMR_PRINTER_DIR", pdf_dir.toLocal8Bit().constData(), 1);
+  const std::string png = QDir(out).filePath("notes-window.png").toStdString();
+
+  bool acted = false;
+  QTimer::singleShot(300, [&] {
+    forms::Form* w = app_->Forms().Find("fWBxmr07");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(backend_->Screenshot(*w, png).ok());
+    dynamic_cast<fWBxmr07*>(w)->PrintTokki();
+    acted = true;
+    app_->Unload(*w).IgnoreError();
+  });
+  b_->g.gstrCurBxmrBno = "9098120010";
+  ShowNotes(*b_, 1);
+  ASSERT_TRUE(acted);
+  EXPECT_TRUE(host_->boxes.empty());
+
+  QImage img(QString::fromStdString(png));
+  ASSERT_FALSE(img.isNull());
+  const QStringList pdfs = QDir(pdf_dir).entryList({"*.pdf"});
+  ASSERT_EQ(pdfs.size(), 1);
+  QFile file(QDir(pdf_dir).filePath(pdfs[0]));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(5) == "%PDF-");
+  file.close();
+  if (keep != nullptr) {
+    QFile::remove(QDir(out).filePath("notes-print.pdf"));
+    QFile::copy(QDir(pdf_dir).filePath(pdfs[0]), QDir(out).filePath("notes-print.pdf"));
+  }
+}
+
+}  // namespace
+}  // namespace goods
