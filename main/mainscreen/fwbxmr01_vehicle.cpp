@@ -5,6 +5,7 @@
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/startup/bas_common.h"
+#include "main/startup/fwbxmr00.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb.h"
 
@@ -208,7 +209,7 @@ void fWBxmr01::cmbMaker_Click() {
         names->SetVisible(false);
       }
     } else if (result == 1) {
-      b_.host.MsgBox("1", startup::kMbCritical, b_.g.gstrTitle);
+      startup::ShowError(b_, 2000, "1");
     }
   }
   b_.g.gstrHaikir = FindAs<forms::ComboBox>("cmbCarCapa")->Text();

@@ -79,8 +79,11 @@ class MainScreen : public startup::Installation {
 
   void WriteCatalogue() {
     std::vector<std::string> makers;
-    const char* maker_rows[][3] = {
-        {"01", "TW", "東和自動車"}, {"02", "HN", "北斗モータース"}, {"03", "KS", "柏木自工"}};
+    // ZZ sorts after every car-name record.
+    const char* maker_rows[][3] = {{"01", "TW", "東和自動車"},
+                                   {"02", "HN", "北斗モータース"},
+                                   {"03", "KS", "柏木自工"},
+                                   {"04", "ZZ", "絶版自工"}};
     for (const auto& m : maker_rows) {
       recmgr::RecordBuffer<recmgr::MkrnmRecord> r;
       r.Set(recmgr::MkrnmRecord::kORDER, m[0]);

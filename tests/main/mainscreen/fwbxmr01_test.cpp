@@ -291,7 +291,7 @@ TEST_F(MainWindow, MakerAndCarName) {
   Open();
   auto& maker = *window_->FindAs<forms::ComboBox>("cmbMaker");
   ASSERT_TRUE(driver_->DropDown(maker).ok());
-  ASSERT_EQ(maker.ListCount(), 3);
+  ASSERT_EQ(maker.ListCount(), 4);
   ASSERT_TRUE(driver_->Pick(maker, 0).ok());
   EXPECT_EQ(b_->g.gintCarKeyMode, 2);
   EXPECT_EQ(b_->g.gstrMkrCode, "TW");
@@ -313,6 +313,16 @@ TEST_F(MainWindow, MakerAndCarName) {
   EXPECT_TRUE(Visible("mnuTool"));
   for (int i : {6, 7, 9}) EXPECT_TRUE(Toolbar().ButtonAt(i).enabled) << i;
   EXPECT_TRUE(host_->boxes.empty());
+}
+
+TEST_F(MainWindow, MakerBeyondTheLastCarNameRecord) {
+  Open();
+  auto& maker = *window_->FindAs<forms::ComboBox>("cmbMaker");
+  ASSERT_TRUE(driver_->DropDown(maker).ok());
+  ASSERT_TRUE(driver_->Pick(maker, 3).ok());  // ZZ: after the last car-name record
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"車名の該当データが見つかりません．\rCode=1"});
+  EXPECT_EQ(window_->FindAs<forms::ComboBox>("lstCarName")->ListCount(), 0);
+  EXPECT_EQ(b_->g.gintCarKeyMode, 2);
 }
 
 TEST_F(MainWindow, ClearAllAndMenuClearReturnToTheEmptyState) {

@@ -101,8 +101,8 @@ TEST_F(Lookups, MakersAndCarNamesAndDisplacements) {
   forms::Form form(app, "f");
   auto* makers = form.Add<forms::ComboBox>("cmbMaker");
   LoadMakers(*b_, 0, makers);
-  ASSERT_EQ(makers->ListCount(), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(text::ToSjis(makers->List(i)).size(), 37u);
+  ASSERT_EQ(makers->ListCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(text::ToSjis(makers->List(i)).size(), 37u);
   EXPECT_EQ(makers->List(0).substr(makers->List(0).size() - 2), "TW");
   EXPECT_EQ(makers->List(2).substr(makers->List(2).size() - 2), "KS");
 
