@@ -8,39 +8,11 @@
 namespace goods {
 namespace vb = text::vb;
 
-void FormatBxmrNo(std::string& number, std::string& result) {
-  const std::string t = vb::Trim(number);
-  if (startup::ClassifyBxmrNo(t) != 0) {
-    result = t;
-    return;
-  }
-  const std::size_t n = vb::Len(t);
-  if (n < 10) {
-    result = t;
-    return;
-  }
-  if (n == 10) {
-    result = vb::Left(t, 5) + "-" + vb::Mid(t, 6, 5);
-    return;
-  }
-  if (n == 11) number = t + " ";
-  result = vb::Left(t, 5) + "-" + vb::Mid(t, 6, 5) + "-" + vb::Right(number, 2);
-}
-
 std::string DisplayBxmrNo(std::string_view number) {
   std::string n(number);
   std::string result;
   FormatBxmrNo(n, result);
   return result;
-}
-
-std::string QuoteSql(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out;
 }
 
 namespace {

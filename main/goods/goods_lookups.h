@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/mainscreen/bas_wbxmr01.h"
 #include "main/startup/bxmr.h"
 #include "platform/core/status.h"
 
@@ -15,15 +16,12 @@ namespace goods {
 // The goods-number text of a part code without goods.
 inline constexpr char kNoGoods[] = "該当部番ナシ";
 
-// The display form of a goods number into `result`: a text with half-width katakana stays
-// trimmed; 10 characters give 5-5; 11 characters first make `number` the trimmed number and one
-// blank, then as 12; 12 or more give 5-5 and the last two characters of `number`; fewer than 10
-// give the trimmed number unformatted (a blank number the empty text).
-void FormatBxmrNo(std::string& number, std::string& result);
+// The goods-number format and the SQL quoting are the main screen's module procedures.
+using mainscreen::FormatBxmrNo;
+using mainscreen::QuoteSql;
+
 // FormatBxmrNo into a fresh empty result, the number taken by value.
 std::string DisplayBxmrNo(std::string_view number);
-// The text with every apostrophe doubled, for an SQL text literal.
-std::string QuoteSql(std::string_view text);
 
 // Commercial part numbers of the 12-character goods number `number` in SIHAN.BTR (second
 // position block, get-equal on key 0 into gudtSihan). 0 only when this call read the record;

@@ -203,11 +203,11 @@ std::string QuoteSql(std::string_view text) {
   return out;
 }
 
-std::int16_t FindInSihan(Bxmr& b, std::string& goods_number) {
+std::int16_t FindInSihan(Bxmr& b, std::string_view goods_number) {
   if (Trapped(b)) return -1;
   auto& rec = b.g.gudtSihan;
   if (!Open(b, b.g.gbytPosBlock2, SihanRecord::kFileName, rec)) return 1;
-  const std::int16_t status = Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, goods_number, 0);
+  const std::int16_t status = Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, std::string(goods_number), 0);
   startup::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
   if (status == 0) return 0;
   rec.Set(SihanRecord::kBXMRBNO, "");
@@ -215,14 +215,15 @@ std::int16_t FindInSihan(Bxmr& b, std::string& goods_number) {
   return 1;
 }
 
-std::int16_t FindJunBno(Bxmr& b, std::string& maker_code, std::string& goods_number) {
+std::int16_t FindJunBno(Bxmr& b, std::string_view maker_code, std::string_view goods_number) {
   if (Trapped(b)) return -1;
   auto& rec = b.g.gudtBlv02;
   if (!Open(b, b.g.gbytPosBlock2, Blv02Record::kFileName, rec)) return 1;
   const std::int16_t status =
-      Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, maker_code + goods_number, 0);
+      Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, std::string(maker_code).append(goods_number), 0);
   startup::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
   if (status == 0) return 0;
+  rec.Clear();  // no genuine number of an earlier goods number may stay behind
   if (status != kKeyNotFound) startup::ShowBtrieveError(b, status);
   return 1;
 }

@@ -34,9 +34,9 @@ std::string QuoteSql(std::string_view text);
 
 // --- vehicle catalogue look-ups
 // SIHAN.BTR by goods number (block 2): 0 found (gudtSihan), 1 not found (BXMRBNO blanked).
-std::int16_t FindInSihan(startup::Bxmr& b, std::string& goods_number);
+std::int16_t FindInSihan(startup::Bxmr& b, std::string_view goods_number);
 // BLV_02.BTR by maker code + goods number (block 2): 0 found (gudtBlv02 JUNBNO), 1 not found.
-std::int16_t FindJunBno(startup::Bxmr& b, std::string& maker_code, std::string& goods_number);
+std::int16_t FindJunBno(startup::Bxmr& b, std::string_view maker_code, std::string_view goods_number);
 // MKRNM.BTR (block 2). Mode 0 adds every maker to `maker_box` (name cut to 20 bytes, 15 blanks,
 // the 2-character code); any other mode reads the maker of gudtRubet's MKRCODE into gudtMkrnm
 // (blanked when absent). `maker_box` may be null for mode 1.
