@@ -4,6 +4,7 @@
 
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/commands.h"
+#include "main/mainscreen/estimate_lines.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/mainscreen/printing.h"
 #include "main/mainscreen/translation_run.h"
@@ -53,6 +54,12 @@ void fWBxmr01::InstallCommands() {
   translation.set_focus = [this](std::string_view control) {
     if (forms::Control* c = Find(control)) c->SetFocus().IgnoreError();
   };
+  translation.reset_pending_lines = [this](int selector) {
+    std::int16_t state = static_cast<std::int16_t>(selector);
+    ResetPendingLines(b_, state);
+  };
+  translation.refresh_main_grid = [this] { RefreshMainGrid(b_).IgnoreError(); };
+  translation.show_estimate_total = [this] { ShowEstimateTotal(b_); };
 }
 
 // Buttons 1 (exit), 2 (clear) and 10 in hand-over mode are the window's own; the separators do
