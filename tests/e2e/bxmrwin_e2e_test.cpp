@@ -394,3 +394,57 @@ TEST_F(Bxmrwin, LayoutIsRestoredAtStartAndSavedAtTheEnd) {
 }
 
 }  // namespace
+
+// The road of one estimate: a vehicle of the demo catalogue confirmed by classification, one
+// part code of each goods kind, F5, and every line translated with its goods.
+TEST_F(Bxmrwin, TranslatesOnePartCodeOfEachGoodsKind) {
+  std::string script =
+      "type fWBxmr01.txtRuibetu1 10234\n"
+      "type fWBxmr01.txtRuibetu2 0011\n"
+      "click fWBxmr01.cmdKakutei\n";
+  for (const char* code : {"HL001", "EO001", "BT001", "WB011"}) {
+    script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
+    script += "key fWBxmr01.txtBuCode Enter\n";
+    script += "type fWBxmr01.txtcount 2\n";
+    script += "key fWBxmr01.txtcount Enter\n";
+  }
+  script += "key F5\n";
+  script += "expect fWBxmr01.TDBGrid1 RecordCount 4\n";
+  ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  EXPECT_TRUE(Boxes().empty()) << transcript_;
+
+  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+  ASSERT_TRUE(db.ok());
+  auto rs = db.value().OpenRecordset(
+      "SELECT CID, DSPCID, SHOCODE, PARTSNO, SURYO, HONFLG, BXMRBNO, TEKIYOU, SUBCALC "
+      "FROM WBXMR01 ORDER BY CID",
+      workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(rs.ok());
+  struct Want {
+    const char* shocode;
+    const char* partsno;
+  };
+  const Want wants[] = {{"031", "HL001"}, {"071", "EO001"}, {"091", "BT001"}, {"011", "WB011"}};
+  int cid = 0;
+  for (const Want& want : wants) {
+    ++cid;
+    SCOPED_TRACE(want.partsno);
+    ASSERT_FALSE(rs.value()->Eof());
+    auto text = [&](const char* column) { return rs.value()->Text(column).value_or("(null)"); };
+    EXPECT_EQ(rs.value()->Integer("CID").value_or(-1), cid);
+    EXPECT_EQ(rs.value()->Integer("DSPCID").value_or(-1), cid);
+    EXPECT_EQ(text("SHOCODE").substr(0, 3), want.shocode);
+    EXPECT_EQ(text("PARTSNO").substr(0, 5), want.partsno);  // the catalogue's 7-byte field
+    EXPECT_EQ(text("SURYO"), "2");
+    // Each demo part code has one goods number for this vehicle: translated at once.
+    EXPECT_EQ(text("HONFLG"), "1");
+    const std::string goods = text("BXMRBNO");
+    EXPECT_FALSE(goods.empty());
+    EXPECT_NE(goods, "該当部番ナシ");
+    EXPECT_NE(goods.find('-'), std::string::npos) << goods;  // shown in its display form
+    EXPECT_GT(rs.value()->Number("SUBCALC").value_or(0), 0);
+    rs.value()->MoveNext().IgnoreError();
+  }
+  EXPECT_TRUE(rs.value()->Eof());
+}
