@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "main/goods/fwbxmr07.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/estimate_lines.h"
 #include "main/mainscreen/fwbxmr01.h"
@@ -70,6 +71,12 @@ void fWBxmr01::WireEstimateLines() {
   grid->RowColChange = [this](int last_row, int) { TDBGrid1_RowColChange(last_row); };
   grid->MouseDown = [](int, int, forms::Twips, forms::Twips) {};
   FindAs<forms::DataControl>("Data1")->Reposition = [this] { Data1_Reposition(); };
+  // The notes action: ShowNotes builds the line's notes and shows their window itself (or says
+  // why it cannot), so the loader hands no window back.
+  line_windows["fWBxmr07"] = [this]() -> forms::Form* {
+    goods::ShowNotes(b_, b_.g.gintCurCid);
+    return nullptr;
+  };
 }
 
 void fWBxmr01::MovePastLastLine() {

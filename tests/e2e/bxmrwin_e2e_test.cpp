@@ -410,7 +410,11 @@ TEST_F(Bxmrwin, TranslatesOnePartCodeOfEachGoodsKind) {
   }
   script += "key F5\n";
   script += "expect fWBxmr01.TDBGrid1 RecordCount 4\n";
+  // The notes flag of the bulb line opens its notes.
+  script += "modal fWBxmr07\n  expect fWBxmr07.lblBBangoWt Caption \"90981-20010\"\n"
+            "  close fWBxmr07\nend\ncell fWBxmr01.TDBGrid1 1 15\n";
   ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
+  EXPECT_NE(transcript_.find("show fWBxmr07 modal"), std::string::npos) << transcript_;
   EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
   EXPECT_TRUE(Boxes().empty()) << transcript_;
 
