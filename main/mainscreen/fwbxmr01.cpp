@@ -148,7 +148,8 @@ fWBxmr01::fWBxmr01(forms::Application& app, startup::Bxmr& b)
   // Estimate grid.
   auto* data = Add<forms::DataControl>("Data1");
   data->SetVisible(false);
-  data->SetRecordSource("WBXMR01");
+  // Lines in line-number order: other screens rewrite CIDs, and the grid position is the CID.
+  data->SetRecordSource("SELECT * FROM WBXMR01 ORDER BY CID");
   auto* grid = Place<forms::Grid>(*this, "TDBGrid1", 135, 3000, 11650, 3495);
   for (const ColumnDesign& c : kColumns) grid->AddColumn(c.caption, c.field);
   for (int i = 13; i <= 16; ++i) grid->Column(i).AddValueItem({"1", "1", 0});
