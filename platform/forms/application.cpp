@@ -23,22 +23,9 @@ std::map<std::string, RendererFactory>& ScriptRenderers() {
   return factories;
 }
 
-std::string LowerName(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+using utf8::LowerName;
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+using utf8::SameName;
 
 // Why a limit: a handler that re-queues its own notification on every delivery would otherwise
 // keep one DoEvents from ever returning.

@@ -1,4 +1,5 @@
 #include "platform/forms/driver.h"
+#include "platform/forms/utf8.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -7,16 +8,7 @@ namespace forms {
 
 namespace {
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+using utf8::SameName;
 
 std::string Bool(bool v) { return v ? "True" : "False"; }
 
@@ -148,18 +140,18 @@ core::Status Driver::Restore(Form& form) {
 }
 
 core::Result<std::string> Driver::Property(const Form& form, std::string_view name) const {
-  if (SameText(name, "Caption")) return form.Caption();
-  if (SameText(name, "Name")) return form.Name();
-  if (SameText(name, "Left")) return NumberText(form.Left());
-  if (SameText(name, "Top")) return NumberText(form.Top());
-  if (SameText(name, "Width")) return NumberText(form.Width());
-  if (SameText(name, "Height")) return NumberText(form.Height());
-  if (SameText(name, "Visible")) return Bool(form.Visible());
-  if (SameText(name, "Enabled")) return Bool(form.Enabled());
-  if (SameText(name, "WindowState")) return std::to_string(form.WindowState());
-  if (SameText(name, "Loaded")) return Bool(form.IsLoaded());
-  if (SameText(name, "Picture")) return std::to_string(form.Picture());
-  if (SameText(name, "ActiveControl")) {
+  if (SameName(name, "Caption")) return form.Caption();
+  if (SameName(name, "Name")) return form.Name();
+  if (SameName(name, "Left")) return NumberText(form.Left());
+  if (SameName(name, "Top")) return NumberText(form.Top());
+  if (SameName(name, "Width")) return NumberText(form.Width());
+  if (SameName(name, "Height")) return NumberText(form.Height());
+  if (SameName(name, "Visible")) return Bool(form.Visible());
+  if (SameName(name, "Enabled")) return Bool(form.Enabled());
+  if (SameName(name, "WindowState")) return std::to_string(form.WindowState());
+  if (SameName(name, "Loaded")) return Bool(form.IsLoaded());
+  if (SameName(name, "Picture")) return std::to_string(form.Picture());
+  if (SameName(name, "ActiveControl")) {
     return form.ActiveControl() != nullptr ? form.ActiveControl()->Key() : std::string();
   }
   return Unknown(name);
@@ -167,83 +159,83 @@ core::Result<std::string> Driver::Property(const Form& form, std::string_view na
 
 core::Result<std::string> Driver::Property(const Control& c, std::string_view name) const {
   // Common properties first.
-  if (SameText(name, "Name")) return c.Name();
-  if (SameText(name, "Index")) return std::to_string(c.Index());
-  if (SameText(name, "Left")) return NumberText(c.Left());
-  if (SameText(name, "Top")) return NumberText(c.Top());
-  if (SameText(name, "Width")) return NumberText(c.Width());
-  if (SameText(name, "Height")) return NumberText(c.Height());
-  if (SameText(name, "Visible")) return Bool(c.Visible());
-  if (SameText(name, "Enabled")) return Bool(c.Enabled());
-  if (SameText(name, "BackColor")) return ColorText(c.BackColor());
-  if (SameText(name, "ForeColor")) return ColorText(c.ForeColor());
-  if (SameText(name, "ToolTipText")) return c.ToolTipText();
-  if (SameText(name, "TabIndex")) return std::to_string(c.TabIndex());
-  if (SameText(name, "Focused")) return Bool(c.HasFocus());
+  if (SameName(name, "Name")) return c.Name();
+  if (SameName(name, "Index")) return std::to_string(c.Index());
+  if (SameName(name, "Left")) return NumberText(c.Left());
+  if (SameName(name, "Top")) return NumberText(c.Top());
+  if (SameName(name, "Width")) return NumberText(c.Width());
+  if (SameName(name, "Height")) return NumberText(c.Height());
+  if (SameName(name, "Visible")) return Bool(c.Visible());
+  if (SameName(name, "Enabled")) return Bool(c.Enabled());
+  if (SameName(name, "BackColor")) return ColorText(c.BackColor());
+  if (SameName(name, "ForeColor")) return ColorText(c.ForeColor());
+  if (SameName(name, "ToolTipText")) return c.ToolTipText();
+  if (SameName(name, "TabIndex")) return std::to_string(c.TabIndex());
+  if (SameName(name, "Focused")) return Bool(c.HasFocus());
 
   if (auto* l = dynamic_cast<const Label*>(&c)) {
-    if (SameText(name, "Caption")) return l->Caption();
-    if (SameText(name, "BorderStyle")) return std::to_string(l->BorderStyle());
-    if (SameText(name, "Alignment")) return std::to_string(l->Alignment());
+    if (SameName(name, "Caption")) return l->Caption();
+    if (SameName(name, "BorderStyle")) return std::to_string(l->BorderStyle());
+    if (SameName(name, "Alignment")) return std::to_string(l->Alignment());
   }
   if (auto* t = dynamic_cast<const TextBox*>(&c)) {
-    if (SameText(name, "Text")) return t->Text();
-    if (SameText(name, "MaxLength")) return std::to_string(t->MaxLength());
-    if (SameText(name, "SelStart")) return std::to_string(t->SelStart());
-    if (SameText(name, "SelLength")) return std::to_string(t->SelLength());
-    if (SameText(name, "Locked")) return Bool(t->Locked());
+    if (SameName(name, "Text")) return t->Text();
+    if (SameName(name, "MaxLength")) return std::to_string(t->MaxLength());
+    if (SameName(name, "SelStart")) return std::to_string(t->SelStart());
+    if (SameName(name, "SelLength")) return std::to_string(t->SelLength());
+    if (SameName(name, "Locked")) return Bool(t->Locked());
   }
   if (auto* m = dynamic_cast<const MaskEdBox*>(&c)) {
-    if (SameText(name, "Text")) return m->Text();
-    if (SameText(name, "ClipText")) return m->ClipText();
-    if (SameText(name, "Mask")) return m->Mask();
-    if (SameText(name, "SelStart")) return std::to_string(m->SelStart());
-    if (SameText(name, "MaxLength")) return std::to_string(m->MaxLength());
+    if (SameName(name, "Text")) return m->Text();
+    if (SameName(name, "ClipText")) return m->ClipText();
+    if (SameName(name, "Mask")) return m->Mask();
+    if (SameName(name, "SelStart")) return std::to_string(m->SelStart());
+    if (SameName(name, "MaxLength")) return std::to_string(m->MaxLength());
   }
   if (auto* l = dynamic_cast<const ListControl*>(&c)) {
-    if (SameText(name, "ListIndex")) return std::to_string(l->ListIndex());
-    if (SameText(name, "ListCount")) return std::to_string(l->ListCount());
-    if (name.size() > 5 && SameText(name.substr(0, 5), "List(")) {
+    if (SameName(name, "ListIndex")) return std::to_string(l->ListIndex());
+    if (SameName(name, "ListCount")) return std::to_string(l->ListCount());
+    if (name.size() > 5 && SameName(name.substr(0, 5), "List(")) {
       return l->List(std::atoi(std::string(name.substr(5)).c_str()));
     }
     if (auto* cb = dynamic_cast<const ComboBox*>(&c)) {
-      if (SameText(name, "Text")) return cb->Text();
+      if (SameName(name, "Text")) return cb->Text();
     }
     if (auto* lb = dynamic_cast<const ListBox*>(&c)) {
-      if (SameText(name, "Text")) return lb->Text();
+      if (SameName(name, "Text")) return lb->Text();
     }
   }
   if (auto* b = dynamic_cast<const CommandButton*>(&c)) {
-    if (SameText(name, "Caption")) return b->Caption();
-    if (SameText(name, "Default")) return Bool(b->Default());
-    if (SameText(name, "Cancel")) return Bool(b->Cancel());
-    if (SameText(name, "Picture")) return std::to_string(b->Picture());
+    if (SameName(name, "Caption")) return b->Caption();
+    if (SameName(name, "Default")) return Bool(b->Default());
+    if (SameName(name, "Cancel")) return Bool(b->Cancel());
+    if (SameName(name, "Picture")) return std::to_string(b->Picture());
   }
   if (auto* cb = dynamic_cast<const CheckBox*>(&c)) {
-    if (SameText(name, "Caption")) return cb->Caption();
-    if (SameText(name, "Value")) return std::to_string(cb->Value());
+    if (SameName(name, "Caption")) return cb->Caption();
+    if (SameName(name, "Value")) return std::to_string(cb->Value());
   }
   if (auto* o = dynamic_cast<const OptionButton*>(&c)) {
-    if (SameText(name, "Caption")) return o->Caption();
-    if (SameText(name, "Value")) return Bool(o->Value());
+    if (SameName(name, "Caption")) return o->Caption();
+    if (SameName(name, "Value")) return Bool(o->Value());
   }
   if (auto* f = dynamic_cast<const forms::Frame*>(&c)) {
-    if (SameText(name, "Caption")) return f->Caption();
+    if (SameName(name, "Caption")) return f->Caption();
   }
   if (auto* l = dynamic_cast<const forms::Line*>(&c)) {
-    if (SameText(name, "X1")) return NumberText(l->X1());
-    if (SameText(name, "Y1")) return NumberText(l->Y1());
-    if (SameText(name, "X2")) return NumberText(l->X2());
-    if (SameText(name, "Y2")) return NumberText(l->Y2());
-    if (SameText(name, "BorderColor")) return ColorText(l->BorderColor());
-    if (SameText(name, "BorderWidth")) return std::to_string(l->BorderWidth());
+    if (SameName(name, "X1")) return NumberText(l->X1());
+    if (SameName(name, "Y1")) return NumberText(l->Y1());
+    if (SameName(name, "X2")) return NumberText(l->X2());
+    if (SameName(name, "Y2")) return NumberText(l->Y2());
+    if (SameName(name, "BorderColor")) return ColorText(l->BorderColor());
+    if (SameName(name, "BorderWidth")) return std::to_string(l->BorderWidth());
   }
   if (auto* p = dynamic_cast<const ProgressBar*>(&c)) {
-    if (SameText(name, "Value")) return NumberText(p->Value());
+    if (SameName(name, "Value")) return NumberText(p->Value());
   }
   if (auto* sb = dynamic_cast<const StatusBar*>(&c)) {
-    if (SameText(name, "SimpleText")) return sb->SimpleText();
-    if (name.size() > 6 && SameText(name.substr(0, 6), "Panel(")) {
+    if (SameName(name, "SimpleText")) return sb->SimpleText();
+    if (name.size() > 6 && SameName(name.substr(0, 6), "Panel(")) {
       std::string key(name.substr(6, name.size() - 7));
       if (!key.empty() && key.front() == '"') key = key.substr(1, key.size() - 2);
       int i = sb->PanelIndex(key);
@@ -252,11 +244,11 @@ core::Result<std::string> Driver::Property(const Control& c, std::string_view na
     }
   }
   if (auto* m = dynamic_cast<const forms::Menu*>(&c)) {
-    if (SameText(name, "Caption")) return m->Caption();
-    if (SameText(name, "Checked")) return Bool(m->Checked());
+    if (SameName(name, "Caption")) return m->Caption();
+    if (SameName(name, "Checked")) return Bool(m->Checked());
   }
   if (auto* tb = dynamic_cast<const forms::Toolbar*>(&c)) {
-    if (name.size() > 7 && SameText(name.substr(0, 7), "Button(")) {
+    if (name.size() > 7 && SameName(name.substr(0, 7), "Button(")) {
       int i = std::atoi(std::string(name.substr(7)).c_str());
       if (i < 1 || i > tb->ButtonCount()) return Unknown(name);
       const auto& b = tb->ButtonAt(i);
@@ -265,21 +257,21 @@ core::Result<std::string> Driver::Property(const Control& c, std::string_view na
     }
   }
   if (auto* g = dynamic_cast<const Grid*>(&c)) {
-    if (SameText(name, "Row")) return std::to_string(g->Row());
-    if (SameText(name, "Col")) return std::to_string(g->Col());
-    if (SameText(name, "Record")) return std::to_string(g->CurrentRecord());
-    if (SameText(name, "RecordCount")) return std::to_string(g->RecordCount());
-    if (SameText(name, "FirstRow")) return std::to_string(g->FirstRow());
-    if (SameText(name, "VisibleRows")) return std::to_string(g->VisibleRows());
-    if (SameText(name, "Text")) return g->Text();
-    if (name.size() > 5 && SameText(name.substr(0, 5), "Cell(")) {
+    if (SameName(name, "Row")) return std::to_string(g->Row());
+    if (SameName(name, "Col")) return std::to_string(g->Col());
+    if (SameName(name, "Record")) return std::to_string(g->CurrentRecord());
+    if (SameName(name, "RecordCount")) return std::to_string(g->RecordCount());
+    if (SameName(name, "FirstRow")) return std::to_string(g->FirstRow());
+    if (SameName(name, "VisibleRows")) return std::to_string(g->VisibleRows());
+    if (SameName(name, "Text")) return g->Text();
+    if (name.size() > 5 && SameName(name.substr(0, 5), "Cell(")) {
       std::string args(name.substr(5));
       int r = std::atoi(args.c_str());
       size_t comma = args.find(',');
       int col = comma == std::string::npos ? 0 : std::atoi(args.c_str() + comma + 1);
       return g->CellText(r, col);
     }
-    if (name.size() > 9 && SameText(name.substr(0, 9), "ColWidth(")) {
+    if (name.size() > 9 && SameName(name.substr(0, 9), "ColWidth(")) {
       int col = std::atoi(std::string(name.substr(9)).c_str());
       if (col < 0 || col >= g->ColumnCount()) return Unknown(name);
       return NumberText(g->Column(col).Width());

@@ -1,4 +1,5 @@
 #include "platform/forms/form.h"
+#include "platform/forms/utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,16 +9,7 @@
 namespace forms {
 
 namespace {
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+using utf8::SameName;
 
 bool CanFocusNow(const Control* c) {
   return c != nullptr && c->CanHaveFocus() && c->EffectivelyVisible() && c->EffectivelyEnabled();

@@ -1,4 +1,5 @@
 #include "platform/forms/headless_backend.h"
+#include "platform/forms/utf8.h"
 
 #include <cctype>
 
@@ -6,13 +7,7 @@
 
 namespace forms {
 
-namespace {
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-}  // namespace
+using utf8::LowerName;
 
 HeadlessBackend::HeadlessBackend()
     : printer_(PrinterInfo{"Headless Printer", "headless", "NUL:"}) {}
@@ -69,7 +64,7 @@ void HeadlessBackend::Note(const std::string& line) {
 }
 
 void HeadlessBackend::PushModalScript(std::string form_name, std::function<void(Form&)> script) {
-  modal_scripts_[Lower(form_name)].push_back(std::move(script));
+  modal_scripts_[LowerName(form_name)].push_back(std::move(script));
 }
 
 void HeadlessBackend::FormLoaded(Form& form) {
@@ -94,7 +89,7 @@ void HeadlessBackend::FormHidden(Form& form) {
 
 void HeadlessBackend::RunModal(Form& form) {
   Application& app = form.App();
-  auto it = modal_scripts_.find(Lower(form.Name()));
+  auto it = modal_scripts_.find(LowerName(form.Name()));
   if (it != modal_scripts_.end() && !it->second.empty()) {
     std::function<void(Form&)> script = std::move(it->second.front());
     it->second.pop_front();

@@ -1,4 +1,5 @@
 #include "platform/forms/script.h"
+#include "platform/forms/utf8.h"
 
 #include <cctype>
 #include <chrono>
@@ -14,11 +15,7 @@ namespace forms {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+using utf8::LowerName;
 
 core::Status Syntax(int line, const std::string& what) {
   return core::Status(kErrInvalidCall, "line " + std::to_string(line) + ": " + what);
@@ -62,7 +59,7 @@ core::Status Tokenize(std::string_view line, int n, ScriptStep& step, size_t* us
       }
     }
     if (step.command.empty() && !quoted) {
-      step.command = Lower(word);
+      step.command = LowerName(word);
     } else {
       step.args.push_back(word);
       step.quoted.push_back(quoted);
@@ -84,7 +81,7 @@ bool IsInteger(const std::string& s) {
 
 // Key names of scripts: Enter, Escape, Tab, Up, F5, Ctrl+P, a letter or digit…
 Shortcut ParseKey(std::string_view text) {
-  std::string lower = Lower(text);
+  std::string lower = LowerName(text);
   Shortcut s;
   std::string rest = lower;
   auto take = [&](const std::string& prefix, int bit) {

@@ -18,6 +18,10 @@ std::string Encode(int code_point);
 // The code point of a single-character text; -1 when empty.
 int Decode(std::string_view one_char);
 
+// Names of forms, controls, menus and keys compare without case (ASCII letters).
+bool SameName(std::string_view a, std::string_view b);
+std::string LowerName(std::string_view s);
+
 }  // namespace forms::utf8
 
 #endif  // PLATFORM_FORMS_UTF8_H_
