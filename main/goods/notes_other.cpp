@@ -163,10 +163,15 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
         "SELECT RECID FROM SHO_TBL WHERE PARTSNO = ? AND BXMRBNO = ? AND SAIYOU = ? AND "
         "HAISHI = ? AND JUNBNO = ?";
     std::string code = rec.Get(SyotbRecord::kTOKEXT);
-    if (startup::GetTkext(b, code) == 0) {
+    // The candidate row carries a note text only when the note record was read (its code stands
+    // in the buffer); without one its TOKEXT stays Null, and the kept-record test must say so.
+    if (startup::GetTkext(b, code) == 0 &&
+        !vb::Trim(g.gudtTkext.Get(recmgr::TkextRecord::kTOKEXT)).empty()) {
       sql += " AND TOKEXT = ?";
       values.emplace_back(
           startup::AnsiLeft(g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1), 80).value_or(""));
+    } else {
+      sql += " AND TOKEXT IS NULL";
     }
     sql += " AND ENGINE = ? AND HAIKIR = ?";
     values.emplace_back(rec.Get(SyotbRecord::kENGINE));

@@ -85,6 +85,20 @@ TEST_F(OtherNotes, ByTypeCodeOneBlockPerKeptRecordOfThePartCode) {
                                                    {"2", "5000010", "", "9001", "9912"}}));
 }
 
+TEST_F(OtherNotes, RecordsWithoutANoteAreKeptOnceLikeTheOthers) {
+  // No note code, or one that TKEXT.BTR lacks: a repeated record is still the same record.
+  b_->g.gstrShakata = "ABC";
+  Catalogue("SYOTB.BTR", "SyotbRecord",
+            {Other("", "ABC", "5000010", "1111122222", "1500", "    "),
+             Other("", "ABC", "5000010", "1111122222", "1500", "    "),
+             Other("", "ABC", "5000010", "1111122222", "2000", "T999"),
+             Other("", "ABC", "5000010", "1111122222", "2000", "T999")});
+  Line(1, "010", "5000010", "ワイパー", "11111-22222");
+  ASSERT_TRUE(MakeTokki(*b_, 1).ok());
+  EXPECT_EQ(Rows("SELECT RECID FROM SHO_TBL"),
+            (std::vector<std::vector<std::string>>{{"1"}, {"2"}}));
+}
+
 TEST_F(OtherNotes, ByCarNameEndsWhereThePartCodeChanges) {
   b_->g.gintCarKeyMode = 2;
   b_->g.gstrShaName = "ルミナ";
