@@ -203,7 +203,11 @@ std::int16_t ListOtherCandidates(startup::Bxmr& b, std::int16_t by_name, std::in
   using R = SyotbRecord;
   startup::BxmrState& g = b.g;
   std::int16_t result = 0;
+  // Set before anything can fail, as the other listers do: the selection screen never commits
+  // against a listing that did not complete.
   g.gintGoodsKind = 0;
+  g.gintCandidateCid = cid;
+  g.gintCandidateLast = 0;
   g.gstrCurPartsNo.clear();
   g.gstrCurPtsName.clear();
   std::int16_t counter = 0;

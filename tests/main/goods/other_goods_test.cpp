@@ -319,5 +319,21 @@ TEST_F(OtherResolverTest, CandidateRowsAndSplitNotes) {
   EXPECT_EQ(split.at("BXMRTOKKI2"), "b");
 }
 
+// An early exit of the other-goods listing never leaves the previous listing's line and row count.
+TEST_F(OtherResolverTest, CandidateListingEarlyExitResetsTheListingState) {
+  Catalogue<R>({Other("ABC", "1001110010"), Other("ABC", "1001110020")});
+  b_->g.gstrShakata = "ABC";
+  AddLine(1, "010", "1001001", 1);
+  AddLine(2, "010", "1009999", 1);
+  ASSERT_EQ(mainscreen::ListOtherCandidates(*b_, 0, 1, nullptr), 0);
+  ASSERT_EQ(b_->g.gintCandidateLast, 2);
+  for (std::int16_t cid : {2, 9}) {
+    mainscreen::ListOtherCandidates(*b_, 0, cid, nullptr);
+    EXPECT_EQ(b_->g.gintGoodsKind, 0) << cid;
+    EXPECT_EQ(b_->g.gintCandidateCid, cid) << cid;
+    EXPECT_EQ(b_->g.gintCandidateLast, 0) << cid;
+  }
+}
+
 }  // namespace
 }  // namespace goods
