@@ -167,7 +167,8 @@ std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::stri
     recmgr::RecordBuffer<PcdnmRecord> kept;
     if (b.g.gdbWork.Execute("DELETE FROM WBXMR40").ok()) {
       auto rs = Open(b, "WBXMR40", {}, workdb::RecordsetType::kTable);
-      const std::int64_t suryo = static_cast<std::int64_t>(text::vb::Val(quantity));
+      // A whole number as the column takes it: rounded, halves to the even neighbour.
+      const std::int64_t suryo = static_cast<std::int64_t>(std::nearbyint(text::vb::Val(quantity)));
       while (rs && status == 0) {
         const std::string parts_no = b.g.gudtPcdnm.Get(PcdnmRecord::kPARTSNO);
         if (startup::AnsiLeft(parts_no, n).value_or("") != beginning) break;

@@ -233,6 +233,12 @@ TEST_F(EstimateLines, SharedBeginningOffersTheMatchingCodes) {
   driver_->OnModal("fWBxmr40", [&](forms::Form& f) { app_->Unload(f).IgnoreError(); });
   Enter("AB123", "4");
   EXPECT_EQ(Rows("SELECT SURYO FROM WBXMR40"), (std::vector<std::string>(4, "4")));
+  // A quantity with a fraction is rounded to the whole number, halves to the even neighbour.
+  for (const auto& [typed, whole] : {std::pair{"2.7", "3"}, {"2.5", "2"}, {"3.5", "4"}}) {
+    driver_->OnModal("fWBxmr40", [&](forms::Form& f) { app_->Unload(f).IgnoreError(); });
+    Enter("AB123", typed);
+    EXPECT_EQ(Rows("SELECT SURYO FROM WBXMR40"), (std::vector<std::string>(4, whole))) << typed;
+  }
 }
 
 TEST_F(EstimateLines, PartCodeBoxShowsCapitals) {
