@@ -250,7 +250,8 @@ std::int16_t ListOtherCandidates(startup::Bxmr& b, std::int16_t by_name, std::in
     if (!s.ok()) report(s);
     return s.ok() ? std::int16_t{1} : result;
   };
-  if (first == 4) return mark();
+  // Nothing at the key, or nothing after it (end of file), is no goods, as for the resolver.
+  if (first == 4 || first == 9) return mark();
   if (first != 0) return 0;
   if (!goods::IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && prefix.empty()) return mark();
 

@@ -335,5 +335,18 @@ TEST_F(OtherResolverTest, CandidateListingEarlyExitResetsTheListingState) {
   }
 }
 
+// Nothing at or after the key (the read reports the end of the file) is no goods for the listing
+// as for the resolver: the line does not stay waiting for a selection that has nothing to offer.
+TEST_F(OtherResolverTest, CandidateListingPastTheLastRecordMarksNoGoods) {
+  Catalogue<R>({Other("ABC", "1001110010")});
+  b_->g.gstrShakata = "ZZZ";
+  AddLine(1, "010", "1001001", 1);
+  ASSERT_TRUE(b_->g.gdbWork.Execute("UPDATE WBXMR01 SET HONFLG = '2' WHERE CID = 1").ok());
+  EXPECT_EQ(mainscreen::ListOtherCandidates(*b_, 0, 1, nullptr), 1);
+  EXPECT_EQ(Line(1).at("HONFLG"), "1");
+  EXPECT_EQ(Line(1).at("BXMRBNO"), "該当部番ナシ");
+  EXPECT_TRUE(Boxes().empty());
+}
+
 }  // namespace
 }  // namespace goods
