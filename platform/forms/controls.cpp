@@ -603,32 +603,21 @@ void CommandButton::SetPicture(PictureId id) {
   picture_ = id;
   Changed(Property::kPicture);
 }
-void CommandButton::SetDefault(bool v) {
+void CommandButton::SetExclusive(bool CommandButton::*flag, bool v) {
   if (v) {
     for (Control* c : Parent().Controls()) {
       auto* b = dynamic_cast<CommandButton*>(c);
-      if (b != nullptr && b != this && b->default_) {
-        b->default_ = false;
+      if (b != nullptr && b != this && b->*flag) {
+        b->*flag = false;
         b->Changed(Property::kStyle);
       }
     }
   }
-  default_ = v;
+  this->*flag = v;
   Changed(Property::kStyle);
 }
-void CommandButton::SetCancel(bool v) {
-  if (v) {
-    for (Control* c : Parent().Controls()) {
-      auto* b = dynamic_cast<CommandButton*>(c);
-      if (b != nullptr && b != this && b->cancel_) {
-        b->cancel_ = false;
-        b->Changed(Property::kStyle);
-      }
-    }
-  }
-  cancel_ = v;
-  Changed(Property::kStyle);
-}
+void CommandButton::SetDefault(bool v) { SetExclusive(&CommandButton::default_, v); }
+void CommandButton::SetCancel(bool v) { SetExclusive(&CommandButton::cancel_, v); }
 std::string CommandButton::DumpState() const {
   std::string out = "caption=" + QuoteText(caption_);
   if (picture_ != 0) out += " picture=" + std::to_string(picture_);

@@ -279,6 +279,9 @@ class CommandButton : public Control {
  private:
   std::string caption_;
   PictureId picture_ = 0;
+  // Sets Default or Cancel: at most one button of a form holds each.
+  void SetExclusive(bool CommandButton::*flag, bool v);
+
   bool default_ = false;
   bool cancel_ = false;
 };
