@@ -27,7 +27,7 @@ core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(startup::Bxmr& b, std:
 core::Status MarkNoGoods(workdb::Recordset& line) {
   core::Result<std::string> shocode = TextOf(line, "SHOCODE");
   if (!shocode.ok()) return shocode.status();
-  GOODS_RETURN_IF_ERROR(line.Edit());
+  CORE_RETURN_IF_ERROR(line.Edit());
   FieldWriter w(line);
   w.Set("BXMRBNO", kNoGoods)
       .Set("HONFLG", "1")
@@ -40,7 +40,7 @@ core::Status MarkNoGoods(workdb::Recordset& line) {
 }
 
 core::Status MarkState(workdb::Recordset& line, std::string_view honflg) {
-  GOODS_RETURN_IF_ERROR(line.Edit());
+  CORE_RETURN_IF_ERROR(line.Edit());
   core::Status s = line.SetField("HONFLG", honflg);
   if (!s.ok()) {
     line.CancelUpdate().IgnoreError();
@@ -74,27 +74,27 @@ core::Status WriteInTransaction(
     startup::Bxmr& b, workdb::Recordset& line,
     const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
     const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row) {
-  GOODS_RETURN_IF_ERROR(line.Edit());
-  GOODS_RETURN_IF_ERROR(fill(line));
+  CORE_RETURN_IF_ERROR(line.Edit());
+  CORE_RETURN_IF_ERROR(fill(line));
   core::Result<std::int16_t> id = NextTokkiId(b);
   if (!id.ok()) return id.status();
-  GOODS_RETURN_IF_ERROR(line.SetField("TOKKIID", id.value()));
-  GOODS_RETURN_IF_ERROR(line.Update());
+  CORE_RETURN_IF_ERROR(line.SetField("TOKKIID", id.value()));
+  CORE_RETURN_IF_ERROR(line.Update());
 
   core::Result<std::unique_ptr<workdb::Recordset>> notes = b.g.gdbWork.OpenRecordset("TOKKI_TBL");
   if (!notes.ok()) return notes.status();
   workdb::Recordset& rs = *notes.value();
   std::int64_t row = 1;
   if (!rs.Eof()) {
-    GOODS_RETURN_IF_ERROR(rs.MoveLast());
+    CORE_RETURN_IF_ERROR(rs.MoveLast());
     row = rs.RecordCount() + 1;
   }
   for (std::size_t i = 0; i < rows; ++i, ++row) {
-    GOODS_RETURN_IF_ERROR(rs.AddNew());
-    GOODS_RETURN_IF_ERROR(rs.SetField("CID", row));
-    GOODS_RETURN_IF_ERROR(fill_row(i, rs));
-    GOODS_RETURN_IF_ERROR(rs.SetField("TOKKIID", id.value()));
-    GOODS_RETURN_IF_ERROR(rs.Update());
+    CORE_RETURN_IF_ERROR(rs.AddNew());
+    CORE_RETURN_IF_ERROR(rs.SetField("CID", row));
+    CORE_RETURN_IF_ERROR(fill_row(i, rs));
+    CORE_RETURN_IF_ERROR(rs.SetField("TOKKIID", id.value()));
+    CORE_RETURN_IF_ERROR(rs.Update());
   }
   rs.Close();
   return core::Status::Ok();
@@ -106,7 +106,7 @@ core::Status WriteResolvedLine(
     startup::Bxmr& b, workdb::Recordset& line,
     const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
     const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row) {
-  GOODS_RETURN_IF_ERROR(b.g.gdbWork.BeginTrans());
+  CORE_RETURN_IF_ERROR(b.g.gdbWork.BeginTrans());
   const core::Status s = WriteInTransaction(b, line, fill, rows, fill_row);
   if (!s.ok()) {
     line.CancelUpdate().IgnoreError();

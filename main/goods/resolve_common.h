@@ -24,12 +24,6 @@
 #include "platform/text/vb.h"
 #include "platform/workdb/database.h"
 
-#define GOODS_RETURN_IF_ERROR(expr)      \
-  do {                                   \
-    core::Status goods_s_ = (expr);      \
-    if (!goods_s_.ok()) return goods_s_; \
-  } while (0)
-
 namespace goods {
 
 // Sets fields of the current row in order and keeps the first failure; later sets are skipped.

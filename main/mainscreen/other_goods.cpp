@@ -340,13 +340,13 @@ core::Status SplitTokkiText(const std::string& width, const std::string& text,
     return piece;
   };
   std::string piece = cut(1);
-  GOODS_RETURN_IF_ERROR(target.SetField("BXMRTOKKI1", vb::Trim(piece)));
+  CORE_RETURN_IF_ERROR(target.SetField("BXMRTOKKI1", vb::Trim(piece)));
   std::size_t next = vb::Len(piece) + 1;
   for (const char* column : {"BXMRTOKKI2", "BXMRTOKKI3"}) {
     const std::string rest = vb::Mid(text, next);
     if (startup::AnsiLen(rest) <= w) return target.SetField(column, vb::Trim(rest));
     piece = cut(next);
-    GOODS_RETURN_IF_ERROR(target.SetField(column, vb::Trim(piece)));
+    CORE_RETURN_IF_ERROR(target.SetField(column, vb::Trim(piece)));
     next += vb::Len(piece);
   }
   return core::Status::Ok();
