@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "main/common/bxmr.h"
+#include "main/common/form_layout.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/bxmr.h"
 #include "main/startup/dialogs.h"
-#include "main/startup/form_layout.h"
 #include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
 #include "platform/forms/application.h"
@@ -34,20 +34,20 @@ class FormsHost : public startup::WinapiHost {
 // to.
 class MappedRowSourceProvider : public forms::RowSourceProvider {
  public:
-  explicit MappedRowSourceProvider(startup::Host& host) : host_(host) {}
+  explicit MappedRowSourceProvider(common::Host& host) : host_(host) {}
   core::Result<std::unique_ptr<forms::RowSource>> Open(std::string_view database_name,
                                                        std::string_view record_source) override {
     return rows_.Open(host_.HostPath(database_name), record_source);
   }
 
  private:
-  startup::Host& host_;
+  common::Host& host_;
   workdb::DatabaseRowSourceProvider rows_;
 };
 
 class ProgramScreens : public startup::StartupScreens {
  public:
-  ProgramScreens(forms::Application& app, startup::Bxmr& b) : app_(app), b_(b) {}
+  ProgramScreens(forms::Application& app, common::Bxmr& b) : app_(app), b_(b) {}
 
   void ShowStartupWindow() override {
     core::Result<startup::frmStartup*> f = app_.Load<startup::frmStartup>("frmStartup", b_);
@@ -58,8 +58,8 @@ class ProgramScreens : public startup::StartupScreens {
     core::Result<mainscreen::fWBxmr01*> f = app_.Load<mainscreen::fWBxmr01>("fWBxmr01", b_);
     if (!f.ok()) return;
     main_ = f.value();
-    startup::RestoreFormPos(b_, "fWBxmr01");
-    startup::RestoreGridCols(b_, "fWBxmr01", *main_->FindAs<forms::Grid>("TDBGrid1"), "");
+    common::RestoreFormPos(b_, "fWBxmr01");
+    common::RestoreGridCols(b_, "fWBxmr01", *main_->FindAs<forms::Grid>("TDBGrid1"), "");
   }
   void SetVehicleBox(std::string_view box, std::string_view value) override {
     if (main_ == nullptr) return;
@@ -71,7 +71,7 @@ class ProgramScreens : public startup::StartupScreens {
 
  private:
   forms::Application& app_;
-  startup::Bxmr& b_;
+  common::Bxmr& b_;
   mainscreen::fWBxmr01* main_ = nullptr;
 };
 
@@ -80,7 +80,7 @@ class ProgramScreens : public startup::StartupScreens {
 int main(int argc, char** argv) {
   const winapi::Root& root = winapi::Root::Default();
   FormsHost host(root, winapi::OpenWindowSystem());
-  startup::Bxmr b(host);
+  common::Bxmr b(host);
   MappedRowSourceProvider rows(host);
   return forms::RunProgram(
       argc, argv, "Bxmrwin", [&](forms::Application& app, const std::vector<std::string>& args) {

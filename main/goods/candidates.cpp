@@ -3,22 +3,22 @@
 #include <utility>
 #include <vector>
 
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
 #include "main/goods/candidate_lookups.h"
 #include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/resolvers.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/vb.h"
 
 namespace goods {
 namespace {
 
+using common::Bxmr;
 using recmgr::Bat01Record;
 using recmgr::Blv01Record;
 using recmgr::Chm01Record;
-using startup::Bxmr;
 using workdb::Recordset;
 using workdb::RecordsetType;
 using workdb::Value;
@@ -67,7 +67,7 @@ Row BulbRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name,
           {"KYUNAME", r.Get(Blv01Record::kKYUNAME)},
           {"YOUTO", r.Get(Blv01Record::kYOUTO)},
           {"ILSTNO", r.Get(Blv01Record::kILSTNO)},
-          {"BLTWAT", startup::AnsiLeft(rating, 10).value_or("")},
+          {"BLTWAT", common::AnsiLeft(rating, 10).value_or("")},
           {"KUCGNE", r.Get(Blv01Record::kKUCGNAME)},
           {"CRYBALL", r.Get(Blv01Record::kCRYBALL)},
           {"KOUSHOKU", r.Get(Blv01Record::kKOUSHOKU)},

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "main/common/bas_common.h"
+#include "main/common/form_layout.h"
 #include "main/goods/candidate_lookups.h"
 #include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/notes.h"
 #include "main/goods/resolvers.h"
-#include "main/startup/bas_common.h"
-#include "main/startup/form_layout.h"
 #include "platform/core/clock.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb.h"
@@ -40,14 +40,13 @@ std::vector<std::string> TextLines(const std::string& text) {
 // half-width katakana) of fewer than 10 characters.
 std::string ShownPartNumber(const std::string& number) {
   const std::string t = text::vb::Trim(number);
-  if (startup::ClassifyBxmrNo(t) == 0 && text::vb::Len(t) < 10) return "";
+  if (common::ClassifyBxmrNo(t) == 0 && text::vb::Len(t) < 10) return "";
   return DisplayBxmrNo(number);
 }
 
 }  // namespace
 
-fWBxmr07::fWBxmr07(forms::Application& app, startup::Bxmr& b)
-    : forms::Form(app, "fWBxmr07"), b_(b) {
+fWBxmr07::fWBxmr07(forms::Application& app, common::Bxmr& b) : forms::Form(app, "fWBxmr07"), b_(b) {
   SetCaption("特記表示");
   SetFont(kGothic, 12);
   SetBorderStyle(forms::kBorderFixedDialog);
@@ -94,7 +93,7 @@ fWBxmr07::fWBxmr07(forms::Application& app, startup::Bxmr& b)
 }
 
 void fWBxmr07::Form_Load() {
-  startup::CenterForm(b_, *this);
+  common::CenterForm(b_, *this);
   FindAs<forms::Label>("lblBBangoWt")->SetCaption(ShownPartNumber(b_.g.gstrCurBxmrBno));
   FindAs<forms::TextBox>("Text1")->SetText(b_.g.gstrTokkiText);
   if (forms::Form* main = App().Forms().Find("fWBxmr01")) {
@@ -150,19 +149,19 @@ void fWBxmr07::PrintTokki() {
   if (failed.ok()) return;
   // A failed print still ends the job, so that the next print starts a document of its own.
   printer.EndDoc().IgnoreError();
-  b_.host.MsgBox(kNotesPrintFailedText, startup::kMbExclamation, b_.g.gstrTitle);
+  b_.host.MsgBox(kNotesPrintFailedText, common::kMbExclamation, b_.g.gstrTitle);
 }
 
-void ShowNotes(startup::Bxmr& b, std::int16_t cid) {
+void ShowNotes(common::Bxmr& b, std::int16_t cid) {
   b.g.gintCurCid = cid;
   core::Status built = MakeTokki(b, cid);
   if (!built.ok()) {
-    b.host.MsgBox(kNotesNotBuiltText, startup::kMbExclamation, b.g.gstrTitle);
+    b.host.MsgBox(kNotesNotBuiltText, common::kMbExclamation, b.g.gstrTitle);
     return;
   }
   core::Result<fWBxmr07*> window = b.app->Load<fWBxmr07>("fWBxmr07", b);
   if (!window.ok()) return;
-  startup::RestoreFormPos(b, "fWBxmr07");
+  common::RestoreFormPos(b, "fWBxmr07");
   window.value()->Show(forms::kModal).IgnoreError();
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 
@@ -17,7 +17,7 @@ inline constexpr char kNotesPrintFailedText[] = "特記を印刷できません�
 
 class fWBxmr07 : public forms::Form {
  public:
-  fWBxmr07(forms::Application& app, startup::Bxmr& b);
+  fWBxmr07(forms::Application& app, common::Bxmr& b);
 
   // Prints the heading and the text box as it stands. A failing print statement ends the print
   // job and tells the clerk; the lines not yet printed are dropped.
@@ -27,7 +27,7 @@ class fWBxmr07 : public forms::Form {
   void Form_Load();
   void cmdOk_Click(int index);
 
-  startup::Bxmr& b_;
+  common::Bxmr& b_;
 };
 
 // The notes action of the estimate grid: builds the notes of line `cid` (gintCurCid becomes
@@ -35,7 +35,7 @@ class fWBxmr07 : public forms::Form {
 // box says so and the window stays closed.
 // REQUIRES: gstrCurBxmrBno holds the line's goods number without hyphens (the grid sets it);
 // b.app is the program's forms application.
-void ShowNotes(startup::Bxmr& b, std::int16_t cid);
+void ShowNotes(common::Bxmr& b, std::int16_t cid);
 
 }  // namespace goods
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "main/common/bxmr.h"
 #include "main/mainscreen/bas_wbxmr01.h"
-#include "main/startup/bxmr.h"
 #include "platform/core/status.h"
 
 namespace goods {
@@ -28,17 +28,17 @@ std::string DisplayBxmrNo(std::string_view number);
 // otherwise the buffer is blank and the result not 0: 4 for no record, the open's or the read's
 // status when the file cannot be opened or the read fails, -1 when there is no record manager
 // (the status box has been shown).
-std::int16_t FindInSihan(startup::Bxmr& b, std::string_view number);
+std::int16_t FindInSihan(common::Bxmr& b, std::string_view number);
 
 // The genuine part number of `number` under maker `maker_code` in BLV_02.BTR (second position
 // block, get-equal on key 0 = maker code and goods number into gudtBlv02). 0 only when this call
 // read the record (JUNBNO then holds the number); otherwise gudtBlv02 is blank and the result
 // not 0, as for FindInSihan.
-std::int16_t FindJunBno(startup::Bxmr& b, std::string_view maker_code, std::string_view number);
+std::int16_t FindJunBno(common::Bxmr& b, std::string_view maker_code, std::string_view number);
 
 // The box of a trapped failure of the goods procedures: the failure's own text, critical icon,
 // title gstrTitle.
-void ShowFailure(startup::Bxmr& b, const core::Status& failure);
+void ShowFailure(common::Bxmr& b, const core::Status& failure);
 
 }  // namespace goods
 

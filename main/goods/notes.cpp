@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
 #include "main/goods/candidate_lookups.h"
 #include "main/goods/candidates.h"
 #include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/notes_text.h"
 #include "main/goods/resolvers.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
@@ -19,10 +19,10 @@
 namespace goods {
 namespace {
 
+using common::Bxmr;
 using recmgr::Bat01Record;
 using recmgr::Blv01Record;
 using recmgr::Chm01Record;
-using startup::Bxmr;
 using workdb::Recordset;
 using workdb::RecordsetType;
 using workdb::Value;
@@ -45,7 +45,7 @@ const std::vector<Label> kBatteryLabels = {
 
 using Compared = std::vector<std::pair<const char*, std::string>>;
 
-std::string Cut(const std::string& s, int n) { return startup::AnsiLeft(s, n).value_or(""); }
+std::string Cut(const std::string& s, int n) { return common::AnsiLeft(s, n).value_or(""); }
 
 Compared BulbCompared(const Bxmr& b) {
   const auto& r = b.g.gudtBlv01;

@@ -1,6 +1,6 @@
 #include "main/goods/resolve_common.h"
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 
 namespace goods {
 namespace vb = text::vb;
@@ -19,7 +19,7 @@ double NumberOf(const workdb::Recordset& rs, std::string_view name) {
   return t.ok() ? vb::Val(t.value()) : 0;
 }
 
-core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(startup::Bxmr& b, std::int16_t cid) {
+core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(common::Bxmr& b, std::int16_t cid) {
   return b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE CID = " + std::to_string(cid) +
                                    ";");
 }
@@ -49,7 +49,7 @@ core::Status MarkState(workdb::Recordset& line, std::string_view honflg) {
   return line.Update();
 }
 
-core::Result<std::int16_t> NextTokkiId(startup::Bxmr& b) {
+core::Result<std::int16_t> NextTokkiId(common::Bxmr& b) {
   core::Result<std::unique_ptr<workdb::Recordset>> rs = b.g.gdbWork.OpenRecordset(
       "SELECT MAX(TOKKIID) AS MAXID FROM WBXMR01;", workdb::RecordsetType::kForwardOnly);
   if (!rs.ok()) return rs.status();
@@ -71,7 +71,7 @@ core::Result<std::int16_t> NextTokkiId(startup::Bxmr& b) {
 namespace {
 
 core::Status WriteInTransaction(
-    startup::Bxmr& b, workdb::Recordset& line,
+    common::Bxmr& b, workdb::Recordset& line,
     const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
     const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row) {
   CORE_RETURN_IF_ERROR(line.Edit());
@@ -103,7 +103,7 @@ core::Status WriteInTransaction(
 }  // namespace
 
 core::Status WriteResolvedLine(
-    startup::Bxmr& b, workdb::Recordset& line,
+    common::Bxmr& b, workdb::Recordset& line,
     const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
     const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row) {
   CORE_RETURN_IF_ERROR(b.g.gdbWork.BeginTrans());
@@ -116,10 +116,10 @@ core::Status WriteResolvedLine(
   return b.g.gdbWork.CommitTrans();
 }
 
-void SetGoodsNumberColumns(startup::Bxmr& b, FieldWriter& w, const std::string& stored_number) {
+void SetGoodsNumberColumns(common::Bxmr& b, FieldWriter& w, const std::string& stored_number) {
   w.Set("BXMRBNO", DisplayBxmrNo(stored_number));
   w.Set("SHIFLG", FindInSihan(b, stored_number) == 0 ? "1" : " ");
-  if (startup::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
+  if (common::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
 }
 
 void SetAltColumns(FieldWriter& w, const std::string& stored_alt) {
@@ -128,7 +128,7 @@ void SetAltColumns(FieldWriter& w, const std::string& stored_alt) {
   w.Set("ALTBNOFLG", vb::Trim(alt).empty() ? "" : "1");
 }
 
-std::string GenuineNumber(startup::Bxmr& b, const std::string& stored_number) {
+std::string GenuineNumber(common::Bxmr& b, const std::string& stored_number) {
   if (FindJunBno(b, b.g.gstrMkrCode, stored_number) == 0) {
     return b.g.gudtBlv02.Get(recmgr::Blv02Record::kJUNBNO);
   }

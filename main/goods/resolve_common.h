@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "main/common/bas_btrieve.h"
+#include "main/common/bxmr.h"
 #include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bxmr.h"
 #include "platform/core/status.h"
 #include "platform/text/vb.h"
 #include "platform/workdb/database.h"
@@ -47,7 +47,7 @@ core::Result<std::string> TextOf(const workdb::Recordset& rs, std::string_view n
 double NumberOf(const workdb::Recordset& rs, std::string_view name);
 
 // "SELECT * FROM WBXMR01  WHERE CID = <cid>;" as a dynaset.
-core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(startup::Bxmr& b, std::int16_t cid);
+core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(common::Bxmr& b, std::int16_t cid);
 
 // The no-goods marking: BXMRBNO "該当部番ナシ", HONFLG "1", SHIKIBETU "Ｖ" when the line's SHOCODE
 // begins with "V", else "Ｐ".
@@ -56,24 +56,24 @@ core::Status MarkNoGoods(workdb::Recordset& line);
 core::Status MarkState(workdb::Recordset& line, std::string_view honflg);
 
 // The next notes number: MAX(TOKKIID) of the lines plus 1, or 1 (16-bit; overflow fails).
-core::Result<std::int16_t> NextTokkiId(startup::Bxmr& b);
+core::Result<std::int16_t> NextTokkiId(common::Bxmr& b);
 
 // Writes a resolved line in one transaction: `fill` sets the line's columns (inside its Edit),
 // then the new TOKKIID is set and the line updated, then `rows` notes rows are added to
 // TOKKI_TBL, `fill_row(i, notes)` setting row i's columns (CID and TOKKIID are set here). A
 // failure rolls everything back.
 core::Status WriteResolvedLine(
-    startup::Bxmr& b, workdb::Recordset& line,
+    common::Bxmr& b, workdb::Recordset& line,
     const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
     const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row);
 
 // The columns that every kind writes from its record's goods number (stored form): BXMRBNO in
 // display form, SHIFLG, TOKKIFLG (left alone for a text of class 2).
-void SetGoodsNumberColumns(startup::Bxmr& b, FieldWriter& w, const std::string& stored_number);
+void SetGoodsNumberColumns(common::Bxmr& b, FieldWriter& w, const std::string& stored_number);
 // ALTBNO in display form and ALTBNOFLG.
 void SetAltColumns(FieldWriter& w, const std::string& stored_alt);
 // JUNBNO from BLV_02.BTR under gstrMkrCode: the 17 characters found, else 20 blanks.
-std::string GenuineNumber(startup::Bxmr& b, const std::string& stored_number);
+std::string GenuineNumber(common::Bxmr& b, const std::string& stored_number);
 
 // Trimmed comparison of one field of two records.
 template <typename Buffer, typename Field>
@@ -86,23 +86,23 @@ template <typename Record>
 struct KeyedKind {
   using Buffer = recmgr::RecordBuffer<Record>;
   // The program-wide buffer that receives the first record.
-  Buffer startup::BxmrState::*global;
+  Buffer common::BxmrState::*global;
   // True when the distinct fields after the goods number are all equal (trimmed).
   std::function<bool(const Buffer&, const Buffer&)> same;
   // The line's columns from the first record; `quantity` is the line's SURYO as a number.
-  std::function<void(startup::Bxmr&, FieldWriter&, const Buffer&, double quantity)> fill_line;
+  std::function<void(common::Bxmr&, FieldWriter&, const Buffer&, double quantity)> fill_line;
   // A notes row's columns from one distinct record.
-  std::function<void(startup::Bxmr&, FieldWriter&, const Buffer&)> fill_row;
+  std::function<void(common::Bxmr&, FieldWriter&, const Buffer&)> fill_row;
 };
 
 // The common resolution of a line from a goods file read by key 1. Returns 0 when done (the
 // file could not be opened, the line is missing, or the line was filled, marked as without goods
 // or marked waiting); -1 after a failure, reported once, with the line left as it was.
 template <typename Record>
-std::int16_t ResolveKeyedGoods(startup::Bxmr& b, std::int16_t cid, const KeyedKind<Record>& kind) {
+std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKind<Record>& kind) {
   using Buffer = recmgr::RecordBuffer<Record>;
   if (!b.g.btr) {
-    startup::ShowBtrieveError(b, 0);
+    common::ShowBtrieveError(b, 0);
     return -1;
   }
   LineRecords<Record> records(b);
@@ -131,7 +131,7 @@ std::int16_t ResolveKeyedGoods(startup::Bxmr& b, std::int16_t cid, const KeyedKi
   }
   if (first != 0) {
     records.Close();
-    startup::ShowBtrieveError(b, first);
+    common::ShowBtrieveError(b, first);
     return -1;
   }
   const auto number = [](const Buffer& r) { return text::vb::Trim(r.Raw(Record::kBXMRBNO)); };
@@ -140,7 +140,7 @@ std::int16_t ResolveKeyedGoods(startup::Bxmr& b, std::int16_t cid, const KeyedKi
     const Step step = records.Next(next);
     if (step == Step::kFailed) {
       records.Close();
-      startup::ShowBtrieveError(b, records.last_status());
+      common::ShowBtrieveError(b, records.last_status());
       return -1;
     }
     if (step == Step::kEnd) break;

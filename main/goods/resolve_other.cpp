@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "main/common/bas_common.h"
 #include "main/goods/resolve_common.h"
 #include "main/goods/resolvers.h"
 #include "main/mainscreen/other_goods.h"
-#include "main/startup/bas_common.h"
 #include "platform/recmgr/recmgr.h"
 
 namespace goods {
@@ -27,7 +27,7 @@ struct LineValues {
 
 // The check of a superseded number; a library that cannot be used is reported once per run and
 // makes the call's result -1, the line keeping the record's values.
-LineValues Values(startup::Bxmr& b, const Buffer& r, double quantity, std::int16_t& result) {
+LineValues Values(common::Bxmr& b, const Buffer& r, double quantity, std::int16_t& result) {
   LineValues v;
   v.display_number = DisplayBxmrNo(r.Get(R::kBXMRBNO));
   v.bxmrbno = v.display_number;
@@ -48,9 +48,9 @@ LineValues Values(startup::Bxmr& b, const Buffer& r, double quantity, std::int16
   }
   if (status.value() != 0) return v;
   v.altbno = "(" + v.display_number + ")";
-  v.bxmrbno = DisplayBxmrNo(startup::AnsiLeft(answer, 12).value_or(""));
-  v.soubetu = startup::AnsiMid(answer, 14, 1).value_or("");
-  const double current = vb::Val(startup::AnsiMid(answer, 15, 7).value_or(""));
+  v.bxmrbno = DisplayBxmrNo(common::AnsiLeft(answer, 12).value_or(""));
+  v.soubetu = common::AnsiMid(answer, 14, 1).value_or("");
+  const double current = vb::Val(common::AnsiMid(answer, 15, 7).value_or(""));
   v.subcalc = current * quantity;
   v.tekiyou = FormatPriceRight10(current);
   return v;
@@ -58,21 +58,21 @@ LineValues Values(startup::Bxmr& b, const Buffer& r, double quantity, std::int16
 
 }  // namespace
 
-std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::int16_t cid) {
-  startup::BxmrState& g = b.g;
+std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::int16_t cid) {
+  common::BxmrState& g = b.g;
   std::int16_t result = 0;
   if (!g.btr) {
-    startup::ShowBtrieveError(b, 0);
+    common::ShowBtrieveError(b, 0);
     return -1;
   }
   Buffer rec;
-  if (startup::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span()) != 0) return 0;
+  if (common::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span()) != 0) return 0;
   struct Closer {
-    startup::Bxmr& b;
+    common::Bxmr& b;
     Buffer& rec;
     bool open = true;
     void Close() {
-      if (open) startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+      if (open) common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
       open = false;
     }
     ~Closer() { Close(); }
@@ -94,12 +94,12 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
   // The car name stands in the key at its field's width, as the records hold it.
   std::string key =
       by_car_name != 0
-          ? startup::AnsiLeft(g.gstrShaName + std::string(20, ' '), 20).value_or("") + part_key
-          : startup::AnsiLeft(g.gstrShakata + std::string(20, ' '), 18).value_or("") + part_key;
+          ? common::AnsiLeft(g.gstrShaName + std::string(20, ' '), 20).value_or("") + part_key
+          : common::AnsiLeft(g.gstrShakata + std::string(20, ' '), 18).value_or("") + part_key;
   const std::int16_t key_number = by_car_name != 0 ? 3 : 2;
   const std::int16_t first =
-      startup::ReadCatalog(b, by_car_name != 0 ? recmgr::kOpGetEqual : recmgr::kOpGetGreaterOrEqual,
-                           g.gbytPosBlock, rec.span(), key, key_number);
+      common::ReadCatalog(b, by_car_name != 0 ? recmgr::kOpGetEqual : recmgr::kOpGetGreaterOrEqual,
+                          g.gbytPosBlock, rec.span(), key, key_number);
   const auto no_goods = [&]() {
     closer.Close();
     const core::Status s = MarkNoGoods(line);
@@ -109,7 +109,7 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
   if (first == 4 || first == 9) return no_goods();
   if (first != 0) {
     closer.Close();
-    startup::ShowBtrieveError(b, first);
+    common::ShowBtrieveError(b, first);
     return -1;
   }
   const auto of_line = [&](const Buffer& r) {
@@ -140,11 +140,11 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
   if (of_line(rec)) s = take(rec, 0);
   while (s.ok() && fitting.size() < kTooMany) {
     const std::int16_t status =
-        startup::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key, key_number);
+        common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key, key_number);
     if (status == 9) break;
     if (status != 0) {
       closer.Close();
-      startup::ShowBtrieveError(b, status);
+      common::ShowBtrieveError(b, status);
       return -1;
     }
     if (!by_type_code && !of_line(rec)) break;
@@ -171,7 +171,7 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
   const std::string stored_number = r.Get(R::kBXMRBNO);
   const auto note = [&](const Buffer& entry, FieldWriter& w, bool second_text) {
     std::string code = entry.Get(R::kTOKEXT);
-    if (startup::GetTkext(b, code) != 0) return;
+    if (common::GetTkext(b, code) != 0) return;
     w.Set("TOKKI", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1));
     if (second_text) w.Set("BXMRTOKKI", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT2));
   };
@@ -182,7 +182,7 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
         w.Set("PARTSNO", r.Get(R::kPARTSNO)).Set("SHOCODE", r.Get(R::kSHOCODE));
         w.Set("BXMRBNO", v.bxmrbno);
         w.Set("SHIFLG", FindInSihan(b, stored_number) == 0 ? "1" : " ");
-        if (startup::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
+        if (common::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
         w.Set("HANFLG", r.Get(R::kHANEXT) == "000" ? " " : "1")
             .Set("JUNBNO", r.Get(R::kJUNBNO))
             .Set("KAZU", vb::Right(r.Get(R::kUSESRY), 2))

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
 #include "platform/forms/application.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
@@ -12,13 +12,13 @@
 namespace mainscreen {
 namespace {
 
+using common::Bxmr;
 using recmgr::Blv02Record;
 using recmgr::KycrnRecord;
 using recmgr::MkrnmRecord;
 using recmgr::PcdnmRecord;
 using recmgr::RubetRecord;
 using recmgr::SihanRecord;
-using startup::Bxmr;
 using text::vb::Left;
 using text::vb::Len;
 using text::vb::Mid;
@@ -68,23 +68,23 @@ constexpr std::array<Message, 29> kMessages{{
 // The reader's trapped failure: no record manager to call.
 bool Trapped(Bxmr& b) {
   if (b.g.btr) return false;
-  startup::ShowBtrieveError(b, 0);
+  common::ShowBtrieveError(b, 0);
   return true;
 }
 
 // Opens `file` on `block`; a file that cannot be opened is reported here.
 template <typename Buffer>
-bool Open(Bxmr& b, startup::PosBlock& block, std::string_view file, Buffer& record) {
-  const std::int16_t status = startup::OpenCatalog(b, block, file, record.span());
+bool Open(Bxmr& b, common::PosBlock& block, std::string_view file, Buffer& record) {
+  const std::int16_t status = common::OpenCatalog(b, block, file, record.span());
   if (status == 0) return true;
-  startup::ShowBtrieveError(b, status);
+  common::ShowBtrieveError(b, status);
   return false;
 }
 
 template <typename Buffer>
-std::int16_t Read(Bxmr& b, std::int16_t op, startup::PosBlock& block, Buffer& record,
+std::int16_t Read(Bxmr& b, std::int16_t op, common::PosBlock& block, Buffer& record,
                   std::string key, std::int16_t key_number) {
-  return startup::ReadCatalog(b, op, block, record.span(), key, key_number);
+  return common::ReadCatalog(b, op, block, record.span(), key, key_number);
 }
 
 std::string PadCut(std::string_view text, std::size_t width) {
@@ -94,14 +94,14 @@ std::string PadCut(std::string_view text, std::size_t width) {
 }
 
 std::string AnsiCut(std::string_view text, int bytes) {
-  core::Result<std::string> cut = startup::AnsiLeft(text, bytes);
+  core::Result<std::string> cut = common::AnsiLeft(text, bytes);
   return cut.ok() ? cut.value() : std::string(text);
 }
 
 // The vehicle header values of a single classification match.
 void SetHeaderFromRubet(Bxmr& b) {
   const auto& r = b.g.gudtRubet;
-  startup::BxmrState& g = b.g;
+  common::BxmrState& g = b.g;
   const std::string ruibetu = r.Get(RubetRecord::kRUIBETU);
   g.gstrRuibetu1 = Left(ruibetu, 5);
   // The second part is the field's characters 6 to 9, never fewer.
@@ -134,7 +134,7 @@ bool AllAsciiDigits(std::string_view s) {
 
 // The columns both header rows share, in the order they are written.
 void SetSharedColumns(Bxmr& b, workdb::Recordset& rs, std::string_view maker_code) {
-  const startup::BxmrState& g = b.g;
+  const common::BxmrState& g = b.g;
   const std::pair<const char*, std::string> columns[] = {
       {"RUIBETU", g.gstrRuibetu1 + "-" + g.gstrRuibetu2},
       {"SHAKATA", g.gstrShakata},
@@ -176,7 +176,7 @@ void ShowMessage(Bxmr& b, int code) {
 
 void FormatBxmrNo(std::string& number, std::string& result) {
   const std::string t = Trim(number);
-  if (startup::ClassifyBxmrNo(t) != 0) {
+  if (common::ClassifyBxmrNo(t) != 0) {
     result = t;
     return;
   }
@@ -207,11 +207,12 @@ std::int16_t FindInSihan(Bxmr& b, std::string_view goods_number) {
   if (Trapped(b)) return -1;
   auto& rec = b.g.gudtSihan;
   if (!Open(b, b.g.gbytPosBlock2, SihanRecord::kFileName, rec)) return 1;
-  const std::int16_t status = Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, std::string(goods_number), 0);
-  startup::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
+  const std::int16_t status =
+      Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, std::string(goods_number), 0);
+  common::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
   if (status == 0) return 0;
   rec.Set(SihanRecord::kBXMRBNO, "");
-  if (status != kKeyNotFound) startup::ShowBtrieveError(b, status);
+  if (status != kKeyNotFound) common::ShowBtrieveError(b, status);
   return 1;
 }
 
@@ -219,12 +220,12 @@ std::int16_t FindJunBno(Bxmr& b, std::string_view maker_code, std::string_view g
   if (Trapped(b)) return -1;
   auto& rec = b.g.gudtBlv02;
   if (!Open(b, b.g.gbytPosBlock2, Blv02Record::kFileName, rec)) return 1;
-  const std::int16_t status =
-      Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, std::string(maker_code).append(goods_number), 0);
-  startup::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
+  const std::int16_t status = Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec,
+                                   std::string(maker_code).append(goods_number), 0);
+  common::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
   if (status == 0) return 0;
   rec.Clear();  // no genuine number of an earlier goods number may stay behind
-  if (status != kKeyNotFound) startup::ShowBtrieveError(b, status);
+  if (status != kKeyNotFound) common::ShowBtrieveError(b, status);
   return 1;
 }
 
@@ -248,7 +249,7 @@ void LoadMakers(Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box) {
                                      b.g.gudtRubet.Get(RubetRecord::kMKRCODE), 1);
     if (status != 0) rec.Clear();
   }
-  startup::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
+  common::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
 }
 
 std::int16_t LoadCarNames(Bxmr& b, forms::ComboBox& list, std::string& maker_code) {
@@ -260,14 +261,14 @@ std::int16_t LoadCarNames(Bxmr& b, forms::ComboBox& list, std::string& maker_cod
   std::int16_t status =
       Read(b, recmgr::kOpGetGreaterOrEqual, b.g.gbytPosBlock, rec, PadCut(maker, 22), 0);
   if (status != 0) {
-    startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+    common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
     return status == kEndOfFile ? 1 : -1;
   }
   while (status == 0 && RTrim(rec.Get(KycrnRecord::kMKRCODE)) == maker) {
     list.AddItem(rec.Get(KycrnRecord::kSHANAME)).IgnoreError();
     status = Read(b, recmgr::kOpGetNext, b.g.gbytPosBlock, rec, PadCut(maker, 22), 0);
   }
-  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
   return 0;
 }
 
@@ -293,7 +294,7 @@ std::int16_t LoadDisplacements(Bxmr& b, forms::ComboBox& capa_box, std::string& 
     }
     result = 0;
   }
-  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
   return result;
 }
 
@@ -305,13 +306,13 @@ std::int16_t SearchRubet(Bxmr& b, std::int16_t kind, std::string& key, std::int1
   recmgr::RecordBuffer<RubetRecord> second;
   if (!Open(b, b.g.gbytPosBlock, RubetRecord::kFileName, first)) return -1;
   const std::string padded = PadCut(key, 18);
-  auto close = [&] { startup::CloseCatalog(b, b.g.gbytPosBlock, first.span()); };
+  auto close = [&] { common::CloseCatalog(b, b.g.gbytPosBlock, first.span()); };
   const std::int16_t op = kind == 2 ? recmgr::kOpGetGreaterOrEqual : recmgr::kOpGetEqual;
   const std::int16_t status = Read(b, op, b.g.gbytPosBlock, first, padded, kind);
   if (status != 0) {
     close();
     if (status == kKeyNotFound || status == kEndOfFile) return 1;
-    startup::ShowBtrieveError(b, status);
+    common::ShowBtrieveError(b, status);
     return -1;
   }
   b.g.gudtRubet = first;
@@ -356,10 +357,10 @@ std::int16_t IsVinOutOfRange(Bxmr& b, std::string& vin) {
   if (!Open(b, b.g.gbytPosBlock, RubetRecord::kFileName, rec)) return -1;
   const std::string key = PadCut(vin, 7);
   const std::int16_t status = Read(b, recmgr::kOpGetGreaterOrEqual, b.g.gbytPosBlock, rec, key, 11);
-  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
   if (status == kKeyNotFound || status == kEndOfFile) return 1;
   if (status != 0) {
-    startup::ShowBtrieveError(b, status);
+    common::ShowBtrieveError(b, status);
     return -1;
   }
   // The record's range ends at or above the number; it holds it unless it starts above it.
@@ -372,7 +373,7 @@ std::int16_t FindPartCode(Bxmr& b, std::string& part_code) {
   if (!Open(b, b.g.gbytPosBlock, PcdnmRecord::kFileName, rec)) return -1;
   const std::int16_t status =
       Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock, rec, PadCut(part_code, 7), 1);
-  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
   return status == 0 ? 0 : 1;
 }
 

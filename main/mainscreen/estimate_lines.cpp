@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/form_layout.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
-#include "main/startup/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
 #include "platform/text/vb.h"
@@ -20,49 +20,49 @@ namespace {
 using recmgr::PcdnmRecord;
 using text::vb::Trim;
 
-fWBxmr01* Main(startup::Bxmr& b) {
+fWBxmr01* Main(common::Bxmr& b) {
   if (b.app == nullptr) return nullptr;
   return dynamic_cast<fWBxmr01*>(b.app->Forms().Find("fWBxmr01"));
 }
 
 template <class T>
-T* Ctl(startup::Bxmr& b, std::string_view name) {
+T* Ctl(common::Bxmr& b, std::string_view name) {
   fWBxmr01* f = Main(b);
   return f != nullptr ? f->FindAs<T>(name) : nullptr;
 }
 
-forms::Recordset* Lines(startup::Bxmr& b) {
+forms::Recordset* Lines(common::Bxmr& b) {
   auto* data = Ctl<forms::DataControl>(b, "Data1");
   return data != nullptr ? &data->Recordset() : nullptr;
 }
 
-void Focus(startup::Bxmr& b, std::string_view name) {
+void Focus(common::Bxmr& b, std::string_view name) {
   if (forms::Control* c = Ctl<forms::Control>(b, name)) c->SetFocus().IgnoreError();
 }
 
-void SetText(startup::Bxmr& b, std::string_view name, std::string_view value) {
+void SetText(common::Bxmr& b, std::string_view name, std::string_view value) {
   if (auto* t = Ctl<forms::TextBox>(b, name)) t->SetText(value);
 }
 
-std::string TextOf(startup::Bxmr& b, std::string_view name) {
+std::string TextOf(common::Bxmr& b, std::string_view name) {
   auto* t = Ctl<forms::TextBox>(b, name);
   return t != nullptr ? t->Text() : std::string();
 }
 
-void SetCaption(startup::Bxmr& b, std::string_view name, std::string_view value) {
+void SetCaption(common::Bxmr& b, std::string_view name, std::string_view value) {
   if (auto* l = Ctl<forms::Label>(b, name)) l->SetCaption(value);
 }
 
-void RefreshData1(startup::Bxmr& b) {
+void RefreshData1(common::Bxmr& b) {
   if (auto* data = Ctl<forms::DataControl>(b, "Data1")) data->Refresh().IgnoreError();
 }
 
-void RepaintGrid(startup::Bxmr& b) {
+void RepaintGrid(common::Bxmr& b) {
   if (auto* grid = Ctl<forms::Grid>(b, "TDBGrid1")) grid->Refresh();
 }
 
 std::unique_ptr<workdb::Recordset> Open(
-    startup::Bxmr& b, std::string_view sql, const std::vector<workdb::Value>& params = {},
+    common::Bxmr& b, std::string_view sql, const std::vector<workdb::Value>& params = {},
     workdb::RecordsetType type = workdb::RecordsetType::kDynaset) {
   core::Result<std::unique_ptr<workdb::Recordset>> rs =
       b.g.gdbWork.OpenRecordset(sql, type, params);
@@ -88,14 +88,14 @@ std::int64_t WholeNumber(std::string_view text) {
 
 }  // namespace
 
-int CountEstimateLines(startup::Bxmr& b) {
+int CountEstimateLines(common::Bxmr& b) {
   auto rs = Open(b, "SELECT COUNT(*) AS N FROM WBXMR01;", {}, workdb::RecordsetType::kForwardOnly);
   if (!rs || rs->Eof()) return 0;
   core::Result<std::int64_t> n = rs->Integer("N");
   return n.ok() ? static_cast<int>(n.value()) : 0;
 }
 
-void AddEstimateLine(startup::Bxmr& b, std::string& part_code, std::string& quantity) {
+void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quantity) {
   const std::string name = b.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME);
   auto rs = Open(b, "SELECT * FROM WBXMR01 ORDER BY CID;");
   if (rs) {
@@ -135,29 +135,29 @@ void AddEstimateLine(startup::Bxmr& b, std::string& part_code, std::string& quan
   RefreshData1(b);
 }
 
-std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::string& quantity) {
+std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::string& quantity) {
   if (!b.g.btr) {
-    startup::ShowBtrieveError(b, recmgr::kStatusInactive);
+    common::ShowBtrieveError(b, recmgr::kStatusInactive);
     return -1;
   }
-  startup::PosBlock& block = b.g.gbytPosBlock;
-  const std::int16_t open = startup::OpenCatalog(b, block, "PCDNM.BTR", b.g.gudtPcdnm.span());
+  common::PosBlock& block = b.g.gbytPosBlock;
+  const std::int16_t open = common::OpenCatalog(b, block, "PCDNM.BTR", b.g.gudtPcdnm.span());
   if (open != 0) {
-    startup::ShowBtrieveError(b, open);
+    common::ShowBtrieveError(b, open);
     return -1;
   }
   std::int16_t result = 0;
-  if (startup::AnsiRight(code, 1).value_or("") == "*") {
-    code = startup::AnsiLeft(code, startup::AnsiLen(code) - 1).value_or(code);
+  if (common::AnsiRight(code, 1).value_or("") == "*") {
+    code = common::AnsiLeft(code, common::AnsiLen(code) - 1).value_or(code);
   }
-  const std::int32_t n = startup::AnsiLen(code);
+  const std::int32_t n = common::AnsiLen(code);
   const std::string beginning = code;
-  if (n < 7) code = startup::AnsiLeft(code + std::string(7, ' '), 7).value_or(code);
+  if (n < 7) code = common::AnsiLeft(code + std::string(7, ' '), 7).value_or(code);
   if (Trim(quantity).empty()) quantity = "0";
 
   std::string key = code;
   std::int16_t status =
-      startup::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, block, b.g.gudtPcdnm.span(), key, 1);
+      common::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, block, b.g.gudtPcdnm.span(), key, 1);
   bool closed = false;
   if (status != 0) {
     // Nothing at or after the typed code: no code starts with it either.
@@ -171,7 +171,7 @@ std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::stri
       const std::int64_t suryo = static_cast<std::int64_t>(std::nearbyint(text::vb::Val(quantity)));
       while (rs && status == 0) {
         const std::string parts_no = b.g.gudtPcdnm.Get(PcdnmRecord::kPARTSNO);
-        if (startup::AnsiLeft(parts_no, n).value_or("") != beginning) break;
+        if (common::AnsiLeft(parts_no, n).value_or("") != beginning) break;
         if (rs->AddNew().ok()) {
           rs->SetField("WBXMR40ID", k).IgnoreError();
           rs->SetField("PCODE", parts_no).IgnoreError();
@@ -183,7 +183,7 @@ std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::stri
         kept = b.g.gudtPcdnm;
         ++k;
         key = code;
-        status = startup::ReadCatalog(b, recmgr::kOpGetNext, block, b.g.gudtPcdnm.span(), key, 1);
+        status = common::ReadCatalog(b, recmgr::kOpGetNext, block, b.g.gudtPcdnm.span(), key, 1);
       }
       if (rs) rs->Close();
     } else {
@@ -204,7 +204,7 @@ std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::stri
         count->SetFocus().IgnoreError();
       }
     } else if (m >= 2) {
-      startup::CloseCatalog(b, block, b.g.gudtPcdnm.span());
+      common::CloseCatalog(b, block, b.g.gudtPcdnm.span());
       closed = true;
       Focus(b, "txtBuCode");
       SetText(b, "txtBuCode", "");
@@ -214,7 +214,7 @@ std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::stri
                                     : decltype(main->line_windows)::iterator{};
       if (main != nullptr && loader != main->line_windows.end()) {
         if (forms::Form* dialog = loader->second()) {
-          startup::RestoreFormPos(b, "fWBxmr40");
+          common::RestoreFormPos(b, "fWBxmr40");
           if (auto* label = dialog->FindAs<forms::Label>("Label2")) {
             label->SetCaption(std::to_string(m));
           }
@@ -223,11 +223,11 @@ std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::stri
       }
     }
   }
-  if (!closed) startup::CloseCatalog(b, block, b.g.gudtPcdnm.span());
+  if (!closed) common::CloseCatalog(b, block, b.g.gudtPcdnm.span());
   return result;
 }
 
-void InsertPartCode(startup::Bxmr& b) {
+void InsertPartCode(common::Bxmr& b) {
   if (forms::Recordset* lines = Lines(b); lines != nullptr && lines->AbsolutePosition() >= 0) {
     // A second Enter on the code just added leads to its quantity instead of adding it twice.
     if (Trim(lines->Value("PARTSNO").value_or("")) == Trim(TextOf(b, "txtBuCode"))) {
@@ -265,7 +265,7 @@ std::int64_t LineAmount(std::string_view quantity_text, std::string_view price_t
   return quantity * price;
 }
 
-void CommitQuantity(startup::Bxmr& b) {
+void CommitQuantity(common::Bxmr& b) {
   forms::Recordset* lines = Lines(b);
   if (lines == nullptr || lines->AbsolutePosition() < 0) return;
   std::string suryo;
@@ -275,7 +275,7 @@ void CommitQuantity(startup::Bxmr& b) {
   lines->SetValue("SUBCALC", std::to_string(amount)).IgnoreError();
 }
 
-void ShowEstimateTotal(startup::Bxmr& b) {
+void ShowEstimateTotal(common::Bxmr& b) {
   std::int64_t total = 0;
   if (auto rs = Open(b, "SELECT SUM(SUBCALC) AS TOTAL  FROM WBXMR01  WHERE HONFLG <> '0' ;", {},
                      workdb::RecordsetType::kForwardOnly);
@@ -293,7 +293,7 @@ void ShowEstimateTotal(startup::Bxmr& b) {
   SetCaption(b, "lblTekiTotal", shown);
 }
 
-core::Status RefreshMainGrid(startup::Bxmr& b) {
+core::Status RefreshMainGrid(common::Bxmr& b) {
   auto* data = Ctl<forms::DataControl>(b, "Data1");
   if (data == nullptr) return core::Status(forms::kErrNoCurrentRecord, "Data1");
   if (core::Status s = data->Refresh(); !s.ok()) return s;
@@ -307,7 +307,7 @@ core::Status RefreshMainGrid(startup::Bxmr& b) {
   return core::Status();
 }
 
-void ResetPendingLines(startup::Bxmr& b, std::int16_t& state) {
+void ResetPendingLines(common::Bxmr& b, std::int16_t& state) {
   auto rs = Open(b, state == 0 ? "SELECT * FROM WBXMR01  WHERE HONFLG = '2';"
                                : "SELECT * FROM WBXMR01  WHERE HONFLG = '3';");
   for (; rs && !rs->Eof(); rs->MoveNext().IgnoreError()) {
@@ -317,7 +317,7 @@ void ResetPendingLines(startup::Bxmr& b, std::int16_t& state) {
   }
 }
 
-void MoveToLine(startup::Bxmr& b, int key_code) {
+void MoveToLine(common::Bxmr& b, int key_code) {
   forms::Recordset* lines = Lines(b);
   if (lines == nullptr) return;
   b.g.gintRowCount = static_cast<std::int16_t>(lines->RecordCount());
@@ -345,7 +345,7 @@ void MoveToLine(startup::Bxmr& b, int key_code) {
   }
 }
 
-void DeleteLine(startup::Bxmr& b) {
+void DeleteLine(common::Bxmr& b) {
   const int n = b.g.gintCurRow;
   std::string display;
   if (auto rs = Open(b, "SELECT * FROM WBXMR01  WHERE CID = ?;", {n}); rs && !rs->Eof()) {
@@ -374,7 +374,7 @@ void DeleteLine(startup::Bxmr& b) {
   RepaintGrid(b);
 }
 
-void RenumberCids(startup::Bxmr& b) {
+void RenumberCids(common::Bxmr& b) {
   auto rs = Open(b, "SELECT * FROM WBXMR01 ORDER BY CID;");
   if (rs) {
     if (rs->Eof()) {
@@ -401,7 +401,7 @@ void RenumberCids(startup::Bxmr& b) {
   RefreshData1(b);
 }
 
-void RenumberTokkiCids(startup::Bxmr& b) {
+void RenumberTokkiCids(common::Bxmr& b) {
   auto rs = Open(b, "TOKKI_TBL", {}, workdb::RecordsetType::kTable);
   int c = 1;
   for (; rs && !rs->Eof(); rs->MoveNext().IgnoreError()) {

@@ -3,12 +3,12 @@
 
 #include <string>
 
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/form_layout.h"
 #include "main/mainscreen/bas_wbxmr01.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
 #include "main/startup/bas_hto_i.h"
 #include "main/startup/dialogs.h"
-#include "main/startup/form_layout.h"
 #include "main/startup/toolbar.h"
 #include "main/startup/work_db.h"
 #include "platform/forms/controls.h"
@@ -78,8 +78,7 @@ void SetTextOf(forms::Control* c, std::string_view text) {
 
 }  // namespace
 
-fWBxmr01::fWBxmr01(forms::Application& app, startup::Bxmr& b)
-    : forms::Form(app, "fWBxmr01"), b_(b) {
+fWBxmr01::fWBxmr01(forms::Application& app, common::Bxmr& b) : forms::Form(app, "fWBxmr01"), b_(b) {
   Move(0, 0, kMinWidth, kMinHeight);
   SetFont(kGothic, 11.25);
   auto* toolbar = Place<forms::Toolbar>(*this, "Toolbar1", 0, 0, 11880, 465);
@@ -268,7 +267,7 @@ void fWBxmr01::Form_Load() {
   BuildToolbar();
   SetVehicleEntryState(false);
   SetWindowState(forms::kWindowNormal);
-  startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+  common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
   auto* grid = FindAs<forms::Grid>("TDBGrid1");
   grid->Column(1).SetBackColor(0xFFFFC0);
   grid->Column(1).SetForeColor(0xFF0000);
@@ -391,7 +390,7 @@ bool fWBxmr01::ClearTables() {
     FindAs<forms::ComboBox>(name)->Clear();
   }
   for (const char* name : kWindowColoured) Find(name)->SetBackColor(forms::kColorWindow);
-  startup::BxmrState& g = b_.g;
+  common::BxmrState& g = b_.g;
   g.gintRowCount = g.gintCurRow = g.gintVehicleHits = g.gintFromGoodsList = g.gintAllModels = 0;
   for (std::string* s :
        {&g.gstrComment,  &g.gstrRuibetu1, &g.gstrRuibetu2,   &g.gstrShakata,    &g.gstrVinCode,
@@ -431,7 +430,7 @@ void fWBxmr01::ClearWork() {
 void fWBxmr01::ClearAll() { ClearScreen(false); }
 
 void fWBxmr01::ClearScreen(bool show_vin_box) {
-  startup::SetHourglass(b_, startup::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b_, common::kPointerHourglass).IgnoreError();
   b_.g.gintCarKeyMode = 0;
   UnloadSubForms(b_);
   ClearWork();
@@ -444,7 +443,7 @@ void fWBxmr01::ClearScreen(bool show_vin_box) {
   Find("txtRuibetu1")->SetFocus().IgnoreError();
   Find("cmdKakutei")->SetEnabled(true);
   Find("mnuSENTAKU")->SetVisible(false);
-  startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+  common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
 }
 
 void fWBxmr01::Form_Activate() {
@@ -467,8 +466,8 @@ void fWBxmr01::Form_Activate() {
 }
 
 void fWBxmr01::Form_Unload(int& cancel) {
-  startup::SaveFormPos(b_, Name());
-  startup::SaveGridCols(b_, Name(), *FindAs<forms::Grid>("TDBGrid1"), "");
+  common::SaveFormPos(b_, Name());
+  common::SaveGridCols(b_, Name(), *FindAs<forms::Grid>("TDBGrid1"), "");
   const int answer = App().MsgBox("BEXMORAを終了しますか？",
                                   forms::kMbOkCancel | forms::kMbQuestion, b_.g.gstrTitle);
   if (answer != forms::kIdOk) {
@@ -480,7 +479,7 @@ void fWBxmr01::Form_Unload(int& cancel) {
 }
 
 void fWBxmr01::HandOverAndClose() {
-  startup::StopRecordManager(b_);
+  common::StopRecordManager(b_);
   if (write_bex_out) write_bex_out();
   // Data1 lets go of its rows, and with them of its connection to the copy.
   FindAs<forms::DataControl>("Data1")->SetRowSource(nullptr);

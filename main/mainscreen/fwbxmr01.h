@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "main/common/bxmr.h"
 #include "main/mainscreen/translation_run.h"
-#include "main/startup/bxmr.h"
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 
@@ -23,7 +23,7 @@ namespace mainscreen {
 
 class fWBxmr01 : public forms::Form {
  public:
-  fWBxmr01(forms::Application& app, startup::Bxmr& b);
+  fWBxmr01(forms::Application& app, common::Bxmr& b);
 
   // True: the next part-code entry adds lines; False: it rewrites the line picked in the grid.
   bool Shinki() const { return shinki_; }
@@ -126,7 +126,7 @@ class fWBxmr01 : public forms::Form {
   int SearchByType();
   void SetEntryByMaker();
 
-  startup::Bxmr& b_;
+  common::Bxmr& b_;
   bool shinki_ = false;
   bool mbln_auto_confirm_ = false;
 

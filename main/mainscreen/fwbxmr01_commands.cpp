@@ -2,13 +2,13 @@
 // goods list, translation, genuine part-number search, catalogue switch).
 #include <string>
 
+#include "main/common/form_layout.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/commands.h"
 #include "main/mainscreen/estimate_lines.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/mainscreen/printing.h"
 #include "main/mainscreen/translation_run.h"
-#include "main/startup/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/menu.h"
@@ -113,17 +113,17 @@ void fWBxmr01::PrintEstimate() {
 void fWBxmr01::ShowGoodsList() {
   forms::Form* screen = load_screen ? load_screen("fWBxmr02") : nullptr;
   if (screen == nullptr) return;
-  startup::RestoreFormPos(b_, "fWBxmr02");
+  common::RestoreFormPos(b_, "fWBxmr02");
   screen->Show(forms::kModal).IgnoreError();
 }
 
 void fWBxmr01::ShowGenuineSearch(bool restore_grid_cols) {
   forms::Form* screen = load_screen ? load_screen("fWBxmr20") : nullptr;
   if (screen == nullptr) return;
-  startup::RestoreFormPos(b_, "fWBxmr20");
+  common::RestoreFormPos(b_, "fWBxmr20");
   if (restore_grid_cols) {
     if (auto* grid = screen->FindAs<forms::Grid>("TDBGrid1")) {
-      startup::RestoreGridCols(b_, "fWBxmr20", *grid, "");
+      common::RestoreGridCols(b_, "fWBxmr20", *grid, "");
     }
   }
   screen->Show(forms::kModeless).IgnoreError();

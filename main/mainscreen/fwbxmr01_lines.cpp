@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/form_layout.h"
 #include "main/goods/fwbxmr07.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/estimate_lines.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
-#include "main/startup/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
 #include "platform/text/vb.h"
@@ -40,10 +40,10 @@ std::string KeyFromAltNo(const std::string& no) {
 }
 // The same positions counted in Shift-JIS bytes.
 std::string KeyFromAltNoBytes(const std::string& no) {
-  auto mid = [&](int start, int n) { return startup::AnsiMid(no, start, n).value_or(""); };
+  auto mid = [&](int start, int n) { return common::AnsiMid(no, start, n).value_or(""); };
   return mid(2, 5) + mid(8, 5) + mid(14, 2);
 }
-std::string FirstByte(const std::string& s) { return startup::AnsiLeft(s, 1).value_or(""); }
+std::string FirstByte(const std::string& s) { return common::AnsiLeft(s, 1).value_or(""); }
 
 }  // namespace
 
@@ -138,7 +138,7 @@ void fWBxmr01::CmdInsert_Click() {
     const std::string parts_no = lines.Value("PARTSNO").value_or("");
     if (Trim(box).empty()) {
       bu_code->SetFocus().IgnoreError();
-    } else if (startup::AnsiLen(Trim(box)) < 5) {
+    } else if (common::AnsiLen(Trim(box)) < 5) {
       bu_code->SetText(parts_no);
       count->SetText(lines.Value("SURYO").value_or(""));
     } else if (parts_no != box && lines.Value("HONFLG").value_or("") == "0") {
@@ -336,7 +336,7 @@ void fWBxmr01::RunFlagCell(int col) {
                            : col == kColHanFlag   ? "HANFLG"
                                                   : nullptr;
   if (flag_field == nullptr || cell(flag_field) != "1") return;
-  startup::BxmrState& g = b_.g;
+  common::BxmrState& g = b_.g;
   const std::string alt = cell("ALTBNO");
   const std::string bno = cell("BXMRBNO");
   const bool alt_qualified = FirstByte(alt) == "(" && FirstByte(cell("JYOUKEN")) == "2";
@@ -353,7 +353,7 @@ void fWBxmr01::RunFlagCell(int col) {
     g.gintCurCid = static_cast<std::int16_t>(text::vb::Val(cell("CID")));
     if (text::vb::Left(alt, 1) != "(") {
       const std::string trimmed = Trim(bno);
-      g.gstrCurBxmrBno = startup::ClassifyBxmrNo(trimmed) == 0 ? KeyFromBxmrNo(bno) : trimmed;
+      g.gstrCurBxmrBno = common::ClassifyBxmrNo(trimmed) == 0 ? KeyFromBxmrNo(bno) : trimmed;
     } else {
       g.gstrCurBxmrBno = KeyFromAltNo(alt);
     }
@@ -361,8 +361,8 @@ void fWBxmr01::RunFlagCell(int col) {
     OpenLineWindow("fWBxmr07", forms::kModal);
   } else {
     if (alt_qualified) {
-      const bool long_form = startup::AnsiMid(alt, 13, 1).value_or("") == "-";
-      g.gstrCurBxmrBno = startup::AnsiMid(alt, 2, long_form ? 14 : 11).value_or("");
+      const bool long_form = common::AnsiMid(alt, 13, 1).value_or("") == "-";
+      g.gstrCurBxmrBno = common::AnsiMid(alt, 2, long_form ? 14 : 11).value_or("");
     } else {
       g.gstrCurBxmrBno = bno;
     }
@@ -381,10 +381,10 @@ void fWBxmr01::OpenLineWindow(std::string_view name, int modal) {
     App().Unload(*window).IgnoreError();
     return;
   }
-  startup::RestoreFormPos(b_, name);
+  common::RestoreFormPos(b_, name);
   if (name == "fWBxmr14") {
     if (auto* grid = window->FindAs<forms::Grid>("TDBGrid1")) {
-      startup::RestoreGridCols(b_, name, *grid, "");
+      common::RestoreGridCols(b_, name, *grid, "");
     }
   }
   window->Show(modal).IgnoreError();

@@ -2,9 +2,9 @@
 // and chassis number — and its confirm.
 #include <string>
 
+#include "main/common/bas_common.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/bas_common.h"
 #include "main/startup/fwbxmr00.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb.h"
@@ -191,7 +191,7 @@ void fWBxmr01::cmbMaker_DropDown() {
 }
 
 void fWBxmr01::cmbMaker_Click() {
-  startup::SetHourglass(b_, startup::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b_, common::kPointerHourglass).IgnoreError();
   b_.g.gintCarKeyMode = 2;
   SetEntryState(2);
   b_.g.gstrMkrCode = Right(FindAs<forms::ComboBox>("cmbMaker")->Text(), 2);
@@ -213,11 +213,11 @@ void fWBxmr01::cmbMaker_Click() {
     }
   }
   b_.g.gstrHaikir = FindAs<forms::ComboBox>("cmbCarCapa")->Text();
-  startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+  common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
 }
 
 void fWBxmr01::lstCarName_Click() {
-  startup::SetHourglass(b_, startup::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b_, common::kPointerHourglass).IgnoreError();
   auto* names = FindAs<forms::ComboBox>("lstCarName");
   auto* car_label = FindAs<forms::Label>("lblCarName");
   car_label->SetCaption(text::vb::Left(names->Text(), 20));
@@ -252,7 +252,7 @@ void fWBxmr01::lstCarName_Click() {
   Find("cmbMaker")->SetVisible(false);
   Find("lblMaker")->SetVisible(true);
   SetVehicleEntryState(true);
-  startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+  common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
 }
 
 // --- year-month
@@ -377,7 +377,7 @@ void fWBxmr01::Kakutei() {
                            "lblMaker", "lblYear", "lblCarCapa", "lblNenryoText"}) {
     Find(name)->SetBackColor(forms::kColorWindow);
   }
-  const startup::BxmrState& g = b_.g;
+  const common::BxmrState& g = b_.g;
   auto caption = [this](const char* name, const std::string& value) {
     FindAs<forms::Label>(name)->SetCaption(value);
   };
@@ -410,9 +410,9 @@ void fWBxmr01::Kakutei() {
 }
 
 int fWBxmr01::SearchByType() {
-  startup::SetHourglass(b_, startup::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b_, common::kPointerHourglass).IgnoreError();
   auto done = [this](int result) {
-    startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+    common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
     return result;
   };
   auto focus_if_visible = [this](const char* name) {
@@ -425,7 +425,7 @@ int fWBxmr01::SearchByType() {
     } else {
       b_.g.gintVehicleHits = 0;
     }
-    startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+    common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
   };
   // 0: go on; 1: ended with the model choice; 2: no model left (message 12).
   auto by_hits = [this](bool classification) {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
-#include "main/startup/host.h"
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/host.h"
 #include "platform/recmgr/layout.h"
 #include "platform/text/vb.h"
 
@@ -97,7 +97,7 @@ bool SameName(std::string_view a, std::string_view b) {
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string Cut(std::string_view s, int bytes) {
-  return startup::AnsiLeft(s, bytes).value_or(std::string(s));
+  return common::AnsiLeft(s, bytes).value_or(std::string(s));
 }
 
 core::Status InsertRow(workdb::Database& db, std::string_view table, const Row& row) {
@@ -119,7 +119,7 @@ core::Status EmptyTables(workdb::Database& db) {
 }
 
 // The rows of the car's goods codes in record order, each code with its group record.
-std::vector<Row> ReadGroups(startup::Bxmr& b) {
+std::vector<Row> ReadGroups(common::Bxmr& b) {
   std::vector<Row> rows;
   const auto count = static_cast<int>(text::vb::Val(b.g.gudtCrshn.Get(CrshnRecord::kCOUNT)));
   const int n = std::clamp(count, 0, static_cast<int>(CrshnRecord::kMaxCodes));
@@ -128,7 +128,7 @@ std::vector<Row> ReadGroups(startup::Bxmr& b) {
     const std::string code = b.g.gudtCrshn.Get(CrshnRecord::kSHOCODE, static_cast<std::size_t>(i));
     const bool own_record = !code.empty() && IsAsciiLetter(code.back());
     b.g.gstrShoCode = own_record ? code : text::vb::Left(code, 2) + "0";
-    if (startup::GetShncd(b, b.g.gstrShoCode) != 0) continue;
+    if (common::GetShncd(b, b.g.gstrShoCode) != 0) continue;
     const std::string& key = b.g.gstrShoCode;
     const auto& shncd = b.g.gudtShncd;
     Row row(kColumnCount);
@@ -188,9 +188,9 @@ core::Status WriteColumns(workdb::Database& db, const std::vector<Row>& rows) {
 
 }  // namespace
 
-std::int16_t BuildGoodsList(startup::Bxmr& b) {
+std::int16_t BuildGoodsList(common::Bxmr& b) {
   workdb::Database& db = b.g.gdbWork;
-  const std::int16_t found = startup::GetCrshn(b);
+  const std::int16_t found = common::GetCrshn(b);
   // A car that is not in the catalogue offers no groups: the tables must not keep the groups
   // of the car entered before.
   core::Status s = EmptyTables(db);
@@ -205,7 +205,7 @@ std::int16_t BuildGoodsList(startup::Bxmr& b) {
     }
   }
   if (!s.ok()) {
-    b.host.MsgBox(s.message(), startup::kMbCritical, b.g.gstrTitle);
+    b.host.MsgBox(s.message(), common::kMbCritical, b.g.gstrTitle);
     return -1;
   }
   return 0;

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "main/common/bas_common.h"
+#include "main/common/host.h"
 #include "main/mainscreen/bas_wbxmr01.h"
-#include "main/startup/bas_common.h"
-#include "main/startup/host.h"
 #include "platform/core/clock.h"
 #include "platform/report/engine.h"
 #include "platform/text/vb.h"
@@ -21,7 +21,7 @@ struct PrinterNames {
   std::string driver, device, port;
 };
 
-PrinterNames CurrentPrinter(startup::Bxmr& b) {
+PrinterNames CurrentPrinter(common::Bxmr& b) {
   PrinterNames names;
   if (b.app == nullptr) return names;
   forms::Printer& printer = b.app->Printer();
@@ -34,8 +34,8 @@ PrinterNames CurrentPrinter(startup::Bxmr& b) {
 // Writes the print fields of the first HED_TBL row, adding the row from the vehicle values when
 // the table is empty. `total`: the total label's caption, or none for the goods lists. Returns
 // whether a row was added.
-core::Result<bool> WritePrintFields(startup::Bxmr& b, std::optional<std::string_view> total) {
-  const startup::BxmrState& g = b.g;
+core::Result<bool> WritePrintFields(common::Bxmr& b, std::optional<std::string_view> total) {
+  const common::BxmrState& g = b.g;
   const core::TimePoint now = core::Now();
   const std::string date = text::vb::Format(now, "YYYY/MM/DD");
   const std::string time = text::vb::Left(text::vb::Format(now, "HH:MM"), 5);
@@ -48,8 +48,8 @@ core::Result<bool> WritePrintFields(startup::Bxmr& b, std::optional<std::string_
   if (added) {
     fields = {{"RECID", 1},
               {"COMMENT", g.gstrComment},
-              {"MKRNAME", startup::AnsiLeft(g.gstrMkrName, 20).value_or("")},
-              {"SHANAME", startup::AnsiLeft(g.gstrShaName, 20).value_or("")},
+              {"MKRNAME", common::AnsiLeft(g.gstrMkrName, 20).value_or("")},
+              {"SHANAME", common::AnsiLeft(g.gstrShaName, 20).value_or("")},
               {"HAIKIR", g.gstrHaikir}};
   }
   fields.emplace_back("PDATE", date);
@@ -71,11 +71,11 @@ core::Result<bool> WritePrintFields(startup::Bxmr& b, std::optional<std::string_
 }
 
 // Removes the header row that the print added to the empty table.
-void RemoveAddedHeader(startup::Bxmr& b, bool added) {
+void RemoveAddedHeader(common::Bxmr& b, bool added) {
   if (added) b.g.gdbWork.Execute("DELETE FROM HED_TBL;").IgnoreError();
 }
 
-core::Status SplitNotes(startup::Bxmr& b, const SplitTokkiFn& split) {
+core::Status SplitNotes(common::Bxmr& b, const SplitTokkiFn& split) {
   auto rs = b.g.gdbWork.OpenRecordset("SHO_TBLS", workdb::RecordsetType::kDynaset);
   if (!rs.ok()) return rs.status();
   workdb::Recordset& r = *rs.value();
@@ -93,8 +93,8 @@ core::Status SplitNotes(startup::Bxmr& b, const SplitTokkiFn& split) {
   return core::Status::Ok();
 }
 
-void ShowFailure(startup::Bxmr& b, const core::Status& s) {
-  b.host.MsgBox(s.message(), startup::kMbCritical, b.g.gstrTitle);
+void ShowFailure(common::Bxmr& b, const core::Status& s) {
+  b.host.MsgBox(s.message(), common::kMbCritical, b.g.gstrTitle);
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ std::string GoodsReportTemplate(std::int16_t goods_kind, std::string_view maker_
   }
 }
 
-core::Status RunPrintJob(startup::Bxmr& b, const std::string& template_path) {
+core::Status RunPrintJob(common::Bxmr& b, const std::string& template_path) {
   const PrinterNames printer = CurrentPrinter(b);
   core::Status s = report::PEOpenEngine();
   int job = 0;
@@ -138,7 +138,7 @@ core::Status RunPrintJob(startup::Bxmr& b, const std::string& template_path) {
   return s;
 }
 
-void PrintEstimateReport(startup::Bxmr& b, std::string_view line_count, std::string_view total) {
+void PrintEstimateReport(common::Bxmr& b, std::string_view line_count, std::string_view total) {
   if (text::vb::Val(line_count) == 0) return;
   auto added = WritePrintFields(b, total);
   if (!added.ok()) {
@@ -150,7 +150,7 @@ void PrintEstimateReport(startup::Bxmr& b, std::string_view line_count, std::str
   if (!s.ok()) ShowFailure(b, s);
 }
 
-void PrintGoodsReport(startup::Bxmr& b, const SplitTokkiFn& split) {
+void PrintGoodsReport(common::Bxmr& b, const SplitTokkiFn& split) {
   auto added = WritePrintFields(b, std::nullopt);
   if (!added.ok()) {
     ShowFailure(b, added.status());

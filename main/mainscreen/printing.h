@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/core/status.h"
 #include "platform/workdb/database.h"
 
@@ -30,13 +30,13 @@ using SplitTokkiFn = std::function<core::Status(const std::string& width, const 
 // Prints the estimate (WBEX01.RPT). `line_count` and `total` are the captions of the main
 // window's line-count and total labels: a line count of 0 (or an empty caption) prints nothing
 // and leaves HED_TBL as it is.
-void PrintEstimateReport(startup::Bxmr& b, std::string_view line_count, std::string_view total);
+void PrintEstimateReport(common::Bxmr& b, std::string_view line_count, std::string_view total);
 
 // Prints the candidate goods of the part-number selection by gintGoodsKind and gstrMkrCode
 // (GoodsReportTemplate). The note of every SHO_TBLS row with a non-blank BXMRTOKKI is first
 // spread over its three report columns through `split` (width "85"); an empty `split` leaves the
 // rows as they are.
-void PrintGoodsReport(startup::Bxmr& b, const SplitTokkiFn& split);
+void PrintGoodsReport(common::Bxmr& b, const SplitTokkiFn& split);
 
 // The template of a goods list, with its leading "\": "\CHM.RPT" (kind 2), "\BAT.RPT" (3),
 // "\BLV.RPT" (4); any other kind "\SHOSN.RPT" for the makers identified by chassis number (MA,
@@ -46,7 +46,7 @@ std::string GoodsReportTemplate(std::int16_t goods_kind, std::string_view maker_
 // One print job on `template_path` with every table at this run's work-database copy, on the
 // current printer (empty names when the program has no printer). Stops at the first failure and
 // returns it; the job and the engine are closed in every case.
-core::Status RunPrintJob(startup::Bxmr& b, const std::string& template_path);
+core::Status RunPrintJob(common::Bxmr& b, const std::string& template_path);
 
 }  // namespace mainscreen
 

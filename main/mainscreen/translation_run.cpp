@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "main/common/bas_common.h"
 #include "main/goods/resolvers.h"
-#include "main/startup/bas_common.h"
 #include "platform/text/vb.h"
 #include "platform/workdb/database.h"
 
@@ -16,7 +16,7 @@ void Call(const std::function<void()>& hook) {
 }
 
 // Whether any line is in the translation state `honflg`; a failing query counts as none.
-bool AnyLineIn(startup::Bxmr& b, const char* honflg) {
+bool AnyLineIn(common::Bxmr& b, const char* honflg) {
   auto rs = b.g.gdbWork.OpenRecordset(
       std::string("SELECT * ") + "  FROM WBXMR01" + "  WHERE HONFLG = '" + honflg + "';",
       workdb::RecordsetType::kForwardOnly);
@@ -25,7 +25,7 @@ bool AnyLineIn(startup::Bxmr& b, const char* honflg) {
 
 // Steps after the walk. A failed line does not hold the others back: the lines the run did
 // resolve are offered, reported and shown as after a clean run.
-void AfterTheWalk(startup::Bxmr& b, const TranslationHooks& hooks, std::int16_t walked) {
+void AfterTheWalk(common::Bxmr& b, const TranslationHooks& hooks, std::int16_t walked) {
   if (walked == 2) return;
   if (AnyLineIn(b, "2")) {
     Call(hooks.open_selection);
@@ -51,8 +51,8 @@ void AfterTheWalk(startup::Bxmr& b, const TranslationHooks& hooks, std::int16_t 
 
 }  // namespace
 
-std::int16_t ResolveNewGoodsLines(startup::Bxmr& b, const TranslationHooks& hooks) {
-  startup::BxmrState& g = b.g;
+std::int16_t ResolveNewGoodsLines(common::Bxmr& b, const TranslationHooks& hooks) {
+  common::BxmrState& g = b.g;
   std::int16_t result = 0;
   g.gintSyotbCached = 0;
   g.bxmr32_failure_reported = false;
@@ -93,19 +93,19 @@ std::int16_t ResolveNewGoodsLines(startup::Bxmr& b, const TranslationHooks& hook
   return result;
 }
 
-void Translate(startup::Bxmr& b, const TranslationHooks& hooks) {
-  startup::SetHourglass(b, startup::kPointerHourglass).IgnoreError();
+void Translate(common::Bxmr& b, const TranslationHooks& hooks) {
+  common::SetHourglass(b, common::kPointerHourglass).IgnoreError();
   b.g.gintFromGoodsList = 0;
   AfterTheWalk(b, hooks, ResolveNewGoodsLines(b, hooks));
-  startup::SetHourglass(b, startup::kPointerDefault).IgnoreError();
+  common::SetHourglass(b, common::kPointerDefault).IgnoreError();
 }
 
-void mnuT_Honyaku_Click(startup::Bxmr& b, const TranslationHooks& hooks) {
-  b.host.SetMousePointer(startup::kPointerHourglass);
+void mnuT_Honyaku_Click(common::Bxmr& b, const TranslationHooks& hooks) {
+  b.host.SetMousePointer(common::kPointerHourglass);
   Call(hooks.save_vehicle_header);
   b.g.gintFromGoodsList = 0;
   AfterTheWalk(b, hooks, ResolveNewGoodsLines(b, hooks));
-  b.host.SetMousePointer(startup::kPointerDefault);
+  b.host.SetMousePointer(common::kPointerDefault);
 }
 
 }  // namespace mainscreen

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string_view>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 
 namespace mainscreen {
 
@@ -41,12 +41,12 @@ struct TranslationHooks {
 // "09" batteries, anything else other goods (by car name when gintCarKeyMode is 2). Returns 0
 // when every resolver returned 0, 1 when one failed, 2 when no line was in state '0', -1 after
 // a failure of the walk itself. Refreshes the data through the hook unless nothing was waiting.
-std::int16_t ResolveNewGoodsLines(startup::Bxmr& b, const TranslationHooks& hooks);
+std::int16_t ResolveNewGoodsLines(common::Bxmr& b, const TranslationHooks& hooks);
 
 // The toolbar command "翻訳" (the busy pointer through SetHourglass) and the menu command
 // "翻訳(&T)" / F5 (the pointer set directly; the vehicle header saved first).
-void Translate(startup::Bxmr& b, const TranslationHooks& hooks);
-void mnuT_Honyaku_Click(startup::Bxmr& b, const TranslationHooks& hooks);
+void Translate(common::Bxmr& b, const TranslationHooks& hooks);
+void mnuT_Honyaku_Click(common::Bxmr& b, const TranslationHooks& hooks);
 
 // The message of lines with too many fitting records.
 inline constexpr int kMsgTooManyRecords = 28;

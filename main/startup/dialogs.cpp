@@ -1,6 +1,6 @@
 #include "main/startup/dialogs.h"
 
-#include "main/startup/form_layout.h"
+#include "main/common/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb.h"
 
@@ -11,7 +11,8 @@ constexpr char kGothic[] = "ＭＳ ゴシック";
 
 }  // namespace
 
-frmStartup::frmStartup(forms::Application& app, Bxmr& b) : forms::Form(app, "frmStartup"), b_(b) {
+frmStartup::frmStartup(forms::Application& app, common::Bxmr& b)
+    : forms::Form(app, "frmStartup"), b_(b) {
   SetBorderStyle(forms::kBorderNone);
   Move(0, 0, 6000, 4000);
   auto* picture = Add<forms::Image>("imgStartup");
@@ -19,11 +20,11 @@ frmStartup::frmStartup(forms::Application& app, Bxmr& b) : forms::Form(app, "frm
   picture->SetStretch(true);
   Load = [this] {
     FindAs<forms::Image>("imgStartup")->SetPicture(kStartupPicture);
-    CenterForm(b_, *this);
+    common::CenterForm(b_, *this);
   };
 }
 
-fSetInfo::fSetInfo(forms::Application& app, Bxmr& b) : forms::Form(app, "fSetInfo"), b_(b) {
+fSetInfo::fSetInfo(forms::Application& app, common::Bxmr& b) : forms::Form(app, "fSetInfo"), b_(b) {
   SetCaption("環境設定");
   SetFont(kGothic, 12);
   SetBorderStyle(forms::kBorderFixedDialog);
@@ -47,7 +48,7 @@ fSetInfo::fSetInfo(forms::Application& app, Bxmr& b) : forms::Form(app, "fSetInf
   ok->SetDefault(true);
   ok->Click = [this] { App().Unload(*this).IgnoreError(); };
   Load = [this] { Form_Load(); };
-  Unload = [this](int&) { SaveFormPos(b_, "fSetInfo"); };
+  Unload = [this](int&) { common::SaveFormPos(b_, "fSetInfo"); };
 }
 
 void fSetInfo::Form_Load() {
@@ -60,7 +61,8 @@ void fSetInfo::Form_Load() {
   value(4)->SetCaption(" " + b_.g.gstrSendDir);
 }
 
-frmVersion::frmVersion(forms::Application& app, Bxmr& b) : forms::Form(app, "frmVersion"), b_(b) {
+frmVersion::frmVersion(forms::Application& app, common::Bxmr& b)
+    : forms::Form(app, "frmVersion"), b_(b) {
   SetCaption("バージョン情報");
   SetBorderStyle(forms::kBorderFixedDialog);
   Move(0, 0, 6600, 3600);
@@ -84,18 +86,18 @@ frmVersion::frmVersion(forms::Application& app, Bxmr& b) : forms::Form(app, "frm
     FindAs<forms::Image>("imgVersion")->SetPicture(kStartupPicture);
     FindAs<forms::Label>("Label1")->SetCaption(b_.g.gstrTitle + " Version " + b_.g.gstrVersion);
   };
-  Unload = [this](int&) { SaveFormPos(b_, "frmVersion"); };
+  Unload = [this](int&) { common::SaveFormPos(b_, "frmVersion"); };
 }
 
 template <class Dialog>
-void ShowInfoDialog(Bxmr& b, const char* name) {
+void ShowInfoDialog(common::Bxmr& b, const char* name) {
   core::Result<Dialog*> dialog = b.app->Load<Dialog>(name, b);
   if (!dialog.ok()) return;
-  RestoreFormPos(b, name);
+  common::RestoreFormPos(b, name);
   dialog.value()->Show(forms::kModal).IgnoreError();
 }
 
-template void ShowInfoDialog<fSetInfo>(Bxmr& b, const char* name);
-template void ShowInfoDialog<frmVersion>(Bxmr& b, const char* name);
+template void ShowInfoDialog<fSetInfo>(common::Bxmr& b, const char* name);
+template void ShowInfoDialog<frmVersion>(common::Bxmr& b, const char* name);
 
 }  // namespace startup

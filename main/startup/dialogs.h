@@ -2,7 +2,7 @@
 #ifndef MAIN_STARTUP_DIALOGS_H_
 #define MAIN_STARTUP_DIALOGS_H_
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 
@@ -14,34 +14,34 @@ inline constexpr forms::PictureId kStartupPicture = 13;
 // frmStartup: the start-up picture while the program prepares itself.
 class frmStartup : public forms::Form {
  public:
-  frmStartup(forms::Application& app, Bxmr& b);
+  frmStartup(forms::Application& app, common::Bxmr& b);
 
  private:
-  Bxmr& b_;
+  common::Bxmr& b_;
 };
 
 // fSetInfo "環境設定": what the program runs with, read-only.
 class fSetInfo : public forms::Form {
  public:
-  fSetInfo(forms::Application& app, Bxmr& b);
+  fSetInfo(forms::Application& app, common::Bxmr& b);
 
  private:
   void Form_Load();
-  Bxmr& b_;
+  common::Bxmr& b_;
 };
 
 // frmVersion "バージョン情報".
 class frmVersion : public forms::Form {
  public:
-  frmVersion(forms::Application& app, Bxmr& b);
+  frmVersion(forms::Application& app, common::Bxmr& b);
 
  private:
-  Bxmr& b_;
+  common::Bxmr& b_;
 };
 
 // Opens a dialog as its opener does: load, restore its layout, show modal.
 template <class Dialog>
-void ShowInfoDialog(Bxmr& b, const char* name);
+void ShowInfoDialog(common::Bxmr& b, const char* name);
 
 }  // namespace startup
 

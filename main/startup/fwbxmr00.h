@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 
 namespace startup {
 
@@ -32,19 +32,19 @@ class StartupScreens {
 enum class StartOutcome { kRunning, kEnded };
 
 // The start-up sequence. command_line is the program's arguments joined with single blanks.
-StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_line);
+StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view command_line);
 
 // Reads the settings (and takes this run's work-database slot on its way). False when the
 // program ended inside (no free slot, no template).
-bool ReadSettings(Bxmr& b);
+bool ReadSettings(common::Bxmr& b);
 
 // The chosen catalogue drive ("Q:"), "" when there is none to choose from; nullopt when the
 // program ended with the drive box.
-std::optional<std::string> GetCDDrive(Bxmr& b);
+std::optional<std::string> GetCDDrive(common::Bxmr& b);
 
 // The numbered error box. Codes 1100, 5000 and 5001 end the program after the box (the host's
 // EndProgram); the result then is true.
-bool ShowError(Bxmr& b, int code, std::string_view message);
+bool ShowError(common::Bxmr& b, int code, std::string_view message);
 
 // The settings text of ShowError 1000: "ファイル:" F CR "セクション:" S.
 std::string SettingsText(std::string_view file, std::string_view section);

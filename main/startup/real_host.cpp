@@ -123,21 +123,21 @@ std::string ProcessName(const winapi::ProcessInfo& p) {
 
 }  // namespace
 
-core::Result<std::vector<ProcessEntry>> WinapiHost::Processes() {
-  std::vector<ProcessEntry> out;
+core::Result<std::vector<common::ProcessEntry>> WinapiHost::Processes() {
+  std::vector<common::ProcessEntry> out;
   for (const winapi::ProcessInfo& p : winapi::ListProcesses()) {
     out.push_back({static_cast<std::int32_t>(p.pid), ProcessName(p)});
   }
   return out;
 }
 
-core::Result<std::vector<WindowInfo>> WinapiHost::TopWindows() {
+core::Result<std::vector<common::WindowInfo>> WinapiHost::TopWindows() {
   core::Result<std::vector<winapi::WindowInfo>> listed = windows_->EnumTopWindows();
   if (!listed.ok()) return listed.status();
   const std::vector<winapi::ProcessInfo> processes = winapi::ListProcesses();
-  std::vector<WindowInfo> out;
+  std::vector<common::WindowInfo> out;
   for (const winapi::WindowInfo& w : listed.value()) {
-    WindowInfo info;
+    common::WindowInfo info;
     info.hwnd = w.id;
     info.title = w.title;
     info.class_name = w.class_name;

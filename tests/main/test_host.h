@@ -12,7 +12,7 @@
 #include "main/startup/real_host.h"
 #include "platform/winapi/paths.h"
 
-namespace startup {
+namespace common {
 
 struct Box {
   std::string text;
@@ -50,9 +50,9 @@ class TempRoot {
   std::string dir_;
 };
 
-class TestHost : public WinapiHost {
+class TestHost : public startup::WinapiHost {
  public:
-  explicit TestHost(const winapi::Root& root) : WinapiHost(root) {}
+  explicit TestHost(const winapi::Root& root) : startup::WinapiHost(root) {}
 
   int MsgBox(std::string_view prompt, int style, std::string_view title) override {
     boxes.push_back({std::string(prompt), style, std::string(title)});
@@ -101,6 +101,6 @@ class TestHost : public WinapiHost {
   std::vector<std::uint64_t> iconic, restored, activated;
 };
 
-}  // namespace startup
+}  // namespace common
 
 #endif  // TESTS_MAIN_TEST_HOST_H_

@@ -19,7 +19,7 @@ class DemoTranslationTest : public GoodsTest {
     std::filesystem::copy(std::string(BXMR_GOODS_DEMO_ROOT) + "/Q", tmp_.At("Q"),
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
-    startup::BxmrState& g = b_->g;
+    common::BxmrState& g = b_->g;
     g.gstrMkrCode = "TW";
     g.gstrShaName = "ミライエ";
     g.gstrShakata = "DBA-MRE10";

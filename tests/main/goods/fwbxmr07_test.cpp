@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "platform/core/clock.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
@@ -189,7 +189,7 @@ TEST_F(NotesWindow, ShowNotesOpensTheWindowOrSaysWhy) {
       {Rec<B>({{B::kPARTSNO, "1000010"}, {B::kBXMRBNO, "1111122222"}, {B::kKYUNAME, "Ｈ４"}})});
   Line(1, "030", "1000010", "バルブ", "11111-22222");
   Line(2, "030", "1999999", "バルブ", "11111-22222");
-  startup::WriteVornDirIni(*b_, "fWBxmr07", "top", "720");
+  common::WriteVornDirIni(*b_, "fWBxmr07", "top", "720");
 
   std::string shown;
   double top = 0;

@@ -42,10 +42,10 @@ TEST_F(VehicleFitTest, AttributesPeriodAndChassisRange) {
   struct Case {
     std::string name;
     Fields record;
-    std::function<void(startup::BxmrState&)> vehicle;
+    std::function<void(common::BxmrState&)> vehicle;
     std::int16_t fit;
   };
-  const auto none = [](startup::BxmrState&) {};
+  const auto none = [](common::BxmrState&) {};
   const Case cases[] = {
       {"blank vehicle", {}, none, 0},
       {"engine differs", {}, [](auto& g) { g.gstrEngine = "4QX"; }, 1},
@@ -72,7 +72,7 @@ TEST_F(VehicleFitTest, AttributesPeriodAndChassisRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    startup::BxmrState fresh_vehicle;
+    common::BxmrState fresh_vehicle;
     b_->g.gstrEngine = b_->g.gstrHaikir = b_->g.gstrShakata = b_->g.gstrYearMonth =
         b_->g.gstrVinCode = "";
     c.vehicle(b_->g);

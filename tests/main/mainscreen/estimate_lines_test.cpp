@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <map>
 
+#include "main/common/bas_common.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/bas_common.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
 #include "platform/recmgr/record_buffer.h"
@@ -26,8 +26,8 @@
 namespace mainscreen {
 namespace {
 
+using common::Box;
 using recmgr::PcdnmRecord;
-using startup::Box;
 
 constexpr char kNotFound[] = "該当部品ｺｰﾄﾞは登録されてません。";
 constexpr char kTooMany[] = "検索データが150件を超えます。";
@@ -52,14 +52,14 @@ constexpr Part kCatalogue[] = {
 // Data controls name the work database by its Windows path.
 class MappedRows : public forms::RowSourceProvider {
  public:
-  explicit MappedRows(startup::Host& host) : host_(host) {}
+  explicit MappedRows(common::Host& host) : host_(host) {}
   core::Result<std::unique_ptr<forms::RowSource>> Open(std::string_view database,
                                                        std::string_view source) override {
     return rows_.Open(host_.HostPath(database), source);
   }
 
  private:
-  startup::Host& host_;
+  common::Host& host_;
   workdb::DatabaseRowSourceProvider rows_;
 };
 
@@ -72,12 +72,12 @@ class StandIn : public forms::Form {
   }
 };
 
-class EstimateLines : public startup::Installation {
+class EstimateLines : public common::Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
     std::filesystem::copy_file(tmp_.At("C/VORN/BEX1.MDB"), tmp_.At("C/VORN/BEX_1.MDB"));
-    startup::BxmrState& g = b_->g;
+    common::BxmrState& g = b_->g;
     g.gstrVornDir = "C:\\VORN";
     g.gstrWorkDbName = "\\BEX_1.MDB";
     g.gstrDataDir = "Q:\\BXMR";
@@ -129,7 +129,7 @@ class EstimateLines : public startup::Installation {
   }
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> out;
-    for (const startup::Box& box : host_->boxes) out.push_back(box.text);
+    for (const common::Box& box : host_->boxes) out.push_back(box.text);
     host_->boxes.clear();
     return out;
   }
@@ -189,7 +189,7 @@ TEST_F(EstimateLines, SingleMatchBecomesALineAtOnce) {
   EXPECT_EQ(Rows(kLineColumns), (std::vector<std::string>{"1|1|090|CX10001|オイルフィルタ|3|0"}));
   auto rs = b_->g.gdbWork.OpenRecordset("WBXMR01").value();
   EXPECT_EQ(rs->Text("PARTSNO").value(), "CX10001");
-  EXPECT_EQ(startup::AnsiLen(rs->Text("PTSNAME").value()), 40);
+  EXPECT_EQ(common::AnsiLen(rs->Text("PTSNAME").value()), 40);
   EXPECT_EQ(Box("txtBuCode").Text(), "");
   EXPECT_EQ(Box("txtcount").Text(), "");
   EXPECT_EQ(Caption("lblColCount"), "1");

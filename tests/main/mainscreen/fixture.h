@@ -42,22 +42,22 @@ inline const std::vector<RubetRow>& CatalogueRows() {
 
 class RowsOfMappedDb : public forms::RowSourceProvider {
  public:
-  explicit RowsOfMappedDb(startup::Host& host) : host_(host) {}
+  explicit RowsOfMappedDb(common::Host& host) : host_(host) {}
   core::Result<std::unique_ptr<forms::RowSource>> Open(std::string_view database_name,
                                                        std::string_view record_source) override {
     return rows_.Open(host_.HostPath(database_name), record_source);
   }
 
  private:
-  startup::Host& host_;
+  common::Host& host_;
   workdb::DatabaseRowSourceProvider rows_;
 };
 
-class MainScreen : public startup::Installation {
+class MainScreen : public common::Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
-    startup::BxmrState& g = b_->g;
+    common::BxmrState& g = b_->g;
     g.gstrDataDir = "Q:\\BXMR";
     g.gstrVornDir = "C:\\VORN";
     g.gstrKeyIni = "qrvornky.ini";
@@ -143,7 +143,7 @@ class MainScreen : public startup::Installation {
   // Texts of the boxes shown through the host so far.
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> out;
-    for (const startup::Box& box : host_->boxes) out.push_back(box.text);
+    for (const common::Box& box : host_->boxes) out.push_back(box.text);
     return out;
   }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "main/common/form_layout.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
@@ -169,7 +169,7 @@ TEST_F(Commands, GenuineSearchRestoresColumnWidthsFromTheMenuOnly) {
     auto* grid = saved->FindAs<forms::Grid>("TDBGrid1");
     grid->Column(0).SetWidth(1500);
     grid->Column(1).SetWidth(2500);
-    startup::SaveGridCols(*b_, "fWBxmr20", *grid, "");
+    common::SaveGridCols(*b_, "fWBxmr20", *grid, "");
     ASSERT_TRUE(app_.Unload(*saved).ok());
   }
   auto widths = [this] {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
@@ -382,8 +382,8 @@ TEST_F(MainWindow, CloseQuestion) {
   EXPECT_EQ(headless.MessageBoxes().back().prompt, "BEXMORAを終了しますか？");
   EXPECT_TRUE(window_->IsLoaded());
   EXPECT_FALSE(app_->Ended());
-  EXPECT_NE(startup::ReadVornDirIni(*b_, "fWBxmr01", "top"), "Error");
-  EXPECT_NE(startup::ReadVornDirIni(*b_, "fWBxmr01", "GridColm"), "Error");
+  EXPECT_NE(common::ReadVornDirIni(*b_, "fWBxmr01", "top"), "Error");
+  EXPECT_NE(common::ReadVornDirIni(*b_, "fWBxmr01", "GridColm"), "Error");
   EXPECT_TRUE(tmp_.Exists("C/VORN/BEX_1.MDB"));
 
   driver_->AnswerNextMessageBox(forms::kIdOk);

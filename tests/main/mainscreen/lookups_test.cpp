@@ -149,14 +149,14 @@ TEST_F(Lookups, AFileThatCannotBeOpenedIsReportedAndNeverASuccess) {
   std::string code = "10001";
   EXPECT_EQ(FindPartCode(*b_, code), -1);
   ASSERT_EQ(host_->boxes.size(), 7u);
-  for (const startup::Box& box : host_->boxes) {
+  for (const common::Box& box : host_->boxes) {
     EXPECT_EQ(box.text.rfind("BtrieveError\r", 0), 0u) << box.text;
     EXPECT_EQ(box.style, 16);
   }
 }
 
 TEST_F(Lookups, HeaderTables) {
-  startup::BxmrState& g = b_->g;
+  common::BxmrState& g = b_->g;
   // No vehicle: the header row still exists, with "-" and the comment.
   ASSERT_TRUE(SaveVehicleHeader(*b_, "メモ").ok());
   EXPECT_EQ(RowCount("HED_TBL"), 1);

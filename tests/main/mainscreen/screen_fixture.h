@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/forms/application.h"
 #include "platform/forms/headless_backend.h"
 #include "platform/recmgr/layout.h"
@@ -60,8 +60,8 @@ class ScreenFixture : public ::testing::Test {
     }
     root_ = std::make_unique<winapi::Root>(RootDir());
     root_->set_runtime_dir(RootDir());
-    host_ = std::make_unique<startup::TestHost>(*root_);
-    b_ = std::make_unique<startup::Bxmr>(*host_);
+    host_ = std::make_unique<common::TestHost>(*root_);
+    b_ = std::make_unique<common::Bxmr>(*host_);
     b_->app = &app_;
     backend().SetPrinter(forms::PrinterInfo{"Counter Laser", "laser", "LPT1"});
     auto& g = b_->g;
@@ -128,8 +128,8 @@ class ScreenFixture : public ::testing::Test {
 
   forms::Application app_;
   std::unique_ptr<winapi::Root> root_;
-  std::unique_ptr<startup::TestHost> host_;
-  std::unique_ptr<startup::Bxmr> b_;
+  std::unique_ptr<common::TestHost> host_;
+  std::unique_ptr<common::Bxmr> b_;
   std::shared_ptr<report::RecordingOutput> recording_;
 };
 

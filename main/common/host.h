@@ -4,8 +4,8 @@
 // Paths are Windows paths as the settings write them (C:\USR\VORN\BEX1.MDB); the host resolves
 // them. Texts are UTF-8. The program has one real host (real_host.h) on the platform layers;
 // tests use an in-memory double.
-#ifndef MAIN_STARTUP_HOST_H_
-#define MAIN_STARTUP_HOST_H_
+#ifndef MAIN_COMMON_HOST_H_
+#define MAIN_COMMON_HOST_H_
 
 #include <cstdint>
 #include <optional>
@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "main/startup/bxmr_state.h"
+#include "main/common/bxmr_state.h"
 #include "platform/core/status.h"
 
-namespace startup {
+namespace common {
 
 // One running process: its id and the file name of its program.
 struct ProcessEntry {
@@ -95,6 +95,6 @@ class Host {
   virtual void EndProgram() = 0;
 };
 
-}  // namespace startup
+}  // namespace common
 
-#endif  // MAIN_STARTUP_HOST_H_
+#endif  // MAIN_COMMON_HOST_H_

@@ -5,8 +5,8 @@
 // program start (and afresh by each test), so nothing survives from one run to the next.
 // Strings start empty, numbers at 0, flags false. Integers that the screens keep as 16-bit
 // values are int16_t.
-#ifndef MAIN_STARTUP_BXMR_STATE_H_
-#define MAIN_STARTUP_BXMR_STATE_H_
+#ifndef MAIN_COMMON_BXMR_STATE_H_
+#define MAIN_COMMON_BXMR_STATE_H_
 
 #include <array>
 #include <cstdint>
@@ -21,7 +21,7 @@
 #include "platform/workdb/database.h"
 #include "platform/workdb/lock_file.h"
 
-namespace startup {
+namespace common {
 
 // A position block of the record manager (the manager uses the first 128 bytes).
 using PosBlock = std::array<char, 256>;
@@ -148,6 +148,6 @@ struct BxmrState {
   std::int16_t hourglass_count = 0;
 };
 
-}  // namespace startup
+}  // namespace common
 
-#endif  // MAIN_STARTUP_BXMR_STATE_H_
+#endif  // MAIN_COMMON_BXMR_STATE_H_

@@ -1,11 +1,11 @@
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 
 #include <algorithm>
 
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 
-namespace startup {
+namespace common {
 namespace {
 
 constexpr int kErrInvalidArgument = 5;
@@ -161,4 +161,4 @@ int WriteVornDirIni(Bxmr& b, std::string_view section, std::string_view key,
   return ok ? 1 : 0;
 }
 
-}  // namespace startup
+}  // namespace common

@@ -1,10 +1,10 @@
 // Byte-counted text, the position search, the busy pointer and the goods-number kinds.
 #include <gtest/gtest.h>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "tests/main/test_host.h"
 
-namespace startup {
+namespace common {
 namespace {
 
 TEST(AnsiText, LengthCountsShiftJisBytes) {
@@ -111,4 +111,4 @@ TEST(ClassifyBxmrNo, Kinds) {
 }
 
 }  // namespace
-}  // namespace startup
+}  // namespace common

@@ -1,11 +1,11 @@
-#include "main/startup/form_layout.h"
+#include "main/common/form_layout.h"
 
 #include <cmath>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "platform/text/vb.h"
 
-namespace startup {
+namespace common {
 namespace {
 
 forms::Form* Loaded(Bxmr& b, std::string_view name) {
@@ -98,4 +98,4 @@ bool IsNotMinimized(const forms::Form& form) {
   return form.WindowState() != forms::kWindowMinimized;
 }
 
-}  // namespace startup
+}  // namespace common

@@ -1,12 +1,12 @@
 // The running program: its state and its host, handed to every procedure of the program.
-#ifndef MAIN_STARTUP_BXMR_H_
-#define MAIN_STARTUP_BXMR_H_
+#ifndef MAIN_COMMON_BXMR_H_
+#define MAIN_COMMON_BXMR_H_
 
-#include "main/startup/bxmr_state.h"
-#include "main/startup/host.h"
+#include "main/common/bxmr_state.h"
+#include "main/common/host.h"
 #include "platform/forms/application.h"
 
-namespace startup {
+namespace common {
 
 // The start token: the whole command line when the send class demands it, and the argument
 // with which the catalogue program is started.
@@ -26,6 +26,6 @@ struct Bxmr {
   forms::Application* app = nullptr;
 };
 
-}  // namespace startup
+}  // namespace common
 
-#endif  // MAIN_STARTUP_BXMR_H_
+#endif  // MAIN_COMMON_BXMR_H_
