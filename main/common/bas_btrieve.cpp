@@ -59,7 +59,7 @@ std::string BtrieveStatusText(std::int16_t status) {
 }
 
 void ShowBtrieveError(Bxmr& b, std::int16_t status) {
-  b.host.MsgBox("BtrieveError\r" + BtrieveStatusText(status), kMbCritical, b.g.gstrTitle);
+  b.host.MsgBox("BtrieveError\r" + BtrieveStatusText(status), forms::kMbCritical, b.g.gstrTitle);
 }
 
 std::string CatalogPath(const Bxmr& b, std::string_view file_name) {

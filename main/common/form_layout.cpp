@@ -88,10 +88,10 @@ void RestoreGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::str
 }
 
 void CenterForm(Bxmr& b, forms::Form& form) {
-  SetHourglass(b, kPointerHourglass).IgnoreError();
+  SetHourglass(b, forms::kPointerHourglass).IgnoreError();
   form.SetTop(b.app->Screen().Height() / 2 - form.Height() / 2);
   form.SetLeft(b.app->Screen().Width() / 2 - form.Width() / 2);
-  SetHourglass(b, kPointerDefault).IgnoreError();
+  SetHourglass(b, forms::kPointerDefault).IgnoreError();
 }
 
 bool IsNotMinimized(const forms::Form& form) {

@@ -15,6 +15,7 @@
 
 #include "main/common/bxmr_state.h"
 #include "platform/core/status.h"
+#include "platform/forms/types.h"
 
 namespace common {
 
@@ -23,20 +24,6 @@ struct ProcessEntry {
   std::int32_t pid = 0;
   std::string exe;
 };
-
-// Message-box styles and answers used by the program.
-inline constexpr int kMbOk = 0;
-inline constexpr int kMbOkCancel = 1;
-inline constexpr int kMbCritical = 16;
-inline constexpr int kMbQuestion = 32;
-inline constexpr int kMbExclamation = 48;
-inline constexpr int kMbInformation = 64;
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-
-// Mouse pointer shapes.
-inline constexpr int kPointerDefault = 0;
-inline constexpr int kPointerHourglass = 11;
 
 class Host {
  public:
@@ -72,7 +59,7 @@ class Host {
   // The host path of a Windows path, for the layers that open files themselves.
   virtual std::string HostPath(std::string_view path) = 0;
 
-  // A message box; returns the answer (kIdOk, kIdCancel …).
+  // A message box (style and answer: the forms layer's kMb… and kId… values).
   virtual int MsgBox(std::string_view prompt, int style, std::string_view title) = 0;
   // Lets pending window messages run once.
   virtual void DoEvents() = 0;

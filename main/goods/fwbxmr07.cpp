@@ -149,14 +149,14 @@ void fWBxmr07::PrintTokki() {
   if (failed.ok()) return;
   // A failed print still ends the job, so that the next print starts a document of its own.
   printer.EndDoc().IgnoreError();
-  b_.host.MsgBox(kNotesPrintFailedText, common::kMbExclamation, b_.g.gstrTitle);
+  b_.host.MsgBox(kNotesPrintFailedText, forms::kMbExclamation, b_.g.gstrTitle);
 }
 
 void ShowNotes(common::Bxmr& b, std::int16_t cid) {
   b.g.gintCurCid = cid;
   core::Status built = MakeTokki(b, cid);
   if (!built.ok()) {
-    b.host.MsgBox(kNotesNotBuiltText, common::kMbExclamation, b.g.gstrTitle);
+    b.host.MsgBox(kNotesNotBuiltText, forms::kMbExclamation, b.g.gstrTitle);
     return;
   }
   core::Result<fWBxmr07*> window = b.app->Load<fWBxmr07>("fWBxmr07", b);

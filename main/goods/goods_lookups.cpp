@@ -53,7 +53,7 @@ std::int16_t FindJunBno(common::Bxmr& b, std::string_view maker_code, std::strin
 }
 
 void ShowFailure(common::Bxmr& b, const core::Status& failure) {
-  b.host.MsgBox(failure.message(), common::kMbCritical, b.g.gstrTitle);
+  b.host.MsgBox(failure.message(), forms::kMbCritical, b.g.gstrTitle);
 }
 
 }  // namespace goods

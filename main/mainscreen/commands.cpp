@@ -16,11 +16,11 @@ std::string CatalogProgramPath(const common::Bxmr& b) {
 void StartCatalog(common::Bxmr& b) {
   const std::string path = CatalogProgramPath(b);
   if (b.host.Dir(path).empty()) {
-    b.host.MsgBox(path + "ファイルが見つかりません。", common::kMbExclamation, b.g.gstrTitle);
+    b.host.MsgBox(path + "ファイルが見つかりません。", forms::kMbExclamation, b.g.gstrTitle);
     return;
   }
   if (!startup::ActivateOrStartCatalog(b, path)) {
-    b.host.MsgBox(path + "の起動が出来ませんでした。", common::kMbExclamation, b.g.gstrTitle);
+    b.host.MsgBox(path + "の起動が出来ませんでした。", forms::kMbExclamation, b.g.gstrTitle);
   }
 }
 

@@ -267,7 +267,7 @@ void fWBxmr01::Form_Load() {
   BuildToolbar();
   SetVehicleEntryState(false);
   SetWindowState(forms::kWindowNormal);
-  common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
+  common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
   auto* grid = FindAs<forms::Grid>("TDBGrid1");
   grid->Column(1).SetBackColor(0xFFFFC0);
   grid->Column(1).SetForeColor(0xFF0000);
@@ -430,7 +430,7 @@ void fWBxmr01::ClearWork() {
 void fWBxmr01::ClearAll() { ClearScreen(false); }
 
 void fWBxmr01::ClearScreen(bool show_vin_box) {
-  common::SetHourglass(b_, common::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
   b_.g.gintCarKeyMode = 0;
   UnloadSubForms(b_);
   ClearWork();
@@ -443,7 +443,7 @@ void fWBxmr01::ClearScreen(bool show_vin_box) {
   Find("txtRuibetu1")->SetFocus().IgnoreError();
   Find("cmdKakutei")->SetEnabled(true);
   Find("mnuSENTAKU")->SetVisible(false);
-  common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
+  common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
 }
 
 void fWBxmr01::Form_Activate() {

@@ -191,7 +191,7 @@ void fWBxmr01::cmbMaker_DropDown() {
 }
 
 void fWBxmr01::cmbMaker_Click() {
-  common::SetHourglass(b_, common::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
   b_.g.gintCarKeyMode = 2;
   SetEntryState(2);
   b_.g.gstrMkrCode = Right(FindAs<forms::ComboBox>("cmbMaker")->Text(), 2);
@@ -213,11 +213,11 @@ void fWBxmr01::cmbMaker_Click() {
     }
   }
   b_.g.gstrHaikir = FindAs<forms::ComboBox>("cmbCarCapa")->Text();
-  common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
+  common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
 }
 
 void fWBxmr01::lstCarName_Click() {
-  common::SetHourglass(b_, common::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
   auto* names = FindAs<forms::ComboBox>("lstCarName");
   auto* car_label = FindAs<forms::Label>("lblCarName");
   car_label->SetCaption(text::vb::Left(names->Text(), 20));
@@ -252,7 +252,7 @@ void fWBxmr01::lstCarName_Click() {
   Find("cmbMaker")->SetVisible(false);
   Find("lblMaker")->SetVisible(true);
   SetVehicleEntryState(true);
-  common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
+  common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
 }
 
 // --- year-month
@@ -410,9 +410,9 @@ void fWBxmr01::Kakutei() {
 }
 
 int fWBxmr01::SearchByType() {
-  common::SetHourglass(b_, common::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
   auto done = [this](int result) {
-    common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
+    common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
     return result;
   };
   auto focus_if_visible = [this](const char* name) {
@@ -425,7 +425,7 @@ int fWBxmr01::SearchByType() {
     } else {
       b_.g.gintVehicleHits = 0;
     }
-    common::SetHourglass(b_, common::kPointerDefault).IgnoreError();
+    common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
   };
   // 0: go on; 1: ended with the model choice; 2: no model left (message 12).
   auto by_hits = [this](bool classification) {

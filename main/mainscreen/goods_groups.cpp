@@ -205,7 +205,7 @@ std::int16_t BuildGoodsList(common::Bxmr& b) {
     }
   }
   if (!s.ok()) {
-    b.host.MsgBox(s.message(), common::kMbCritical, b.g.gstrTitle);
+    b.host.MsgBox(s.message(), forms::kMbCritical, b.g.gstrTitle);
     return -1;
   }
   return 0;

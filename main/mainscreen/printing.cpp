@@ -94,7 +94,7 @@ core::Status SplitNotes(common::Bxmr& b, const SplitTokkiFn& split) {
 }
 
 void ShowFailure(common::Bxmr& b, const core::Status& s) {
-  b.host.MsgBox(s.message(), common::kMbCritical, b.g.gstrTitle);
+  b.host.MsgBox(s.message(), forms::kMbCritical, b.g.gstrTitle);
 }
 
 }  // namespace

@@ -94,18 +94,18 @@ std::int16_t ResolveNewGoodsLines(common::Bxmr& b, const TranslationHooks& hooks
 }
 
 void Translate(common::Bxmr& b, const TranslationHooks& hooks) {
-  common::SetHourglass(b, common::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
   b.g.gintFromGoodsList = 0;
   AfterTheWalk(b, hooks, ResolveNewGoodsLines(b, hooks));
-  common::SetHourglass(b, common::kPointerDefault).IgnoreError();
+  common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
 }
 
 void mnuT_Honyaku_Click(common::Bxmr& b, const TranslationHooks& hooks) {
-  b.host.SetMousePointer(common::kPointerHourglass);
+  b.host.SetMousePointer(forms::kPointerHourglass);
   Call(hooks.save_vehicle_header);
   b.g.gintFromGoodsList = 0;
   AfterTheWalk(b, hooks, ResolveNewGoodsLines(b, hooks));
-  b.host.SetMousePointer(common::kPointerDefault);
+  b.host.SetMousePointer(forms::kPointerDefault);
 }
 
 }  // namespace mainscreen

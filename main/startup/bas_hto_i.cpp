@@ -72,7 +72,7 @@ bool IsHarrowMode(common::Bxmr& b) {
 void ProcessUoeCheck(common::Bxmr& b) {
   core::Result<std::vector<common::ProcessEntry>> all = b.host.Processes();
   if (!all.ok() || all.value().empty()) {
-    b.host.MsgBox("失敗", common::kMbInformation, "確認");
+    b.host.MsgBox("失敗", forms::kMbInformation, "確認");
     return;
   }
   bool running = false;
@@ -89,7 +89,7 @@ void ProcessUoeCheck(common::Bxmr& b) {
   path += EndsWith(text::vb::Trim(path), "\\") ? "UOE\\" : "\\UOE\\";
   path += "UOE.EXE";
   core::Status started = b.host.StartProgram({path});
-  if (!started.ok()) b.host.MsgBox(started.message(), common::kMbCritical, "ProcessUoeCheck");
+  if (!started.ok()) b.host.MsgBox(started.message(), forms::kMbCritical, "ProcessUoeCheck");
 }
 
 int EnumTopWindows(common::Bxmr& b) {

@@ -88,7 +88,7 @@ bool ShowError(common::Bxmr& b, int code, std::string_view message) {
     default:
       return false;
   }
-  b.host.MsgBox(box, common::kMbCritical, common::kFixedTitle);
+  b.host.MsgBox(box, forms::kMbCritical, common::kFixedTitle);
   if (ends) b.host.EndProgram();
   return ends;
 }
@@ -166,7 +166,7 @@ std::optional<std::string> GetCDDrive(common::Bxmr& b) {
   }
   if (!chosen || drives[*chosen].empty()) {
     b.host.MsgBox("ＣＤＲＯＭドライブを確定できません" + std::string(kCr) + "終了します",
-                  common::kMbCritical, common::kFixedTitle);
+                  forms::kMbCritical, common::kFixedTitle);
     return std::nullopt;
   }
   return drives[*chosen];
@@ -228,7 +228,7 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
   // beside others sees this one.
   const bool previous = b.host.PreviousInstance();
   if (g.gintMultiScreen == 0 && previous) {
-    b.host.MsgBox("ＢＸＭＲＷＩＮが既に起動しています。", common::kMbExclamation,
+    b.host.MsgBox("ＢＸＭＲＷＩＮが既に起動しています。", forms::kMbExclamation,
                   common::kFixedTitle);
     return StartOutcome::kEnded;
   }
@@ -236,7 +236,7 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
   // 6. Start-up window.
   screens.ShowStartupWindow();
   b.host.DoEvents();
-  common::SetHourglass(b, common::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
 
   // 7. Catalogue directory.
   std::optional<std::string> drive = GetCDDrive(b);
@@ -259,7 +259,7 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
     b.host.MsgBox("[ファイル・オープン]" + std::string(kCr) +
                       "ＣＤ－ＲＯＭドライブを確認してください" + kCr +
                       "Code= " + std::to_string(status),
-                  common::kMbCritical, common::kFixedTitle);
+                  forms::kMbCritical, common::kFixedTitle);
     std::string none;
     std::int32_t zero = 0;
     g.btr->Call(recmgr::kOpStop, g.gbytPosBlock, g.gudtMkrnm.span(), zero, none, 0, 0);
@@ -270,7 +270,7 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
   if (status != 0) {
     b.host.MsgBox("[ファイル・クロース]" + std::string(kCr) + "予測できないエラーが発生しました" +
                       kCr + "終了しますCode= " + std::to_string(status),
-                  common::kMbCritical, common::kFixedTitle);
+                  forms::kMbCritical, common::kFixedTitle);
     std::string none;
     std::int32_t zero = 0;
     g.btr->Call(recmgr::kOpStop, g.gbytPosBlock, g.gudtMkrnm.span(), zero, none, 0, 0);

@@ -19,7 +19,7 @@ std::string InVornDir(const common::Bxmr& b, const std::string& name) {
 }
 
 void CannotOpenCopy(common::Bxmr& b, const std::string& path) {
-  b.host.MsgBox("作業データベースを開けません。" + std::string(kCr) + path, common::kMbCritical,
+  b.host.MsgBox("作業データベースを開けません。" + std::string(kCr) + path, forms::kMbCritical,
                 common::kFixedTitle);
   b.host.EndProgram();
 }
@@ -46,7 +46,7 @@ std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
     if (!lock.ok()) continue;
     if (!b.host.Dir(SlotPath(b, n, ".MDB")).empty()) {
       // Free, but its left-over could not be deleted.
-      b.host.MsgBox("ファイルを削除できません。", common::kMbCritical, common::kFixedTitle);
+      b.host.MsgBox("ファイルを削除できません。", forms::kMbCritical, common::kFixedTitle);
       lock.value().Release();
       continue;
     }
@@ -55,8 +55,8 @@ std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
   }
   // 3. Every slot in use.
   if (slot == 0) {
-    b.host.MsgBox("VORNのディレクトリの「*.MDB」のファイルを削除してください。",
-                  common::kMbCritical, common::kFixedTitle);
+    b.host.MsgBox("VORNのディレクトリの「*.MDB」のファイルを削除してください。", forms::kMbCritical,
+                  common::kFixedTitle);
     b.host.EndProgram();
     return std::nullopt;
   }
@@ -70,7 +70,7 @@ std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
   const std::string templ = InVornDir(b, "BEX1.MDB");
   if (b.host.Dir(templ).empty()) {
     b.host.MsgBox("作業データベースのひな形がありません。" + std::string(kCr) + templ,
-                  common::kMbCritical, common::kFixedTitle);
+                  forms::kMbCritical, common::kFixedTitle);
     g.slot_lock.Release();
     b.host.EndProgram();
     return std::nullopt;

@@ -41,7 +41,7 @@ TEST_F(Startup, ShowsTheMainWindowOnAGoodInstallation) {
   EXPECT_TRUE(b_->g.gdbWork.IsOpen());
   EXPECT_EQ(b_->g.gstrTableNames[5], "SELSHO_TBL");
   EXPECT_EQ(b_->g.gudtRubet.Get(recmgr::RubetRecord::kSAIYOU), "      ");
-  EXPECT_EQ(host_->pointer, common::kPointerHourglass);  // the main window's Load restores it
+  EXPECT_EQ(host_->pointer, forms::kPointerHourglass);  // the main window's Load restores it
   EXPECT_EQ(host_->do_events, 1);
   EXPECT_FALSE(b_->g.gblnHandOver);
 }

@@ -56,7 +56,7 @@ class TestHost : public startup::WinapiHost {
 
   int MsgBox(std::string_view prompt, int style, std::string_view title) override {
     boxes.push_back({std::string(prompt), style, std::string(title)});
-    if (answers.empty()) return kIdOk;
+    if (answers.empty()) return forms::kIdOk;
     int a = answers.front();
     answers.pop_front();
     return a;

@@ -176,7 +176,7 @@ TEST_F(BulbResolverTest, FailureWhileWritingRollsTheLineBack) {
   EXPECT_EQ(line.at("BXMRBNO"), "<null>");
   EXPECT_TRUE(Notes().empty());
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].style, common::kMbCritical);
+  EXPECT_EQ(Boxes()[0].style, forms::kMbCritical);
   EXPECT_EQ(Boxes()[0].text.find("BtrieveError"), std::string::npos);
   EXPECT_EQ(Boxes()[0].title, "BEXMORA for Windows [1]");
 }

@@ -141,7 +141,7 @@ TEST_F(TranslationRunTest, CommandsAfterTheWalk) {
       mainscreen::Translate(*b_, window_.Hooks());
     }
     EXPECT_EQ(window_.calls, c.calls);
-    EXPECT_EQ(host_->pointer, common::kPointerDefault);
+    EXPECT_EQ(host_->pointer, forms::kPointerDefault);
   }
 }
 
