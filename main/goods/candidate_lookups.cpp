@@ -1,7 +1,8 @@
 #include "main/goods/candidate_lookups.h"
 
 #include "main/common/bas_btrieve.h"
-#include "main/goods/goods_lookups.h"
+#include "main/common/goods_number.h"
+#include "main/goods/goods_records.h"
 
 namespace goods {
 

@@ -5,8 +5,8 @@
 
 #include "main/common/bas_common.h"
 #include "main/common/form_layout.h"
+#include "main/common/goods_number.h"
 #include "main/goods/candidate_lookups.h"
-#include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/notes.h"
 #include "main/goods/resolvers.h"
@@ -41,7 +41,7 @@ std::vector<std::string> TextLines(const std::string& text) {
 std::string ShownPartNumber(const std::string& number) {
   const std::string t = text::vb::Trim(number);
   if (common::ClassifyBxmrNo(t) == 0 && text::vb::Len(t) < 10) return "";
-  return DisplayBxmrNo(number);
+  return common::DisplayBxmrNo(number);
 }
 
 }  // namespace

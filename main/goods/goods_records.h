@@ -15,10 +15,18 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bxmr.h"
+#include "platform/core/status.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/record_buffer.h"
 
 namespace goods {
+
+// The goods-number text of a part code without goods.
+inline constexpr char kNoGoods[] = "該当部番ナシ";
+
+// The box of a trapped failure of the goods procedures: the failure's own text, critical icon,
+// title gstrTitle.
+void ShowFailure(common::Bxmr& b, const core::Status& failure);
 
 // Width of the part code in the goods files' keys.
 inline constexpr std::size_t kPartKeyWidth = 7;

@@ -6,9 +6,9 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
+#include "main/common/goods_number.h"
 #include "main/goods/candidate_lookups.h"
 #include "main/goods/candidates.h"
-#include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/notes_text.h"
 #include "main/goods/resolvers.h"
@@ -51,7 +51,7 @@ Compared BulbCompared(const Bxmr& b) {
   const auto& r = b.g.gudtBlv01;
   const std::string rating = FormatBulbRating(r.Get(Blv01Record::kVOLT), r.Get(Blv01Record::kWATT1),
                                               r.Get(Blv01Record::kWATT2));
-  return {{"BXMRBNO", DisplayBxmrNo(r.Get(Blv01Record::kBXMRBNO))},
+  return {{"BXMRBNO", common::DisplayBxmrNo(r.Get(Blv01Record::kBXMRBNO))},
           {"KYUNAME", Cut(r.Get(Blv01Record::kKYUNAME), 20)},
           {"YOUTO", Cut(r.Get(Blv01Record::kYOUTO), 30)},
           {"ILSTNO", Cut(r.Get(Blv01Record::kILSTNO), 2)},
@@ -64,7 +64,7 @@ Compared BulbCompared(const Bxmr& b) {
 
 Compared ChemicalCompared(const Bxmr& b) {
   const auto& r = b.g.gudtChm01;
-  return {{"BXMRBNO", DisplayBxmrNo(r.Get(Chm01Record::kBXMRBNO))},
+  return {{"BXMRBNO", common::DisplayBxmrNo(r.Get(Chm01Record::kBXMRBNO))},
           {"NISUGATA", Cut(r.Get(Chm01Record::kNISUGATA), 20)},
           {"JUNBNO", r.Get(Chm01Record::kJUNBNO)},
           {"KONTANI", r.Get(Chm01Record::kKONTANI)},
@@ -73,7 +73,7 @@ Compared ChemicalCompared(const Bxmr& b) {
 
 Compared BatteryCompared(const Bxmr& b) {
   const auto& r = b.g.gudtBat01;
-  return {{"BXMRBNO", DisplayBxmrNo(r.Get(Bat01Record::kBXMRBNO))},
+  return {{"BXMRBNO", common::DisplayBxmrNo(r.Get(Bat01Record::kBXMRBNO))},
           {"JISKATA", r.Get(Bat01Record::kJISKATA)},
           {"TOKKI", Cut(r.Get(Bat01Record::kTOKKI), 60)}};
 }

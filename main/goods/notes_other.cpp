@@ -4,8 +4,8 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
+#include "main/common/goods_number.h"
 #include "main/goods/candidate_lookups.h"
-#include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/notes.h"
 #include "main/goods/notes_text.h"
@@ -157,8 +157,8 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
     if (!Belongs(b, parts_no, catalogue_no)) continue;
     if (!fits(1, true)) continue;
     std::vector<Value> values = {rec.Get(SyotbRecord::kPARTSNO),
-                                 DisplayBxmrNo(rec.Get(SyotbRecord::kBXMRBNO)), From(b), To(b),
-                                 rec.Get(SyotbRecord::kJUNBNO)};
+                                 common::DisplayBxmrNo(rec.Get(SyotbRecord::kBXMRBNO)), From(b),
+                                 To(b), rec.Get(SyotbRecord::kJUNBNO)};
     std::string sql =
         "SELECT RECID FROM SHO_TBL WHERE PARTSNO = ? AND BXMRBNO = ? AND SAIYOU = ? AND "
         "HAISHI = ? AND JUNBNO = ?";

@@ -117,19 +117,19 @@ core::Status WriteResolvedLine(
 }
 
 void SetGoodsNumberColumns(common::Bxmr& b, FieldWriter& w, const std::string& stored_number) {
-  w.Set("BXMRBNO", DisplayBxmrNo(stored_number));
-  w.Set("SHIFLG", FindInSihan(b, stored_number) == 0 ? "1" : " ");
+  w.Set("BXMRBNO", common::DisplayBxmrNo(stored_number));
+  w.Set("SHIFLG", common::FindInSihan(b, stored_number) == 0 ? "1" : " ");
   if (common::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
 }
 
 void SetAltColumns(FieldWriter& w, const std::string& stored_alt) {
-  const std::string alt = DisplayBxmrNo(stored_alt);
+  const std::string alt = common::DisplayBxmrNo(stored_alt);
   w.Set("ALTBNO", alt);
   w.Set("ALTBNOFLG", vb::Trim(alt).empty() ? "" : "1");
 }
 
 std::string GenuineNumber(common::Bxmr& b, const std::string& stored_number) {
-  if (FindJunBno(b, b.g.gstrMkrCode, stored_number) == 0) {
+  if (common::FindJunBno(b, b.g.gstrMkrCode, stored_number) == 0) {
     return b.g.gudtBlv02.Get(recmgr::Blv02Record::kJUNBNO);
   }
   return std::string(20, ' ');

@@ -18,7 +18,7 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bxmr.h"
-#include "main/goods/goods_lookups.h"
+#include "main/common/goods_number.h"
 #include "main/goods/goods_records.h"
 #include "platform/core/status.h"
 #include "platform/text/vb.h"

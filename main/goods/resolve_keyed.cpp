@@ -54,7 +54,7 @@ const KeyedKind<Blv01Record>& BulbKind() {
       [](common::Bxmr& b, FieldWriter& w, const RecordBuffer<Blv01Record>& r) {
         using R = Blv01Record;
         const std::string number = r.Get(R::kBXMRBNO);
-        w.Set("BXMRBNO", DisplayBxmrNo(number))
+        w.Set("BXMRBNO", common::DisplayBxmrNo(number))
             .Set("JUNBNO", GenuineNumber(b, number))
             .Set("KYUNAME", r.Get(R::kKYUNAME))
             .Set("YOUTO", r.Get(R::kYOUTO))
@@ -101,7 +101,8 @@ const KeyedKind<Bat01Record>& BatteryKind() {
       },
       [](common::Bxmr&, FieldWriter& w, const RecordBuffer<Bat01Record>& r) {
         using R = Bat01Record;
-        w.Set("BXMRBNO", DisplayBxmrNo(r.Get(R::kBXMRBNO))).Set("JISKATA", r.Get(R::kJISKATA));
+        w.Set("BXMRBNO", common::DisplayBxmrNo(r.Get(R::kBXMRBNO)))
+            .Set("JISKATA", r.Get(R::kJISKATA));
         if (const std::string side = Side(r); !side.empty()) w.Set("RLSEL", side);
         w.Set("TOKKI", r.Get(R::kTOKKI));
       }};
@@ -138,7 +139,7 @@ const KeyedKind<Chm01Record>& ChemicalKind() {
       },
       [](common::Bxmr&, FieldWriter& w, const RecordBuffer<Chm01Record>& r) {
         using R = Chm01Record;
-        w.Set("BXMRBNO", DisplayBxmrNo(r.Get(R::kBXMRBNO)))
+        w.Set("BXMRBNO", common::DisplayBxmrNo(r.Get(R::kBXMRBNO)))
             .Set("JUNBNO", r.Get(R::kJUNBNO))
             .Set("MKRNAME", r.Get(R::kMKRNAME))
             .Set("NISUGATA", r.Get(R::kNISUGATA))

@@ -29,9 +29,9 @@ struct LineValues {
 // makes the call's result -1, the line keeping the record's values.
 LineValues Values(common::Bxmr& b, const Buffer& r, double quantity, std::int16_t& result) {
   LineValues v;
-  v.display_number = DisplayBxmrNo(r.Get(R::kBXMRBNO));
+  v.display_number = common::DisplayBxmrNo(r.Get(R::kBXMRBNO));
   v.bxmrbno = v.display_number;
-  v.altbno = DisplayBxmrNo(r.Get(R::kALTBNO));
+  v.altbno = common::DisplayBxmrNo(r.Get(R::kALTBNO));
   v.altbnoflg = vb::Trim(v.altbno).empty() ? "" : "1";
   v.soubetu = r.Get(R::kSOUBETU);
   const double price = PriceValue(r.Raw(R::kPRICE));
@@ -48,7 +48,7 @@ LineValues Values(common::Bxmr& b, const Buffer& r, double quantity, std::int16_
   }
   if (status.value() != 0) return v;
   v.altbno = "(" + v.display_number + ")";
-  v.bxmrbno = DisplayBxmrNo(common::AnsiLeft(answer, 12).value_or(""));
+  v.bxmrbno = common::DisplayBxmrNo(common::AnsiLeft(answer, 12).value_or(""));
   v.soubetu = common::AnsiMid(answer, 14, 1).value_or("");
   const double current = vb::Val(common::AnsiMid(answer, 15, 7).value_or(""));
   v.subcalc = current * quantity;
@@ -181,7 +181,7 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
         FieldWriter w(rs);
         w.Set("PARTSNO", r.Get(R::kPARTSNO)).Set("SHOCODE", r.Get(R::kSHOCODE));
         w.Set("BXMRBNO", v.bxmrbno);
-        w.Set("SHIFLG", FindInSihan(b, stored_number) == 0 ? "1" : " ");
+        w.Set("SHIFLG", common::FindInSihan(b, stored_number) == 0 ? "1" : " ");
         if (common::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
         w.Set("HANFLG", r.Get(R::kHANEXT) == "000" ? " " : "1")
             .Set("JUNBNO", r.Get(R::kJUNBNO))

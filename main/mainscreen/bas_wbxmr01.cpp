@@ -29,42 +29,6 @@ using text::vb::Trim;
 constexpr std::int16_t kKeyNotFound = 4;
 constexpr std::int16_t kEndOfFile = 9;
 
-struct Message {
-  const char* text;
-  int style;
-};
-constexpr std::array<Message, 29> kMessages{{
-    {"年月の範囲外です。", 48},
-    {"検索データが未入力です。", 48},
-    {"Ｎｏ選択が未入力です。", 48},
-    {"データが存在しません。", 48},
-    {"部品コードが未入力です。", 48},
-    {"部品ｺｰﾄﾞは５桁以上です。", 48},
-    {"入力型式の入力が不正です。", 48},
-    {"摘要合計が10,000,000円を超えています。", 48},
-    {"対象データがありません。", 48},
-    {"範囲外が選択されました。", 48},
-    {"該当類別型式は登録されてません。", 48},
-    {"該当車種型式は登録されてません。", 48},
-    {"該当部品ｺｰﾄﾞは登録されてません。", 48},
-    {"検索データが150件を超えます。", 48},
-    {"商品を指定して下さい。", 48},
-    {"部品コードの上書きは出来ません。", 48},
-    {"純正部番を設定してください。", 48},
-    {"当該純正部番は登録されてません。", 48},
-    {"商品の選択をして下さい。", 48},
-    {"恐れ入りますが類別・車種型式入力又は、ＫＥＹ車名の選択を願います。", 48},
-    {"排気量の該当データが見つかりません。 Code=1", 16},
-    {"表示されていないデータがあります。\rご注意ください", 48},
-    {"絞り込み条件を選択して下さい。", 48},
-    {"[選択部番一覧]作業ファイルが作成できませんでした。", 16},
-    {"車体番号は６桁か７桁を入力して下さい", 48},
-    {"絞り込み条件を指定してください", 48},
-    {"入力した車体番号は範囲外です。", 48},
-    {"１００件以上存在します。年月または車体番号を入力して検索し直して下さい。", 48},
-    {"絵目次関連のファイルが不正です。", 48},
-}};
-
 // The reader's trapped failure: no record manager to call.
 bool Trapped(Bxmr& b) {
   if (b.g.btr) return false;
@@ -159,75 +123,6 @@ void SetSharedColumns(Bxmr& b, workdb::Recordset& rs, std::string_view maker_cod
 }
 
 }  // namespace
-
-bool MessageText(int code, std::string& text, int& style) {
-  if (code < 1 || code > static_cast<int>(kMessages.size())) return false;
-  text = kMessages[code - 1].text;
-  style = kMessages[code - 1].style;
-  return true;
-}
-
-void ShowMessage(Bxmr& b, int code) {
-  std::string text;
-  int style = 0;
-  if (!MessageText(code, text, style)) return;
-  b.host.MsgBox(text, style, b.g.gstrTitle);
-}
-
-void FormatBxmrNo(std::string& number, std::string& result) {
-  const std::string t = Trim(number);
-  if (common::ClassifyBxmrNo(t) != 0) {
-    result = t;
-    return;
-  }
-  const std::size_t n = Len(t);
-  if (n < 10) {
-    result = t;
-    return;
-  }
-  if (n == 10) {
-    result = Left(t, 5) + "-" + Mid(t, 6, 5);
-    return;
-  }
-  if (n == 11) number = t + " ";
-  const std::string& tail = n == 11 ? number : t;
-  result = Left(t, 5) + "-" + Mid(t, 6, 5) + "-" + Right(tail, 2);
-}
-
-std::string QuoteSql(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out;
-}
-
-std::int16_t FindInSihan(Bxmr& b, std::string_view goods_number) {
-  if (Trapped(b)) return -1;
-  auto& rec = b.g.gudtSihan;
-  if (!Open(b, b.g.gbytPosBlock2, SihanRecord::kFileName, rec)) return 1;
-  const std::int16_t status =
-      Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, std::string(goods_number), 0);
-  common::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
-  if (status == 0) return 0;
-  rec.Set(SihanRecord::kBXMRBNO, "");
-  if (status != kKeyNotFound) common::ShowBtrieveError(b, status);
-  return 1;
-}
-
-std::int16_t FindJunBno(Bxmr& b, std::string_view maker_code, std::string_view goods_number) {
-  if (Trapped(b)) return -1;
-  auto& rec = b.g.gudtBlv02;
-  if (!Open(b, b.g.gbytPosBlock2, Blv02Record::kFileName, rec)) return 1;
-  const std::int16_t status = Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec,
-                                   std::string(maker_code).append(goods_number), 0);
-  common::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
-  if (status == 0) return 0;
-  rec.Clear();  // no genuine number of an earlier goods number may stay behind
-  if (status != kKeyNotFound) common::ShowBtrieveError(b, status);
-  return 1;
-}
 
 void LoadMakers(Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box) {
   if (Trapped(b)) return;

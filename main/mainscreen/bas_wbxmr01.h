@@ -1,6 +1,7 @@
-// baswBxmr01: the main screen's module procedures — the numbered messages, the goods-number
-// display form and SQL quoting, the vehicle catalogue look-ups, the vehicle header tables and the
-// year-month and chassis-number helpers of the vehicle entry.
+// baswBxmr01: the main screen's module procedures — the vehicle catalogue look-ups, the vehicle
+// header tables and the year-month and chassis-number helpers of the vehicle entry. (Its numbered
+// messages, goods-number format, SQL quoting and goods-number look-ups serve every screen and
+// live in main/common.)
 //
 // The look-ups follow the one access pattern of the catalogue files (open read-only on a position
 // block, read, close). A file that cannot be opened is reported with the status box and answers
@@ -18,26 +19,7 @@
 
 namespace mainscreen {
 
-// --- message table
-// The text and style of message `code` (1..29); false for any other code.
-bool MessageText(int code, std::string& text, int& style);
-// Shows message `code` titled gstrTitle and waits; any other code shows nothing.
-void ShowMessage(common::Bxmr& b, int code);
-
-// --- goods numbers and SQL
-// The display form of a stored goods number (groups of 5, 5 and 2 joined by "-"); a number of
-// fewer than 10 characters, or one holding half-width katakana, is returned trimmed. An
-// 11-character number is rewritten in `number` with one blank appended.
-void FormatBxmrNo(std::string& number, std::string& result);
-// The text with every apostrophe doubled, for use inside an SQL literal.
-std::string QuoteSql(std::string_view text);
-
 // --- vehicle catalogue look-ups
-// SIHAN.BTR by goods number (block 2): 0 found (gudtSihan), 1 not found (BXMRBNO blanked).
-std::int16_t FindInSihan(common::Bxmr& b, std::string_view goods_number);
-// BLV_02.BTR by maker code + goods number (block 2): 0 found (gudtBlv02 JUNBNO), 1 not found.
-std::int16_t FindJunBno(common::Bxmr& b, std::string_view maker_code,
-                        std::string_view goods_number);
 // MKRNM.BTR (block 2). Mode 0 adds every maker to `maker_box` (name cut to 20 bytes, 15 blanks,
 // the 2-character code); any other mode reads the maker of gudtRubet's MKRCODE into gudtMkrnm
 // (blanked when absent). `maker_box` may be null for mode 1.

@@ -7,6 +7,7 @@
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
 #include "main/common/form_layout.h"
+#include "main/common/message_table.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "platform/forms/controls.h"
@@ -106,7 +107,7 @@ void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quant
       rs->MoveLast().IgnoreError();
       b.g.gintCurRow = static_cast<std::int16_t>(rs->RecordCount() + 1);
       if (b.g.gintCurRow > kMaxEstimateLines) {
-        ShowMessage(b, kMsgTooManyLines);
+        common::ShowMessage(b, kMsgTooManyLines);
         Focus(b, "txtBuCode");
         return;
       }
@@ -246,7 +247,7 @@ void InsertPartCode(common::Bxmr& b) {
   }
   const std::int16_t result = FillWbxmr40FromPcdnm(b, code, quantity);
   if (result == 1) {
-    ShowMessage(b, kMsgPartCodeNotFound);
+    common::ShowMessage(b, kMsgPartCodeNotFound);
     Focus(b, "txtBuCode");
     SetText(b, "txtBuCode", "");
     SetText(b, "txtcount", "");
@@ -285,7 +286,7 @@ void ShowEstimateTotal(common::Bxmr& b) {
   }
   std::string shown;
   if (total >= 10'000'000) {
-    ShowMessage(b, kMsgTotalTooLarge);
+    common::ShowMessage(b, kMsgTotalTooLarge);
     shown = "9,999,999";
   } else if (total >= 1) {
     shown = text::vb::Format(static_cast<double>(total), "#,###,###,###");

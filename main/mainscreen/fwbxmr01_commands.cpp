@@ -3,6 +3,7 @@
 #include <string>
 
 #include "main/common/form_layout.h"
+#include "main/common/message_table.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/commands.h"
 #include "main/mainscreen/estimate_lines.h"
@@ -49,7 +50,7 @@ void fWBxmr01::InstallCommands() {
     FindAs<forms::StatusBar>("StatusBar1")->SetSimpleText("");
   };
   translation.save_vehicle_header = [this] { SaveHeaderFromScreen(); };
-  translation.show_message = [this](int code) { ShowMessage(b_, code); };
+  translation.show_message = [this](int code) { common::ShowMessage(b_, code); };
   translation.year_box_visible = [this] { return Find("txtYear")->Visible(); };
   translation.set_focus = [this](std::string_view control) {
     if (forms::Control* c = Find(control)) c->SetFocus().IgnoreError();
@@ -133,10 +134,10 @@ void fWBxmr01::ShowIllustrationIndex() {
   if (!clear_pick_table || !read_bex_group || !show_illustration) return;
   clear_pick_table();
   if (read_bex_group() != 0) {
-    ShowMessage(b_, kMsgIllustrationFiles);
+    common::ShowMessage(b_, kMsgIllustrationFiles);
     return;
   }
-  if (!show_illustration()) ShowMessage(b_, kMsgIllustrationFiles);
+  if (!show_illustration()) common::ShowMessage(b_, kMsgIllustrationFiles);
 }
 
 }  // namespace mainscreen

@@ -6,6 +6,7 @@
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
 #include "main/common/form_layout.h"
+#include "main/common/message_table.h"
 #include "main/goods/fwbxmr07.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/estimate_lines.h"
@@ -149,14 +150,14 @@ void fWBxmr01::CmdInsert_Click() {
         lines.SetValue("PTSNAME", b_.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME)).IgnoreError();
         lines.SetValue("SHOCODE", b_.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE)).IgnoreError();
       } else {
-        ShowMessage(b_, kMsgPartCodeNotFound);
+        common::ShowMessage(b_, kMsgPartCodeNotFound);
       }
       MovePastLastLine();
       ClearEntryFields();
       bu_code->SetFocus().IgnoreError();
     } else {
       // A translated line keeps its code; the clerk is told so rather than losing the typed one.
-      if (Trim(parts_no) != Trim(box)) ShowMessage(b_, kMsgNoOverwrite);
+      if (Trim(parts_no) != Trim(box)) common::ShowMessage(b_, kMsgNoOverwrite);
       CommitQuantity(b_);
       ShowEstimateTotal(b_);
       if (insert_key_code_ == 13) {
@@ -213,7 +214,7 @@ void fWBxmr01::txtcount_KeyDown(int& key_code) {
       if (lines.AbsolutePosition() >= 0 && !Trim(bu_code->Text()).empty() &&
           Trim(bu_code->Text()) != Trim(lines.Value("PARTSNO").value_or(""))) {
         // Enter here writes the quantity only; the changed code is not taken silently.
-        ShowMessage(b_, kMsgNoOverwrite);
+        common::ShowMessage(b_, kMsgNoOverwrite);
       }
       CommitQuantity(b_);
       bu_code->SetText("");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "main/common/bas_common.h"
+#include "main/common/message_table.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/startup/fwbxmr00.h"
@@ -232,7 +233,7 @@ void fWBxmr01::lstCarName_Click() {
   capa->SetVisible(true);
   capa->SetEnabled(true);
   if (LoadDisplacements(b_, *capa, b_.g.gstrMkrCode, b_.g.gstrShaName) == 1) {
-    ShowMessage(b_, 21);
+    common::ShowMessage(b_, 21);
   }
   Find("cmdKakutei")->SetEnabled(false);
   for (const char* name : {"CmdInsert", "CmdDelete", "txtBuCode"}) Find(name)->SetEnabled(true);
@@ -272,7 +273,7 @@ void fWBxmr01::txtYear_Change() {
   } else if (t[0] == 'H') {
     box->SetText(Right(std::to_string(v + 88), 2));
   } else {
-    ShowMessage(b_, 1);
+    common::ShowMessage(b_, 1);
     box->SetFocus().IgnoreError();
     return;
   }
@@ -283,7 +284,7 @@ bool fWBxmr01::StoreYear(const std::string& text) {
   // Only digits make a year: "AB" is refused, never stored as 19AB.
   const bool good = Len(text) == 2 ? IsYearText(text) : Len(text) == 4 && !IsBadYearMonth(text);
   if (!good) {
-    ShowMessage(b_, 1);
+    common::ShowMessage(b_, 1);
     Find("txtYear")->SetFocus().IgnoreError();
     return false;
   }
@@ -351,7 +352,7 @@ void fWBxmr01::Kakutei() {
       text("txtCarTypeCode").empty() &&
       (Trim(FindAs<forms::ComboBox>("cmbMaker")->Text()).empty() ||
        Trim(FindAs<forms::ComboBox>("lstCarName")->Text()).empty())) {
-    ShowMessage(b_, 20);
+    common::ShowMessage(b_, 20);
     return;
   }
   if (!text("txtRuibetu1").empty()) {
@@ -434,7 +435,7 @@ int fWBxmr01::SearchByType() {
       return 1;
     }
     if (b_.g.gintVehicleHits == 0) {
-      ShowMessage(b_, 12);
+      common::ShowMessage(b_, 12);
       Find("txtRuibetu1")->SetFocus().IgnoreError();
       return 2;
     }
@@ -446,7 +447,7 @@ int fWBxmr01::SearchByType() {
     std::string key = text("txtRuibetu1") + text("txtRuibetu2");
     const std::int16_t result = SearchRubet(b_, 0, key, multiple);
     if (result != 0) {
-      ShowMessage(b_, 11);
+      common::ShowMessage(b_, 11);
       focus_if_visible("txtRuibetu1");
       return done(result);
     }
@@ -460,7 +461,7 @@ int fWBxmr01::SearchByType() {
     std::string key = text("txtCarTypeCode");
     const std::int16_t result = SearchRubet(b_, 2, key, multiple);
     if (result != 0) {
-      ShowMessage(b_, 12);
+      common::ShowMessage(b_, 12);
       focus_if_visible("txtCarTypeCode");
       return done(result);
     }

@@ -6,7 +6,7 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
-#include "main/goods/goods_lookups.h"
+#include "main/common/goods_number.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/resolve_common.h"
 #include "platform/recmgr/recmgr.h"
@@ -164,7 +164,7 @@ void AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Reco
         {"RECID", rec_id},
         {"PARTSNO", r.Get(R::kPARTSNO)},
         {"PTSNAME", part_name},
-        {"BXMRBNO", goods::DisplayBxmrNo(number)},
+        {"BXMRBNO", common::DisplayBxmrNo(number)},
         {"ENGINE", r.Get(R::kENGINE)},
         {"HAIKIR", r.Get(R::kHAIKIR)},
         {"NENRYO", r.Get(R::kNENRYO)},
@@ -175,9 +175,9 @@ void AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Reco
         {"USESRY", vb::Right(r.Get(R::kUSESRY), 2)},
         {"SOUBETU", r.Get(R::kSOUBETU)},
         {"TEKIYOU", vb::IsNumeric(price) ? goods::FormatPrice(vb::Val(price)) : r.Get(R::kPRICE)},
-        {"ALTBNO", goods::DisplayBxmrNo(r.Get(R::kALTBNO))},
+        {"ALTBNO", common::DisplayBxmrNo(r.Get(R::kALTBNO))},
         {"JYOUKEN", r.Get(R::kJYOUKEN)},
-        {"SHIFLG", goods::FindInSihan(b, number) == 0 ? "1" : " "},
+        {"SHIFLG", common::FindInSihan(b, number) == 0 ? "1" : " "},
         {"HANEXT", r.Get(R::kHANEXT)},
     };
     std::string code = r.Get(R::kTOKEXT);

@@ -5,7 +5,8 @@
 
 #include <filesystem>
 
-#include "main/goods/goods_lookups.h"
+#include "main/common/goods_number.h"
+#include "main/goods/goods_records.h"
 #include "main/mainscreen/translation_run.h"
 #include "tests/main/goods/goods_fixture.h"
 

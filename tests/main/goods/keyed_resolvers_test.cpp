@@ -1,7 +1,8 @@
 // The bulb, battery and chemical resolvers over small catalogue files.
 #include <gtest/gtest.h>
 
-#include "main/goods/goods_lookups.h"
+#include "main/common/goods_number.h"
+#include "main/goods/goods_records.h"
 #include "main/goods/resolvers.h"
 #include "tests/main/goods/goods_fixture.h"
 

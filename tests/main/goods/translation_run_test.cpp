@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "main/goods/goods_lookups.h"
+#include "main/common/goods_number.h"
+#include "main/goods/goods_records.h"
 #include "platform/bxmr32/fake_export_library.h"
 #include "tests/main/goods/goods_fixture.h"
 
