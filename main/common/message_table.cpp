@@ -57,4 +57,8 @@ void ShowMessage(Bxmr& b, int code) {
   b.host.MsgBox(text, style, b.g.gstrTitle);
 }
 
+void ShowFailure(Bxmr& b, const core::Status& failure) {
+  b.host.MsgBox(failure.message(), forms::kMbCritical, b.g.gstrTitle);
+}
+
 }  // namespace common

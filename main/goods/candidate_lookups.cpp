@@ -2,6 +2,7 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/goods_number.h"
+#include "main/common/message_table.h"
 #include "main/goods/goods_records.h"
 
 namespace goods {
@@ -10,7 +11,7 @@ void ReportTrapped(common::Bxmr& b, std::int16_t last_status, const core::Status
   if (last_status != 0) {
     common::ShowBtrieveError(b, last_status);
   } else {
-    ShowFailure(b, failure);
+    common::ShowFailure(b, failure);
   }
 }
 

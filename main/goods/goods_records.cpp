@@ -5,10 +5,6 @@
 
 namespace goods {
 
-void ShowFailure(common::Bxmr& b, const core::Status& failure) {
-  b.host.MsgBox(failure.message(), forms::kMbCritical, b.g.gstrTitle);
-}
-
 std::string PartKey(std::string_view part_code) {
   return text::vb::Left(std::string(part_code) + std::string(kPartKeyWidth, ' '), kPartKeyWidth);
 }

@@ -24,10 +24,6 @@ namespace goods {
 // The goods-number text of a part code without goods.
 inline constexpr char kNoGoods[] = "該当部番ナシ";
 
-// The box of a trapped failure of the goods procedures: the failure's own text, critical icon,
-// title gstrTitle.
-void ShowFailure(common::Bxmr& b, const core::Status& failure);
-
 // Width of the part code in the goods files' keys.
 inline constexpr std::size_t kPartKeyWidth = 7;
 

@@ -9,7 +9,7 @@
 #include "main/goods/goods_records.h"
 #include "main/goods/notes.h"
 #include "main/goods/notes_text.h"
-#include "main/mainscreen/other_goods.h"
+#include "main/goods/other_goods.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
@@ -130,7 +130,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
     trapped = true;
   }
   const auto fits = [&](std::int16_t mode, bool repeat_counts) {
-    core::Result<std::int16_t> fit = mainscreen::CheckVehicleFit(b, rec, mode);
+    core::Result<std::int16_t> fit = CheckVehicleFit(b, rec, mode);
     if (!fit.ok()) {
       ReportTrapped(b, status, fit.status());
       trapped = true;
@@ -141,7 +141,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
 
   std::int16_t counter = 0;
   if (Belongs(b, parts_no, catalogue_no) && fits(0, false)) {
-    mainscreen::AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, 1);
+    AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, 1);
     counter = 1;
   }
   ++counter;
@@ -183,7 +183,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
       continue;
     }
     if (same.value()->Eof()) {
-      mainscreen::AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, counter);
+      AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, counter);
       ++counter;
     }
     same.value()->Close();

@@ -19,6 +19,7 @@
 #include "main/common/bas_btrieve.h"
 #include "main/common/bxmr.h"
 #include "main/common/goods_number.h"
+#include "main/common/message_table.h"
 #include "main/goods/goods_records.h"
 #include "platform/core/status.h"
 #include "platform/text/vb.h"
@@ -110,14 +111,14 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
 
   core::Result<std::unique_ptr<workdb::Recordset>> opened = OpenLine(b, cid);
   if (!opened.ok()) {
-    ShowFailure(b, opened.status());
+    common::ShowFailure(b, opened.status());
     return -1;
   }
   workdb::Recordset& line = *opened.value();
   if (line.Eof()) return 0;
   core::Result<std::string> partsno = TextOf(line, "PARTSNO");
   if (!partsno.ok()) {
-    ShowFailure(b, partsno.status());
+    common::ShowFailure(b, partsno.status());
     return -1;
   }
 
@@ -126,7 +127,7 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
   if (first == 4 || first == 9) {
     records.Close();
     const core::Status s = MarkNoGoods(line);
-    if (!s.ok()) ShowFailure(b, s);
+    if (!s.ok()) common::ShowFailure(b, s);
     return s.ok() ? 0 : -1;
   }
   if (first != 0) {
@@ -147,7 +148,7 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
     if (number(next) != number(list[0])) {
       records.Close();
       const core::Status s = MarkState(line, "2");
-      if (!s.ok()) ShowFailure(b, s);
+      if (!s.ok()) common::ShowFailure(b, s);
       return s.ok() ? 0 : -1;
     }
     bool duplicate = false;
@@ -174,7 +175,7 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
         return w.status();
       });
   if (!s.ok()) {
-    ShowFailure(b, s);
+    common::ShowFailure(b, s);
     return -1;
   }
   return 0;

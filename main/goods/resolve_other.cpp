@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "main/common/bas_common.h"
+#include "main/common/message_table.h"
+#include "main/goods/other_goods.h"
 #include "main/goods/resolve_common.h"
 #include "main/goods/resolvers.h"
-#include "main/mainscreen/other_goods.h"
 #include "platform/recmgr/recmgr.h"
 
 namespace goods {
@@ -41,7 +42,7 @@ LineValues Values(common::Bxmr& b, const Buffer& r, double quantity, std::int16_
   std::string answer;
   core::Result<std::int16_t> status = CheckCurrentPartNo(b, v.display_number, answer);
   if (!status.ok()) {
-    if (!b.g.bxmr32_failure_reported) ShowFailure(b, status.status());
+    if (!b.g.bxmr32_failure_reported) common::ShowFailure(b, status.status());
     b.g.bxmr32_failure_reported = true;
     result = -1;
     return v;
@@ -80,14 +81,14 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
 
   core::Result<std::unique_ptr<workdb::Recordset>> opened = OpenLine(b, cid);
   if (!opened.ok()) {
-    ShowFailure(b, opened.status());
+    common::ShowFailure(b, opened.status());
     return -1;
   }
   workdb::Recordset& line = *opened.value();
   if (line.Eof()) return 0;
   core::Result<std::string> partsno = TextOf(line, "PARTSNO");
   if (!partsno.ok()) {
-    ShowFailure(b, partsno.status());
+    common::ShowFailure(b, partsno.status());
     return -1;
   }
   const std::string part_key = PartKey(partsno.value());
@@ -103,7 +104,7 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
   const auto no_goods = [&]() {
     closer.Close();
     const core::Status s = MarkNoGoods(line);
-    if (!s.ok()) ShowFailure(b, s);
+    if (!s.ok()) common::ShowFailure(b, s);
     return s.ok() ? result : std::int16_t{-1};
   };
   if (first == 4 || first == 9) return no_goods();
@@ -124,7 +125,7 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
   std::vector<Buffer> fitting;
   bool several = false;
   const auto take = [&](const Buffer& r, std::int16_t mode) -> core::Status {
-    core::Result<std::int16_t> fit = mainscreen::CheckVehicleFit(b, r, mode);
+    core::Result<std::int16_t> fit = CheckVehicleFit(b, r, mode);
     if (!fit.ok()) return fit.status();
     if (fit.value() == 1) return core::Status::Ok();
     if (fitting.empty()) {
@@ -155,14 +156,14 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
   }
   closer.Close();
   if (!s.ok()) {
-    ShowFailure(b, s);
+    common::ShowFailure(b, s);
     return -1;
   }
 
   if (fitting.empty()) return no_goods();
   if (several) {
     const core::Status m = MarkState(line, fitting.size() >= kTooMany ? "3" : "2");
-    if (!m.ok()) ShowFailure(b, m);
+    if (!m.ok()) common::ShowFailure(b, m);
     return m.ok() ? result : std::int16_t{-1};
   }
 
@@ -220,7 +221,7 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
         return w.status();
       });
   if (!written.ok()) {
-    ShowFailure(b, written);
+    common::ShowFailure(b, written);
     return -1;
   }
   return result;

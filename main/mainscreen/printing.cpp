@@ -4,6 +4,8 @@
 
 #include "main/common/bas_common.h"
 #include "main/common/host.h"
+#include "main/common/message_table.h"
+#include "main/goods/other_goods.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "platform/core/clock.h"
 #include "platform/report/engine.h"
@@ -75,7 +77,7 @@ void RemoveAddedHeader(common::Bxmr& b, bool added) {
   if (added) b.g.gdbWork.Execute("DELETE FROM HED_TBL;").IgnoreError();
 }
 
-core::Status SplitNotes(common::Bxmr& b, const SplitTokkiFn& split) {
+core::Status SplitNotes(common::Bxmr& b) {
   auto rs = b.g.gdbWork.OpenRecordset("SHO_TBLS", workdb::RecordsetType::kDynaset);
   if (!rs.ok()) return rs.status();
   workdb::Recordset& r = *rs.value();
@@ -83,18 +85,14 @@ core::Status SplitNotes(common::Bxmr& b, const SplitTokkiFn& split) {
     auto note = r.Fields("BXMRTOKKI");
     if (!note.ok()) return note.status();
     const std::string text = text::vb::Trim(note.value().ToDisplay());
-    if (text.empty() || !split) continue;
+    if (text.empty()) continue;
     core::Status s = r.Edit();
     if (!s.ok()) return s;
-    s = split("85", text, r);
+    s = goods::SplitTokkiText("85", text, r);
     if (s.ok()) s = r.Update();
     if (!s.ok()) return s;
   }
   return core::Status::Ok();
-}
-
-void ShowFailure(common::Bxmr& b, const core::Status& s) {
-  b.host.MsgBox(s.message(), forms::kMbCritical, b.g.gstrTitle);
 }
 
 }  // namespace
@@ -142,26 +140,26 @@ void PrintEstimateReport(common::Bxmr& b, std::string_view line_count, std::stri
   if (text::vb::Val(line_count) == 0) return;
   auto added = WritePrintFields(b, total);
   if (!added.ok()) {
-    ShowFailure(b, added.status());
+    common::ShowFailure(b, added.status());
     return;
   }
   const core::Status s = RunPrintJob(b, b.g.gstrVornDir + "\\WBEX01.RPT");
   RemoveAddedHeader(b, added.value());
-  if (!s.ok()) ShowFailure(b, s);
+  if (!s.ok()) common::ShowFailure(b, s);
 }
 
-void PrintGoodsReport(common::Bxmr& b, const SplitTokkiFn& split) {
+void PrintGoodsReport(common::Bxmr& b) {
   auto added = WritePrintFields(b, std::nullopt);
   if (!added.ok()) {
-    ShowFailure(b, added.status());
+    common::ShowFailure(b, added.status());
     return;
   }
-  core::Status s = SplitNotes(b, split);
+  core::Status s = SplitNotes(b);
   if (s.ok()) {
     s = RunPrintJob(b, b.g.gstrVornDir + GoodsReportTemplate(b.g.gintGoodsKind, b.g.gstrMkrCode));
   }
   RemoveAddedHeader(b, added.value());
-  if (!s.ok()) ShowFailure(b, s);
+  if (!s.ok()) common::ShowFailure(b, s);
 }
 
 }  // namespace mainscreen

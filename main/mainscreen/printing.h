@@ -11,7 +11,6 @@
 #define MAIN_MAINSCREEN_PRINTING_H_
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,12 +20,6 @@
 
 namespace mainscreen {
 
-// Spreads a note text over BXMRTOKKI1..3 of the target's current row (in edit mode) with the
-// given byte width (decimal text); the other-goods module's SplitTokkiText. A failure stops the
-// print like any other.
-using SplitTokkiFn = std::function<core::Status(const std::string& width, const std::string& text,
-                                                workdb::Recordset& target)>;
-
 // Prints the estimate (WBEX01.RPT). `line_count` and `total` are the captions of the main
 // window's line-count and total labels: a line count of 0 (or an empty caption) prints nothing
 // and leaves HED_TBL as it is.
@@ -34,9 +27,8 @@ void PrintEstimateReport(common::Bxmr& b, std::string_view line_count, std::stri
 
 // Prints the candidate goods of the part-number selection by gintGoodsKind and gstrMkrCode
 // (GoodsReportTemplate). The note of every SHO_TBLS row with a non-blank BXMRTOKKI is first
-// spread over its three report columns through `split` (width "85"); an empty `split` leaves the
-// rows as they are.
-void PrintGoodsReport(common::Bxmr& b, const SplitTokkiFn& split);
+// spread over its three report columns (SplitTokkiText, width "85").
+void PrintGoodsReport(common::Bxmr& b);
 
 // The template of a goods list, with its leading "\": "\CHM.RPT" (kind 2), "\BAT.RPT" (3),
 // "\BLV.RPT" (4); any other kind "\SHOSN.RPT" for the makers identified by chassis number (MA,

@@ -1,6 +1,6 @@
 // Other goods: the vehicle fit, the other-goods resolver with the replacement check through the
 // export library's double, and the candidate rows.
-#include "main/mainscreen/other_goods.h"
+#include "main/goods/other_goods.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ std::string Other(const std::string& shakata, const std::string& number, const F
   return Rec<R>(f);
 }
 
-mainscreen::SyotbBuffer Buffer(const std::string& record) {
-  mainscreen::SyotbBuffer b;
+goods::SyotbBuffer Buffer(const std::string& record) {
+  goods::SyotbBuffer b;
   b.SetRaw(R::kSHANAME, record.substr(0, 20));
   std::copy(record.begin(), record.end(), b.data());
   return b;
@@ -78,7 +78,7 @@ TEST_F(VehicleFitTest, AttributesPeriodAndChassisRange) {
         b_->g.gstrVinCode = "";
     c.vehicle(b_->g);
     b_->g.gintSyotbCached = 0;
-    auto fit = mainscreen::CheckVehicleFit(*b_, Buffer(Other("", "1001110010", c.record)), 0);
+    auto fit = goods::CheckVehicleFit(*b_, Buffer(Other("", "1001110010", c.record)), 0);
     ASSERT_TRUE(fit.ok());
     EXPECT_EQ(fit.value(), c.fit);
   }
@@ -88,7 +88,7 @@ TEST_F(VehicleFitTest, RepeatsAndAllModels) {
   b_->g.gstrShakata = "ABC";
   b_->g.gintSyotbCached = 0;
   const auto fit = [&](const std::string& rec, std::int16_t mode) {
-    return mainscreen::CheckVehicleFit(*b_, Buffer(rec), mode).value();
+    return goods::CheckVehicleFit(*b_, Buffer(rec), mode).value();
   };
   EXPECT_EQ(fit(Other("ABC", "1001110010"), 0), 0);
   EXPECT_EQ(fit(Other("ABC", "1001110020"), 1), 0);
@@ -287,7 +287,7 @@ TEST_F(OtherResolverTest, CandidateRowsAndSplitNotes) {
   AddLine(1, "010", "1001001", 1);
   std::map<std::string, std::string> captions;
   EXPECT_EQ(
-      mainscreen::ListOtherCandidates(
+      goods::ListOtherCandidates(
           *b_, 0, 1, [&](std::string_view l, std::string_view c) { captions[std::string(l)] = c; }),
       0);
   const std::vector<Row> rows = Rows("SELECT * FROM SHO_TBL ORDER BY RECID");
@@ -309,11 +309,11 @@ TEST_F(OtherResolverTest, CandidateRowsAndSplitNotes) {
   ASSERT_TRUE(rs.ok());
   const std::string hundred(100, 'x');
   ASSERT_TRUE(rs.value()->Edit().ok());
-  ASSERT_TRUE(mainscreen::SplitTokkiText("85", hundred, *rs.value()).ok());
+  ASSERT_TRUE(goods::SplitTokkiText("85", hundred, *rs.value()).ok());
   ASSERT_TRUE(rs.value()->Update().ok());
   const std::string wide = std::string(84, 'a') + "注" + "b";
   ASSERT_TRUE(rs.value()->Edit().ok());
-  ASSERT_TRUE(mainscreen::SplitTokkiText("85", wide, *rs.value()).ok());
+  ASSERT_TRUE(goods::SplitTokkiText("85", wide, *rs.value()).ok());
   ASSERT_TRUE(rs.value()->Update().ok());
   const Row split = Rows("SELECT * FROM SHO_TBLS WHERE RECID = 99")[0];
   EXPECT_EQ(split.at("BXMRTOKKI1"), std::string(84, 'a') + "注");
@@ -326,10 +326,10 @@ TEST_F(OtherResolverTest, CandidateListingEarlyExitResetsTheListingState) {
   b_->g.gstrShakata = "ABC";
   AddLine(1, "010", "1001001", 1);
   AddLine(2, "010", "1009999", 1);
-  ASSERT_EQ(mainscreen::ListOtherCandidates(*b_, 0, 1, nullptr), 0);
+  ASSERT_EQ(goods::ListOtherCandidates(*b_, 0, 1, nullptr), 0);
   ASSERT_EQ(b_->g.gintCandidateLast, 2);
   for (std::int16_t cid : {2, 9}) {
-    mainscreen::ListOtherCandidates(*b_, 0, cid, nullptr);
+    goods::ListOtherCandidates(*b_, 0, cid, nullptr);
     EXPECT_EQ(b_->g.gintGoodsKind, 0) << cid;
     EXPECT_EQ(b_->g.gintCandidateCid, cid) << cid;
     EXPECT_EQ(b_->g.gintCandidateLast, 0) << cid;
@@ -343,7 +343,7 @@ TEST_F(OtherResolverTest, CandidateListingPastTheLastRecordMarksNoGoods) {
   b_->g.gstrShakata = "ZZZ";
   AddLine(1, "010", "1001001", 1);
   ASSERT_TRUE(b_->g.gdbWork.Execute("UPDATE WBXMR01 SET HONFLG = '2' WHERE CID = 1").ok());
-  EXPECT_EQ(mainscreen::ListOtherCandidates(*b_, 0, 1, nullptr), 1);
+  EXPECT_EQ(goods::ListOtherCandidates(*b_, 0, 1, nullptr), 1);
   EXPECT_EQ(Line(1).at("HONFLG"), "1");
   EXPECT_EQ(Line(1).at("BXMRBNO"), "該当部番ナシ");
   EXPECT_TRUE(Boxes().empty());

@@ -1,4 +1,4 @@
-#include "main/mainscreen/other_goods.h"
+#include "main/goods/other_goods.h"
 
 #include <memory>
 #include <utility>
@@ -7,13 +7,14 @@
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
 #include "main/common/goods_number.h"
+#include "main/common/message_table.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/resolve_common.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 
-namespace mainscreen {
+namespace goods {
 namespace {
 namespace vb = text::vb;
 using recmgr::SyotbRecord;
@@ -174,7 +175,7 @@ void AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Reco
         {"JUNBNO", r.Get(R::kJUNBNO)},
         {"USESRY", vb::Right(r.Get(R::kUSESRY), 2)},
         {"SOUBETU", r.Get(R::kSOUBETU)},
-        {"TEKIYOU", vb::IsNumeric(price) ? goods::FormatPrice(vb::Val(price)) : r.Get(R::kPRICE)},
+        {"TEKIYOU", vb::IsNumeric(price) ? FormatPrice(vb::Val(price)) : r.Get(R::kPRICE)},
         {"ALTBNO", common::DisplayBxmrNo(r.Get(R::kALTBNO))},
         {"JYOUKEN", r.Get(R::kJYOUKEN)},
         {"SHIFLG", common::FindInSihan(b, number) == 0 ? "1" : " "},
@@ -191,13 +192,6 @@ void AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Reco
   }
 }
 
-namespace {
-
-// The no-goods marking of a listed line.
-core::Status MarkNoGoods(workdb::Recordset& line) { return goods::MarkNoGoods(line); }
-
-}  // namespace
-
 std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int16_t cid,
                                  const SelectionCaption& caption) {
   using R = SyotbRecord;
@@ -213,7 +207,7 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
   std::int16_t counter = 0;
   bool added = false;
   const auto report = [&](const core::Status& s) {
-    goods::ShowFailure(b, s);
+    common::ShowFailure(b, s);
     result = -1;
   };
   if (!g.btr) {
@@ -228,15 +222,15 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
     ~Closer() { common::CloseCatalog(b, b.g.gbytPosBlock, rec.span()); }
   } closer{b, rec};
 
-  core::Result<std::unique_ptr<workdb::Recordset>> opened = goods::OpenLine(b, cid);
+  core::Result<std::unique_ptr<workdb::Recordset>> opened = OpenLine(b, cid);
   if (!opened.ok()) {
     report(opened.status());
     return result;
   }
   workdb::Recordset& line = *opened.value();
   if (line.Eof()) return 0;
-  const std::string partsno = goods::TextOf(line, "PARTSNO").value_or("");
-  const std::string part_key = goods::PartKey(partsno);
+  const std::string partsno = TextOf(line, "PARTSNO").value_or("");
+  const std::string part_key = PartKey(partsno);
   std::string key =
       by_name != 0
           ? common::AnsiLeft(g.gstrShaName + std::string(20, ' '), 20).value_or("") + part_key
@@ -253,7 +247,7 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
   // Nothing at the key, or nothing after it (end of file), is no goods, as for the resolver.
   if (first == 4 || first == 9) return mark();
   if (first != 0) return 0;
-  if (!goods::IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && prefix.empty()) return mark();
+  if (!IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && prefix.empty()) return mark();
 
   auto sho = g.gdbWork.OpenRecordset("SHO_TBL");
   auto shos = g.gdbWork.OpenRecordset("SHO_TBLS");
@@ -262,7 +256,7 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
   if (!sho.ok()) report(sho.status());
   if (!shos.ok()) report(shos.status());
   g.gstrCurPartsNo = partsno;
-  g.gstrCurPtsName = goods::TextOf(line, "PTSNAME").value_or("");
+  g.gstrCurPtsName = TextOf(line, "PTSNAME").value_or("");
   if (caption) {
     caption("lblBuCode", g.gstrCurPartsNo);
     caption("lblBuName", g.gstrCurPtsName);
@@ -281,7 +275,7 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
     }
     return false;
   };
-  if (goods::IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && fits({0})) {
+  if (IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && fits({0})) {
     AddOtherCandidate(b, sho_tbl, sho_tbls, g.gstrCurPtsName, 1);
     counter = 1;
     added = true;
@@ -293,7 +287,7 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
       break;
     }
     const bool under_prefix = vb::Left(Trimmed(rec, R::kSHAKATA), n) == prefix;
-    if (!goods::IsLineRecord(rec.Raw(R::kPARTSNO), partsno)) {
+    if (!IsLineRecord(rec.Raw(R::kPARTSNO), partsno)) {
       if (prefix.empty() || !under_prefix) break;
       continue;
     }
@@ -352,4 +346,4 @@ core::Status SplitTokkiText(const std::string& width, const std::string& text,
   return core::Status::Ok();
 }
 
-}  // namespace mainscreen
+}  // namespace goods

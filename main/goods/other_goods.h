@@ -4,8 +4,8 @@
 //
 // The fit memory (gintSyotbCached, gudtSyotbCache) lives in the program state; every walk over
 // SYOTB.BTR sets gintSyotbCached to 0 before its first check.
-#ifndef MAIN_MAINSCREEN_OTHER_GOODS_H_
-#define MAIN_MAINSCREEN_OTHER_GOODS_H_
+#ifndef MAIN_GOODS_OTHER_GOODS_H_
+#define MAIN_GOODS_OTHER_GOODS_H_
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +18,7 @@
 #include "platform/recmgr/record_buffer.h"
 #include "platform/workdb/database.h"
 
-namespace mainscreen {
+namespace goods {
 
 using SyotbBuffer = recmgr::RecordBuffer<recmgr::SyotbRecord>;
 
@@ -54,6 +54,6 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
 core::Status SplitTokkiText(const std::string& width, const std::string& text,
                             workdb::Recordset& target);
 
-}  // namespace mainscreen
+}  // namespace goods
 
-#endif  // MAIN_MAINSCREEN_OTHER_GOODS_H_
+#endif  // MAIN_GOODS_OTHER_GOODS_H_
