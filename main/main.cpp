@@ -59,7 +59,7 @@ class ProgramScreens : public startup::StartupScreens {
     if (!f.ok()) return;
     main_ = f.value();
     common::RestoreFormPos(b_, "fWBxmr01");
-    common::RestoreGridCols(b_, "fWBxmr01", *main_->FindAs<forms::Grid>("TDBGrid1"), "");
+    common::RestoreGridCols(b_, "fWBxmr01", *main_->TDBGrid1, "");
   }
   void SetVehicleBox(std::string_view box, std::string_view value) override {
     if (main_ == nullptr) return;

@@ -54,38 +54,37 @@ fWBxmr07::fWBxmr07(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   Move(0, 0, 9765 + 2 * forms::kFrameBorder,
        4875 + 2 * forms::kFrameBorder + forms::kCaptionHeight);
 
-  auto* fra = Add<forms::Frame>("Fra");
-  fra->Move(225, 0, 9390, 4050);
-  auto* caption = Add<forms::Label>("lblBBango", -1, fra);
-  caption->Move(150, 300, 1485, 345);
-  caption->SetCaption("部品番号");
-  auto* number = Add<forms::Label>("lblBBangoWt", -1, fra);
-  number->Move(1680, 300, 2400, 345);
+  Fra = Add<forms::Frame>("Fra");
+  Fra->Move(225, 0, 9390, 4050);
+  lblBBango = Add<forms::Label>("lblBBango", -1, Fra);
+  lblBBango->Move(150, 300, 1485, 345);
+  lblBBango->SetCaption("部品番号");
+  lblBBangoWt = Add<forms::Label>("lblBBangoWt", -1, Fra);
+  lblBBangoWt->Move(1680, 300, 2400, 345);
   auto* close = Add<forms::CommandButton>("cmdOk", 0);
   close->Move(1350, 4200, 3000, 525);
   close->SetCaption("閉じる");
-  auto* frame1 = Add<forms::Frame>("Frame1", -1, fra);
-  frame1->Move(165, 780, 9100, 3140);
-  auto* text1 = Add<forms::TextBox>("Text1", -1, frame1);
-  text1->Move(0, 0, 9100, 3135);
-  text1->SetMultiLine(true);
-  text1->SetScrollBars(2);
+  Frame1 = Add<forms::Frame>("Frame1", -1, Fra);
+  Frame1->Move(165, 780, 9100, 3140);
+  Text1 = Add<forms::TextBox>("Text1", -1, Frame1);
+  Text1->Move(0, 0, 9100, 3135);
+  Text1->SetMultiLine(true);
+  Text1->SetScrollBars(2);
   auto* print = Add<forms::CommandButton>("cmdOk", 1);
   print->Move(5355, 4200, 3000, 525);
   print->SetCaption("印  刷");
   // Tab order: the frame, its labels, the close button, the inner frame, the text, print.
-  fra->SetTabIndex(0);
-  caption->SetTabIndex(1);
-  number->SetTabIndex(2);
+  Fra->SetTabIndex(0);
+  lblBBango->SetTabIndex(1);
+  lblBBangoWt->SetTabIndex(2);
   close->SetTabIndex(3);
-  frame1->SetTabIndex(4);
-  text1->SetTabIndex(5);
+  Frame1->SetTabIndex(4);
+  Text1->SetTabIndex(5);
   print->SetTabIndex(6);
   for (forms::Control* c : Controls()) {
     c->SetFont(kGothic, 12);
   }
 
-  forms::ControlArray<forms::CommandButton> cmdOk(*this, "cmdOk");
   cmdOk.ForEach([this](forms::CommandButton& button, int i) {
     button.Click = [this, i] { cmdOk_Click(i); };
   });
@@ -94,8 +93,8 @@ fWBxmr07::fWBxmr07(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
 
 void fWBxmr07::Form_Load() {
   common::CenterForm(b_, *this);
-  FindAs<forms::Label>("lblBBangoWt")->SetCaption(ShownPartNumber(b_.g.gstrCurBxmrBno));
-  FindAs<forms::TextBox>("Text1")->SetText(b_.g.gstrTokkiText);
+  lblBBangoWt->SetCaption(ShownPartNumber(b_.g.gstrCurBxmrBno));
+  Text1->SetText(b_.g.gstrTokkiText);
   if (forms::Form* main = App().Forms().Find("fWBxmr01")) {
     if (forms::Control* entry = main->Find("txtBuCode")) entry->SetFocus().IgnoreError();
   }
@@ -137,9 +136,9 @@ void fWBxmr07::PrintTokki() {
   print(std::string(40, ' ') + "＊＊＊　特記　＊＊＊");
   print("");
   gap(8);
-  print(std::string(20, ' ') + "部品番号：" + FindAs<forms::Label>("lblBBangoWt")->Caption());
+  print(std::string(20, ' ') + "部品番号：" + lblBBangoWt->Caption());
   gap(8);
-  const std::vector<std::string> lines = TextLines(FindAs<forms::TextBox>("Text1")->Text());
+  const std::vector<std::string> lines = TextLines(Text1->Text());
   for (std::size_t i = 0; i < lines.size() && failed.ok(); ++i) {
     if (i > 0 && text::vb::Left(lines[i], 1) != " ") gap(3);
     print(std::string(20, ' ') + lines[i]);

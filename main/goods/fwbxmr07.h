@@ -7,6 +7,7 @@
 
 #include "main/common/bxmr.h"
 #include "platform/forms/application.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
 namespace goods {
@@ -22,6 +23,15 @@ class fWBxmr07 : public forms::Form {
   // Prints the heading and the text box as it stands. A failing print statement ends the print
   // job and tells the clerk; the lines not yet printed are dropped.
   void PrintTokki();
+
+  // The window's controls, made by the constructor.
+  forms::Frame* Fra = nullptr;
+  forms::Label* lblBBango = nullptr;
+  forms::Label* lblBBangoWt = nullptr;
+  forms::Frame* Frame1 = nullptr;
+  forms::TextBox* Text1 = nullptr;
+  // 0 閉じる, 1 印刷.
+  forms::ControlArray<forms::CommandButton> cmdOk{*this, "cmdOk"};
 
  private:
   void Form_Load();

@@ -26,40 +26,41 @@ fWBxmr01* Main(common::Bxmr& b) {
   return dynamic_cast<fWBxmr01*>(b.app->Forms().Find("fWBxmr01"));
 }
 
+// A control of the main window (nullptr when the window is not loaded).
 template <class T>
-T* Ctl(common::Bxmr& b, std::string_view name) {
+T* Ctl(common::Bxmr& b, T* fWBxmr01::*control) {
   fWBxmr01* f = Main(b);
-  return f != nullptr ? f->FindAs<T>(name) : nullptr;
+  return f != nullptr ? f->*control : nullptr;
 }
 
 forms::Recordset* Lines(common::Bxmr& b) {
-  auto* data = Ctl<forms::DataControl>(b, "Data1");
+  auto* data = Ctl(b, &fWBxmr01::Data1);
   return data != nullptr ? &data->Recordset() : nullptr;
 }
 
-void Focus(common::Bxmr& b, std::string_view name) {
-  if (forms::Control* c = Ctl<forms::Control>(b, name)) c->SetFocus().IgnoreError();
+void Focus(common::Bxmr& b, forms::TextBox* fWBxmr01::*box) {
+  if (forms::TextBox* c = Ctl(b, box)) c->SetFocus().IgnoreError();
 }
 
-void SetText(common::Bxmr& b, std::string_view name, std::string_view value) {
-  if (auto* t = Ctl<forms::TextBox>(b, name)) t->SetText(value);
+void SetText(common::Bxmr& b, forms::TextBox* fWBxmr01::*box, std::string_view value) {
+  if (forms::TextBox* t = Ctl(b, box)) t->SetText(value);
 }
 
-std::string TextOf(common::Bxmr& b, std::string_view name) {
-  auto* t = Ctl<forms::TextBox>(b, name);
+std::string TextOf(common::Bxmr& b, forms::TextBox* fWBxmr01::*box) {
+  forms::TextBox* t = Ctl(b, box);
   return t != nullptr ? t->Text() : std::string();
 }
 
-void SetCaption(common::Bxmr& b, std::string_view name, std::string_view value) {
-  if (auto* l = Ctl<forms::Label>(b, name)) l->SetCaption(value);
+void SetCaption(common::Bxmr& b, forms::Label* fWBxmr01::*label, std::string_view value) {
+  if (forms::Label* l = Ctl(b, label)) l->SetCaption(value);
 }
 
 void RefreshData1(common::Bxmr& b) {
-  if (auto* data = Ctl<forms::DataControl>(b, "Data1")) data->Refresh().IgnoreError();
+  if (auto* data = Ctl(b, &fWBxmr01::Data1)) data->Refresh().IgnoreError();
 }
 
 void RepaintGrid(common::Bxmr& b) {
-  if (auto* grid = Ctl<forms::Grid>(b, "TDBGrid1")) grid->Refresh();
+  if (auto* grid = Ctl(b, &fWBxmr01::TDBGrid1)) grid->Refresh();
 }
 
 std::unique_ptr<workdb::Recordset> Open(
@@ -108,7 +109,7 @@ void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quant
       b.g.gintCurRow = static_cast<std::int16_t>(rs->RecordCount() + 1);
       if (b.g.gintCurRow > kMaxEstimateLines) {
         common::ShowMessage(b, kMsgTooManyLines);
-        Focus(b, "txtBuCode");
+        Focus(b, &fWBxmr01::txtBuCode);
         return;
       }
       // Candidate rows without a display number belong to the numbered line above them.
@@ -200,16 +201,16 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
       if (b.g.gintCurRow <= kMaxEstimateLines) {
         if (forms::Recordset* lines = Lines(b)) lines->Move(b.g.gintCurRow - 1).IgnoreError();
       }
-      if (auto* count = Ctl<forms::TextBox>(b, "txtcount")) {
+      if (auto* count = Ctl(b, &fWBxmr01::txtcount)) {
         count->SetEnabled(true);
         count->SetFocus().IgnoreError();
       }
     } else if (m >= 2) {
       common::CloseCatalog(b, block, b.g.gudtPcdnm.span());
       closed = true;
-      Focus(b, "txtBuCode");
-      SetText(b, "txtBuCode", "");
-      SetText(b, "txtcount", "");
+      Focus(b, &fWBxmr01::txtBuCode);
+      SetText(b, &fWBxmr01::txtBuCode, "");
+      SetText(b, &fWBxmr01::txtcount, "");
       fWBxmr01* main = Main(b);
       auto loader = main != nullptr ? main->line_windows.find("fWBxmr40")
                                     : decltype(main->line_windows)::iterator{};
@@ -231,30 +232,30 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
 void InsertPartCode(common::Bxmr& b) {
   if (forms::Recordset* lines = Lines(b); lines != nullptr && lines->AbsolutePosition() >= 0) {
     // A second Enter on the code just added leads to its quantity instead of adding it twice.
-    if (Trim(lines->Value("PARTSNO").value_or("")) == Trim(TextOf(b, "txtBuCode"))) {
-      if (auto* count = Ctl<forms::TextBox>(b, "txtcount")) {
+    if (Trim(lines->Value("PARTSNO").value_or("")) == Trim(TextOf(b, &fWBxmr01::txtBuCode))) {
+      if (auto* count = Ctl(b, &fWBxmr01::txtcount)) {
         count->SetEnabled(true);
         count->SetFocus().IgnoreError();
       }
       return;
     }
   }
-  std::string code = Trim(TextOf(b, "txtBuCode"));
-  std::string quantity = Trim(TextOf(b, "txtcount"));
+  std::string code = Trim(TextOf(b, &fWBxmr01::txtBuCode));
+  std::string quantity = Trim(TextOf(b, &fWBxmr01::txtcount));
   if (code.empty()) {
-    Focus(b, "txtBuCode");
+    Focus(b, &fWBxmr01::txtBuCode);
     return;
   }
   const std::int16_t result = FillWbxmr40FromPcdnm(b, code, quantity);
   if (result == 1) {
     common::ShowMessage(b, kMsgPartCodeNotFound);
-    Focus(b, "txtBuCode");
-    SetText(b, "txtBuCode", "");
-    SetText(b, "txtcount", "");
+    Focus(b, &fWBxmr01::txtBuCode);
+    SetText(b, &fWBxmr01::txtBuCode, "");
+    SetText(b, &fWBxmr01::txtcount, "");
   }
   // The count comes from the table: gintCurRow only holds it after an append.
   const int rows = CountEstimateLines(b);
-  SetCaption(b, "lblColCount", rows > 0 ? std::to_string(rows) : "");
+  SetCaption(b, &fWBxmr01::lblColCount, rows > 0 ? std::to_string(rows) : "");
 }
 
 std::int64_t LineAmount(std::string_view quantity_text, std::string_view price_text,
@@ -271,7 +272,7 @@ void CommitQuantity(common::Bxmr& b) {
   if (lines == nullptr || lines->AbsolutePosition() < 0) return;
   std::string suryo;
   const std::int64_t amount =
-      LineAmount(TextOf(b, "txtcount"), lines->Value("TEKIYOU").value_or(""), suryo);
+      LineAmount(TextOf(b, &fWBxmr01::txtcount), lines->Value("TEKIYOU").value_or(""), suryo);
   lines->SetValue("SURYO", suryo).IgnoreError();
   lines->SetValue("SUBCALC", std::to_string(amount)).IgnoreError();
 }
@@ -291,19 +292,19 @@ void ShowEstimateTotal(common::Bxmr& b) {
   } else if (total >= 1) {
     shown = text::vb::Format(static_cast<double>(total), "#,###,###,###");
   }
-  SetCaption(b, "lblTekiTotal", shown);
+  SetCaption(b, &fWBxmr01::lblTekiTotal, shown);
 }
 
 core::Status RefreshMainGrid(common::Bxmr& b) {
-  auto* data = Ctl<forms::DataControl>(b, "Data1");
+  auto* data = Ctl(b, &fWBxmr01::Data1);
   if (data == nullptr) return core::Status(forms::kErrNoCurrentRecord, "Data1");
   if (core::Status s = data->Refresh(); !s.ok()) return s;
   const int rows = data->Recordset().RecordCount();
-  SetCaption(b, "lblColCount", rows > 0 ? std::to_string(rows) : "");
+  SetCaption(b, &fWBxmr01::lblColCount, rows > 0 ? std::to_string(rows) : "");
   if (fWBxmr01* main = Main(b)) main->MovePastLastLine();
-  SetText(b, "txtBuCode", "");
-  SetText(b, "txtcount", "");
-  SetCaption(b, "lblBBango", "");
+  SetText(b, &fWBxmr01::txtBuCode, "");
+  SetText(b, &fWBxmr01::txtcount, "");
+  SetCaption(b, &fWBxmr01::lblBBango, "");
   SaveYearAndVin(b);
   return core::Status();
 }
@@ -336,13 +337,13 @@ void MoveToLine(common::Bxmr& b, int key_code) {
   }
   b.g.gintCurRow = static_cast<std::int16_t>(lines->AbsolutePosition() + 1);
   if (b.g.gintCurRow > 0) {
-    SetText(b, "txtBuCode", lines->Value("PARTSNO").value_or(""));
-    SetText(b, "txtcount", Trim(lines->Value("SURYO").value_or("")));
-    SetCaption(b, "lblBBango", lines->Value("BXMRBNO").value_or(""));
+    SetText(b, &fWBxmr01::txtBuCode, lines->Value("PARTSNO").value_or(""));
+    SetText(b, &fWBxmr01::txtcount, Trim(lines->Value("SURYO").value_or("")));
+    SetCaption(b, &fWBxmr01::lblBBango, lines->Value("BXMRBNO").value_or(""));
   } else {
-    SetText(b, "txtBuCode", "");
-    SetText(b, "txtcount", "");
-    SetCaption(b, "lblBBango", "");
+    SetText(b, &fWBxmr01::txtBuCode, "");
+    SetText(b, &fWBxmr01::txtcount, "");
+    SetCaption(b, &fWBxmr01::lblBBango, "");
   }
 }
 
@@ -380,7 +381,7 @@ void RenumberCids(common::Bxmr& b) {
   if (rs) {
     if (rs->Eof()) {
       b.g.gintRowCount = 0;
-      SetCaption(b, "lblColCount", "");
+      SetCaption(b, &fWBxmr01::lblColCount, "");
     } else {
       int c = 1;
       int d = 1;
@@ -395,7 +396,7 @@ void RenumberCids(common::Bxmr& b) {
         ++c;
       }
       b.g.gintRowCount = static_cast<std::int16_t>(c - 1);
-      SetCaption(b, "lblColCount", std::to_string(c - 1));
+      SetCaption(b, &fWBxmr01::lblColCount, std::to_string(c - 1));
     }
     rs->Close();
   }

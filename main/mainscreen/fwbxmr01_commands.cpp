@@ -22,36 +22,36 @@ constexpr int kMsgIllustrationFiles = 29;
 }  // namespace
 
 void fWBxmr01::InstallCommands() {
-  auto on = [this](const char* menu, std::function<void()> handler) {
-    if (auto* m = FindAs<forms::Menu>(menu)) m->Click = std::move(handler);
+  auto on = [](forms::Menu* menu, std::function<void()> handler) {
+    menu->Click = std::move(handler);
   };
-  on("mnuF_Print", [this] {
+  on(mnuF_Print, [this] {
     SaveHeaderFromScreen();
     PrintEstimate();
   });
-  on("mnuS_Emokuji", [this] { ShowIllustrationIndex(); });
-  on("mnuS_Shohin", [this] {
+  on(mnuS_Emokuji, [this] { ShowIllustrationIndex(); });
+  on(mnuS_Shohin, [this] {
     SaveHeaderFromScreen();
     ShowGoodsList();
   });
-  on("mnuT_Honyaku", [this] { mnuT_Honyaku_Click(b_, translation); });
-  on("mnuT_Jun", [this] {
+  on(mnuT_Honyaku, [this] { mnuT_Honyaku_Click(b_, translation); });
+  on(mnuT_Jun, [this] {
     SaveHeaderFromScreen();
     ShowGenuineSearch(true);
   });
-  if (auto* button = FindAs<forms::CommandButton>("CmdJyunsei")) {
+  if (auto* button = CmdJyunsei) {
     button->Click = [this] { ShowGenuineSearch(false); };
   }
   toolbar_command = [this](int index) { ToolbarCommand(index); };
 
   translation.refresh_data = [this] {
-    FindAs<forms::DataControl>("Data1")->Refresh().IgnoreError();
+    Data1->Refresh().IgnoreError();
     SetEnabled(true);
-    FindAs<forms::StatusBar>("StatusBar1")->SetSimpleText("");
+    StatusBar1->SetSimpleText("");
   };
   translation.save_vehicle_header = [this] { SaveHeaderFromScreen(); };
   translation.show_message = [this](int code) { common::ShowMessage(b_, code); };
-  translation.year_box_visible = [this] { return Find("txtYear")->Visible(); };
+  translation.year_box_visible = [this] { return txtYear->Visible(); };
   translation.set_focus = [this](std::string_view control) {
     if (forms::Control* c = Find(control)) c->SetFocus().IgnoreError();
   };
@@ -87,28 +87,23 @@ void fWBxmr01::ToolbarCommand(int index) {
   }
 }
 
-void fWBxmr01::SaveHeaderFromScreen() {
-  SaveVehicleHeader(b_, FindAs<forms::TextBox>("txtComment")->Text()).IgnoreError();
-}
+void fWBxmr01::SaveHeaderFromScreen() { SaveVehicleHeader(b_, txtComment->Text()).IgnoreError(); }
 
 void fWBxmr01::PrintEstimate() {
-  PrintEstimateReport(b_, FindAs<forms::Label>("lblColCount")->Caption(),
-                      FindAs<forms::Label>("lblTekiTotal")->Caption());
+  PrintEstimateReport(b_, lblColCount->Caption(), lblTekiTotal->Caption());
   // Back to the field that had the focus: its title carries the focus marker.
-  auto marked = [this](const char* title) {
-    return Find(title)->BackColor() == forms::kColorGreen;
-  };
-  const char* target = nullptr;
-  if (marked("lblBuCodeTitle")) {
-    target = "txtBuCode";
-  } else if (marked("lblRuibetuTitle")) {
-    target = "txtRuibetu1";
-  } else if (marked("lblCarTypeCodeTitle")) {
-    target = "txtCarTypeCode";
-  } else if (Find("txtcount")->Enabled()) {
-    target = "txtcount";
+  auto marked = [](const forms::Label* title) { return title->BackColor() == forms::kColorGreen; };
+  forms::TextBox* target = nullptr;
+  if (marked(lblBuCodeTitle)) {
+    target = txtBuCode;
+  } else if (marked(lblRuibetuTitle)) {
+    target = txtRuibetu1;
+  } else if (marked(lblCarTypeCodeTitle)) {
+    target = txtCarTypeCode;
+  } else if (txtcount->Enabled()) {
+    target = txtcount;
   }
-  if (target != nullptr) Find(target)->SetFocus().IgnoreError();
+  if (target != nullptr) target->SetFocus().IgnoreError();
 }
 
 void fWBxmr01::ShowGoodsList() {

@@ -49,29 +49,25 @@ std::string FirstByte(const std::string& s) { return common::AnsiLeft(s, 1).valu
 }  // namespace
 
 void fWBxmr01::WireEstimateLines() {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
+  auto* bu_code = txtBuCode;
   bu_code->GotFocus = [this] { txtBuCode_GotFocus(); };
   bu_code->KeyDown = [this](int& key_code, int) { txtBuCode_KeyDown(key_code); };
   bu_code->KeyPress = [this](int& key_ascii) { txtBuCode_KeyPress(key_ascii); };
-  bu_code->LostFocus = [this] {
-    FindAs<forms::Label>("lblBuCodeTitle")->SetBackColor(forms::kColorButtonFace);
-  };
-  auto* count = FindAs<forms::TextBox>("txtcount");
+  bu_code->LostFocus = [this] { lblBuCodeTitle->SetBackColor(forms::kColorButtonFace); };
+  auto* count = txtcount;
   count->GotFocus = [this] { txtcount_GotFocus(); };
   count->KeyDown = [this](int& key_code, int) { txtcount_KeyDown(key_code); };
   count->KeyPress = [this](int& key_ascii) { txtcount_KeyPress(key_ascii); };
-  count->LostFocus = [this] {
-    FindAs<forms::Label>("lblCountTitle")->SetBackColor(forms::kColorButtonFace);
-  };
-  auto* updown = FindAs<forms::UpDown>("UpDown1");
+  count->LostFocus = [this] { lblCountTitle->SetBackColor(forms::kColorButtonFace); };
+  auto* updown = UpDown1;
   updown->UpClick = [this] { UpDown1_Click(true); };
   updown->DownClick = [this] { UpDown1_Click(false); };
-  FindAs<forms::CommandButton>("CmdInsert")->Click = [this] { CmdInsert_Click(); };
-  FindAs<forms::CommandButton>("CmdDelete")->Click = [this] { CmdDelete_Click(); };
-  auto* grid = FindAs<forms::Grid>("TDBGrid1");
+  CmdInsert->Click = [this] { CmdInsert_Click(); };
+  CmdDelete->Click = [this] { CmdDelete_Click(); };
+  auto* grid = TDBGrid1;
   grid->RowColChange = [this](int last_row, int) { TDBGrid1_RowColChange(last_row); };
   grid->MouseDown = [](int, int, forms::Twips, forms::Twips) {};
-  FindAs<forms::DataControl>("Data1")->Reposition = [this] { Data1_Reposition(); };
+  Data1->Reposition = [this] { Data1_Reposition(); };
   // The notes action: ShowNotes builds the line's notes and shows their window itself (or says
   // why it cannot), so the loader hands no window back.
   line_windows["fWBxmr07"] = [this]() -> forms::Form* {
@@ -81,22 +77,20 @@ void fWBxmr01::WireEstimateLines() {
 }
 
 void fWBxmr01::MovePastLastLine() {
-  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  forms::Recordset& lines = Data1->Recordset();
   lines.SetAbsolutePosition(lines.RecordCount()).IgnoreError();
   shinki_ = true;
 }
 
 void fWBxmr01::ClearEntryFields() {
-  FindAs<forms::TextBox>("txtBuCode")->SetText("");
-  FindAs<forms::TextBox>("txtcount")->SetText("");
-  FindAs<forms::Label>("lblBBango")->SetCaption("");
+  txtBuCode->SetText("");
+  txtcount->SetText("");
+  lblBBango->SetCaption("");
 }
 
 void fWBxmr01::txtBuCode_GotFocus() {
-  FindAs<forms::Label>("lblBuCodeTitle")->SetBackColor(forms::kColorGreen);
-  FindAs<forms::StatusBar>("StatusBar1")
-      ->SetPanelText(kMsgPanel, "部品コードを入力して下さい．")
-      .IgnoreError();
+  lblBuCodeTitle->SetBackColor(forms::kColorGreen);
+  StatusBar1->SetPanelText(kMsgPanel, "部品コードを入力して下さい．").IgnoreError();
   App().DoEvents();
 }
 
@@ -113,7 +107,7 @@ void fWBxmr01::txtBuCode_KeyDown(int& key_code) {
 }
 
 void fWBxmr01::txtBuCode_KeyPress(int& key_ascii) {
-  auto* box = FindAs<forms::TextBox>("txtBuCode");
+  auto* box = txtBuCode;
   const std::string upper = text::vb::UCase(box->Text());
   if (upper != box->Text()) {
     const int caret = box->SelStart();
@@ -124,9 +118,9 @@ void fWBxmr01::txtBuCode_KeyPress(int& key_ascii) {
 }
 
 void fWBxmr01::CmdInsert_Click() {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
-  auto* count = FindAs<forms::TextBox>("txtcount");
-  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  auto* bu_code = txtBuCode;
+  auto* count = txtcount;
+  forms::Recordset& lines = Data1->Recordset();
   if (shinki_) {
     InsertPartCode(b_);
     if (!Trim(count->Text()).empty()) {
@@ -173,16 +167,14 @@ void fWBxmr01::CmdInsert_Click() {
 }
 
 void fWBxmr01::txtcount_GotFocus() {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
+  auto* bu_code = txtBuCode;
   if (Trim(bu_code->Text()).empty()) {
     // A quantity is never entered without a part code.
     if (bu_code->Enabled()) bu_code->SetFocus().IgnoreError();
     return;
   }
-  FindAs<forms::Label>("lblCountTitle")->SetBackColor(forms::kColorGreen);
-  FindAs<forms::StatusBar>("StatusBar1")
-      ->SetPanelText(kMsgPanel, "数量を入力して下さい．")
-      .IgnoreError();
+  lblCountTitle->SetBackColor(forms::kColorGreen);
+  StatusBar1->SetPanelText(kMsgPanel, "数量を入力して下さい．").IgnoreError();
 }
 
 void fWBxmr01::txtcount_KeyPress(int& key_ascii) {
@@ -192,9 +184,9 @@ void fWBxmr01::txtcount_KeyPress(int& key_ascii) {
 }
 
 void fWBxmr01::txtcount_KeyDown(int& key_code) {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
-  auto* count = FindAs<forms::TextBox>("txtcount");
-  auto* data = FindAs<forms::DataControl>("Data1");
+  auto* bu_code = txtBuCode;
+  auto* count = txtcount;
+  auto* data = Data1;
   forms::Recordset& lines = data->Recordset();
   if (key_code == forms::kKeyUp || key_code == forms::kKeyDown) {
     count->SetSelStart(0);
@@ -220,9 +212,9 @@ void fWBxmr01::txtcount_KeyDown(int& key_code) {
       bu_code->SetText("");
       count->SetText("");
       data->Refresh().IgnoreError();
-      FindAs<forms::Grid>("TDBGrid1")->Refresh();
+      TDBGrid1->Refresh();
     }
-    const double shown = text::vb::Val(FindAs<forms::Label>("lblColCount")->Caption());
+    const double shown = text::vb::Val(lblColCount->Caption());
     if (shown > b_.g.gintCurRow && b_.g.gintCurRow > 0) {
       lines.Move(b_.g.gintCurRow).IgnoreError();
     } else {
@@ -236,8 +228,8 @@ void fWBxmr01::txtcount_KeyDown(int& key_code) {
 }
 
 void fWBxmr01::UpDown1_Click(bool up) {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
-  auto* count = FindAs<forms::TextBox>("txtcount");
+  auto* bu_code = txtBuCode;
+  auto* count = txtcount;
   if (Trim(count->Text()).empty() && Trim(bu_code->Text()).empty()) {
     bu_code->SetFocus().IgnoreError();
     return;
@@ -251,7 +243,7 @@ void fWBxmr01::UpDown1_Click(bool up) {
   } else if (n == 0) {
     count->SetText("");
   }
-  if (FindAs<forms::DataControl>("Data1")->Recordset().AbsolutePosition() >= 0) {
+  if (Data1->Recordset().AbsolutePosition() >= 0) {
     CommitQuantity(b_);
   }
   App().DoEvents();
@@ -260,7 +252,7 @@ void fWBxmr01::UpDown1_Click(bool up) {
 }
 
 void fWBxmr01::CmdDelete_Click() {
-  auto* data = FindAs<forms::DataControl>("Data1");
+  auto* data = Data1;
   forms::Recordset& lines = data->Recordset();
   if (CountEstimateLines(b_) >= 1) {
     b_.g.gintCurRow = static_cast<std::int16_t>(lines.AbsolutePosition() + 1);
@@ -285,15 +277,15 @@ void fWBxmr01::CmdDelete_Click() {
   App().DoEvents();
   ShowEstimateTotal(b_);
   ClearEntryFields();
-  FindAs<forms::TextBox>("txtBuCode")->SetFocus().IgnoreError();
+  txtBuCode->SetFocus().IgnoreError();
 }
 
 void fWBxmr01::TDBGrid1_RowColChange(int last_row) {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
-  auto* count = FindAs<forms::TextBox>("txtcount");
-  auto* grid = FindAs<forms::Grid>("TDBGrid1");
-  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
-  if (FindAs<forms::Label>("lblBuCodeTitle")->BackColor() == forms::kColorGreen) {
+  auto* bu_code = txtBuCode;
+  auto* count = txtcount;
+  auto* grid = TDBGrid1;
+  forms::Recordset& lines = Data1->Recordset();
+  if (lblBuCodeTitle->BackColor() == forms::kColorGreen) {
     if (!Enabled()) SetEnabled(true);
     bu_code->SetFocus().IgnoreError();
   }
@@ -304,7 +296,7 @@ void fWBxmr01::TDBGrid1_RowColChange(int last_row) {
   } else {
     bu_code->SetText(lines.Value("PARTSNO").value_or(""));
     count->SetText(Trim(lines.Value("SURYO").value_or("")));
-    FindAs<forms::Label>("lblBBango")->SetCaption(lines.Value("BXMRBNO").value_or(""));
+    lblBBango->SetCaption(lines.Value("BXMRBNO").value_or(""));
     if (!lines.IsNull("PARTSNO").value_or(true)) {
       b_.g.gintCurRow = static_cast<std::int16_t>(text::vb::Val(lines.Value("CID").value_or("")));
     }
@@ -312,8 +304,7 @@ void fWBxmr01::TDBGrid1_RowColChange(int last_row) {
     grid_col_ = grid->Col();
     RunFlagCell(grid_col_);
     grid->SetCol(kColDspCid).IgnoreError();
-    if (App().Forms().Count() == 1 &&
-        FindAs<forms::Label>("lblCountTitle")->BackColor() != forms::kColorGreen) {
+    if (App().Forms().Count() == 1 && lblCountTitle->BackColor() != forms::kColorGreen) {
       bu_code->SetFocus().IgnoreError();
     }
   }
@@ -323,13 +314,13 @@ void fWBxmr01::TDBGrid1_RowColChange(int last_row) {
 }
 
 void fWBxmr01::Data1_Reposition() {
-  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  forms::Recordset& lines = Data1->Recordset();
   if (lines.AbsolutePosition() < 0) return;
   b_.g.gintCurRow = static_cast<std::int16_t>(text::vb::Val(lines.Value("CID").value_or("")));
 }
 
 void fWBxmr01::RunFlagCell(int col) {
-  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  forms::Recordset& lines = Data1->Recordset();
   auto cell = [&](std::string_view field) { return lines.Value(field).value_or(""); };
   const char* flag_field = col == kColAltFlag     ? "ALTBNOFLG"
                            : col == kColShiFlag   ? "SHIFLG"
@@ -345,7 +336,7 @@ void fWBxmr01::RunFlagCell(int col) {
     g.gstrCurBxmrBno = text::vb::Left(alt, 1) != "(" ? KeyFromBxmrNo(bno) : KeyFromAltNo(alt);
     g.gstrCurPtsName = cell("PTSNAME");
     g.gintSetFormOpen = 0;
-    FindAs<forms::TextBox>("txtBuCode")->SetFocus().IgnoreError();
+    txtBuCode->SetFocus().IgnoreError();
     OpenLineWindow("fWBxmr14", forms::kModeless);
   } else if (col == kColShiFlag) {
     g.gstrCurBxmrBno = alt_qualified ? KeyFromAltNoBytes(alt) : KeyFromBxmrNo(bno);

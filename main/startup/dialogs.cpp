@@ -15,11 +15,11 @@ frmStartup::frmStartup(forms::Application& app, common::Bxmr& b)
     : forms::Form(app, "frmStartup"), b_(b) {
   SetBorderStyle(forms::kBorderNone);
   Move(0, 0, 6000, 4000);
-  auto* picture = Add<forms::Image>("imgStartup");
-  picture->Move(0, 0, 6000, 4000);
-  picture->SetStretch(true);
+  imgStartup = Add<forms::Image>("imgStartup");
+  imgStartup->Move(0, 0, 6000, 4000);
+  imgStartup->SetStretch(true);
   Load = [this] {
-    FindAs<forms::Image>("imgStartup")->SetPicture(kStartupPicture);
+    imgStartup->SetPicture(kStartupPicture);
     common::CenterForm(b_, *this);
   };
 }
@@ -42,17 +42,17 @@ fSetInfo::fSetInfo(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
     value->SetFont(kGothic, 12);
     value->SetBorderStyle(1);
   }
-  auto* ok = Add<forms::CommandButton>("cmdOk");
-  ok->SetCaption("ＯＫ");
-  ok->Move(2880, 2760, 1335, 450);
-  ok->SetDefault(true);
-  ok->Click = [this] { App().Unload(*this).IgnoreError(); };
+  cmdOk = Add<forms::CommandButton>("cmdOk");
+  cmdOk->SetCaption("ＯＫ");
+  cmdOk->Move(2880, 2760, 1335, 450);
+  cmdOk->SetDefault(true);
+  cmdOk->Click = [this] { App().Unload(*this).IgnoreError(); };
   Load = [this] { Form_Load(); };
   Unload = [this](int&) { common::SaveFormPos(b_, "fSetInfo"); };
 }
 
 void fSetInfo::Form_Load() {
-  auto value = [this](int i) { return FindAs<forms::Label>("lblConfig2", i); };
+  auto value = [this](int i) { return lblConfig2(i); };
   value(0)->SetCaption(" " + b_.g.gstrVersion);
   core::Result<std::string> printer = App().Printer().DeviceName();
   value(1)->SetCaption(printer.ok() ? " " + printer.value() : "設定されていません");
@@ -66,25 +66,25 @@ frmVersion::frmVersion(forms::Application& app, common::Bxmr& b)
   SetCaption("バージョン情報");
   SetBorderStyle(forms::kBorderFixedDialog);
   Move(0, 0, 6600, 3600);
-  auto* image = Add<forms::Image>("imgVersion");
-  image->Move(240, 240, 1800, 1800);
-  image->SetStretch(true);
-  auto* label1 = Add<forms::Label>("Label1");
-  label1->Move(2280, 360, 4080, 660);
-  label1->SetFont(kGothic, 12);
-  auto* label2 = Add<forms::Label>("Label2");
-  label2->Move(2280, 1200, 4080, 330);
-  label2->SetFont(kGothic, 9.75);
-  label2->SetCaption("部品見積システム");
-  auto* ok = Add<forms::CommandButton>("CmdOk");
-  ok->SetCaption("OK");
-  ok->SetFont(kGothic, 14.25);
-  ok->Move(2640, 2400, 1335, 495);
-  ok->SetDefault(true);
-  ok->Click = [this] { App().Unload(*this).IgnoreError(); };
+  imgVersion = Add<forms::Image>("imgVersion");
+  imgVersion->Move(240, 240, 1800, 1800);
+  imgVersion->SetStretch(true);
+  Label1 = Add<forms::Label>("Label1");
+  Label1->Move(2280, 360, 4080, 660);
+  Label1->SetFont(kGothic, 12);
+  Label2 = Add<forms::Label>("Label2");
+  Label2->Move(2280, 1200, 4080, 330);
+  Label2->SetFont(kGothic, 9.75);
+  Label2->SetCaption("部品見積システム");
+  CmdOk = Add<forms::CommandButton>("CmdOk");
+  CmdOk->SetCaption("OK");
+  CmdOk->SetFont(kGothic, 14.25);
+  CmdOk->Move(2640, 2400, 1335, 495);
+  CmdOk->SetDefault(true);
+  CmdOk->Click = [this] { App().Unload(*this).IgnoreError(); };
   Load = [this] {
-    FindAs<forms::Image>("imgVersion")->SetPicture(kStartupPicture);
-    FindAs<forms::Label>("Label1")->SetCaption(b_.g.gstrTitle + " Version " + b_.g.gstrVersion);
+    imgVersion->SetPicture(kStartupPicture);
+    Label1->SetCaption(b_.g.gstrTitle + " Version " + b_.g.gstrVersion);
   };
   Unload = [this](int&) { common::SaveFormPos(b_, "frmVersion"); };
 }

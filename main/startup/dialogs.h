@@ -4,6 +4,7 @@
 
 #include "main/common/bxmr.h"
 #include "platform/forms/application.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
 namespace startup {
@@ -16,6 +17,8 @@ class frmStartup : public forms::Form {
  public:
   frmStartup(forms::Application& app, common::Bxmr& b);
 
+  forms::Image* imgStartup = nullptr;
+
  private:
   common::Bxmr& b_;
 };
@@ -24,6 +27,11 @@ class frmStartup : public forms::Form {
 class fSetInfo : public forms::Form {
  public:
   fSetInfo(forms::Application& app, common::Bxmr& b);
+
+  // The titles and the values: version, printer, CD drive, data path, order-entry path.
+  forms::ControlArray<forms::Label> lblConfig1{*this, "lblConfig1"};
+  forms::ControlArray<forms::Label> lblConfig2{*this, "lblConfig2"};
+  forms::CommandButton* cmdOk = nullptr;
 
  private:
   void Form_Load();
@@ -34,6 +42,11 @@ class fSetInfo : public forms::Form {
 class frmVersion : public forms::Form {
  public:
   frmVersion(forms::Application& app, common::Bxmr& b);
+
+  forms::Image* imgVersion = nullptr;
+  forms::Label* Label1 = nullptr;
+  forms::Label* Label2 = nullptr;
+  forms::CommandButton* CmdOk = nullptr;
 
  private:
   common::Bxmr& b_;
