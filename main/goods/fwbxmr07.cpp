@@ -95,9 +95,7 @@ void fWBxmr07::Form_Load() {
   common::CenterForm(b_, *this);
   lblBBangoWt->SetCaption(ShownPartNumber(b_.g.gstrCurBxmrBno));
   Text1->SetText(b_.g.gstrTokkiText);
-  if (forms::Form* main = App().Forms().Find("fWBxmr01")) {
-    if (forms::Control* entry = main->Find("txtBuCode")) entry->SetFocus().IgnoreError();
-  }
+  if (common::MainWindow* main = b_.screens.main_window()) main->FocusPartCode();
 }
 
 void fWBxmr07::cmdOk_Click(int index) {
@@ -158,10 +156,11 @@ void ShowNotes(common::Bxmr& b, std::int16_t cid) {
     b.host.MsgBox(kNotesNotBuiltText, forms::kMbExclamation, b.g.gstrTitle);
     return;
   }
-  core::Result<fWBxmr07*> window = b.app->Load<fWBxmr07>("fWBxmr07", b);
-  if (!window.ok()) return;
-  common::RestoreFormPos(b, "fWBxmr07");
-  window.value()->Show(forms::kModal).IgnoreError();
+  b.screens.Show("fWBxmr07", forms::kModal).IgnoreError();
+}
+
+void RegisterScreens(common::ScreenRegistry& screens) {
+  screens.RegisterForm<fWBxmr07>("fWBxmr07");
 }
 
 }  // namespace goods

@@ -43,9 +43,11 @@ class fWBxmr07 : public forms::Form {
 // The notes action of the estimate grid: builds the notes of line `cid` (gintCurCid becomes
 // `cid`), then opens the window modal at its stored position. When the notes cannot be built a
 // box says so and the window stays closed.
-// REQUIRES: gstrCurBxmrBno holds the line's goods number without hyphens (the grid sets it);
-// b.app is the program's forms application.
+// REQUIRES: gstrCurBxmrBno holds the line's goods number without hyphens (the grid sets it).
 void ShowNotes(common::Bxmr& b, std::int16_t cid);
+
+// Registers the notes window fWBxmr07.
+void RegisterScreens(common::ScreenRegistry& screens);
 
 }  // namespace goods
 

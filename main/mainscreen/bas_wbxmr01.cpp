@@ -349,10 +349,9 @@ bool IsVinMaker(std::string_view maker_code) {
 }
 
 void UnloadSubForms(Bxmr& b) {
-  if (b.app == nullptr) return;
   for (const char* name : {"fWBxmr02", "fWBxmr03", "fWBxmr04", "fWBxmr05", "fWBxmr06", "fWBxmr07",
                            "fWBxmr08", "fWBxmr11", "fWBxmr12", "fWBxmr13", "fWBxmr20"}) {
-    b.app->Unload(name).IgnoreError();
+    b.screens.Unload(name);
   }
 }
 

@@ -21,15 +21,10 @@ namespace {
 using recmgr::PcdnmRecord;
 using text::vb::Trim;
 
-fWBxmr01* Main(common::Bxmr& b) {
-  if (b.app == nullptr) return nullptr;
-  return dynamic_cast<fWBxmr01*>(b.app->Forms().Find("fWBxmr01"));
-}
-
 // A control of the main window (nullptr when the window is not loaded).
 template <class T>
 T* Ctl(common::Bxmr& b, T* fWBxmr01::*control) {
-  fWBxmr01* f = Main(b);
+  fWBxmr01* f = MainForm(b);
   return f != nullptr ? f->*control : nullptr;
 }
 
@@ -211,17 +206,14 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
       Focus(b, &fWBxmr01::txtBuCode);
       SetText(b, &fWBxmr01::txtBuCode, "");
       SetText(b, &fWBxmr01::txtcount, "");
-      fWBxmr01* main = Main(b);
-      auto loader = main != nullptr ? main->line_windows.find("fWBxmr40")
-                                    : decltype(main->line_windows)::iterator{};
-      if (main != nullptr && loader != main->line_windows.end()) {
-        if (forms::Form* dialog = loader->second()) {
-          common::RestoreFormPos(b, "fWBxmr40");
-          if (auto* label = dialog->FindAs<forms::Label>("Label2")) {
-            label->SetCaption(std::to_string(m));
-          }
-          dialog->Show(forms::kModal).IgnoreError();
+      // The part-code selection dialog, with the number of offered codes in its Label2.
+      core::Result<forms::Form*> dialog = b.screens.Load("fWBxmr40");
+      if (dialog.ok()) {
+        b.screens.Place(*dialog.value());
+        if (auto* label = dialog.value()->FindAs<forms::Label>("Label2")) {
+          label->SetCaption(std::to_string(m));
         }
+        dialog.value()->Show(forms::kModal).IgnoreError();
       }
     }
   }
@@ -301,7 +293,7 @@ core::Status RefreshMainGrid(common::Bxmr& b) {
   if (core::Status s = data->Refresh(); !s.ok()) return s;
   const int rows = data->Recordset().RecordCount();
   SetCaption(b, &fWBxmr01::lblColCount, rows > 0 ? std::to_string(rows) : "");
-  if (fWBxmr01* main = Main(b)) main->MovePastLastLine();
+  if (fWBxmr01* main = MainForm(b)) main->MovePastLastLine();
   SetText(b, &fWBxmr01::txtBuCode, "");
   SetText(b, &fWBxmr01::txtcount, "");
   SetCaption(b, &fWBxmr01::lblBBango, "");

@@ -7,6 +7,7 @@
 #include "main/common/bas_common.h"
 #include "main/common/form_layout.h"
 #include "main/mainscreen/bas_wbxmr01.h"
+#include "main/mainscreen/translation_run.h"
 #include "main/startup/bas_hto_i.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/toolbar.h"
@@ -172,13 +173,35 @@ fWBxmr01::fWBxmr01(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   InstallVehicleHandlers();
   WireEstimateLines();
   InstallCommands();
+  b_.screens.set_main_window(this);
 }
+
+fWBxmr01::~fWBxmr01() {
+  if (b_.screens.main_window() == this) b_.screens.set_main_window(nullptr);
+}
+
+fWBxmr01* MainForm(common::Bxmr& b) {
+  auto* window = dynamic_cast<fWBxmr01*>(b.screens.main_window());
+  return window != nullptr && window->IsLoaded() ? window : nullptr;
+}
+
+void RegisterScreens(common::ScreenRegistry& screens) {
+  screens.RegisterForm<fWBxmr01>("fWBxmr01");
+}
+
+void fWBxmr01::FocusPartCode() { txtBuCode->SetFocus().IgnoreError(); }
+
+std::string fWBxmr01::LineCount() const { return lblColCount->Caption(); }
+
+void fWBxmr01::SetLineCount(std::string_view count) { lblColCount->SetCaption(count); }
+
+void fWBxmr01::RefreshLines() { Data1->Refresh().IgnoreError(); }
+
+void fWBxmr01::mnuT_Honyaku_Click() { mainscreen::mnuT_Honyaku_Click(b_); }
 
 void fWBxmr01::BuildMenus() {
   auto command = [this](int toolbar_index) {
-    return [this, toolbar_index] {
-      if (toolbar_command) toolbar_command(toolbar_index);
-    };
+    return [this, toolbar_index] { ToolbarCommand(toolbar_index); };
   };
   mnuFILE = AddMenu("mnuFILE", "ﾌｧｲﾙ(&F)");
   mnuF_Clear = AddMenu("mnuF_Clear", "ｸﾘｱ(&N)", mnuFILE, {forms::kKeyF12, 0});
@@ -209,13 +232,13 @@ void fWBxmr01::BuildMenus() {
   mnuH_Set = AddMenu("mnuH_Set", "設定表示(&S)", mnuHelp);
   mnuH_Set->Click = [this] {
     SaveVehicleHeader(b_, txtComment->Text()).IgnoreError();
-    startup::ShowInfoDialog<startup::fSetInfo>(b_, "fSetInfo");
+    b_.screens.Show("fSetInfo", forms::kModal).IgnoreError();
   };
   mnuH_Line1 = AddMenu("mnuH_Line1", "-", mnuHelp);
   mnuH_Ver = AddMenu("mnuH_Ver", "ﾊﾞｰｼﾞｮﾝ情報(&V)", mnuHelp);
   mnuH_Ver->Click = [this] {
     SaveVehicleHeader(b_, txtComment->Text()).IgnoreError();
-    startup::ShowInfoDialog<startup::frmVersion>(b_, "frmVersion");
+    b_.screens.Show("frmVersion", forms::kModal).IgnoreError();
   };
 }
 
@@ -473,8 +496,8 @@ void fWBxmr01::Form_Activate() {
 void fWBxmr01::Form_Unload(int& cancel) {
   common::SaveFormPos(b_, Name());
   common::SaveGridCols(b_, Name(), *TDBGrid1, "");
-  const int answer = App().MsgBox("BEXMORAを終了しますか？",
-                                  forms::kMbOkCancel | forms::kMbQuestion, b_.g.gstrTitle);
+  const int answer = b_.host.MsgBox("BEXMORAを終了しますか？",
+                                    forms::kMbOkCancel | forms::kMbQuestion, b_.g.gstrTitle);
   if (answer != forms::kIdOk) {
     cancel = 1;
     return;
@@ -485,7 +508,8 @@ void fWBxmr01::Form_Unload(int& cancel) {
 
 void fWBxmr01::HandOverAndClose() {
   common::StopRecordManager(b_);
-  if (write_bex_out) write_bex_out();
+  // The order hand-off appends the estimate to the hand-over output file here, before the work
+  // database goes.
   // Data1 lets go of its rows, and with them of its connection to the copy.
   Data1->SetRowSource(nullptr);
   startup::CloseWorkDB(b_);
@@ -499,8 +523,8 @@ void fWBxmr01::Toolbar1_ButtonClick(int index) {
   } else if (index == 10 && b_.g.gblnHandOver) {
     HandOverAndClose();
     App().End(0);
-  } else if (toolbar_command) {
-    toolbar_command(index);
+  } else {
+    ToolbarCommand(index);
   }
 }
 

@@ -3,19 +3,22 @@
 // chosen, confirmed), the clears, the vehicle entry with its confirm, and the orderly stop.
 //
 // The handlers are split by concern: fwbxmr01.cpp holds the design, Load, Resize, Activate,
-// Unload, the clears and the entry states; fwbxmr01_vehicle.cpp the vehicle entry. Later parts of
-// the window (part-code entry, quantities, grid actions, commands) add files of their own.
+// Unload, the clears and the entry states; fwbxmr01_vehicle.cpp the vehicle entry;
+// fwbxmr01_lines.cpp the part-code and quantity entry and the grid's row and flag-cell actions;
+// fwbxmr01_commands.cpp the commands of the menus, the toolbar and CmdJyunsei.
+//
+// The controls are members bound once when the window is made; the module procedures of the
+// main screen reach them through MainForm(b). The window opens every other screen by name
+// through the program's screen registry and offers the other screens common::MainWindow.
 #ifndef MAIN_MAINSCREEN_FWBXMR01_H_
 #define MAIN_MAINSCREEN_FWBXMR01_H_
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
 #include "main/common/bxmr.h"
-#include "main/mainscreen/translation_run.h"
+#include "main/common/screens.h"
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
@@ -24,9 +27,11 @@
 
 namespace mainscreen {
 
-class fWBxmr01 : public forms::Form {
+class fWBxmr01 : public forms::Form, public common::MainWindow {
  public:
+  // Registers itself as the program's main window; lets go of that place when it is destroyed.
   fWBxmr01(forms::Application& app, common::Bxmr& b);
+  ~fWBxmr01() override;
 
   // True: the next part-code entry adds lines; False: it rewrites the line picked in the grid.
   bool Shinki() const { return shinki_; }
@@ -63,18 +68,12 @@ class fWBxmr01 : public forms::Form {
   // constructor.
   void InstallCommands();
 
-  // --- hand-over points to the other screens; an empty one is a screen not there yet.
-  std::function<void()> write_bex_out;
-  std::function<void()> show_year_month_dialog;
-  std::function<void(bool restore_grid_cols)> show_model_choice;
-  std::function<void(int index)> toolbar_command;
-  std::map<std::string, std::function<forms::Form*()>, std::less<>> line_windows;
-  std::function<void(std::int16_t cid)> make_tokki;
-  std::function<forms::Form*(std::string_view name)> load_screen;
-  TranslationHooks translation;
-  std::function<void()> clear_pick_table;
-  std::function<int()> read_bex_group;
-  std::function<bool()> show_illustration;
+  // --- what the other screens use of the window (common::MainWindow)
+  void FocusPartCode() override;
+  std::string LineCount() const override;
+  void SetLineCount(std::string_view count) override;
+  void RefreshLines() override;
+  void mnuT_Honyaku_Click() override;
 
   // --- the window's controls and menus, made by the constructor
   forms::Toolbar* Toolbar1 = nullptr;
@@ -215,7 +214,6 @@ class fWBxmr01 : public forms::Form {
   void TDBGrid1_RowColChange(int last_row);
   void Data1_Reposition();
   void RunFlagCell(int col);
-  void OpenLineWindow(std::string_view name, int modal);
   void ClearEntryFields();
 
   // fwbxmr01_commands.cpp
@@ -232,6 +230,12 @@ class fWBxmr01 : public forms::Form {
   int grid_col_ = 0;
   bool mbln_auto_confirm_ = false;
 };
+
+// The main window when it exists (nullptr otherwise, as in tests of procedures alone).
+fWBxmr01* MainForm(common::Bxmr& b);
+
+// Registers the main window fWBxmr01.
+void RegisterScreens(common::ScreenRegistry& screens);
 
 }  // namespace mainscreen
 

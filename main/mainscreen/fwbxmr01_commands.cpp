@@ -22,45 +22,21 @@ constexpr int kMsgIllustrationFiles = 29;
 }  // namespace
 
 void fWBxmr01::InstallCommands() {
-  auto on = [](forms::Menu* menu, std::function<void()> handler) {
-    menu->Click = std::move(handler);
-  };
-  on(mnuF_Print, [this] {
+  mnuF_Print->Click = [this] {
     SaveHeaderFromScreen();
     PrintEstimate();
-  });
-  on(mnuS_Emokuji, [this] { ShowIllustrationIndex(); });
-  on(mnuS_Shohin, [this] {
+  };
+  mnuS_Emokuji->Click = [this] { ShowIllustrationIndex(); };
+  mnuS_Shohin->Click = [this] {
     SaveHeaderFromScreen();
     ShowGoodsList();
-  });
-  on(mnuT_Honyaku, [this] { mnuT_Honyaku_Click(b_, translation); });
-  on(mnuT_Jun, [this] {
+  };
+  mnuT_Honyaku->Click = [this] { mainscreen::mnuT_Honyaku_Click(b_); };
+  mnuT_Jun->Click = [this] {
     SaveHeaderFromScreen();
     ShowGenuineSearch(true);
-  });
-  if (auto* button = CmdJyunsei) {
-    button->Click = [this] { ShowGenuineSearch(false); };
-  }
-  toolbar_command = [this](int index) { ToolbarCommand(index); };
-
-  translation.refresh_data = [this] {
-    Data1->Refresh().IgnoreError();
-    SetEnabled(true);
-    StatusBar1->SetSimpleText("");
   };
-  translation.save_vehicle_header = [this] { SaveHeaderFromScreen(); };
-  translation.show_message = [this](int code) { common::ShowMessage(b_, code); };
-  translation.year_box_visible = [this] { return txtYear->Visible(); };
-  translation.set_focus = [this](std::string_view control) {
-    if (forms::Control* c = Find(control)) c->SetFocus().IgnoreError();
-  };
-  translation.reset_pending_lines = [this](int selector) {
-    std::int16_t state = static_cast<std::int16_t>(selector);
-    ResetPendingLines(b_, state);
-  };
-  translation.refresh_main_grid = [this] { RefreshMainGrid(b_).IgnoreError(); };
-  translation.show_estimate_total = [this] { ShowEstimateTotal(b_); };
+  CmdJyunsei->Click = [this] { ShowGenuineSearch(false); };
 }
 
 // Buttons 1 (exit), 2 (clear) and 10 in hand-over mode are the window's own; the separators do
@@ -77,7 +53,7 @@ void fWBxmr01::ToolbarCommand(int index) {
       ShowGoodsList();
       break;
     case 9:
-      Translate(b_, translation);
+      mainscreen::Translate(b_);
       break;
     case 11:
       if (!b_.g.gblnHandOver) StartCatalog(b_);
@@ -106,33 +82,23 @@ void fWBxmr01::PrintEstimate() {
   if (target != nullptr) target->SetFocus().IgnoreError();
 }
 
-void fWBxmr01::ShowGoodsList() {
-  forms::Form* screen = load_screen ? load_screen("fWBxmr02") : nullptr;
-  if (screen == nullptr) return;
-  common::RestoreFormPos(b_, "fWBxmr02");
-  screen->Show(forms::kModal).IgnoreError();
-}
+void fWBxmr01::ShowGoodsList() { b_.screens.Show("fWBxmr02", forms::kModal).IgnoreError(); }
 
 void fWBxmr01::ShowGenuineSearch(bool restore_grid_cols) {
-  forms::Form* screen = load_screen ? load_screen("fWBxmr20") : nullptr;
-  if (screen == nullptr) return;
-  common::RestoreFormPos(b_, "fWBxmr20");
   if (restore_grid_cols) {
-    if (auto* grid = screen->FindAs<forms::Grid>("TDBGrid1")) {
-      common::RestoreGridCols(b_, "fWBxmr20", *grid, "");
-    }
+    b_.screens.Show("fWBxmr20", forms::kModeless, {{"TDBGrid1", ""}}).IgnoreError();
+  } else {
+    b_.screens.Show("fWBxmr20", forms::kModeless).IgnoreError();
   }
-  screen->Show(forms::kModeless).IgnoreError();
 }
 
+// The illustration index opens on group 1, page 1: its loader empties the pick table and reads
+// the group and reference files first, and fails when they cannot be used.
 void fWBxmr01::ShowIllustrationIndex() {
-  if (!clear_pick_table || !read_bex_group || !show_illustration) return;
-  clear_pick_table();
-  if (read_bex_group() != 0) {
+  const core::Status shown = b_.screens.Show("fWBxmr30", forms::kModeless);
+  if (!shown.ok() && shown.code() != common::kErrScreenNotBuilt) {
     common::ShowMessage(b_, kMsgIllustrationFiles);
-    return;
   }
-  if (!show_illustration()) common::ShowMessage(b_, kMsgIllustrationFiles);
 }
 
 }  // namespace mainscreen

@@ -68,12 +68,6 @@ void fWBxmr01::WireEstimateLines() {
   grid->RowColChange = [this](int last_row, int) { TDBGrid1_RowColChange(last_row); };
   grid->MouseDown = [](int, int, forms::Twips, forms::Twips) {};
   Data1->Reposition = [this] { Data1_Reposition(); };
-  // The notes action: ShowNotes builds the line's notes and shows their window itself (or says
-  // why it cannot), so the loader hands no window back.
-  line_windows["fWBxmr07"] = [this]() -> forms::Form* {
-    goods::ShowNotes(b_, b_.g.gintCurCid);
-    return nullptr;
-  };
 }
 
 void fWBxmr01::MovePastLastLine() {
@@ -337,10 +331,19 @@ void fWBxmr01::RunFlagCell(int col) {
     g.gstrCurPtsName = cell("PTSNAME");
     g.gintSetFormOpen = 0;
     txtBuCode->SetFocus().IgnoreError();
-    OpenLineWindow("fWBxmr14", forms::kModeless);
+    // The alternative-part window may find nothing to offer in its Load: it then goes unseen.
+    core::Result<forms::Form*> window = b_.screens.Load("fWBxmr14");
+    if (!window.ok()) return;
+    if (g.gblnAltNoApply) {
+      App().Unload(*window.value()).IgnoreError();
+      return;
+    }
+    b_.screens.Place(*window.value(), {{"TDBGrid1", ""}});
+    window.value()->Show(forms::kModeless).IgnoreError();
+    window.value()->SetTopmost(true);
   } else if (col == kColShiFlag) {
     g.gstrCurBxmrBno = alt_qualified ? KeyFromAltNoBytes(alt) : KeyFromBxmrNo(bno);
-    OpenLineWindow("fWBxmr08", forms::kModal);
+    b_.screens.Show("fWBxmr08", forms::kModal).IgnoreError();
   } else if (col == kColTokkiFlag) {
     g.gintCurCid = static_cast<std::int16_t>(text::vb::Val(cell("CID")));
     if (text::vb::Left(alt, 1) != "(") {
@@ -349,8 +352,8 @@ void fWBxmr01::RunFlagCell(int col) {
     } else {
       g.gstrCurBxmrBno = KeyFromAltNo(alt);
     }
-    if (make_tokki) make_tokki(g.gintCurCid);
-    OpenLineWindow("fWBxmr07", forms::kModal);
+    // The notes are built for the line before their window opens.
+    goods::ShowNotes(b_, g.gintCurCid);
   } else {
     if (alt_qualified) {
       const bool long_form = common::AnsiMid(alt, 13, 1).value_or("") == "-";
@@ -360,27 +363,8 @@ void fWBxmr01::RunFlagCell(int col) {
     }
     g.gstrCurTekiyou = cell("TEKIYOU");
     g.gstrCurSoubetu = cell("SOUBETU");
-    OpenLineWindow("fWBxmr12", forms::kModal);
+    b_.screens.Show("fWBxmr12", forms::kModal).IgnoreError();
   }
-}
-
-void fWBxmr01::OpenLineWindow(std::string_view name, int modal) {
-  auto loader = line_windows.find(name);
-  if (loader == line_windows.end() || !loader->second) return;
-  forms::Form* window = loader->second();
-  if (window == nullptr) return;
-  if (name == "fWBxmr14" && b_.g.gblnAltNoApply) {
-    App().Unload(*window).IgnoreError();
-    return;
-  }
-  common::RestoreFormPos(b_, name);
-  if (name == "fWBxmr14") {
-    if (auto* grid = window->FindAs<forms::Grid>("TDBGrid1")) {
-      common::RestoreGridCols(b_, name, *grid, "");
-    }
-  }
-  window->Show(modal).IgnoreError();
-  if (name == "fWBxmr14") window->SetTopmost(true);
 }
 
 }  // namespace mainscreen

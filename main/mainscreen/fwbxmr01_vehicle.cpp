@@ -400,19 +400,22 @@ int fWBxmr01::SearchByType() {
   auto focus_if_visible = [](forms::TextBox* box) {
     if (box->Visible()) box->SetFocus().IgnoreError();
   };
-  // The year-month dialog narrows several models; without it none is left.
+  // The year-month and chassis-number dialog narrows several models (it sets gintVehicleHits);
+  // where it cannot be shown, none is left.
   auto narrow = [this] {
-    if (show_year_month_dialog) {
-      show_year_month_dialog();
-    } else {
-      b_.g.gintVehicleHits = 0;
-    }
+    if (!b_.screens.Show("fWBxmr13", forms::kModal).ok()) b_.g.gintVehicleHits = 0;
     common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
   };
   // 0: go on; 1: ended with the model choice; 2: no model left (message 12).
   auto by_hits = [this](bool classification) {
     if (b_.g.gintVehicleHits > 1) {
-      if (show_model_choice) show_model_choice(classification);
+      // The model choice, with its two grids' widths after a classification search.
+      if (classification) {
+        b_.screens.Show("fWBxmr11", forms::kModal, {{"TDBGrid1", "1"}, {"TDBGrid2", "2"}})
+            .IgnoreError();
+      } else {
+        b_.screens.Show("fWBxmr11", forms::kModal).IgnoreError();
+      }
       return 1;
     }
     if (b_.g.gintVehicleHits == 0) {

@@ -89,15 +89,10 @@ frmVersion::frmVersion(forms::Application& app, common::Bxmr& b)
   Unload = [this](int&) { common::SaveFormPos(b_, "frmVersion"); };
 }
 
-template <class Dialog>
-void ShowInfoDialog(common::Bxmr& b, const char* name) {
-  core::Result<Dialog*> dialog = b.app->Load<Dialog>(name, b);
-  if (!dialog.ok()) return;
-  common::RestoreFormPos(b, name);
-  dialog.value()->Show(forms::kModal).IgnoreError();
+void RegisterScreens(common::ScreenRegistry& screens) {
+  screens.RegisterForm<frmStartup>("frmStartup");
+  screens.RegisterForm<fSetInfo>("fSetInfo");
+  screens.RegisterForm<frmVersion>("frmVersion");
 }
-
-template void ShowInfoDialog<fSetInfo>(common::Bxmr& b, const char* name);
-template void ShowInfoDialog<frmVersion>(common::Bxmr& b, const char* name);
 
 }  // namespace startup

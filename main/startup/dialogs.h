@@ -52,9 +52,8 @@ class frmVersion : public forms::Form {
   common::Bxmr& b_;
 };
 
-// Opens a dialog as its opener does: load, restore its layout, show modal.
-template <class Dialog>
-void ShowInfoDialog(common::Bxmr& b, const char* name);
+// Registers the start-up window and the two information dialogs.
+void RegisterScreens(common::ScreenRegistry& screens);
 
 }  // namespace startup
 

@@ -36,10 +36,7 @@ void ReadHandOverInput(common::Bxmr& b, StartupScreens& screens) {
   if (b.host.Dir(path).empty()) return;
   core::Result<std::string> line = b.host.ReadFirstLine(path);
   if (!line.ok()) return;
-  const HandOverFields fields = ParseHandOverLine(line.value());
-  if (fields.ruibetu1) screens.SetVehicleBox("txtRuibetu1", *fields.ruibetu1);
-  if (fields.ruibetu2) screens.SetVehicleBox("txtRuibetu2", *fields.ruibetu2);
-  if (fields.car_type_code) screens.SetVehicleBox("txtCarTypeCode", *fields.car_type_code);
+  screens.FillVehicleBoxes(ParseHandOverLine(line.value()));
 }
 
 bool AllBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }

@@ -11,6 +11,12 @@
 
 namespace startup {
 
+// The vehicle fields of the hand-over input file BEX_IN.DAT; empty optionals leave the boxes
+// alone.
+struct HandOverFields {
+  std::optional<std::string> ruibetu1, ruibetu2, car_type_code;
+};
+
 // The windows that start-up opens. The program's implementation stands on the forms layer;
 // tests use a recording double.
 class StartupScreens {
@@ -21,8 +27,8 @@ class StartupScreens {
   virtual void UnloadStartupWindow() = 0;
   // Creates fWBxmr01 (its Load runs), then restores its position, size and column widths.
   virtual void LoadMainWindow() = 0;
-  // The vehicle boxes of the main window.
-  virtual void SetVehicleBox(std::string_view box, std::string_view value) = 0;
+  // The vehicle boxes of the main window (txtRuibetu1, txtRuibetu2, txtCarTypeCode).
+  virtual void FillVehicleBoxes(const HandOverFields& fields) = 0;
   // fWBxmr01, modeless.
   virtual void ShowMainWindow() = 0;
 };
@@ -49,11 +55,7 @@ bool ShowError(common::Bxmr& b, int code, std::string_view message);
 // The settings text of ShowError 1000: "ファイル:" F CR "セクション:" S.
 std::string SettingsText(std::string_view file, std::string_view section);
 
-// The vehicle fields of the first line of BEX_IN.DAT (Shift-JIS bytes); empty optionals leave
-// the boxes alone.
-struct HandOverFields {
-  std::optional<std::string> ruibetu1, ruibetu2, car_type_code;
-};
+// The vehicle fields of the first line of BEX_IN.DAT (Shift-JIS bytes).
 HandOverFields ParseHandOverLine(std::string_view sjis_line);
 
 }  // namespace startup

@@ -34,6 +34,7 @@ class Layout : public Installation {
     b_->g.gstrVornDir = "C:\\VORN";
     b_->g.gstrKeyIni = "qrvornky.ini";
     b_->app = &app_;
+    startup::RegisterScreens(b_->screens);
     window_ = app_.Load<Window>("fWBxmr02").value();
   }
   void Store(const char* key, const char* value) {
@@ -175,7 +176,7 @@ TEST_F(Layout, SettingsDialogShowsWhatTheProgramRunsWith) {
       f.Move(300, 400);
       EXPECT_TRUE(d.Close(f).ok());  // the close box saves the layout too
     });
-    startup::ShowInfoDialog<startup::fSetInfo>(*b_, "fSetInfo");
+    ASSERT_TRUE(b_->screens.Show("fSetInfo", forms::kModal).ok());
     EXPECT_EQ(shown,
               (std::vector<std::string>{" 3.10", printer ? " Office Laser" : "設定されていません",
                                         " Q:", " Q:\\BXMR", " C:\\SEND\\"}));
@@ -198,7 +199,7 @@ TEST_F(Layout, VersionDialogNamesTitleAndVersion) {
     EXPECT_EQ(f.Top(), 720);
     EXPECT_TRUE(d.Click(*f.Find("CmdOk")).ok());
   });
-  startup::ShowInfoDialog<startup::frmVersion>(*b_, "frmVersion");
+  ASSERT_TRUE(b_->screens.Show("frmVersion", forms::kModal).ok());
   EXPECT_EQ(label, "BEXMORA for Windows [2] Version 3.10");
   EXPECT_EQ(app_.Forms().Find("frmVersion"), nullptr);
   EXPECT_NE(ReadVornDirIni(*b_, "frmVersion", "width"), "Error");

@@ -8,6 +8,7 @@
 #include "main/common/goods_number.h"
 #include "main/goods/goods_records.h"
 #include "main/mainscreen/translation_run.h"
+#include "platform/forms/application.h"
 #include "tests/main/goods/goods_fixture.h"
 
 namespace goods {
@@ -42,10 +43,17 @@ TEST_F(DemoTranslationTest, F5TranslatesTheDemoPartCodes) {
     AddLine(cid, shocode, partsno, cid == 5 ? 2 : 1);
     ++cid;
   }
+  // The part-number selection window, as far as the run opens it.
+  forms::Application app;
+  b_->app = &app;
   bool selection = false;
-  mainscreen::TranslationHooks hooks;
-  hooks.open_selection = [&] { selection = true; };
-  mainscreen::mnuT_Honyaku_Click(*b_, hooks);
+  b_->screens.Register("fWBxmr03", [&](common::Bxmr&) -> core::Result<forms::Form*> {
+    selection = true;
+    auto f = app.Load<forms::Form>("fWBxmr03", "fWBxmr03");
+    if (!f.ok()) return f.status();
+    return f.value();
+  });
+  mainscreen::mnuT_Honyaku_Click(*b_);
   EXPECT_TRUE(selection);
   EXPECT_TRUE(Boxes().empty());
 

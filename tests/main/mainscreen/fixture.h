@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "main/common/row_sources.h"
 #include "platform/forms/application.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/workdb/database.h"
-#include "platform/workdb/row_source.h"
 #include "tests/main/installation.h"
 
 namespace mainscreen {
@@ -40,19 +40,6 @@ inline const std::vector<RubetRow>& CatalogueRows() {
   return rows;
 }
 
-class RowsOfMappedDb : public forms::RowSourceProvider {
- public:
-  explicit RowsOfMappedDb(common::Host& host) : host_(host) {}
-  core::Result<std::unique_ptr<forms::RowSource>> Open(std::string_view database_name,
-                                                       std::string_view record_source) override {
-    return rows_.Open(host_.HostPath(database_name), record_source);
-  }
-
- private:
-  common::Host& host_;
-  workdb::DatabaseRowSourceProvider rows_;
-};
-
 class MainScreen : public common::Installation {
  protected:
   void SetUp() override {
@@ -74,7 +61,7 @@ class MainScreen : public common::Installation {
     ASSERT_TRUE(db.ok()) << db.status().message();
     g.gdbWork = db.value();
     WriteCatalogue();
-    rows_ = std::make_unique<RowsOfMappedDb>(*host_);
+    rows_ = std::make_unique<common::MappedRowSourceProvider>(*host_);
   }
 
   void WriteCatalogue() {
@@ -159,7 +146,7 @@ class MainScreen : public common::Installation {
     return rs.ok() ? rs.value()->RecordCount() : -1;
   }
 
-  std::unique_ptr<RowsOfMappedDb> rows_;
+  std::unique_ptr<common::MappedRowSourceProvider> rows_;
 };
 
 }  // namespace mainscreen

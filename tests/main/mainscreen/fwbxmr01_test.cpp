@@ -375,18 +375,18 @@ TEST_F(MainWindow, MinimumSizeOnResize) {
 
 TEST_F(MainWindow, CloseQuestion) {
   Open();
-  auto& headless = driver_->Headless();
-  driver_->AnswerNextMessageBox(forms::kIdCancel);
+  host_->answers.push_back(forms::kIdCancel);
   ASSERT_TRUE(driver_->Close(*window_).ok());
-  ASSERT_FALSE(headless.MessageBoxes().empty());
-  EXPECT_EQ(headless.MessageBoxes().back().prompt, "BEXMORAを終了しますか？");
+  ASSERT_FALSE(host_->boxes.empty());
+  EXPECT_EQ(host_->boxes.back().text, "BEXMORAを終了しますか？");
+  EXPECT_EQ(host_->boxes.back().style, forms::kMbOkCancel | forms::kMbQuestion);
   EXPECT_TRUE(window_->IsLoaded());
   EXPECT_FALSE(app_->Ended());
   EXPECT_NE(common::ReadVornDirIni(*b_, "fWBxmr01", "top"), "Error");
   EXPECT_NE(common::ReadVornDirIni(*b_, "fWBxmr01", "GridColm"), "Error");
   EXPECT_TRUE(tmp_.Exists("C/VORN/BEX_1.MDB"));
 
-  driver_->AnswerNextMessageBox(forms::kIdOk);
+  host_->answers.push_back(forms::kIdOk);
   ASSERT_TRUE(driver_->Close(*window_).ok());
   EXPECT_TRUE(app_->Ended());
   EXPECT_FALSE(tmp_.Exists("C/VORN/BEX_1.MDB"));
