@@ -301,7 +301,7 @@ void fWBxmr01::Form_Load() {
   const std::string number = std::to_string(static_cast<int>(text::vb::Val(b_.g.gstrInstanceNo)));
   b_.g.gstrTitle = "BEXMORA for Windows [" + number + "]";
   SetCaption(b_.g.gstrTitle);
-  mbln_auto_confirm_ = true;
+  mblnAutoConfirm = true;
 }
 
 void fWBxmr01::BuildToolbar() {
@@ -483,8 +483,8 @@ void fWBxmr01::Form_Activate() {
     txtBuCode->SetFocus().IgnoreError();
     b_.g.gblnRefreshMain = false;
   }
-  if (mbln_auto_confirm_ && b_.g.gblnHandOver) {
-    mbln_auto_confirm_ = false;
+  if (mblnAutoConfirm && b_.g.gblnHandOver) {
+    mblnAutoConfirm = false;
     auto text = [](const forms::TextBox* box) { return text::vb::Trim(box->Text()); };
     if (!text(txtCarTypeCode).empty() ||
         (!text(txtRuibetu2).empty() && !text(txtRuibetu1).empty())) {

@@ -228,7 +228,7 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   bool shinki_ = false;
   std::int16_t insert_key_code_ = 0;
   int grid_col_ = 0;
-  bool mbln_auto_confirm_ = false;
+  bool mblnAutoConfirm = false;
 };
 
 // The main window when it exists (nullptr otherwise, as in tests of procedures alone).

@@ -22,6 +22,7 @@
 #include "platform/recmgr/record_file.h"
 #include "platform/report/engine.h"
 #include "tests/main/test_host.h"
+#include "tests/support/scratch_dir.h"
 
 namespace mainscreen {
 
@@ -31,16 +32,9 @@ class ScreenFixture : public ::testing::Test {
   static const std::string& RootDir() {
     // Removed when the test program ends.
     struct Root {
-      Root() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "bxmr_screen_XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-        ::setenv("BXMR_ROOT", dir.c_str(), 1);
-      }
-      ~Root() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-      }
-      std::string dir;
+      Root() { ::setenv("BXMR_ROOT", dir.c_str(), 1); }
+      testsupport::ScratchDir scratch;
+      std::string dir = scratch.path().string();
     };
     static const Root root;
     return root.dir;
