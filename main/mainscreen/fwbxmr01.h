@@ -35,7 +35,6 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
 
   // True: the next part-code entry adds lines; False: it rewrites the line picked in the grid.
   bool Shinki() const { return shinki_; }
-  void SetShinki(bool v) { shinki_ = v; }
   // The key that started the insert command: 13 for an Enter key, 0 otherwise.
   std::int16_t InsertKeyCode() const { return insert_key_code_; }
 
@@ -211,7 +210,7 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void txtcount_KeyDown(int& key_code);
   void txtcount_KeyPress(int& key_ascii);
   void UpDown1_Click(bool up);
-  void TDBGrid1_RowColChange(int last_row);
+  void TDBGrid1_RowColChange();
   void Data1_Reposition();
   void RunFlagCell(int col);
   void ClearEntryFields();

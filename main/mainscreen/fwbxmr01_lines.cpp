@@ -65,7 +65,7 @@ void fWBxmr01::WireEstimateLines() {
   CmdInsert->Click = [this] { CmdInsert_Click(); };
   CmdDelete->Click = [this] { CmdDelete_Click(); };
   auto* grid = TDBGrid1;
-  grid->RowColChange = [this](int last_row, int) { TDBGrid1_RowColChange(last_row); };
+  grid->RowColChange = [this](int, int) { TDBGrid1_RowColChange(); };
   grid->MouseDown = [](int, int, forms::Twips, forms::Twips) {};
   Data1->Reposition = [this] { Data1_Reposition(); };
 }
@@ -274,7 +274,7 @@ void fWBxmr01::CmdDelete_Click() {
   txtBuCode->SetFocus().IgnoreError();
 }
 
-void fWBxmr01::TDBGrid1_RowColChange(int last_row) {
+void fWBxmr01::TDBGrid1_RowColChange() {
   auto* bu_code = txtBuCode;
   auto* count = txtcount;
   auto* grid = TDBGrid1;
@@ -284,9 +284,8 @@ void fWBxmr01::TDBGrid1_RowColChange(int last_row) {
     bu_code->SetFocus().IgnoreError();
   }
   if (lines.IsEOF() || lines.AbsolutePosition() < 0) {
-    // A list that had no current line and still has none (a re-read of an empty list) has not
-    // moved: the mode stays as it is.
-    if (last_row >= 0) shinki_ = true;
+    // No line is current (also an emptied list): the next part code is a new line.
+    shinki_ = true;
   } else {
     bu_code->SetText(lines.Value("PARTSNO").value_or(""));
     count->SetText(Trim(lines.Value("SURYO").value_or("")));
