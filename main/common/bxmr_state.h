@@ -135,11 +135,13 @@ struct BxmrState {
 
   // --- goods resolution: the fit memory of the other-goods walks, and the catalogue export
   // library (made at its first use, one per run; tests put their double here first). The flag
-  // keeps a library that cannot be used from being reported for every line of one run.
+  // and the list keep a library that cannot be used, and a goods file that cannot be opened, from
+  // being reported for every line of one translation run.
   std::int16_t gintSyotbCached = 0;
   SyotbCache gudtSyotbCache;
   std::unique_ptr<bxmr32::ExportLibrary> bxmr32;
   bool bxmr32_failure_reported = false;
+  std::vector<std::string> goods_files_reported;
 
   // --- window list of the process and window utilities
   std::vector<WindowInfo> gudtWindows;

@@ -1,5 +1,7 @@
 #include "main/goods/resolve_common.h"
 
+#include <algorithm>
+
 #include "main/common/bas_common.h"
 
 namespace goods {
@@ -17,6 +19,15 @@ double NumberOf(const workdb::Recordset& rs, std::string_view name) {
   if (!v.ok() || v.value().IsNull()) return 0;
   core::Result<std::string> t = v.value().AsText();
   return t.ok() ? vb::Val(t.value()) : 0;
+}
+
+std::int16_t ReportUnopenedGoodsFile(common::Bxmr& b, std::string_view file, std::int16_t status) {
+  std::vector<std::string>& reported = b.g.goods_files_reported;
+  if (std::find(reported.begin(), reported.end(), file) == reported.end()) {
+    reported.emplace_back(file);
+    common::ShowBtrieveError(b, status);
+  }
+  return -1;
 }
 
 core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(common::Bxmr& b, std::int16_t cid) {

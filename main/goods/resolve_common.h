@@ -47,6 +47,10 @@ core::Result<std::string> TextOf(const workdb::Recordset& rs, std::string_view n
 // A column read as a number (the quantity): Null and non-numbers read as 0.
 double NumberOf(const workdb::Recordset& rs, std::string_view name);
 
+// A goods file of the resolvers that cannot be opened: its status box, once per translation run
+// (goods_files_reported). Returns -1, the failure of the line, which stays in '0'.
+std::int16_t ReportUnopenedGoodsFile(common::Bxmr& b, std::string_view file, std::int16_t status);
+
 // "SELECT * FROM WBXMR01  WHERE CID = <cid>;" as a dynaset.
 core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(common::Bxmr& b, std::int16_t cid);
 
@@ -97,8 +101,9 @@ struct KeyedKind {
 };
 
 // The common resolution of a line from a goods file read by key 1. Returns 0 when done (the
-// file could not be opened, the line is missing, or the line was filled, marked as without goods
-// or marked waiting); -1 after a failure, reported once, with the line left as it was.
+// line is missing, or the line was filled, marked as without goods or marked waiting); -1 after
+// a failure, reported once, with the line left as it was (a goods file that cannot be opened is
+// reported once per translation run).
 template <typename Record>
 std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKind<Record>& kind) {
   using Buffer = recmgr::RecordBuffer<Record>;
@@ -107,7 +112,9 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
     return -1;
   }
   LineRecords<Record> records(b);
-  if (records.Open() != 0) return 0;
+  if (const std::int16_t open = records.Open(); open != 0) {
+    return ReportUnopenedGoodsFile(b, Record::kFileName, open);
+  }
 
   core::Result<std::unique_ptr<workdb::Recordset>> opened = OpenLine(b, cid);
   if (!opened.ok()) {

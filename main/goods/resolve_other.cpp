@@ -67,7 +67,10 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
     return -1;
   }
   Buffer rec;
-  if (common::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span()) != 0) return 0;
+  if (const std::int16_t open = common::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span());
+      open != 0) {
+    return ReportUnopenedGoodsFile(b, R::kFileName, open);
+  }
   struct Closer {
     common::Bxmr& b;
     Buffer& rec;

@@ -4,8 +4,9 @@
 // Each returns 0 when done — the line filled from the first record of its part code with its
 // notes number and notes rows (HONFLG "1"), marked as without goods (BXMRBNO "該当部番ナシ",
 // HONFLG "1"), marked waiting for the clerk's choice ("2"), for other goods marked for a narrower
-// search ("3"), or left in '0' because the catalogue file cannot be opened or the line is missing
-// — and -1 after a failure, which it has reported once; the line then stays in '0'.
+// search ("3"), or passed over because the line is missing — and -1 after a failure, which it has
+// reported once; the line then stays in '0'. A goods file that cannot be opened is such a
+// failure, its status box shown once per translation run.
 #ifndef MAIN_GOODS_RESOLVERS_H_
 #define MAIN_GOODS_RESOLVERS_H_
 

@@ -54,6 +54,7 @@ std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
   std::int16_t result = 0;
   g.gintSyotbCached = 0;
   g.bxmr32_failure_reported = false;
+  g.goods_files_reported.clear();
   auto rs = g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE HONFLG = '0';");
   if (!rs.ok()) return -1;
   workdb::Recordset& lines = *rs.value();

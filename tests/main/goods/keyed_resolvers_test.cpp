@@ -155,10 +155,17 @@ TEST_F(BulbResolverTest, NoGoodsMarksVehicleGoodsCodesWithV) {
   EXPECT_EQ(Line(1).at("BXMRBNO"), kNoGoods);
 }
 
-TEST_F(BulbResolverTest, MissingFileOrLineLeavesEverythingSilently) {
+// A goods file that cannot be opened is a failure of the line, reported with its status once per
+// translation run; a line that is not there is passed over silently.
+TEST_F(BulbResolverTest, MissingFileIsReportedOnceMissingLineIsPassedOver) {
   AddLine(1, "030", "3001001", 1);
-  EXPECT_EQ(ResolveBulbGoods(*b_, 1), 0);
+  AddLine(2, "030", "3001001", 1);
+  EXPECT_EQ(ResolveBulbGoods(*b_, 1), -1);
+  EXPECT_EQ(ResolveBulbGoods(*b_, 2), -1);
   EXPECT_EQ(Line(1).at("HONFLG"), "0");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text.rfind("BtrieveError\r", 0), 0u);
+  Boxes().clear();
   Catalogue<Blv01Record>({Bulb("9001110010", "前照灯")});
   EXPECT_EQ(ResolveBulbGoods(*b_, 7), 0);
   EXPECT_TRUE(Boxes().empty());

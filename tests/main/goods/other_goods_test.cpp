@@ -268,9 +268,10 @@ TEST_F(OtherResolverTest, NoCurrentNumberOrNoLibraryKeepsTheRecordsValues) {
 
 TEST_F(OtherResolverTest, MissingCatalogueAndNotesWithoutRecord) {
   AddLine(1, "010", "1001001", 1);
-  EXPECT_EQ(Resolve(1), 0);
+  EXPECT_EQ(Resolve(1), -1);  // SYOTB.BTR cannot be opened: reported, the line stays
   EXPECT_EQ(Line(1).at("HONFLG"), "0");
-  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text.rfind("BtrieveError\r", 0), 0u);
   Catalogue<R>({Other("", "1001110010", {{R::kTOKEXT, "T999"}})});
   ASSERT_EQ(Resolve(1), 0);
   EXPECT_EQ(Line(1).at("TOKKI"), std::string(80, ' '));

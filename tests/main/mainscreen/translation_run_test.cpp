@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "main/common/goods_number.h"
 #include "main/common/row_sources.h"
 #include "main/goods/goods_records.h"
@@ -255,6 +257,32 @@ TEST_F(TranslationRunTest, FailingResolverStillRefreshesAndOffersTheChoice) {
   EXPECT_EQ(selections_, 0);
   EXPECT_EQ(w.lblColCount->Caption(), "3");
   EXPECT_EQ(Focused(), "txtBuCode");
+}
+
+// A goods file that cannot be opened leaves its lines untranslated and says so: its status once
+// per translation run, whatever the number of lines of its kind.
+TEST_F(TranslationRunTest, AGoodsFileThatCannotBeOpenedIsReportedOncePerRun) {
+  std::filesystem::remove(tmp_.At("Q/BXMR/BLV_01.BTR"));
+  std::filesystem::remove(tmp_.At("Q/BXMR/SYOTB.BTR"));
+  b_->g.gstrShakata = "ZZZ";
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    Exec("DELETE FROM WBXMR01");
+    host_->boxes.clear();
+    AddLine(1, "030", "3001001", 1);  // bulbs: BLV_01.BTR missing
+    AddLine(2, "031", "3001001", 1);
+    AddLine(3, "070", "7001001", 1);  // chemicals: translated
+    AddLine(4, "010", "1001001", 1);  // other goods: SYOTB.BTR missing
+    AddLine(5, "011", "1001001", 1);
+    EXPECT_EQ(ResolveNewGoodsLines(*b_), 1);
+    for (int cid : {1, 2, 4, 5}) EXPECT_EQ(State(cid), "0") << cid;
+    EXPECT_EQ(State(3), "1");
+    ASSERT_EQ(host_->boxes.size(), 2u);
+    for (const common::Box& box : host_->boxes) {
+      EXPECT_EQ(box.text.rfind("BtrieveError\r", 0), 0u) << box.text;
+      EXPECT_EQ(box.style, forms::kMbCritical);
+    }
+  }
 }
 
 TEST_F(TranslationRunTest, ADialogOfAnotherSubsystemAddsAndTranslatesThroughTheMainWindow) {
