@@ -55,7 +55,7 @@ std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
   g.gintSyotbCached = 0;
   g.bxmr32_failure_reported = false;
   g.goods_files_reported.clear();
-  auto rs = g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE HONFLG = '0';");
+  auto rs = g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE HONFLG = '0' ORDER BY CID;");
   if (!rs.ok()) return -1;
   workdb::Recordset& lines = *rs.value();
   if (lines.Eof()) {

@@ -135,6 +135,14 @@ TEST_F(TranslationRunTest, EveryNewLineGoesToTheResolverOfItsKindOnce) {
   EXPECT_EQ(b_->g.gintSyotbCached, 0);
 }
 
+// The lines are walked in line order, whatever order the table stores them in: the notes
+// numbers follow the lines.
+TEST_F(TranslationRunTest, TheWalkTakesTheLinesInLineOrder) {
+  for (int cid : {3, 1, 2}) AddLine(cid, "030", "3001001", 1);
+  EXPECT_EQ(ResolveNewGoodsLines(*b_), 0);
+  for (int cid : {1, 2, 3}) EXPECT_EQ(Line(cid).at("TOKKIID"), std::to_string(cid)) << cid;
+}
+
 // Other goods are searched by car name only when the vehicle was chosen by maker and car name.
 TEST_F(TranslationRunTest, CarNameSearchFollowsTheKeyMode) {
   b_->g.gstrShakata = "ZZZ";
