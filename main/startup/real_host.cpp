@@ -29,11 +29,10 @@ std::string WinapiHost::WindowsDirectory() {
 bool WinapiHost::PreviousInstance() {
   if (!instance_tested_) {
     instance_tested_ = true;
-    core::Result<winapi::NamedLock> lock = winapi::AcquireSingleInstance(root_, "Bxmrwin");
-    if (lock.ok()) {
-      instance_lock_.emplace(std::move(lock.value()));
-    } else {
-      previous_instance_ = lock.status().code() == winapi::kErrAlreadyExists;
+    core::Result<winapi::RunningCopy> copy = winapi::JoinRunningCopies(root_, "Bxmrwin");
+    if (copy.ok()) {
+      previous_instance_ = copy.value().others_running;
+      instance_lock_.emplace(std::move(copy.value().lock));
     }
   }
   return previous_instance_;

@@ -49,7 +49,8 @@ class WinapiHost : public common::Host {
  private:
   const winapi::Root& root_;
   std::unique_ptr<winapi::WindowSystem> windows_;
-  // The single-instance lock, held from the first test to the end of the program.
+  // This copy's place among the running copies, held from the first test to the end of the
+  // program, so that every later copy sees this one.
   std::optional<winapi::NamedLock> instance_lock_;
   bool previous_instance_ = false;
   bool instance_tested_ = false;
