@@ -96,9 +96,16 @@ core::Result<std::string> WinapiHost::ReadFirstLine(std::string_view path) {
   if (!host.ok()) return host.status();
   std::ifstream in(host.value(), std::ios::binary);
   if (!in) return HostFailure(winapi::kErrFileNotFound, "cannot open " + std::string(path));
+  // The line ends at CR, LF or CR LF: hand-over files come from programs of either habit.
   std::string line;
-  if (!std::getline(in, line)) return HostFailure(winapi::kErrInputPastEnd, "empty file");
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  char c = 0;
+  bool read_any = false;
+  while (in.get(c)) {
+    read_any = true;
+    if (c == '\r' || c == '\n') break;
+    line += c;
+  }
+  if (!read_any) return HostFailure(winapi::kErrInputPastEnd, "empty file");
   return line;
 }
 

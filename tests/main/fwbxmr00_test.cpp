@@ -336,27 +336,37 @@ TEST_F(Startup, HandOverOutputIsEmptiedAtEveryStart) {
 }
 
 TEST_F(Startup, HandOverInputFillsTheVehicleBoxesOnlyInHandOverMode) {
-  for (bool hand_over : {false, true}) {
+  struct Case {
+    bool hand_over;
+    const char* contents;
+  };
+  const Case cases[] = {
+      {false, "123456789\r\n99999\r\n"},
+      {true, "123456789\r\n99999\r\n"},
+      {true, "123456789\r99999\r"},  // lines that end in CR alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.contents);
     common::Settings s = common::DefaultSettings();
-    s["Directory"]["VORNDir"] = hand_over ? "C:\\USR\\VORN" : "C:\\VORN";
+    s["Directory"]["VORNDir"] = c.hand_over ? "C:\\USR\\VORN" : "C:\\VORN";
     s["Directory"]["SendDir"] = "C:\\SEND";  // no trailing separator: one is inserted
     s["ExtApp"]["User_Class"] = "2";
     WriteSettings(s);
     std::filesystem::create_directories(tmp_.At("C/USR/VORN"));
     std::filesystem::copy_file(TemplatePath(), tmp_.At("C/USR/VORN/BEX1.MDB"),
                                std::filesystem::copy_options::skip_existing);
-    tmp_.Write("C/SEND/BEX_IN.DAT", "123456789\r\n99999\r\n");
+    tmp_.Write("C/SEND/BEX_IN.DAT", c.contents);
     common::TestHost host(*root_);
     common::Bxmr b(host);
     FakeScreens screens;
     ASSERT_EQ(Main(b, screens, ""), StartOutcome::kRunning);
-    if (hand_over) {
+    if (c.hand_over) {
       EXPECT_EQ(screens.boxes["txtRuibetu1"], "12345");
       EXPECT_EQ(screens.boxes["txtRuibetu2"], "6789");
     } else {
       EXPECT_TRUE(screens.boxes.empty());
     }
-    EXPECT_EQ(tmp_.Read("C/SEND/BEX_IN.DAT"), "123456789\r\n99999\r\n");
+    EXPECT_EQ(tmp_.Read("C/SEND/BEX_IN.DAT"), c.contents);
   }
 }
 

@@ -43,5 +43,36 @@ TEST(RealHost, AnyRunningCopyIsAPreviousInstance) {
   EXPECT_FALSE(alone.PreviousInstance());
 }
 
+// The first line of a hand-over file ends at CR, LF or CR LF, whichever the file uses.
+TEST(RealHost, TheFirstLineEndsAtCrLfOrCrLf) {
+  common::TempRoot tmp;
+  winapi::Root root(tmp.dir());
+  root.set_runtime_dir(tmp.dir());
+  Copy host(root);
+  struct Case {
+    std::string bytes;
+    const char* line;  // nullptr: no line at all
+  };
+  const Case cases[] = {
+      {"123456789\r\n99999\r\n", "123456789"},
+      {"123456789\n99999\n", "123456789"},
+      {"123456789\r99999\r", "123456789"},
+      {"123456789", "123456789"},
+      {"\r\n99999", ""},
+      {"\r99999", ""},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    tmp.Write("C/SEND/BEX_IN.DAT", c.bytes);
+    core::Result<std::string> line = host.ReadFirstLine("C:\\SEND\\BEX_IN.DAT");
+    if (c.line == nullptr) {
+      EXPECT_FALSE(line.ok()) << c.bytes;
+    } else {
+      ASSERT_TRUE(line.ok()) << c.bytes;
+      EXPECT_EQ(line.value(), c.line) << c.bytes;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace startup
