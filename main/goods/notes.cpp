@@ -208,8 +208,7 @@ core::Status MakeTokki(Bxmr& b, std::int16_t cid) {
   g.gstrTokkiText.clear();
   for (const char* sql : {"DELETE FROM CHM_TBL_WK_TOKKI", "DELETE FROM BLV_TBL_WK_TOKKI",
                           "DELETE FROM BAT_TBL_WK_TOKKI", "DELETE FROM SHO_TBL"}) {
-    core::Status s = g.gdbWork.Execute(sql);
-    if (!s.ok()) return s;
+    CORE_RETURN_IF_ERROR(g.gdbWork.Execute(sql));
   }
   auto line = g.gdbWork.OpenRecordset(
       "SELECT SHOCODE,PARTSNO,BXMRBNO,SUBBNO,JYOUKEN,ALTBNO,JUNBNO FROM WBXMR01 WHERE CID = ?;",

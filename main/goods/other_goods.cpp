@@ -91,8 +91,7 @@ core::Result<bool> MatchesListedModel(common::Bxmr& b, const SyotbBuffer& record
     }
     found = all;
     if (!found) {
-      core::Status s = models.MoveNext();
-      if (!s.ok()) return s;
+      CORE_RETURN_IF_ERROR(models.MoveNext());
     }
   }
   models.Close();

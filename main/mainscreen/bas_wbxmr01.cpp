@@ -292,22 +292,20 @@ void WriteVehicleHeader(Bxmr& b, std::int16_t mode, std::int16_t record_id) {
 
 core::Status SaveVehicleHeader(Bxmr& b, std::string_view comment) {
   b.g.gstrComment = std::string(comment);
-  core::Status s = b.g.gdbWork.Execute("DELETE FROM HED_TBL");
-  if (!s.ok()) return s;
+  CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute("DELETE FROM HED_TBL"));
   WriteVehicleHeader(b, 0, 0);
   return core::Status();
 }
 
 core::Status SaveVehicleToHedTbls(Bxmr& b) {
-  core::Status s = b.g.gdbWork.Execute("DELETE FROM HED_TBLS");
-  if (!s.ok()) return s;
+  CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute("DELETE FROM HED_TBLS"));
   auto rs = b.g.gdbWork.OpenRecordset("HED_TBLS", workdb::RecordsetType::kDynaset);
   if (!rs.ok()) return rs.status();
   workdb::Recordset& r = *rs.value();
-  if (s = r.AddNew(); !s.ok()) return s;
-  if (s = r.SetField("RECID", 1); !s.ok()) return s;
+  CORE_RETURN_IF_ERROR(r.AddNew());
+  CORE_RETURN_IF_ERROR(r.SetField("RECID", 1));
   SetSharedColumns(b, r, b.g.gudtRubet.Get(RubetRecord::kMKRCODE));
-  s = r.Update();
+  const core::Status s = r.Update();
   r.Close();
   return s;
 }

@@ -290,7 +290,7 @@ void ShowEstimateTotal(common::Bxmr& b) {
 core::Status RefreshMainGrid(common::Bxmr& b) {
   auto* data = Ctl(b, &fWBxmr01::Data1);
   if (data == nullptr) return core::Status(forms::kErrNoCurrentRecord, "Data1");
-  if (core::Status s = data->Refresh(); !s.ok()) return s;
+  CORE_RETURN_IF_ERROR(data->Refresh());
   const int rows = data->Recordset().RecordCount();
   SetCaption(b, &fWBxmr01::lblColCount, rows > 0 ? std::to_string(rows) : "");
   if (fWBxmr01* main = MainForm(b)) main->MovePastLastLine();

@@ -113,8 +113,7 @@ core::Status InsertRow(workdb::Database& db, std::string_view table, const Row& 
 }
 
 core::Status EmptyTables(workdb::Database& db) {
-  core::Status s = db.Execute("DELETE FROM ENTSHO_TBL;");
-  if (!s.ok()) return s;
+  CORE_RETURN_IF_ERROR(db.Execute("DELETE FROM ENTSHO_TBL;"));
   return db.Execute("DELETE FROM ENTSHO_TBL2;");
 }
 
@@ -151,8 +150,7 @@ std::vector<Row> ReadGroups(common::Bxmr& b) {
 core::Result<std::vector<Row>> SortedByDisplayOrder(workdb::Database& db,
                                                     const std::vector<Row>& rows) {
   for (const Row& row : rows) {
-    core::Status s = InsertRow(db, "ENTSHO_TBL", row);
-    if (!s.ok()) return s;
+    CORE_RETURN_IF_ERROR(InsertRow(db, "ENTSHO_TBL", row));
   }
   auto rs = db.OpenRecordset("SELECT *   FROM ENTSHO_TBL  ORDER BY DSPID;");
   if (!rs.ok()) return rs.status();
@@ -180,8 +178,7 @@ core::Status WriteColumns(workdb::Database& db, const std::vector<Row>& rows) {
     }
     if (!first_of_table && row[kSec] == rows[i - 1][kSec]) row[kSec] = "";
     const char* table = i < kGoodsGroupFirstColumn ? "ENTSHO_TBL" : "ENTSHO_TBL2";
-    core::Status s = InsertRow(db, table, row);
-    if (!s.ok()) return s;
+    CORE_RETURN_IF_ERROR(InsertRow(db, table, row));
   }
   return core::Status::Ok();
 }
