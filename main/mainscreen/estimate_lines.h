@@ -8,7 +8,7 @@
 // alone) the steps on its controls are passed over. Lines are read in CID order.
 //
 // None of these procedures reports a failure to its caller: a failing step is passed over, as the
-// screens expect (RefreshMainGrid is the one exception). The 16-bit line counters gintCurRow and
+// screens expect (RefreshMainGrid is the one exception). The line counters gintCurRow and
 // gintRowCount of the program state are kept as described at each procedure.
 #ifndef MAIN_MAINSCREEN_ESTIMATE_LINES_H_
 #define MAIN_MAINSCREEN_ESTIMATE_LINES_H_
@@ -18,6 +18,7 @@
 
 #include "main/common/bxmr.h"
 #include "platform/core/status.h"
+#include "platform/forms/grid.h"
 
 namespace mainscreen {
 
@@ -72,6 +73,12 @@ core::Status RefreshMainGrid(common::Bxmr& b);
 
 // Returns the lines in state '2' (state 0) or '3' (any other state) to state '0'.
 void ResetPendingLines(common::Bxmr& b, std::int16_t& state);
+
+// Up (38) or Down (40) on the record set of a list: gintRowCount := its record count and the
+// set moves one row. Up from the first row stays there and from after the last row goes back to
+// the last; Down from the last row goes after it (no current row). gintCurRow := the new 1-based
+// position (0 without a current row).
+void MoveRowByKey(common::Bxmr& b, forms::Recordset& rows, int key_code);
 
 // Up (38) or Down (40): moves the cursor one line and loads the line into txtBuCode, txtcount
 // and lblBBango (emptied after the last line). gintRowCount := the row count, gintCurRow := the

@@ -199,6 +199,10 @@ void fWBxmr01::RefreshLines() { Data1->Refresh().IgnoreError(); }
 
 void fWBxmr01::mnuT_Honyaku_Click() { mainscreen::mnuT_Honyaku_Click(b_); }
 
+std::string fWBxmr01::VehicleSearchText(std::int16_t kind) const {
+  return kind == 2 ? txtCarTypeCode->Text() : txtRuibetu1->Text() + txtRuibetu2->Text();
+}
+
 void fWBxmr01::BuildMenus() {
   auto command = [this](int toolbar_index) {
     return [this, toolbar_index] { ToolbarCommand(toolbar_index); };

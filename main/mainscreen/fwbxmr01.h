@@ -73,6 +73,7 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void SetLineCount(std::string_view count) override;
   void RefreshLines() override;
   void mnuT_Honyaku_Click() override;
+  std::string VehicleSearchText(std::int16_t kind) const override;
 
   // --- the window's controls and menus, made by the constructor
   forms::Toolbar* Toolbar1 = nullptr;
