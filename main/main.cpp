@@ -11,6 +11,7 @@
 #include "main/startup/dialogs.h"
 #include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
+#include "main/vehicle/fwbxmr11.h"
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 
@@ -35,6 +36,7 @@ void RegisterScreens(common::ScreenRegistry& screens) {
   startup::RegisterScreens(screens);
   goods::RegisterScreens(screens);
   mainscreen::RegisterScreens(screens);
+  vehicle::RegisterScreens(screens);
 }
 
 class ProgramScreens : public startup::StartupScreens {
