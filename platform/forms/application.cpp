@@ -330,6 +330,13 @@ void Application::ActivateNext(Form* gone) {
   }
 }
 
+Form* Application::ModalForm() const {
+  for (auto it = modal_stack_.rbegin(); it != modal_stack_.rend(); ++it) {
+    if ((*it)->loaded_ && (*it)->visible_) return *it;
+  }
+  return nullptr;
+}
+
 void Application::PushModal(Form* form) {
   modal_stack_.push_back(form);
   // A modal loop counts as a running event: no unloaded form is destroyed while it runs (the

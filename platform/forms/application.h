@@ -229,8 +229,11 @@ class Application {
   FormCollection& Forms() { return forms_; }
   const FormCollection& Forms() const { return forms_; }
   Form* ActiveForm() const { return active_; }
-  // The modal forms shown, innermost last.
+  // The modal forms whose Show has not returned, innermost last. A form among them that has
+  // unloaded or hidden itself no longer counts as shown (ModalForm).
   const std::vector<Form*>& ModalStack() const { return modal_stack_; }
+  // The innermost modal form that is still shown (loaded and visible); nullptr when none.
+  Form* ModalForm() const;
 
   // --- runtime functions ---
   // MsgBox(prompt, style, title): an empty title means Title().

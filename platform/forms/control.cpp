@@ -157,9 +157,10 @@ core::Status Control::SetFocus() {
   // above it.
   Application& app = App();
   if (app.ActiveForm() != &form_) {
-    bool blocked = false;
-    for (Form* m : app.ModalStack()) blocked = blocked || (m != &form_ && m->Visible());
-    if (!blocked) app.Dispatch([&app, this] { app.ActivateForm(&form_); });
+    const Form* modal = app.ModalForm();
+    if (modal == nullptr || modal == &form_) {
+      app.Dispatch([&app, this] { app.ActivateForm(&form_); });
+    }
   }
   return form_.MoveFocus(this);
 }

@@ -131,7 +131,9 @@ core::Status Form::Show(int modal) {
   if (is_modal && visible_) {
     return core::Status(kErrInvalidCall, "Form already displayed; can't show modally: " + name_);
   }
-  if (!is_modal && !app_.ModalStack().empty() && !visible_) {
+  // A modal form that has unloaded or hidden itself no longer stands in the way, even while its
+  // Show has not returned yet (its handler goes on to show the next screen).
+  if (!is_modal && app_.ModalForm() != nullptr && !visible_) {
     return core::Status(kErrModalShown,
                         "Can't show non-modal form when modal form is displayed: " + name_);
   }

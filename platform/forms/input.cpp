@@ -76,13 +76,9 @@ core::Status UserInput::Reachable(const Form& form) const {
   }
   // The innermost modal form still shown takes all input; one that was just hidden or unloaded
   // (its loop about to return) no longer blocks.
-  const auto& modal = app_.ModalStack();
-  for (auto it = modal.rbegin(); it != modal.rend(); ++it) {
-    if (!(*it)->IsLoaded() || !(*it)->Visible()) continue;
-    if (*it == &form) return core::Status::Ok();
-    return NotReachable("form " + form.Name() + " (behind the modal form " + (*it)->Name() + ")");
-  }
-  return core::Status::Ok();
+  const Form* modal = app_.ModalForm();
+  if (modal == nullptr || modal == &form) return core::Status::Ok();
+  return NotReachable("form " + form.Name() + " (behind the modal form " + modal->Name() + ")");
 }
 
 core::Status UserInput::Reachable(const Control& control) const {
