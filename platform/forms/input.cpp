@@ -176,19 +176,16 @@ static core::Status DoKeyDown(Application& app, Form& f, int key_code, int shift
     return core::Status::Ok();
   }
   bool on_button = c != nullptr && c->Kind() == ControlKind::kCommandButton;
-  if (k == kKeyReturn && shift == 0 && !on_button) {
-    CommandButton* b = f.DefaultButton();
-    if (b != nullptr && CanFocusNow(b)) {
-      *used = true;
-      return app.Input().Click(*b);
-    }
-  }
-  if (k == kKeyEscape && shift == 0) {
-    CommandButton* b = f.CancelButton();
-    if (b != nullptr && b->EffectivelyVisible() && b->EffectivelyEnabled()) {
-      *used = true;
-      return app.Input().Click(*b);
-    }
+  // Enter clicks the Default button and Escape the Cancel button where they are; the focus stays
+  // where it is (no LostFocus, no GotFocus), as the keys are the form's, not a press on the button.
+  CommandButton* key_button = k == kKeyReturn && !on_button ? f.DefaultButton()
+                              : k == kKeyEscape             ? f.CancelButton()
+                                                            : nullptr;
+  if (key_button != nullptr && shift == 0 && key_button->EffectivelyVisible() &&
+      key_button->EffectivelyEnabled()) {
+    *used = true;
+    if (key_button->Click) app.Dispatch(key_button->Click);
+    return core::Status::Ok();
   }
   if (c != nullptr && c->KeyDown) {
     c->KeyDown(k, shift);

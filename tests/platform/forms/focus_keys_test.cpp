@@ -326,19 +326,42 @@ TEST_F(FocusKeysTest, ChangeOnEveryChangeIncludingAssignmentAndReentrant) {
   EXPECT_EQ(changes, (std::vector<std::string>{"ABc", "ABC"}));
 }
 
-TEST_F(FocusKeysTest, TabMovesInTabOrderAndEnterClicksTheDefaultButton) {
+TEST_F(FocusKeysTest, TabMovesInTabOrder) {
   Show();
   form->txtC->SetTabIndex(0);  // txtC first, then txtA, txtB
   ASSERT_TRUE(form->txtC->SetFocus().ok());
   log.Take();
   ASSERT_TRUE(driver.Press(forms::kKeyTab).ok());
   EXPECT_TRUE(form->txtA->HasFocus());
-  form->cmdOk->SetDefault(true);
-  log.Take();
-  ASSERT_TRUE(driver.Press(forms::kKeyReturn).ok());
-  // The text box sees no KeyDown/KeyPress for Enter; the button takes the focus and clicks.
-  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtA.LostFocus", "cmdOk.GotFocus", "cmdOk.Click",
-                                                  "cmdOk.KeyUp 13"}));
+  EXPECT_EQ(log.Take(),
+            (std::vector<std::string>{"txtC.LostFocus", "txtA.GotFocus", "txtA.KeyUp 9"}));
+}
+
+// Enter clicks the Default button and Escape the Cancel button without moving the focus: the box
+// keeps it (no LostFocus, no GotFocus) and sees neither KeyDown nor KeyPress of the key, only the
+// release. A key whose button is hidden or disabled goes to the box as any key does.
+TEST_F(FocusKeysTest, EnterAndEscapeClickTheirButtonsAndLeaveTheFocus) {
+  Show();
+  struct Case {
+    int key;
+    bool is_default;
+    bool enabled;
+    std::vector<std::string> events;
+  } cases[] = {
+      {forms::kKeyReturn, true, true, {"cmdOk.Click", "txtA.KeyUp 13"}},
+      {forms::kKeyEscape, false, true, {"cmdOk.Click", "txtA.KeyUp 27"}},
+      {forms::kKeyReturn, true, false, {"txtA.KeyDown 13,0", "txtA.KeyPress 13", "txtA.KeyUp 13"}},
+      {forms::kKeyEscape, true, true, {"txtA.KeyDown 27,0", "txtA.KeyPress 27", "txtA.KeyUp 27"}},
+  };
+  for (const Case& c : cases) {
+    form->cmdOk->SetDefault(c.is_default);
+    form->cmdOk->SetCancel(!c.is_default);
+    form->cmdOk->SetEnabled(c.enabled);
+    log.Take();
+    ASSERT_TRUE(driver.Press(c.key).ok());
+    EXPECT_EQ(log.Take(), c.events) << c.key;
+    EXPECT_TRUE(form->txtA->HasFocus()) << c.key;
+  }
 }
 
 TEST_F(FocusKeysTest, HidingTheFocusedControlMovesTheFocusOn) {

@@ -343,14 +343,14 @@ TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {
   EXPECT_EQ(changes, "[a][aB]");
 
   // Keys without a letter keep their own codes; Enter on a form with a Default button clicks it
-  // (the button takes the focus) and the character is dropped.
+  // (the focus stays in the box) and the character is dropped.
   Key(edit, Qt::Key_Minus, "-");
   f->button->SetDefault(true);
   Key(edit, Qt::Key_Return, "\r");
   EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtBuCode.KeyDown 189,0",
                                                   "txtBuCode.KeyPress 45", "txtBuCode.KeyUp 189",
-                                                  "txtBuCode.LostFocus", "cmdKakutei.GotFocus",
-                                                  "cmdKakutei.Click", "cmdKakutei.KeyUp 13"}));
+                                                  "cmdKakutei.Click", "txtBuCode.KeyUp 13"}));
+  EXPECT_TRUE(edit->hasFocus());
   EXPECT_EQ(f->text->Text(), "aB-");
   f->button->SetDefault(false);
   f->text->SetText("aB");
