@@ -238,7 +238,8 @@ Status Name(const Root& root, std::string_view from, std::string_view to) {
   if (!dst.ok()) return dst.status();
   // A drive's root is no file or folder to rename: moving it would take the whole drive along.
   if (IsDriveFolder(root, src.value())) {
-    return Status(kErrPathFileAccess, std::string(from) + ": the root of a drive cannot be renamed");
+    return Status(kErrPathFileAccess,
+                  std::string(from) + ": the root of a drive cannot be renamed");
   }
   struct stat st;
   if (::lstat(src.value().c_str(), &st) != 0) {

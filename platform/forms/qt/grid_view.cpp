@@ -88,8 +88,9 @@ bool GridMouse(QtBackend& b, forms::UserInput& in, forms::Grid& g, QWidget* cw, 
     if (scroll_bar) return false;
     // An ignored press travels on to the parents (header viewport, header, grid): take it once,
     // where it was first delivered.
-    auto* area =
-        w->parentWidget() != nullptr ? qobject_cast<QAbstractScrollArea*>(w->parentWidget()) : nullptr;
+    auto* area = w->parentWidget() != nullptr
+                     ? qobject_cast<QAbstractScrollArea*>(w->parentWidget())
+                     : nullptr;
     if (area == nullptr || area->viewport() != w) return in_cells;
     if (m->type() == QEvent::MouseButtonPress) {
       in.MouseDown(g, ButtonOf(m->button()), shift, x, y).IgnoreError();

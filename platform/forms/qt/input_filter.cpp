@@ -149,8 +149,7 @@ bool InputFilter::Mouse(forms::UserInput& in, Control& c, QWidget* w, QMouseEven
       }
       in.MouseUp(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
       bool inside = cw->rect().contains(p.toPoint());
-      if (inside && m->button() == Qt::LeftButton && DrawsOwnClick(kind) &&
-          b_.WidgetOf(c) == cw) {
+      if (inside && m->button() == Qt::LeftButton && DrawsOwnClick(kind) && b_.WidgetOf(c) == cw) {
         in.Click(c).IgnoreError();
       }
       break;

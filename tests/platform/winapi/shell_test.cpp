@@ -62,10 +62,9 @@ TEST(ShellTest, AFailedLinkWriteLeavesNoFileBehind) {
   rlimit small = saved;
   small.rlim_cur = 8;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  core::Status s = winapi::CreateShellLink(root, tmp.dir() + "/autostart\\ReplVorn.lnk",
-                                           {.target = "C:\\VORN\\Replace\\ReplVorn",
-                                            .description = "",
-                                            .working_dir = ""});
+  core::Status s = winapi::CreateShellLink(
+      root, tmp.dir() + "/autostart\\ReplVorn.lnk",
+      {.target = "C:\\VORN\\Replace\\ReplVorn", .description = "", .working_dir = ""});
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(s.code(), winapi::kErrPathFileAccess);
