@@ -338,6 +338,7 @@ Form* Application::ModalForm() const {
 }
 
 void Application::PushModal(Form* form) {
+  ++boxes_shown_;
   modal_stack_.push_back(form);
   // A modal loop counts as a running event: no unloaded form is destroyed while it runs (the
   // loop and Show still refer to its form). It delivers what is queued, and from now on after
@@ -375,6 +376,7 @@ int Application::MsgBox(std::string_view prompt, int style, std::string_view tit
   }
   r.lines.push_back(line);
   if (ended_) return DefaultAnswer(style);
+  ++boxes_shown_;
   int answer = 0;
   // The box is a modal loop of its own: what code queued before it is delivered meanwhile.
   base_stack_.push_back(depth_);

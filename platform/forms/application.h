@@ -128,17 +128,31 @@ class UserInput {
 
   // The user moves the focus to a control (mouse or Tab): LostFocus, GotFocus.
   core::Status Focus(Control& control);
-  // A click: focusable controls take the focus first; then the kind's action and Click
-  // (CheckBox toggles, OptionButton selects, CommandButton, Label, PictureBox, Image, Frame).
+  // A click without the mouse (an access key, Space on a button): focusable controls take the
+  // focus first; then the kind's action and Click (CheckBox toggles, OptionButton selects,
+  // CommandButton, Label, PictureBox, Image, Frame, TextBox).
   core::Status Click(Control& control);
+  // A click with the mouse at (x, y) twips of the control: the press (MouseDown) and the release
+  // over the control (MouseUp with its click), in the order of docs/forms.md.
+  core::Status MouseClick(Control& control, int button, int shift, Twips x, Twips y);
+  // The same at the middle of the control.
+  core::Status MouseClick(Control& control, int button = kLeftButton);
   core::Status DblClick(Control& control);
   // Picks an item of a combo or list box (focus, ListIndex and Text, Click).
   core::Status Pick(ListControl& list, int index);
-  // Opens a combo's list (DropDown).
+  // Opens a combo's list: DropDown, then the focus moves to the combo.
   core::Status OpenDropDown(ComboBox& combo);
-  // Mouse on a control, position in twips relative to the control.
+  // The mouse on a control, position in twips relative to the control. The press raises
+  // MouseDown and then, for the left button, moves the focus to a control that can hold it
+  // (LostFocus of the old control, GotFocus). When that focus change shows a message box or a
+  // modal form, the press went to the box: the release raises nothing on the control.
   core::Status MouseDown(Control& control, int button, int shift, Twips x, Twips y);
-  core::Status MouseUp(Control& control, int button, int shift, Twips x, Twips y);
+  // The release. `click`: the left button goes up over the control it went down on, which makes
+  // it a click of the kinds that have one: a command button raises Click and then MouseUp, the
+  // others (check and option buttons with their action, labels, frames, pictures, images, text
+  // boxes) MouseUp and then Click.
+  core::Status MouseUp(Control& control, int button, int shift, Twips x, Twips y,
+                       bool click = false);
   core::Status MouseMove(Control& control, int button, int shift, Twips x, Twips y);
   // Up-down arrows.
   core::Status UpDownClick(UpDown& updown, bool up);
@@ -148,8 +162,11 @@ class UserInput {
   // A menu item chosen with the mouse (it must be Reachable and not a separator). Menu titles with
   // items only open.
   core::Status MenuClick(Menu& menu);
-  // A click on a grid cell: focus, MouseDown and MouseUp (both before the current cell moves), the
-  // move with RowColChange at once, Click. record is absolute (0-based), col 0-based.
+  // A click on a grid cell. The left button: the current cell moves there (RowColChange at once,
+  // a pending edit committed), MouseDown, the focus moves to the grid (LostFocus, GotFocus),
+  // MouseUp, Click; a focus change that shows a box takes the rest of the click. Another button:
+  // MouseDown, MouseUp and Click, the current cell and the focus stay. record is absolute
+  // (0-based), col 0-based.
   core::Status GridClick(Grid& grid, int record, int col, int button = kLeftButton);
   core::Status GridDblClick(Grid& grid, int record, int col);
   // Edits a cell as a user does: moves there (as a click), sets the text, commits it (Update).
@@ -180,11 +197,18 @@ class UserInput {
   explicit UserInput(Application& app) : app_(app) {}
   core::Status Reachable(const Form& form) const;
   core::Status Reachable(const Control& control) const;
+  // The focus move of a left-button press; false when it showed a message box or a modal form,
+  // which took the press.
+  bool PressFocus(Control& control);
+  // The kind's action and Click event of a click.
+  void ClickAction(Control& control);
   Application& app_;
   // The form and control that had the focus at the last KeyDown: its KeyPress goes there.
   Form* key_form_ = nullptr;
   Control* key_control_ = nullptr;
   bool key_used_ = false;  // the KeyDown was used up (shortcut, Tab, Default/Cancel button)
+  // The control whose last press went to a box that its focus change showed.
+  const Control* lost_press_ = nullptr;
 };
 
 class Application {
@@ -278,6 +302,9 @@ class Application {
   // A modal loop on `form` begins / ends (Form::Show).
   void PushModal(Form* form);
   void PopModal(Form* form);
+  // How many message boxes and modal forms have been shown so far: a change tells the layer that
+  // one came up during an event (it takes the mouse press in progress).
+  int BoxesShown() const { return boxes_shown_; }
 
  private:
   core::Status LoadForm(std::unique_ptr<Form> form, std::string_view name);
@@ -308,6 +335,7 @@ class Application {
   std::map<PictureId, std::string> pictures_;
   bool ended_ = false;
   int exit_code_ = 0;
+  int boxes_shown_ = 0;
 };
 
 // The runtime functions for screen code, on Application::Current().

@@ -330,6 +330,31 @@ core::Status UserInput::Focus(Control& control) {
   return s;
 }
 
+void UserInput::ClickAction(Control& control) {
+  switch (control.Kind()) {
+    case ControlKind::kCheckBox: {
+      auto& cb = static_cast<CheckBox&>(control);
+      cb.SetValue(cb.Value() == 1 ? 0 : 1);
+      break;
+    }
+    case ControlKind::kOptionButton: {
+      auto& o = static_cast<OptionButton&>(control);
+      o.SetValue(true);
+      break;
+    }
+    case ControlKind::kMaskEdBox:
+    case ControlKind::kComboBox:
+    case ControlKind::kListBox:
+    case ControlKind::kToolbar:
+    case ControlKind::kUpDown:
+    case ControlKind::kGrid:
+      break;
+    default:
+      if (control.Click) app_.Dispatch(control.Click);
+      break;
+  }
+}
+
 core::Status UserInput::Click(Control& control) {
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
@@ -338,33 +363,28 @@ core::Status UserInput::Click(Control& control) {
     Form& f = control.Parent();
     app_.ActivateForm(&f);
     if (control.CanHaveFocus()) f.MoveFocus(&control).IgnoreError();
-    if (!f.IsLoaded()) return;
-    switch (control.Kind()) {
-      case ControlKind::kCheckBox: {
-        auto& cb = static_cast<CheckBox&>(control);
-        cb.SetValue(cb.Value() == 1 ? 0 : 1);
-        break;
-      }
-      case ControlKind::kOptionButton: {
-        auto& o = static_cast<OptionButton&>(control);
-        o.SetValue(true);
-        break;
-      }
-      case ControlKind::kComboBox:
-      case ControlKind::kListBox:
-      case ControlKind::kToolbar:
-      case ControlKind::kUpDown:
-        break;
-      default:
-        if (control.Click) app_.Dispatch(control.Click);
-        break;
-    }
+    if (f.IsLoaded()) ClickAction(control);
   });
   return s;
 }
 
+core::Status UserInput::MouseClick(Control& control, int button, int shift, Twips x, Twips y) {
+  core::Status s = Reachable(control);
+  if (!s.ok()) return s;
+  if (auto* m = dynamic_cast<Menu*>(&control)) return MenuClick(*m);
+  app_.Dispatch([&] {
+    s = MouseDown(control, button, shift, x, y);
+    if (s.ok() && Reachable(control).ok()) s = MouseUp(control, button, shift, x, y, true);
+  });
+  return s;
+}
+
+core::Status UserInput::MouseClick(Control& control, int button) {
+  return MouseClick(control, button, 0, control.Width() / 2, control.Height() / 2);
+}
+
 core::Status UserInput::DblClick(Control& control) {
-  core::Status s = Click(control);
+  core::Status s = MouseClick(control);
   if (!s.ok()) return s;
   if (!Reachable(control).ok()) return s;
   app_.Dispatch([&] {
@@ -398,29 +418,64 @@ core::Status UserInput::OpenDropDown(ComboBox& combo) {
   core::Status s = Reachable(combo);
   if (!s.ok()) return s;
   app_.Dispatch([&] {
+    // The list opens before the combo takes the focus.
+    if (combo.DropDown) combo.DropDown();
+    if (!combo.Parent().IsLoaded()) return;
+    app_.ActivateForm(&combo.Parent());
     combo.Parent().MoveFocus(&combo).IgnoreError();
-    if (combo.DropDown && combo.Parent().IsLoaded()) combo.DropDown();
   });
   return s;
+}
+
+bool UserInput::PressFocus(Control& control) {
+  Form& f = control.Parent();
+  const int boxes = app_.BoxesShown();
+  app_.ActivateForm(&f);
+  f.MoveFocus(&control).IgnoreError();
+  // A LostFocus (or GotFocus) that showed a box took the press: the box had the mouse.
+  return app_.BoxesShown() == boxes;
 }
 
 core::Status UserInput::MouseDown(Control& control, int button, int shift, Twips x, Twips y) {
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
   app_.Dispatch([&] {
-    if (control.CanHaveFocus() && button == kLeftButton) {
-      control.Parent().MoveFocus(&control).IgnoreError();
+    lost_press_ = nullptr;
+    app_.ActivateForm(&control.Parent());
+    if (!control.Parent().IsLoaded()) return;
+    // MouseDown comes first, then the focus moves (the old control's LostFocus after it).
+    if (control.MouseDown) control.MouseDown(button, shift, x, y);
+    if (!control.Parent().IsLoaded()) return;
+    if (button == kLeftButton && control.CanHaveFocus() && !control.HasFocus() &&
+        Reachable(control).ok() && !PressFocus(control)) {
+      lost_press_ = &control;
     }
-    if (control.MouseDown && control.Parent().IsLoaded()) control.MouseDown(button, shift, x, y);
   });
   return s;
 }
 
-core::Status UserInput::MouseUp(Control& control, int button, int shift, Twips x, Twips y) {
+core::Status UserInput::MouseUp(Control& control, int button, int shift, Twips x, Twips y,
+                                bool click) {
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
+  if (lost_press_ == &control) {
+    // The release of a press that went to a box: the control sees nothing of it.
+    lost_press_ = nullptr;
+    return s;
+  }
   app_.Dispatch([&] {
+    Form& f = control.Parent();
+    click = click && button == kLeftButton;
+    // A command button's click comes with the release, before its MouseUp; every other kind
+    // raises MouseUp first.
+    if (click && control.Kind() == ControlKind::kCommandButton) {
+      ClickAction(control);
+      if (!f.IsLoaded()) return;
+      if (control.MouseUp) control.MouseUp(button, shift, x, y);
+      return;
+    }
     if (control.MouseUp) control.MouseUp(button, shift, x, y);
+    if (click && f.IsLoaded() && Reachable(control).ok()) ClickAction(control);
   });
   return s;
 }
@@ -483,8 +538,6 @@ core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
   app_.Dispatch([&] {
     Form& f = grid.Parent();
     app_.ActivateForm(&f);
-    if (button == kLeftButton) f.MoveFocus(&grid).IgnoreError();
-    if (!f.IsLoaded()) return;
     // The user scrolls the row into view before clicking it.
     if (record < grid.FirstRow() || record >= grid.FirstRow() + std::max(1, grid.RowCapacity())) {
       int first = record - std::max(1, grid.RowCapacity()) + 1;
@@ -496,12 +549,16 @@ core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
       x = grid.ColumnLeft(col);
     }
     x += grid.Column(col).Width() / 2;
-    Twips y = grid.RowTop(record - grid.FirstRow()) + grid.RowHeight() / 2;
-    if (grid.MouseDown) grid.MouseDown(button, 0, x, y);
-    if (!f.IsLoaded()) return;
-    if (grid.MouseUp) grid.MouseUp(button, 0, x, y);
-    if (!f.IsLoaded()) return;
+    auto y = [&] { return grid.RowTop(record - grid.FirstRow()) + grid.RowHeight() / 2; };
+    // The left button moves the current cell first: RowColChange comes before MouseDown and
+    // before the grid's GotFocus, so that the press handlers find the clicked row current.
     if (button == kLeftButton) s = grid.UserMoveTo(record, col);
+    if (!f.IsLoaded()) return;
+    if (grid.MouseDown) grid.MouseDown(button, 0, x, y());
+    if (!f.IsLoaded()) return;
+    if (button == kLeftButton && !grid.HasFocus() && !PressFocus(grid)) return;
+    if (!f.IsLoaded()) return;
+    if (grid.MouseUp) grid.MouseUp(button, 0, x, y());
     if (!f.IsLoaded()) return;
     if (grid.Click) app_.Dispatch(grid.Click);
   });

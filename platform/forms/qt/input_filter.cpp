@@ -144,14 +144,14 @@ bool InputFilter::Mouse(forms::UserInput& in, Control& c, QWidget* w, QMouseEven
         int length = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
         in.TextSelect(c, start, length).IgnoreError();
         if (b_.App()->Ended() || b_.WidgetOf(c) != cw) return true;
-        in.MouseUp(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
+        in.MouseUp(c, ButtonOf(m->button()), shift, x, y, cw->rect().contains(p.toPoint()))
+            .IgnoreError();
         return true;
       }
-      in.MouseUp(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
-      bool inside = cw->rect().contains(p.toPoint());
-      if (inside && m->button() == Qt::LeftButton && DrawsOwnClick(kind) && b_.WidgetOf(c) == cw) {
-        in.Click(c).IgnoreError();
-      }
+      // Released over the control it was pressed on, the left button clicks it; the model raises
+      // Click and MouseUp in the kind's order.
+      in.MouseUp(c, ButtonOf(m->button()), shift, x, y, cw->rect().contains(p.toPoint()))
+          .IgnoreError();
       break;
     }
     case QEvent::MouseButtonDblClick:

@@ -137,6 +137,22 @@ TEST_F(ControlsTest, ComboDropDownRefillsBeforeThePick) {
   EXPECT_EQ(c.Text(), "A");
 }
 
+// Picking from a combo's list while another control has the focus: DropDown comes before the
+// combo's GotFocus, then the pick's Click.
+TEST_F(ControlsTest, ComboDropDownComesBeforeItsGotFocus) {
+  forms::ComboBox& c = *form->cmb;
+  std::vector<std::string> order;
+  for (const char* item : {"A", "B"}) c.AddItem(item).IgnoreError();
+  c.DropDown = [&] { order.push_back("DropDown"); };
+  c.GotFocus = [&] { order.push_back("GotFocus"); };
+  c.Click = [&] { order.push_back("Click " + c.Text()); };
+  form->txt->LostFocus = [&] { order.push_back("txt.LostFocus"); };
+  ASSERT_TRUE(form->txt->SetFocus().ok());
+  ASSERT_TRUE(driver.DropDown(c).ok());
+  ASSERT_TRUE(driver.Pick(c, 1).ok());
+  EXPECT_EQ(order, (std::vector<std::string>{"DropDown", "txt.LostFocus", "GotFocus", "Click B"}));
+}
+
 TEST_F(ControlsTest, EditableComboTypingClearsTheSelection) {
   forms::ComboBox& c = *form->cmb;
   int changes = 0;

@@ -157,6 +157,77 @@ TEST_F(FocusKeysTest, ModalFormInsideLostFocusDoesNotRaiseLostFocusAgain) {
   EXPECT_EQ(app.ActiveForm(), form);
 }
 
+// A mouse click while txtA has the focus, in the order of the original toolkit: MouseDown comes
+// before the old control's LostFocus; a command button clicks before its MouseUp, a text box after
+// it; a control that cannot hold the focus leaves it where it is. The right button moves no focus.
+TEST_F(FocusKeysTest, MouseClicksRaiseMouseAndFocusEventsInTheOriginalOrder) {
+  Show();
+  for (forms::Control* c :
+       {static_cast<forms::Control*>(form->txtB), static_cast<forms::Control*>(form->cmdOk),
+        static_cast<forms::Control*>(form->lblTitle)}) {
+    log.Watch(*c);
+    log.WatchMouse(*c);
+  }
+  struct Case {
+    forms::Control* target;
+    int button;
+    std::vector<std::string> events;
+  } cases[] = {
+      {form->cmdOk,
+       forms::kLeftButton,
+       {"cmdOk.MouseDown 1", "txtA.LostFocus", "cmdOk.GotFocus", "cmdOk.Click", "cmdOk.MouseUp 1"}},
+      {form->txtB,
+       forms::kLeftButton,
+       {"txtB.MouseDown 1", "txtA.LostFocus", "txtB.GotFocus", "txtB.MouseUp 1", "txtB.Click"}},
+      {form->lblTitle,
+       forms::kLeftButton,
+       {"lblTitle.MouseDown 1", "lblTitle.MouseUp 1", "lblTitle.Click"}},
+      {form->txtB, forms::kRightButton, {"txtB.MouseDown 2", "txtB.MouseUp 2"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(form->txtA->SetFocus().ok());
+    log.Take();
+    ASSERT_TRUE(driver.Mouse(*c.target, c.button, 30, 30).ok());
+    EXPECT_EQ(log.Take(), c.events) << c.target->Key() << " " << c.button;
+  }
+}
+
+// When the focus leaves a control because of a press on a button and that control's LostFocus
+// shows a message box or a modal form, the press went to the box: the button raises neither
+// Click nor MouseUp (a bad entry answered with its box is not confirmed anyway). The focus still
+// moves on, and the next click clicks.
+TEST_F(FocusKeysTest, AFocusChangeThatShowsABoxTakesTheClick) {
+  class fDlg : public forms::Form {
+   public:
+    explicit fDlg(Application& app) : Form(app, "fDlg") {}
+  };
+  Show();
+  log.WatchMouse(*form->cmdOk);
+  for (bool modal : {false, true}) {
+    bool show_box = true;
+    form->txtA->LostFocus = [&, modal] {
+      log.Add("txtA.LostFocus");
+      if (!show_box) return;
+      if (modal) {
+        app.Load<fDlg>("fDlg").value()->Show(forms::kModal).IgnoreError();
+      } else {
+        app.MsgBox("年月が正しくありません。", forms::kMbExclamation);
+      }
+    };
+    ASSERT_TRUE(form->txtA->SetFocus().ok());
+    log.Take();
+    ASSERT_TRUE(driver.Click(*form->cmdOk).ok());
+    EXPECT_EQ(log.Take(),
+              (std::vector<std::string>{"cmdOk.MouseDown 1", "txtA.LostFocus", "cmdOk.GotFocus"}))
+        << modal;
+    EXPECT_TRUE(form->cmdOk->HasFocus());
+    ASSERT_TRUE(driver.Click(*form->cmdOk).ok());
+    EXPECT_EQ(log.Take(),
+              (std::vector<std::string>{"cmdOk.MouseDown 1", "cmdOk.Click", "cmdOk.MouseUp 1"}))
+        << modal;
+  }
+}
+
 TEST_F(FocusKeysTest, EnterBreaksTheLineOnlyInAMultiLineBox) {
   Show();
   ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyReturn).ok());
@@ -282,10 +353,10 @@ TEST_F(FocusKeysTest, AMouseSelectionInATextBoxSetsSelStartAndSelLength) {
     EXPECT_EQ(form->txtB->SelStart(), c.sel_start) << c.start << "," << c.length;
     EXPECT_EQ(form->txtB->SelLength(), c.sel_length) << c.start << "," << c.length;
   }
-  EXPECT_EQ(log.Take(), (std::vector<std::string>{
-                            "txtA.LostFocus", "txtB.GotFocus", "txtB.MouseDown", "txtB.MouseUp",
-                            "txtB.MouseDown", "txtB.MouseUp", "txtB.MouseDown", "txtB.MouseUp",
-                            "txtB.MouseDown", "txtB.MouseUp"}));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtB.MouseDown", "txtA.LostFocus",
+                                                  "txtB.GotFocus", "txtB.MouseUp", "txtB.MouseDown",
+                                                  "txtB.MouseUp", "txtB.MouseDown", "txtB.MouseUp",
+                                                  "txtB.MouseDown", "txtB.MouseUp"}));
   EXPECT_EQ(changes, 0);
   ASSERT_TRUE(driver.Select(*form->txtB, 1, 3).ok());
   ASSERT_TRUE(driver.Type(*form->txtB, "X").ok());

@@ -144,7 +144,10 @@ TEST_F(GridTest, WhatTopLevelCodeQueuedIsDeliveredBeforeTheNextEvent) {
   EXPECT_EQ(seen_in_click, std::vector<std::string>{"0,0->3,0"});
 }
 
-TEST_F(GridTest, UserClickRaisesMouseEventsThenTheRowChangeAtOnceThenClick) {
+// A press on a cell while the button has the focus: the current cell moves first (RowColChange
+// before GotFocus), so that MouseDown finds the row under the pointer current; then the focus
+// comes to the grid, MouseUp and Click. A second click on the grid moves no focus.
+TEST_F(GridTest, UserClickMovesTheCellThenRaisesMouseDownFocusMouseUpAndClick) {
   std::vector<std::string> order;
   form->grid->MouseDown = [&](int b, int, forms::Twips, forms::Twips y) {
     order.push_back("MouseDown " + std::to_string(b) + " row " +
@@ -158,10 +161,19 @@ TEST_F(GridTest, UserClickRaisesMouseEventsThenTheRowChangeAtOnceThenClick) {
     order.push_back("RowColChange from " + std::to_string(last) + " to " +
                     std::to_string(form->grid->Row()));
   };
+  form->grid->GotFocus = [&] { order.push_back("GotFocus"); };
+  form->cmdDelete->LostFocus = [&] { order.push_back("CmdDelete.LostFocus"); };
   form->grid->Click = [&] { order.push_back("Click"); };
+  ASSERT_TRUE(form->cmdDelete->SetFocus().ok());
   ASSERT_TRUE(driver.ClickCell(*form->grid, 2, 2).ok());
-  EXPECT_EQ(order, (std::vector<std::string>{"MouseDown 1 row 2 current 0", "MouseUp current 0",
-                                             "RowColChange from 0 to 2", "Click"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"RowColChange from 0 to 2",
+                                             "MouseDown 1 row 2 current 2", "CmdDelete.LostFocus",
+                                             "GotFocus", "MouseUp current 2", "Click"}));
+  order.clear();
+  ASSERT_TRUE(driver.ClickCell(*form->grid, 3, 2).ok());
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"RowColChange from 2 to 3", "MouseDown 1 row 3 current 3",
+                                      "MouseUp current 3", "Click"}));
 }
 
 TEST_F(GridTest, RightButtonDoesNotMoveTheCurrentCell) {

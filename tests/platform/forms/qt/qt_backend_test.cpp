@@ -170,7 +170,8 @@ class fAll : public forms::Form {
 
 class fDialog : public forms::Form {
  public:
-  explicit fDialog(forms::Application& app) : Form(app, "fDialog") {
+  explicit fDialog(forms::Application& app, std::string name = "fDialog")
+      : Form(app, std::move(name)) {
     SetCaption("確認");
     SetBorderStyle(forms::kBorderFixedDialog);
     Move(1500, 1500, 4000, 2000);
@@ -400,6 +401,39 @@ TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {
   EXPECT_EQ(ups, 1);
 }
 
+// Mouse clicks as the window system reports them reach the model in the original order; a
+// LostFocus that shows a message box takes the press, so the button does not click.
+TEST_F(QtBackendTest, MouseClicksRaiseTheirEventsInTheOriginalOrder) {
+  fAll* f = ShowAll();
+  EventLog log;
+  for (forms::Control* c :
+       {static_cast<forms::Control*>(f->text), static_cast<forms::Control*>(f->button)}) {
+    log.Watch(*c);
+    log.WatchMouse(*c);
+  }
+  ASSERT_TRUE(f->text->SetFocus().ok());
+  log.Take();
+  ClickWidget(backend->WidgetOf(*f->button));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"cmdKakutei.MouseDown 1", "txtBuCode.LostFocus",
+                                                  "cmdKakutei.GotFocus", "cmdKakutei.Click",
+                                                  "cmdKakutei.MouseUp 1"}));
+  ClickWidget(backend->WidgetOf(*f->text));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtBuCode.MouseDown 1", "cmdKakutei.LostFocus",
+                                                  "txtBuCode.GotFocus", "txtBuCode.MouseUp 1",
+                                                  "txtBuCode.Click"}));
+
+  f->text->LostFocus = [&] {
+    log.Add("txtBuCode.LostFocus");
+    QTimer::singleShot(0, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    app->MsgBox("年月が正しくありません。", forms::kMbExclamation);
+  };
+  ClickWidget(backend->WidgetOf(*f->button));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"cmdKakutei.MouseDown 1", "txtBuCode.LostFocus",
+                                                  "cmdKakutei.GotFocus"}));
+}
+
 TEST_F(QtBackendTest, TabMovesTheFocusInTheModelsTabOrder) {
   fAll* f = ShowAll();
   ASSERT_TRUE(f->text->SetFocus().ok());
@@ -545,6 +579,30 @@ TEST_F(QtBackendTest, AModalFormReturnsWhenItIsUnloaded) {
   EXPECT_EQ(order, (std::vector<std::string>{"show", "dialog visible", "fixed", "returned"}));
   EXPECT_EQ(app->Forms().Find("fDialog"), nullptr);
   EXPECT_EQ(app->ActiveForm(), f);
+}
+
+// A dialog's button unloads the dialog and shows the next screen modeless, before the dialog's
+// Show has returned: the next screen is shown and active, and takes the clicks.
+TEST_F(QtBackendTest, AModelessShowAfterTheModalFormHasGoneIsShown) {
+  fAll* f = ShowAll();
+  core::Status shown = core::Status(forms::kErrInvalidCall, "not yet");
+  forms::Form* next = nullptr;
+  f->button->Click = [&] {
+    fDialog* dlg = app->Load<fDialog>("fDialog").value();
+    dlg->ok->Click = [&, dlg] {
+      app->Unload(*dlg).IgnoreError();
+      next = app->Load<fDialog>("fNext", "fNext").value();
+      shown = next->Show();
+    };
+    QTimer::singleShot(0, [&, dlg] { ClickWidget(backend->WidgetOf(*dlg->ok)); });
+    dlg->Show(forms::kModal).IgnoreError();
+  };
+  ASSERT_TRUE(app->Input().Click(*f->button).ok());
+  EXPECT_TRUE(shown.ok()) << shown.message();
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(backend->WindowOf(*next)->isVisible());
+  EXPECT_EQ(app->ActiveForm(), next);
+  EXPECT_EQ(backend->WindowOf(*next)->windowModality(), Qt::NonModal);
 }
 
 TEST_F(QtBackendTest, TheMainLoopRunsUntilTheLastFormGoesOrTheProgramEnds) {
