@@ -168,8 +168,13 @@ class UserInput {
   // MouseDown, MouseUp and Click, the current cell and the focus stay. record is absolute
   // (0-based), col 0-based.
   core::Status GridClick(Grid& grid, int record, int col, int button = kLeftButton);
+  // A double-click on a cell: the click, DblClick, then the cell's editor opens (the caret after
+  // its text) when the cell may be edited.
   core::Status GridDblClick(Grid& grid, int record, int col);
-  // Edits a cell as a user does: moves there (as a click), sets the text, commits it (Update).
+  // Edits a cell as a user does with the keyboard, without the mouse: the focus and the current
+  // cell move there (RowColChange), the text is typed into it (KeyDown, KeyPress, KeyUp per
+  // character, the first replacing the cell's text) and committed (Update). kErrInvalidCall for a
+  // cell that cannot be edited.
   core::Status GridEdit(Grid& grid, int record, int col, std::string_view text);
   // Scrolls a grid so that `record` is the first visible row.
   core::Status GridScroll(Grid& grid, int record);

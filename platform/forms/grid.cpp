@@ -5,6 +5,7 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
+#include "platform/forms/utf8.h"
 
 namespace forms {
 
@@ -29,8 +30,10 @@ core::Status Recordset::MoveTo(int pos, bool by_user) {
   if (pos < -1) pos = -1;
   if (pos > n) pos = n;
   int old = pos_;
+  if (old == pos) return core::Status::Ok();
+  for (Grid* g : owner_.BoundGrids()) g->CommitBeforeMove();
   pos_ = pos;
-  if (old != pos_) owner_.PositionMoved(old, by_user);
+  owner_.PositionMoved(old, by_user);
   return core::Status::Ok();
 }
 
@@ -107,6 +110,8 @@ void DataControl::SetRowSource(std::unique_ptr<forms::RowSource> source) {
 }
 
 core::Status DataControl::Refresh() {
+  // What the grids hold in their cells is stored before the rows are read again.
+  for (Grid* g : grids_) g->CommitBeforeMove();
   bool reopen = !injected_ && (!recordset_.source_ || opened_database_ != database_name_ ||
                                opened_source_ != record_source_);
   if (reopen) {
@@ -227,6 +232,16 @@ void GridColumn::ClearValueItems() {
   value_items_.clear();
   Changed();
 }
+std::string GridColumn::Value() const { return grid_.CellValue(grid_.CurrentRecord(), index_); }
+std::string GridColumn::Text() const { return grid_.CellText(grid_.CurrentRecord(), index_); }
+core::Status GridColumn::SetValue(std::string_view value) {
+  if (grid_.CurrentRecord() < 0) return core::Status(kErrInvalidCall, "No current row");
+  if (!grid_.allow_update_) return core::Status(kErrInvalidCall, "The grid takes no updates");
+  grid_.pending_[index_] = std::string(value);
+  grid_.Changed(Property::kGridData);
+  return core::Status::Ok();
+}
+
 const ValueItem* GridColumn::ItemFor(std::string_view value) const {
   for (const ValueItem& v : value_items_) {
     if (v.value == value) return &v;
@@ -318,6 +333,7 @@ core::Status Grid::SetCurrentRecord(int record) {
   if (array_ != nullptr) {
     int old = CurrentRecord();
     if (array_pos_ == record) return core::Status::Ok();
+    CommitBeforeMove();
     array_pos_ = record;
     CurrentMoved(old, col_, false);
     return core::Status::Ok();
@@ -340,6 +356,7 @@ core::Status Grid::SetCol(int col) {
   if (col < 0 || col >= ColumnCount())
     return core::Status(kErrInvalidCall, "Invalid column number");
   if (col == col_) return core::Status::Ok();
+  CommitBeforeMove();
   int old = col_;
   col_ = col;
   CurrentMoved(CurrentRecord(), old, false);
@@ -464,6 +481,10 @@ core::Status Grid::SetText(std::string_view text) {
 
 core::Status Grid::Update() {
   int record = CurrentRecord();
+  if (edit_active_) {
+    edit_active_ = false;
+    EditChanged();
+  }
   if (pending_.empty()) return core::Status::Ok();
   if (record < 0) {
     pending_.clear();
@@ -488,8 +509,86 @@ core::Status Grid::Update() {
 }
 
 void Grid::CancelUpdate() {
+  bool editing = edit_active_;
+  edit_active_ = false;
   pending_.clear();
+  if (editing) EditChanged();
   Changed(Property::kGridData);
+}
+
+void Grid::EditChanged() { Changed(Property::kGridEdit); }
+
+bool Grid::CurrentCellEditable() const {
+  return CurrentRecord() >= 0 && col_ >= 0 && col_ < ColumnCount() && allow_update_ &&
+         !columns_[col_]->Locked() && columns_[col_]->Visible();
+}
+
+void Grid::OpenEditor(bool select_all) {
+  if (edit_active_ || !CurrentCellEditable()) return;
+  edit_active_ = true;
+  int n = utf8::Length(Text());
+  sel_start_ = select_all ? 0 : n;
+  sel_length_ = select_all ? n : 0;
+  EditChanged();
+}
+
+void Grid::TypeChar(int key_ascii) {
+  if (key_ascii == kKeyEscape) {
+    if (edit_active_ || !pending_.empty()) CancelUpdate();
+    return;
+  }
+  if (key_ascii == kKeyReturn) {
+    if (edit_active_ || !pending_.empty()) Update().IgnoreError();
+    return;
+  }
+  if (key_ascii != kKeyBack && (key_ascii < 32 || key_ascii == 127)) return;
+  if (!CurrentCellEditable()) return;
+  // A character typed into a cell that is not being edited replaces the cell's text.
+  OpenEditor(true);
+  std::vector<std::string> chars = utf8::Chars(Text());
+  int n = static_cast<int>(chars.size());
+  int start = std::min(sel_start_, n);
+  int len = std::min(sel_length_, n - start);
+  if (key_ascii == kKeyBack && len == 0) {
+    if (start == 0) return;
+    --start;
+    len = 1;
+  }
+  chars.erase(chars.begin() + start, chars.begin() + start + len);
+  if (key_ascii != kKeyBack) {
+    chars.insert(chars.begin() + start, utf8::Encode(key_ascii));
+    ++start;
+  }
+  std::string text;
+  for (const std::string& c : chars) text += c;
+  pending_[col_] = text;
+  sel_start_ = start;
+  sel_length_ = 0;
+  Changed(Property::kGridData);
+  EditChanged();
+}
+
+void Grid::DeleteKey() {
+  if (!edit_active_) return;
+  std::vector<std::string> chars = utf8::Chars(Text());
+  int n = static_cast<int>(chars.size());
+  int start = std::min(sel_start_, n);
+  int len = std::min(sel_length_ > 0 ? sel_length_ : 1, n - start);
+  if (len <= 0) return;
+  chars.erase(chars.begin() + start, chars.begin() + start + len);
+  std::string text;
+  for (const std::string& c : chars) text += c;
+  pending_[col_] = text;
+  sel_start_ = start;
+  sel_length_ = 0;
+  Changed(Property::kGridData);
+  EditChanged();
+}
+
+void Grid::CommitBeforeMove() {
+  if (pending_.empty() && !edit_active_) return;
+  core::Status s = Update();
+  if (!s.ok()) CancelUpdate();
 }
 
 CellStyle Grid::StyleOf(int record, int col) const {
@@ -529,6 +628,10 @@ void Grid::ScrollIntoView() {
 
 void Grid::CurrentMoved(int old_record, int old_col, bool by_user) {
   pending_.clear();
+  if (edit_active_) {
+    edit_active_ = false;
+    EditChanged();
+  }
   ScrollIntoView();
   Changed(Property::kGridCurrent);
   if (!Parent().IsLoaded()) return;  // design time: nothing is raised
@@ -551,10 +654,11 @@ core::Status Grid::UserMoveTo(int record, int col) {
   if (record < 0 || record >= RecordCount() || col < 0 || col >= ColumnCount()) {
     return core::Status(kErrInvalidCall, "no such cell");
   }
-  core::Status committed = Update();
   int old_record = CurrentRecord();
   int old_col = col_;
-  if (record == old_record && col == old_col) return committed;
+  // A click in the cell being edited leaves the edit open; a move elsewhere commits it.
+  if (record == old_record && col == old_col) return core::Status::Ok();
+  core::Status committed = Update();
   col_ = col;
   if (record == old_record) {
     CurrentMoved(old_record, old_col, true);

@@ -187,6 +187,13 @@ class GridColumn {
   void SetBold(bool v);
   int Alignment() const { return alignment_; }
   void SetAlignment(int alignment);
+  // The current row's cell of this column: its value (a pending edit included) and its text as
+  // shown (a value item's text), and an edit of it by code (kept as a pending edit until Update, a
+  // move or a Refresh stores it; the column's Locked stops only the user). kErrInvalidCall without
+  // a current row or when the grid takes no updates.
+  std::string Value() const;
+  std::string Text() const;
+  core::Status SetValue(std::string_view value);
   // Whether the grid asks FetchCellStyle for this column's cells.
   bool FetchStyle() const { return fetch_style_; }
   void SetFetchStyle(bool v);
@@ -287,9 +294,24 @@ class Grid : public Control {
   // row, when the column is Locked or AllowUpdate is False.
   core::Status SetText(std::string_view text);
   bool DataChanged() const { return !pending_.empty(); }
-  // Commits the pending edits of the current row (RowSource::SetValue / TextArray::Set).
+  // Commits the pending edits of the current row and closes the cell editor. A move to another
+  // row or column (by the user or by code) and the data control's Refresh commit them too.
   core::Status Update();
+  // Drops the pending edits and closes the cell editor (Escape while editing).
   void CancelUpdate();
+
+  // The cell editor: open while the user edits the current cell. Typing a character into an
+  // editable current cell opens it with the cell's text selected (the character replaces it),
+  // a double-click opens it with the caret after the text; then characters go in at the caret,
+  // Backspace and Delete edit, Enter commits (Update) and Escape cancels (CancelUpdate). While
+  // it is open the grid takes Enter and Escape itself (no Default or Cancel button).
+  bool EditActive() const { return edit_active_; }
+  // Caret and selection in the edited text, in characters.
+  int SelStart() const { return sel_start_; }
+  int SelLength() const { return sel_length_; }
+  // Whether the user may edit the current cell: a current row, an unlocked visible column, and
+  // AllowUpdate.
+  bool CurrentCellEditable() const;
   bool AllowUpdate() const { return allow_update_; }
   void SetAllowUpdate(bool v);
 
@@ -321,8 +343,18 @@ class Grid : public Control {
   void CurrentMoved(int old_record, int old_col, bool by_user);
   // Keeps the current record visible (adjusts FirstRow).
   void ScrollIntoView();
-  // User moves: set current cell and raise at once.
+  // User moves: set current cell and raise at once; a pending edit is committed first.
   core::Status UserMoveTo(int record, int col);
+  // The default action of a character typed into the grid (UserInput::KeyPress) and of the
+  // Delete key (UserInput::KeyDown).
+  void TypeChar(int key_ascii);
+  void DeleteKey();
+  // Opens the cell editor on the current cell (a double-click): the caret after the text; with
+  // select_all the whole text selected. Nothing when the cell cannot be edited.
+  void OpenEditor(bool select_all);
+  // Commits a pending edit before the current position moves by code (record-set moves, Row,
+  // Col, the data control's Refresh); a failure drops it.
+  void CommitBeforeMove();
 
  protected:
   friend class Form;
@@ -345,7 +377,11 @@ class Grid : public Control {
   bool column_headers_ = true;
   bool record_selectors_ = false;
   bool allow_update_ = true;
+  void EditChanged();
   std::map<int, std::string> pending_;  // col -> edited text of the current row
+  bool edit_active_ = false;
+  int sel_start_ = 0;
+  int sel_length_ = 0;
 };
 
 }  // namespace forms

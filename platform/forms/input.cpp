@@ -140,6 +140,7 @@ bool KeyDefault(Form& f, Control* c, int key, int shift) {
       if (i >= 0 && i < lb->ListCount()) lb->SetListIndex(i).IgnoreError();
     }
   } else if (auto* g = dynamic_cast<Grid*>(c)) {
+    if (key == kKeyDelete) g->DeleteKey();
     int rec = g->CurrentRecord();
     int col = g->Col();
     if (key == kKeyDown && rec + 1 < g->RecordCount()) g->UserMoveTo(rec + 1, col).IgnoreError();
@@ -176,11 +177,15 @@ static core::Status DoKeyDown(Application& app, Form& f, int key_code, int shift
     return core::Status::Ok();
   }
   bool on_button = c != nullptr && c->Kind() == ControlKind::kCommandButton;
+  // A grid whose cell is being edited takes Enter (commit) and Escape (cancel) itself.
+  auto* grid = dynamic_cast<Grid*>(c);
+  bool grid_edit = grid != nullptr && (grid->EditActive() || grid->DataChanged());
   // Enter clicks the Default button and Escape the Cancel button where they are; the focus stays
   // where it is (no LostFocus, no GotFocus), as the keys are the form's, not a press on the button.
-  CommandButton* key_button = k == kKeyReturn && !on_button ? f.DefaultButton()
-                              : k == kKeyEscape             ? f.CancelButton()
-                                                            : nullptr;
+  CommandButton* key_button = grid_edit                       ? nullptr
+                              : k == kKeyReturn && !on_button ? f.DefaultButton()
+                              : k == kKeyEscape               ? f.CancelButton()
+                                                              : nullptr;
   if (key_button != nullptr && shift == 0 && key_button->EffectivelyVisible() &&
       key_button->EffectivelyEnabled()) {
     *used = true;
@@ -244,6 +249,7 @@ core::Status UserInput::KeyPress(int key_ascii) {
       if (auto* t = dynamic_cast<TextBox*>(c)) t->TypeChar(a);
       if (auto* m = dynamic_cast<MaskEdBox*>(c)) m->TypeChar(a);
       if (auto* cb = dynamic_cast<ComboBox*>(c)) cb->TypeChar(a);
+      if (auto* g = dynamic_cast<Grid*>(c)) g->TypeChar(a);
     }
     s = f->EndKeyPress();
   });
@@ -570,16 +576,38 @@ core::Status UserInput::GridDblClick(Grid& grid, int record, int col) {
   if (!s.ok()) return s;
   app_.Dispatch([&] {
     if (grid.DblClick && grid.Parent().IsLoaded()) grid.DblClick();
+    // The double-click opens the cell's editor, the caret after its text.
+    if (grid.Parent().IsLoaded() && grid.HasFocus()) grid.OpenEditor(false);
   });
   return s;
 }
 
 core::Status UserInput::GridEdit(Grid& grid, int record, int col, std::string_view text) {
-  core::Status s = GridClick(grid, record, col);
+  core::Status s = Reachable(grid);
   if (!s.ok()) return s;
+  if (record < 0 || record >= grid.RecordCount() || col < 0 || col >= grid.ColumnCount() ||
+      !grid.Column(col).Visible()) {
+    return NotReachable(grid.Key() + " cell (" + std::to_string(record) + "," +
+                        std::to_string(col) + ")");
+  }
   app_.Dispatch([&] {
-    s = grid.SetText(text);
-    if (s.ok()) s = grid.Update();
+    // To the cell as the keys would go (no mouse events), then the text typed into it through
+    // the grid's keys, then committed.
+    Form& f = grid.Parent();
+    app_.ActivateForm(&f);
+    f.MoveFocus(&grid).IgnoreError();
+    if (!f.IsLoaded() || !grid.HasFocus()) {
+      s = NotReachable(grid.Key() + " (takes no focus)");
+      return;
+    }
+    s = grid.UserMoveTo(record, col);
+    if (!s.ok() || !f.IsLoaded()) return;
+    if (!grid.CurrentCellEditable()) {
+      s = core::Status(kErrInvalidCall, grid.Key() + ": the cell cannot be edited");
+      return;
+    }
+    s = TypeText(text);
+    if (s.ok() && f.IsLoaded()) s = grid.Update();
   });
   return s;
 }

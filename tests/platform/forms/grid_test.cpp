@@ -2,8 +2,11 @@
 // value items, editing and the array-bound mode.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/forms/application.h"
 #include "platform/forms/driver.h"
+#include "tests/platform/forms/event_log.h"
 #include "tests/platform/forms/memory_row_source.h"
 
 namespace forms_test {
@@ -239,6 +242,115 @@ TEST_F(GridTest, ValueItemsEditingAndStyles) {
   g.Column(1).SetFetchStyle(true);
   EXPECT_EQ(g.StyleOf(1, 1).back_color, forms::kColorYellow);
   EXPECT_EQ(g.StyleOf(2, 1).back_color, forms::kColorWindow);
+}
+
+// Typing into the current cell: every keystroke raises the grid's KeyDown, KeyPress and KeyUp;
+// a KeyPress set to 0 drops the character; the first character replaces the cell's text, the
+// next ones follow it, Backspace takes one back; the row source is not written before a commit.
+TEST_F(GridTest, TypingEditsTheCurrentCellThroughTheGridsKeys) {
+  forms::Grid& g = *form->grid;
+  EventLog log;
+  log.Watch(g);
+  g.KeyPress = [&](int& a) {
+    log.Add("TDBGrid1.KeyPress " + std::to_string(a));
+    if (a == 'x') a = 0;  // as the quantity grids refuse what is no digit
+  };
+  ASSERT_TRUE(driver.ClickCell(g, 1, 1).ok());
+  log.Take();
+  ASSERT_TRUE(driver.Type(g, "7x5").ok());
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{
+                            "TDBGrid1.KeyDown 55,0", "TDBGrid1.KeyPress 55", "TDBGrid1.KeyUp 55",
+                            "TDBGrid1.KeyDown 88,0", "TDBGrid1.KeyPress 120", "TDBGrid1.KeyUp 88",
+                            "TDBGrid1.KeyDown 53,0", "TDBGrid1.KeyPress 53", "TDBGrid1.KeyUp 53"}));
+  EXPECT_TRUE(g.EditActive());
+  EXPECT_EQ(g.Text(), "75");
+  EXPECT_EQ(g.SelStart(), 2);
+  EXPECT_EQ(g.CellText(1, 1), "75");
+  EXPECT_EQ(table->rows[1][1].value(), "P2");  // not stored yet
+  ASSERT_TRUE(driver.Press(g, forms::kKeyBack).ok());
+  EXPECT_EQ(g.Text(), "7");
+  // A locked column takes no typing; its keys are still raised.
+  ASSERT_TRUE(g.Update().ok());
+  g.Column(1).SetLocked(true);
+  log.Take();
+  ASSERT_TRUE(driver.Type(g, "9").ok());
+  EXPECT_EQ(log.Take().size(), 3u);
+  EXPECT_FALSE(g.EditActive());
+  EXPECT_EQ(g.Text(), "7");
+}
+
+// What ends an edit: the grid's Update, a move to another row or column (by the user or by code)
+// and the data control's Refresh commit it, without a mouse event that nobody made; Escape (also
+// one that SendKeys delivers) cancels it, and while the edit is open Escape and Enter are the
+// grid's, not the Cancel button's.
+TEST_F(GridTest, AnEditIsCommittedByUpdateMovesAndRefreshAndCancelledByEscape) {
+  forms::Grid& g = *form->grid;
+  int clicks = 0;
+  form->cmdDelete->SetCancel(true);
+  form->cmdDelete->Click = [&] { ++clicks; };
+  std::vector<std::string> mouse;
+  g.MouseDown = [&](int, int, forms::Twips, forms::Twips) { mouse.push_back("MouseDown"); };
+  g.MouseUp = [&](int, int, forms::Twips, forms::Twips) { mouse.push_back("MouseUp"); };
+  g.Click = [&] { mouse.push_back("Click"); };
+  struct Case {
+    const char* what;
+    std::function<void()> end;
+    const char* stored;  // PARTSNO of the edited row afterwards
+  };
+  Case cases[] = {
+      {"Update", [&] { ASSERT_TRUE(g.Update().ok()); }, "42"},
+      {"Enter", [&] { ASSERT_TRUE(driver.Press(g, forms::kKeyReturn).ok()); }, "42"},
+      {"Down arrow", [&] { ASSERT_TRUE(driver.Press(g, forms::kKeyDown).ok()); }, "42"},
+      {"Right arrow", [&] { ASSERT_TRUE(driver.Press(g, forms::kKeyRight).ok()); }, "42"},
+      {"Col by code", [&] { ASSERT_TRUE(g.SetCol(0).ok()); }, "42"},
+      {"MoveNext", [&] { ASSERT_TRUE(form->Data1->Recordset().MoveNext().ok()); }, "42"},
+      {"Refresh", [&] { ASSERT_TRUE(form->Data1->Refresh().ok()); }, "42"},
+      {"Escape", [&] { ASSERT_TRUE(driver.Press(g, forms::kKeyEscape).ok()); }, "P2"},
+      {"SendKeys",
+       [&] {
+         ASSERT_TRUE(app.SendKeys("{ESC}").ok());
+         app.DoEvents();
+       },
+       "P2"},
+  };
+  for (const Case& c : cases) {
+    table->rows[1][1] = "P2";
+    ASSERT_TRUE(form->Data1->Refresh().ok());
+    ASSERT_TRUE(driver.ClickCell(g, 1, 1).ok());
+    mouse.clear();
+    ASSERT_TRUE(driver.Type(g, "42").ok());
+    c.end();
+    EXPECT_EQ(table->rows[1][1].value(), c.stored) << c.what;
+    EXPECT_FALSE(g.EditActive()) << c.what;
+    EXPECT_FALSE(g.DataChanged()) << c.what;
+    EXPECT_TRUE(mouse.empty()) << c.what;
+  }
+  EXPECT_EQ(clicks, 0);
+  // With no edit open, Escape is the Cancel button's again.
+  ASSERT_TRUE(driver.Press(g, forms::kKeyEscape).ok());
+  EXPECT_EQ(clicks, 1);
+}
+
+// A double-click opens the editor with the caret after the text; the script's edit step moves
+// there with the keys and types (no mouse events), and refuses a locked cell.
+TEST_F(GridTest, DoubleClickOpensTheEditorAndEditTypesWithoutTheMouse) {
+  forms::Grid& g = *form->grid;
+  ASSERT_TRUE(driver.DblClickCell(g, 2, 1).ok());
+  EXPECT_TRUE(g.EditActive());
+  EXPECT_EQ(g.SelStart(), 2);
+  ASSERT_TRUE(driver.Type(g, "A").ok());
+  ASSERT_TRUE(driver.Press(g, forms::kKeyReturn).ok());
+  EXPECT_EQ(table->rows[2][1].value(), "P3A");
+
+  int mouse = 0;
+  g.MouseDown = [&](int, int, forms::Twips, forms::Twips) { ++mouse; };
+  g.Click = [&] { ++mouse; };
+  ASSERT_TRUE(driver.EditCell(g, 4, 1, "NEW").ok());
+  EXPECT_EQ(table->rows[4][1].value(), "NEW");
+  EXPECT_EQ(g.CurrentRecord(), 4);
+  EXPECT_EQ(mouse, 0);
+  g.Column(0).SetLocked(true);
+  EXPECT_EQ(driver.EditCell(g, 4, 0, "9").code(), forms::kErrInvalidCall);
 }
 
 TEST_F(GridTest, PostMsgIsDeliveredAfterTheHandlerOncePerMessage) {
