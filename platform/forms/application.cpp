@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -440,35 +441,80 @@ void Application::DoEvents() {
   base_stack_.pop_back();
 }
 
-core::Status Application::SendKeys(std::string_view keys) {
-  size_t i = 0;
-  std::vector<int> codes;
-  while (i < keys.size()) {
-    if (keys[i] == '{') {
-      size_t close = keys.find('}', i);
-      if (close == std::string_view::npos) {
-        return core::Status(kErrInvalidCall, "Invalid procedure call: SendKeys");
+core::Status Application::SendKeys(std::string_view keys, bool wait) {
+  // One entry per key: a key pressed with its shift state, or a character typed.
+  struct Key {
+    int code = 0;
+    int shift = 0;
+    std::string text;
+  };
+  static const std::pair<const char*, int> kNames[] = {
+      {"ESC", kKeyEscape},    {"ESCAPE", kKeyEscape}, {"ENTER", kKeyReturn},   {"TAB", kKeyTab},
+      {"BS", kKeyBack},       {"BKSP", kKeyBack},     {"BACKSPACE", kKeyBack}, {"DEL", kKeyDelete},
+      {"DELETE", kKeyDelete}, {"INS", kKeyInsert},    {"INSERT", kKeyInsert},  {"UP", kKeyUp},
+      {"DOWN", kKeyDown},     {"LEFT", kKeyLeft},     {"RIGHT", kKeyRight},    {"HOME", kKeyHome},
+      {"END", kKeyEnd},       {"PGUP", kKeyPageUp},   {"PGDN", kKeyPageDown}};
+  std::vector<Key> parsed;
+  int shift = 0;
+  const std::vector<std::string> chars = utf8::Chars(keys);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const std::string& c = chars[i];
+    if (c == "+" || c == "^" || c == "%") {
+      shift |= c == "+" ? kShiftMask : c == "^" ? kCtrlMask : kAltMask;
+      continue;
+    }
+    Key k;
+    k.shift = shift;
+    shift = 0;
+    if (c == "~") {
+      k.code = kKeyReturn;
+    } else if (c == "{") {
+      size_t close = i + 1;
+      // "{}}" names the brace itself.
+      if (close < chars.size() && chars[close] == "}") ++close;
+      while (close < chars.size() && chars[close] != "}") ++close;
+      if (close >= chars.size()) {
+        return core::Status(kErrInvalidCall,
+                            "Invalid procedure call: SendKeys " + std::string(keys));
       }
-      std::string name(keys.substr(i + 1, close - i - 1));
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (name == "ESC" || name == "ESCAPE") {
-        codes.push_back(kKeyEscape);
-      } else if (name == "ENTER") {
-        codes.push_back(kKeyReturn);
-      } else if (name == "TAB") {
-        codes.push_back(kKeyTab);
-      } else {
+      std::string name;
+      for (size_t n = i + 1; n < close; ++n) name += chars[n];
+      i = close;
+      std::string upper = name;
+      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      for (const auto& [key_name, code] : kNames) {
+        if (upper == key_name) k.code = code;
+      }
+      if (k.code == 0 && upper.size() >= 2 && upper[0] == 'F' &&
+          std::isdigit(static_cast<unsigned char>(upper[1]))) {
+        int f = std::atoi(upper.c_str() + 1);
+        if (f >= 1 && f <= 12) k.code = kKeyF1 + f - 1;
+      }
+      if (k.code == 0 && utf8::Length(name) == 1) k.text = name;  // {+}, {%}, {~}, {{} …
+      if (k.code == 0 && k.text.empty()) {
         return core::Status(kErrInvalidCall, "Invalid procedure call: SendKeys {" + name + "}");
       }
-      i = close + 1;
+    } else if (k.shift != 0 && c.size() == 1 && std::isalnum(static_cast<unsigned char>(c[0]))) {
+      k.code = std::toupper(static_cast<unsigned char>(c[0]));
     } else {
-      unsigned char c = static_cast<unsigned char>(keys[i]);
-      codes.push_back(std::toupper(c));
-      ++i;
+      k.text = c;
     }
+    parsed.push_back(std::move(k));
   }
-  for (int code : codes) {
-    Post(nullptr, 0, [this, code] { input_.PressKey(code).IgnoreError(); });
+  for (const Key& k : parsed) {
+    Post(nullptr, 0, [this, k] {
+      if (k.code != 0) {
+        input_.PressKey(k.code, k.shift).IgnoreError();
+      } else {
+        input_.TypeText(k.text).IgnoreError();
+      }
+    });
+  }
+  if (wait && !ended_) {
+    // Sent and waited for: delivered before SendKeys returns, as DoEvents delivers.
+    base_stack_.push_back(depth_);
+    DeliverQueued();
+    base_stack_.pop_back();
   }
   return core::Status::Ok();
 }

@@ -270,9 +270,14 @@ class Application {
   // Delivers what is queued (code-caused notifications, SendKeys), lets the back end deliver
   // pending input, and returns.
   void DoEvents();
-  // Queues keys for the active window, delivered at the next DoEvents or when the running handler
-  // returns: "{ESC}", "{ENTER}", "{TAB}" and plain characters.
-  core::Status SendKeys(std::string_view keys);
+  // Sends keys to the active window as the user would press them. They are queued and delivered at
+  // the next DoEvents or when the running handler returns; with `wait` they are delivered before
+  // SendKeys returns (with whatever else was queued). The key names: "{ESC}" (also "{ESCAPE}"),
+  // "{ENTER}" and "~", "{TAB}", "{BS}", "{DEL}", "{INS}", the arrows "{UP}" …, "{HOME}", "{END}",
+  // "{PGUP}", "{PGDN}", "{F1}" … "{F12}"; "+", "^" and "%" hold Shift, Ctrl and Alt for the next
+  // key; a brace around one character ("{+}") sends that character; every other character is
+  // typed as it is. An unknown name fails with kErrInvalidCall and sends nothing.
+  core::Status SendKeys(std::string_view keys, bool wait = false);
 
   forms::Screen& Screen() { return screen_; }
   forms::Printer& Printer() { return printer_; }

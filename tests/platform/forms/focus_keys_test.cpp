@@ -464,5 +464,50 @@ TEST_F(FocusKeysTest, SendKeysEscapeIsQueuedUntilTheHandlerReturns) {
   EXPECT_TRUE(cancelled);
 }
 
+// SendKeys sends keys as the user presses them: named keys, "~" for Enter, a held Shift, and
+// characters that are typed as they are (a full stop is a full stop, not the Delete key).
+TEST_F(FocusKeysTest, SendKeysNamesAndCharacters) {
+  Show();
+  struct Case {
+    const char* keys;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"{ESC}", {"txtA.KeyDown 27,0", "txtA.KeyPress 27", "txtA.KeyUp 27"}},
+      {"{Escape}", {"txtA.KeyDown 27,0", "txtA.KeyPress 27", "txtA.KeyUp 27"}},
+      {"~", {"txtA.KeyDown 13,0", "txtA.KeyPress 13", "txtA.KeyUp 13"}},
+      {"{F5}", {"txtA.KeyDown 116,0", "txtA.KeyUp 116"}},
+      {"1.",
+       {"txtA.KeyDown 49,0", "txtA.KeyPress 49", "txtA.KeyUp 49", "txtA.KeyDown 190,0",
+        "txtA.KeyPress 46", "txtA.KeyUp 190"}},
+      {"+{TAB}", {"txtA.LostFocus", "cmdOk.GotFocus", "cmdOk.KeyUp 9"}},
+  };
+  for (const Case& c : cases) {
+    form->txtA->SetText("");
+    ASSERT_TRUE(form->txtA->SetFocus().ok());
+    log.Take();
+    ASSERT_TRUE(app.SendKeys(c.keys).ok()) << c.keys;
+    app.DoEvents();
+    EXPECT_EQ(log.Take(), c.events) << c.keys;
+  }
+  EXPECT_EQ(form->cmdOk->HasFocus(), true);
+  EXPECT_EQ(app.SendKeys("{NOSUCHKEY}").code(), forms::kErrInvalidCall);
+}
+
+// SendKeys with wait delivers the keys before it returns, inside the handler that sent them.
+TEST_F(FocusKeysTest, SendKeysWithWaitDeliversBeforeItReturns) {
+  Show();
+  form->cmdOk->SetCancel(true);
+  bool cancelled = false;
+  form->cmdOk->Click = [&] { cancelled = true; };
+  bool seen = false;
+  form->txtA->MouseDown = [&](int button, int, forms::Twips, forms::Twips) {
+    if (button != forms::kRightButton) return;
+    ASSERT_TRUE(app.SendKeys("{ESC}", true).ok());
+    seen = cancelled;  // already done
+  };
+  ASSERT_TRUE(driver.Mouse(*form->txtA, forms::kRightButton, 0, 0).ok());
+  EXPECT_TRUE(seen);
+}
+
 }  // namespace
 }  // namespace forms_test
