@@ -140,44 +140,69 @@ core::Status Printer::Check() const {
   return core::Status::Ok();
 }
 
-core::Status Printer::Print(std::string_view line) {
+void Printer::StartDocument() {
+  open_ = true;
+  job_ = PrintJob();
+  const PrinterInfo printer = *app_.GetBackend().DefaultPrinter();
+  job_.device_name = printer.device_name;
+  page_height_ = printer.page_height > 0 ? printer.page_height : kA4PrintableHeight;
+  job_.pages.emplace_back();
+  y_ = 0;
+}
+
+core::Status Printer::Print(std::string_view item) {
   core::Status s = Check();
   if (!s.ok()) return s;
-  if (!open_) {
-    open_ = true;
-    job_ = PrintJob();
-    job_.device_name = app_.GetBackend().DefaultPrinter()->device_name;
-    job_.pages.emplace_back();
+  if (!open_) StartDocument();
+  const Twips height = font_size_ * 20;
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < item.size(); ++i) {
+    if (item[i] == '\r' || item[i] == '\n') {
+      if (item[i] == '\r' && i + 1 < item.size() && item[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += item[i];
+    }
   }
-  job_.pages.back().lines.push_back({font_name_, font_size_, std::string(line)});
+  for (std::string& text : lines) {
+    // A line that would reach below the page goes to the top of the next one (a line taller than
+    // a whole page is printed where it is).
+    if (y_ > 0 && y_ + height > page_height_) {
+      job_.pages.emplace_back();
+      y_ = 0;
+    }
+    job_.pages.back().lines.push_back({font_name_, font_size_, std::move(text), y_});
+    y_ += height;
+  }
   return core::Status::Ok();
 }
 
 core::Status Printer::NewPage() {
   core::Status s = Check();
   if (!s.ok()) return s;
-  if (!open_) {
-    open_ = true;
-    job_ = PrintJob();
-    job_.device_name = app_.GetBackend().DefaultPrinter()->device_name;
-    job_.pages.emplace_back();
-  }
+  if (!open_) StartDocument();
   job_.pages.emplace_back();
+  y_ = 0;
   return core::Status::Ok();
 }
 
 core::Status Printer::EndDoc() {
   core::Status s = Check();
   if (!s.ok()) return s;
-  if (!open_) {
-    job_ = PrintJob();
-    job_.device_name = app_.GetBackend().DefaultPrinter()->device_name;
-    job_.pages.emplace_back();
-  }
+  if (!open_) StartDocument();
   open_ = false;
+  y_ = 0;
   PrintJob job = std::move(job_);
   job_ = PrintJob();
   return app_.GetBackend().Print(job);
+}
+
+core::Result<Twips> Printer::ScaleHeight() const {
+  core::Status s = Check();
+  if (!s.ok()) return s;
+  if (open_) return page_height_;
+  Twips h = app_.GetBackend().DefaultPrinter()->page_height;
+  return h > 0 ? h : kA4PrintableHeight;
 }
 
 core::Result<std::string> Printer::DeviceName() const {

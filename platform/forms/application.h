@@ -76,9 +76,16 @@ class Printer {
   void SetFontName(std::string_view name) { font_name_ = name; }
   double FontSize() const { return font_size_; }
   void SetFontSize(double size) { font_size_ = size; }
-  // Prints one line with the current font; the first call starts a document.
-  core::Status Print(std::string_view line);
+  // Prints an item with the current font and ends its line; the first call starts a document.
+  // A line break inside the item (CR LF, CR or LF) breaks the line there, so an item "\r\n"
+  // advances by two lines. A line that does not fit on the page below the lines before it starts
+  // a new page.
+  core::Status Print(std::string_view item);
   core::Status NewPage();
+  // The position of the next line: its distance from the top of the page (twips), and the page's
+  // printable height.
+  Twips CurrentY() const { return y_; }
+  core::Result<Twips> ScaleHeight() const;
   // Ends the document and hands it to the back end; a document with nothing printed still prints
   // one empty page.
   core::Status EndDoc();
@@ -90,11 +97,14 @@ class Printer {
   friend class Application;
   explicit Printer(Application& app) : app_(app) {}
   core::Status Check() const;
+  void StartDocument();
   Application& app_;
   std::string font_name_ = "ＭＳ ゴシック";
   double font_size_ = 11.25;
   bool open_ = false;
   PrintJob job_;
+  Twips page_height_ = kA4PrintableHeight;
+  Twips y_ = 0;
 };
 
 // How user actions enter the model: the one entry for renderers and for the test driver. Each call

@@ -73,17 +73,26 @@ std::string_view AnswerName(int answer);
 // Parses "OK", "yes", "6"…; 0 when the text names no answer.
 int ParseAnswer(std::string_view text);
 
+// The printable height of an A4 page (297 mm) less a margin of a quarter inch at top and bottom.
+inline constexpr Twips kA4PrintableHeight = 16838 - 2 * 360;
+
 struct PrinterInfo {
   std::string device_name;
   std::string driver_name;
   std::string port;
+  // The height of a page's printable area: a line that does not fit below the lines before it
+  // starts a new page.
+  Twips page_height = kA4PrintableHeight;
 };
 
-// What the Printer object collected between the first Print and EndDoc.
+// What the Printer object collected between the first Print and EndDoc. A line's top is its
+// distance from the top of the page's printable area; its height is the font's size (a point is
+// 20 twips), the pitch at which the printer prints the lines of a page.
 struct PrintedLine {
   std::string font_name;
   double font_size = 0;
   std::string text;
+  Twips top = 0;
 };
 struct PrintedPage {
   std::vector<PrintedLine> lines;

@@ -1,6 +1,7 @@
 // The control kinds: masked box, lists, buttons, status bar, toolbar, printer, screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -305,6 +306,59 @@ TEST(PrinterTest, RecordsLinesWithFontsPagesAndTheEnd) {
   EXPECT_EQ(jobs[0].pages[0].lines[1].font_size, 9.75);
   EXPECT_EQ(jobs[0].pages[1].lines[0].text, "page 2");
   EXPECT_EQ(forms::PrintJobLines(jobs[0])[1], "  line font=\"ＭＳ 明朝\" size=12 \"見積書\"");
+}
+
+// A line break inside a printed item breaks the line: an item of CR LF alone advances by two
+// lines, as the list prints rely on.
+TEST(PrinterTest, LineBreaksInsideAnItemBreakTheLine) {
+  struct Case {
+    const char* item;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"見積書", {"見積書"}}, {"a\r\nb", {"a", "b"}}, {"\r\n", {"", ""}},
+      {"x\n", {"x", ""}},     {"1\r2", {"1", "2"}},   {"", {""}},
+  };
+  for (const Case& c : cases) {
+    Application app;
+    Driver driver(app);
+    ASSERT_TRUE(app.Printer().Print(c.item).ok());
+    ASSERT_TRUE(app.Printer().EndDoc().ok());
+    std::vector<std::string> got;
+    for (const forms::PrintedLine& l : driver.Headless().PrintJobs()[0].pages[0].lines) {
+      got.push_back(l.text);
+    }
+    EXPECT_EQ(got, c.lines) << forms::QuoteText(c.item);
+  }
+}
+
+// A line that does not fit below the lines before it starts a new page; each line is as high as
+// its font (a point is 20 twips) and NewPage starts at the top again.
+TEST(PrinterTest, ALineThatDoesNotFitStartsANewPage) {
+  Application app;
+  Driver driver(app);
+  driver.Headless().SetPrinter(forms::PrinterInfo{"Headless Printer", "headless", "NUL:", 1000});
+  forms::Printer& p = app.Printer();
+  EXPECT_EQ(p.ScaleHeight().value(), 1000);
+  p.SetFontSize(11);  // 220 twips: four lines to a page
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(p.Print("line " + std::to_string(i)).ok());
+  EXPECT_EQ(p.CurrentY(), 220);
+  p.SetFontSize(8);  // 160 twips: fits below the fifth line
+  ASSERT_TRUE(p.Print("small").ok());
+  ASSERT_TRUE(p.Print("a\r\nb\r\nc\r\nd").ok());  // the last of them goes to page 3
+  ASSERT_TRUE(p.NewPage().ok());
+  ASSERT_TRUE(p.Print("after NewPage").ok());
+  ASSERT_TRUE(p.EndDoc().ok());
+  const forms::PrintJob& job = driver.Headless().PrintJobs()[0];
+  ASSERT_EQ(job.pages.size(), 4u);
+  EXPECT_EQ(job.pages[0].lines.size(), 4u);
+  EXPECT_EQ(job.pages[0].lines[3].top, 660);
+  EXPECT_EQ(job.pages[1].lines.front().text, "line 5");
+  EXPECT_EQ(job.pages[1].lines.front().top, 0);
+  EXPECT_EQ(job.pages[1].lines.size(), 5u);  // line 5, small, a, b, c (160 each after 220)
+  EXPECT_EQ(job.pages[2].lines.front().text, "d");
+  EXPECT_EQ(job.pages[3].lines.front().text, "after NewPage");
+  std::vector<std::string> transcript = forms::PrintJobLines(job);
+  EXPECT_EQ(std::count(transcript.begin(), transcript.end(), "  page"), 3);
 }
 
 TEST(PrinterTest, NoPrinterIsAFailureTheCallerCanTrap) {

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -744,6 +745,29 @@ TEST_F(QtBackendTest, PrintingGoesToAPdfInThePrinterFolder) {
   QFile file(QDir(dir.path()).filePath(pdfs[0]));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.read(5) == "%PDF-");
+}
+
+// The Qt printer breaks the pages where the model did: a document of more lines than a page holds
+// (items with CR LF inside, each two lines) comes out with the model's number of pages.
+TEST_F(QtBackendTest, ThePrintersPagesBreakWhereTheModelBrokeThem) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ::setenv("BXMR_PRINTER_DIR", dir.path().toLocal8Bit().constData(), 1);
+  forms::Printer& p = app->Printer();
+  p.SetFontSize(11);
+  const int per_page = static_cast<int>(p.ScaleHeight().value() / 220);
+  ASSERT_GT(per_page, 10);
+  const int items = per_page + 3;  // 2 * items lines: three pages
+  for (int i = 0; i < items; ++i) ASSERT_TRUE(p.Print("行 " + std::to_string(i) + "\r\n").ok());
+  ASSERT_TRUE(p.EndDoc().ok());
+  ::unsetenv("BXMR_PRINTER_DIR");
+  QStringList pdfs = QDir(dir.path()).entryList({"*.pdf"});
+  ASSERT_EQ(pdfs.size(), 1);
+  QFile file(QDir(dir.path()).filePath(pdfs[0]));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString pdf = QString::fromLatin1(file.readAll());
+  const int pages = static_cast<int>(pdf.count(QRegularExpression("/Type\\s*/Page[^s]")));
+  EXPECT_EQ(pages, (2 * items + per_page - 1) / per_page);
 }
 
 TEST_F(QtBackendTest, TheExampleProgramsScreenshotIsWrittenAndNotBlank) {
