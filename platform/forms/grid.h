@@ -2,9 +2,11 @@
 //
 // DataControl: DatabaseName and RecordSource name the rows; Refresh opens them through the
 // application's RowSourceProvider (row_source.h) — or re-queries them when they are open already —
-// and puts the current position on the first row. The record set's position is BOF (before the
-// first row), a row 0..RecordCount()-1, or EOF (after the last row); an empty set is both BOF and
-// EOF. Moving by n stops at BOF or EOF.
+// and puts the record set on the first row. The data control's Recordset is the database's own
+// record set (row_source.h): its moves, fields, AddNew/Edit/Update and Delete are the work
+// database's, with the notifications of the data control and its grids around them. Its position
+// is BOF (before the first row), a row 0..RecordCount()-1, or EOF (after the last row); an empty
+// set is both BOF and EOF.
 //
 // Grid: shows the rows of a DataControl (bound mode) or of a TextArray (array mode). In bound mode
 // the grid's current record IS the record set's position: moving one moves the other. Row is the
@@ -37,23 +39,30 @@
 
 namespace forms {
 
+inline constexpr int kErrObjectNotSet = 91;  // a data control whose rows are not open yet
+inline constexpr int kErrInvalidUseOfNull = 94;
 inline constexpr int kErrNoCurrentRecord = 3021;
 inline constexpr int kErrItemNotFound = 3265;
 
 class DataControl;
 class Grid;
 
-// The rows of a data control and its current position. Owned by its DataControl.
+// The record set of a data control: the database's record set over the control's rows (see the
+// file comment). Owned by its DataControl. Before the first successful Refresh there is none:
+// the moves and field operations fail with kErrObjectNotSet, and the set reads as empty.
 class Recordset {
  public:
   // BOF and EOF of the original (EOF is a C macro, hence the names).
   bool IsBOF() const;
   bool IsEOF() const;
+  // Every row of the set, the rows added through it included: the bound grid has read them all.
   int RecordCount() const;
   // 0-based row of the current position; -1 at BOF or EOF.
   int AbsolutePosition() const;
-  // Moves (code-caused: the notifications are queued). MoveNext at EOF and MovePrevious at BOF
-  // fail with kErrNoCurrentRecord; Move(n) stops at BOF or EOF.
+  // Moves (code-caused: the notifications are queued). A pending edit of a bound grid is stored
+  // first. MoveFirst and MoveLast on an empty set, MoveNext at EOF and MovePrevious at BOF fail
+  // with kErrNoCurrentRecord; Move(n) stops at BOF or EOF. A move ends a pending AddNew or Edit
+  // without storing it.
   core::Status MoveFirst();
   core::Status MoveLast();
   core::Status MoveNext();
@@ -62,13 +71,25 @@ class Recordset {
   // Puts the position on a row (0-based), or on BOF (-1) / EOF (RecordCount()).
   core::Status SetAbsolutePosition(int row);
 
-  // Field of the current row. kErrNoCurrentRecord at BOF/EOF, kErrItemNotFound for an unknown
-  // field. A Null field reads as "".
+  // A field of the current row (of the pending AddNew or Edit), read from the database now: what
+  // other code wrote since the last Refresh is seen. Null stays Null. kErrNoCurrentRecord at
+  // BOF/EOF, kErrItemNotFound for an unknown field.
+  core::Result<FieldValue> Fields(std::string_view field) const;
+  // The field as text; a Null field fails with kErrInvalidUseOfNull, as a typed read does.
   core::Result<std::string> Value(std::string_view field) const;
   core::Result<bool> IsNull(std::string_view field) const;
-  // Writes a field of the current row through to the row source.
+  // AddNew starts a new row with every field Null, Edit a change of the current row; SetField
+  // writes into it and Update stores it (the bound grids show it; after AddNew the current row
+  // stays the one before it); CancelUpdate drops it. SetField and Update without AddNew or Edit
+  // fail with 3020; a set that is no one table's rows refuses them with 3027.
+  core::Status AddNew();
+  core::Status Edit();
+  core::Status SetField(std::string_view field, FieldValue value);
+  core::Status Update();
+  core::Status CancelUpdate();
+  // One field of the current row written and stored: Edit, SetField, Update.
   core::Status SetValue(std::string_view field, std::string_view value);
-  // Deletes the current row in the row source (it stays until the next Refresh).
+  // Deletes the current row in the database; the bound grids show it until the next Refresh.
   core::Status Delete();
   // The RowId of the current row; 0 at BOF/EOF.
   std::int64_t Bookmark() const;
@@ -80,10 +101,13 @@ class Recordset {
   friend class DataControl;
   friend class Grid;
   explicit Recordset(DataControl& owner) : owner_(owner) {}
-  core::Status MoveTo(int pos, bool by_user);
+  // Runs a move of the source: bound grids store their edits first, then the notifications of a
+  // changed position follow.
+  core::Status Moved(const std::function<core::Status(RowSource&)>& move, bool by_user);
+  core::Status Writing(const std::function<core::Status(RowSource&)>& write);
+  int Position() const;
   DataControl& owner_;
   std::unique_ptr<RowSource> source_;
-  int pos_ = -1;  // -1 BOF, RecordCount() EOF
 };
 
 class DataControl : public Control {

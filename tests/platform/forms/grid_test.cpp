@@ -7,7 +7,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/driver.h"
 #include "tests/platform/forms/event_log.h"
-#include "tests/platform/forms/memory_row_source.h"
+#include "tests/platform/forms/work_table.h"
 
 namespace forms_test {
 namespace {
@@ -36,13 +36,13 @@ class ListForm : public forms::Form {
 class GridTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    table = provider.Add("WBXMR01", {"CID", "PARTSNO", "TOKKIFLG"});
     for (int i = 1; i <= 6; ++i) {
-      table->rows.push_back({std::to_string(i), "P" + std::to_string(i),
-                             i == 2 ? std::optional<std::string>("1") : std::nullopt});
+      work.Add({std::to_string(i), "P" + std::to_string(i),
+                i == 2 ? std::optional<std::string>("1") : std::nullopt});
     }
     app.SetRowSourceProvider(&provider);
     form = app.Load<ListForm>("fList").value();
+    form->Data1->SetDatabaseName(work.Path());
     form->grid->RowColChange = [this](int last_row, int last_col) {
       changes.push_back(std::to_string(last_row) + "," + std::to_string(last_col) + "->" +
                         std::to_string(form->grid->CurrentRecord()) + "," +
@@ -52,8 +52,15 @@ class GridTest : public ::testing::Test {
     ASSERT_TRUE(form->Show().ok());
     changes.clear();
   }
-  MemoryProvider provider;
-  std::shared_ptr<MemoryTable> table;
+  // Set the part code of line `cid` in the database.
+  void SetPartCode(int cid, const std::string& code) {
+    ASSERT_TRUE(
+        work.Db()
+            .Execute("UPDATE WBXMR01 SET PARTSNO = ? WHERE CID = ?", {code, std::to_string(cid)})
+            .ok());
+  }
+  WorkTable work{"WBXMR01", {"CID", "PARTSNO", "TOKKIFLG"}};
+  CountingProvider provider;
   Application app;
   Driver driver{app};
   ListForm* form = nullptr;
@@ -73,13 +80,16 @@ TEST_F(GridTest, RefreshOpensThroughTheProviderAndStandsOnTheFirstRow) {
   EXPECT_EQ(rs.MoveNext().code(), forms::kErrNoCurrentRecord);
   ASSERT_TRUE(rs.Move(-100).ok());
   EXPECT_TRUE(rs.IsBOF());
-  ASSERT_TRUE(form->Data1->Refresh().ok());  // a second Refresh re-queries, it does not reopen
+  // A second Refresh re-queries (the row the program added shows), it does not reopen.
+  work.Add({"7", "P7", std::nullopt});
+  ASSERT_TRUE(form->Data1->Refresh().ok());
   EXPECT_EQ(provider.opens, 1);
-  EXPECT_EQ(table->requeries, 1);
+  EXPECT_EQ(rs.RecordCount(), 7);
+  EXPECT_EQ(rs.AbsolutePosition(), 0);  // back on the first row
 }
 
 TEST_F(GridTest, EmptyRowsAreBothBofAndEof) {
-  table->rows.clear();
+  ASSERT_TRUE(work.Db().Execute("DELETE FROM WBXMR01").ok());
   ASSERT_TRUE(form->Data1->Refresh().ok());
   EXPECT_TRUE(form->Data1->Recordset().IsBOF());
   EXPECT_TRUE(form->Data1->Recordset().IsEOF());
@@ -89,7 +99,7 @@ TEST_F(GridTest, EmptyRowsAreBothBofAndEof) {
 
 TEST_F(GridTest, UnknownRecordSourceFailsAndKeepsTheOldRows) {
   form->Data1->SetRecordSource("NO_SUCH_TABLE");
-  EXPECT_EQ(form->Data1->Refresh().code(), 3078);
+  EXPECT_EQ(form->Data1->Refresh().code(), workdb::kErrSql);
   EXPECT_EQ(form->grid->RecordCount(), 6);
 }
 
@@ -228,7 +238,7 @@ TEST_F(GridTest, ValueItemsEditingAndStyles) {
   EXPECT_EQ(g.CellValue(1, 2), "1");
   EXPECT_EQ(g.CellText(0, 2), "");
   ASSERT_TRUE(driver.EditCell(g, 3, 1, "NEW").ok());
-  EXPECT_EQ(table->rows[3][1].value(), "NEW");
+  EXPECT_EQ(work.Cell("4", "PARTSNO"), "NEW");
   g.Column(0).SetLocked(true);
   ASSERT_TRUE(g.SetCol(0).ok());
   EXPECT_EQ(g.SetText("x").code(), forms::kErrInvalidCall);
@@ -266,7 +276,7 @@ TEST_F(GridTest, TypingEditsTheCurrentCellThroughTheGridsKeys) {
   EXPECT_EQ(g.Text(), "75");
   EXPECT_EQ(g.SelStart(), 2);
   EXPECT_EQ(g.CellText(1, 1), "75");
-  EXPECT_EQ(table->rows[1][1].value(), "P2");  // not stored yet
+  EXPECT_EQ(work.Cell("2", "PARTSNO"), "P2");  // not stored yet
   ASSERT_TRUE(driver.Press(g, forms::kKeyBack).ok());
   EXPECT_EQ(g.Text(), "7");
   // A locked column takes no typing; its keys are still raised.
@@ -314,13 +324,13 @@ TEST_F(GridTest, AnEditIsCommittedByUpdateMovesAndRefreshAndCancelledByEscape) {
        "P2"},
   };
   for (const Case& c : cases) {
-    table->rows[1][1] = "P2";
+    SetPartCode(2, "P2");
     ASSERT_TRUE(form->Data1->Refresh().ok());
     ASSERT_TRUE(driver.ClickCell(g, 1, 1).ok());
     mouse.clear();
     ASSERT_TRUE(driver.Type(g, "42").ok());
     c.end();
-    EXPECT_EQ(table->rows[1][1].value(), c.stored) << c.what;
+    EXPECT_EQ(work.Cell("2", "PARTSNO"), c.stored) << c.what;
     EXPECT_FALSE(g.EditActive()) << c.what;
     EXPECT_FALSE(g.DataChanged()) << c.what;
     EXPECT_TRUE(mouse.empty()) << c.what;
@@ -340,13 +350,13 @@ TEST_F(GridTest, DoubleClickOpensTheEditorAndEditTypesWithoutTheMouse) {
   EXPECT_EQ(g.SelStart(), 2);
   ASSERT_TRUE(driver.Type(g, "A").ok());
   ASSERT_TRUE(driver.Press(g, forms::kKeyReturn).ok());
-  EXPECT_EQ(table->rows[2][1].value(), "P3A");
+  EXPECT_EQ(work.Cell("3", "PARTSNO"), "P3A");
 
   int mouse = 0;
   g.MouseDown = [&](int, int, forms::Twips, forms::Twips) { ++mouse; };
   g.Click = [&] { ++mouse; };
   ASSERT_TRUE(driver.EditCell(g, 4, 1, "NEW").ok());
-  EXPECT_EQ(table->rows[4][1].value(), "NEW");
+  EXPECT_EQ(work.Cell("5", "PARTSNO"), "NEW");
   EXPECT_EQ(g.CurrentRecord(), 4);
   EXPECT_EQ(mouse, 0);
   g.Column(0).SetLocked(true);
@@ -367,10 +377,119 @@ TEST_F(GridTest, PostMsgIsDeliveredAfterTheHandlerOncePerMessage) {
 }
 
 TEST_F(GridTest, RefreshOfTheGridIsARepaintNotARequery) {
+  work.Add({"7", "P7", std::nullopt});
   form->grid->Refresh();
   app.DoEvents();
-  EXPECT_EQ(table->requeries, 0);
+  EXPECT_EQ(form->grid->RecordCount(), 6);
   EXPECT_TRUE(changes.empty());
+}
+
+// The data control's record set is the work database's: Null stays Null (a text read of it fails
+// as the database's typed reads do), a change of one field leaves the other fields as they are,
+// and a field can be set back to Null.
+TEST_F(GridTest, TheRecordSetKeepsNullApart) {
+  forms::Recordset& rs = form->Data1->Recordset();
+  ASSERT_EQ(rs.AbsolutePosition(), 0);
+  EXPECT_EQ(rs.Fields("TOKKIFLG").value(), std::nullopt);
+  EXPECT_EQ(rs.Value("TOKKIFLG").status().code(), forms::kErrInvalidUseOfNull);
+  EXPECT_TRUE(rs.IsNull("TOKKIFLG").value());
+  EXPECT_EQ(rs.Value("PARTSNO").value(), "P1");
+  ASSERT_TRUE(rs.SetValue("PARTSNO", "Q1").ok());
+  EXPECT_EQ(work.Cell("1", "TOKKIFLG"), std::nullopt);
+  EXPECT_EQ(form->grid->CellText(0, 1), "Q1");
+  // A grid edit of another column leaves the Null too.
+  ASSERT_TRUE(driver.EditCell(*form->grid, 2, 1, "Q3").ok());
+  EXPECT_EQ(work.Cell("3", "PARTSNO"), "Q3");
+  EXPECT_EQ(work.Cell("3", "TOKKIFLG"), std::nullopt);
+  // Back to Null.
+  ASSERT_TRUE(rs.SetAbsolutePosition(1).ok());
+  ASSERT_TRUE(rs.Edit().ok());
+  ASSERT_TRUE(rs.SetField("TOKKIFLG", std::nullopt).ok());
+  ASSERT_TRUE(rs.Update().ok());
+  EXPECT_EQ(work.Cell("2", "TOKKIFLG"), std::nullopt);
+  EXPECT_TRUE(form->grid->CellText(1, 2).empty());
+}
+
+// AddNew, Edit, SetField, Update, CancelUpdate and Delete as the work database has them: a field
+// is set only in a pending AddNew or Edit; a new row joins the end of the rows the grid shows
+// while the current row stays; a move drops a pending AddNew; a deleted row stays shown until the
+// next Refresh.
+TEST_F(GridTest, TheRecordSetChangesRowsAsTheWorkDatabaseDoes) {
+  forms::Recordset& rs = form->Data1->Recordset();
+  EXPECT_EQ(rs.SetField("PARTSNO", "X").code(), workdb::kErrNotInEdit);
+  EXPECT_EQ(rs.Update().code(), workdb::kErrNotInEdit);
+  ASSERT_TRUE(rs.AddNew().ok());
+  ASSERT_TRUE(rs.SetField("CID", "7").ok());
+  ASSERT_TRUE(rs.SetField("PARTSNO", "P7").ok());
+  EXPECT_EQ(rs.Value("PARTSNO").value(), "P7");  // the pending row is read
+  ASSERT_TRUE(rs.Update().ok());
+  EXPECT_EQ(rs.RecordCount(), 7);
+  EXPECT_EQ(rs.AbsolutePosition(), 0);
+  EXPECT_EQ(rs.Value("PARTSNO").value(), "P1");
+  EXPECT_EQ(form->grid->CellText(6, 1), "P7");
+  EXPECT_EQ(work.Cell("7", "PARTSNO"), "P7");
+
+  ASSERT_TRUE(rs.AddNew().ok());
+  ASSERT_TRUE(rs.SetField("CID", "8").ok());
+  ASSERT_TRUE(rs.MoveNext().ok());  // ends the AddNew without storing it
+  EXPECT_EQ(rs.Update().code(), workdb::kErrNotInEdit);
+  EXPECT_EQ(work.Cell("8", "CID"), std::nullopt);
+  ASSERT_TRUE(rs.Edit().ok());
+  ASSERT_TRUE(rs.SetField("PARTSNO", "dropped").ok());
+  ASSERT_TRUE(rs.CancelUpdate().ok());
+  EXPECT_EQ(work.Cell("2", "PARTSNO"), "P2");
+
+  ASSERT_TRUE(rs.Delete().ok());
+  EXPECT_EQ(work.Cell("2", "CID"), std::nullopt);
+  EXPECT_EQ(form->grid->RecordCount(), 7);  // shown until the next Refresh
+  ASSERT_TRUE(form->Data1->Refresh().ok());
+  EXPECT_EQ(form->grid->RecordCount(), 6);
+  EXPECT_EQ(form->grid->CellText(1, 1), "P3");
+}
+
+// A field of the current row reads what the database holds now: a change the program made with
+// SQL is read at once, while the grid shows the rows as last read until the next Refresh.
+TEST_F(GridTest, TheRecordSetReadsValuesLive) {
+  SetPartCode(1, "LIVE");
+  EXPECT_EQ(form->Data1->Recordset().Value("PARTSNO").value(), "LIVE");
+  EXPECT_EQ(form->grid->CellText(0, 1), "P1");
+  ASSERT_TRUE(form->Data1->Refresh().ok());
+  EXPECT_EQ(form->grid->CellText(0, 1), "LIVE");
+}
+
+// The moves fail where the work database's moves fail, also on an empty set; a data control that
+// was never opened has no record set to move.
+TEST_F(GridTest, TheRecordSetsMovesFailWhereTheWorkDatabasesFail) {
+  forms::Recordset& rs = form->Data1->Recordset();
+  using Move = core::Status (forms::Recordset::*)();
+  struct Case {
+    const char* what;
+    Move move;
+    int code;
+    int position;  // afterwards; -1 off the rows
+  } full[] = {
+      {"MoveLast", &forms::Recordset::MoveLast, 0, 5},
+      {"MoveNext to EOF", &forms::Recordset::MoveNext, 0, -1},
+      {"MoveNext at EOF", &forms::Recordset::MoveNext, forms::kErrNoCurrentRecord, -1},
+      {"MoveFirst", &forms::Recordset::MoveFirst, 0, 0},
+      {"MovePrevious to BOF", &forms::Recordset::MovePrevious, 0, -1},
+      {"MovePrevious at BOF", &forms::Recordset::MovePrevious, forms::kErrNoCurrentRecord, -1},
+  };
+  for (const Case& c : full) {
+    EXPECT_EQ((rs.*c.move)().code(), c.code) << c.what;
+    EXPECT_EQ(rs.AbsolutePosition(), c.position) << c.what;
+  }
+  ASSERT_TRUE(work.Db().Execute("DELETE FROM WBXMR01").ok());
+  ASSERT_TRUE(form->Data1->Refresh().ok());
+  for (Move m : {&forms::Recordset::MoveFirst, &forms::Recordset::MoveLast,
+                 &forms::Recordset::MoveNext, &forms::Recordset::MovePrevious}) {
+    EXPECT_EQ((rs.*m)().code(), forms::kErrNoCurrentRecord);
+    EXPECT_TRUE(rs.IsBOF() && rs.IsEOF());
+  }
+  auto* other = form->Add<forms::DataControl>("Data2");
+  EXPECT_EQ(other->Recordset().MoveFirst().code(), forms::kErrObjectNotSet);
+  EXPECT_EQ(other->Recordset().Value("CID").status().code(), forms::kErrObjectNotSet);
+  EXPECT_TRUE(other->Recordset().IsEOF());
 }
 
 class ArrayForm : public forms::Form {
