@@ -116,19 +116,14 @@ void TabMove(Form& f, bool back) {
 // The default action of a key that KeyDown did not discard. Returns true when the key was used
 // up by the form (so no KeyPress follows).
 bool KeyDefault(Form& f, Control* c, int key, int shift) {
-  if (auto* t = dynamic_cast<TextBox*>(c)) {
-    int n = utf8::Length(t->Text());
-    if (key == kKeyDelete) t->DeleteKey();
-    if (key == kKeyLeft) t->SetSelStart(t->SelStart() - 1);
-    if (key == kKeyRight) t->SetSelStart(t->SelStart() + 1);
-    if (key == kKeyHome) t->SetSelStart(0);
-    if (key == kKeyEnd) t->SetSelStart(n);
-  } else if (auto* m = dynamic_cast<MaskEdBox*>(c)) {
-    if (key == kKeyDelete) m->DeleteKey();
-    if (key == kKeyLeft) m->SetSelStart(m->SelStart() - 1);
-    if (key == kKeyRight) m->SetSelStart(m->SelStart() + 1);
-    if (key == kKeyHome) m->SetSelStart(0);
-  } else if (auto* cb = dynamic_cast<ComboBox*>(c)) {
+  auto* cb = dynamic_cast<ComboBox*>(c);
+  if (auto* e = dynamic_cast<TextEditing*>(c); e != nullptr && cb == nullptr) {
+    if (key == kKeyDelete) e->DeleteKey();
+    if (key == kKeyLeft) e->SetSelStart(e->SelStart() - 1);
+    if (key == kKeyRight) e->SetSelStart(e->SelStart() + 1);
+    if (key == kKeyHome) e->SetSelStart(0);
+    if (key == kKeyEnd) e->SetSelStart(utf8::Length(e->Text()));
+  } else if (cb != nullptr) {
     if (key == kKeyDelete) cb->DeleteKey();
     if ((key == kKeyDown || key == kKeyUp) && cb->ListCount() > 0) {
       int i = cb->ListIndex() + (key == kKeyDown ? 1 : -1);
@@ -246,9 +241,7 @@ core::Status UserInput::KeyPress(int key_ascii) {
     if (f->KeyPreview() && f->KeyPress) f->KeyPress(a);
     if (a != 0 && c != nullptr && c->KeyPress && f->IsLoaded()) c->KeyPress(a);
     if (a != 0 && c != nullptr && f->IsLoaded()) {
-      if (auto* t = dynamic_cast<TextBox*>(c)) t->TypeChar(a);
-      if (auto* m = dynamic_cast<MaskEdBox*>(c)) m->TypeChar(a);
-      if (auto* cb = dynamic_cast<ComboBox*>(c)) cb->TypeChar(a);
+      if (auto* e = dynamic_cast<TextEditing*>(c)) e->TypeChar(a);
       if (auto* g = dynamic_cast<Grid*>(c)) g->TypeChar(a);
     }
     s = f->EndKeyPress();
@@ -640,9 +633,8 @@ core::Status UserInput::GridColumnResize(Grid& grid, int col, Twips width) {
 core::Status UserInput::TextSelect(Control& box, int start, int length) {
   core::Status s = Reachable(box);
   if (!s.ok()) return s;
-  auto* text = dynamic_cast<TextBox*>(&box);
-  auto* masked = dynamic_cast<MaskEdBox*>(&box);
-  if (text == nullptr && masked == nullptr) {
+  auto* edit = dynamic_cast<TextEditing*>(&box);
+  if (edit == nullptr || box.Kind() == ControlKind::kComboBox) {
     return core::Status(kErrInvalidCall, box.Key() + " is not a text box");
   }
   app_.Dispatch([&] {
@@ -650,13 +642,8 @@ core::Status UserInput::TextSelect(Control& box, int start, int length) {
     if (!box.HasFocus()) box.Parent().MoveFocus(&box).IgnoreError();
     if (!box.Parent().IsLoaded()) return;
     // SelStart first: setting it clears the selection, which SelLength then sets.
-    if (text != nullptr) {
-      text->SetSelStart(std::max(0, start));
-      text->SetSelLength(std::max(0, length));
-    } else {
-      masked->SetSelStart(std::max(0, start));
-      masked->SetSelLength(std::max(0, length));
-    }
+    edit->SetSelStart(std::max(0, start));
+    edit->SetSelLength(std::max(0, length));
   });
   return s;
 }

@@ -167,6 +167,43 @@ TEST_F(ControlsTest, EditableComboTypingClearsTheSelection) {
   EXPECT_EQ(changes, 1);
 }
 
+// The text box, the plain masked box and the text part of a combo edit alike: the selection is
+// clamped to the text, MaxLength stops typing, Backspace and Delete take a character, a
+// selection is replaced.
+TEST_F(ControlsTest, TheThreeTextBoxesEditAlike) {
+  forms::TextBox& t = *form->txt;
+  forms::MaskEdBox& m = *form->msk;
+  forms::ComboBox& c = *form->cmb;
+  for (forms::Control* box : {static_cast<forms::Control*>(&t), static_cast<forms::Control*>(&m),
+                              static_cast<forms::Control*>(&c)}) {
+    auto& e = dynamic_cast<forms::TextEditing&>(*box);
+    auto set = [&](std::string_view text) {
+      if (box == &t) t.SetText(text);
+      if (box == &m) m.SetText(text).IgnoreError();
+      if (box == &c) c.SetText(text).IgnoreError();
+    };
+    e.SetMaxLength(5);
+    set("ABCDEFG");
+    EXPECT_EQ(e.Text(), "ABCDE") << box->Key();  // cut to MaxLength
+    e.SetSelStart(3);
+    e.SetSelLength(10);
+    EXPECT_EQ(e.SelLength(), 2) << box->Key();  // clamped to the text
+    EXPECT_EQ(e.SelText(), "DE") << box->Key();
+    e.SetSelStart(99);
+    EXPECT_EQ(e.SelStart(), 5) << box->Key();
+    ASSERT_TRUE(driver.Type(*box, "X").ok());
+    EXPECT_EQ(e.Text(), "ABCDE") << box->Key();  // full
+    e.SetSelStart(1);
+    e.SetSelLength(2);
+    ASSERT_TRUE(driver.Type(*box, "日").ok());
+    EXPECT_EQ(e.Text(), "A日DE") << box->Key();
+    ASSERT_TRUE(driver.Press(*box, forms::kKeyBack).ok());
+    ASSERT_TRUE(driver.Press(*box, forms::kKeyDelete).ok());
+    EXPECT_EQ(e.Text(), "AE") << box->Key();
+    EXPECT_EQ(e.SelStart(), 1) << box->Key();
+  }
+}
+
 TEST_F(ControlsTest, ListBoxArrowsAndPicks) {
   forms::ListBox& l = *form->lst;
   l.AddItem("a").IgnoreError();
