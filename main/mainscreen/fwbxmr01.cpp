@@ -84,7 +84,9 @@ fWBxmr01::fWBxmr01(forms::Application& app, startup::Bxmr& b)
   SetFont(kGothic, 11.25);
   auto* toolbar = Place<forms::Toolbar>(*this, "Toolbar1", 0, 0, 11880, 465);
   Add<forms::ImageList>("ImageList1");
-  Place<forms::PictureBox>(*this, "Picture1", 11280, 70, 480, 390)->SetTabStop(false);
+  auto* picture = Place<forms::PictureBox>(*this, "Picture1", 11280, 70, 480, 390);
+  picture->SetTabStop(false);
+  picture->SetAutoSize(true);  // as large as its picture, so that the resize keeps it in view
   Place<forms::Label>(*this, "Label1", 45, 600, 11745, 1815);
 
   // Vehicle area: the inputs in tab order, each display label at its input's place.

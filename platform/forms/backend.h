@@ -50,6 +50,7 @@
 
 #include "platform/core/status.h"
 #include "platform/forms/control.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/types.h"
 
 namespace forms {
@@ -75,6 +76,11 @@ int ParseAnswer(std::string_view text);
 
 // The printable height of an A4 page (297 mm) less a margin of a quarter inch at top and bottom.
 inline constexpr Twips kA4PrintableHeight = 16838 - 2 * 360;
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
 
 struct PrinterInfo {
   std::string device_name;
@@ -156,6 +162,12 @@ class Backend {
   virtual std::optional<PrinterInfo> DefaultPrinter() const = 0;
   // Prints a finished document (Printer.EndDoc). A failure reaches the caller of EndDoc.
   virtual core::Status Print(const PrintJob& job) = 0;
+  // The size in pixels of a resource picture; nothing when the back end has no pixels (headless)
+  // or no such picture.
+  virtual std::optional<PixelSize> PictureSize(PictureId id) const {
+    (void)id;
+    return std::nullopt;
+  }
   // A native handle for a control (the drawing surface of a PictureBox for the image-window
   // layer); nullptr when the back end has none.
   virtual void* NativeHandle(const Control& control) const = 0;

@@ -622,10 +622,25 @@ std::string Frame::DumpState() const { return "caption=" + QuoteText(caption_); 
 void PictureBox::SetPicture(PictureId id) {
   picture_ = id;
   Changed(Property::kPicture);
+  FitPicture();
 }
 void PictureBox::SetBorderStyle(int style) {
   border_style_ = style;
   Changed(Property::kBorderStyle);
+  FitPicture();
+}
+void PictureBox::SetAutoSize(bool v) {
+  auto_size_ = v;
+  FitPicture();
+}
+void PictureBox::FitPicture() {
+  if (!auto_size_ || picture_ == 0) return;
+  std::optional<PixelSize> size = App().GetBackend().PictureSize(picture_);
+  if (!size) return;
+  // The single border takes a pixel on each side.
+  const int border = border_style_ == 1 ? 2 : 0;
+  Move(Left(), Top(), (size->width + border) * kTwipsPerPixel,
+       (size->height + border) * kTwipsPerPixel);
 }
 std::string PictureBox::DumpState() const { return "picture=" + std::to_string(picture_); }
 
@@ -686,6 +701,11 @@ core::Status ProgressBar::SetValue(double v) {
 std::string ProgressBar::DumpState() const { return "value=" + Num(value_) + "/" + Num(max_); }
 
 // --- StatusBar ---
+
+StatusBar::StatusBar(Form& form, std::string name, int index, Control* container)
+    : Control(form, std::move(name), index, container) {
+  SetAlignEdge(kAlignBottom);
+}
 
 core::Status StatusBar::AddPanel(std::string_view key, int style, std::string_view text,
                                  Twips width, int index) {
@@ -799,6 +819,11 @@ PictureId ImageList::ImageAt(int index) const {
 void ImageList::Clear() {
   images_.clear();
   Changed(Property::kImages);
+}
+
+Toolbar::Toolbar(Form& form, std::string name, int index, Control* container)
+    : Control(form, std::move(name), index, container) {
+  SetAlignEdge(kAlignTop);
 }
 
 void Toolbar::SetImageList(ImageList* list) {

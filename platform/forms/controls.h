@@ -366,6 +366,11 @@ class PictureBox : public Control {
   void SetPicture(PictureId id);
   int BorderStyle() const { return border_style_; }
   void SetBorderStyle(int style);
+  // AutoSize: the box takes the size of its picture (and its border) whenever the picture, the
+  // border or AutoSize is set. The size of a picture is the back end's (Backend::PictureSize); a
+  // back end without pixels leaves the box as it is.
+  bool AutoSize() const { return auto_size_; }
+  void SetAutoSize(bool v);
   std::string DumpState() const override;
 
  protected:
@@ -373,8 +378,10 @@ class PictureBox : public Control {
   using Control::Control;
 
  private:
+  void FitPicture();
   PictureId picture_ = 0;
   int border_style_ = 1;
+  bool auto_size_ = false;
 };
 
 class Image : public Control {
@@ -434,19 +441,24 @@ class StatusBar : public Control {
  public:
   enum PanelStyle { kTextPanel = 0, kTimePanel = 5, kDatePanel = 6 };
   enum Style { kNormal = 0, kSimple = 1 };
+  // A panel of width 0 has no fixed width: a text panel then takes its share of what the fixed
+  // panels leave of the bar, a Date or Time panel the width of its text.
   struct Panel {
     std::string key;
     std::string text;
     int style = kTextPanel;
-    Twips width = 1440;
+    Twips width = 0;
     int alignment = kAlignLeft;
   };
   ControlKind Kind() const override { return ControlKind::kStatusBar; }
+  // Align: kAlignBottom (the default), kAlignTop or kAlignNone (placed by its Left and Top).
+  int Align() const { return AlignEdge(); }
+  void SetAlign(int align) { SetAlignEdge(align); }
 
   int PanelCount() const { return static_cast<int>(panels_.size()); }
   // index -1 appends. kErrInvalidCall for a duplicate key or a bad index.
   core::Status AddPanel(std::string_view key, int style = kTextPanel, std::string_view text = {},
-                        Twips width = 1440, int index = -1);
+                        Twips width = 0, int index = -1);
   // 1-based index, or by key; 0 when there is no such panel.
   int PanelIndex(std::string_view key) const;
   // Text as shown (the date or time for those styles). "" for a bad index.
@@ -464,7 +476,7 @@ class StatusBar : public Control {
 
  protected:
   friend class Form;
-  using Control::Control;
+  StatusBar(Form& form, std::string name, int index, Control* container);
 
  private:
   std::vector<Panel> panels_;
@@ -544,6 +556,9 @@ class Toolbar : public Control {
     bool visible = true;
   };
   ControlKind Kind() const override { return ControlKind::kToolbar; }
+  // Align: kAlignTop (the default), kAlignBottom or kAlignNone.
+  int Align() const { return AlignEdge(); }
+  void SetAlign(int align) { SetAlignEdge(align); }
 
   ImageList* Images() const { return image_list_; }
   void SetImageList(ImageList* list);
@@ -566,7 +581,7 @@ class Toolbar : public Control {
 
  protected:
   friend class Form;
-  using Control::Control;
+  Toolbar(Form& form, std::string name, int index, Control* container);
 
  private:
   ImageList* image_list_ = nullptr;

@@ -54,7 +54,15 @@ void Form::Move(Twips left, Twips top, Twips width, Twips height) {
   width_ = width;
   height_ = height;
   Changed(Property::kGeometry);
-  if (size) SizeChanged(true);
+  if (size) {
+    // Aligned controls follow the new client area before Resize runs.
+    RealignControls();
+    SizeChanged(true);
+  }
+}
+
+void Form::RealignControls() {
+  for (auto& c : controls_) c->Realign();
 }
 
 void Form::SizeChanged(bool) {
@@ -200,6 +208,7 @@ Menu* Form::AddMenu(std::string name, std::string_view caption, Menu* parent, Sh
     parent->items_.push_back(m);
   } else {
     menu_bar_.push_back(m);
+    RealignControls();  // the menu bar takes its height off the client area
   }
   Changed(Property::kMenus);
   return m;

@@ -186,6 +186,8 @@ class Form {
   core::Status EndKeyPress();  // applies a SetFocus deferred during KeyPress
   void Changed(Property p) const;
   void RaiseResize();
+  // Places the aligned controls again (the client area changed: the size, the menu bar).
+  void RealignControls();
   void FocusFirst();
   void RenumberTab(Control* moved, int new_index);
 

@@ -23,23 +23,33 @@ void ShowStatusBar(forms::StatusBar& m, ControlView& cv) {
     delete item;
   }
   cv.panels.clear();
-  auto add = [&](const QString& text, int width, int align, bool stretch) {
+  // A panel with a width keeps it; a text panel without one shares what the others leave, a Date
+  // or Time panel without one is as wide as its text.
+  enum Fit { kFixed, kSpring, kContents };
+  auto add = [&](const QString& text, int width, int align, Fit fit) {
     auto* l = new QLabel(text, w);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setAlignment(AlignOf(align) | Qt::AlignVCenter);
     l->setTextFormat(Qt::PlainText);
-    if (!stretch) l->setFixedWidth(width);
-    lay->addWidget(l, stretch ? 1 : 0);
+    if (fit == kFixed) l->setFixedWidth(width);
+    if (fit == kContents) l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    if (fit == kSpring) l->setMinimumWidth(0);
+    lay->addWidget(l, fit == kSpring ? 1 : 0);
     cv.panels.push_back(l);
   };
   if (m.Style() == forms::StatusBar::kSimple) {
-    add(Q(m.SimpleText()), 0, forms::kAlignLeft, true);
+    add(Q(m.SimpleText()), 0, forms::kAlignLeft, kSpring);
   } else {
+    bool springs = false;
     for (int i = 1; i <= m.PanelCount(); ++i) {
       const auto& p = m.PanelAt(i);
-      add(Q(m.PanelText(i)), Px(p.width), p.alignment, false);
+      Fit fit = p.width > 0                               ? kFixed
+                : p.style == forms::StatusBar::kTextPanel ? kSpring
+                                                          : kContents;
+      springs = springs || fit == kSpring;
+      add(Q(m.PanelText(i)), Px(p.width), p.alignment, fit);
     }
-    lay->addStretch(1);
+    if (!springs) lay->addStretch(1);
   }
 }
 

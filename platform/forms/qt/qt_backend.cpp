@@ -682,6 +682,12 @@ forms::Twips QtBackend::ScreenHeight() const {
 
 void* QtBackend::NativeHandle(const Control& c) const { return WidgetOf(c); }
 
+std::optional<forms::PixelSize> QtBackend::PictureSize(forms::PictureId id) const {
+  QPixmap p = Picture(id);
+  if (p.isNull()) return std::nullopt;
+  return forms::PixelSize{p.width(), p.height()};
+}
+
 core::Status QtBackend::Screenshot(const Form& form, const std::string& png_path) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr) return core::Status(forms::kErrInvalidCall, "form not loaded");

@@ -75,6 +75,7 @@ class QtBackend : public forms::Backend {
   std::optional<forms::PrinterInfo> DefaultPrinter() const override;
   core::Status Print(const forms::PrintJob& job) override;
   void* NativeHandle(const forms::Control& control) const override;
+  std::optional<forms::PixelSize> PictureSize(forms::PictureId id) const override;
   core::Status Screenshot(const forms::Form& form, const std::string& png_path) override;
 
   // --- for tests and the image-window layer ---

@@ -264,6 +264,61 @@ TEST_F(ControlsTest, StatusBarPanelsByKeyAndDateTimeFromTheClock) {
   EXPECT_EQ(sb.DumpState(), "simple=\"simple\"");
 }
 
+// A status bar sits at the bottom and a toolbar at the top of the form's client area, as wide as
+// it, whatever the program gives as their place, and follow the form's size and its menu bar; with
+// Align none they stay where they are put. Panels have no fixed width unless given one.
+TEST_F(ControlsTest, StatusBarAndToolbarAreAlignedToTheirEdge) {
+  forms::StatusBar& sb = *form->sb;
+  forms::Toolbar& tb = *form->tb;
+  form->Move(0, 0, 12000, 8475);
+  sb.Move(0, 7440, 6000, 315);
+  tb.Move(300, 100, 5000, 465);
+  auto geometry = [](const forms::Control& c) {
+    return std::vector<forms::Twips>{c.Left(), c.Top(), c.Width(), c.Height()};
+  };
+  // Client area without a menu bar: 11880 x (8475 - 120 - 345).
+  EXPECT_EQ(geometry(sb), (std::vector<forms::Twips>{0, 8010 - 315, 11880, 315}));
+  EXPECT_EQ(geometry(tb), (std::vector<forms::Twips>{0, 0, 11880, 465}));
+  form->AddMenu("mnuFILE", "ﾌｧｲﾙ(&F)");  // the menu bar takes 300 twips
+  EXPECT_EQ(sb.Top(), 8010 - 300 - 315);
+  ASSERT_TRUE(driver.Resize(*form, 15000, 10000).ok());
+  EXPECT_EQ(geometry(sb), (std::vector<forms::Twips>{0, 10000 - 765 - 315, 14880, 315}));
+  EXPECT_EQ(tb.Width(), 14880);
+  sb.SetHeight(400);
+  EXPECT_EQ(sb.Top(), 10000 - 765 - 400);
+  sb.SetAlign(forms::kAlignNone);
+  sb.Move(600, 700, 5000, 315);
+  EXPECT_EQ(geometry(sb), (std::vector<forms::Twips>{600, 700, 5000, 315}));
+  ASSERT_TRUE(sb.AddPanel("Msg").ok());
+  ASSERT_TRUE(sb.AddPanel("Fixed", forms::StatusBar::kTextPanel, "", 2000).ok());
+  EXPECT_EQ(sb.PanelAt(1).width, 0);
+  EXPECT_EQ(sb.PanelAt(2).width, 2000);
+}
+
+// A picture box with AutoSize takes its picture's size and its border, from the back end's
+// pixels; a back end without pixels leaves it as designed.
+TEST(PictureBoxTest, AutoSizeTakesThePicturesSize) {
+  struct Pixels : forms::HeadlessBackend {
+    std::optional<forms::PixelSize> PictureSize(forms::PictureId id) const override {
+      if (id == 100) return forms::PixelSize{120, 20};
+      return std::nullopt;
+    }
+  };
+  for (bool pixels : {true, false}) {
+    Application app(pixels ? std::make_unique<Pixels>() : nullptr);
+    auto* form = app.Load<forms::Form>("fPic", std::string("fPic")).value();
+    auto* pic = form->Add<forms::PictureBox>("Picture1");
+    pic->Move(11280, 70, 480, 390);
+    pic->SetAutoSize(true);
+    pic->SetPicture(100);
+    EXPECT_EQ(pic->Width(), pixels ? 122 * 15 : 480) << pixels;
+    EXPECT_EQ(pic->Height(), pixels ? 22 * 15 : 390) << pixels;
+    pic->SetBorderStyle(0);
+    EXPECT_EQ(pic->Width(), pixels ? 120 * 15 : 480) << pixels;
+    EXPECT_EQ(pic->Left(), 11280);
+  }
+}
+
 TEST_F(ControlsTest, ToolbarButtonsSeparatorsAndNoFocus) {
   forms::Toolbar& tb = *form->tb;
   tb.SetImageList(form->il);

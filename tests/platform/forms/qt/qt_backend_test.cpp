@@ -435,6 +435,50 @@ TEST_F(QtBackendTest, MouseClicksRaiseTheirEventsInTheOriginalOrder) {
                                                   "cmdKakutei.GotFocus"}));
 }
 
+// As on a real display: the status bar lies along the bottom of the window and spans it, its
+// text panel without a fixed width takes what the Date and Time panels leave (the prompt is not
+// cut), and a picture box with AutoSize is as large as its picture and stays inside the window.
+TEST_F(QtBackendTest, TheStatusBarSpansTheWindowAndThePictureFits) {
+  class fMainLike : public forms::Form {
+   public:
+    explicit fMainLike(forms::Application& app) : Form(app, "fMainLike") {
+      Move(0, 0, 12000, 8475);
+      AddMenu("mnuFILE", "ﾌｧｲﾙ(&F)");
+      status = Add<forms::StatusBar>("StatusBar1");
+      status->Move(0, 7440, 6000, 315);
+      status->AddPanel("Msg").IgnoreError();
+      status->AddPanel("Date", forms::StatusBar::kDatePanel).IgnoreError();
+      status->AddPanel("Time", forms::StatusBar::kTimePanel).IgnoreError();
+      picture = Add<forms::PictureBox>("Picture1");
+      picture->Move(11280, 70, 480, 390);
+      picture->SetAutoSize(true);
+      Resize = [this] { picture->Move(Width() - picture->Width() - 160, 70); };
+    }
+    forms::StatusBar* status;
+    forms::PictureBox* picture;
+  };
+  auto f = app->Load<fMainLike>("fMainLike");
+  ASSERT_TRUE(f.ok());
+  fMainLike* form = f.value();
+  form->picture->SetPicture(100);
+  ASSERT_TRUE(form->status->SetPanelText("Msg", "類別型式を入力して下さい．").ok());
+  ASSERT_TRUE(form->Show().ok());
+  ASSERT_TRUE(app->Input().ResizeForm(*form, 24000, 12000).ok());
+  QCoreApplication::processEvents();
+  QWidget* client = backend->WidgetOf(*form->status)->parentWidget();
+  QWidget* bar = backend->WidgetOf(*form->status);
+  EXPECT_EQ(bar->geometry().bottom(), client->rect().bottom());
+  EXPECT_EQ(bar->width(), client->width());
+  auto panels = bar->findChildren<QLabel*>();
+  ASSERT_EQ(panels.size(), 3);
+  EXPECT_GT(panels[0]->width(), client->width() / 2);
+  EXPECT_GE(panels[0]->width(), panels[0]->fontMetrics().horizontalAdvance(panels[0]->text()));
+  EXPECT_GE(panels[2]->width(), panels[2]->fontMetrics().horizontalAdvance(panels[2]->text()));
+  QWidget* pic = backend->WidgetOf(*form->picture);
+  EXPECT_EQ(pic->size(), QSize(122, 22));
+  EXPECT_LE(pic->geometry().right(), client->rect().right());
+}
+
 TEST_F(QtBackendTest, TabMovesTheFocusInTheModelsTabOrder) {
   fAll* f = ShowAll();
   ASSERT_TRUE(f->text->SetFocus().ok());
