@@ -100,7 +100,7 @@ enum class Property {
   kGridData,     // the rows a grid shows changed (requery, edit, update, array content)
   kGridCurrent,  // the current cell moved (Row, Col, current record)
   kGridScroll,   // the first visible row or left column changed
-  kGridEdit,     // the current cell's edit: opened, closed, its text or caret
+  kGridEdit,     // the current cell's edit: opened, closed, its text or caret (a repaint of it)
   kRepaint,      // Refresh: repaint from the model (never a re-query)
   kZOrder,
   // Form-only properties (Backend::FormChanged)

@@ -599,7 +599,6 @@ void Grid::TypeChar(int key_ascii) {
   pending_[col_] = text;
   sel_start_ = start;
   sel_length_ = 0;
-  Changed(Property::kGridData);
   EditChanged();
 }
 
@@ -616,7 +615,6 @@ void Grid::DeleteKey() {
   pending_[col_] = text;
   sel_start_ = start;
   sel_length_ = 0;
-  Changed(Property::kGridData);
   EditChanged();
 }
 

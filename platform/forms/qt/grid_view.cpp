@@ -1,6 +1,7 @@
 // Grids on the Qt renderer: a QTableView over the model's grid (widgets.h: GridModel), its
 // current cell, its scrolling, its column edges and its mouse.
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -26,6 +27,15 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   view->verticalHeader()->setMinimumSectionSize(1);
   view->horizontalHeader()->setHighlightSections(false);
   view->setWordWrap(false);
+  // The in-place editor: a line edit over the current cell that only shows the model's edit; the
+  // mouse goes through it to the cell below.
+  auto* editor = new QLineEdit(view->viewport());
+  editor->setObjectName(QStringLiteral("cell editor"));
+  editor->setFrame(false);
+  editor->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  editor->setAttribute(Qt::WA_InputMethodEnabled, true);
+  editor->hide();
+  cv.grid_editor = editor;
   QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, [backend, in, &g](int v) {
     if (!backend->Syncing()) in->GridScroll(g, v).IgnoreError();
   });
@@ -70,6 +80,45 @@ void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv) {
     view->selectionModel()->clearSelection();
   }
   cv.grid_model->Repaint();
+  ShowGridEditor(b, g, cv);
+}
+
+void ShowGridEditor(QtBackend& b, forms::Grid& g, ControlView& cv) {
+  SyncScope sync(b);
+  auto* view = static_cast<QTableView*>(cv.widget);
+  auto* editor = static_cast<QLineEdit*>(cv.grid_editor);
+  if (editor == nullptr) return;
+  int rec = g.CurrentRecord();
+  bool open = g.EditActive() && rec >= 0 && rec < cv.grid_model->rowCount() && g.Col() >= 0 &&
+              g.Col() < g.ColumnCount();
+  QRect cell = open ? view->visualRect(cv.grid_model->index(rec, g.Col())) : QRect();
+  if (!open || !cell.isValid()) {
+    bool had_focus = editor->hasFocus();
+    editor->hide();
+    if (had_focus) view->setFocus(Qt::OtherFocusReason);
+    cv.grid_model->Repaint();
+    return;
+  }
+  editor->setGeometry(cell);
+  editor->setFont(MakeFont(g.FontName(), g.FontSize(), g.FontBold()));
+  editor->setAlignment(AlignOf(g.Column(g.Col()).Alignment()) | Qt::AlignVCenter);
+  editor->setText(Q(g.Text()));
+  if (g.SelLength() > 0) {
+    editor->setSelection(g.SelStart(), g.SelLength());
+  } else {
+    editor->setCursorPosition(g.SelStart());
+  }
+  editor->show();
+  editor->raise();
+  if (g.HasFocus()) editor->setFocus(Qt::OtherFocusReason);
+  cv.grid_model->Repaint();
+}
+
+QWidget* GridFocusWidget(forms::Grid& g, ControlView& cv) {
+  if (g.EditActive() && cv.grid_editor != nullptr && cv.grid_editor->isVisible()) {
+    return cv.grid_editor;
+  }
+  return cv.widget;
 }
 
 bool GridMouse(QtBackend& b, forms::UserInput& in, forms::Grid& g, QWidget* cw, QWidget* w,
@@ -110,10 +159,8 @@ bool GridMouse(QtBackend& b, forms::UserInput& in, forms::Grid& g, QWidget* cw, 
   if (m->type() == QEvent::MouseButtonPress) {
     in.GridClick(g, idx.row(), idx.column(), ButtonOf(m->button())).IgnoreError();
   } else if (m->type() == QEvent::MouseButtonDblClick && idx.isValid()) {
+    // The model opens the cell's editor; the renderer shows it (ShowGridEditor).
     in.GridDblClick(g, idx.row(), idx.column()).IgnoreError();
-    if (b.WidgetOf(g) == cw && (view->model()->flags(idx) & Qt::ItemIsEditable)) {
-      view->edit(view->model()->index(idx.row(), idx.column()));
-    }
   }
   return true;
 }

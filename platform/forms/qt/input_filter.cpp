@@ -33,11 +33,6 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
   if (w == nullptr || b_.App() == nullptr || passing_) return false;
   Form* form = b_.FormOfWindow(w->window());
   if (form == nullptr) return false;
-  // The in-place editor of a grid edits natively; its text reaches the model on commit.
-  if (qobject_cast<QLineEdit*>(w) != nullptr &&
-      qobject_cast<QTableView*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
-    return false;
-  }
   if (b_.Syncing()) return true;  // input raised by our own updates is not the user's
   forms::UserInput& in = b_.App()->Input();
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {

@@ -400,8 +400,12 @@ void QtBackend::Apply(Control& c, Property what) {
   if (w == nullptr) return;
   if (cv->grid_model != nullptr &&
       (what == Property::kGridCurrent || what == Property::kGridScroll)) {
-    // Moves only: the rows stay as they are (an open editor and the scroll position survive).
+    // Moves only: the rows stay as they are (the scroll position survives).
     ShowGridPosition(*this, static_cast<forms::Grid&>(c), *cv);
+    return;
+  }
+  if (cv->grid_model != nullptr && what == Property::kGridEdit) {
+    ShowGridEditor(*this, static_cast<forms::Grid&>(c), *cv);
     return;
   }
   if (auto* line = dynamic_cast<LineWidget*>(w)) {
@@ -557,6 +561,8 @@ void QtBackend::FocusChanged(Form& form, Control* control) {
     w = cb->lineEdit();
   } else if (control->Kind() == ControlKind::kComboBox && w->findChild<QLineEdit*>() != nullptr) {
     w = w->findChild<QLineEdit*>();
+  } else if (control->Kind() == ControlKind::kGrid) {
+    w = GridFocusWidget(static_cast<forms::Grid&>(*control), *ViewOf(*control));
   }
   w->setFocus(Qt::OtherFocusReason);
 }

@@ -35,6 +35,7 @@ struct ControlView {
   std::vector<QAction*> buttons;  // toolbar buttons by index - 1
   std::vector<QLabel*> panels;    // status bar panels
   GridModel* grid_model = nullptr;
+  QWidget* grid_editor = nullptr;  // the in-place editor over the current cell
   // Grids: the column the user is dragging the edge of, and its width in pixels, handed to the
   // model when the button is released.
   int resizing_col = -1;
@@ -93,6 +94,12 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
 void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv);
 // The first visible row and the current cell (the row highlighted, the record selector's arrow).
 void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv);
+// The in-place editor: shown over the current cell while the model edits it, with the model's
+// text and caret; it takes the native focus while the grid has the model's, so that the caret
+// shows. Keys typed there reach the model as the grid's keys.
+void ShowGridEditor(QtBackend& b, forms::Grid& g, ControlView& cv);
+// The widget that takes the native focus when the grid has the model's.
+QWidget* GridFocusWidget(forms::Grid& g, ControlView& cv);
 // The mouse on a grid: cells as GridClick/GridDblClick, the rest as MouseDown/MouseUp; answers
 // whether the event was taken.
 bool GridMouse(QtBackend& b, forms::UserInput& in, forms::Grid& g, QWidget* cw, QWidget* w,

@@ -592,13 +592,65 @@ TEST_F(QtBackendTest, GridCurrentCellFollowsClicksAndCode) {
             QColor(255, 0, 0));
   EXPECT_EQ(view->model()->data(view->model()->index(1, 1), Qt::BackgroundRole).value<QColor>(),
             ResolveColor(forms::kColorWindow, QPalette()));
+}
 
-  // An in-place edit of an unlocked column is the user's edit of that cell.
-  ASSERT_TRUE(
-      view->model()->setData(view->model()->index(1, 1), QStringLiteral("新品"), Qt::EditRole));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(f->array.Value(1, 1), "新品");
-  EXPECT_EQ(f->grid->CurrentRecord(), 1);
+// Typing into the grid as the window system reports the keys: the model edits its current cell
+// (the grid's KeyDown, KeyPress and KeyUp for each key) and the renderer shows the edit in the
+// in-place editor over that cell, which holds the native focus meanwhile. Escape cancels; the
+// arrow key commits, with no mouse event; a double-click opens the editor with the caret after
+// the text, and what is typed there goes the same way.
+TEST_F(QtBackendTest, TypingIntoAGridEditsTheCellInTheEditorOverIt) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  EventLog log;
+  log.Watch(*f->grid);
+  log.WatchMouse(*f->grid);
+  ClickWidget(view->viewport(), view->visualRect(view->model()->index(1, 1)).center());
+  auto* editor = view->viewport()->findChild<QLineEdit*>("cell editor");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->isVisible());
+  log.Take();
+
+  Key(view, Qt::Key_A, "a");
+  Key(editor, Qt::Key_B, "b");
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"TDBGrid1.KeyDown 65,0", "TDBGrid1.KeyPress 97",
+                                                  "TDBGrid1.KeyUp 65", "TDBGrid1.KeyDown 66,0",
+                                                  "TDBGrid1.KeyPress 98", "TDBGrid1.KeyUp 66"}));
+  EXPECT_TRUE(f->grid->EditActive());
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->text(), "ab");
+  EXPECT_EQ(editor->cursorPosition(), 2);
+  EXPECT_EQ(editor->geometry(), view->visualRect(view->model()->index(1, 1)));
+  EXPECT_TRUE(editor->hasFocus());
+  EXPECT_EQ(f->array.Value(1, 1), "部品2");  // not stored yet
+
+  Key(editor, Qt::Key_Escape, QStringLiteral("\x1b"));
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_TRUE(view->hasFocus());
+  EXPECT_EQ(f->array.Value(1, 1), "部品2");
+
+  Key(view, Qt::Key_N, "n");
+  Key(editor, Qt::Key_Down);
+  EXPECT_EQ(f->array.Value(1, 1), "n");
+  EXPECT_EQ(f->grid->CurrentRecord(), 2);
+  EXPECT_FALSE(editor->isVisible());
+  std::vector<std::string> events = log.Take();
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const std::string& e) { return e.find("Mouse") != e.npos; }),
+            0);
+
+  QRect third = view->visualRect(view->model()->index(2, 1));
+  QPointF at = third.center();
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view->viewport(), &dbl);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->text(), "部品3");
+  EXPECT_EQ(editor->cursorPosition(), 3);
+  Key(editor, Qt::Key_9, "9");
+  Key(editor, Qt::Key_Return, "\r");
+  EXPECT_EQ(f->array.Value(2, 1), "部品39");
+  EXPECT_FALSE(editor->isVisible());
 }
 
 TEST_F(QtBackendTest, AModalFormReturnsWhenItIsUnloaded) {
