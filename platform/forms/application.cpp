@@ -505,14 +505,12 @@ core::Status Application::SendKeys(std::string_view keys, bool wait) {
       std::string name;
       for (size_t n = i + 1; n < close; ++n) name += chars[n];
       i = close;
-      std::string upper = name;
-      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       for (const auto& [key_name, code] : kNames) {
-        if (upper == key_name) k.code = code;
+        if (SameName(name, key_name)) k.code = code;
       }
-      if (k.code == 0 && upper.size() >= 2 && upper[0] == 'F' &&
-          std::isdigit(static_cast<unsigned char>(upper[1]))) {
-        int f = std::atoi(upper.c_str() + 1);
+      if (k.code == 0 && name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') &&
+          std::isdigit(static_cast<unsigned char>(name[1]))) {
+        int f = std::atoi(name.c_str() + 1);
         if (f >= 1 && f <= 12) k.code = kKeyF1 + f - 1;
       }
       if (k.code == 0 && utf8::Length(name) == 1) k.text = name;  // {+}, {%}, {~}, {{} …

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/names.h"
+
 namespace workdb {
 namespace {
 
@@ -68,14 +70,7 @@ std::string TableRowSource::ColumnName(int col) const { return columns_[col]; }
 
 int TableRowSource::ColumnIndex(std::string_view name) const {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const std::string& c = columns_[i];
-    if (c.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < c.size() && same; ++k) {
-      same = std::toupper(static_cast<unsigned char>(c[k])) ==
-             std::toupper(static_cast<unsigned char>(name[k]));
-    }
-    if (same) return static_cast<int>(i);
+    if (core::EqualsNoCase(columns_[i], name)) return static_cast<int>(i);
   }
   return -1;
 }
