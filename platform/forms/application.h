@@ -147,7 +147,13 @@ class UserInput {
   core::Status MouseClick(Control& control, int button, int shift, Twips x, Twips y);
   // The same at the middle of the control.
   core::Status MouseClick(Control& control, int button = kLeftButton);
+  // A double-click as a user makes it, at the middle of the control: the click, DblClick, and the
+  // second release's MouseUp.
   core::Status DblClick(Control& control);
+  // The second press of a double-click, the first press and release having been reported: DblClick
+  // (on a grid the current cell's editor opens, the caret after its text); the release that
+  // follows raises MouseUp only, no second Click.
+  core::Status MouseDblClick(Control& control, int button, int shift, Twips x, Twips y);
   // Picks an item of a combo or list box (focus, ListIndex and Text, Click).
   core::Status Pick(ListControl& list, int index);
   // Opens a combo's list: DropDown, then the focus moves to the combo.
@@ -179,7 +185,7 @@ class UserInput {
   // (0-based), col 0-based.
   core::Status GridClick(Grid& grid, int record, int col, int button = kLeftButton);
   // A double-click on a cell: the click, DblClick, then the cell's editor opens (the caret after
-  // its text) when the cell may be edited.
+  // its text) when the cell may be edited, and the second release's MouseUp.
   core::Status GridDblClick(Grid& grid, int record, int col);
   // Edits a cell as a user does with the keyboard, without the mouse: the focus and the current
   // cell move there (RowColChange), the text is typed into it (KeyDown, KeyPress, KeyUp per
@@ -224,6 +230,8 @@ class UserInput {
   bool key_used_ = false;  // the KeyDown was used up (shortcut, Tab, Default/Cancel button)
   // The control whose last press went to a box that its focus change showed.
   const Control* lost_press_ = nullptr;
+  // The control whose last press was the second of a double-click: its release clicks nothing.
+  const Control* double_press_ = nullptr;
 };
 
 class Application {

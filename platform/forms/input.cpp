@@ -384,10 +384,29 @@ core::Status UserInput::MouseClick(Control& control, int button) {
 
 core::Status UserInput::DblClick(Control& control) {
   core::Status s = MouseClick(control);
-  if (!s.ok()) return s;
-  if (!Reachable(control).ok()) return s;
+  if (!s.ok() || !Reachable(control).ok()) return s;
+  const Twips x = control.Width() / 2, y = control.Height() / 2;
   app_.Dispatch([&] {
+    if (MouseDblClick(control, kLeftButton, 0, x, y).ok() && Reachable(control).ok()) {
+      MouseUp(control, kLeftButton, 0, x, y, true).IgnoreError();
+    }
+  });
+  return s;
+}
+
+core::Status UserInput::MouseDblClick(Control& control, int button, int shift, Twips x, Twips y) {
+  core::Status s = Reachable(control);
+  if (!s.ok()) return s;
+  (void)shift;
+  (void)x;
+  (void)y;
+  app_.Dispatch([&] {
+    double_press_ = &control;
+    if (button != kLeftButton) return;
     if (control.DblClick) control.DblClick();
+    // A double-click on a grid opens the current cell's editor, the caret after its text.
+    auto* grid = dynamic_cast<Grid*>(&control);
+    if (grid != nullptr && grid->Parent().IsLoaded() && grid->HasFocus()) grid->OpenEditor(false);
   });
   return s;
 }
@@ -440,6 +459,7 @@ core::Status UserInput::MouseDown(Control& control, int button, int shift, Twips
   if (!s.ok()) return s;
   app_.Dispatch([&] {
     lost_press_ = nullptr;
+    double_press_ = nullptr;
     app_.ActivateForm(&control.Parent());
     if (!control.Parent().IsLoaded()) return;
     // MouseDown comes first, then the focus moves (the old control's LostFocus after it).
@@ -461,6 +481,11 @@ core::Status UserInput::MouseUp(Control& control, int button, int shift, Twips x
     // The release of a press that went to a box: the control sees nothing of it.
     lost_press_ = nullptr;
     return s;
+  }
+  if (double_press_ == &control) {
+    // The release of a double-click's second press: MouseUp only.
+    double_press_ = nullptr;
+    click = false;
   }
   app_.Dispatch([&] {
     Form& f = control.Parent();
@@ -566,11 +591,13 @@ core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
 
 core::Status UserInput::GridDblClick(Grid& grid, int record, int col) {
   core::Status s = GridClick(grid, record, col);
-  if (!s.ok()) return s;
+  if (!s.ok() || !Reachable(grid).ok()) return s;
+  const Twips x = grid.ColumnLeft(col) + grid.Column(col).Width() / 2;
+  const Twips y = grid.RowTop(record - grid.FirstRow()) + grid.RowHeight() / 2;
   app_.Dispatch([&] {
-    if (grid.DblClick && grid.Parent().IsLoaded()) grid.DblClick();
-    // The double-click opens the cell's editor, the caret after its text.
-    if (grid.Parent().IsLoaded() && grid.HasFocus()) grid.OpenEditor(false);
+    if (MouseDblClick(grid, kLeftButton, 0, x, y).ok() && Reachable(grid).ok()) {
+      MouseUp(grid, kLeftButton, 0, x, y).IgnoreError();
+    }
   });
   return s;
 }

@@ -159,8 +159,12 @@ bool GridMouse(QtBackend& b, forms::UserInput& in, forms::Grid& g, QWidget* cw, 
   if (m->type() == QEvent::MouseButtonPress) {
     in.GridClick(g, idx.row(), idx.column(), ButtonOf(m->button())).IgnoreError();
   } else if (m->type() == QEvent::MouseButtonDblClick && idx.isValid()) {
-    // The model opens the cell's editor; the renderer shows it (ShowGridEditor).
-    in.GridDblClick(g, idx.row(), idx.column()).IgnoreError();
+    // The second press of a double-click on the cell the first one made current: DblClick, and
+    // the model opens the cell's editor (the renderer shows it, ShowGridEditor). As with the
+    // first press, MouseUp is raised with the press.
+    int button = ButtonOf(m->button());
+    in.MouseDblClick(g, button, shift, x, y).IgnoreError();
+    if (b.WidgetOf(g) == cw) in.MouseUp(g, button, shift, x, y).IgnoreError();
   }
   return true;
 }

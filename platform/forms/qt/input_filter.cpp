@@ -150,7 +150,10 @@ bool InputFilter::Mouse(forms::UserInput& in, Control& c, QWidget* w, QMouseEven
       break;
     }
     case QEvent::MouseButtonDblClick:
-      if (DrawsOwnClick(kind) || native) in.DblClick(c).IgnoreError();
+      // The second press of a double-click (the first press and release went in as a click).
+      if (DrawsOwnClick(kind) || native) {
+        in.MouseDblClick(c, ButtonOf(m->button()), shift, x, y).IgnoreError();
+      }
       break;
     case QEvent::MouseMove:
       if (c.MouseMove) in.MouseMove(c, ButtonOf(m->buttons()), shift, x, y).IgnoreError();

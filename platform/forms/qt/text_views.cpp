@@ -182,7 +182,7 @@ bool ListMouse(forms::UserInput& in, Control& c, QWidget* cw, QWidget* w, QMouse
       in.MouseDown(c, ButtonOf(m->button()), ShiftOf(m->modifiers()), x, y).IgnoreError();
     }
   } else if (m->type() == QEvent::MouseButtonDblClick) {
-    in.DblClick(c).IgnoreError();
+    in.MouseDblClick(c, ButtonOf(m->button()), ShiftOf(m->modifiers()), x, y).IgnoreError();
   }
   return true;
 }

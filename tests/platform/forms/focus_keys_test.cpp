@@ -192,6 +192,20 @@ TEST_F(FocusKeysTest, MouseClicksRaiseMouseAndFocusEventsInTheOriginalOrder) {
   }
 }
 
+// A double-click: the first click, DblClick with the second press, and MouseUp alone with the
+// second release (no second Click).
+TEST_F(FocusKeysTest, ADoubleClickRaisesOneClickThenDblClickAndMouseUp) {
+  Show();
+  log.Watch(*form->txtB);
+  log.WatchMouse(*form->txtB);
+  form->txtB->DblClick = [this] { log.Add("txtB.DblClick"); };
+  log.Take();
+  ASSERT_TRUE(driver.DblClick(*form->txtB).ok());
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtB.MouseDown 1", "txtA.LostFocus",
+                                                  "txtB.GotFocus", "txtB.MouseUp 1", "txtB.Click",
+                                                  "txtB.DblClick", "txtB.MouseUp 1"}));
+}
+
 // When the focus leaves a control because of a press on a button and that control's LostFocus
 // shows a message box or a modal form, the press went to the box: the button raises neither
 // Click nor MouseUp (a bad entry answered with its box is not confirmed anyway). The focus still
