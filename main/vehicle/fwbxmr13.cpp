@@ -20,6 +20,12 @@ using text::vb::Trim;
 constexpr forms::Color kLightYellow = 0xC0FFFF;  // RGB(255, 255, 192)
 constexpr forms::Color kBlue = 0xFF0000;         // RGB(0, 0, 255)
 
+// What the year-month box takes: any two characters as a year (unlike the main window's year
+// box, "AB" is stored as 19AB), four as a year and month that IsBadYearMonth accepts.
+bool IsYearMonthEntry(const std::string& entry) {
+  return Len(entry) == 2 || (Len(entry) == 4 && !mainscreen::IsBadYearMonth(entry));
+}
+
 }  // namespace
 
 fWBxmr13::fWBxmr13(forms::Application& app, common::Bxmr& b) : forms::Form(app, "fWBxmr13"), b_(b) {
@@ -77,7 +83,7 @@ void fWBxmr13::Text1_GotFocus(int index) {
 }
 
 bool fWBxmr13::StoreYearMonth(const std::string& entry) {
-  if (!mainscreen::IsYearMonthEntry(entry)) {
+  if (!IsYearMonthEntry(entry)) {
     common::ShowMessage(b_, kMsgYearMonthOutOfRange);
     Text1(kYearMonth)->SetFocus().IgnoreError();
     return false;
@@ -130,7 +136,7 @@ void fWBxmr13::Command1_Click() {
   const std::string entry = Trim(Text1(kYearMonth)->Text());
   if (entry.empty()) {
     g.gstrYearMonth.clear();
-  } else if (mainscreen::IsYearMonthEntry(entry)) {
+  } else if (IsYearMonthEntry(entry)) {
     g.gstrYearMonth = mainscreen::YearMonthOf(entry);
   } else {
     common::ShowMessage(b_, kMsgYearMonthOutOfRange);

@@ -445,7 +445,7 @@ TEST_F(YearMonthBox, EraLettersAndTheStoredYear) {
       {"S65", "S65", nullptr},   {"S00", "25", "2025"},     {"H12", "00", "2000"},
       {"H31", "19", "2019"},     {"A12", "A12", nullptr},   {"89", "89", "1989"},
       {"49", "49", "2049"},      {"50", "50", "1950"},      {"0001", "0001", "200001"},
-      {"8913", "8913", nullptr}, {"8900", "8900", nullptr}, {"AB", "AB", nullptr},
+      {"8913", "8913", nullptr}, {"8900", "8900", nullptr}, {"AB", "AB", "19AB"},
       {"123", "123", nullptr},
   };
   for (const Case& c : cases) {
