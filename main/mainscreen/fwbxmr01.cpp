@@ -8,6 +8,7 @@
 #include "main/common/form_layout.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/translation_run.h"
+#include "main/ordering/bas_wbxmruoe.h"
 #include "main/startup/bas_hto_i.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/toolbar.h"
@@ -508,8 +509,10 @@ void fWBxmr01::Form_Unload(int& cancel) {
 
 void fWBxmr01::HandOverAndClose() {
   common::StopRecordManager(b_);
-  // The order hand-off appends the estimate to the hand-over output file here, before the work
-  // database goes.
+  // The estimate goes to the hand-over output file before the work database goes; a failure is
+  // told while the clerk can still write the estimate down.
+  const core::Status handed_over = ordering::WriteBexOutFromWbxmr01(b_);
+  if (!handed_over.ok()) ordering::ShowBexOutFailure(b_, handed_over);
   // Data1 lets go of its rows, and with them of its connection to the copy.
   Data1->SetRowSource(nullptr);
   startup::CloseWorkDB(b_);
