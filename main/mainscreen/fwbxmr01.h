@@ -166,7 +166,6 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
  private:
   // fwbxmr01.cpp
   void BuildMenus();
-  void BuildSendMenu();
   void BuildToolbar();
   void Form_Load();
   void Form_Resize();

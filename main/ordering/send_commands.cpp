@@ -1,5 +1,6 @@
 #include "main/ordering/send_commands.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "main/common/bas_common.h"
@@ -11,6 +12,45 @@
 #include "platform/winapi/process.h"
 
 namespace ordering {
+
+void ShowSendMenu(common::Bxmr& b, const SendMenu& menu) {
+  struct Item {
+    forms::Menu* menu;
+    const char* caption;  // nullptr: hidden
+  };
+  auto show = [&](const char* title, std::initializer_list<Item> items) {
+    menu.title->SetCaption(title);
+    for (const Item& i : items) {
+      i.menu->SetVisible(i.caption != nullptr);
+      if (i.caption != nullptr) i.menu->SetCaption(i.caption);
+    }
+  };
+  const std::string& send_class = b.g.gstrSendClass;
+  const int klass =
+      text::vb::IsNumeric(send_class) ? static_cast<int>(text::vb::Val(send_class)) : -1;
+  if (klass == 1) {
+    show("UOE(&U)", {{menu.order, "発注(&H)"},
+                     {menu.stock, "在庫確認(&S)"},
+                     {menu.estimate, "見積照会(&E)"},
+                     {menu.line, nullptr},
+                     {menu.package, nullptr}});
+  } else if (klass == 2 && (startup::HandheldFolderExists(b) || !startup::IsWinNT() ||
+                            startup::IsHarrowMode(b))) {
+    show("ｵﾝﾗｲﾝ(&U)", {{menu.order, "売上処理(&H)"},
+                       {menu.stock, "在庫問合わせ(&S)"},
+                       {menu.estimate, nullptr},
+                       {menu.line, nullptr},
+                       {menu.package, nullptr}});
+  } else if (klass == 4) {
+    show("UOE/連動(&P)", {{menu.order, "発注(&H)"},
+                          {menu.stock, "在庫確認(&S)"},
+                          {menu.estimate, "見積照会(&E)"},
+                          {menu.line, "-"},
+                          {menu.package, "ﾊﾟｯｹｰｼﾞ連動(&P)"}});
+  } else {
+    menu.title->SetVisible(false);
+  }
+}
 
 void SendController::SaveHeader() {
   if (screen_.save_header) screen_.save_header();

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "main/common/bxmr.h"
+#include "platform/forms/menu.h"
 
 namespace ordering {
 
@@ -38,6 +39,22 @@ struct SendScreen {
   // After the package linkage (the genuine screen closes); may be empty.
   std::function<void()> after_package;
 };
+
+// The send menu of a screen: its title and the order, stock, estimate, separator and package
+// items.
+struct SendMenu {
+  forms::Menu* title;
+  forms::Menu* order;
+  forms::Menu* stock;
+  forms::Menu* estimate;
+  forms::Menu* line;
+  forms::Menu* package;
+};
+// The items and captions the send class offers: class 1 order, stock and estimate; class 2 sales
+// and stock when the handheld folder exists, the platform is not of the NT family or the online
+// mode is set; class 4 also the package linkage; otherwise (a class that is no number too) the
+// whole menu hidden.
+void ShowSendMenu(common::Bxmr& b, const SendMenu& menu);
 
 class SendController {
  public:

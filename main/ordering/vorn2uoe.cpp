@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "main/ordering/fwbxmr20.h"
 #include "platform/dde/errors.h"
 
 namespace ordering {
@@ -59,6 +60,7 @@ core::Status SendUoeCommand(common::Bxmr& b, std::string_view command) {
 
 void RegisterScreens(common::ScreenRegistry& screens) {
   screens.RegisterForm<vorn2uoe>("vorn2uoe");
+  screens.RegisterForm<fWBxmr20>("fWBxmr20");
 }
 
 }  // namespace ordering
