@@ -14,7 +14,7 @@
 #include "platform/text/sjis.h"
 #include "platform/winapi/files.h"
 #include "tests/main/mainscreen/screen_fixture.h"
-#include "tests/main/ordering/uoe_server.h"
+#include "tests/support/recording_server.h"
 
 namespace mainscreen {
 namespace {
@@ -53,7 +53,7 @@ class SendMenu : public ScreenFixture {
 };
 
 TEST_F(SendMenu, EachItemSavesTheHeaderAndHandsTheEstimateOn) {
-  ordering::UoeServer uoe(RootDir());
+  testsupport::RecordingServer uoe(RootDir());
   // The estimate enquiry keeps the screen; the order file it leaves stands for the pending
   // request until the order-entry program takes it.
   ASSERT_TRUE(Menu(w_->mnuU_Mitsumori).ok());

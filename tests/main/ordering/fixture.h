@@ -20,9 +20,12 @@
 #include "platform/text/sjis.h"
 #include "platform/workdb/database.h"
 #include "tests/main/installation.h"
-#include "tests/main/ordering/uoe_server.h"
+#include "tests/support/recording_server.h"
 
 namespace ordering {
+
+// The order-entry program of the tests: a recording server of the exchange for "UOE".
+using UoeServer = testsupport::RecordingServer;
 
 // A host whose pending-message pump can be watched.
 class OrderingHost : public common::TestHost {

@@ -7,11 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "platform/dde/link.h"
 #include "platform/dde/server.h"
 #include "platform/dde/wire.h"
+#include "tests/support/recording_server.h"
 #include "tests/support/scratch_dir.h"
 
 namespace dde {
@@ -63,67 +62,26 @@ TEST(Wire, BytesThatAreNoFrameAreRefused) {
   }
 }
 
-// A server on a thread of its own, recording what it was sent.
+// A server on a thread of its own, recording what it was sent. It refuses the command "REFUSE"
+// and answers "PUSH" by sending a value of the linked item first.
 class Served : public ::testing::Test {
  protected:
   void StartServer(const std::string& application = "UOE") {
-    ServerHandlers h;
-    h.initiate = [this](int, std::string_view topic) {
-      Record("initiate " + std::string(topic));
-      return topic == "frmquorinuoe";
-    };
-    h.advise = [this](int, std::string_view item) {
-      Record("advise " + std::string(item));
-      return true;
-    };
-    h.execute = [this](int, std::string_view command) {
-      Record("execute " + std::string(command));
-      if (command == "PUSH") server_->SetItem("FRMQUORINUOE", "DDERECV", "pushed");
-      return command != "REFUSE";
-    };
-    h.poke = [this](int, std::string_view item, std::string_view value) {
-      Record("poke " + std::string(item) + "=" + std::string(value));
-      return true;
-    };
-    h.terminate = [this](int) { Record("terminate"); };
-    auto s = Server::Listen(dir(), application, std::move(h));
-    ASSERT_TRUE(s.ok()) << s.status().message();
-    server_ = std::move(s.value());
-    thread_ = std::thread([this] {
-      while (!stop_) server_->Serve(milliseconds(20)).IgnoreError();
-    });
+    server_ = std::make_unique<testsupport::RecordingServer>(
+        dir(), application, [](Server& server, std::string_view command) {
+          if (command == "PUSH") server.SetItem("FRMQUORINUOE", "DDERECV", "pushed");
+          return command != "REFUSE";
+        });
+    ASSERT_TRUE(server_->listening());
   }
-  void StopServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    server_.reset();
-  }
+  void StopServer() { server_.reset(); }
   void TearDown() override { StopServer(); }
 
-  void Record(std::string event) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    events_.push_back(std::move(event));
-  }
-  // The events once `n` have arrived (the server's thread may still be at the last one).
-  std::vector<std::string> Events(std::size_t n) {
-    for (int i = 0; i < 500; ++i) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (events_.size() >= n) return events_;
-      }
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return events_;
-  }
+  std::vector<std::string> Events(std::size_t n) { return server_->Events(n); }
   std::string dir() const { return scratch_.path().string(); }
 
   testsupport::ScratchDir scratch_;
-  std::unique_ptr<Server> server_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::vector<std::string> events_;
+  std::unique_ptr<testsupport::RecordingServer> server_;
 };
 
 TEST_F(Served, NoServerNoAnswer) {
@@ -158,7 +116,7 @@ TEST_F(Served, AConversationInOrder) {
   EXPECT_TRUE(c.value()->Execute("PUSH").ok());
   core::Status refused = c.value()->Execute("REFUSE");
   EXPECT_EQ(refused.code(), kErrRefused);
-  EXPECT_EQ(server_->ConversationCount(), 1);
+  EXPECT_EQ(server_->server().ConversationCount(), 1);
   c.value()->Terminate();
   EXPECT_EQ(c.value()->Execute("QUORIN;ZAIKO").code(), kErrNoChannel);
   EXPECT_EQ(Events(7), (std::vector<std::string>{
