@@ -51,19 +51,10 @@ class Genuine : public Ordering {
     const winapi::Root* root = root_.get();
     g.btr = std::make_unique<recmgr::RecordManager>(
         [root](std::string_view p) { return root->Map(p).value_or(""); });
-    std::vector<std::string> makers;
-    const char* maker_rows[][3] = {{"01", "QR", "クオリン自動車"},
-                                   {"02", "DA", "大和発動機工業株式会社ワイド"},
-                                   {"03", "MA", "丸岡自動車"},
-                                   {"04", "da", "小文字自工"}};
-    for (const auto& m : maker_rows) {
-      recmgr::RecordBuffer<recmgr::MkrnmRecord> r;
-      r.Set(recmgr::MkrnmRecord::kORDER, m[0]);
-      r.Set(recmgr::MkrnmRecord::kMKRCODE, m[1]);
-      r.Set(recmgr::MkrnmRecord::kMKRNAME, m[2]);
-      makers.emplace_back(r.view());
-    }
-    WriteRecords("Q/BXMR/MKRNM.BTR", "MKRNM.BTR", makers);
+    WriteMakers({{"01", "QR", "クオリン自動車"},
+                 {"02", "DA", "大和発動機工業株式会社ワイド"},
+                 {"03", "MA", "丸岡自動車"},
+                 {"04", "da", "小文字自工"}});
     std::vector<std::string> cross;
     for (const CrossRow& c : kCross) {
       recmgr::RecordBuffer<recmgr::CrossRecord> r;
