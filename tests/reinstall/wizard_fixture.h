@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,13 @@ class TestHost : public reinstall::WizardHost {
   }
   void Pause(std::chrono::milliseconds, reinstall::WizardWindow* window) override {
     if (window != nullptr) window->PumpMessages();
+    if (on_pause) on_pause();
   }
   std::chrono::milliseconds ChildTimeout() const override { return timeout; }
 
   std::vector<winapi::ProcessInfo> processes;
   std::vector<pid_t> ended;
+  std::function<void()> on_pause;  // called at every wait of the run
   std::chrono::milliseconds timeout = std::chrono::minutes(2);
 };
 
