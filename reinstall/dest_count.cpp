@@ -40,30 +40,28 @@ int RawFile::Read(int count, std::string* buffer) {
 }
 
 int BlockReader::Read(std::string* entries, std::int64_t* position) {
-  file_.Seek(*position);
+  file().Seek(*position);
   std::string block;
-  int read = file_.Read(records_per_read_ * record_size_, &block);
+  int read = file().Read(records_per_read() * record_size(), &block);
   if (read <= 0) return read;
   *position += read;
-  ConvertRecords(read / record_size_, block, entries);
+  ConvertRecords(read / record_size(), block, entries);
   return 1;
 }
 
 int DestCountReader::Open(std::string_view path) {
-  int result = file_.Open(path);
-  records_per_read_ = kDestRecordsPerRead;
-  record_size_ = kDestRecordSize;
-  entry_size_ = kDestEntrySize;
+  int result = file().Open(path);
+  SetSizes(kDestRecordsPerRead, kDestRecordSize, kDestEntrySize);
   return result;
 }
 
 void DestCountReader::ConvertRecords(int count, std::string_view records, std::string* entries) {
-  const std::size_t needed = static_cast<std::size_t>(count) * kDestEntrySize;
-  if (entries->size() < needed) entries->resize(needed, '\0');
+  const std::size_t size = static_cast<std::size_t>(entry_size());
+  if (entries->size() < count * size) entries->resize(count * size, '\0');
   for (int i = 0; i < count; ++i) {
-    std::string_view record = records.substr(static_cast<std::size_t>(i) * kDestRecordSize,
-                                             kDestRecordSize);
-    char* entry = entries->data() + static_cast<std::size_t>(i) * kDestEntrySize;
+    std::string_view record =
+        records.substr(i * static_cast<std::size_t>(record_size()), record_size());
+    char* entry = entries->data() + i * size;
     record.copy(entry, 10);
     PutDigits(Number16(record, 10), 4, entry + 10);
     PutDigits(Number16(record, 12), 3, entry + 14);

@@ -61,12 +61,21 @@ class RecordReader {
   // into `*entries` from the start. 1 when something was read, otherwise the file's answer (0 at
   // the end or for an unreadable file).
   virtual int Read(std::string* entries, std::int64_t* position) = 0;
-  void Close() { file_.Close(); }
-
- protected:
   // Turns `count` whole records into entries.
   virtual void ConvertRecords(int count, std::string_view records, std::string* entries) = 0;
+  void Close() { file_.Close(); }
 
+  RawFile& file() { return file_; }
+  int records_per_read() const { return records_per_read_; }
+  int record_size() const { return record_size_; }
+  int entry_size() const { return entry_size_; }
+  void SetSizes(int records_per_read, int record_size, int entry_size) {
+    records_per_read_ = records_per_read;
+    record_size_ = record_size;
+    entry_size_ = entry_size;
+  }
+
+ private:
   RawFile file_;
   int records_per_read_ = 0;
   int record_size_ = 0;
@@ -84,8 +93,6 @@ class DestCountReader : public BlockReader {
  public:
   using BlockReader::BlockReader;
   int Open(std::string_view path) override;
-
- protected:
   void ConvertRecords(int count, std::string_view records, std::string* entries) override;
 };
 

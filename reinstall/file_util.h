@@ -53,7 +53,6 @@ class FileUtil {
   // The name (without folder) of the first file the pattern matches, "" when none.
   virtual std::string FindFirstName(std::string_view pattern) const;
 
- protected:
   const winapi::Root& root() const { return root_; }
 
  private:

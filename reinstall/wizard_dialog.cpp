@@ -85,34 +85,34 @@ WizardDialog::WizardDialog(forms::Application& app, ReplaceVorn& program)
     c->Move(DluX(x), DluY(y), DluX(w), DluY(h));
     c->SetFont(kDialogFont, kDialogFontSize);
   };
-  grpTitle_ = Add<forms::Frame>("grpTitle");
-  place(grpTitle_, 12, 4, 186, 54);
-  lblTitle_ = Add<forms::Label>("lblTitle", -1, grpTitle_);
-  place(lblTitle_, 20 - 12, 18 - 4, 171, 32);
-  lblTitle_->SetCaption(kWizardTitleText);
-  lblPage_ = Add<forms::Label>("lblPage");
-  place(lblPage_, 7, 63, 261, 64);
-  lblPage_->SetCaption("Static");
-  lblWarning_ = Add<forms::Label>("lblWarning");
-  place(lblWarning_, 7, 98, 265, 33);
-  lblWarning_->SetCaption("Static");
-  prgRun_ = Add<forms::ProgressBar>("prgRun");
-  place(prgRun_, 12, 131, 250, 13);
-  prgRun_->SetMin(0);
-  prgRun_->SetMax(100);
-  prgRun_->SetVisible(false);
-  fraSeparator_ = Add<forms::Frame>("fraSeparator");
-  place(fraSeparator_, 8, 146, 259, 9);
-  cmdNext_ = Add<forms::CommandButton>("cmdNext");
-  place(cmdNext_, 143, 160, 56, 16);
-  cmdNext_->SetCaption(LoadWizardString(kStrNextJpn));
-  cmdNext_->SetDefault(true);
-  cmdCancel_ = Add<forms::CommandButton>("cmdCancel");
-  place(cmdCancel_, 203, 160, 56, 16);
-  cmdCancel_->SetCaption(LoadWizardString(kStrCancelJpn));
+  grpTitle = Add<forms::Frame>("grpTitle");
+  place(grpTitle, 12, 4, 186, 54);
+  lblTitle = Add<forms::Label>("lblTitle", -1, grpTitle);
+  place(lblTitle, 20 - 12, 18 - 4, 171, 32);
+  lblTitle->SetCaption(kWizardTitleText);
+  lblPage = Add<forms::Label>("lblPage");
+  place(lblPage, 7, 63, 261, 64);
+  lblPage->SetCaption("Static");
+  lblWarning = Add<forms::Label>("lblWarning");
+  place(lblWarning, 7, 98, 265, 33);
+  lblWarning->SetCaption("Static");
+  prgRun = Add<forms::ProgressBar>("prgRun");
+  place(prgRun, 12, 131, 250, 13);
+  prgRun->SetMin(0);
+  prgRun->SetMax(100);
+  prgRun->SetVisible(false);
+  fraSeparator = Add<forms::Frame>("fraSeparator");
+  place(fraSeparator, 8, 146, 259, 9);
+  cmdNext = Add<forms::CommandButton>("cmdNext");
+  place(cmdNext, 143, 160, 56, 16);
+  cmdNext->SetCaption(LoadWizardString(kStrNextJpn));
+  cmdNext->SetDefault(true);
+  cmdCancel = Add<forms::CommandButton>("cmdCancel");
+  place(cmdCancel, 203, 160, 56, 16);
+  cmdCancel->SetCaption(LoadWizardString(kStrCancelJpn));
 
-  cmdNext_->Click = [this] { Command(kIdNext); };
-  cmdCancel_->Click = [this] { Command(kIdCancel); };
+  cmdNext->Click = [this] { Command(kIdNext); };
+  cmdCancel->Click = [this] { Command(kIdCancel); };
   Load = [this] {
     loading_ = true;
     WizardDlgInit();
@@ -142,11 +142,11 @@ void WizardDialog::WizardDlgInit() {
   SetLeft((App().Screen().Width() - Width()) / 2);
   SetTop((App().Screen().Height() - Height()) / 2);
   if (wizard.IsLanguageJpn()) {
-    ApplyFont(*lblTitle_, CreateWizardFont(kGothic, 24, 0, 1, 0));
-    ApplyFont(*lblWarning_, CreateWizardFont(kGothic, 14, 1, 0, 0));
+    ApplyFont(*lblTitle, CreateWizardFont(kGothic, 24, 0, 1, 0));
+    ApplyFont(*lblWarning, CreateWizardFont(kGothic, 14, 1, 0, 0));
   } else {
-    ApplyFont(*lblTitle_, CreateWizardFont(kCourier, 24, 1, 1, 0));
-    ApplyFont(*lblWarning_, CreateWizardFont(kCourier, 12, 0, 0, 0));
+    ApplyFont(*lblTitle, CreateWizardFont(kCourier, 24, 1, 1, 0));
+    ApplyFont(*lblWarning, CreateWizardFont(kCourier, 12, 0, 0, 0));
   }
   if (wizard.CheckStartupShortcut() == 1) {
     p_.page_state = kPageStart;
@@ -177,9 +177,9 @@ int WizardDialog::OnWizardButton(int control_id, int page_state) {
     return kPageStart;
   }
   if (page_state != kPageStart) return page_state;
-  cmdNext_->SetEnabled(false);
-  cmdCancel_->SetEnabled(false);
-  prgRun_->SetVisible(true);
+  cmdNext->SetEnabled(false);
+  cmdCancel->SetEnabled(false);
+  prgRun->SetVisible(true);
   int result;
   {
     EndSessionWatch watch;
@@ -199,8 +199,8 @@ int WizardDialog::OnWizardButton(int control_id, int page_state) {
     EndDialog();
   }
   if (ended_) return next;
-  prgRun_->SetVisible(false);
-  cmdCancel_->SetEnabled(true);
+  prgRun->SetVisible(false);
+  cmdCancel->SetEnabled(true);
   ShowWizardPage(next);
   return next;
 }
@@ -208,26 +208,26 @@ int WizardDialog::OnWizardButton(int control_id, int page_state) {
 void WizardDialog::ShowWizardPage(int page) {
   const int l = LanguageOffset();
   const bool jpn = l == 0;
-  lblWarning_->SetVisible(page == kPageWarning);
+  lblWarning->SetVisible(page == kPageWarning);
   switch (page) {
     case kPageWarning:
-      lblPage_->SetCaption(LoadWizardString(kStrWarningJpn + l));
-      lblWarning_->SetCaption(LoadWizardString(jpn ? kStrWarningSecondJpn : kStrWarningSecond));
-      cmdNext_->SetCaption(jpn ? kYesJpn : LoadWizardString(kStrNext));
-      cmdCancel_->SetCaption(jpn ? kNoJpn : LoadWizardString(kStrCancelJpn + 1));
+      lblPage->SetCaption(LoadWizardString(kStrWarningJpn + l));
+      lblWarning->SetCaption(LoadWizardString(jpn ? kStrWarningSecondJpn : kStrWarningSecond));
+      cmdNext->SetCaption(jpn ? kYesJpn : LoadWizardString(kStrNext));
+      cmdCancel->SetCaption(jpn ? kNoJpn : LoadWizardString(kStrCancelJpn + 1));
       break;
     case kPageStart:
-      lblPage_->SetCaption(LoadWizardString(kStrStartPageJpn + l));
-      cmdNext_->SetCaption(LoadWizardString(kStrStartJpn + l));
-      cmdCancel_->SetCaption(LoadWizardString(kStrCancelJpn + l));
+      lblPage->SetCaption(LoadWizardString(kStrStartPageJpn + l));
+      cmdNext->SetCaption(LoadWizardString(kStrStartJpn + l));
+      cmdCancel->SetCaption(LoadWizardString(kStrCancelJpn + l));
       break;
     case kPageFailure:
     case kPageSuccess:
-      lblPage_->SetCaption(
+      lblPage->SetCaption(
           LoadWizardString((page == kPageFailure ? kStrFailureJpn : kStrSuccessJpn) + l));
-      cmdNext_->SetCaption("");
-      cmdNext_->SetVisible(false);
-      cmdCancel_->SetCaption(LoadWizardString(kStrFinishJpn + l));
+      cmdNext->SetCaption("");
+      cmdNext->SetVisible(false);
+      cmdCancel->SetCaption(LoadWizardString(kStrFinishJpn + l));
       break;
     default:
       break;
@@ -236,8 +236,8 @@ void WizardDialog::ShowWizardPage(int page) {
 
 void WizardDialog::ShowProgressStep(int step) {
   if (step < 0 || step > 5) return;
-  prgRun_->SetValue(kProgressPosition[step]).IgnoreError();
-  lblPage_->SetCaption(LoadWizardString(kStrProgressJpn + 2 * step + LanguageOffset()));
+  prgRun->SetValue(kProgressPosition[step]).IgnoreError();
+  lblPage->SetCaption(LoadWizardString(kStrProgressJpn + 2 * step + LanguageOffset()));
   Refresh();
   App().DoEvents();
 }

@@ -47,7 +47,7 @@ WizardFont CreateWizardFont(const std::string& face, int height, int bold, int i
 // Restarts the computer through the platform's restart request.
 void RestartWindows(const winapi::Root& root);
 
-// The dialog. Its controls are named after their roles; their ids are kept in the comments.
+// The dialog "WizardDlg". Its controls are named after their roles.
 class WizardDialog : public forms::Form, public WizardWindow {
  public:
   WizardDialog(forms::Application& app, ReplaceVorn& program);
@@ -62,12 +62,22 @@ class WizardDialog : public forms::Form, public WizardWindow {
   void PumpMessages() override;
   bool ShutdownQueried() const override;
 
+  // The dialog's controls, made by the constructor (the design's ids in the comments).
+  forms::Frame* grpTitle = nullptr;          // 1000
+  forms::Label* lblTitle = nullptr;          // 1001, in the title font
+  forms::Label* lblPage = nullptr;           // 1003, the page text
+  forms::Label* lblWarning = nullptr;        // 1006, the warning page's second text
+  forms::ProgressBar* prgRun = nullptr;      // 1002
+  forms::Frame* fraSeparator = nullptr;      // the line above the buttons
+  forms::CommandButton* cmdNext = nullptr;   // 1004
+  forms::CommandButton* cmdCancel = nullptr; // 1005
+
  private:
   // Dialog initialisation.
   void WizardDlgInit();
   // The command of button 1004 or 1005.
   void Command(int control_id);
-  // Ends the dialog (the modal show returns).
+  // Ends the dialog, and with it the program.
   void EndDialog();
   // The shutdown query: the dialog ends and the Startup entry stays.
   void QueryEndSession();
@@ -75,15 +85,7 @@ class WizardDialog : public forms::Form, public WizardWindow {
   int LanguageOffset() const;
 
   ReplaceVorn& p_;
-  forms::Frame* grpTitle_;         // 1000
-  forms::Label* lblTitle_;         // 1001
-  forms::Label* lblPage_;          // 1003
-  forms::Label* lblWarning_;       // 1006
-  forms::ProgressBar* prgRun_;     // 1002
-  forms::Frame* fraSeparator_;
-  forms::CommandButton* cmdNext_;    // 1004
-  forms::CommandButton* cmdCancel_;  // 1005
-  bool started_ = false;             // the first activation has run
+  bool started_ = false;  // the first activation has run
   bool loading_ = false;
   bool ended_ = false;
 };
