@@ -58,7 +58,7 @@ class EndSessionWatch {
 void ApplyFont(forms::Control& control, const WizardFont& font) {
   // Heights are pixels of the character cell; the forms take points (72 a 96-pixel inch).
   control.SetFont(font.face, font.height * 0.75, font.bold);
-  (void)font.italic;  // TODO italic
+  control.SetFontItalic(font.italic);
 }
 
 }  // namespace

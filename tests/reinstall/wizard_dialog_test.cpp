@@ -97,6 +97,8 @@ TEST_F(DialogTest, TheFirstPagesInJapaneseAndInEnglish) {
     EXPECT_EQ(prop("lblTitle", "Caption"), "Quorin Vorn for Windows \r\n  Re-Install Tool");
     EXPECT_EQ(find("lblTitle")->FontName(), c.title_font);
     EXPECT_EQ(find("lblTitle")->FontBold(), c.title_bold);
+    EXPECT_TRUE(find("lblTitle")->FontItalic());
+    EXPECT_FALSE(find("lblWarning")->FontItalic());
     EXPECT_EQ(find("lblWarning")->FontName(), c.text_font);
     EXPECT_EQ(find("lblWarning")->FontBold(), c.text_bold);
     EXPECT_EQ((std::vector<std::string>{prop("lblPage", "Caption"), prop("lblWarning", "Caption"),
