@@ -181,7 +181,9 @@ TEST_F(RunTest, TheStartupEntryPointsAtTheWizardOnTheDisc) {
   std::ifstream in(StartupEntry());
   std::string entry(std::istreambuf_iterator<char>(in), {});
   EXPECT_NE(entry.find("Name=Quorin Vorn for Windows Replace Wizard\n"), std::string::npos);
-  EXPECT_NE(entry.find("Exec=\"" + inst_.Host("Q/VornPrg/Win2000/Tool/ReplVorn.Exe") + "\"\n"),
+  // The wizard comes back on this installation's drive map.
+  EXPECT_NE(entry.find("Exec=env \"BXMR_ROOT=" + inst_.root() + "\" \"" +
+                       inst_.Host("Q/VornPrg/Win2000/Tool/ReplVorn.Exe") + "\"\n"),
             std::string::npos)
       << entry;
   EXPECT_NE(entry.find("Path=" + inst_.Host("C/VORN/Replace") + "\n"), std::string::npos);
