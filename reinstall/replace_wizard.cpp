@@ -241,11 +241,21 @@ bool ReplaceWizard::BackupUserData() {
     AppendIfExists(&list, InstallDir, pattern);
   }
   const bool folder_was_there = FileUtil(root).PathExists(BackupDir);
-  core::Status copied = FileOperation(root).Copy(list, BackupDir);
-  // The memo file is on the list whether it exists or not; anything else that failed, and above
-  // all a settings file that did not arrive, makes the back-up useless.
-  if ((copied.ok() || copied.code() == winapi::kErrFileNotFound) && BackupExists()) return true;
-  if (!folder_was_there) FileOperation(root).Delete({BackupDir}).IgnoreError();
+  FileOperation copy(root);
+  // The memo file is on the list whether it exists or not, and only its absence is passed over
+  // (its folder may be missing or unset as well); it goes on its own so that it cannot hide a
+  // failure of the others. Anything else that failed, and above all a settings file that did not
+  // arrive, makes the back-up useless.
+  const core::Status memo = copy.Copy({list.front()}, BackupDir);
+  const core::Status rest = copy.Copy({list.begin() + 1, list.end()}, BackupDir);
+  const bool memo_copied = memo.ok() || memo.code() == winapi::kErrFileNotFound ||
+                           memo.code() == winapi::kErrPathNotFound;
+  if (memo_copied && rest.ok() && BackupExists()) return true;
+  // A folder that was there already keeps what else it holds, but not the settings file, which
+  // would make the next start take it for a back-up.
+  FileOperation(root)
+      .Delete({folder_was_there ? BackupDir + "\\" + kKeyIniName : BackupDir})
+      .IgnoreError();
   return false;
 }
 

@@ -139,13 +139,32 @@ TEST_F(RunTest, WithoutTheDiscNothingIsTouched) {
 }
 
 TEST_F(RunTest, AFailedBackupStopsBeforeTheUninstall) {
-  // A file where the back-up folder would go: nothing can be copied there.
-  inst_.Write("C/VORN/Replace", "someone's file");
-  Open();
-  EXPECT_EQ(Run(), reinstall::kRunFailed);
-  EXPECT_TRUE(inst_.ProgramRuns().empty());
-  EXPECT_EQ(inst_.Read("C/VORN/Replace"), "someone's file");
-  EXPECT_EQ(inst_.Read("C/VORN/VORNWIN.EXE"), "old program");
+  struct Case {
+    const char* name;
+    std::vector<const char*> removed;
+    const char* in_the_way;  // a file the case puts there; it stays as it was
+  };
+  const Case cases[] = {
+      {"nothing can be copied where the back-up folder would go", {}, "C/VORN/Replace"},
+      // The copy of user.prm fails: the missing memo file must not hide that.
+      {"no memo file and one copy failing", {"C/VORN/MEMO"}, "C/VORN/Replace/user.prm/inside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Site site;
+    for (const char* rel : c.removed) site.inst.Remove(rel);
+    site.inst.Write(c.in_the_way, "in the way");
+    reinstall::ReplaceWizard wizard(site.host);
+    ASSERT_TRUE(wizard.Init(&window_));
+    wizard.CheckStartupShortcut();
+    EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
+    EXPECT_TRUE(site.inst.ProgramRuns().empty());
+    EXPECT_EQ(site.inst.Read("C/VORN/VORNWIN.EXE"), "old program");
+    EXPECT_EQ(site.inst.Read("C/VORN/user.prm"), "user parameters");
+    EXPECT_EQ(site.inst.Read(c.in_the_way), "in the way");
+    // No settings file is left that would pass the folder off as a back-up.
+    EXPECT_FALSE(wizard.BackupExists());
+  }
 }
 
 TEST_F(RunTest, ASetupProgramThatCannotStartIsAFailure) {
@@ -213,6 +232,9 @@ TEST_F(RunTest, TheBackupListHoldsWhatIsThere) {
   EXPECT_EQ(inst_.Read("C/VORN/Replace/estimate.wft"), "saved estimate");
   EXPECT_TRUE(BackupHoldsTheUsersSettings());
   EXPECT_FALSE(inst_.Exists("C/VORN/Replace/Memo32.mdb"));
+  // Nor does a memo folder the settings do not name stop it.
+  wizard_.MemoDirPath = "\\";
+  EXPECT_TRUE(wizard_.BackupUserData());
 }
 
 }  // namespace
