@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -226,6 +228,34 @@ TEST_F(ReplaceVornE2E, AShutdownDuringTheRunEndsTheWizardAndKeepsTheEntry) {
   EXPECT_TRUE(inst_.Exists("C/VORN/Replace/qrvornky.ini"));
   EXPECT_TRUE(fs::exists(StartupEntry()));
   EXPECT_FALSE(Restarted());
+}
+
+TEST_F(ReplaceVornE2E, TheDemoRunReplacesTheDemoInstallation) {
+  fs::remove_all(inst_.root());
+  fs::copy(BXMR_E2E_DEMO_ROOT, inst_.root(), fs::copy_options::recursive);
+  // What the user changed since the installation: a carried-over setting, a window's place
+  // (not carried over), a pending order.
+  winapi::Root root(inst_.root());
+  ASSERT_TRUE(winapi::WritePrivateProfileString(root, "ExtApp", "Send_Class", "2",
+                                                "C:\\VORN\\qrvornky.ini"));
+  ASSERT_TRUE(winapi::WritePrivateProfileString(root, "fWBxmr01", "top", "100",
+                                                "C:\\VORN\\qrvornky.ini"));
+  inst_.Write("C/VORN/pending.vrn", "pending order");
+  std::ifstream in(BXMR_E2E_DEMO_SCRIPT);
+  const std::string script((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(script.empty());
+
+  EXPECT_EQ(Run(script), 0) << transcript_;
+  EXPECT_TRUE(Shown("lblPage", 28)) << transcript_;
+  EXPECT_FALSE(Contains("error")) << transcript_;
+  EXPECT_EQ(Ini("ExtApp", "Send_Class"), "2");
+  EXPECT_EQ(Ini("fWBxmr01", "top"), "(none)");  // the new installation's own settings file
+  EXPECT_EQ(Ini("Directory", "VORNDir"), "C:\\VORN");
+  EXPECT_EQ(inst_.Read("C/VORN/pending.vrn"), "pending order");
+  EXPECT_TRUE(inst_.Exists("C/VORN/BEX1.MDB"));  // the catalogue program is back
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+  EXPECT_TRUE(Restarted());
+  EXPECT_FALSE(fs::exists(StartupEntry()));
 }
 
 // A program that sleeps under a name of the list, started by the test on a root of its choice.
