@@ -99,6 +99,9 @@ struct BxmrState {
   std::int16_t gintRowCount = 0;
   std::string gstrShoCode, gstrShoName;
   std::int16_t gintCandidateLast = 0, gintCandidateCid = 0, gintGoodsKind = 0;
+  // The record manager's status that kept the last candidate listing from being made (a goods
+  // file that cannot be opened, a failing first read); 0 when none did. Set by the listers.
+  std::int16_t listing_status = 0;
   std::int16_t gintSelectionDone = 0;
   std::int16_t gintFromGoodsList = 0;
   bool gblnRefreshMain = false;
@@ -110,6 +113,7 @@ struct BxmrState {
   std::int16_t gintSetFormOpen = 0;
   bool gblnAltNoApply = false;
   std::string gstrTokkiText;
+
 
   // --- record manager: the one client of the program, its position blocks and buffers
   std::unique_ptr<recmgr::RecordManager> btr;
