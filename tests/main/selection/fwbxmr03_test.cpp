@@ -140,3 +140,99 @@ TEST_F(SelectionScreen, LayoutKeys) {
 
 }  // namespace
 }  // namespace selection
+
+namespace selection {
+namespace {
+
+// The header shows the vehicle as the main window identified it, with the boxes open where the
+// vehicle was identified without them; when the screen closes the year-month, displacement and
+// chassis number go back into the main window's boxes.
+TEST_F(SelectionTest, TheHeaderShowsTheVehicleAndHandsItBack) {
+  Catalogue<Blv01Record>({Bulb("TL001", "9098130010"), Bulb("TL001", "9098130020")});
+  struct Case {
+    const char* year_month;
+    bool year_title;     // the main window identifies by year-month
+    bool chassis_title;  // … by chassis number
+    const char* main_capa;
+    const char* lbl_year;  // "-": the box is open instead; "hidden": neither
+    const char* main_year;  // the main window's year box afterwards
+  };
+  const Case cases[] = {
+      {"2003", true, false, "1300", "03", "03"},
+      {"200305", true, false, "1300", "0305", "0305"},
+      {"", true, false, "", "-", ""},
+      {"", false, true, "1300", "hidden", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year_month);
+    Exec("DELETE FROM WBXMR01");
+    AddLine(1, "03A", "TL001", 1, "2");
+    auto& g = b_->g;
+    g.gstrRuibetu1 = "10234";
+    g.gstrRuibetu2 = "12";
+    g.gstrYearMonth = c.year_month;
+    g.gstrHaikir = "1300";
+    g.gstrVinCode = "0100001";
+    g.gstrShaName = "ミライエ";
+    main_->lblYearTitle->SetVisible(c.year_title);
+    main_->lblCarBangoTitle->SetVisible(c.chassis_title);
+    main_->cmbCarCapa->SetText("").IgnoreError();
+    main_->lblCarCapa->SetCaption(c.main_capa);
+    main_->lblSaiyo->SetCaption("2012/04～2016/07");
+    fWBxmr03* f = Open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lblRuibetu1->Caption(), "10234");
+    EXPECT_EQ(f->lblRuibetu2->Caption(), "0012");
+    EXPECT_EQ(f->lblSaiyo->Caption(), "2012/04～2016/07");
+    const std::string lbl_year = c.lbl_year;
+    EXPECT_EQ(f->txtYear->Visible(), lbl_year == "-");
+    EXPECT_EQ(f->lblYear->Visible(), lbl_year != "-" && lbl_year != "hidden");
+    if (f->lblYear->Visible()) {
+      EXPECT_EQ(f->lblYear->Caption(), lbl_year);
+    }
+    EXPECT_EQ(f->txtCarBango->Visible(), c.chassis_title);
+    EXPECT_EQ(f->txtCarBango->Text(), "0100001");
+    const bool capa_box = std::string(c.main_capa).empty();
+    EXPECT_EQ(f->cmbCarCapa->Visible(), capa_box);
+    EXPECT_EQ(f->lblCarCapa->Visible(), !capa_box);
+    if (!capa_box) {
+      EXPECT_EQ(f->lblCarCapa->Caption(), "1300");
+    }
+    ASSERT_TRUE(driver_.Close(*f).ok());
+    EXPECT_EQ(main_->txtYear->Text(), c.main_year);
+    EXPECT_EQ(main_->cmbCarCapa->Text(), "1300");
+    EXPECT_EQ(main_->txtCarBango->Text(), "0100001");
+  }
+}
+
+// The displacement list holds the empty entry and the car's displacements, however many the
+// record claims (at most its 16).
+TEST_F(SelectionTest, DisplacementListTakesAtMostTheRecordsSixteen) {
+  Catalogue<Blv01Record>({Bulb("TL001", "9098130010"), Bulb("TL001", "9098130020")});
+  b_->g.gstrShaName = "テラ";
+  struct Case {
+    const char* count;
+    int items;
+  };
+  for (const Case& c : {Case{"03", 4}, Case{"99", 17}, Case{"-1", 1}, Case{"AB", 1}}) {
+    SCOPED_TRACE(c.count);
+    using K = recmgr::KycrnRecord;
+    recmgr::RecordBuffer<K> car;
+    car.Set(K::kMKRCODE, "TW");
+    car.Set(K::kSHANAME, "テラ");
+    car.Set(K::kCOUNT, c.count);
+    for (std::size_t i = 0; i < K::kMaxDisplacements; ++i) {
+      car.Set(K::kHAIKIR, std::to_string(1000 + i), i);
+    }
+    Catalogue<K>({std::string(car.view())});
+    Exec("DELETE FROM WBXMR01");
+    AddLine(1, "03A", "TL001", 1, "2");
+    fWBxmr03* f = Open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->cmbCarCapa->ListCount(), c.items);
+    b_->screens.Unload("fWBxmr03");
+  }
+}
+
+}  // namespace
+}  // namespace selection
