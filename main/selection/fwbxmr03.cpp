@@ -13,6 +13,11 @@
 #include "main/mainscreen/estimate_lines.h"
 #include "main/mainscreen/printing.h"
 #include "main/selection/bas_wbxmr03.h"
+#include "main/selection/fwbxmr02.h"
+#include "main/selection/fwbxmr04.h"
+#include "main/selection/fwbxmr05.h"
+#include "main/selection/fwbxmr06.h"
+#include "main/selection/fwbxmr08.h"
 #include "main/startup/toolbar.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
@@ -353,10 +358,8 @@ void fWBxmr03::Form_Load() {
   Data1.ForEach([](forms::DataControl& data, int) { data.Refresh().IgnoreError(); });
 
   ProcessPendingLines(b_);
-  const std::int16_t narrowing = FindInTsibo(b_, g.gstrShoCode);
   mintCurRecNo = 1;
   App().DoEvents();
-  if (narrowing != 0) Toolbar1->SetButtonEnabled(kButtonNarrow, false).IgnoreError();
   App().Screen().SetMousePointer(forms::kPointerDefault);
 }
 
@@ -370,6 +373,10 @@ void fWBxmr03::Form_Activate() {
 void fWBxmr03::Form_Unload(int&) {
   unloading_ = true;
   common::BxmrState& g = b_.g;
+  // The windows of the selection go with it.
+  for (const char* window : {"fWBxmr05", "fWBxmr04", "fWBxmr06", "fWBxmr08"}) {
+    b_.screens.Unload(window);
+  }
   common::SaveFormPos(b_, Name());
   common::SaveGridCols(b_, Name(), CurrentGrid(), std::to_string(g.gintGoodsGridIndex));
   CloseGoodsSelection(b_);
@@ -427,6 +434,17 @@ void fWBxmr03::RereadCandidates() {
   if (at > 0 && at < data.Recordset().RecordCount()) {
     data.Recordset().SetAbsolutePosition(at).IgnoreError();
   }
+}
+
+void fWBxmr03::OfferNarrowing(bool offered) {
+  narrowing_offered_ = offered;
+  Toolbar1->SetButtonEnabled(kButtonNarrow, offered && mnuFILE->Enabled()).IgnoreError();
+}
+
+void fWBxmr03::EnableCommands(bool enabled) {
+  for (forms::Menu* menu : {mnuFILE, mnuEdit, mnuHelp}) menu->SetEnabled(enabled);
+  Toolbar1->SetButtonEnabled(kButtonNarrow, enabled && narrowing_offered_).IgnoreError();
+  cmbOk->SetEnabled(enabled);
 }
 
 void fWBxmr03::ClearSelectNo() {
@@ -604,7 +622,12 @@ fWBxmr03* SelectionForm(common::Bxmr& b) {
 }
 
 void RegisterScreens(common::ScreenRegistry& screens) {
+  screens.RegisterForm<fWBxmr02>("fWBxmr02");
   screens.RegisterForm<fWBxmr03>("fWBxmr03");
+  screens.RegisterForm<fWBxmr04>("fWBxmr04");
+  screens.RegisterForm<fWBxmr05>("fWBxmr05");
+  screens.RegisterForm<fWBxmr06>("fWBxmr06");
+  screens.RegisterForm<fWBxmr08>("fWBxmr08");
 }
 
 }  // namespace selection

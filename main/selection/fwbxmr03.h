@@ -48,6 +48,11 @@ class fWBxmr03 : public forms::Form, public goods::CandidateView {
   void RereadCandidates();
   // The No. box emptied, with the focus.
   void ClearSelectNo();
+  // The narrowing (toolbar button 7) offered for the line listed: TSIBO.BTR holds its group.
+  void OfferNarrowing(bool offered);
+  // The file, edit and help menus, the narrowing (where the line has one) and OK, closed while
+  // the bulb illustration is open.
+  void EnableCommands(bool enabled);
   // True from the start of the window's unload.
   bool Unloading() const { return unloading_; }
 
@@ -148,6 +153,7 @@ class fWBxmr03 : public forms::Form, public goods::CandidateView {
   // The RECID of the grid's current row (1 before the first, the count after the last).
   std::int16_t mintCurRecNo = 1;
   bool unloading_ = false;
+  bool narrowing_offered_ = true;
   // While mark all or unmark all runs, the No. box's focus does not run the vehicle filter
   // (which would rebuild the candidates and drop the marks).
   bool marking_all_ = false;
@@ -156,7 +162,9 @@ class fWBxmr03 : public forms::Form, public goods::CandidateView {
 // The selection screen when it is loaded (nullptr otherwise).
 fWBxmr03* SelectionForm(common::Bxmr& b);
 
-// Registers the selection screens: fWBxmr03.
+// Registers the selection screens: the goods groups fWBxmr02, the part-number selection
+// fWBxmr03, the bulb illustration fWBxmr04 and its list fWBxmr05, the narrowing fWBxmr06 and the
+// commercial part numbers fWBxmr08.
 void RegisterScreens(common::ScreenRegistry& screens);
 
 }  // namespace selection

@@ -157,7 +157,9 @@ void ProcessPendingLines(Bxmr& b) {
     if (!line) break;
     tried.insert(line->cid);
     if (ListLine(b, *line)) {
-      FindInTsibo(b, b.g.gstrShoCode);
+      // The narrowing is offered for the line listed when its group has a narrowing record.
+      const bool narrowing = FindInTsibo(b, b.g.gstrShoCode) == 0;
+      if (fWBxmr03* form = SelectionForm(b)) form->OfferNarrowing(narrowing);
       common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
       return;
     }
