@@ -30,8 +30,8 @@ forms::Grid* GroupGrid(forms::Form& f, const char* name, forms::Control* frame,
   grid->AddColumn("選択", "SELFLG", 540).AddValueItem({"1", kMarkedText, 0});
   grid->Column(0).AddValueItem({"0", " ", 0});
   grid->AddColumn("SEC-No", "SEC", 780);
-  grid->AddColumn("選択商品", "SHONAMEDSP", 2100);
-  grid->AddColumn("絞り込み条件", "SHODETAIL", 2250);
+  grid->AddColumn("選択商品", "SHONAMEDSP", 2340);
+  grid->AddColumn("絞り込み条件", "SHODETAIL", 2010);
   grid->SetAllowUpdate(false);
   grid->SetDataSource(data);
   return grid;
