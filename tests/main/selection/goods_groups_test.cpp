@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "main/common/bas_common.h"
 #include "main/selection/fwbxmr02.h"
 #include "tests/main/selection/selection_fixture.h"
 
@@ -78,10 +79,15 @@ class GoodsGroups : public SelectionTest {
   }
 };
 
+// 翻訳 with no group marked asks for goods and keeps the screen.
 TEST_F(GoodsGroups, TranslateWithNothingMarkedAsksForGoods) {
   OpenGroups([&](fWBxmr02& f) {
     EXPECT_EQ(f.TDBGrid1->RecordCount(), 5);
     EXPECT_EQ(f.StatusBar1->SimpleText(), "選択欄をｸﾘｯｸして商品の選択を行って下さい");
+    // A click outside the 選択 column only makes its row current.
+    ASSERT_TRUE(driver_.ClickCell(*f.TDBGrid1, 2, 2).ok());
+    EXPECT_EQ(f.TDBGrid1->CurrentRecord(), 2);
+    EXPECT_TRUE(Rows("SELECT * FROM ENTSHO_TBL WHERE SELFLG = '1'").empty());
     ASSERT_TRUE(driver_.Click(*f.cmdHonyaku).ok());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"商品を指定して下さい。"});
     EXPECT_TRUE(f.IsLoaded());
@@ -162,6 +168,26 @@ TEST_F(GoodsGroups, AFullEstimateClosesTheScreenAfterMessage14) {
   });
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"検索データが150件を超えます。"});
   EXPECT_EQ(Rows("SELECT * FROM WBXMR01").size(), 150u);
+}
+
+// A window made smaller grows back to its minimum and is centred, and from then on it is centred
+// after every resize; its place and the first grid's widths are kept at unload.
+TEST_F(GoodsGroups, MinimumSizeCentringAndLayout) {
+  OpenGroups([&](fWBxmr02& f) {
+    forms::Screen& screen = app_.Screen();
+    ASSERT_TRUE(driver_.Resize(f, 9000, 6000).ok());
+    EXPECT_EQ(f.Width(), 12000);
+    EXPECT_EQ(f.Height(), 8475);
+    EXPECT_EQ(f.Left(), (screen.Width() - 12000) / 2);
+    EXPECT_EQ(f.Top(), (screen.Height() - 8475) / 2);
+    f.Move(0, 0);
+    ASSERT_TRUE(driver_.Resize(f, 13000, 9000).ok());
+    EXPECT_EQ(f.Width(), 13000);
+    EXPECT_EQ(f.Left(), (screen.Width() - 13000) / 2);
+    ASSERT_TRUE(driver_.Click(*f.cmdCancel).ok());
+  });
+  EXPECT_EQ(common::ReadVornDirIni(*b_, "fWBxmr02", "width"), "13000");
+  EXPECT_NE(common::ReadVornDirIni(*b_, "fWBxmr02", "GridColm"), "Error");
 }
 
 TEST_F(GoodsGroups, PartCodesOfAGoodsCode) {
