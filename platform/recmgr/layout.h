@@ -413,6 +413,11 @@ std::span<const LayoutInfo> AllLayouts();
 // has ("TW01.OPA"); nullptr when there is none.
 const LayoutInfo* FindLayout(std::string_view name);
 
+// The layout of the catalogue file named `file_name` (the name alone, no folder; compared
+// without case), or, for the flat-rate schedule, of its extension ("TW01.OPA"); nullptr for any
+// other name.
+const LayoutInfo* LayoutOfFile(std::string_view file_name);
+
 // The field of `layout` named `name`, or nullptr.
 const Field* FindField(const LayoutInfo& layout, std::string_view name);
 

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/recmgr/layout.h"
 #include "test_files.h"
 
 namespace recmgr {
@@ -271,35 +274,130 @@ TEST_F(RecordManagerTest, EveryCallAfterStopIsInactive) {
   EXPECT_EQ(Open(block2_, path_), kStatusInactive);
 }
 
-TEST_F(RecordManagerTest, DamagedRecordsGiveAStatus) {
-  // A record of the wrong size inside an otherwise sound file.
-  std::string bad = dir_.File("BAD.BTR");
+// Bytes of a file, and the file written back with some of them changed.
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void Patch(const std::string& path, std::size_t at, std::string_view bytes) {
+  std::string content = ReadBytes(path);
+  content.replace(at, bytes.size(), bytes);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+TEST_F(RecordManagerTest, DamagedFilesGiveAStatus) {
+  // Header fields (offsets in the file's first 64 bytes) that no sound file holds.
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"magic", 0, "XXXX"},
+      {"format version 1", 8, std::string("\x01\0\0\0", 4)},
+      {"record size 0", 12, std::string(4, '\0')},
+      {"a record count beyond the file", 16, std::string("\0\0\0\0\x01\0\0\0", 8)},
+      {"no key", 24, std::string(4, '\0')},
+      {"a file size that is not the file's", 40, std::string("\x07", 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bad = dir_.File("BAD.BTR");
+    std::filesystem::copy_file(path_, bad, std::filesystem::copy_options::overwrite_existing);
+    Patch(bad, c.at, c.bytes);
+    EXPECT_EQ(Open(block_, bad), kStatusIoError);
+  }
+
+  // An entry that names a record the file does not hold: the read meets it and says so.
+  std::string bad = dir_.File("ENTRY.BTR");
   WriteRecordFile(bad, TestSpec(), {Rec("AA", "CARX", "1", "1"), Rec("BB", "CARX", "2", "2")});
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(bad.c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "UPDATE records SET rec = x'00' WHERE k11 = CAST('2    ' AS BLOB)", nullptr,
-               nullptr, nullptr);
-  ASSERT_EQ(sqlite3_changes(db), 1);
-  sqlite3_close(db);
+  Patch(bad, std::filesystem::file_size(bad) - 4, "\xff\xff\xff\x7f");  // the last entry's id
   ASSERT_EQ(Open(block_, bad), kStatusOk);
-  ASSERT_EQ(Op(kOpGetFirst, block_, "", 0), kStatusOk);
+  ASSERT_EQ(Op(kOpGetFirst, block_, "", 11), kStatusOk);
   EXPECT_EQ(Op(kOpGetNext, block_), kStatusIoError);
+  EXPECT_EQ(Op(kOpGetNext, block_), kStatusInvalidPosition);
   EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
 
-  // A file cut short: whatever the call meets, it is a status.
+  // A file cut short is refused at the open.
   std::string cut = dir_.File("CUT.BTR");
-  std::vector<std::string> many;
-  for (int i = 0; i < 2000; ++i)
-    many.push_back(Rec("AA", "CARX", std::to_string(i), std::to_string(i)));
-  WriteRecordFile(cut, TestSpec(), many);
-  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
-  int16_t status = Open(block_, cut);
-  if (status == kStatusOk) {
-    std::string serials = Scan(block_, kOpGetFirst, "", 11);
-    EXPECT_EQ(Op(kOpGetNext, block_), kStatusIoError);
-    EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
-  } else {
-    EXPECT_EQ(status, kStatusIoError);
+  std::filesystem::copy_file(path_, cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1);
+  EXPECT_EQ(Open(block_, cut), kStatusIoError);
+}
+
+TEST_F(RecordManagerTest, ACatalogueFileOfAnotherShapeIsAnIoError) {
+  // The part-code catalogue read with its layout: a file of another layout, or of the right
+  // keys but shorter records, in its place would show wrong fields as right ones.
+  auto spec_of = [](std::string_view name) { return SpecOf(*FindLayout(name)); };
+  FileSpec shorter = spec_of("PCDNM.BTR");
+  shorter.record_size = 40;
+  FileSpec other_keys = spec_of("PCDNM.BTR");
+  other_keys.keys[0].segments[0].length = 6;
+  struct Case {
+    const char* what;
+    std::string name;
+    FileSpec spec;
+    int16_t status;
+  };
+  const std::vector<Case> cases = {
+      {"its own layout", "PCDNM.BTR", spec_of("PCDNM.BTR"), kStatusOk},
+      {"its own layout, name in lower case", "pcdnm.btr", spec_of("PCDNM.BTR"), kStatusOk},
+      {"the classifications in its place", "PCDNM.BTR", spec_of("RUBET.BTR"), kStatusIoError},
+      {"shorter records", "PCDNM.BTR", shorter, kStatusIoError},
+      {"a key of another width", "PCDNM.BTR", other_keys, kStatusIoError},
+      {"a schedule file by its extension", "TW01.OPA", spec_of("SyotbRecord"), kStatusIoError},
+      {"a file no layout names", "OTHER.BTR", spec_of("RUBET.BTR"), kStatusOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(dir_.File("disc"));
+    std::string file = dir_.File("disc/" + c.name);
+    WriteRecordFile(file, c.spec, {std::string(c.spec.record_size, ' ')});
+    EXPECT_EQ(Open(block_, file), c.status);
+    if (c.status == kStatusOk) {
+      EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+    }
+    std::filesystem::remove(file);
+  }
+}
+
+TEST_F(RecordManagerTest, AFifoInAFilesPlaceIsNotWaitedOn) {
+  std::string fifo = dir_.File("PCDNM.BTR");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_EQ(Open(block_, fifo), kStatusFileNotFound);
+  EXPECT_EQ(rm_.OpenFileCount(), 0u);
+}
+
+TEST_F(RecordManagerTest, SeeksAheadAlongTheKeyFindWhatAFreshSeekFinds) {
+  // A walk that skips to the next value it wants, from wherever it stands, lands where a seek
+  // from nowhere lands: before, on, between and after the records, with duplicates.
+  std::vector<std::string> records;
+  for (int i = 0; i < 300; ++i) {
+    records.push_back(Rec("M" + std::to_string(i % 7), "C" + std::to_string(i / 3),
+                          std::to_string(10000 + i * 2), std::to_string(i)));
+  }
+  std::string big = dir_.File("BIG.BTR");
+  WriteRecordFile(big, TestSpec(), records);
+  ASSERT_EQ(Open(block_, big), kStatusOk);
+  ASSERT_EQ(Open(block2_, big), kStatusOk);
+  for (int from = 9990; from < 10620; from += 37) {
+    for (int ahead : {0, 1, 2, 3, 9, 64, 250, 700}) {
+      for (int16_t op : {kOpGetGreaterOrEqual, kOpGetEqual}) {
+        const std::string start = std::to_string(from);
+        const std::string wanted = std::to_string(from + ahead);
+        SCOPED_TRACE(start + " then " + wanted + " op " + std::to_string(op));
+        if (Op(kOpGetGreaterOrEqual, block_, start, 2) != kStatusOk) continue;  // past the end
+        const int16_t walked = Op(op, block_, wanted, 2);
+        const std::string walked_serial = Serial();
+        const int16_t fresh = Op(op, block2_, wanted, 2);
+        EXPECT_EQ(walked, fresh);
+        if (fresh == kStatusOk) {
+          EXPECT_EQ(walked_serial, Serial());
+          // and the walk goes on from there alike
+          EXPECT_EQ(Op(kOpGetNext, block_), Op(kOpGetNext, block2_));
+        }
+      }
+    }
   }
 }
 
