@@ -19,19 +19,23 @@ std::string_view Trim(std::string_view s) {
 
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Case-insensitive for ASCII letters; the second byte of a double-byte character is compared
-// exactly, so that a trail byte that happens to be a letter is not folded.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (text::IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+// Names compare without case for ASCII letters; the second byte of a double-byte character is
+// kept exactly, so that a trail byte that happens to be a letter is not folded. Two names are
+// the same name when their folded forms are equal.
+std::string Folded(std::string_view name) {
+  std::string out(name);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (text::IsLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
       ++i;
       continue;
     }
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    out[i] = FoldAscii(out[i]);
   }
-  return true;
+  return out;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && Folded(a) == Folded(b);
 }
 
 std::size_t FindClose(std::string_view s) {
@@ -116,14 +120,33 @@ std::optional<std::size_t> FindKey(const std::vector<std::string_view>& lines, S
 
 }  // namespace
 
+Parsed::Parsed(std::string_view content) {
+  std::unordered_map<std::string, std::string>* current = nullptr;
+  for (std::string_view line : SplitLines(content)) {
+    if (auto name = SectionName(line)) {
+      auto [at, added] = sections_.emplace(Folded(*name), keys_.size());
+      if (added) keys_.emplace_back();
+      // Only the first section of a name is read; keys of a later one count for nothing.
+      current = added ? &keys_.back() : nullptr;
+      continue;
+    }
+    if (current == nullptr) continue;
+    if (auto key = KeyName(line)) current->emplace(Folded(*key), ValueOf(line));
+  }
+}
+
+std::optional<std::string> Parsed::Find(std::string_view section, std::string_view key) const {
+  auto s = sections_.find(Folded(Trim(section)));
+  if (s == sections_.end()) return std::nullopt;
+  const auto& keys = keys_[s->second];
+  auto k = keys.find(Folded(Trim(key)));
+  if (k == keys.end()) return std::nullopt;
+  return k->second;
+}
+
 std::optional<std::string> Find(std::string_view content, std::string_view section,
                                 std::string_view key) {
-  std::vector<std::string_view> lines = SplitLines(content);
-  auto range = FindSection(lines, Trim(section));
-  if (!range) return std::nullopt;
-  auto at = FindKey(lines, *range, Trim(key));
-  if (!at) return std::nullopt;
-  return ValueOf(lines[*at]);
+  return Parsed(content).Find(section, key);
 }
 
 std::string Edit(std::string_view content, std::string_view section,
