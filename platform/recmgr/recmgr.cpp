@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
-#include <map>
+#include <vector>
+#include <unordered_map>
 
 #include "platform/recmgr/file_format.h"
 #include "platform/recmgr/layout.h"
@@ -16,25 +17,24 @@
 namespace recmgr {
 
 using internal::FileIdentity;
-using internal::KeyIndex;
-using internal::MappedFile;
+using internal::FileReader;
 
 namespace {
 
 // What a position block holds while a file is open on it: a tag and the number of the open file.
 constexpr char kTag[4] = {'R', 'M', 'P', 'B'};
 
-// Every look-up of the program opens, reads and closes its file, so the mappings of files that
-// were closed are kept for the next open of the same, unchanged file.
+// Every look-up of the program opens, reads and closes its file, so files that were closed are
+// kept open, with the blocks read from them, for the next open of the same, unchanged file.
 constexpr std::size_t kPoolLimit = 32;
 
 struct PooledFile {
   std::string host_path;
-  std::shared_ptr<const MappedFile> file;
+  std::shared_ptr<FileReader> file;
 };
 
 struct OpenFile {
-  std::shared_ptr<const MappedFile> file;
+  std::shared_ptr<FileReader> file;
   const char* block = nullptr;
   int slot = -1;           // key of the last successful read; -1: no current record
   std::size_t entry = 0;   // the current record's entry along that key
@@ -47,14 +47,22 @@ struct RecordManager::Impl {
   PathResolver resolver;
   bool stopped = false;
   uint32_t next_handle = 1;
-  std::map<uint32_t, OpenFile> open;
+  std::vector<std::pair<uint32_t, OpenFile>> open;  // by handle; a few at a time
   std::deque<PooledFile> pool;  // most recently opened first
+  // Where the program's paths led: an open of a path seen before goes to its pooled file
+  // without asking the resolver again, while that file is unchanged; and the file whose shape
+  // was last found right for the path's layout.
+  struct Resolved {
+    std::string host;
+    std::weak_ptr<FileReader> shape_checked;
+  };
+  std::unordered_map<std::string, Resolved> resolved;
 
   OpenFile* FileOf(std::span<const char> block) {
     if (std::memcmp(block.data(), kTag, sizeof kTag) != 0) return nullptr;
     uint32_t handle;
     std::memcpy(&handle, block.data() + sizeof kTag, sizeof handle);
-    auto it = open.find(handle);
+    auto it = std::find_if(open.begin(), open.end(), [&](const auto& o) { return o.first == handle; });
     if (it == open.end() || it->second.block != block.data()) return nullptr;
     return &it->second;
   }
@@ -68,13 +76,16 @@ struct RecordManager::Impl {
   }
 
   void Close(uint32_t handle, std::span<char> block) {
-    if (open.erase(handle) == 0) return;
+    auto it = std::find_if(open.begin(), open.end(), [&](const auto& o) { return o.first == handle; });
+    if (it == open.end()) return;
+    open.erase(it);
     if (std::memcmp(block.data(), kTag, sizeof kTag) == 0) {
       std::memset(block.data(), ' ', sizeof kTag);
     }
   }
 
-  std::shared_ptr<const MappedFile> Map(const std::string& host, int16_t* status);
+  std::shared_ptr<FileReader> Pooled(const std::string& host);
+  std::shared_ptr<FileReader> Reader(const std::string& host, int16_t* status);
   int16_t Open(std::span<char> block, const std::string& key, int16_t mode);
   int16_t Read(int16_t op, OpenFile& file, std::span<char> data, int32_t& data_length,
                std::string& key, int16_t key_number);
@@ -106,9 +117,18 @@ std::string FitKey(const std::string& key, std::size_t width) {
 
 }  // namespace
 
-// The mapping of `host`: the pooled one while the file on disk is the one it maps, else a new
-// one. One stat per open decides.
-std::shared_ptr<const MappedFile> RecordManager::Impl::Map(const std::string& host,
+// The pooled reader of `host`, made the most recently used; null when there is none.
+std::shared_ptr<FileReader> RecordManager::Impl::Pooled(const std::string& host) {
+  auto it = std::find_if(pool.begin(), pool.end(),
+                         [&](const PooledFile& p) { return p.host_path == host; });
+  if (it == pool.end()) return nullptr;
+  if (it != pool.begin()) std::rotate(pool.begin(), it, it + 1);
+  return pool.front().file;
+}
+
+// The reader of `host`: the pooled one while the file on disk is the one it reads, else a new
+// one. One stat decides.
+std::shared_ptr<FileReader> RecordManager::Impl::Reader(const std::string& host,
                                                            int16_t* status) {
   struct stat st;
   if (::stat(host.c_str(), &st) != 0) {
@@ -122,18 +142,14 @@ std::shared_ptr<const MappedFile> RecordManager::Impl::Map(const std::string& ho
   const FileIdentity now{st.st_dev, st.st_ino, st.st_size,
                          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL +
                              st.st_mtim.tv_nsec};
-  auto it = std::find_if(pool.begin(), pool.end(),
-                         [&](const PooledFile& p) { return p.host_path == host; });
-  if (it != pool.end()) {
-    if (it->file->identity() == now) {
-      std::shared_ptr<const MappedFile> file = it->file;
-      if (it != pool.begin()) std::rotate(pool.begin(), it, it + 1);
+  if (std::shared_ptr<FileReader> pooled = Pooled(host)) {
+    if (pooled->identity() == now) {
       *status = kStatusOk;
-      return file;
+      return pooled;
     }
-    pool.erase(it);  // replaced on disk
+    pool.pop_front();  // replaced on disk
   }
-  std::shared_ptr<const MappedFile> file = MappedFile::Open(host, status);
+  std::shared_ptr<FileReader> file = FileReader::Open(host, status);
   if (!file) return nullptr;
   pool.push_front(PooledFile{host, file});
   if (pool.size() > kPoolLimit) pool.pop_back();
@@ -147,15 +163,28 @@ int16_t RecordManager::Impl::Open(std::span<char> block, const std::string& key,
 
   std::string path = PathOfKey(key);
   if (path.empty()) return kStatusFileNotFound;
-  std::string host = resolver ? resolver(path) : path;
-  int16_t status = kStatusOk;
-  std::shared_ptr<const MappedFile> file = Map(host, &status);
-  if (!file) return status;
+  std::shared_ptr<FileReader> file;
+  auto known = resolved.find(path);
+  if (known != resolved.end()) {
+    file = Pooled(known->second.host);
+    if (file && !file->Unchanged()) file.reset();
+  }
+  if (!file) {
+    std::string host = resolver ? resolver(path) : path;
+    int16_t status = kStatusOk;
+    file = Reader(host, &status);
+    if (!file) return status;
+    if (resolved.size() > 4 * kPoolLimit) resolved.clear();
+    known = resolved.insert_or_assign(path, Resolved{std::move(host), {}}).first;
+  }
   // A catalogue file is read with its layout: any other record size or keys would give wrong
   // fields read as right ones.
-  if (const LayoutInfo* layout = LayoutOfFile(NameOf(path));
-      layout != nullptr && !SameShape(SpecOf(*layout), file->spec())) {
-    return kStatusIoError;
+  if (known->second.shape_checked.lock() != file) {
+    if (const LayoutInfo* layout = LayoutOfFile(NameOf(path));
+        layout != nullptr && !SameShape(SpecOf(*layout), file->spec())) {
+      return kStatusIoError;
+    }
+    known->second.shape_checked = file;
   }
 
   uint32_t handle = next_handle++;
@@ -163,7 +192,7 @@ int16_t RecordManager::Impl::Open(std::span<char> block, const std::string& key,
   OpenFile of;
   of.file = std::move(file);
   of.block = block.data();
-  open.emplace(handle, std::move(of));
+  open.emplace_back(handle, std::move(of));
   std::memcpy(block.data(), kTag, sizeof kTag);
   std::memcpy(block.data() + sizeof kTag, &handle, sizeof handle);
   return kStatusOk;
@@ -171,14 +200,16 @@ int16_t RecordManager::Impl::Open(std::span<char> block, const std::string& key,
 
 int16_t RecordManager::Impl::Read(int16_t op, OpenFile& of, std::span<char> data,
                                   int32_t& data_length, std::string& key, int16_t key_number) {
-  const MappedFile& file = *of.file;
+  FileReader& file = *of.file;
   std::size_t capacity = data_length < 0 ? 0 : std::min<std::size_t>(data_length, data.size());
   const int slot = op == kOpGetNext ? of.slot : file.KeySlot(key_number);
   if (slot < 0) return op == kOpGetNext ? kStatusInvalidPosition : kStatusBadKeyNumber;
-  const KeyIndex& k = file.key(static_cast<std::size_t>(slot));
+  const std::size_t width = file.spec().keys[static_cast<std::size_t>(slot)].Width();
   if (capacity < file.spec().record_size) return kStatusBufferTooShort;
 
   std::size_t at = 0;
+  std::string value;
+  std::string record;
   if (op == kOpGetNext) {
     if (of.at_end) return kStatusEndOfFile;
     at = of.entry + 1;
@@ -188,31 +219,31 @@ int16_t RecordManager::Impl::Read(int16_t op, OpenFile& of, std::span<char> data
     }
   } else {
     // A new read drops the position of the one before it; a read ahead along the same key
-    // searches forward from the current record.
-    std::size_t from = std::string_view::npos;
-    const std::string wanted = op == kOpGetFirst ? std::string() : FitKey(key, k.width);
+    // searches from the current record.
+    const std::string wanted = op == kOpGetFirst ? std::string() : FitKey(key, width);
+    std::size_t from = std::string::npos;
     if (op != kOpGetFirst && of.slot == slot && !of.at_end &&
-        file.EntryKey(k, of.entry) < std::string_view(wanted)) {
+        file.Value(slot, of.entry, &value) && value < wanted) {
       from = of.entry;
     }
     of.slot = -1;
     of.at_end = false;
-    at = op == kOpGetFirst ? 0 : file.LowerBound(k, wanted, from);
+    if (op != kOpGetFirst && !file.LowerBound(slot, wanted, from, &at)) return kStatusIoError;
     if (at >= file.record_count()) {
       return op == kOpGetEqual ? kStatusKeyNotFound : kStatusEndOfFile;
     }
-    if (op == kOpGetEqual && file.EntryKey(k, at) != std::string_view(wanted)) {
-      return kStatusKeyNotFound;
+    if (op == kOpGetEqual) {
+      if (!file.Value(slot, at, &value)) return kStatusIoError;
+      if (value != wanted) return kStatusKeyNotFound;
     }
   }
-  const std::string_view rec = file.RecordOf(k, at);
-  if (rec.empty()) {
+  if (!file.Entry(slot, at, &value, &record) || record.size() != file.spec().record_size) {
     of.slot = -1;
     return kStatusIoError;
   }
-  std::memcpy(data.data(), rec.data(), rec.size());
-  data_length = static_cast<int32_t>(rec.size());
-  key.assign(file.EntryKey(k, at));
+  std::memcpy(data.data(), record.data(), record.size());
+  data_length = static_cast<int32_t>(record.size());
+  key = std::move(value);
   of.slot = slot;
   of.entry = at;
   return kStatusOk;
@@ -231,6 +262,7 @@ int16_t RecordManager::Call(int16_t operation, std::span<char> pos_block, std::s
   if (operation == kOpStop) {
     impl_->open.clear();
     impl_->pool.clear();
+    impl_->resolved.clear();
     impl_->stopped = true;
     return kStatusOk;
   }

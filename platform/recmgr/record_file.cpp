@@ -16,7 +16,7 @@
 
 namespace recmgr {
 
-using internal::MappedFile;
+using internal::Level;
 
 const KeyDef* FileSpec::FindKey(int16_t number) const {
   for (const KeyDef& k : keys) {
@@ -86,11 +86,12 @@ struct RecordFileWriter::Impl {
   std::string target;
   std::string temp;
   int fd = -1;
-  std::string pending;  // bytes not yet written
-  std::uint64_t written = 0;
+  std::string records;  // in load order
   std::uint64_t count = 0;
-  std::vector<std::string> values;                         // per key: the values in load order
-  std::vector<std::unordered_set<std::string>> taken;      // per key without duplicates
+  std::vector<std::string> values;                     // per key: the values in load order
+  std::vector<std::unordered_set<std::string>> taken;  // per key without duplicates
+  std::string pending;                                 // bytes not yet written
+  std::uint64_t written = 0;
   bool committed = false;
 
   ~Impl() {
@@ -118,6 +119,11 @@ struct RecordFileWriter::Impl {
     pending.append(bytes);
     return pending.size() >= (1u << 20) ? Flush() : core::Status::Ok();
   }
+  core::Status AddU32(std::uint32_t v) {
+    unsigned char b[4];
+    internal::PutU32(b, v);
+    return Add(std::string_view(reinterpret_cast<char*>(b), sizeof b));
+  }
 };
 
 namespace {
@@ -131,6 +137,18 @@ std::string TempPathFor(const std::string& target) {
 core::Status OpenFailure(std::int16_t status, const std::string& path) {
   return core::Status(status, status == kStatusFileNotFound ? "no file " + path
                                                             : path + " is not a record file");
+}
+
+// The load numbers of the records in order of their values (width bytes each in `values`), equal
+// values in load order.
+std::vector<std::uint32_t> SortedByValue(const std::string& values, std::size_t width,
+                                         std::size_t count) {
+  std::vector<std::uint32_t> order(count);
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::memcmp(values.data() + a * width, values.data() + b * width, width) < 0;
+  });
+  return order;
 }
 
 }  // namespace
@@ -153,24 +171,20 @@ core::Result<std::unique_ptr<RecordFileWriter>> RecordFileWriter::Create(const s
   }
   impl->values.resize(spec.keys.size());
   impl->taken.resize(spec.keys.size());
-  // The header's place; it is written last, when the counts are known.
-  std::uint64_t unused = 0;
-  if (core::Status s = impl->Add(internal::EncodeHeader(spec, 0, &unused)); !s.ok()) return s;
   return std::unique_ptr<RecordFileWriter>(new RecordFileWriter(std::move(impl), spec));
 }
 
 core::Result<std::unique_ptr<RecordFileWriter>> RecordFileWriter::Append(const std::string& path) {
   std::int16_t status = kStatusOk;
-  std::shared_ptr<const MappedFile> file = MappedFile::Open(path, &status);
-  if (!file) {
-    return OpenFailure(status, path);
-  }
+  std::shared_ptr<internal::FileReader> file = internal::FileReader::Open(path, &status);
+  if (!file) return OpenFailure(status, path);
   core::Result<std::unique_ptr<RecordFileWriter>> writer = Create(path, file->spec());
   if (!writer.ok()) return writer;
-  for (std::size_t id = 0; id < file->record_count(); ++id) {
-    if (core::Status s = writer.value()->Insert(file->Record(id)); !s.ok()) {
-      return core::Status(kStatusIoError, path + " is damaged: " + s.message());
-    }
+  std::string record;
+  for (std::size_t n = 0; n < file->record_count(); ++n) {
+    core::Status s = file->LoadedRecord(n, &record) ? writer.value()->Insert(record)
+                                                     : core::Status(kStatusIoError, "unreadable");
+    if (!s.ok()) return core::Status(kStatusIoError, path + " is damaged: " + s.message());
   }
   return writer;
 }
@@ -195,7 +209,7 @@ core::Status RecordFileWriter::Insert(std::string_view record) {
                               " allows no duplicates and already holds this value");
     }
   }
-  if (core::Status s = im.Add(record); !s.ok()) return s;
+  im.records.append(record);
   for (std::size_t i = 0; i < spec_.keys.size(); ++i) {
     im.values[i].append(values[i]);
     if (!spec_.keys[i].duplicates) im.taken[i].insert(std::move(values[i]));
@@ -207,39 +221,62 @@ core::Status RecordFileWriter::Insert(std::string_view record) {
 core::Status RecordFileWriter::Commit() {
   Impl& im = *impl_;
   const std::size_t n = static_cast<std::size_t>(im.count);
-  std::vector<std::uint32_t> order(n);
+  const std::size_t size = spec_.record_size;
+  internal::Placement placement;
+  if (!internal::Place(spec_, im.count, &placement)) {
+    return core::Status(kStatusIoError, "too many records");
+  }
+  if (core::Status s = im.Add(internal::EncodeHeader(spec_, im.count, placement)); !s.ok()) {
+    return s;
+  }
+  // The records in order of the first key, then each one's load number.
+  const std::vector<std::uint32_t> by_first = SortedByValue(im.values[0], spec_.keys[0].Width(), n);
+  std::vector<std::uint32_t> place_of(n);
+  for (std::size_t place = 0; place < n; ++place) {
+    place_of[by_first[place]] = static_cast<std::uint32_t>(place);
+    if (core::Status s = im.Add(std::string_view(im.records).substr(by_first[place] * size, size));
+        !s.ok()) {
+      return s;
+    }
+  }
+  std::string().swap(im.records);
+  for (std::uint32_t load : by_first) {
+    if (core::Status s = im.AddU32(load); !s.ok()) return s;
+  }
   for (std::size_t k = 0; k < spec_.keys.size(); ++k) {
     const std::size_t width = spec_.keys[k].Width();
-    const std::string& values = im.values[k];
-    std::iota(order.begin(), order.end(), 0u);
-    // Stable: records of equal key value stay in load order.
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return std::memcmp(values.data() + a * width, values.data() + b * width, width) < 0;
-    });
-    unsigned char id[internal::kIdSize];
-    for (std::uint32_t r : order) {
-      internal::PutU32(id, r);
-      if (core::Status s = im.Add(std::string_view(values.data() + r * width, width)); !s.ok()) {
-        return s;
+    const std::vector<Level>& levels = placement.keys[k];
+    const std::vector<std::uint32_t> order =
+        k == 0 ? by_first : SortedByValue(im.values[k], width, n);
+    auto value_of = [&](std::uint64_t i) {
+      return std::string_view(im.values[k]).substr(order[static_cast<std::size_t>(i)] * width,
+                                                   width);
+    };
+    if (k > 0) {  // the leaf level of a further key: value and place
+      for (std::size_t i = 0; i < n; ++i) {
+        if (core::Status s = im.Add(value_of(i)); !s.ok()) return s;
+        if (core::Status s = im.AddU32(place_of[order[i]]); !s.ok()) return s;
       }
-      if (core::Status s = im.Add(std::string_view(reinterpret_cast<char*>(id), sizeof id));
-          !s.ok()) {
-        return s;
+    }
+    // Index level l: the first value of every block of level l - 1; the n-th value of level l
+    // is the value of leaf item n times the items per block of every level below.
+    std::uint64_t step = 1;
+    for (std::size_t l = 1; l < levels.size(); ++l) {
+      step *= levels[l - 1].per_block;
+      for (std::uint64_t i = 0; i < levels[l].count; ++i) {
+        if (core::Status s = im.Add(value_of(i * step)); !s.ok()) return s;
       }
     }
     std::string().swap(im.values[k]);
     im.taken[k].clear();
   }
   if (core::Status s = im.Flush(); !s.ok()) return s;
-  std::uint64_t size = 0;
-  const std::string header = internal::EncodeHeader(spec_, im.count, &size);
+  if (im.written != placement.file_size) {
+    return core::Status(kStatusIoError, "size mismatch in " + im.temp);
+  }
   const auto fail = [&](const std::string& what) {
     return core::Status(kStatusIoError, what + " " + im.temp + ": " + std::strerror(errno));
   };
-  if (size != im.written) return core::Status(kStatusIoError, "size mismatch in " + im.temp);
-  if (::pwrite(im.fd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) {
-    return fail("cannot write the header of");
-  }
   if (::fsync(im.fd) != 0) return fail("cannot sync");
   const int fd = im.fd;
   im.fd = -1;
@@ -254,18 +291,21 @@ core::Status RecordFileWriter::Commit() {
 
 core::Result<FileStats> ReadStats(const std::string& path) {
   std::int16_t status = kStatusOk;
-  std::shared_ptr<const MappedFile> file = MappedFile::Open(path, &status);
-  if (!file) {
-    return OpenFailure(status, path);
-  }
+  std::shared_ptr<internal::FileReader> file = internal::FileReader::Open(path, &status);
+  if (!file) return OpenFailure(status, path);
   FileStats stats;
   stats.spec = file->spec();
   stats.records = file->record_count();
-  for (std::size_t k = 0; k < file->key_count(); ++k) {
-    const internal::KeyIndex& key = file->key(k);
+  for (std::size_t k = 0; k < stats.spec.keys.size(); ++k) {
     std::size_t distinct = 0;
+    std::string value;
+    std::string before;
     for (std::size_t i = 0; i < stats.records; ++i) {
-      if (i == 0 || file->EntryKey(key, i) != file->EntryKey(key, i - 1)) ++distinct;
+      if (!file->Value(static_cast<int>(k), i, &value)) {
+        return core::Status(kStatusIoError, path + " is damaged");
+      }
+      if (i == 0 || value != before) ++distinct;
+      before.swap(value);
     }
     stats.distinct_values.push_back(distinct);
   }

@@ -6,9 +6,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -368,46 +370,122 @@ TEST_F(RecordManagerTest, AFifoInAFilesPlaceIsNotWaitedOn) {
   EXPECT_EQ(rm_.OpenFileCount(), 0u);
 }
 
-TEST_F(RecordManagerTest, SeeksAheadAlongTheKeyFindWhatAFreshSeekFinds) {
-  // A walk that skips to the next value it wants, from wherever it stands, lands where a seek
-  // from nowhere lands: before, on, between and after the records, with duplicates.
-  std::vector<std::string> records;
-  for (int i = 0; i < 300; ++i) {
-    records.push_back(Rec("M" + std::to_string(i % 7), "C" + std::to_string(i / 3),
-                          std::to_string(10000 + i * 2), std::to_string(i)));
-  }
-  std::string big = dir_.File("BIG.BTR");
-  WriteRecordFile(big, TestSpec(), records);
-  ASSERT_EQ(Open(block_, big), kStatusOk);
-  ASSERT_EQ(Open(block2_, big), kStatusOk);
-  for (int from = 9990; from < 10620; from += 37) {
-    for (int ahead : {0, 1, 2, 3, 9, 64, 250, 700}) {
-      for (int16_t op : {kOpGetGreaterOrEqual, kOpGetEqual}) {
-        const std::string start = std::to_string(from);
-        const std::string wanted = std::to_string(from + ahead);
-        SCOPED_TRACE(start + " then " + wanted + " op " + std::to_string(op));
-        if (Op(kOpGetGreaterOrEqual, block_, start, 2) != kStatusOk) continue;  // past the end
-        const int16_t walked = Op(op, block_, wanted, 2);
-        const std::string walked_serial = Serial();
-        const int16_t fresh = Op(op, block2_, wanted, 2);
-        EXPECT_EQ(walked, fresh);
-        if (fresh == kStatusOk) {
-          EXPECT_EQ(walked_serial, Serial());
-          // and the walk goes on from there alike
-          EXPECT_EQ(Op(kOpGetNext, block_), Op(kOpGetNext, block2_));
+TEST_F(RecordManagerTest, SeeksFindTheFirstRecordAtOrAfterTheKeyAtEveryDepth) {
+  // Two files: small records under a narrow key (a shallow index), and wide keys that give
+  // every index block two values (an index many levels deep). Each is searched from nowhere and
+  // from a record before the key, as a walk that skips ahead does, against the sorted records.
+  struct File {
+    const char* what;
+    std::size_t record_size;
+    std::size_t key_width;
+  };
+  for (const File& f : {File{"shallow", 16, 5}, File{"deep", 3000, 2100}}) {
+    SCOPED_TRACE(f.what);
+    const FileSpec spec{f.record_size, {KeyDef{4, {KeySegment{0, f.key_width}}, 1, true}}};
+    // Keys 0, 2, 4 ... with every fifth value three times; the serial number behind the key
+    // tells the records apart.
+    std::vector<std::pair<std::string, std::string>> sorted;  // key, serial
+    std::vector<std::string> records;
+    auto key_of = [&](int v) {
+      std::string k = std::to_string(10000 + v);
+      k.resize(f.key_width, '.');
+      return k;
+    };
+    for (int i = 0; i < 400; ++i) {
+      const int v = (i * 37 % 200) * 2;  // loaded out of order
+      for (int copy = 0; copy < (v % 5 == 0 ? 3 : 1); ++copy) {
+        std::string serial = std::to_string(i) + "-" + std::to_string(copy);
+        std::string rec = key_of(v) + serial;
+        rec.resize(f.record_size, ' ');
+        records.push_back(rec);
+        sorted.emplace_back(key_of(v), serial);
+      }
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::string path = dir_.File(std::string(f.what) + ".BTR");
+    WriteRecordFile(path, spec, records);
+    std::vector<char> buf(f.record_size);
+    auto call = [&](int16_t op, std::span<char> block, std::string key) {
+      int32_t len = static_cast<int32_t>(f.record_size);
+      int16_t status = rm_.Call(op, block, buf, len, key, 0, 4);
+      std::string serial;
+      if (status == kStatusOk) {
+        serial.assign(buf.data() + f.key_width, buf.size() - f.key_width);
+        serial.erase(serial.find(' '));
+      }
+      return std::make_pair(status, serial);
+    };
+    std::string none;
+    int32_t len = 48;
+    std::string p1 = path, p2 = path;
+    ASSERT_EQ(rm_.Call(kOpOpen, block_, buf, len, p1, 0, kModeReadOnly), kStatusOk);
+    ASSERT_EQ(rm_.Call(kOpOpen, block2_, buf, len, p2, 0, kModeReadOnly), kStatusOk);
+    for (int want = -3; want < 405; want += 1) {
+      const std::string wanted = key_of(want);
+      auto first = std::lower_bound(sorted.begin(), sorted.end(), wanted,
+                                    [](const auto& e, const std::string& w) { return e.first < w; });
+      const bool found = first != sorted.end();
+      SCOPED_TRACE(want);
+      // From nowhere.
+      auto fresh = call(kOpGetGreaterOrEqual, block2_, wanted);
+      EXPECT_EQ(fresh.first, found ? kStatusOk : kStatusEndOfFile);
+      if (found) {
+        EXPECT_EQ(fresh.second, first->second);
+      }
+      auto equal = call(kOpGetEqual, block2_, wanted);
+      EXPECT_EQ(equal.first, found && first->first == wanted ? kStatusOk : kStatusKeyNotFound);
+      // Ahead from a record some way before.
+      for (int back : {1, 2, 7, 60, 300}) {
+        if (call(kOpGetGreaterOrEqual, block_, key_of(want - back)).first != kStatusOk) continue;
+        auto ahead = call(kOpGetGreaterOrEqual, block_, wanted);
+        EXPECT_EQ(ahead.first, fresh.first) << back;
+        EXPECT_EQ(ahead.second, fresh.second) << back;
+        if (found && first + 1 != sorted.end()) {
+          EXPECT_EQ(call(kOpGetNext, block_, none).second, (first + 1)->second) << back;
         }
       }
     }
+    EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+    EXPECT_EQ(Op(kOpClose, block2_), kStatusOk);
   }
 }
 
-TEST_F(RecordManagerTest, AReplacedFileIsReadAfresh) {
+TEST_F(RecordManagerTest, AFileChangedOnDiskIsReadAfresh) {
+  // A closed file is kept for the next open of the same path; each way of changing it on disk
+  // must show at that open.
+  const std::string other = dir_.File("OTHER.BTR");
+  WriteRecordFile(other, TestSpec(), {Rec("RR", "COPY", "1", "c1"), Rec("RR", "COPY", "2", "c2")});
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int16_t open;
+    const char* serials;
+  };
+  const Case cases[] = {
+      {"replaced by another file",
+       [&] { WriteRecordFile(path_, TestSpec(), {Rec("QQ", "NEW", "1", "n1")}); }, kStatusOk,
+       "n1   "},
+      {"rewritten in place",
+       [&] {
+         const std::string bytes = ReadBytes(other);
+         std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+       },
+       kStatusOk, "c1   c2   "},
+      {"deleted", [&] { std::filesystem::remove(path_); }, kStatusFileNotFound, ""},
+      {"there again", [&] { std::filesystem::copy_file(other, path_); }, kStatusOk, "c1   c2   "},
+  };
   ASSERT_EQ(Open(block_, path_), kStatusOk);
-  ASSERT_EQ(Op(kOpClose, block_), kStatusOk);  // its connection is kept for the next open
-  WriteRecordFile(path_, TestSpec(), {Rec("QQ", "NEW", "1", "n1")});
-  ASSERT_EQ(Open(block_, path_), kStatusOk);
-  EXPECT_EQ(Scan(block_, kOpGetFirst, "", 0), "n1   ");
-  EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+  ASSERT_EQ(Op(kOpClose, block_), kStatusOk);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    ASSERT_EQ(Open(block_, path_), c.open);
+    if (c.open == kStatusOk) {
+      EXPECT_EQ(Scan(block_, kOpGetFirst, "", 0), c.serials);
+      EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+    }
+  }
 }
 
 TEST_F(RecordManagerTest, PathResolverMapsTheCallersPath) {
