@@ -177,7 +177,8 @@ struct PcdnmRecord {
   static constexpr Field kPARTSNO{"PARTSNO", 3, 7};
   static constexpr Field kPTSNAME{"PTSNAME", 10, 40};
   static constexpr std::array kFields{kSHOCODE, kPARTSNO, kPTSNAME};
-  static constexpr std::array kKeys{Key1(0, kSHOCODE, kDup), Key1(1, kPARTSNO, kUnique)};
+  // The part code first: the records are stored in its order (record_file.h).
+  static constexpr std::array kKeys{Key1(1, kPARTSNO, kUnique), Key1(0, kSHOCODE, kDup)};
 };
 
 struct TkextRecord {

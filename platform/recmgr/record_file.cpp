@@ -31,13 +31,12 @@ FileSpec SpecOf(const LayoutInfo& layout) {
 
 bool SameShape(const FileSpec& a, const FileSpec& b) {
   if (a.record_size != b.record_size || a.keys.size() != b.keys.size()) return false;
-  for (std::size_t i = 0; i < a.keys.size(); ++i) {
-    const KeyDef& x = a.keys[i];
-    const KeyDef& y = b.keys[i];
-    if (x.number != y.number || x.segment_count != y.segment_count) return false;
+  for (const KeyDef& x : a.keys) {
+    const KeyDef* y = b.FindKey(x.number);
+    if (y == nullptr || x.segment_count != y->segment_count) return false;
     for (std::size_t s = 0; s < x.segment_count; ++s) {
-      if (x.segments[s].offset != y.segments[s].offset ||
-          x.segments[s].length != y.segments[s].length) {
+      if (x.segments[s].offset != y->segments[s].offset ||
+          x.segments[s].length != y->segments[s].length) {
         return false;
       }
     }

@@ -20,7 +20,8 @@
 
 namespace recmgr {
 
-// The description a record file is created from: its record size and its keys.
+// The description a record file is created from: its record size and its keys. The records are
+// stored in the order of the first key listed.
 struct FileSpec {
   std::size_t record_size = 0;
   std::vector<KeyDef> keys;
@@ -30,7 +31,8 @@ struct FileSpec {
 };
 
 // True when two descriptions read alike: the same record size and the same keys (numbers and
-// segments, in order). Whether a key allows duplicates does not change how it reads.
+// segments). Neither the order of the keys nor whether a key allows duplicates changes how a file
+// reads.
 bool SameShape(const FileSpec& a, const FileSpec& b);
 
 // The description of a record type of the layout table.
