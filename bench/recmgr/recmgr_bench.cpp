@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/support/catalogue.h"
+#include "bench/support/ratio_reporter.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/recmgr/record_buffer.h"
@@ -320,53 +321,19 @@ BENCHMARK(BM_OpenFile_GetEqual);
 BENCHMARK(BM_OpenFile_Scan1000);
 BENCHMARK(BM_Sqlite_Scan1000);
 
-// Prints the runs as usual and, at the end, each time as a ratio to the anchor and to SQLite.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::ostream& out = GetOutputStream();
-    auto ratio = [&](const char* a, const char* b, const char* goal) {
-      auto x = times_.find(a);
-      auto y = times_.find(b);
-      if (x == times_.end() || y == times_.end() || y->second <= 0) return;
-      char line[200];
-      std::snprintf(line, sizeof line, "  %-28s / %-28s %8.2f   (%s)\n", a + 3, b + 3,
-                    x->second / y->second, goal);
-      out << line;
-    };
-    out << "ratios (real time):\n";
-    ratio("BM_ProgramPath_LookUpWarm", "BM_Anchor_MappedBinarySearch", "goal: below 10");
-    ratio("BM_ProgramPath_LookUpWarm", "BM_Sqlite_PreparedLookUp", "goal: below 1");
-    ratio("BM_ProgramPath_LookUpCold", "BM_Anchor_MappedBinarySearch", "first look-up of a run");
-    ratio("BM_ProgramPath_LookUpCold", "BM_Sqlite_PreparedLookUp", "first look-up of a run");
-    ratio("BM_OpenFile_GetEqual", "BM_Anchor_MappedBinarySearch", "");
-    ratio("BM_OpenFile_GetEqual", "BM_Sqlite_PreparedLookUp", "");
-    ratio("BM_OpenFile_Scan1000", "BM_Sqlite_Scan1000", "");
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::CatalogueRoot();
   SortedArray::Get();
   Sqlite::Build();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"BM_ProgramPath_LookUpWarm", "BM_Anchor_MappedBinarySearch", "goal: below 10"},
+       {"BM_ProgramPath_LookUpWarm", "BM_Sqlite_PreparedLookUp", "goal: below 1"},
+       {"BM_ProgramPath_LookUpCold", "BM_Anchor_MappedBinarySearch", "the first look-up of a run"},
+       {"BM_ProgramPath_LookUpCold", "BM_Sqlite_PreparedLookUp", "the first look-up of a run"},
+       {"BM_OpenFile_GetEqual", "BM_Anchor_MappedBinarySearch", ""},
+       {"BM_OpenFile_GetEqual", "BM_Sqlite_PreparedLookUp", ""},
+       {"BM_OpenFile_Scan1000", "BM_Sqlite_Scan1000", ""}});
 }

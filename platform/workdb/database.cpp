@@ -186,19 +186,29 @@ class Stmt {
     const char* n = sqlite3_column_origin_name(stmt_, i);
     return n ? n : "";
   }
+  sqlite3_stmt* get() const { return stmt_; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
 };
+
+// A keyed set reads the values of its rows when they are read, the row read and the rows after
+// it in one statement, so that a walk or a grid's read of its list costs a statement per so
+// many rows, and a set opened to count or to append reads none.
+constexpr std::size_t kBatchRows = 64;
+constexpr std::uint64_t kNeverRead = ~std::uint64_t{0};
+constexpr std::size_t kPlanLimit = 512;
 
 // How a record set over a source is read: worked out once per source text and connection.
 struct Plan {
   bool keyed = false;  // rows identified by row id in `table`, updatable, read live
   std::string table;
   std::string sql;                   // the statement that reads the set (keyed: rowid first)
+  std::string ids_sql;               // keyed: the statement that finds the rows' ids alone
   std::vector<std::string> names;    // the set's fields
   std::vector<std::string> origins;  // keyed: each field's column in `table`
   std::string fetch_sql;             // keyed: one row's fields by row id
+  std::string batch_sql;             // keyed: the row id and fields of up to kBatchRows rows
 };
 
 }  // namespace
@@ -253,7 +263,7 @@ class Connection {
   }
 
  private:
-  static constexpr std::size_t kStatementLimit = 128;
+  static constexpr std::size_t kStatementLimit = 512;
 
   std::string path_;
   std::string key_;
@@ -443,12 +453,45 @@ struct Recordset::Impl {
     return -1;
   }
 
+  bool Fresh(int i) const { return read_at[static_cast<std::size_t>(i)] == conn->writes(); }
+
+  // Reads the values of row `first` and of the rows after it that need reading too, up to
+  // kBatchRows of them, in one statement.
+  core::Status ReadFrom(int first) {
+    std::vector<Value> ids;
+    std::unordered_map<std::int64_t, int> where;
+    for (int i = first; i < size() && ids.size() < kBatchRows; ++i) {
+      if (deleted[i] || Fresh(i)) continue;
+      if (where.emplace(rowids[i], i).second) ids.emplace_back(rowids[i]);
+    }
+    ids.resize(kBatchRows);  // Null matches no row
+    core::Result<std::shared_ptr<Stmt>> batch = conn->Statement(plan->batch_sql);
+    if (!batch.ok()) return batch.status();
+    Stmt& stmt = *batch.value();
+    if (core::Status s = stmt.Bind(ids); !s.ok()) return s;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW) {
+      auto at = where.find(stmt.Column(0).AsInteger().value_or(0));
+      if (at == where.end()) continue;
+      rows[at->second] = stmt.Row(1);
+      read_at[at->second] = conn->writes();
+    }
+    stmt.Reset();
+    if (rc != SQLITE_DONE) return SqlError(conn->db(), "Cannot read rows");
+    return core::Status::Ok();
+  }
+
   // The current row's values: kept from the last read while nothing has been written since.
   core::Status Current(const std::vector<Value>** out) {
     if (!conn) return Closed();
     if (!OnRow()) return NoCurrent();
     if (deleted[pos]) return Deleted();
-    if (keyed() && read_at[pos] != conn->writes()) {
+    if (keyed() && !Fresh(pos)) {
+      if (core::Status s = ReadFrom(pos); !s.ok()) return s;
+    }
+    // A row the batch did not find (deleted behind the set's back), or a row id the set holds
+    // twice (a join of a table with itself), is read alone.
+    if (keyed() && !Fresh(pos)) {
       core::Result<std::shared_ptr<Stmt>> fetch = conn->Statement(plan->fetch_sql);
       if (!fetch.ok()) return fetch.status();
       Stmt& stmt = *fetch.value();
@@ -497,6 +540,29 @@ std::string WithRowId(std::string_view sql) {
   if (upper.find("GROUP BY") != std::string::npos) return "";
   return std::string(sql.substr(0, after)) + " rowid AS bxmr_rowid_," +
          std::string(sql.substr(after));
+}
+
+// Where the FROM of the statement itself begins (not one inside parentheses, quotes or names);
+// npos when there is none.
+std::size_t TopLevelFrom(std::string_view sql) {
+  int depth = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      i = sql.find(close, i + 1);
+      if (i == std::string_view::npos) return i;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (depth == 0 && i + 4 <= sql.size() && EqualsNoCase(sql.substr(i, 4), "FROM") &&
+               (i == 0 || std::isspace(static_cast<unsigned char>(sql[i - 1]))) &&
+               (i + 4 == sql.size() || std::isspace(static_cast<unsigned char>(sql[i + 4])))) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
 }
 
 // Works out how to read `source` as a set of `type`.
@@ -562,11 +628,27 @@ core::Result<std::shared_ptr<const Plan>> MakePlan(Connection& conn, std::string
     if (plan->keyed) plan->origins.push_back(stmt.ColumnOrigin(i));
   }
   if (plan->keyed) {
+    // The ids alone: no column is decoded for a set that is opened to count or to append. Where
+    // the select list cannot simply go (a parameter in it, a row id that would be ambiguous),
+    // the whole statement finds the ids.
+    plan->ids_sql = plan->sql;
+    if (const std::size_t from = TopLevelFrom(plan->sql); from != std::string::npos) {
+      std::string ids = "SELECT rowid AS bxmr_rowid_ " + plan->sql.substr(from);
+      Stmt check;
+      if (check.Prepare(db, ids).ok() && check.ColumnCount() == 1 &&
+          sqlite3_bind_parameter_count(check.get()) == sqlite3_bind_parameter_count(stmt.get())) {
+        plan->ids_sql = std::move(ids);
+      }
+    }
     plan->fetch_sql = "SELECT ";
     for (std::size_t i = 0; i < plan->origins.size(); ++i) {
       plan->fetch_sql += (i ? ", " : "") + Quote(plan->origins[i]);
     }
     plan->fetch_sql += " FROM " + Quote(plan->table) + " WHERE rowid = ?";
+    plan->batch_sql = "SELECT rowid," + plan->fetch_sql.substr(6, plan->fetch_sql.find(" FROM ") - 6);
+    plan->batch_sql += " FROM " + Quote(plan->table) + " WHERE rowid IN (?";
+    for (std::size_t i = 1; i < kBatchRows; ++i) plan->batch_sql += ", ?";
+    plan->batch_sql += ")";
   }
   return std::shared_ptr<const Plan>(std::move(plan));
 }
@@ -591,24 +673,31 @@ core::Result<std::unique_ptr<Recordset>> Database::OpenRecordset(std::string_vie
     core::Result<std::shared_ptr<const Plan>> made = MakePlan(*conn_, source, type, !params.empty());
     if (!made.ok()) return made.status();
     im.plan = made.value();
+    if (conn_->plans().size() >= kPlanLimit) conn_->plans().clear();
     conn_->plans().emplace(plan_key, im.plan);
   }
 
-  // One statement reads the set, the rows' values with it.
-  core::Result<std::shared_ptr<Stmt>> prepared = conn_->Statement(im.plan->sql);
+  // One statement finds the rows; a read-only set reads their values with them.
+  core::Result<std::shared_ptr<Stmt>> prepared =
+      conn_->Statement(im.keyed() ? im.plan->ids_sql : im.plan->sql);
   if (!prepared.ok()) return prepared.status();
   Stmt& stmt = *prepared.value();
   if (core::Status s = stmt.Bind(params); !s.ok()) return s;
   int rc;
   while ((rc = stmt.Step()) == SQLITE_ROW) {
-    if (im.keyed()) im.rowids.push_back(stmt.Column(0).AsInteger().value_or(0));
-    im.rows.push_back(stmt.Row(im.keyed() ? 1 : 0));
+    if (!im.keyed()) {
+      im.rows.push_back(stmt.Row());
+      continue;
+    }
+    im.rowids.push_back(stmt.Column(0).AsInteger().value_or(0));
+    im.rows.emplace_back();
+    im.read_at.push_back(kNeverRead);
   }
   stmt.Reset();
   if (rc != SQLITE_DONE) {
     return SqlError(conn_->db(), "Cannot read \"" + std::string(source) + "\"");
   }
-  im.read_at.assign(im.rows.size(), conn_->writes());
+  if (!im.keyed()) im.read_at.assign(im.rows.size(), conn_->writes());
   im.deleted.assign(im.rows.size(), false);
   im.pos = 0;  // on the first row, or at BOF and EOF together when there is none
   im.Touch();
@@ -824,7 +913,7 @@ core::Status Recordset::Update() {
     bool at_eof = im.pos >= im.size();
     im.rowids.push_back(sqlite3_last_insert_rowid(im.conn->db()));
     im.rows.emplace_back();
-    im.read_at.push_back(im.conn->writes() - 1);  // never read: read at the first look
+    im.read_at.push_back(kNeverRead);
     im.deleted.push_back(false);
     ++im.accessed;
     if (at_eof) im.pos = im.size();  // still after the last row, not on the new one

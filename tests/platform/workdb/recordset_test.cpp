@@ -351,6 +351,31 @@ TEST_F(RecordsetTest, ValuesReadAreCurrentAfterEveryKindOfWrite) {
   EXPECT_EQ(db_.OpenRecordset("WBXMR40").status().code(), kErrSql);
 }
 
+TEST_F(RecordsetTest, ALongSetReadsEveryRowCurrent) {
+  // A set reads the values of its first rows with it and those of the others when they are
+  // read; every row must read alike, before and after a write.
+  ASSERT_OK(db_.BeginTrans());
+  for (int cid = 1; cid <= 300; ++cid) {
+    ASSERT_OK(db_.Execute("INSERT INTO TOKKI_TBL (CID, TOKKI) VALUES (?, ?)",
+                          {cid, "n" + std::to_string(cid)}));
+  }
+  ASSERT_OK(db_.CommitTrans());
+  auto rs = Open("TOKKI_TBL");
+  ASSERT_NE(rs, nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_OK(rs->MoveFirst());
+    for (int cid = 1; cid <= 300; ++cid, rs->MoveNext().IgnoreError()) {
+      ASSERT_EQ(rs->Integer("CID").value(), cid);
+      const std::string want = pass == 1 && cid % 100 == 0 ? "changed" : "n" + std::to_string(cid);
+      ASSERT_EQ(rs->Text("TOKKI").value(), want) << cid;
+    }
+    EXPECT_TRUE(rs->Eof());
+    ASSERT_OK(db_.Execute("UPDATE TOKKI_TBL SET TOKKI = 'changed' WHERE CID % 100 = 0"));
+  }
+  EXPECT_EQ(rs->RecordCount(), 300);
+}
+
 TEST_F(RecordsetTest, AFullDiskFailsTheWriteAndChangesNothing) {
   AddLines({1});
   // The file may not grow by a page: the engine answers as on a full disk.
