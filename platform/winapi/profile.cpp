@@ -104,7 +104,7 @@ class ProfileCache {
   };
   struct Entry {
     Identity identity;
-    bool settled = false;  // its last change lies well before the read
+    bool settled = false;  // its content last changed well before the read
     std::string content;
     std::shared_ptr<const profile_text::Parsed> parsed;
   };
@@ -120,7 +120,7 @@ class ProfileCache {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     constexpr long long kGranularity = 2'000'000'000LL;  // coarser than any file system's
-    return Ns(now) - std::max(Ns(st.st_mtim), Ns(st.st_ctim)) > kGranularity;
+    return Ns(now) - Ns(st.st_mtim) > kGranularity;
   }
 
   std::mutex mutex_;
