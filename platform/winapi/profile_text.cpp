@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/names.h"
 #include "platform/text/sjis.h"
 
 namespace winapi::profile_text {
@@ -17,11 +18,13 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// Names of the Shift-JIS file: the second byte of a double-byte character is compared exactly.
+bool SameName(std::string_view a, std::string_view b) {
+  return core::EqualsNoCase(a, b, [](unsigned char c) { return text::IsLeadByte(c); });
+}
 
-// Names compare without case for ASCII letters; the second byte of a double-byte character is
-// kept exactly, so that a trail byte that happens to be a letter is not folded. Two names are
-// the same name when their folded forms are equal.
+// The form of a name in which two names are equal exactly when SameName finds them equal: ASCII
+// letters upper-cased, double-byte characters kept.
 std::string Folded(std::string_view name) {
   std::string out(name);
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -29,13 +32,9 @@ std::string Folded(std::string_view name) {
       ++i;
       continue;
     }
-    out[i] = FoldAscii(out[i]);
+    out[i] = core::UpperAscii(out[i]);
   }
   return out;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && Folded(a) == Folded(b);
 }
 
 std::size_t FindClose(std::string_view s) {

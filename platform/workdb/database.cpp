@@ -11,6 +11,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/core/names.h"
+
 namespace workdb {
 namespace {
 
@@ -52,16 +54,7 @@ core::Status Closed() { return core::Status(kErrClosed, "Object invalid or no lo
 core::Status NoCurrent() { return core::Status(kErrNoCurrentRecord, "No current record"); }
 core::Status Deleted() { return core::Status(kErrRecordDeleted, "Record is deleted"); }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+using core::EqualsNoCase;
 
 bool StartsWithWord(std::string_view sql, std::string_view word) {
   std::size_t i = 0;
