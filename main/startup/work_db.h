@@ -14,18 +14,22 @@
 
 namespace startup {
 
-// Deletes the left-over copies, takes the first free slot, copies the template into it and sets
-// gstrInstanceNo, gstrWorkDbPath and gstrWorkLdbPath. Returns "\BEX_n.MDB"; nullopt when the
-// program ended (no free slot, or no template: a box says so first).
+// Deletes the left-over copies (with any journal the engine left beside them), takes the first
+// free slot, copies the template into it, checks that the copy is a database with the template's
+// tables and columns, and sets gstrInstanceNo, gstrWorkDbPath and gstrWorkLdbPath. Returns
+// "\BEX_n.MDB"; nullopt when the program ended: no free slot, a VORNDir that cannot be written,
+// no template, a copy that failed or is no such database (a box says which first).
 std::optional<std::string> PrepareWorkDB(common::Bxmr& b);
 
 // The start-up preparation: opens the copy, empties the estimate lines, vehicle header, chosen
-// and offered goods groups and notes, compacts the copy and opens it again as gdbWork. A failed
-// compaction keeps the uncompacted copy. False when the program ended because the copy cannot be
-// opened (a box says so first).
+// and offered goods groups and notes, compacts the copy and opens it again as gdbWork, the run's
+// private copy (workdb::OpenMode::kPrivateCopy). The compaction's left-overs of an ended start
+// are removed first; a compaction that fails all the same keeps the uncompacted copy. False when
+// the program ended because the copy cannot be opened (a box says so first).
 bool PrepareWorkDbForRun(common::Bxmr& b);
 
-// Closes gdbWork, deletes the copy and lets go of the slot. Failures are passed over.
+// Closes gdbWork, deletes the copy (and any journal beside it) and lets go of the slot.
+// Failures are passed over.
 void CloseWorkDB(common::Bxmr& b);
 
 }  // namespace startup
