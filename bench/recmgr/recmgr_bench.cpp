@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/anchor.h"
 #include "bench/support/catalogue.h"
 #include "bench/support/ratio_reporter.h"
 #include "platform/recmgr/layout.h"
@@ -44,13 +45,13 @@
 
 namespace {
 
-using Rubet = recmgr::RecordBuffer<recmgr::RubetRecord>;
+using bench::Rubet;
 constexpr std::size_t kRecords = bench::kCatalogueSize;
 constexpr std::size_t kKeyWidth = recmgr::RubetRecord::kRUIBETU.width;  // key 0
 constexpr int kScan = 1000;
 
 // A fixed sequence of keys spread over the file, and keys far enough from its end for a scan.
-std::string KeyAt(std::size_t i) { return democat::SyntheticRuibetu((i * 7919 + 13) % kRecords); }
+std::string KeyAt(std::size_t i) { return bench::AnchorKeyAt(i); }
 std::string ScanKeyAt(std::size_t i) {
   return democat::SyntheticRuibetu((i * 7919 + 13) % (kRecords - 2 * kScan));
 }
@@ -76,53 +77,7 @@ void ForEachInKeyOrder(const std::function<void(const Rubet&)>& visit) {
   }
 }
 
-// The anchor's array: the records sorted by key 0, mapped.
-struct SortedArray {
-  const char* base = nullptr;
-  std::size_t count = 0;
-
-  static const SortedArray& Get() {
-    static const SortedArray array = [] {
-      const std::string path = bench::BenchDir() + "/rubet-sorted.bin";
-      std::error_code ec;
-      if (std::filesystem::file_size(path, ec) != kRecords * Rubet::kSize) {
-        std::cerr << "building " << path << " ...\n";
-        const std::string temp = path + ".tmp";
-        FILE* out = std::fopen(temp.c_str(), "wb");
-        ForEachInKeyOrder([&](const Rubet& r) { std::fwrite(r.data(), 1, Rubet::kSize, out); });
-        std::fclose(out);
-        std::filesystem::rename(temp, path);
-      }
-      int fd = ::open(path.c_str(), O_RDONLY);
-      struct stat st;
-      ::fstat(fd, &st);
-      void* map = ::mmap(nullptr, st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
-      ::close(fd);
-      return SortedArray{static_cast<const char*>(map),
-                         static_cast<std::size_t>(st.st_size) / Rubet::kSize};
-    }();
-    return array;
-  }
-
-  // The first record whose key is not below `key`, copied into rec; false when none is equal.
-  bool Find(const std::string& key, Rubet& rec) const {
-    std::size_t lo = 0;
-    std::size_t hi = count;
-    while (lo < hi) {
-      std::size_t mid = lo + (hi - lo) / 2;
-      if (std::memcmp(base + mid * Rubet::kSize, key.data(), kKeyWidth) < 0) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
-    if (lo == count || std::memcmp(base + lo * Rubet::kSize, key.data(), kKeyWidth) != 0) {
-      return false;
-    }
-    std::memcpy(rec.data(), base + lo * Rubet::kSize, Rubet::kSize);
-    return true;
-  }
-};
+using bench::SortedArray;
 
 // SQLite: the same records clustered by (key, load order), read by one prepared statement.
 struct Sqlite {

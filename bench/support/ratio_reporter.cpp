@@ -8,7 +8,9 @@ namespace bench {
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      // In seconds, whatever unit the benchmark reports in.
+      times_[run.benchmark_name()] =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
   }
   ConsoleReporter::ReportRuns(runs);

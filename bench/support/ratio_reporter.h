@@ -25,7 +25,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
-  // The real time per iteration of a benchmark that ran, in nanoseconds; 0 when it did not.
+  // The real time per iteration of a benchmark that ran, in seconds; 0 when it did not.
   double Time(const std::string& name) const;
 
  private:

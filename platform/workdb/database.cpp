@@ -181,6 +181,10 @@ class Stmt {
   }
   sqlite3_stmt* get() const { return stmt_; }
 
+  // The tables the statement writes (its triggers' included), as the engine named them while it
+  // prepared the statement (Connection::Statement).
+  std::vector<std::string> writes;
+
  private:
   sqlite3_stmt* stmt_ = nullptr;
 };
@@ -189,8 +193,16 @@ class Stmt {
 // it in one statement, so that a walk or a grid's read of its list costs a statement per so
 // many rows, and a set opened to count or to append reads none.
 constexpr std::size_t kBatchRows = 64;
-constexpr std::uint64_t kNeverRead = ~std::uint64_t{0};
 constexpr std::size_t kPlanLimit = 512;
+
+using Row = std::shared_ptr<const std::vector<Value>>;
+
+// The rows of one table read with one list of columns, by row id, as the connection last read
+// them. Every set that reads those columns of that table shares them; a write of a row drops
+// it.
+struct RowCache {
+  std::unordered_map<std::int64_t, Row> rows;
+};
 
 // How a record set over a source is read: worked out once per source text and connection.
 struct Plan {
@@ -200,8 +212,9 @@ struct Plan {
   std::string ids_sql;               // keyed: the statement that finds the rows' ids alone
   std::vector<std::string> names;    // the set's fields
   std::vector<std::string> origins;  // keyed: each field's column in `table`
-  std::string fetch_sql;             // keyed: one row's fields by row id
+  std::string fetch_sql;             // keyed: one row's fields by row id (names its rows' cache)
   std::string batch_sql;             // keyed: the row id and fields of up to kBatchRows rows
+  std::shared_ptr<RowCache> cache;   // keyed: the rows read with these columns
 };
 
 }  // namespace
@@ -232,7 +245,10 @@ class Connection {
       return it->second.first;
     }
     auto stmt = std::make_shared<Stmt>();
-    if (core::Status s = stmt->Prepare(db_, sql); !s.ok()) return s;
+    collecting_ = &stmt->writes;
+    core::Status prepared = stmt->Prepare(db_, sql);
+    collecting_ = nullptr;
+    if (!prepared.ok()) return prepared;
     recent_.push_front(key);
     statements_.emplace(std::move(key), std::make_pair(stmt, recent_.begin()));
     if (statements_.size() > kStatementLimit) {
@@ -244,15 +260,41 @@ class Connection {
 
   std::map<std::string, std::shared_ptr<const Plan>>& plans() { return plans_; }
 
-  std::uint64_t writes() const { return writes_; }
-  // Any statement that may change rows, a transaction's end included.
-  void CountWrite(std::string_view sql) {
-    ++writes_;
-    // Tables and columns read into plans come from the schema.
-    if (StartsWithWord(sql, "CREATE") || StartsWithWord(sql, "DROP") ||
-        StartsWithWord(sql, "ALTER")) {
-      plans_.clear();
+  // The rows of `table` read by `fetch_sql` (the columns' statement), shared by every plan that
+  // reads the same columns.
+  std::shared_ptr<RowCache> CacheFor(const std::string& table, const std::string& fetch_sql) {
+    std::shared_ptr<RowCache>& cache = caches_[fetch_sql];
+    if (!cache) {
+      cache = std::make_shared<RowCache>();
+      by_table_[table].push_back(cache);
     }
+    return cache;
+  }
+
+  // Runs a statement that may change rows, and drops the rows it changed from the caches: each
+  // row the engine reports; every row of the tables it writes when it changed more rows than it
+  // reported (a DELETE of a whole table is made without visiting the rows); every row when the
+  // statement failed or a transaction ended undone (the rows are what they were), or when the
+  // schema changed.
+  template <typename Step>
+  int RunWrite(std::string_view sql, const Stmt& stmt, Step&& step) {
+    reported_ = 0;
+    const int rc = step();
+    const bool schema = StartsWithWord(sql, "CREATE") || StartsWithWord(sql, "DROP") ||
+                        StartsWithWord(sql, "ALTER");
+    if (rc != SQLITE_DONE || schema || StartsWithWord(sql, "ROLLBACK")) {
+      ForgetAll();
+    } else if (static_cast<std::uint64_t>(sqlite3_changes64(db_)) > reported_) {
+      for (const std::string& table : stmt.writes) ForgetTable(table);
+    }
+    // Tables and columns read into plans come from the schema.
+    if (schema) plans_.clear();
+    return rc;
+  }
+
+  void Watch() {
+    sqlite3_update_hook(db_, &Connection::OnChange, this);
+    sqlite3_set_authorizer(db_, &Connection::OnPrepare, this);
   }
 
  private:
@@ -267,10 +309,42 @@ class Connection {
                      std::pair<std::shared_ptr<Stmt>, std::list<std::string>::iterator>>
       statements_;
   std::map<std::string, std::shared_ptr<const Plan>> plans_;
-  std::uint64_t writes_ = 0;
+  std::unordered_map<std::string, std::shared_ptr<RowCache>> caches_;  // by fetch_sql
+  std::unordered_map<std::string, std::vector<std::shared_ptr<RowCache>>> by_table_;
+  std::uint64_t reported_ = 0;  // rows the engine reported changed by the running statement
+  std::vector<std::string>* collecting_ = nullptr;  // the tables of the statement being prepared
+
+  static int OnPrepare(void* self, int action, const char* table, const char*, const char*,
+                       const char*) {
+    auto* conn = static_cast<Connection*>(self);
+    if (conn->collecting_ != nullptr && table != nullptr &&
+        (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE)) {
+      std::vector<std::string>& tables = *conn->collecting_;
+      if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.emplace_back(table);
+    }
+    return SQLITE_OK;
+  }
+  void ForgetTable(const std::string& table) {
+    auto it = by_table_.find(table);
+    if (it == by_table_.end()) return;
+    for (const std::shared_ptr<RowCache>& cache : it->second) cache->rows.clear();
+  }
+
+  static void OnChange(void* self, int, const char*, const char* table, sqlite3_int64 rowid) {
+    auto* conn = static_cast<Connection*>(self);
+    ++conn->reported_;
+    auto it = conn->by_table_.find(table);
+    if (it == conn->by_table_.end()) return;
+    for (const std::shared_ptr<RowCache>& cache : it->second) cache->rows.erase(rowid);
+  }
+  void ForgetAll() {
+    for (auto& [sql, cache] : caches_) cache->rows.clear();
+  }
 };
 
 Connection::~Connection() {
+  sqlite3_update_hook(db_, nullptr, nullptr);
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
   plans_.clear();
   statements_.clear();
   sqlite3_close_v2(db_);
@@ -293,7 +367,9 @@ core::Result<Database> Database::Open(const std::string& path, OpenMode mode) {
   if (!lock.ok()) return lock.status();
 
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // One thread uses a connection, so the engine need not lock it per call.
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     core::Status s = SqlError(db, "Cannot open '" + path + "'");
     sqlite3_close_v2(db);
     return s;
@@ -319,6 +395,7 @@ core::Result<Database> Database::Open(const std::string& path, OpenMode mode) {
     return s;
   }
   auto conn = std::make_shared<Connection>(path, key, std::move(lock).value(), db);
+  conn->Watch();
   Connection::Registry()[key] = conn;
   return Database(std::move(conn));
 }
@@ -331,10 +408,12 @@ core::Status Database::Execute(std::string_view sql, const std::vector<Value>& p
   if (!prepared.ok()) return prepared.status();
   Stmt& stmt = *prepared.value();
   if (core::Status s = stmt.Bind(params); !s.ok()) return s;
-  conn_->CountWrite(sql);
-  int rc;
-  while ((rc = stmt.Step()) == SQLITE_ROW) {
-  }
+  const int rc = conn_->RunWrite(sql, stmt, [&] {
+    int r;
+    while ((r = stmt.Step()) == SQLITE_ROW) {
+    }
+    return r;
+  });
   stmt.Reset();
   if (rc != SQLITE_DONE) {
     return SqlError(conn_->db(), "Cannot execute \"" + std::string(sql) + "\"");
@@ -406,11 +485,11 @@ struct Recordset::Impl {
   std::shared_ptr<Connection> conn;
   RecordsetType type = RecordsetType::kDynaset;
   std::shared_ptr<const Plan> plan;
+  // A keyed set holds its rows' ids and reads their values from the connection's rows (shared
+  // with every other set of the same columns, dropped when a row is written); a read-only set
+  // holds the values as they were when it opened.
   std::vector<std::int64_t> rowids;  // keyed
-  // The values of each row as last read, and the connection's write count then: a keyed set
-  // reads a row again only after something may have changed it.
-  std::vector<std::vector<Value>> rows;
-  std::vector<std::uint64_t> read_at;
+  std::vector<Row> rows;             // read-only
   std::vector<bool> deleted;  // deleted through this set: moves pass them over
   int deleted_count = 0;
   int pos = 0;       // -1 BOF, 0..size-1 a row, size EOF
@@ -420,7 +499,9 @@ struct Recordset::Impl {
   std::vector<bool> dirty;
 
   bool keyed() const { return plan->keyed; }
-  int size() const { return static_cast<int>(rows.size()); }
+  int size() const {
+    return static_cast<int>(keyed() ? rowids.size() : rows.size());
+  }
   int live() const { return size() - deleted_count; }
   bool OnRow() const { return pos >= 0 && pos < size(); }
   void Touch() {
@@ -446,16 +527,19 @@ struct Recordset::Impl {
     return -1;
   }
 
-  bool Fresh(int i) const { return read_at[static_cast<std::size_t>(i)] == conn->writes(); }
+  Row Cached(int i) const {
+    auto it = plan->cache->rows.find(rowids[static_cast<std::size_t>(i)]);
+    return it == plan->cache->rows.end() ? nullptr : it->second;
+  }
 
-  // Reads the values of row `first` and of the rows after it that need reading too, up to
+  // Reads the values of row `first` and of the rows after it that are not read either, up to
   // kBatchRows of them, in one statement.
   core::Status ReadFrom(int first) {
     std::vector<Value> ids;
-    std::unordered_map<std::int64_t, int> where;
+    std::unordered_map<std::int64_t, bool> wanted;
     for (int i = first; i < size() && ids.size() < kBatchRows; ++i) {
-      if (deleted[i] || Fresh(i)) continue;
-      if (where.emplace(rowids[i], i).second) ids.emplace_back(rowids[i]);
+      if (deleted[i] || Cached(i)) continue;
+      if (wanted.emplace(rowids[i], true).second) ids.emplace_back(rowids[i]);
     }
     ids.resize(kBatchRows);  // Null matches no row
     core::Result<std::shared_ptr<Stmt>> batch = conn->Statement(plan->batch_sql);
@@ -464,42 +548,29 @@ struct Recordset::Impl {
     if (core::Status s = stmt.Bind(ids); !s.ok()) return s;
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW) {
-      auto at = where.find(stmt.Column(0).AsInteger().value_or(0));
-      if (at == where.end()) continue;
-      rows[at->second] = stmt.Row(1);
-      read_at[at->second] = conn->writes();
+      plan->cache->rows[stmt.Column(0).AsInteger().value_or(0)] =
+          std::make_shared<const std::vector<Value>>(stmt.Row(1));
     }
     stmt.Reset();
     if (rc != SQLITE_DONE) return SqlError(conn->db(), "Cannot read rows");
     return core::Status::Ok();
   }
 
-  // The current row's values: kept from the last read while nothing has been written since.
-  core::Status Current(const std::vector<Value>** out) {
+  // The current row's values.
+  core::Status Current(Row* out) {
     if (!conn) return Closed();
     if (!OnRow()) return NoCurrent();
     if (deleted[pos]) return Deleted();
-    if (keyed() && !Fresh(pos)) {
-      if (core::Status s = ReadFrom(pos); !s.ok()) return s;
+    if (!keyed()) {
+      *out = rows[pos];
+      return core::Status::Ok();
     }
-    // A row the batch did not find (deleted behind the set's back), or a row id the set holds
-    // twice (a join of a table with itself), is read alone.
-    if (keyed() && !Fresh(pos)) {
-      core::Result<std::shared_ptr<Stmt>> fetch = conn->Statement(plan->fetch_sql);
-      if (!fetch.ok()) return fetch.status();
-      Stmt& stmt = *fetch.value();
-      if (core::Status s = stmt.Bind({Value(rowids[pos])}); !s.ok()) return s;
-      const int rc = stmt.Step();
-      if (rc == SQLITE_ROW) {
-        rows[pos] = stmt.Row();
-        read_at[pos] = conn->writes();
-      }
-      stmt.Reset();
-      if (rc == SQLITE_DONE) return Deleted();
-      if (rc != SQLITE_ROW) return SqlError(conn->db(), "Cannot read row");
-    }
-    *out = &rows[pos];
-    return core::Status::Ok();
+    *out = Cached(pos);
+    if (*out) return core::Status::Ok();
+    if (core::Status s = ReadFrom(pos); !s.ok()) return s;
+    *out = Cached(pos);
+    // The batch did not find it: deleted behind the set's back.
+    return *out ? core::Status::Ok() : Deleted();
   }
 
   core::Status Writable() const {
@@ -642,6 +713,7 @@ core::Result<std::shared_ptr<const Plan>> MakePlan(Connection& conn, std::string
     plan->batch_sql += " FROM " + Quote(plan->table) + " WHERE rowid IN (?";
     for (std::size_t i = 1; i < kBatchRows; ++i) plan->batch_sql += ", ?";
     plan->batch_sql += ")";
+    plan->cache = conn.CacheFor(plan->table, plan->fetch_sql);
   }
   return std::shared_ptr<const Plan>(std::move(plan));
 }
@@ -678,20 +750,17 @@ core::Result<std::unique_ptr<Recordset>> Database::OpenRecordset(std::string_vie
   if (core::Status s = stmt.Bind(params); !s.ok()) return s;
   int rc;
   while ((rc = stmt.Step()) == SQLITE_ROW) {
-    if (!im.keyed()) {
-      im.rows.push_back(stmt.Row());
-      continue;
+    if (im.keyed()) {
+      im.rowids.push_back(stmt.Column(0).AsInteger().value_or(0));
+    } else {
+      im.rows.push_back(std::make_shared<const std::vector<Value>>(stmt.Row()));
     }
-    im.rowids.push_back(stmt.Column(0).AsInteger().value_or(0));
-    im.rows.emplace_back();
-    im.read_at.push_back(kNeverRead);
   }
   stmt.Reset();
   if (rc != SQLITE_DONE) {
     return SqlError(conn_->db(), "Cannot read \"" + std::string(source) + "\"");
   }
-  if (!im.keyed()) im.read_at.assign(im.rows.size(), conn_->writes());
-  im.deleted.assign(im.rows.size(), false);
+  im.deleted.assign(static_cast<std::size_t>(im.size()), false);
   im.pos = 0;  // on the first row, or at BOF and EOF together when there is none
   im.Touch();
   return rs;
@@ -802,7 +871,7 @@ core::Result<Value> Recordset::Fields(std::string_view name) const {
                         "Item not found in this collection: " + std::string(name));
   }
   if (im.mode != Impl::Mode::kNone) return im.buffer[idx];
-  const std::vector<Value>* row = nullptr;
+  Row row;
   if (core::Status s = im.Current(&row); !s.ok()) return s;
   return (*row)[idx];
 }
@@ -810,9 +879,17 @@ core::Result<Value> Recordset::Fields(std::string_view name) const {
 core::Result<std::vector<Value>> Recordset::CurrentRow() const {
   Impl& im = *impl_;
   if (im.mode != Impl::Mode::kNone) return im.buffer;
-  const std::vector<Value>* row = nullptr;
+  Row row;
   if (core::Status s = im.Current(&row); !s.ok()) return s;
   return *row;
+}
+
+core::Result<std::shared_ptr<const std::vector<Value>>> Recordset::SharedRow() const {
+  Impl& im = *impl_;
+  if (im.mode != Impl::Mode::kNone) return std::make_shared<const std::vector<Value>>(im.buffer);
+  Row row;
+  if (core::Status s = im.Current(&row); !s.ok()) return s;
+  return row;
 }
 
 core::Result<std::string> Recordset::Text(std::string_view name) const {
@@ -855,7 +932,7 @@ core::Status Recordset::Edit() {
   core::Status s = im.Writable();
   if (!s.ok()) return s;
   im.EndPending();
-  const std::vector<Value>* row = nullptr;
+  Row row;
   if (s = im.Current(&row); !s.ok()) return s;
   im.mode = Impl::Mode::kEdit;
   im.buffer = *row;
@@ -905,8 +982,6 @@ core::Status Recordset::Update() {
     if (!s.ok()) return s;
     bool at_eof = im.pos >= im.size();
     im.rowids.push_back(sqlite3_last_insert_rowid(im.conn->db()));
-    im.rows.emplace_back();
-    im.read_at.push_back(kNeverRead);
     im.deleted.push_back(false);
     ++im.accessed;
     if (at_eof) im.pos = im.size();  // still after the last row, not on the new one
@@ -939,7 +1014,7 @@ core::Status Recordset::Delete() {
   core::Status s = im.Writable();
   if (!s.ok()) return s;
   im.EndPending();
-  const std::vector<Value>* row = nullptr;
+  Row row;
   if (s = im.Current(&row); !s.ok()) return s;
   Database db(im.conn);
   s = db.Execute("DELETE FROM " + Quote(im.plan->table) + " WHERE rowid = ?",

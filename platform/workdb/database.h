@@ -137,6 +137,9 @@ class Recordset {
   core::Result<Value> Fields(std::string_view name) const;
   // All fields of the current row (or of the pending AddNew/Edit), in field order.
   core::Result<std::vector<Value>> CurrentRow() const;
+  // The same without a copy: the values as the connection holds them, unchanged by later
+  // writes (a write of the row gives the row new values, not these).
+  core::Result<std::shared_ptr<const std::vector<Value>>> SharedRow() const;
   // Typed reads of a field; Null fails with kErrInvalidUseOfNull.
   core::Result<std::string> Text(std::string_view name) const;
   core::Result<std::int64_t> Integer(std::string_view name) const;

@@ -34,7 +34,7 @@ core::Status TableRowSource::Read() {
   // The grid shows every row at once, so the values are read here; a keyed set's row ids are
   // the table's, a read-only query's rows are numbered.
   for (; !rs_->Eof(); rs_->MoveNext().IgnoreError()) {
-    core::Result<std::vector<workdb::Value>> row = rs_->CurrentRow();
+    core::Result<std::shared_ptr<const std::vector<workdb::Value>>> row = rs_->SharedRow();
     if (!row.ok()) return row.status();
     row_ids_.push_back(rs_->Updatable() ? rs_->RowId() : static_cast<std::int64_t>(cells_.size()));
     cells_.push_back(std::move(row).value());
@@ -53,8 +53,10 @@ int TableRowSource::ColumnIndex(std::string_view name) const {
   return -1;
 }
 
-std::string TableRowSource::Value(int row, int col) const { return cells_[row][col].ToDisplay(); }
-bool TableRowSource::IsNull(int row, int col) const { return cells_[row][col].IsNull(); }
+std::string TableRowSource::Value(int row, int col) const {
+  return (*cells_[row])[col].ToDisplay();
+}
+bool TableRowSource::IsNull(int row, int col) const { return (*cells_[row])[col].IsNull(); }
 std::int64_t TableRowSource::RowId(int row) const { return row_ids_[row]; }
 
 core::Status TableRowSource::MoveTo(int row) {
@@ -76,7 +78,9 @@ core::Status TableRowSource::SetValue(int row, int col, std::string_view value) 
   if (!s.ok()) return s;
   // Read back what the column made of the text (a number column stores "3" as 3).
   core::Result<workdb::Value> stored = rs_->Fields(columns_[col]);
-  cells_[row][col] = stored.ok() ? std::move(stored).value() : workdb::Value(value);
+  auto changed = std::make_shared<std::vector<workdb::Value>>(*cells_[row]);
+  (*changed)[col] = stored.ok() ? std::move(stored).value() : workdb::Value(value);
+  cells_[row] = std::move(changed);
   return core::Status::Ok();
 }
 

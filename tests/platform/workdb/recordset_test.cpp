@@ -347,6 +347,19 @@ TEST_F(RecordsetTest, ValuesReadAreCurrentAfterEveryKindOfWrite) {
   // A row deleted behind the set's back, and a table dropped behind a known query.
   ASSERT_OK(db_.Execute("DELETE FROM WBXMR01 WHERE CID = 1"));
   EXPECT_EQ(rs->Fields("PARTSNO").status().code(), kErrRecordDeleted);
+  // A table emptied at once (the engine does not visit its rows): a row read before reads as
+  // deleted, and the first row of the table filled anew, which takes the first row id again,
+  // does not read as the row that had it.
+  ASSERT_OK(db_.Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (5, 'BEFORE')"));
+  auto before = Open("SELECT * FROM WBXMR01 ORDER BY CID");
+  ASSERT_OK(before->Text("PARTSNO"));
+  ASSERT_OK(db_.Execute("DELETE FROM WBXMR01"));
+  EXPECT_EQ(before->Text("PARTSNO").status().code(), kErrRecordDeleted);
+  for (const char* partsno : {"FIRST", "AFRESH"}) {
+    ASSERT_OK(db_.Execute("DELETE FROM WBXMR01"));
+    ASSERT_OK(db_.Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (1, ?)", {partsno}));
+    EXPECT_EQ(Open("SELECT * FROM WBXMR01 ORDER BY CID")->Text("PARTSNO").value(), partsno);
+  }
   ASSERT_OK(db_.Execute("DROP TABLE WBXMR40"));
   EXPECT_EQ(db_.OpenRecordset("WBXMR40").status().code(), kErrSql);
 }
