@@ -161,6 +161,10 @@ TEST_F(WorkDb, TemplateThatGivesNoWorkDatabaseSaysSoAndEnds) {
       {"no database at all",
        [](const std::string& path) { std::ofstream(path) << "not a database at all"; }},
       {"an empty file", [](const std::string& path) { std::ofstream{path}; }},
+      {"the first half of the template (a copy a full disk cut short)",
+       [](const std::string& path) {
+         std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+       }},
       {"a table missing", altered("DROP TABLE TOKKI_TBL")},
       {"a column missing", altered("ALTER TABLE WBXMR01 DROP COLUMN HONFLG")},
       {"a FIFO (the copy does not wait for it)",
