@@ -7,10 +7,16 @@ namespace bench {
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
-    if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-      // In seconds, whatever unit the benchmark reports in.
-      times_[run.benchmark_name()] =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    if (run.error_occurred) continue;
+    // In seconds, whatever unit the benchmark reports in.
+    const double seconds =
+        run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    if (run.run_type == Run::RT_Iteration) {
+      times_[run.benchmark_name()] = seconds;
+    } else if (run.aggregate_name == "median") {
+      // With --benchmark_repetitions the median of the repetitions stands for the benchmark
+      // (it comes after them): one slow repetition on a busy machine moves no ratio.
+      times_[run.run_name.str()] = seconds;
     }
   }
   ConsoleReporter::ReportRuns(runs);

@@ -1,5 +1,6 @@
 // The benchmarks' report: the runs as usual, then each chosen time as a ratio to another time of
-// the same run (an anchor). Times are real times; runs that failed are left out.
+// the same run (an anchor). Times are real times; runs that failed are left out. Run with
+// --benchmark_repetitions=N, a ratio is taken between the medians of the repetitions.
 #ifndef BENCH_SUPPORT_RATIO_REPORTER_H_
 #define BENCH_SUPPORT_RATIO_REPORTER_H_
 
