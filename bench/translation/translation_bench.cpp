@@ -27,6 +27,7 @@
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/mainscreen/translation_run.h"
 #include "main/startup/real_host.h"
+#include "main/startup/work_db.h"
 #include "platform/forms/driver.h"
 #include "platform/workdb/database.h"
 #include "tools/democat/synthetic.h"
@@ -95,6 +96,7 @@ struct Program {
     g.gstrWorkDbName = "\\BEX_1.MDB";
     g.gstrDataDir = bench::kCatalogueWinDir;
     g.gdbWork = workdb::Database::Open(vorn + "/BEX_1.MDB", mode).value();
+    startup::IndexEstimateLines(g.gdbWork);
     g.btr = std::make_unique<recmgr::RecordManager>(
         [this](std::string_view p) { return root.Map(p).value_or(std::string()); });
     app.SetRowSourceProvider(&rows);

@@ -127,6 +127,7 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
   for (const char* table : {"WBXMR01", "HED_TBL", "SELSHO_TBL", "ENTSHO_TBL", "TOKKI_TBL"}) {
     db.value().Execute(std::string("DELETE FROM ") + table).IgnoreError();
   }
+  IndexEstimateLines(db.value());
   db.value().Close();
 
   // Compaction through bextbl2.mdb, a name all copies share: its lock keeps two programs that
@@ -154,6 +155,10 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
   }
   g.gdbWork = std::move(db.value());
   return true;
+}
+
+void IndexEstimateLines(workdb::Database& db) {
+  db.Execute("CREATE INDEX IF NOT EXISTS BXMR_WBXMR01_CID ON WBXMR01 (CID)").IgnoreError();
 }
 
 void CloseWorkDB(common::Bxmr& b) {

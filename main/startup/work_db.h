@@ -11,6 +11,7 @@
 #include <string>
 
 #include "main/common/bxmr.h"
+#include "platform/workdb/database.h"
 
 namespace startup {
 
@@ -27,6 +28,12 @@ std::optional<std::string> PrepareWorkDB(common::Bxmr& b);
 // are removed first; a compaction that fails all the same keeps the uncompacted copy. False when
 // the program ended because the copy cannot be opened (a box says so first).
 bool PrepareWorkDbForRun(common::Bxmr& b);
+
+// Indexes the estimate lines of a copy by CID (PrepareWorkDbForRun does it on the run's copy):
+// the lines are read by their CID one at a time and in CID order for the list, and without it
+// each such read walks every line. Lines of equal CID keep the order they were written in. A
+// copy that cannot take the index (a full disk) gives the same lines, slower: not a failure.
+void IndexEstimateLines(workdb::Database& db);
 
 // Closes gdbWork, deletes the copy (and any journal beside it) and lets go of the slot.
 // Failures are passed over.

@@ -274,10 +274,47 @@ TEST_F(WorkDb, StartUpEmptiesFiveTablesAndCompacts) {
   EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(WorkDb, TheRunsCopyGivesLinesByCidAndEqualCidsAsWritten) {
+  // The run's copy reads its lines through an index on CID; a line's candidate rows share its
+  // CID and must still come in the order they were written, in the list and by their CID.
+  ASSERT_TRUE(PrepareWorkDB(*b_).has_value());
+  b_->g.gstrWorkDbName = "\\BEX_1.MDB";
+  ASSERT_TRUE(PrepareWorkDbForRun(*b_));
+  workdb::Database& db = b_->g.gdbWork;
+  const std::pair<int, const char*> written[] = {{2, "b1"}, {1, "a"}, {2, "b2"}, {3, "c"},
+                                                 {2, "b3"}};
+  for (const auto& [cid, name] : written) {
+    ASSERT_TRUE(db.Execute("INSERT INTO WBXMR01 (CID, PTSNAME) VALUES (?, ?)", {cid, name}).ok());
+  }
+  auto names = [&](const std::string& sql, const std::vector<workdb::Value>& params) {
+    std::string out;
+    auto rs = db.OpenRecordset(sql, workdb::RecordsetType::kDynaset, params);
+    EXPECT_TRUE(rs.ok());
+    for (; rs.ok() && !rs.value()->Eof(); rs.value()->MoveNext().IgnoreError()) {
+      out += rs.value()->Fields("PTSNAME").value().ToDisplay() + " ";
+    }
+    return out;
+  };
+  EXPECT_EQ(names("SELECT * FROM WBXMR01 ORDER BY CID", {}), "a b1 b2 b3 c ");
+  EXPECT_EQ(names("SELECT * FROM WBXMR01  WHERE CID = ?;", {2}), "b1 b2 b3 ");
+  EXPECT_EQ(names("SELECT * FROM WBXMR01  WHERE HONFLG IS NULL ORDER BY CID;", {}),
+            "a b1 b2 b3 c ");
+  db.Close();
+}
+
 TEST_F(WorkDb, LeftOversOfAnEndedCompactionGoSoThatTheCopyIsCompacted) {
   // A start that ended half way left the compaction's target and temporary file; while their
   // lock is free nobody is compacting, and they would keep every later compaction off.
   FillTemplate(tmp_.At("C/VORN/BEX1.MDB"));
+  {
+    // A line of 200 KB, whose pages only a compaction gives back once the line is emptied.
+    auto db = workdb::Database::Open(tmp_.At("C/VORN/BEX1.MDB"));
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(db.value()
+                    .Execute("INSERT INTO WBXMR01 (CID, PTSNAME) VALUES (2, ?)",
+                             {std::string(200'000, 'x')})
+                    .ok());
+  }
   tmp_.Write("C/VORN/bextbl2.mdb", "left over from an interrupted start");
   tmp_.Write("C/VORN/bextbl2.mdb.tmp4242-1", "half a compaction");
   ASSERT_TRUE(PrepareWorkDB(*b_).has_value());
@@ -288,7 +325,7 @@ TEST_F(WorkDb, LeftOversOfAnEndedCompactionGoSoThatTheCopyIsCompacted) {
   EXPECT_EQ(Count(b_->g.gdbWork, "WBXMR40"), 1);
   EXPECT_FALSE(tmp_.Exists("C/VORN/bextbl2.mdb"));
   EXPECT_FALSE(tmp_.Exists("C/VORN/bextbl2.mdb.tmp4242-1"));
-  EXPECT_LE(std::filesystem::file_size(Slot(1, ".MDB")), before);
+  EXPECT_LT(std::filesystem::file_size(Slot(1, ".MDB")), before - 150'000);
   EXPECT_TRUE(boxes().empty());
 }
 
