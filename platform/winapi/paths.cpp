@@ -157,6 +157,11 @@ const Root& Root::Default() {
 std::string Root::CurDir() const { return std::string(1, current_drive_) + ":\\"; }
 
 core::Result<std::string> Root::Map(std::string_view win_path) const {
+  // The file system ends a name at a NUL byte: a path holding one would open another file than
+  // the one it names, so it names none.
+  if (win_path.find('\0') != std::string_view::npos) {
+    return core::Status(kErrPathNotFound, "a NUL byte in the path");
+  }
   std::string_view rest = win_path;
   std::string host;
   std::vector<std::string> parts;
@@ -177,6 +182,10 @@ core::Result<std::string> Root::Map(std::string_view win_path) const {
     rest.remove_prefix(2);
   }
   std::string letter(1, drive);
+  // Only a letter names a drive; anything else (".:") would name the root folder itself.
+  if (drive < 'A' || drive > 'Z') {
+    return core::Status(kErrPathNotFound, "no drive " + letter + ":");
+  }
   std::string drive_dir = ResolveComponent(dir_, letter);
   if (!EqualsNoCase(drive_dir, letter) || !Exists(dir_ + "/" + drive_dir)) {
     return core::Status(kErrPathNotFound, "no drive " + letter + ": in " + dir_);

@@ -60,8 +60,8 @@ class Root {
   void set_runtime_dir(std::string dir) { runtime_dir_ = std::move(dir); }
 
   // The host path of a Windows path. Fails with 76 (path not found) when the drive letter has
-  // no folder in the root, or the path has no drive letter to stand on ("C:" alone maps to the
-  // drive folder). The result need not exist.
+  // no folder in the root, the drive is not a letter A to Z, or the path holds a NUL byte ("C:"
+  // alone maps to the drive folder). The result need not exist.
   core::Result<std::string> Map(std::string_view win_path) const;
 
  private:
