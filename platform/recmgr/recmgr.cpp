@@ -173,6 +173,19 @@ std::unique_ptr<Connection> Connect(const std::string& host_path, const FileIden
   return conn;
 }
 
+// True when `found`, a key value as the file's index holds it, is the value of `key` in `record`;
+// a file where the two disagree is damaged.
+bool IsKeyOf(const KeyDef& key, std::string_view record, std::string_view found) {
+  if (found.size() != key.Width()) return false;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < key.segment_count; ++i) {
+    const KeySegment& s = key.segments[i];
+    if (record.substr(s.offset, s.length) != found.substr(at, s.length)) return false;
+    at += s.length;
+  }
+  return true;
+}
+
 // The key value a caller gave, at the key's width: padded with blanks or cut.
 std::string FitKey(const std::string& key, std::size_t width) {
   std::string value = key.substr(0, std::min(key.size(), width));
@@ -264,7 +277,8 @@ int16_t RecordManager::Impl::Read(int16_t op, OpenFile& file, std::span<char> da
   auto rec_size = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
   std::string_view found(static_cast<const char*>(sqlite3_column_blob(s, 1)),
                          static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
-  if (rec == nullptr || rec_size != conn.spec.record_size) {
+  if (rec == nullptr || rec_size != conn.spec.record_size ||
+      !IsKeyOf(*cursor->def, std::string_view(static_cast<const char*>(rec), rec_size), found)) {
     sqlite3_reset(s);
     file.cursor = nullptr;
     return kStatusIoError;

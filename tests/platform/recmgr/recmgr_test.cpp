@@ -272,19 +272,35 @@ TEST_F(RecordManagerTest, EveryCallAfterStopIsInactive) {
 }
 
 TEST_F(RecordManagerTest, DamagedRecordsGiveAStatus) {
-  // A record of the wrong size inside an otherwise sound file.
-  std::string bad = dir_.File("BAD.BTR");
-  WriteRecordFile(bad, TestSpec(), {Rec("AA", "CARX", "1", "1"), Rec("BB", "CARX", "2", "2")});
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(bad.c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "UPDATE records SET rec = x'00' WHERE k11 = CAST('2    ' AS BLOB)", nullptr,
-               nullptr, nullptr);
-  ASSERT_EQ(sqlite3_changes(db), 1);
-  sqlite3_close(db);
-  ASSERT_EQ(Open(block_, bad), kStatusOk);
-  ASSERT_EQ(Op(kOpGetFirst, block_, "", 0), kStatusOk);
-  EXPECT_EQ(Op(kOpGetNext, block_), kStatusIoError);
-  EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+  // The second record along the key is damaged inside an otherwise sound file.
+  struct Damage {
+    const char* what;
+    const char* sql;
+    int16_t key_number;
+  };
+  const Damage damages[] = {
+      {"record of the wrong size",
+       "UPDATE records SET rec = x'00' WHERE k11 = CAST('2    ' AS BLOB)", 0},
+      {"key value cut short",  // a caller's key buffer would not have the key's width
+       "UPDATE records SET k0 = CAST('BB' AS BLOB) WHERE k11 = CAST('2    ' AS BLOB)", 0},
+      {"key value not the record's",
+       "UPDATE records SET k11 = CAST('3    ' AS BLOB) WHERE k11 = CAST('2    ' AS BLOB)", 11},
+  };
+  int n = 0;
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::string bad = dir_.File("BAD" + std::to_string(++n) + ".BTR");
+    WriteRecordFile(bad, TestSpec(), {Rec("AA", "CARX", "1", "1"), Rec("BB", "CARX", "2", "2")});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(bad.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, d.sql, nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+    ASSERT_EQ(Open(block_, bad), kStatusOk);
+    ASSERT_EQ(Op(kOpGetFirst, block_, "", d.key_number), kStatusOk);
+    EXPECT_EQ(Op(kOpGetNext, block_), kStatusIoError);
+    EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+  }
 
   // A file cut short: whatever the call meets, it is a status.
   std::string cut = dir_.File("CUT.BTR");
