@@ -27,21 +27,6 @@ bool IsOneOfOrNotNumber(std::string_view value, double a, double c) {
   return !v || *v == a || *v == c;
 }
 
-void ReadHandOverInput(Bxmr& b, StartupScreens& screens) {
-  // The file name is appended directly to the setting, with a separator only when the setting
-  // lacks one, so that "C:\SEND" and "C:\SEND\" name the same file.
-  std::string path = b.g.gstrSendDir;
-  if (path.empty() || path.back() != '\\') path += "\\";
-  path += "BEX_IN.DAT";
-  if (b.host.Dir(path).empty()) return;
-  core::Result<std::string> line = b.host.ReadFirstLine(path);
-  if (!line.ok()) return;
-  const HandOverFields fields = ParseHandOverLine(line.value());
-  if (fields.ruibetu1) screens.SetVehicleBox("txtRuibetu1", *fields.ruibetu1);
-  if (fields.ruibetu2) screens.SetVehicleBox("txtRuibetu2", *fields.ruibetu2);
-  if (fields.car_type_code) screens.SetVehicleBox("txtCarTypeCode", *fields.car_type_code);
-}
-
 bool AllBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // Bytes from..from+n-1 of the Shift-JIS line, as text.
@@ -198,6 +183,21 @@ HandOverFields ParseHandOverLine(std::string_view sjis_line) {
     }
   }
   return out;
+}
+
+void ReadHandOverInput(Bxmr& b, StartupScreens& screens) {
+  // The file name is appended directly to the setting, with a separator only when the setting
+  // lacks one, so that "C:\SEND" and "C:\SEND\" name the same file.
+  std::string path = b.g.gstrSendDir;
+  if (path.empty() || path.back() != '\\') path += "\\";
+  path += "BEX_IN.DAT";
+  if (b.host.Dir(path).empty()) return;
+  core::Result<std::string> line = b.host.ReadFirstLine(path);
+  if (!line.ok()) return;
+  const HandOverFields fields = ParseHandOverLine(line.value());
+  if (fields.ruibetu1) screens.SetVehicleBox("txtRuibetu1", *fields.ruibetu1);
+  if (fields.ruibetu2) screens.SetVehicleBox("txtRuibetu2", *fields.ruibetu2);
+  if (fields.car_type_code) screens.SetVehicleBox("txtCarTypeCode", *fields.car_type_code);
 }
 
 StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_line) {

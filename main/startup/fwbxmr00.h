@@ -56,6 +56,10 @@ struct HandOverFields {
 };
 HandOverFields ParseHandOverLine(std::string_view sjis_line);
 
+// Hand-over mode: fills the main window's vehicle boxes from the first line of BEX_IN.DAT in the
+// send directory; a missing or empty file fills nothing.
+void ReadHandOverInput(Bxmr& b, StartupScreens& screens);
+
 }  // namespace startup
 
 #endif  // MAIN_STARTUP_FWBXMR00_H_
