@@ -1,10 +1,8 @@
 // What the fuzz targets share: a check that names the broken condition before it aborts, and a
-// folder of its own for a target whose input has to be a file (made on first use, removed when
-// the process ends).
+// scratch folder for a target whose input has to be a file (the tests' one helper, made on first
+// use and removed when the process ends).
 #ifndef TESTS_SUPPORT_FUZZ_SUPPORT_H_
 #define TESTS_SUPPORT_FUZZ_SUPPORT_H_
-
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+
+#include "tests/support/scratch_dir.h"
 
 // Aborts, which the fuzzer reports with the input, when `condition` does not hold.
 #define FUZZ_CHECK(condition)                                                            \
@@ -25,18 +25,9 @@
 namespace testsupport {
 
 inline const std::string& FuzzScratchDir() {
-  static const struct Dir {
-    Dir() {
-      path = (std::filesystem::temp_directory_path() / "bxmr_fuzz_XXXXXX").string();
-      if (::mkdtemp(path.data()) == nullptr) std::abort();
-    }
-    ~Dir() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-  } dir;
-  return dir.path;
+  static const ScratchDir dir;
+  static const std::string path = dir.path().string();
+  return path;
 }
 
 // Writes `bytes` as the file `path` (folders made as needed), replacing what it held.

@@ -9,21 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "main/startup/form_layout.h"
+#include "main/common/form_layout.h"
 #include "platform/forms/application.h"
 #include "platform/forms/grid.h"
-#include "tests/main/layout_window.h"
+#include "tests/main/common/layout_window.h"
 #include "tests/main/test_host.h"
 #include "tests/support/fuzz_support.h"
 
 namespace {
-
-struct Installation {
-  Installation() : root(tmp.dir()), host(root) {}
-  startup::TempRoot tmp;
-  winapi::Root root;
-  startup::TestHost host;
-};
 
 struct Geometry {
   double left, top, width, height;
@@ -41,18 +34,19 @@ bool Near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fmax(1, s
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Installation* in = new Installation;
-  in->tmp.Write("C/VORN/qrvornky.ini", std::string(reinterpret_cast<const char*>(data), size));
-  startup::Bxmr b(in->host);
+  static common::RootWithHost installation;
+  installation.tmp.Write("C/VORN/qrvornky.ini",
+                         std::string(reinterpret_cast<const char*>(data), size));
+  common::Bxmr b(installation.host);
   b.g.gstrVornDir = "C:\\VORN";
   b.g.gstrKeyIni = "qrvornky.ini";
   forms::Application app;
   b.app = &app;
-  startup::LayoutWindow* window = app.Load<startup::LayoutWindow>("fWBxmr02").value();
+  common::LayoutWindow* window = app.Load<common::LayoutWindow>("fWBxmr02").value();
 
-  startup::RestoreFormPos(b, "fWBxmr02");
-  startup::RestoreGridCols(b, "fWBxmr02", *window->grid, "");
-  startup::RestoreGridCols(b, "fWBxmr02", *window->grid, "1");
+  common::RestoreFormPos(b, "fWBxmr02");
+  common::RestoreGridCols(b, "fWBxmr02", *window->grid, "");
+  common::RestoreGridCols(b, "fWBxmr02", *window->grid, "1");
   const Geometry restored(*window);
   FUZZ_CHECK(restored.Finite() && restored.width >= 0 && restored.height >= 0);
   std::vector<double> widths;
@@ -67,14 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Saved and restored again, the window keeps its size and its place; only a window centred
   // beyond the screen's near edge (one larger than the screen) comes back at that edge.
-  startup::SaveFormPos(b, "fWBxmr02");
-  startup::SaveGridCols(b, "fWBxmr02", *window->grid, "");
-  startup::RestoreFormPos(b, "fWBxmr02");
+  common::SaveFormPos(b, "fWBxmr02");
+  common::SaveGridCols(b, "fWBxmr02", *window->grid, "");
+  common::RestoreFormPos(b, "fWBxmr02");
   const Geometry again(*window);
   FUZZ_CHECK(Near(again.width, restored.width) && Near(again.height, restored.height));
   FUZZ_CHECK(Near(again.left, std::fmax(0, restored.left)) &&
              Near(again.top, std::fmax(0, restored.top)));
-  startup::RestoreGridCols(b, "fWBxmr02", *window->grid, "");
+  common::RestoreGridCols(b, "fWBxmr02", *window->grid, "");
   for (int i = 0; i < window->grid->ColumnCount(); ++i) {
     FUZZ_CHECK(Near(window->grid->Column(i).Width(), widths[static_cast<std::size_t>(i)]));
   }

@@ -1,7 +1,7 @@
 // The window whose layout the layout tests save and restore: fWBxmr02 at 100, 100, 6000 twips
 // wide and 4000 high, with a grid of three columns 1000 twips wide.
-#ifndef TESTS_MAIN_LAYOUT_WINDOW_H_
-#define TESTS_MAIN_LAYOUT_WINDOW_H_
+#ifndef TESTS_MAIN_COMMON_LAYOUT_WINDOW_H_
+#define TESTS_MAIN_COMMON_LAYOUT_WINDOW_H_
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/grid.h"
 
-namespace startup {
+namespace common {
 
 class LayoutWindow : public forms::Form {
  public:
@@ -21,6 +21,6 @@ class LayoutWindow : public forms::Form {
   forms::Grid* grid;
 };
 
-}  // namespace startup
+}  // namespace common
 
-#endif  // TESTS_MAIN_LAYOUT_WINDOW_H_
+#endif  // TESTS_MAIN_COMMON_LAYOUT_WINDOW_H_
