@@ -31,18 +31,6 @@ bool IsOneOfOrNotNumber(std::string_view value, double a, double c) {
   return !v || *v == a || *v == c;
 }
 
-void ReadHandOverInput(common::Bxmr& b, StartupScreens& screens) {
-  // The file name is appended directly to the setting, with a separator only when the setting
-  // lacks one, so that "C:\SEND" and "C:\SEND\" name the same file.
-  std::string path = b.g.gstrSendDir;
-  if (path.empty() || path.back() != '\\') path += "\\";
-  path += "BEX_IN.DAT";
-  if (b.host.Dir(path).empty()) return;
-  core::Result<std::string> line = b.host.ReadFirstLine(path);
-  if (!line.ok()) return;
-  screens.FillVehicleBoxes(ParseHandOverLine(line.value()));
-}
-
 bool AllBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // Bytes from..from+n-1 of the Shift-JIS line, as text.
@@ -202,6 +190,18 @@ HandOverFields ParseHandOverLine(std::string_view sjis_line) {
     }
   }
   return out;
+}
+
+void ReadHandOverInput(common::Bxmr& b, StartupScreens& screens) {
+  // The file name is appended directly to the setting, with a separator only when the setting
+  // lacks one, so that "C:\SEND" and "C:\SEND\" name the same file.
+  std::string path = b.g.gstrSendDir;
+  if (path.empty() || path.back() != '\\') path += "\\";
+  path += "BEX_IN.DAT";
+  if (b.host.Dir(path).empty()) return;
+  core::Result<std::string> line = b.host.ReadFirstLine(path);
+  if (!line.ok()) return;
+  screens.FillVehicleBoxes(ParseHandOverLine(line.value()));
 }
 
 StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view command_line) {

@@ -108,6 +108,19 @@ std::string_view NameOf(std::string_view path) {
   return sep == std::string_view::npos ? path : path.substr(sep + 1);
 }
 
+// True when `found`, a key value as the file's index holds it, is the value of `key` in `record`;
+// a file where the two disagree is damaged.
+bool IsKeyOf(const KeyDef& key, std::string_view record, std::string_view found) {
+  if (found.size() != key.Width()) return false;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < key.segment_count; ++i) {
+    const KeySegment& s = key.segments[i];
+    if (record.substr(s.offset, s.length) != found.substr(at, s.length)) return false;
+    at += s.length;
+  }
+  return true;
+}
+
 // The key value a caller gave, at the key's width: padded with blanks or cut.
 std::string FitKey(const std::string& key, std::size_t width) {
   std::string value = key.substr(0, std::min(key.size(), width));
@@ -237,7 +250,8 @@ int16_t RecordManager::Impl::Read(int16_t op, OpenFile& of, std::span<char> data
       if (value != wanted) return kStatusKeyNotFound;
     }
   }
-  if (!file.Entry(slot, at, &value, &record) || record.size() != file.spec().record_size) {
+  if (!file.Entry(slot, at, &value, &record) || record.size() != file.spec().record_size ||
+      !IsKeyOf(file.spec().keys[static_cast<std::size_t>(slot)], record, value)) {
     of.slot = -1;
     return kStatusIoError;
   }

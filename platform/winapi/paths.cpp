@@ -183,6 +183,11 @@ struct Root::MapCache {
 };
 
 core::Result<std::string> Root::Map(std::string_view win_path) const {
+  // The file system ends a name at a NUL byte: a path holding one would open another file than
+  // the one it names, so it names none.
+  if (win_path.find('\0') != std::string_view::npos) {
+    return core::Status(kErrPathNotFound, "a NUL byte in the path");
+  }
   const std::string key(win_path);
   {
     std::lock_guard<std::mutex> guard(cache_->mutex);
@@ -234,6 +239,10 @@ core::Result<std::string> Root::MapAfresh(
     rest.remove_prefix(2);
   }
   std::string letter(1, drive);
+  // Only a letter names a drive; anything else (".:") would name the root folder itself.
+  if (drive < 'A' || drive > 'Z') {
+    return core::Status(kErrPathNotFound, "no drive " + letter + ":");
+  }
   bool exists = false;
   bool scanned = false;
   bool all_exist = true;

@@ -65,8 +65,9 @@ class Root {
   void set_runtime_dir(std::string dir) { runtime_dir_ = std::move(dir); }
 
   // The host path of a Windows path. Fails with 76 (path not found) when the drive letter has
-  // no folder in the root, or the path has no drive letter to stand on ("C:" alone maps to the
-  // drive folder). The result need not exist.
+  // no folder in the root, the drive is not a letter A to Z, the path holds a NUL byte, or the
+  // path has no drive letter to stand on ("C:" alone maps to the drive folder). The result need
+  // not exist.
   //
   // Paths that name something existing are remembered with what decided them, so that mapping
   // the same path again costs one look at the result: it is used again while the result still

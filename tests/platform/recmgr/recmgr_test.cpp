@@ -320,6 +320,19 @@ TEST_F(RecordManagerTest, DamagedFilesGiveAStatus) {
   EXPECT_EQ(Op(kOpGetNext, block_), kStatusInvalidPosition);
   EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
 
+  // A record that disagrees with the value its key's index holds for it: the read meets it and
+  // says so instead of handing over a record the key did not find.
+  std::string mismatch = dir_.File("MISMATCH.BTR");
+  const std::string second = Rec("BB", "CARX", "2", "2");
+  WriteRecordFile(mismatch, TestSpec(), {Rec("AA", "CARX", "1", "1"), second});
+  const std::size_t at = ReadBytes(mismatch).find(second);
+  ASSERT_NE(at, std::string::npos);
+  Patch(mismatch, at + 6, "3");  // its value of key 2 (the index still says "2")
+  ASSERT_EQ(Open(block_, mismatch), kStatusOk);
+  ASSERT_EQ(Op(kOpGetFirst, block_, "", 2), kStatusOk);
+  EXPECT_EQ(Op(kOpGetNext, block_), kStatusIoError);
+  EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+
   // A file cut short is refused at the open.
   std::string cut = dir_.File("CUT.BTR");
   std::filesystem::copy_file(path_, cut);

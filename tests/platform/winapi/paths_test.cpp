@@ -105,11 +105,23 @@ TEST_F(PathsTest, RememberedMappingsFollowChangesOnDisk) {
   }
 }
 
-TEST_F(PathsTest, DriveWithoutFolderIsPathNotFound) {
+TEST_F(PathsTest, PathsThatNameNoDriveFolderAreNotFound) {
+  // The root folder itself holds a file that no Windows path may reach.
+  tmp_.WriteFile("bexmora.ini", "[Windows]\r\n");
+  tmp_.WriteFile("C/VORN/qrvornky.ini", "");
   winapi::Root root = tmp_.MakeRoot();
-  auto host = root.Map("R:\\BXMR");
-  ASSERT_FALSE(host.ok());
-  EXPECT_EQ(host.status().code(), winapi::kErrPathNotFound);
+  using namespace std::string_literals;
+  for (const std::string& win : {
+           "R:\\BXMR"s,                      // a drive without a folder
+           ".:\\bexmora.ini"s,               // not a letter: would be the root folder
+           "1:\\x"s,                         // not a letter
+           "C:\\VORN\\qrvornky.ini\0.txt"s,  // a NUL would cut the name short
+           "/tmp/a\0b"s,                     // in a host path too
+       }) {
+    auto host = root.Map(win);
+    ASSERT_FALSE(host.ok()) << win << " maps to " << host.value();
+    EXPECT_EQ(host.status().code(), winapi::kErrPathNotFound) << win;
+  }
 }
 
 TEST_F(PathsTest, DriveFolderMayBeASymlink) {
