@@ -73,6 +73,9 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void SetLineCount(std::string_view count) override;
   void RefreshLines() override;
   void mnuT_Honyaku_Click() override;
+  int CurrentLineCid() const override;
+  void ShowLine(int cid) override;
+  void ClearPartCodeEntry() override;
 
   // --- the window's controls and menus, made by the constructor
   forms::Toolbar* Toolbar1 = nullptr;
