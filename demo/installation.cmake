@@ -4,6 +4,7 @@
 #   root/C/WINDOWS/QVINST.INI            names the install directory C:\VORN
 #   root/C/VORN/qrvornky.ini             every setting Bxmrwin reads; also the layout file
 #   root/C/VORN/BEX1.MDB and the other files of the VORNDir sources (report templates …)
+#   root/C/VORN/UOE/UOE, UOE.INI         the order-entry program (the exchange's server tool)
 #   root/C/VORN/SEND, root/C/VORN/TEMP   the exchange and temporary folders
 #   root/Q/BXMR/*.BTR                    the catalogue disc
 #   root/Q/VORNPPPD, root/Q/VORNSSSD     the successions and sets in the disc's root
@@ -23,7 +24,8 @@ add_dependencies(demo_installation demo_root)
 
 # The parts that fill vorndir and disc may be declared after this file.
 function(_bxmr_demo_root_deps)
-  foreach(part demo_catalogue demo_disc_chains demo_workdb_template demo_reports)
+  foreach(part demo_catalogue demo_disc_chains demo_workdb_template demo_report_templates
+               demo_order_entry)
     if(TARGET ${part})
       add_dependencies(demo_root ${part})
     endif()

@@ -8,6 +8,7 @@
 #include "main/common/row_sources.h"
 #include "main/goods/fwbxmr07.h"
 #include "main/mainscreen/fwbxmr01.h"
+#include "main/ordering/vorn2uoe.h"
 #include "main/replacement/screens.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/fwbxmr00.h"
@@ -35,6 +36,7 @@ class FormsHost : public startup::WinapiHost {
 void RegisterScreens(common::ScreenRegistry& screens) {
   startup::RegisterScreens(screens);
   goods::RegisterScreens(screens);
+  ordering::RegisterScreens(screens);
   mainscreen::RegisterScreens(screens);
   replacement::RegisterScreens(screens);
 }
