@@ -190,5 +190,18 @@ TEST_F(ReplacementDialog, NothingAppliedStaysOpen) {
   }
 }
 
+// An amount beyond 32 bits is kept whole, and the total still says it is too large.
+TEST_F(ReplacementDialog, LargeAmountsAreKeptAndTheTotalReports) {
+  WriteReplacements({{"A01", {"1111122222", "", "A", "5000000"}, {"", "", "", ""}}});
+  FiveLines();
+  Exec("UPDATE WBXMR01 SET SURYO = 3000 WHERE CID = 3");
+  Reload();
+  OpenOnLine3([&](fWBxmr12& d) { EXPECT_TRUE(TickAndConfirm(d, true, false)); });
+  EXPECT_EQ(Rows("SELECT TEKIYOU, SUBCALC FROM WBXMR01 WHERE CID = 3"),
+            std::vector<std::string>{"5,000,000|15000000000"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"摘要合計が10,000,000円を超えています。"});
+  EXPECT_EQ(Caption("lblTekiTotal"), "9,999,999");
+}
+
 }  // namespace
 }  // namespace replacement
