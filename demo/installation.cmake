@@ -8,12 +8,16 @@
 #   root/C/VORN/SEND, root/C/VORN/TEMP   the exchange and temporary folders
 #   root/Q/BXMR/*.BTR                    the catalogue disc
 #   root/Q/VORNPPPD, root/Q/VORNSSSD     the successions and sets in the disc's root
+#   root/C/VORN/UNINST.EXE, KW32INST.LOG the catalogue's uninstaller and installation log
+#   root/Q/Destcnt.DAT, root/Q/VornPrg/Win2000/Setup
+#                                        the disc's marker file and setup program (ReplaceVorn)
 set(BXMR_DEMO_ROOT ${BXMR_DEMO_OUT}/root)
 add_custom_target(demo_root
   COMMAND ${CMAKE_COMMAND}
     -DSETTINGS=${CMAKE_CURRENT_LIST_DIR}/settings
     -DVORNDIR=${BXMR_DEMO_OUT}/vorndir
     -DDISC=${BXMR_DEMO_OUT}/disc/BXMR
+    -DREINSTALL=${CMAKE_CURRENT_LIST_DIR}/reinstall
     -DROOT=${BXMR_DEMO_ROOT}
     -P ${CMAKE_CURRENT_LIST_DIR}/settings/assemble_root.cmake
   COMMAND ${CMAKE_COMMAND} -E copy ${BXMR_DEMO_OUT}/disc/VORNPPPD ${BXMR_DEMO_OUT}/disc/VORNSSSD
