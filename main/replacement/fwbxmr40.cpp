@@ -280,7 +280,7 @@ bool fWBxmr40::Confirm() {
     show_count();
     return false;
   }
-  if (!LookUpGoodsCodes(b_, chosen.value())) {
+  if (!chosen.value().empty() && !LookUpGoodsCodes(b_, chosen.value())) {
     show_count();
     return false;
   }

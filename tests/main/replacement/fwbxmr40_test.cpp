@@ -249,5 +249,22 @@ TEST_F(PartCodeDialog, PrintsEveryOfferedRow) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
+// Nothing chosen: the confirm closes the dialog without a line (and without asking the
+// catalogue); a list that cannot be printed is told, not passed over.
+TEST_F(PartCodeDialog, NothingChosenAndNoPrinter) {
+  auto& headless = dynamic_cast<forms::HeadlessBackend&>(app_->GetBackend());
+  headless.SetPrinter(std::nullopt);
+  ASSERT_TRUE(Offer("AB123", "", [&](fWBxmr40& d) {
+    std::filesystem::remove(tmp_.At("Q/BXMR/PCDNM.BTR"));
+    ASSERT_TRUE(driver_->ClickToolbar(*d.Toolbar1, 3).ok());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"一覧を印刷できませんでした。"});
+    ASSERT_TRUE(driver_->Click(*d.Command1).ok());
+  }));
+  EXPECT_EQ(app_->Forms().Find("fWBxmr40"), nullptr);
+  EXPECT_TRUE(Rows(kLines).empty());
+  EXPECT_EQ(headless.PrintJobs().size(), 0u);
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
 }  // namespace
 }  // namespace replacement
