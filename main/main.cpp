@@ -10,6 +10,7 @@
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/ordering/vorn2uoe.h"
 #include "main/replacement/screens.h"
+#include "main/selection/fwbxmr03.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
@@ -38,6 +39,7 @@ void RegisterScreens(common::ScreenRegistry& screens) {
   goods::RegisterScreens(screens);
   ordering::RegisterScreens(screens);
   mainscreen::RegisterScreens(screens);
+  selection::RegisterScreens(screens);
   replacement::RegisterScreens(screens);
 }
 
