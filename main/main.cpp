@@ -9,6 +9,7 @@
 #include "main/goods/fwbxmr07.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/ordering/vorn2uoe.h"
+#include "main/replacement/screens.h"
 #include "main/selection/fwbxmr03.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/fwbxmr00.h"
@@ -39,6 +40,7 @@ void RegisterScreens(common::ScreenRegistry& screens) {
   ordering::RegisterScreens(screens);
   mainscreen::RegisterScreens(screens);
   selection::RegisterScreens(screens);
+  replacement::RegisterScreens(screens);
 }
 
 class ProgramScreens : public startup::StartupScreens {

@@ -45,6 +45,12 @@ class MainWindow {
   // The translation command of the menu: the vehicle header saved, the lines in state '0'
   // translated, then the selection, message 28 or the refreshed list.
   virtual void mnuT_Honyaku_Click() = 0;
+  // The CID of the grid's current line (column 0 of its current row); 0 when no line is current.
+  virtual int CurrentLineCid() const { return 0; }
+  // Makes line `cid` the current line of the grid (after a screen has added lines).
+  virtual void ShowLine(int cid) { (void)cid; }
+  // Empties the part-code and quantity boxes and puts the focus into the part-code box.
+  virtual void ClearPartCodeEntry() {}
 
   // --- the vehicle as the window shows it, for the screens that show it again and hand back
   // what the clerk changed there (the part-number selection)

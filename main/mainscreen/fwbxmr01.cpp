@@ -198,6 +198,24 @@ void fWBxmr01::SetLineCount(std::string_view count) { lblColCount->SetCaption(co
 
 void fWBxmr01::RefreshLines() { Data1->Refresh().IgnoreError(); }
 
+int fWBxmr01::CurrentLineCid() const {
+  const forms::Recordset& lines = Data1->Recordset();
+  if (lines.AbsolutePosition() < 0) return 0;
+  return static_cast<int>(text::vb::Val(lines.Value("CID").value_or("")));
+}
+
+void fWBxmr01::ShowLine(int cid) {
+  forms::Recordset& lines = Data1->Recordset();
+  // The lines are read in CID order, so line n stands at position n - 1.
+  if (cid > 0 && cid <= lines.RecordCount()) lines.SetAbsolutePosition(cid - 1).IgnoreError();
+}
+
+void fWBxmr01::ClearPartCodeEntry() {
+  txtBuCode->SetText("");
+  txtcount->SetText("");
+  txtBuCode->SetFocus().IgnoreError();
+}
+
 void fWBxmr01::mnuT_Honyaku_Click() { mainscreen::mnuT_Honyaku_Click(b_); }
 
 bool fWBxmr01::ShowsChassisNumber() const { return lblCarBangoTitle->Visible(); }

@@ -79,6 +79,9 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void SetLineCount(std::string_view count) override;
   void RefreshLines() override;
   void mnuT_Honyaku_Click() override;
+  int CurrentLineCid() const override;
+  void ShowLine(int cid) override;
+  void ClearPartCodeEntry() override;
   bool ShowsChassisNumber() const override;
   bool ShowsYearMonth() const override;
   std::string ProductionPeriod() const override;
