@@ -10,6 +10,7 @@
 #include "main/illustration/bas_wbxmr30.h"
 #include "main/illustration/fwbxmr30.h"
 #include "main/mainscreen/fwbxmr01.h"
+#include "main/ordering/vorn2uoe.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
@@ -36,6 +37,7 @@ class FormsHost : public startup::WinapiHost {
 void RegisterScreens(common::ScreenRegistry& screens) {
   startup::RegisterScreens(screens);
   goods::RegisterScreens(screens);
+  ordering::RegisterScreens(screens);
   illustration::RegisterScreens(screens);
   mainscreen::RegisterScreens(screens);
 }
