@@ -36,7 +36,7 @@ struct IllustPage {
 // One entry of the pick table: a reference is picked while its code, trimmed, is not empty.
 struct PickEntry {
   std::string code = std::string(7, ' ');
-  std::string name = std::string(40, ' ');
+  std::string name = std::string(40, ' ');  // 40 bytes of Shift-JIS
 };
 
 struct IllustState {

@@ -228,7 +228,9 @@ void AddPick(common::Bxmr& b, const std::string& code, std::uint8_t group, std::
   if (group < 1 || group > common::kMaxIllustGroups || index >= common::kMaxIllustRefs) return;
   common::PickEntry& entry = v.PickTable[group - 1][index];
   entry.code = Fit(code, 7);
-  entry.name = Fit(Trim(v.Page.refs[index].name), 40);
+  // 40 bytes of Shift-JIS, as the part-code catalogue gives a name: the estimate's writers
+  // (order file, hand-over file) take the name in a field of 40 bytes.
+  entry.name = text::FromSjis(text::FitSjis(Trim(v.Page.refs[index].name), 40));
 }
 
 void RemovePick(common::Bxmr& b, std::uint8_t group, std::uint8_t index) {

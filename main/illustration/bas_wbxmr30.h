@@ -65,7 +65,7 @@ void OpenIllustrationIndex(common::Bxmr& b);
 // --- the pick table ---
 void ClearPickTable(common::Bxmr& b);
 // Entry (group, index) takes the code (7 characters) and the name of that reference of the
-// current page (trimmed, then 40 characters).
+// current page (trimmed, then filled or cut to 40 bytes of its Shift-JIS form).
 void AddPick(common::Bxmr& b, const std::string& code, std::uint8_t group, std::uint8_t index);
 void RemovePick(common::Bxmr& b, std::uint8_t group, std::uint8_t index);
 bool IsPicked(const common::Bxmr& b, std::uint8_t group, std::uint8_t index);

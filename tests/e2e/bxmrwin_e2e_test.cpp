@@ -477,11 +477,14 @@ TEST_F(Bxmrwin, IllustrationIndexPicksIntoTheEstimate) {
   EXPECT_TRUE(Boxes().empty()) << transcript_;
   auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
   ASSERT_TRUE(db.ok());
-  auto rs = db.value().OpenRecordset("SELECT PARTSNO, SURYO, HONFLG, BXMRBNO FROM WBXMR01",
+  auto rs = db.value().OpenRecordset("SELECT PARTSNO, PTSNAME, SURYO, HONFLG, BXMRBNO FROM WBXMR01",
                                      workdb::RecordsetType::kForwardOnly);
   ASSERT_TRUE(rs.ok());
   ASSERT_FALSE(rs.value()->Eof());
   EXPECT_EQ(rs.value()->Text("PARTSNO").value_or(""), "HL001  ");
+  // The name in 40 bytes, as a typed part code's line has it (the order file's field).
+  EXPECT_EQ(text::ToSjis(rs.value()->Text("PTSNAME").value_or("")),
+            text::FitSjis("ヘッドランプバルブ（ロービーム）", 40));
   EXPECT_EQ(rs.value()->Text("SURYO").value_or(""), "1");
   EXPECT_EQ(rs.value()->Text("HONFLG").value_or(""), "1");
   EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "90981-20010");

@@ -172,7 +172,7 @@ TEST_F(Viewer, EnterAndTheMousePickAndUnpick) {
   // Enter right after opening picks reference 0 with its own name, not the hint.
   ASSERT_TRUE(d_.Press(*w->Picture1, forms::kKeyReturn).ok());
   EXPECT_TRUE(IsPicked(*b_, 1, 0));
-  EXPECT_EQ(v().PickTable[0][0].name, "部品R01" + std::string(35, ' '));
+  EXPECT_EQ(v().PickTable[0][0].name, "部品R01" + std::string(33, ' '));
   EXPECT_EQ(Attr(0), kBoth);
   ASSERT_TRUE(d_.Press(*w->Picture1, forms::kKeyReturn).ok());
   EXPECT_FALSE(IsPicked(*b_, 1, 0));

@@ -209,8 +209,8 @@ TEST_F(PickedParts, PicksBecomeLinesGroupByGroup) {
   AddPickedPart(*b_);
   EXPECT_EQ(Rows("SELECT CID, DSPCID, SHOCODE, PARTSNO, SURYO, PTSNAME, HONFLG FROM WBXMR01 "
                  "ORDER BY CID"),
-            (std::vector<std::string>{"1|1|0R0|R04    |1|部品R04" + std::string(35, ' ') + "|0",
-                                      "2|2|0Q0|Q01    |1|部品Q01" + std::string(35, ' ') + "|0"}));
+            (std::vector<std::string>{"1|1|0R0|R04    |1|部品R04" + std::string(33, ' ') + "|0",
+                                      "2|2|0Q0|Q01    |1|部品Q01" + std::string(33, ' ') + "|0"}));
   EXPECT_TRUE(host_->boxes.empty());
   EXPECT_EQ(b_->g.gintCurRow, 3);
 }
@@ -260,11 +260,14 @@ TEST_F(PickedParts, UnknownCodeAddsNoLine) {
             (std::vector<std::string>{"1|1|Q02    "}));
 }
 
-TEST_F(PickedParts, PickTableKeepsSevenAndFortyCharacters) {
+// A pick keeps its code in 7 characters and its name in 40 bytes, as a typed part code's line
+// does, so that the order and hand-over files take the line.
+TEST_F(PickedParts, PickTableKeepsSevenCharactersAndFortyBytes) {
   Pick(1, 2);
   const common::PickEntry& e = b_->g.illust.PickTable[0][2];
   EXPECT_EQ(e.code, "R03    ");
-  EXPECT_EQ(e.name, "部品R03" + std::string(35, ' '));
+  EXPECT_EQ(e.name, "部品R03" + std::string(33, ' '));
+  EXPECT_EQ(text::SjisLen(e.name), 40u);
   EXPECT_TRUE(IsPicked(*b_, 1, 2));
   RemovePick(*b_, 1, 2);
   EXPECT_FALSE(IsPicked(*b_, 1, 2));
