@@ -11,6 +11,7 @@
 #include "main/illustration/fwbxmr30.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/ordering/vorn2uoe.h"
+#include "main/selection/fwbxmr03.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
@@ -40,6 +41,7 @@ void RegisterScreens(common::ScreenRegistry& screens) {
   ordering::RegisterScreens(screens);
   illustration::RegisterScreens(screens);
   mainscreen::RegisterScreens(screens);
+  selection::RegisterScreens(screens);
 }
 
 class ProgramScreens : public startup::StartupScreens {
