@@ -29,7 +29,7 @@ add_dependencies(demo_installation demo_root)
 # The parts that fill vorndir and disc may be declared after this file.
 function(_bxmr_demo_root_deps)
   foreach(part demo_catalogue demo_disc_chains demo_workdb_template demo_report_templates
-               demo_order_entry)
+               demo_order_entry demo_illustration)
     if(TARGET ${part})
       add_dependencies(demo_root ${part})
     endif()

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "main/common/illustration_state.h"
 #include "platform/bxmr32/export_library.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/recmgr.h"
@@ -176,6 +177,9 @@ struct BxmrState {
 
   // --- busy pointer: the count of outstanding busy requests
   std::int16_t hourglass_count = 0;
+
+  // --- the illustration index viewer
+  IllustState illust;
 };
 
 }  // namespace common

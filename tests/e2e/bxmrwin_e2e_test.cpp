@@ -454,6 +454,47 @@ TEST_F(Bxmrwin, TranslatesOnePartCodeOfEachGoodsKind) {
   EXPECT_TRUE(rs.value()->Eof());
 }
 
+// The picture index on the demo disc: a reference picked with the mouse becomes a translated
+// line; the index's temporary pair is gone when the program ends, also with its window open.
+TEST_F(Bxmrwin, IllustrationIndexPicksIntoTheEstimate) {
+  const std::string vehicle =
+      "type fWBxmr01.txtRuibetu1 10234\n"
+      "type fWBxmr01.txtRuibetu2 0011\n"
+      "click fWBxmr01.cmdKakutei\n"
+      "key F2\n"
+      "expect fWBxmr30.Label2(2) Caption \"1\"\n"
+      "expect fWBxmr30.Label2(4) Caption \"2\"\n";
+  // The third reference of the first page, HL001, at (180, 185) pixels of the picture.
+  ASSERT_EQ(Run(vehicle +
+                "mouse fWBxmr30.Picture1 1 2700 2775\n"
+                "expect fWBxmr30.Label2(5) Caption \"HL001  \"\n"
+                "click fWBxmr30.Command1(0)\n"
+                "expect fWBxmr01.TDBGrid1 RecordCount 1\n" +
+                kLeaveRunning),
+            0)
+      << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  EXPECT_TRUE(Boxes().empty()) << transcript_;
+  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+  ASSERT_TRUE(db.ok());
+  auto rs = db.value().OpenRecordset("SELECT PARTSNO, PTSNAME, SURYO, HONFLG, BXMRBNO FROM WBXMR01",
+                                     workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(rs.ok());
+  ASSERT_FALSE(rs.value()->Eof());
+  EXPECT_EQ(rs.value()->Text("PARTSNO").value_or(""), "HL001  ");
+  // The name in 40 bytes, as a typed part code's line has it (the order file's field).
+  EXPECT_EQ(text::ToSjis(rs.value()->Text("PTSNAME").value_or("")),
+            text::FitSjis("ヘッドランプバルブ（ロービーム）", 40));
+  EXPECT_EQ(rs.value()->Text("SURYO").value_or(""), "1");
+  EXPECT_EQ(rs.value()->Text("HONFLG").value_or(""), "1");
+  EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "90981-20010");
+
+  ASSERT_EQ(Run(vehicle + "expect fWBxmr30 Visible True\n" + kLeaveRunning), 0) << transcript_;
+  EXPECT_NE(transcript_.find("show fWBxmr30"), std::string::npos) << transcript_;
+  EXPECT_FALSE(fs::exists(At("C/VORN/TEMP/1BEXA.BMP")));
+  EXPECT_FALSE(fs::exists(At("C/VORN/TEMP/1BEXA.LOC")));
+}
+
 // A part code whose bulbs come in two goods numbers: F5 offers them in the part-number
 // selection, the clerk marks both by number and confirms, and the line is written back with a
 // further line for the second; the selection then closes and the next F5 has nothing to offer.
