@@ -1,0 +1,36 @@
+// What the two programs' main functions share: the command line as the run sees it, and the
+// catalogue library over the drive map.
+#ifndef LINKTOOLS_CATALOG_PROGRAM_H_
+#define LINKTOOLS_CATALOG_PROGRAM_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "linktools/catalog/link_state.h"
+
+namespace linktools {
+
+// The arguments joined by one blank, as the command line reaches the start procedure.
+std::string JoinArguments(const std::vector<std::string>& args);
+
+// The catalogue library on the disc files of the drive map `root`.
+std::unique_ptr<vorn32::CatalogLibrary> DiscLibrary(const winapi::Root& root);
+
+// Dialogs for a run that has none yet to show: asking for one is a run-time failure.
+class NoDialogs : public Dialogs {
+ public:
+  void ShowPositionDialog() override { Refuse("frmQVA011"); }
+  void ShowHitDialog() override { Refuse("frmQVA051"); }
+  void ShowAlternativeDialog() override { Refuse("frmQVR010"); }
+  void ShowOperationDialog(const std::string&) override { Refuse("frmQVA061"); }
+
+ private:
+  [[noreturn]] static void Refuse(const std::string& form) {
+    throw RunTimeError("the dialog " + form + " cannot be shown");
+  }
+};
+
+}  // namespace linktools
+
+#endif  // LINKTOOLS_CATALOG_PROGRAM_H_

@@ -1,0 +1,17 @@
+// VRAuto02: started by the dealer system with an interface id; answers through the send
+// directory and its exit code.
+#include <string>
+#include <vector>
+
+#include "linktools/catalog/program.h"
+#include "linktools/vrauto02/bas_main.h"
+#include "platform/winapi/paths.h"
+
+int main(int argc, char** argv) {
+  const winapi::Root& root = winapi::Root::Default();
+  std::unique_ptr<vorn32::CatalogLibrary> library = linktools::DiscLibrary(root);
+  linktools::LinkState s(root, *library);
+  linktools::NoDialogs dialogs;
+  s.dialogs = &dialogs;
+  return vrauto02::Main(s, linktools::JoinArguments(std::vector<std::string>(argv + 1, argv + argc)));
+}
