@@ -7,6 +7,7 @@
 #   root/C/VORN/SEND, root/C/VORN/TEMP   the exchange and temporary folders
 #   root/Q/BXMR/*.BTR                    the catalogue disc
 #   root/Q/VORNPPPD, root/Q/VORNSSSD     the successions and sets in the disc's root
+#   root/Q/CDINDEX.AA1, VINTBL.AA1, T01\ …  the link tools' catalogue files and FRS\ schedule
 set(BXMR_DEMO_ROOT ${BXMR_DEMO_OUT}/root)
 add_custom_target(demo_root
   COMMAND ${CMAKE_COMMAND}
@@ -17,13 +18,14 @@ add_custom_target(demo_root
     -P ${CMAKE_CURRENT_LIST_DIR}/settings/assemble_root.cmake
   COMMAND ${CMAKE_COMMAND} -E copy ${BXMR_DEMO_OUT}/disc/VORNPPPD ${BXMR_DEMO_OUT}/disc/VORNSSSD
     ${BXMR_DEMO_ROOT}/Q
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${BXMR_DEMO_OUT}/linkdisc ${BXMR_DEMO_ROOT}/Q
   COMMENT "Demo installation root ${BXMR_DEMO_ROOT}"
   VERBATIM)
 add_dependencies(demo_installation demo_root)
 
 # The parts that fill vorndir and disc may be declared after this file.
 function(_bxmr_demo_root_deps)
-  foreach(part demo_catalogue demo_disc_chains demo_workdb_template demo_reports)
+  foreach(part demo_catalogue demo_disc_chains demo_linkdisc demo_workdb_template demo_reports)
     if(TARGET ${part})
       add_dependencies(demo_root ${part})
     endif()
