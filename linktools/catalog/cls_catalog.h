@@ -15,6 +15,12 @@ namespace linktools {
 
 struct LinkState;
 
+// The part-chain reads: buffers of 2,048 characters, the library's file key, and the longest
+// chain followed (a 256th part ends it).
+inline constexpr std::size_t kChainBuffer = 2048;
+inline constexpr std::string_view kChainKey = "0004000001";
+inline constexpr int kMaxChainSteps = 255;
+
 class clsCatalog {
  public:
   // The text properties, in their order; a property never set is "".

@@ -33,6 +33,14 @@ class clsFRS {
   std::int32_t SearchFRS(std::string_view strPartCode);
 
  private:
+  // The schedule file of the vehicle's model series with `extension` (".OPA", ".OPB").
+  std::string ScheduleFile(std::string_view extension) const;
+  // Fills the detail of an operation from the first detail record that fits the vehicle.
+  bool ReadOperationDetail(clsOperationAB& op);
+  // A detail record fits when each of its element conditions is blank or one of the elements
+  // of the vehicle's first selected position (compared trimmed, exactly).
+  bool MatchElements(std::string_view record);
+
   LinkState& s_;
   clsEnviroment* env_ = nullptr;
   clsCarInfo* car_ = nullptr;

@@ -16,4 +16,11 @@ std::unique_ptr<vorn32::CatalogLibrary> DiscLibrary(const winapi::Root& root) {
       [&root](std::string_view win_path) { return root.Map(win_path); });
 }
 
+std::unique_ptr<recmgr::RecordManager> ScheduleRecordManager(const winapi::Root& root) {
+  return std::make_unique<recmgr::RecordManager>([&root](std::string_view win_path) {
+    core::Result<std::string> host = root.Map(win_path);
+    return host.ok() ? host.value() : std::string(win_path);
+  });
+}
+
 }  // namespace linktools

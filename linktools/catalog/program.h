@@ -17,6 +17,10 @@ std::string JoinArguments(const std::vector<std::string>& args);
 // The catalogue library on the disc files of the drive map `root`.
 std::unique_ptr<vorn32::CatalogLibrary> DiscLibrary(const winapi::Root& root);
 
+// The record manager for the flat-rate schedule files, which are named by Windows paths of the
+// drive map `root`.
+std::unique_ptr<recmgr::RecordManager> ScheduleRecordManager(const winapi::Root& root);
+
 // Dialogs for a run that has none yet to show: asking for one is a run-time failure.
 class NoDialogs : public Dialogs {
  public:

@@ -10,7 +10,9 @@
 int main(int argc, char** argv) {
   const winapi::Root& root = winapi::Root::Default();
   std::unique_ptr<vorn32::CatalogLibrary> library = linktools::DiscLibrary(root);
+  std::unique_ptr<recmgr::RecordManager> record_manager = linktools::ScheduleRecordManager(root);
   linktools::LinkState s(root, *library);
+  s.record_manager = record_manager.get();
   linktools::NoDialogs dialogs;
   s.dialogs = &dialogs;
   return vrauto02::Main(s, linktools::JoinArguments(std::vector<std::string>(argv + 1, argv + argc)));

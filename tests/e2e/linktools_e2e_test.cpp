@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -230,6 +232,114 @@ TEST_F(LinkTools, TheLogStopsGrowingPast10Megabytes) {
   WriteFile(log, std::string(10485760, 'x'));
   EXPECT_EQ(Run01("X00010"), 0);
   EXPECT_GT(fs::file_size(log), 10485760u);
+}
+
+// The answer records of a file, each without its CR LF, decoded.
+std::vector<std::string> Records(const std::string& bytes, std::size_t size) {
+  std::vector<std::string> out;
+  for (std::size_t p = 0; p + size <= bytes.size(); p += size) {
+    EXPECT_EQ(bytes.substr(p + size - 2, 2), "\r\n");
+    out.push_back(text::FromSjis(bytes.substr(p, size - 2)));
+  }
+  EXPECT_EQ(bytes.size() % size, 0u);
+  return out;
+}
+
+// A part answer as its fields make it: code 7, number 12, name 40 bytes, quantity 5, price 7.
+std::string PartAnswer(const std::string& code, const std::string& no, const std::string& name,
+                       const std::string& quantity, const std::string& price) {
+  auto pad = [](const std::string& s, std::size_t bytes) {
+    return s + std::string(bytes - text::SjisLen(s), ' ');
+  };
+  return pad(code, 7) + pad(no, 12) + pad(name, 40) + pad(quantity, 5) + pad(price, 7);
+}
+
+TEST_F(LinkTools, PartAnswersOfHitsAndCodesNotInTheIndex) {
+  Request("X00011", {"NCP100     000101", "8521201", "9999901"});
+  ASSERT_EQ(Run01("X00011"), 0);
+  // The wiper blade's only hit is superseded without condition twice: the answer carries the
+  // chain's end and its price, with the index's part name.
+  EXPECT_EQ(Records(ReadFile(Send("APX00011.DAT")), 73),
+            (std::vector<std::string>{
+                PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980"),
+                PartAnswer("9999901", "", "該当する部品番号がありませんでした", "", "")}));
+  const std::vector<std::string> log = LogLines("VRAuto01");
+  const std::vector<std::string> expected = {
+      "SearchCatalog/PartCodeMAX : 1",
+      "SearchUnclearPartCode Start",
+      "SearchUnclearPartCode : PartCode( 8521201 )",
+      "SearchUnclearPartCode : Not SearchUnclear PartCode( 8521201 )",
+      "SearchCatalog : Search OK( 8521201 ) ",
+      "SearchUnclearPartCode Start",
+      "SearchUnclearPartCode : PartCode( 9999901 )",
+      "SearchUnclearPartCode : Not SearchUnclear PartCode( 9999901 )",
+      "SearchCatalog : Not Found( 9999901 ) ",
+      "OutPut Result",
+      "----------End VRAuto01----------"};
+  auto from = std::find(log.begin(), log.end(), expected.front());
+  ASSERT_NE(from, log.end());
+  EXPECT_EQ(std::vector<std::string>(from, log.end()), expected);
+}
+
+TEST_F(LinkTools, AShortCodeThroughTheUnclearCodeList) {
+  Request("X00012", {"NCP100     000101", "  17801", "  85212"});
+  ASSERT_EQ(Run01("X00012"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("APX00012.DAT")), 73),
+            (std::vector<std::string>{
+                PartAnswer("  17801", "178012002001", "エアクリーナエレメント", "01", "0002640"),
+                PartAnswer("  85212", "", "該当する部品番号がありませんでした", "", "")}));
+  EXPECT_TRUE(Logged("VRAuto01", "SearchUnclearPartCode : Search OK-1 PartCode(   17801 => "
+                                 "1780101 )"));
+  EXPECT_TRUE(Logged("VRAuto01", "SearchUnclearPartCode : Search NG PartCode(   85212 )"));
+}
+
+TEST_F(LinkTools, AMissingIndexFileIsADiscError) {
+  fs::remove(At("Q/T01/PCIDX.T01"));
+  Request("X00013", {"NCP100     000101", "8521201"});
+  EXPECT_EQ(Run01("X00013"), 2);
+  EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
+  EXPECT_FALSE(fs::exists(Send("APX00013.DAT")));
+}
+
+// An operation answer: code 7, operation 7, a blank, name 60 bytes, index 4 and 5, guarantee 5,
+// company 1.
+std::string OperationAnswer(const std::string& code, const std::string& op,
+                            const std::string& name, const std::string& index1,
+                            const std::string& index2, const std::string& guarantee,
+                            const std::string& company) {
+  auto pad = [](const std::string& s, std::size_t bytes) {
+    return s + std::string(bytes - text::SjisLen(s), ' ');
+  };
+  return pad(code, 7) + pad(op, 7) + " " + pad(name, 60) + pad(index1, 4) + pad(index2, 5) +
+         pad(guarantee, 5) + pad(company, 1);
+}
+
+TEST_F(LinkTools, OperationsOfTheFlatRateSchedule) {
+  Request("X00014", {"NCP100     000101", "8521201  8521210030", "8521201  8521210010",
+                     "1780101178012002001", "9999901        12345"});
+  ASSERT_EQ(Run02("X00014"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00014.DAT")), 92),
+            (std::vector<std::string>{
+                // Vehicle NCP100/000101 has the 1NZ-FE engine: the detail for any engine.
+                OperationAnswer("8521201", "8521010", "ワイパーブレード交換", "0.2", "0.2",
+                                "12M", "1"),
+                // The request's number is not the catalogue's current one.
+                OperationAnswer("8521201", "", "部品コードチェックエラー", "", "", "ZZZZZ", ""),
+                // An operation without code: no detail.
+                OperationAnswer("1780101", "", "エアクリーナ点検", "", "", "", ""),
+                OperationAnswer("9999901", "", "部品コードチェックエラー", "", "", "ZZZZZ", "")}));
+  EXPECT_TRUE(Logged("VRAuto02", "SearchFRS : Search OK"));
+  EXPECT_TRUE(Logged("VRAuto02", "SearchFRS : 部品コードチェックエラー"));
+}
+
+TEST_F(LinkTools, WithoutTheScheduleFileEveryCodeHasNoOperation) {
+  fs::remove(At("Q/FRS/TWX100/TWX100.OPA"));
+  Request("X00015", {"NCP100     000101", "8521201  8521210030"});
+  ASSERT_EQ(Run02("X00015"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00015.DAT")), 92),
+            (std::vector<std::string>{
+                OperationAnswer("8521201", "", "該当データがありません", "", "", "", "")}));
+  EXPECT_TRUE(Logged("VRAuto02", "SearchFRS : Not Found"));
 }
 
 }  // namespace
