@@ -48,6 +48,13 @@ class FakeCatalogLibrary : public CatalogLibrary {
   void Script(const std::string& function, Reply reply);
   void SetDefault(const std::string& function, Reply reply);
 
+  // Forgets every call and every reply scripted.
+  void Reset() {
+    scripts_.clear();
+    defaults_.clear();
+    calls_.clear();
+  }
+
   const std::vector<Call>& calls() const { return calls_; }
   std::vector<Call> CallsOf(const std::string& function) const;
 
