@@ -6,6 +6,7 @@
 
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
+#include "platform/vorn32/disc_file.h"
 
 namespace vorn32 {
 
@@ -39,26 +40,17 @@ std::span<const CharLayout* const> CatalogLayouts() {
 
 core::Result<std::vector<std::string>> ReadCatalogFile(const std::string& path,
                                                        const CharLayout& layout) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return core::Status(kErrCatalogFileNotFound, path + ": cannot be opened");
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return core::Status(kErrCatalogFileNotFound, path + ": cannot be read");
-  return ParseCatalogFile(content, path, layout);
+  core::Result<std::string> content = ReadWholeFile(path);
+  if (!content.ok()) return content.status();
+  return ParseCatalogFile(content.value(), path, layout);
 }
 
 core::Result<std::vector<std::string>> ParseCatalogFile(std::string_view content,
                                                         std::string_view name,
                                                         const CharLayout& layout) {
   std::vector<std::string> records;
-  std::size_t pos = 0;
-  std::size_t line_no = 0;
-  while (pos < content.size()) {
-    ++line_no;
-    const std::size_t end = std::min(content.find('\n', pos), content.size());
-    std::string_view line = content.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
+  core::Status read = ForEachLine(content, [&](std::size_t line_no, std::string_view line) {
+    if (line.empty()) return core::Status::Ok();
     std::string record = text::FromSjis(line);
     const std::size_t chars = text::vb::Len(record);
     if (chars > layout.width) {
@@ -70,7 +62,9 @@ core::Result<std::vector<std::string>> ParseCatalogFile(std::string_view content
     }
     record.append(layout.width - chars, ' ');
     records.push_back(std::move(record));
-  }
+    return core::Status::Ok();
+  });
+  if (!read.ok()) return read;
   return records;
 }
 

@@ -33,8 +33,7 @@ std::string Arg(std::span<const char> buffer) {
 // Writes `utf8` from the buffer's start, cut on a character boundary to the buffer's length; the
 // bytes after it keep what the caller put there.
 void Answer(std::span<char> buffer, std::string_view utf8) {
-  const std::string sjis = text::CutSjis(text::ToSjis(utf8), buffer.size());
-  std::copy(sjis.begin(), sjis.end(), buffer.begin());
+  WriteFront(buffer, text::ToSjis(utf8));
 }
 
 // `utf8` left-aligned in exactly the buffer's length (blank-padded, cut when longer).
