@@ -14,10 +14,6 @@
 
 namespace linktools {
 
-LinkState::LinkState(const winapi::Root& root_, vorn32::CatalogLibrary& library_)
-    : root(root_), library(library_) {}
-LinkState::~LinkState() = default;
-
 std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::string_view mode,
                             AnswerKind answer, const std::function<void()>& make_objects) {
   const std::string id = text::vb::Trim(command_line);
