@@ -35,14 +35,13 @@ clsPosition& clsCarInfo::PosTable() {
   return *pos_table_;
 }
 
+// 17 characters: the VIN type from character 1 (at most 11), the VIN number from 12.
 std::string clsCarInfo::SearchKey() const {
-  std::string key(17, ' ');
-  key = Left(VinType, 11);
+  std::string key = Left(VinType, 11);
   key.append(11 - text::vb::Len(key), ' ');
-  key += VinNo;
-  const std::size_t len = text::vb::Len(key);
-  if (len < 17) key.append(17 - len, ' ');
-  return Left(key, 17);
+  key += Left(VinNo, 6);
+  key.append(17 - text::vb::Len(key), ' ');
+  return key;
 }
 
 std::string clsCarInfo::ModelFile(std::string_view name) const {
@@ -94,9 +93,7 @@ std::int32_t clsCarInfo::SearchVinTable() {
   NotSearch = Mid(r, 61, 1);
   VinSpec = spec.Text();
   DriveBuffer = SlotText(env_->DriveBuffer(), disc, kDriveSlot);
-  ExtraBuffer = SlotText(Mid(env_->ExtraBuffer(), static_cast<std::size_t>(disc) * kExtraSlot + 1,
-                             kExtraSlot),
-                         0, kExtraSlot);
+  ExtraBuffer = SlotText(env_->ExtraBuffer(), disc, kExtraSlot);
   if (text::vb::Len(Trim(Model)) == 18) {
     AnsiBuffer path = AnsiBuffer::Path(DriveBuffer + "VORNOP");
     AnsiBuffer series = AnsiBuffer::Of(ModelSeries);

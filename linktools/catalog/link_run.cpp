@@ -76,6 +76,9 @@ int GuardedRun(LinkState& s, const std::function<int()>& body) {
   } catch (const std::exception& e) {
     DebugLog(s, std::string("Run-time error : ") + e.what());
     return kExitCatalogError;
+  } catch (...) {
+    DebugLog(s, "Run-time error");
+    return kExitCatalogError;
   }
 }
 
