@@ -216,6 +216,44 @@ TEST_F(LinkTools, TheDebugSwitchDecidesWhetherAnythingIsLogged) {
   EXPECT_TRUE(Logged("VRAuto01", "----------End VRAuto01----------"));
 }
 
+TEST_F(LinkTools, RunsAtTheSameTimeKeepTheirLogEntriesWhole) {
+  constexpr int kRuns = 6;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string id = "PAR00" + std::to_string(i);
+    Request(id, {"NCP100     000101", "8521201", "9999901"});
+    std::vector<std::string> argv_s = {BXMR_E2E_VRAUTO01, id};
+    std::vector<char*> argv = {argv_s[0].data(), argv_s[1].data(), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, BXMR_E2E_VRAUTO01, nullptr, nullptr, argv.data(), environ), 0);
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // Every vehicle dump stands whole under its header: from "---CdIndex---" to the last line.
+  const std::vector<std::string> lines = LogLines("VRAuto01");
+  int dumps = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != "---CdIndex---") continue;
+    ++dumps;
+    ASSERT_LT(i + 53, lines.size());
+    EXPECT_EQ(lines[i + 53].rfind("DebugDivision :", 0), 0u) << lines[i + 53];
+  }
+  EXPECT_EQ(dumps, kRuns);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "----------End VRAuto01----------"), kRuns);
+  // No entry header is followed by another's: each header has its message under it.
+  std::istringstream raw(text::FromSjis(ReadFile(Send("VRAuto01.log"))));
+  bool after_header = false;
+  for (std::string line; std::getline(raw, line);) {
+    const bool header = line.rfind("[ VRAuto01 : ", 0) == 0;
+    EXPECT_FALSE(header && after_header) << line;
+    after_header = header;
+  }
+}
+
 TEST_F(LinkTools, TheLogStopsGrowingPast10Megabytes) {
   Request("X00010", {"NCP100     000101", "  99999"});
   const std::string log = Send("VRAuto01.log");
