@@ -1,18 +1,18 @@
 // Bxmrwin: the parts-department estimate program. Builds the program's host and windows on the
-// drive map of $BXMR_ROOT and runs the start-up; from then on the main window drives it.
-#include <memory>
+// drive map of $BXMR_ROOT, registers the screens of every subsystem and runs the start-up; from
+// then on the main window drives it.
 #include <string>
 #include <vector>
 
+#include "main/common/bxmr.h"
+#include "main/common/row_sources.h"
+#include "main/goods/fwbxmr07.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/bxmr.h"
 #include "main/startup/dialogs.h"
-#include "main/startup/form_layout.h"
 #include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
-#include "platform/workdb/row_source.h"
 
 namespace {
 
@@ -30,48 +30,40 @@ class FormsHost : public startup::WinapiHost {
   void EndProgram() override { app->End(0); }
 };
 
-// Data controls name the work database by its Windows path; the rows come from the file it maps
-// to.
-class MappedRowSourceProvider : public forms::RowSourceProvider {
- public:
-  explicit MappedRowSourceProvider(startup::Host& host) : host_(host) {}
-  core::Result<std::unique_ptr<forms::RowSource>> Open(std::string_view database_name,
-                                                       std::string_view record_source) override {
-    return rows_.Open(host_.HostPath(database_name), record_source);
-  }
-
- private:
-  startup::Host& host_;
-  workdb::DatabaseRowSourceProvider rows_;
-};
+// Every subsystem's forms, by name.
+void RegisterScreens(common::ScreenRegistry& screens) {
+  startup::RegisterScreens(screens);
+  goods::RegisterScreens(screens);
+  mainscreen::RegisterScreens(screens);
+}
 
 class ProgramScreens : public startup::StartupScreens {
  public:
-  ProgramScreens(forms::Application& app, startup::Bxmr& b) : app_(app), b_(b) {}
+  explicit ProgramScreens(common::Bxmr& b) : b_(b) {}
 
   void ShowStartupWindow() override {
-    core::Result<startup::frmStartup*> f = app_.Load<startup::frmStartup>("frmStartup", b_);
+    core::Result<forms::Form*> f = b_.screens.Load("frmStartup");
     if (f.ok()) f.value()->Show(forms::kModeless).IgnoreError();
   }
-  void UnloadStartupWindow() override { app_.Unload("frmStartup").IgnoreError(); }
+  void UnloadStartupWindow() override { b_.screens.Unload("frmStartup"); }
   void LoadMainWindow() override {
-    core::Result<mainscreen::fWBxmr01*> f = app_.Load<mainscreen::fWBxmr01>("fWBxmr01", b_);
+    core::Result<forms::Form*> f = b_.screens.Load("fWBxmr01");
     if (!f.ok()) return;
-    main_ = f.value();
-    startup::RestoreFormPos(b_, "fWBxmr01");
-    startup::RestoreGridCols(b_, "fWBxmr01", *main_->FindAs<forms::Grid>("TDBGrid1"), "");
+    main_ = dynamic_cast<mainscreen::fWBxmr01*>(f.value());
+    if (main_ != nullptr) b_.screens.Place(*main_, {{"TDBGrid1", ""}});
   }
-  void SetVehicleBox(std::string_view box, std::string_view value) override {
+  void FillVehicleBoxes(const startup::HandOverFields& fields) override {
     if (main_ == nullptr) return;
-    if (auto* text = main_->FindAs<forms::TextBox>(box)) text->SetText(value);
+    if (fields.ruibetu1) main_->txtRuibetu1->SetText(*fields.ruibetu1);
+    if (fields.ruibetu2) main_->txtRuibetu2->SetText(*fields.ruibetu2);
+    if (fields.car_type_code) main_->txtCarTypeCode->SetText(*fields.car_type_code);
   }
   void ShowMainWindow() override {
     if (main_ != nullptr) main_->Show(forms::kModeless).IgnoreError();
   }
 
  private:
-  forms::Application& app_;
-  startup::Bxmr& b_;
+  common::Bxmr& b_;
   mainscreen::fWBxmr01* main_ = nullptr;
 };
 
@@ -80,8 +72,9 @@ class ProgramScreens : public startup::StartupScreens {
 int main(int argc, char** argv) {
   const winapi::Root& root = winapi::Root::Default();
   FormsHost host(root, winapi::OpenWindowSystem());
-  startup::Bxmr b(host);
-  MappedRowSourceProvider rows(host);
+  common::Bxmr b(host);
+  RegisterScreens(b.screens);
+  common::MappedRowSourceProvider rows(host);
   return forms::RunProgram(
       argc, argv, "Bxmrwin", [&](forms::Application& app, const std::vector<std::string>& args) {
         host.app = &app;
@@ -92,7 +85,7 @@ int main(int argc, char** argv) {
           if (i > 0) command_line += " ";
           command_line += args[i];
         }
-        ProgramScreens screens(app, b);
+        ProgramScreens screens(b);
         if (startup::Main(b, screens, command_line) == startup::StartOutcome::kEnded &&
             !app.Ended()) {
           app.End(0);

@@ -1,15 +1,17 @@
 #include "main/goods/candidate_lookups.h"
 
-#include "main/goods/goods_lookups.h"
-#include "main/startup/bas_btrieve.h"
+#include "main/common/bas_btrieve.h"
+#include "main/common/goods_number.h"
+#include "main/common/message_table.h"
+#include "main/goods/goods_records.h"
 
 namespace goods {
 
-void ReportTrapped(startup::Bxmr& b, std::int16_t last_status, const core::Status& failure) {
+void ReportTrapped(common::Bxmr& b, std::int16_t last_status, const core::Status& failure) {
   if (last_status != 0) {
-    startup::ShowBtrieveError(b, last_status);
+    common::ShowBtrieveError(b, last_status);
   } else {
-    ShowFailure(b, failure);
+    common::ShowFailure(b, failure);
   }
 }
 

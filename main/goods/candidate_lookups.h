@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/core/status.h"
 
 namespace goods {
@@ -13,7 +13,7 @@ namespace goods {
 // The report of a trapped failure in the candidate and notes builders: the record manager's
 // status box when the builder's last record-manager status is not 0, else the failure's own box
 // (critical icon, the program title).
-void ReportTrapped(startup::Bxmr& b, std::int16_t last_status, const core::Status& failure);
+void ReportTrapped(common::Bxmr& b, std::int16_t last_status, const core::Status& failure);
 
 }  // namespace goods
 

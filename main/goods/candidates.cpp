@@ -3,22 +3,22 @@
 #include <utility>
 #include <vector>
 
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/goods_number.h"
 #include "main/goods/candidate_lookups.h"
-#include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/resolvers.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/vb.h"
 
 namespace goods {
 namespace {
 
+using common::Bxmr;
 using recmgr::Bat01Record;
 using recmgr::Blv01Record;
 using recmgr::Chm01Record;
-using startup::Bxmr;
 using workdb::Recordset;
 using workdb::RecordsetType;
 using workdb::Value;
@@ -43,10 +43,10 @@ void WriteNotesRow(Bxmr& b, const char* table, const Row& row) {
 // The commercial-number flag and the genuine number of bulbs and batteries, asked afresh for
 // every table written.
 std::string ShiFlag(Bxmr& b, std::string_view stored_no) {
-  return FindInSihan(b, stored_no) == 0 ? "1" : " ";
+  return common::FindInSihan(b, stored_no) == 0 ? "1" : " ";
 }
 std::string MakerJunBno(Bxmr& b, std::string_view stored_no) {
-  if (FindJunBno(b, b.g.gstrMkrCode, stored_no) == 0) {
+  if (common::FindJunBno(b, b.g.gstrMkrCode, stored_no) == 0) {
     return b.g.gudtBlv02.Get(recmgr::Blv02Record::kJUNBNO);
   }
   return std::string(17, ' ');
@@ -61,13 +61,13 @@ Row BulbRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name,
   return {{"RECID", rec_id},
           {"PARTSNO", parts_no},
           {"PTSNO", pts_name},
-          {"BXMRBNO", DisplayBxmrNo(no)},
+          {"BXMRBNO", common::DisplayBxmrNo(no)},
           {"SHIFLG", ShiFlag(b, no)},
           {"JUNBNO", MakerJunBno(b, no)},
           {"KYUNAME", r.Get(Blv01Record::kKYUNAME)},
           {"YOUTO", r.Get(Blv01Record::kYOUTO)},
           {"ILSTNO", r.Get(Blv01Record::kILSTNO)},
-          {"BLTWAT", startup::AnsiLeft(rating, 10).value_or("")},
+          {"BLTWAT", common::AnsiLeft(rating, 10).value_or("")},
           {"KUCGNE", r.Get(Blv01Record::kKUCGNAME)},
           {"CRYBALL", r.Get(Blv01Record::kCRYBALL)},
           {"KOUSHOKU", r.Get(Blv01Record::kKOUSHOKU)},
@@ -75,7 +75,7 @@ Row BulbRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name,
           {"SOUBETU", r.Get(Blv01Record::kSOUBETU)},
           {"TEKIYOU", FormatPriceRight10(PriceValue(r.Get(Blv01Record::kPRICE)))},
           {"JYOUKEN", r.Get(Blv01Record::kJYOUKEN)},
-          {"ALTBNO", DisplayBxmrNo(r.Get(Blv01Record::kALTBNO))}};
+          {"ALTBNO", common::DisplayBxmrNo(r.Get(Blv01Record::kALTBNO))}};
 }
 
 // `second` is the row of BAT_TBLS: no TANKBN. TOKKI is the field as the buffer holds it, which
@@ -86,7 +86,7 @@ Row BatteryRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id, bool s
   Row row = {{"RECID", rec_id},
              {"PARTSNO", r.Get(Bat01Record::kPARTSNO)},
              {"PTSNAME", pts_name},
-             {"BXMRBNO", DisplayBxmrNo(no)},
+             {"BXMRBNO", common::DisplayBxmrNo(no)},
              {"SHIFLG", ShiFlag(b, no)},
              {"JISKATA", r.Get(Bat01Record::kJISKATA)},
              {"JUNBNO", MakerJunBno(b, no)},
@@ -100,7 +100,7 @@ Row BatteryRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id, bool s
   if (side == "L") row.push_back({"RLSEL", "左"});
   if (side == "R") row.push_back({"RLSEL", "右"});
   if (tankbn == "1") row.push_back({"BNOTE", kBoltNutNote});
-  row.push_back({"ALTBNO", DisplayBxmrNo(r.Get(Bat01Record::kALTBNO))});
+  row.push_back({"ALTBNO", common::DisplayBxmrNo(r.Get(Bat01Record::kALTBNO))});
   return row;
 }
 
@@ -111,7 +111,7 @@ Row ChemicalRow(Bxmr& b, const std::string& parts_no, const std::string& pts_nam
   return {{"RECID", rec_id},
           {"PARTSNO", parts_no},
           {"PTSNAME", pts_name},
-          {"BXMRBNO", DisplayBxmrNo(no)},
+          {"BXMRBNO", common::DisplayBxmrNo(no)},
           {"SHIFLG", ShiFlag(b, no)},
           {"NAIYOU", r.Get(Chm01Record::kNAIYOU)},
           {"MKRNAME", r.Get(Chm01Record::kMKRNAME)},
@@ -122,7 +122,7 @@ Row ChemicalRow(Bxmr& b, const std::string& parts_no, const std::string& pts_nam
           {"SOUBETU", r.Get(Chm01Record::kSOUBETU)},
           {"TEKIYOU", FormatPriceRight10(PriceValue(r.Get(Chm01Record::kPRICE)))},
           {"JYOUKEN", r.Get(Chm01Record::kJYOUKEN)},
-          {"ALTBNO", DisplayBxmrNo(r.Get(Chm01Record::kALTBNO))}};
+          {"ALTBNO", common::DisplayBxmrNo(r.Get(Chm01Record::kALTBNO))}};
 }
 
 // What differs between the bulb and the battery listing.
@@ -182,7 +182,7 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   std::int16_t counter = 2;
   const std::string query = std::string("SELECT RECID FROM ") + kind.table + " WHERE BXMRBNO = ?";
   while (records.Next(record) == Step::kRecord) {
-    const std::string shown = DisplayBxmrNo(record.Get(Layout::kBXMRBNO));
+    const std::string shown = common::DisplayBxmrNo(record.Get(Layout::kBXMRBNO));
     auto same = g.gdbWork.OpenRecordset(query, RecordsetType::kForwardOnly, {Value(shown)});
     if (!same.ok()) {
       ReportTrapped(b, records.last_status(), same.status());

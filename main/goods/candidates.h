@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/workdb/database.h"
 
 namespace goods {
@@ -43,10 +43,10 @@ class CandidateView {
 // the CID, or the search ends with a status other than 4: then nothing is written); 1 the part
 // code has no record; -1 after a trapped failure past the end of the listing. `view` may be
 // null.
-std::int16_t ListBulbCandidates(startup::Bxmr& b, CandidateSets& sets, CandidateView* view,
+std::int16_t ListBulbCandidates(common::Bxmr& b, CandidateSets& sets, CandidateView* view,
                                 std::int16_t cid);
 // The same for batteries from BAT_01.BTR into BAT_TBL and BAT_TBLS; kind 3.
-std::int16_t ListBatteryCandidates(startup::Bxmr& b, CandidateSets& sets, CandidateView* view,
+std::int16_t ListBatteryCandidates(common::Bxmr& b, CandidateSets& sets, CandidateView* view,
                                    std::int16_t cid);
 
 // The row adders write the record in the kind's buffer (gudtBlv01, gudtBat01, gudtChm01). With
@@ -54,14 +54,14 @@ std::int16_t ListBatteryCandidates(startup::Bxmr& b, CandidateSets& sets, Candid
 // the second table); with to_notes true into the kind's notes work table (BLV_TBL_WK_TOKKI,
 // BAT_TBL_WK_TOKKI, CHM_TBL_WK_TOKKI) through a recordset of their own, leaving `sets` as it
 // was. A failing step is skipped without a message (a failed add leaves no row).
-void AddBulbCandidate(startup::Bxmr& b, CandidateSets& sets, const std::string& parts_no,
+void AddBulbCandidate(common::Bxmr& b, CandidateSets& sets, const std::string& parts_no,
                       const std::string& pts_name, std::int16_t rec_id, bool to_notes);
 // The part code comes from the record.
-void AddBatteryCandidate(startup::Bxmr& b, CandidateSets& sets, const std::string& pts_name,
+void AddBatteryCandidate(common::Bxmr& b, CandidateSets& sets, const std::string& pts_name,
                          std::int16_t rec_id, bool to_notes);
 // One signature for both callers: the selection screen's chemical list builder (its grsChmTbl
 // open on CHM_TBL, to_notes false) and the chemical notes builder (to_notes true).
-void AddChemicalCandidate(startup::Bxmr& b, CandidateSets& sets, const std::string& parts_no,
+void AddChemicalCandidate(common::Bxmr& b, CandidateSets& sets, const std::string& parts_no,
                           const std::string& pts_name, std::int16_t rec_id, bool to_notes);
 
 // The battery remark of a record with bolt-and-nut terminals (TANKBN "1").

@@ -11,9 +11,9 @@ namespace vb = text::vb;
 
 // The program's one library over the catalogue disc, made at its first use; its Windows paths
 // go through the host's drive map like every other file of the disc.
-bxmr32::ExportLibrary& Library(startup::Bxmr& b) {
+bxmr32::ExportLibrary& Library(common::Bxmr& b) {
   if (!b.g.bxmr32) {
-    startup::Host* host = &b.host;
+    common::Host* host = &b.host;
     b.g.bxmr32 = bxmr32::NewDiscExportLibrary(
         [host](std::string_view win_path) -> core::Result<std::string> {
           return host->HostPath(win_path);
@@ -34,9 +34,9 @@ std::string LibraryKey(const std::string& sjis) {
 
 }  // namespace
 
-core::Result<std::int16_t> CheckCurrentPartNo(startup::Bxmr& b, const std::string& part_no,
+core::Result<std::int16_t> CheckCurrentPartNo(common::Bxmr& b, const std::string& part_no,
                                               std::string& answer) {
-  startup::BxmrState& g = b.g;
+  common::BxmrState& g = b.g;
   bxmr32::ExportLibrary& library = Library(b);
   std::string key1 = text::ToSjis(g.gstrVornKey1);
   if (vb::Trim(g.gstrVornKey1).empty() && vb::Trim(g.gstrVornKey2).empty()) {

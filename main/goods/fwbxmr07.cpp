@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "main/common/bas_common.h"
+#include "main/common/form_layout.h"
+#include "main/common/goods_number.h"
 #include "main/goods/candidate_lookups.h"
-#include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/notes.h"
 #include "main/goods/resolvers.h"
-#include "main/startup/bas_common.h"
-#include "main/startup/form_layout.h"
 #include "platform/core/clock.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb.h"
@@ -40,14 +40,13 @@ std::vector<std::string> TextLines(const std::string& text) {
 // half-width katakana) of fewer than 10 characters.
 std::string ShownPartNumber(const std::string& number) {
   const std::string t = text::vb::Trim(number);
-  if (startup::ClassifyBxmrNo(t) == 0 && text::vb::Len(t) < 10) return "";
-  return DisplayBxmrNo(number);
+  if (common::ClassifyBxmrNo(t) == 0 && text::vb::Len(t) < 10) return "";
+  return common::DisplayBxmrNo(number);
 }
 
 }  // namespace
 
-fWBxmr07::fWBxmr07(forms::Application& app, startup::Bxmr& b)
-    : forms::Form(app, "fWBxmr07"), b_(b) {
+fWBxmr07::fWBxmr07(forms::Application& app, common::Bxmr& b) : forms::Form(app, "fWBxmr07"), b_(b) {
   SetCaption("特記表示");
   SetFont(kGothic, 12);
   SetBorderStyle(forms::kBorderFixedDialog);
@@ -55,38 +54,37 @@ fWBxmr07::fWBxmr07(forms::Application& app, startup::Bxmr& b)
   Move(0, 0, 9765 + 2 * forms::kFrameBorder,
        4875 + 2 * forms::kFrameBorder + forms::kCaptionHeight);
 
-  auto* fra = Add<forms::Frame>("Fra");
-  fra->Move(225, 0, 9390, 4050);
-  auto* caption = Add<forms::Label>("lblBBango", -1, fra);
-  caption->Move(150, 300, 1485, 345);
-  caption->SetCaption("部品番号");
-  auto* number = Add<forms::Label>("lblBBangoWt", -1, fra);
-  number->Move(1680, 300, 2400, 345);
+  Fra = Add<forms::Frame>("Fra");
+  Fra->Move(225, 0, 9390, 4050);
+  lblBBango = Add<forms::Label>("lblBBango", -1, Fra);
+  lblBBango->Move(150, 300, 1485, 345);
+  lblBBango->SetCaption("部品番号");
+  lblBBangoWt = Add<forms::Label>("lblBBangoWt", -1, Fra);
+  lblBBangoWt->Move(1680, 300, 2400, 345);
   auto* close = Add<forms::CommandButton>("cmdOk", 0);
   close->Move(1350, 4200, 3000, 525);
   close->SetCaption("閉じる");
-  auto* frame1 = Add<forms::Frame>("Frame1", -1, fra);
-  frame1->Move(165, 780, 9100, 3140);
-  auto* text1 = Add<forms::TextBox>("Text1", -1, frame1);
-  text1->Move(0, 0, 9100, 3135);
-  text1->SetMultiLine(true);
-  text1->SetScrollBars(2);
+  Frame1 = Add<forms::Frame>("Frame1", -1, Fra);
+  Frame1->Move(165, 780, 9100, 3140);
+  Text1 = Add<forms::TextBox>("Text1", -1, Frame1);
+  Text1->Move(0, 0, 9100, 3135);
+  Text1->SetMultiLine(true);
+  Text1->SetScrollBars(2);
   auto* print = Add<forms::CommandButton>("cmdOk", 1);
   print->Move(5355, 4200, 3000, 525);
   print->SetCaption("印  刷");
   // Tab order: the frame, its labels, the close button, the inner frame, the text, print.
-  fra->SetTabIndex(0);
-  caption->SetTabIndex(1);
-  number->SetTabIndex(2);
+  Fra->SetTabIndex(0);
+  lblBBango->SetTabIndex(1);
+  lblBBangoWt->SetTabIndex(2);
   close->SetTabIndex(3);
-  frame1->SetTabIndex(4);
-  text1->SetTabIndex(5);
+  Frame1->SetTabIndex(4);
+  Text1->SetTabIndex(5);
   print->SetTabIndex(6);
   for (forms::Control* c : Controls()) {
     c->SetFont(kGothic, 12);
   }
 
-  forms::ControlArray<forms::CommandButton> cmdOk(*this, "cmdOk");
   cmdOk.ForEach([this](forms::CommandButton& button, int i) {
     button.Click = [this, i] { cmdOk_Click(i); };
   });
@@ -94,12 +92,10 @@ fWBxmr07::fWBxmr07(forms::Application& app, startup::Bxmr& b)
 }
 
 void fWBxmr07::Form_Load() {
-  startup::CenterForm(b_, *this);
-  FindAs<forms::Label>("lblBBangoWt")->SetCaption(ShownPartNumber(b_.g.gstrCurBxmrBno));
-  FindAs<forms::TextBox>("Text1")->SetText(b_.g.gstrTokkiText);
-  if (forms::Form* main = App().Forms().Find("fWBxmr01")) {
-    if (forms::Control* entry = main->Find("txtBuCode")) entry->SetFocus().IgnoreError();
-  }
+  common::CenterForm(b_, *this);
+  lblBBangoWt->SetCaption(ShownPartNumber(b_.g.gstrCurBxmrBno));
+  Text1->SetText(b_.g.gstrTokkiText);
+  if (common::MainWindow* main = b_.screens.main_window()) main->FocusPartCode();
 }
 
 void fWBxmr07::cmdOk_Click(int index) {
@@ -138,9 +134,9 @@ void fWBxmr07::PrintTokki() {
   print(std::string(40, ' ') + "＊＊＊　特記　＊＊＊");
   print("");
   gap(8);
-  print(std::string(20, ' ') + "部品番号：" + FindAs<forms::Label>("lblBBangoWt")->Caption());
+  print(std::string(20, ' ') + "部品番号：" + lblBBangoWt->Caption());
   gap(8);
-  const std::vector<std::string> lines = TextLines(FindAs<forms::TextBox>("Text1")->Text());
+  const std::vector<std::string> lines = TextLines(Text1->Text());
   for (std::size_t i = 0; i < lines.size() && failed.ok(); ++i) {
     if (i > 0 && text::vb::Left(lines[i], 1) != " ") gap(3);
     print(std::string(20, ' ') + lines[i]);
@@ -150,20 +146,21 @@ void fWBxmr07::PrintTokki() {
   if (failed.ok()) return;
   // A failed print still ends the job, so that the next print starts a document of its own.
   printer.EndDoc().IgnoreError();
-  b_.host.MsgBox(kNotesPrintFailedText, startup::kMbExclamation, b_.g.gstrTitle);
+  b_.host.MsgBox(kNotesPrintFailedText, forms::kMbExclamation, b_.g.gstrTitle);
 }
 
-void ShowNotes(startup::Bxmr& b, std::int16_t cid) {
+void ShowNotes(common::Bxmr& b, std::int16_t cid) {
   b.g.gintCurCid = cid;
   core::Status built = MakeTokki(b, cid);
   if (!built.ok()) {
-    b.host.MsgBox(kNotesNotBuiltText, startup::kMbExclamation, b.g.gstrTitle);
+    b.host.MsgBox(kNotesNotBuiltText, forms::kMbExclamation, b.g.gstrTitle);
     return;
   }
-  core::Result<fWBxmr07*> window = b.app->Load<fWBxmr07>("fWBxmr07", b);
-  if (!window.ok()) return;
-  startup::RestoreFormPos(b, "fWBxmr07");
-  window.value()->Show(forms::kModal).IgnoreError();
+  b.screens.Show("fWBxmr07", forms::kModal).IgnoreError();
+}
+
+void RegisterScreens(common::ScreenRegistry& screens) {
+  screens.RegisterForm<fWBxmr07>("fWBxmr07");
 }
 
 }  // namespace goods

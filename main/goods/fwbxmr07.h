@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/forms/application.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
 namespace goods {
@@ -17,25 +18,36 @@ inline constexpr char kNotesPrintFailedText[] = "特記を印刷できません�
 
 class fWBxmr07 : public forms::Form {
  public:
-  fWBxmr07(forms::Application& app, startup::Bxmr& b);
+  fWBxmr07(forms::Application& app, common::Bxmr& b);
 
   // Prints the heading and the text box as it stands. A failing print statement ends the print
   // job and tells the clerk; the lines not yet printed are dropped.
   void PrintTokki();
 
+  // The window's controls, made by the constructor.
+  forms::Frame* Fra = nullptr;
+  forms::Label* lblBBango = nullptr;
+  forms::Label* lblBBangoWt = nullptr;
+  forms::Frame* Frame1 = nullptr;
+  forms::TextBox* Text1 = nullptr;
+  // 0 閉じる, 1 印刷.
+  forms::ControlArray<forms::CommandButton> cmdOk{*this, "cmdOk"};
+
  private:
   void Form_Load();
   void cmdOk_Click(int index);
 
-  startup::Bxmr& b_;
+  common::Bxmr& b_;
 };
 
 // The notes action of the estimate grid: builds the notes of line `cid` (gintCurCid becomes
 // `cid`), then opens the window modal at its stored position. When the notes cannot be built a
 // box says so and the window stays closed.
-// REQUIRES: gstrCurBxmrBno holds the line's goods number without hyphens (the grid sets it);
-// b.app is the program's forms application.
-void ShowNotes(startup::Bxmr& b, std::int16_t cid);
+// REQUIRES: gstrCurBxmrBno holds the line's goods number without hyphens (the grid sets it).
+void ShowNotes(common::Bxmr& b, std::int16_t cid);
+
+// Registers the notes window fWBxmr07.
+void RegisterScreens(common::ScreenRegistry& screens);
 
 }  // namespace goods
 

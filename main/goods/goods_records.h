@@ -13,12 +13,16 @@
 #include <string>
 #include <string_view>
 
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bxmr.h"
+#include "main/common/bas_btrieve.h"
+#include "main/common/bxmr.h"
+#include "platform/core/status.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/record_buffer.h"
 
 namespace goods {
+
+// The goods-number text of a part code without goods.
+inline constexpr char kNoGoods[] = "該当部番ナシ";
 
 // Width of the part code in the goods files' keys.
 inline constexpr std::size_t kPartKeyWidth = 7;
@@ -43,14 +47,14 @@ enum class Step {
 template <typename Record>
 class LineRecords {
  public:
-  explicit LineRecords(startup::Bxmr& b) : b_(b) {}
+  explicit LineRecords(common::Bxmr& b) : b_(b) {}
   LineRecords(const LineRecords&) = delete;
   LineRecords& operator=(const LineRecords&) = delete;
   ~LineRecords() { Close(); }
 
   // Re-creates the position block and opens the file read-only; the open's status.
   std::int16_t Open() {
-    status_ = startup::OpenCatalog(b_, b_.g.gbytPosBlock, Record::kFileName, scratch_.span());
+    status_ = common::OpenCatalog(b_, b_.g.gbytPosBlock, Record::kFileName, scratch_.span());
     open_ = status_ == 0;
     return status_;
   }
@@ -61,7 +65,7 @@ class LineRecords {
     part_code_ = std::string(part_code);
     key_ = PartKey(part_code);
     std::string key = key_;
-    status_ = startup::ReadCatalog(b_, recmgr::kOpGetEqual, b_.g.gbytPosBlock, into.span(), key, 1);
+    status_ = common::ReadCatalog(b_, recmgr::kOpGetEqual, b_.g.gbytPosBlock, into.span(), key, 1);
     return status_;
   }
 
@@ -70,7 +74,7 @@ class LineRecords {
   // other than 0 and 9.
   Step Next(recmgr::RecordBuffer<Record>& into) {
     std::string key = key_;
-    status_ = startup::ReadCatalog(b_, recmgr::kOpGetNext, b_.g.gbytPosBlock, into.span(), key, 1);
+    status_ = common::ReadCatalog(b_, recmgr::kOpGetNext, b_.g.gbytPosBlock, into.span(), key, 1);
     if (status_ == 9) return Step::kEnd;
     if (status_ != 0) return Step::kFailed;
     if (!IsLineRecord(into.Raw(Record::kPARTSNO), part_code_)) return Step::kEnd;
@@ -80,7 +84,7 @@ class LineRecords {
   void Close() {
     if (!open_) return;
     open_ = false;
-    startup::CloseCatalog(b_, b_.g.gbytPosBlock, scratch_.span());
+    common::CloseCatalog(b_, b_.g.gbytPosBlock, scratch_.span());
   }
 
   // The status of the last open or read.
@@ -88,7 +92,7 @@ class LineRecords {
   const std::string& part_code() const { return part_code_; }
 
  private:
-  startup::Bxmr& b_;
+  common::Bxmr& b_;
   std::string part_code_;
   std::string key_;
   recmgr::RecordBuffer<Record> scratch_;

@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/goods_number.h"
 #include "main/goods/candidate_lookups.h"
 #include "main/goods/candidates.h"
-#include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/notes_text.h"
 #include "main/goods/resolvers.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
@@ -19,10 +19,10 @@
 namespace goods {
 namespace {
 
+using common::Bxmr;
 using recmgr::Bat01Record;
 using recmgr::Blv01Record;
 using recmgr::Chm01Record;
-using startup::Bxmr;
 using workdb::Recordset;
 using workdb::RecordsetType;
 using workdb::Value;
@@ -45,13 +45,13 @@ const std::vector<Label> kBatteryLabels = {
 
 using Compared = std::vector<std::pair<const char*, std::string>>;
 
-std::string Cut(const std::string& s, int n) { return startup::AnsiLeft(s, n).value_or(""); }
+std::string Cut(const std::string& s, int n) { return common::AnsiLeft(s, n).value_or(""); }
 
 Compared BulbCompared(const Bxmr& b) {
   const auto& r = b.g.gudtBlv01;
   const std::string rating = FormatBulbRating(r.Get(Blv01Record::kVOLT), r.Get(Blv01Record::kWATT1),
                                               r.Get(Blv01Record::kWATT2));
-  return {{"BXMRBNO", DisplayBxmrNo(r.Get(Blv01Record::kBXMRBNO))},
+  return {{"BXMRBNO", common::DisplayBxmrNo(r.Get(Blv01Record::kBXMRBNO))},
           {"KYUNAME", Cut(r.Get(Blv01Record::kKYUNAME), 20)},
           {"YOUTO", Cut(r.Get(Blv01Record::kYOUTO), 30)},
           {"ILSTNO", Cut(r.Get(Blv01Record::kILSTNO), 2)},
@@ -64,7 +64,7 @@ Compared BulbCompared(const Bxmr& b) {
 
 Compared ChemicalCompared(const Bxmr& b) {
   const auto& r = b.g.gudtChm01;
-  return {{"BXMRBNO", DisplayBxmrNo(r.Get(Chm01Record::kBXMRBNO))},
+  return {{"BXMRBNO", common::DisplayBxmrNo(r.Get(Chm01Record::kBXMRBNO))},
           {"NISUGATA", Cut(r.Get(Chm01Record::kNISUGATA), 20)},
           {"JUNBNO", r.Get(Chm01Record::kJUNBNO)},
           {"KONTANI", r.Get(Chm01Record::kKONTANI)},
@@ -73,7 +73,7 @@ Compared ChemicalCompared(const Bxmr& b) {
 
 Compared BatteryCompared(const Bxmr& b) {
   const auto& r = b.g.gudtBat01;
-  return {{"BXMRBNO", DisplayBxmrNo(r.Get(Bat01Record::kBXMRBNO))},
+  return {{"BXMRBNO", common::DisplayBxmrNo(r.Get(Bat01Record::kBXMRBNO))},
           {"JISKATA", r.Get(Bat01Record::kJISKATA)},
           {"TOKKI", Cut(r.Get(Bat01Record::kTOKKI), 60)}};
 }
@@ -208,8 +208,7 @@ core::Status MakeTokki(Bxmr& b, std::int16_t cid) {
   g.gstrTokkiText.clear();
   for (const char* sql : {"DELETE FROM CHM_TBL_WK_TOKKI", "DELETE FROM BLV_TBL_WK_TOKKI",
                           "DELETE FROM BAT_TBL_WK_TOKKI", "DELETE FROM SHO_TBL"}) {
-    core::Status s = g.gdbWork.Execute(sql);
-    if (!s.ok()) return s;
+    CORE_RETURN_IF_ERROR(g.gdbWork.Execute(sql));
   }
   auto line = g.gdbWork.OpenRecordset(
       "SELECT SHOCODE,PARTSNO,BXMRBNO,SUBBNO,JYOUKEN,ALTBNO,JUNBNO FROM WBXMR01 WHERE CID = ?;",

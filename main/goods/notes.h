@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/core/status.h"
 
 namespace goods {
@@ -23,23 +23,23 @@ inline constexpr int kNotesNotBuilt = 2;  // the records could not be read, or a
 // batteries ("09") by the first two characters of SHOCODE, other goods otherwise. OK when the
 // text was built (an empty text when no record carries the line's goods number); a failure of
 // the work database is returned as it came.
-core::Status MakeTokki(startup::Bxmr& b, std::int16_t cid);
+core::Status MakeTokki(common::Bxmr& b, std::int16_t cid);
 
 // The kind builders. `parts_no` is the line's part code as stored, `catalogue_no` the 12-byte
 // catalogue form of its goods number. Result 1 when the catalogue file holds no record of the
 // part code, else 0. `built` (may be null) tells whether the text was written: false when the
 // file could not be opened or the search failed, or when a failure was trapped.
-std::int16_t MakeBlvTokki(startup::Bxmr& b, const std::string& parts_no,
+std::int16_t MakeBlvTokki(common::Bxmr& b, const std::string& parts_no,
                           const std::string& catalogue_no, bool* built = nullptr);
-std::int16_t MakeChmTokki(startup::Bxmr& b, const std::string& parts_no,
+std::int16_t MakeChmTokki(common::Bxmr& b, const std::string& parts_no,
                           const std::string& catalogue_no, bool* built = nullptr);
-std::int16_t MakeBatTokki(startup::Bxmr& b, const std::string& parts_no,
+std::int16_t MakeBatTokki(common::Bxmr& b, const std::string& parts_no,
                           const std::string& catalogue_no, bool* built = nullptr);
 
 // The other goods of the vehicle in SYOTB.BTR: by car name (flag 1) or type code (flag 0), the
 // records of the line's part code that carry its goods number and fit the vehicle, one block of
 // eight lines per distinct record. `jun_bno` is not used. Result 0.
-std::int16_t MakeShoTokki(startup::Bxmr& b, std::int16_t flag, const std::string& parts_no,
+std::int16_t MakeShoTokki(common::Bxmr& b, std::int16_t flag, const std::string& parts_no,
                           const std::string& catalogue_no, const std::string& jun_bno,
                           bool* built = nullptr);
 

@@ -2,14 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/goods_number.h"
 #include "main/goods/candidate_lookups.h"
-#include "main/goods/goods_lookups.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/notes.h"
 #include "main/goods/notes_text.h"
-#include "main/mainscreen/other_goods.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
+#include "main/goods/other_goods.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
@@ -17,8 +17,8 @@
 namespace goods {
 namespace {
 
+using common::Bxmr;
 using recmgr::SyotbRecord;
-using startup::Bxmr;
 using workdb::Recordset;
 using workdb::RecordsetType;
 using workdb::Value;
@@ -50,8 +50,8 @@ bool Belongs(const Bxmr& b, const std::string& parts_no, const std::string& cata
   const auto& r = b.g.gudtSyotb;
   if (!IsLineRecord(r.Raw(SyotbRecord::kPARTSNO), parts_no)) return false;
   const std::string no = r.Get(SyotbRecord::kBXMRBNO);
-  const bool kana_record = startup::ClassifyBxmrNo(no) != 0;
-  const bool kana_line = startup::ClassifyBxmrNo(catalogue_no) != 0;
+  const bool kana_record = common::ClassifyBxmrNo(no) != 0;
+  const bool kana_line = common::ClassifyBxmrNo(catalogue_no) != 0;
   if (!kana_record && !kana_line) return no == catalogue_no;
   return kana_record && kana_line;
 }
@@ -99,19 +99,19 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   if (built != nullptr) *built = false;
   g.gstrCurPtsName.clear();
   auto& rec = g.gudtSyotb;
-  std::int16_t status = startup::OpenCatalog(b, g.gbytPosBlock, "SYOTB.BTR", rec.span());
+  std::int16_t status = common::OpenCatalog(b, g.gbytPosBlock, "SYOTB.BTR", rec.span());
   if (status != 0) return 0;
-  const auto close = [&] { startup::CloseCatalog(b, g.gbytPosBlock, rec.span()); };
+  const auto close = [&] { common::CloseCatalog(b, g.gbytPosBlock, rec.span()); };
 
   std::string key;
   if (flag != 0) {
     // The car name as the record's field holds it: 20 bytes, padded with blanks.
     key = text::FromSjis(text::FitSjis(vb::Left(g.gstrShaName, 20), 20)) + PartKey(parts_no);
-    status = startup::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, rec.span(), key, 3);
+    status = common::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, rec.span(), key, 3);
   } else {
     key = vb::Left(g.gstrShakata + std::string(18, ' '), 18) + PartKey(parts_no);
     status =
-        startup::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, g.gbytPosBlock, rec.span(), key, 2);
+        common::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, g.gbytPosBlock, rec.span(), key, 2);
   }
   if (status != 0) {
     close();
@@ -130,7 +130,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
     trapped = true;
   }
   const auto fits = [&](std::int16_t mode, bool repeat_counts) {
-    core::Result<std::int16_t> fit = mainscreen::CheckVehicleFit(b, rec, mode);
+    core::Result<std::int16_t> fit = CheckVehicleFit(b, rec, mode);
     if (!fit.ok()) {
       ReportTrapped(b, status, fit.status());
       trapped = true;
@@ -141,13 +141,13 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
 
   std::int16_t counter = 0;
   if (Belongs(b, parts_no, catalogue_no) && fits(0, false)) {
-    mainscreen::AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, 1);
+    AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, 1);
     counter = 1;
   }
   ++counter;
   for (;;) {
     status =
-        startup::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key, key_number);
+        common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key, key_number);
     if (status != 0) break;
     if (prefix.empty()) {
       if (!IsLineRecord(rec.Raw(SyotbRecord::kPARTSNO), parts_no)) break;
@@ -157,19 +157,19 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
     if (!Belongs(b, parts_no, catalogue_no)) continue;
     if (!fits(1, true)) continue;
     std::vector<Value> values = {rec.Get(SyotbRecord::kPARTSNO),
-                                 DisplayBxmrNo(rec.Get(SyotbRecord::kBXMRBNO)), From(b), To(b),
-                                 rec.Get(SyotbRecord::kJUNBNO)};
+                                 common::DisplayBxmrNo(rec.Get(SyotbRecord::kBXMRBNO)), From(b),
+                                 To(b), rec.Get(SyotbRecord::kJUNBNO)};
     std::string sql =
         "SELECT RECID FROM SHO_TBL WHERE PARTSNO = ? AND BXMRBNO = ? AND SAIYOU = ? AND "
         "HAISHI = ? AND JUNBNO = ?";
     std::string code = rec.Get(SyotbRecord::kTOKEXT);
     // The candidate row carries a note text only when the note record was read (its code stands
     // in the buffer); without one its TOKEXT stays Null, and the kept-record test must say so.
-    if (startup::GetTkext(b, code) == 0 &&
+    if (common::GetTkext(b, code) == 0 &&
         !vb::Trim(g.gudtTkext.Get(recmgr::TkextRecord::kTOKEXT)).empty()) {
       sql += " AND TOKEXT = ?";
       values.emplace_back(
-          startup::AnsiLeft(g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1), 80).value_or(""));
+          common::AnsiLeft(g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1), 80).value_or(""));
     } else {
       sql += " AND TOKEXT IS NULL";
     }
@@ -183,7 +183,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
       continue;
     }
     if (same.value()->Eof()) {
-      mainscreen::AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, counter);
+      AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, counter);
       ++counter;
     }
     same.value()->Close();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 
@@ -43,9 +43,9 @@ std::string Join(const std::vector<Char>& chars, std::size_t from, std::size_t c
 
 // Byte cuts of the Shift-JIS form; the arguments are always valid here.
 std::string Mid(std::string_view s, int start, int n) {
-  return startup::AnsiMid(s, start, n).value_or("");
+  return common::AnsiMid(s, start, n).value_or("");
 }
-std::string Left(std::string_view s, int n) { return startup::AnsiLeft(s, n).value_or(""); }
+std::string Left(std::string_view s, int n) { return common::AnsiLeft(s, n).value_or(""); }
 
 }  // namespace
 
@@ -94,7 +94,7 @@ std::string TokkiCatalogueForm(std::string_view bxmr_no, std::string_view earlie
   std::string n;
   if (jyouken == "2" && text::vb::Left(earlier, 1) == "(") {
     n = cut(earlier, 2, 8, 13);
-  } else if (jyouken == "2" || startup::ClassifyBxmrNo(bxmr_no) == 0) {
+  } else if (jyouken == "2" || common::ClassifyBxmrNo(bxmr_no) == 0) {
     n = cut(bxmr_no, 1, 7, 12);
   } else {
     n = std::string(bxmr_no);

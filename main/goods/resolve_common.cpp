@@ -1,6 +1,8 @@
 #include "main/goods/resolve_common.h"
 
-#include "main/startup/bas_common.h"
+#include <algorithm>
+
+#include "main/common/bas_common.h"
 
 namespace goods {
 namespace vb = text::vb;
@@ -19,7 +21,16 @@ double NumberOf(const workdb::Recordset& rs, std::string_view name) {
   return t.ok() ? vb::Val(t.value()) : 0;
 }
 
-core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(startup::Bxmr& b, std::int16_t cid) {
+std::int16_t ReportUnopenedGoodsFile(common::Bxmr& b, std::string_view file, std::int16_t status) {
+  std::vector<std::string>& reported = b.g.goods_files_reported;
+  if (std::find(reported.begin(), reported.end(), file) == reported.end()) {
+    reported.emplace_back(file);
+    common::ShowBtrieveError(b, status);
+  }
+  return -1;
+}
+
+core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(common::Bxmr& b, std::int16_t cid) {
   return b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE CID = " + std::to_string(cid) +
                                    ";");
 }
@@ -27,7 +38,7 @@ core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(startup::Bxmr& b, std:
 core::Status MarkNoGoods(workdb::Recordset& line) {
   core::Result<std::string> shocode = TextOf(line, "SHOCODE");
   if (!shocode.ok()) return shocode.status();
-  GOODS_RETURN_IF_ERROR(line.Edit());
+  CORE_RETURN_IF_ERROR(line.Edit());
   FieldWriter w(line);
   w.Set("BXMRBNO", kNoGoods)
       .Set("HONFLG", "1")
@@ -40,7 +51,7 @@ core::Status MarkNoGoods(workdb::Recordset& line) {
 }
 
 core::Status MarkState(workdb::Recordset& line, std::string_view honflg) {
-  GOODS_RETURN_IF_ERROR(line.Edit());
+  CORE_RETURN_IF_ERROR(line.Edit());
   core::Status s = line.SetField("HONFLG", honflg);
   if (!s.ok()) {
     line.CancelUpdate().IgnoreError();
@@ -49,7 +60,7 @@ core::Status MarkState(workdb::Recordset& line, std::string_view honflg) {
   return line.Update();
 }
 
-core::Result<std::int16_t> NextTokkiId(startup::Bxmr& b) {
+core::Result<std::int16_t> NextTokkiId(common::Bxmr& b) {
   core::Result<std::unique_ptr<workdb::Recordset>> rs = b.g.gdbWork.OpenRecordset(
       "SELECT MAX(TOKKIID) AS MAXID FROM WBXMR01;", workdb::RecordsetType::kForwardOnly);
   if (!rs.ok()) return rs.status();
@@ -71,30 +82,30 @@ core::Result<std::int16_t> NextTokkiId(startup::Bxmr& b) {
 namespace {
 
 core::Status WriteInTransaction(
-    startup::Bxmr& b, workdb::Recordset& line,
+    common::Bxmr& b, workdb::Recordset& line,
     const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
     const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row) {
-  GOODS_RETURN_IF_ERROR(line.Edit());
-  GOODS_RETURN_IF_ERROR(fill(line));
+  CORE_RETURN_IF_ERROR(line.Edit());
+  CORE_RETURN_IF_ERROR(fill(line));
   core::Result<std::int16_t> id = NextTokkiId(b);
   if (!id.ok()) return id.status();
-  GOODS_RETURN_IF_ERROR(line.SetField("TOKKIID", id.value()));
-  GOODS_RETURN_IF_ERROR(line.Update());
+  CORE_RETURN_IF_ERROR(line.SetField("TOKKIID", id.value()));
+  CORE_RETURN_IF_ERROR(line.Update());
 
   core::Result<std::unique_ptr<workdb::Recordset>> notes = b.g.gdbWork.OpenRecordset("TOKKI_TBL");
   if (!notes.ok()) return notes.status();
   workdb::Recordset& rs = *notes.value();
   std::int64_t row = 1;
   if (!rs.Eof()) {
-    GOODS_RETURN_IF_ERROR(rs.MoveLast());
+    CORE_RETURN_IF_ERROR(rs.MoveLast());
     row = rs.RecordCount() + 1;
   }
   for (std::size_t i = 0; i < rows; ++i, ++row) {
-    GOODS_RETURN_IF_ERROR(rs.AddNew());
-    GOODS_RETURN_IF_ERROR(rs.SetField("CID", row));
-    GOODS_RETURN_IF_ERROR(fill_row(i, rs));
-    GOODS_RETURN_IF_ERROR(rs.SetField("TOKKIID", id.value()));
-    GOODS_RETURN_IF_ERROR(rs.Update());
+    CORE_RETURN_IF_ERROR(rs.AddNew());
+    CORE_RETURN_IF_ERROR(rs.SetField("CID", row));
+    CORE_RETURN_IF_ERROR(fill_row(i, rs));
+    CORE_RETURN_IF_ERROR(rs.SetField("TOKKIID", id.value()));
+    CORE_RETURN_IF_ERROR(rs.Update());
   }
   rs.Close();
   return core::Status::Ok();
@@ -103,10 +114,10 @@ core::Status WriteInTransaction(
 }  // namespace
 
 core::Status WriteResolvedLine(
-    startup::Bxmr& b, workdb::Recordset& line,
+    common::Bxmr& b, workdb::Recordset& line,
     const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
     const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row) {
-  GOODS_RETURN_IF_ERROR(b.g.gdbWork.BeginTrans());
+  CORE_RETURN_IF_ERROR(b.g.gdbWork.BeginTrans());
   const core::Status s = WriteInTransaction(b, line, fill, rows, fill_row);
   if (!s.ok()) {
     line.CancelUpdate().IgnoreError();
@@ -116,20 +127,20 @@ core::Status WriteResolvedLine(
   return b.g.gdbWork.CommitTrans();
 }
 
-void SetGoodsNumberColumns(startup::Bxmr& b, FieldWriter& w, const std::string& stored_number) {
-  w.Set("BXMRBNO", DisplayBxmrNo(stored_number));
-  w.Set("SHIFLG", FindInSihan(b, stored_number) == 0 ? "1" : " ");
-  if (startup::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
+void SetGoodsNumberColumns(common::Bxmr& b, FieldWriter& w, const std::string& stored_number) {
+  w.Set("BXMRBNO", common::DisplayBxmrNo(stored_number));
+  w.Set("SHIFLG", common::FindInSihan(b, stored_number) == 0 ? "1" : " ");
+  if (common::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
 }
 
 void SetAltColumns(FieldWriter& w, const std::string& stored_alt) {
-  const std::string alt = DisplayBxmrNo(stored_alt);
+  const std::string alt = common::DisplayBxmrNo(stored_alt);
   w.Set("ALTBNO", alt);
   w.Set("ALTBNOFLG", vb::Trim(alt).empty() ? "" : "1");
 }
 
-std::string GenuineNumber(startup::Bxmr& b, const std::string& stored_number) {
-  if (FindJunBno(b, b.g.gstrMkrCode, stored_number) == 0) {
+std::string GenuineNumber(common::Bxmr& b, const std::string& stored_number) {
+  if (common::FindJunBno(b, b.g.gstrMkrCode, stored_number) == 0) {
     return b.g.gudtBlv02.Get(recmgr::Blv02Record::kJUNBNO);
   }
   return std::string(20, ' ');

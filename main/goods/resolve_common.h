@@ -16,19 +16,14 @@
 #include <string_view>
 #include <vector>
 
-#include "main/goods/goods_lookups.h"
+#include "main/common/bas_btrieve.h"
+#include "main/common/bxmr.h"
+#include "main/common/goods_number.h"
+#include "main/common/message_table.h"
 #include "main/goods/goods_records.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bxmr.h"
 #include "platform/core/status.h"
 #include "platform/text/vb.h"
 #include "platform/workdb/database.h"
-
-#define GOODS_RETURN_IF_ERROR(expr)      \
-  do {                                   \
-    core::Status goods_s_ = (expr);      \
-    if (!goods_s_.ok()) return goods_s_; \
-  } while (0)
 
 namespace goods {
 
@@ -52,8 +47,12 @@ core::Result<std::string> TextOf(const workdb::Recordset& rs, std::string_view n
 // A column read as a number (the quantity): Null and non-numbers read as 0.
 double NumberOf(const workdb::Recordset& rs, std::string_view name);
 
+// A goods file of the resolvers that cannot be opened: its status box, once per translation run
+// (goods_files_reported). Returns -1, the failure of the line, which stays in '0'.
+std::int16_t ReportUnopenedGoodsFile(common::Bxmr& b, std::string_view file, std::int16_t status);
+
 // "SELECT * FROM WBXMR01  WHERE CID = <cid>;" as a dynaset.
-core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(startup::Bxmr& b, std::int16_t cid);
+core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(common::Bxmr& b, std::int16_t cid);
 
 // The no-goods marking: BXMRBNO "該当部番ナシ", HONFLG "1", SHIKIBETU "Ｖ" when the line's SHOCODE
 // begins with "V", else "Ｐ".
@@ -62,24 +61,24 @@ core::Status MarkNoGoods(workdb::Recordset& line);
 core::Status MarkState(workdb::Recordset& line, std::string_view honflg);
 
 // The next notes number: MAX(TOKKIID) of the lines plus 1, or 1 (16-bit; overflow fails).
-core::Result<std::int16_t> NextTokkiId(startup::Bxmr& b);
+core::Result<std::int16_t> NextTokkiId(common::Bxmr& b);
 
 // Writes a resolved line in one transaction: `fill` sets the line's columns (inside its Edit),
 // then the new TOKKIID is set and the line updated, then `rows` notes rows are added to
 // TOKKI_TBL, `fill_row(i, notes)` setting row i's columns (CID and TOKKIID are set here). A
 // failure rolls everything back.
 core::Status WriteResolvedLine(
-    startup::Bxmr& b, workdb::Recordset& line,
+    common::Bxmr& b, workdb::Recordset& line,
     const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
     const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row);
 
 // The columns that every kind writes from its record's goods number (stored form): BXMRBNO in
 // display form, SHIFLG, TOKKIFLG (left alone for a text of class 2).
-void SetGoodsNumberColumns(startup::Bxmr& b, FieldWriter& w, const std::string& stored_number);
+void SetGoodsNumberColumns(common::Bxmr& b, FieldWriter& w, const std::string& stored_number);
 // ALTBNO in display form and ALTBNOFLG.
 void SetAltColumns(FieldWriter& w, const std::string& stored_alt);
 // JUNBNO from BLV_02.BTR under gstrMkrCode: the 17 characters found, else 20 blanks.
-std::string GenuineNumber(startup::Bxmr& b, const std::string& stored_number);
+std::string GenuineNumber(common::Bxmr& b, const std::string& stored_number);
 
 // Trimmed comparison of one field of two records.
 template <typename Buffer, typename Field>
@@ -92,38 +91,41 @@ template <typename Record>
 struct KeyedKind {
   using Buffer = recmgr::RecordBuffer<Record>;
   // The program-wide buffer that receives the first record.
-  Buffer startup::BxmrState::*global;
+  Buffer common::BxmrState::*global;
   // True when the distinct fields after the goods number are all equal (trimmed).
   std::function<bool(const Buffer&, const Buffer&)> same;
   // The line's columns from the first record; `quantity` is the line's SURYO as a number.
-  std::function<void(startup::Bxmr&, FieldWriter&, const Buffer&, double quantity)> fill_line;
+  std::function<void(common::Bxmr&, FieldWriter&, const Buffer&, double quantity)> fill_line;
   // A notes row's columns from one distinct record.
-  std::function<void(startup::Bxmr&, FieldWriter&, const Buffer&)> fill_row;
+  std::function<void(common::Bxmr&, FieldWriter&, const Buffer&)> fill_row;
 };
 
 // The common resolution of a line from a goods file read by key 1. Returns 0 when done (the
-// file could not be opened, the line is missing, or the line was filled, marked as without goods
-// or marked waiting); -1 after a failure, reported once, with the line left as it was.
+// line is missing, or the line was filled, marked as without goods or marked waiting); -1 after
+// a failure, reported once, with the line left as it was (a goods file that cannot be opened is
+// reported once per translation run).
 template <typename Record>
-std::int16_t ResolveKeyedGoods(startup::Bxmr& b, std::int16_t cid, const KeyedKind<Record>& kind) {
+std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKind<Record>& kind) {
   using Buffer = recmgr::RecordBuffer<Record>;
   if (!b.g.btr) {
-    startup::ShowBtrieveError(b, 0);
+    common::ShowBtrieveError(b, 0);
     return -1;
   }
   LineRecords<Record> records(b);
-  if (records.Open() != 0) return 0;
+  if (const std::int16_t open = records.Open(); open != 0) {
+    return ReportUnopenedGoodsFile(b, Record::kFileName, open);
+  }
 
   core::Result<std::unique_ptr<workdb::Recordset>> opened = OpenLine(b, cid);
   if (!opened.ok()) {
-    ShowFailure(b, opened.status());
+    common::ShowFailure(b, opened.status());
     return -1;
   }
   workdb::Recordset& line = *opened.value();
   if (line.Eof()) return 0;
   core::Result<std::string> partsno = TextOf(line, "PARTSNO");
   if (!partsno.ok()) {
-    ShowFailure(b, partsno.status());
+    common::ShowFailure(b, partsno.status());
     return -1;
   }
 
@@ -132,12 +134,12 @@ std::int16_t ResolveKeyedGoods(startup::Bxmr& b, std::int16_t cid, const KeyedKi
   if (first == 4 || first == 9) {
     records.Close();
     const core::Status s = MarkNoGoods(line);
-    if (!s.ok()) ShowFailure(b, s);
+    if (!s.ok()) common::ShowFailure(b, s);
     return s.ok() ? 0 : -1;
   }
   if (first != 0) {
     records.Close();
-    startup::ShowBtrieveError(b, first);
+    common::ShowBtrieveError(b, first);
     return -1;
   }
   const auto number = [](const Buffer& r) { return text::vb::Trim(r.Raw(Record::kBXMRBNO)); };
@@ -146,14 +148,14 @@ std::int16_t ResolveKeyedGoods(startup::Bxmr& b, std::int16_t cid, const KeyedKi
     const Step step = records.Next(next);
     if (step == Step::kFailed) {
       records.Close();
-      startup::ShowBtrieveError(b, records.last_status());
+      common::ShowBtrieveError(b, records.last_status());
       return -1;
     }
     if (step == Step::kEnd) break;
     if (number(next) != number(list[0])) {
       records.Close();
       const core::Status s = MarkState(line, "2");
-      if (!s.ok()) ShowFailure(b, s);
+      if (!s.ok()) common::ShowFailure(b, s);
       return s.ok() ? 0 : -1;
     }
     bool duplicate = false;
@@ -180,7 +182,7 @@ std::int16_t ResolveKeyedGoods(startup::Bxmr& b, std::int16_t cid, const KeyedKi
         return w.status();
       });
   if (!s.ok()) {
-    ShowFailure(b, s);
+    common::ShowFailure(b, s);
     return -1;
   }
   return 0;

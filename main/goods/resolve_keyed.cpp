@@ -1,8 +1,8 @@
 // The bulb, battery and chemical resolvers: the common resolution with each kind's distinct
 // fields and columns.
+#include "main/common/bas_common.h"
 #include "main/goods/resolve_common.h"
 #include "main/goods/resolvers.h"
-#include "main/startup/bas_common.h"
 
 namespace goods {
 namespace {
@@ -15,12 +15,12 @@ using recmgr::RecordBuffer;
 std::string Rating(const RecordBuffer<Blv01Record>& r) {
   const std::string rating = FormatBulbRating(r.Get(Blv01Record::kVOLT), r.Get(Blv01Record::kWATT1),
                                               r.Get(Blv01Record::kWATT2));
-  return startup::AnsiLeft(rating, 10).value_or(rating);
+  return common::AnsiLeft(rating, 10).value_or(rating);
 }
 
 const KeyedKind<Blv01Record>& BulbKind() {
   static const KeyedKind<Blv01Record> kind{
-      &startup::BxmrState::gudtBlv01,
+      &common::BxmrState::gudtBlv01,
       [](const RecordBuffer<Blv01Record>& a, const RecordBuffer<Blv01Record>& b) {
         using R = Blv01Record;
         return SameTrimmed(a, b, R::kBXMRBNO) && SameTrimmed(a, b, R::kBLVCODE1) &&
@@ -29,7 +29,7 @@ const KeyedKind<Blv01Record>& BulbKind() {
                SameTrimmed(a, b, R::kKUCGNAME) && SameTrimmed(a, b, R::kCRYBALL) &&
                SameTrimmed(a, b, R::kBLVCODE2) && SameTrimmed(a, b, R::kTOKKI);
       },
-      [](startup::Bxmr& b, FieldWriter& w, const RecordBuffer<Blv01Record>& r, double quantity) {
+      [](common::Bxmr& b, FieldWriter& w, const RecordBuffer<Blv01Record>& r, double quantity) {
         using R = Blv01Record;
         const std::string number = r.Get(R::kBXMRBNO);
         const double price = PriceValue(r.Raw(R::kPRICE));
@@ -51,10 +51,10 @@ const KeyedKind<Blv01Record>& BulbKind() {
         SetAltColumns(w, r.Get(R::kALTBNO));
         w.Set("SHIKIBETU", "Ｐ");
       },
-      [](startup::Bxmr& b, FieldWriter& w, const RecordBuffer<Blv01Record>& r) {
+      [](common::Bxmr& b, FieldWriter& w, const RecordBuffer<Blv01Record>& r) {
         using R = Blv01Record;
         const std::string number = r.Get(R::kBXMRBNO);
-        w.Set("BXMRBNO", DisplayBxmrNo(number))
+        w.Set("BXMRBNO", common::DisplayBxmrNo(number))
             .Set("JUNBNO", GenuineNumber(b, number))
             .Set("KYUNAME", r.Get(R::kKYUNAME))
             .Set("YOUTO", r.Get(R::kYOUTO))
@@ -77,13 +77,13 @@ std::string Side(const RecordBuffer<Bat01Record>& r) {
 
 const KeyedKind<Bat01Record>& BatteryKind() {
   static const KeyedKind<Bat01Record> kind{
-      &startup::BxmrState::gudtBat01,
+      &common::BxmrState::gudtBat01,
       [](const RecordBuffer<Bat01Record>& a, const RecordBuffer<Bat01Record>& b) {
         using R = Bat01Record;
         return SameTrimmed(a, b, R::kBXMRBNO) && SameTrimmed(a, b, R::kJISKATA) &&
                SameTrimmed(a, b, R::kTOKKI);
       },
-      [](startup::Bxmr& b, FieldWriter& w, const RecordBuffer<Bat01Record>& r, double quantity) {
+      [](common::Bxmr& b, FieldWriter& w, const RecordBuffer<Bat01Record>& r, double quantity) {
         using R = Bat01Record;
         const std::string number = r.Get(R::kBXMRBNO);
         const double price = PriceValue(r.Raw(R::kPRICE));
@@ -99,9 +99,10 @@ const KeyedKind<Bat01Record>& BatteryKind() {
         SetAltColumns(w, r.Get(R::kALTBNO));
         w.Set("SHIKIBETU", "Ｐ");
       },
-      [](startup::Bxmr&, FieldWriter& w, const RecordBuffer<Bat01Record>& r) {
+      [](common::Bxmr&, FieldWriter& w, const RecordBuffer<Bat01Record>& r) {
         using R = Bat01Record;
-        w.Set("BXMRBNO", DisplayBxmrNo(r.Get(R::kBXMRBNO))).Set("JISKATA", r.Get(R::kJISKATA));
+        w.Set("BXMRBNO", common::DisplayBxmrNo(r.Get(R::kBXMRBNO)))
+            .Set("JISKATA", r.Get(R::kJISKATA));
         if (const std::string side = Side(r); !side.empty()) w.Set("RLSEL", side);
         w.Set("TOKKI", r.Get(R::kTOKKI));
       }};
@@ -110,14 +111,14 @@ const KeyedKind<Bat01Record>& BatteryKind() {
 
 const KeyedKind<Chm01Record>& ChemicalKind() {
   static const KeyedKind<Chm01Record> kind{
-      &startup::BxmrState::gudtChm01,
+      &common::BxmrState::gudtChm01,
       [](const RecordBuffer<Chm01Record>& a, const RecordBuffer<Chm01Record>& b) {
         using R = Chm01Record;
         return SameTrimmed(a, b, R::kBXMRBNO) && SameTrimmed(a, b, R::kNISUGATA) &&
                SameTrimmed(a, b, R::kJUNBNO) && SameTrimmed(a, b, R::kKONTANI) &&
                SameTrimmed(a, b, R::kTOKKI);
       },
-      [](startup::Bxmr& b, FieldWriter& w, const RecordBuffer<Chm01Record>& r, double quantity) {
+      [](common::Bxmr& b, FieldWriter& w, const RecordBuffer<Chm01Record>& r, double quantity) {
         using R = Chm01Record;
         const double price = PriceValue(r.Raw(R::kPRICE));
         w.Set("PARTSNO", r.Get(R::kPARTSNO)).Set("SHOCODE", r.Get(R::kSHOCODE));
@@ -136,9 +137,9 @@ const KeyedKind<Chm01Record>& ChemicalKind() {
         SetAltColumns(w, r.Get(R::kALTBNO));
         w.Set("SHIKIBETU", "Ｐ");
       },
-      [](startup::Bxmr&, FieldWriter& w, const RecordBuffer<Chm01Record>& r) {
+      [](common::Bxmr&, FieldWriter& w, const RecordBuffer<Chm01Record>& r) {
         using R = Chm01Record;
-        w.Set("BXMRBNO", DisplayBxmrNo(r.Get(R::kBXMRBNO)))
+        w.Set("BXMRBNO", common::DisplayBxmrNo(r.Get(R::kBXMRBNO)))
             .Set("JUNBNO", r.Get(R::kJUNBNO))
             .Set("MKRNAME", r.Get(R::kMKRNAME))
             .Set("NISUGATA", r.Get(R::kNISUGATA))
@@ -159,15 +160,15 @@ std::string FormatBulbRating(std::string_view volt, std::string_view watt1,
   return v + "V-" + w1 + "/" + w2 + "W";
 }
 
-std::int16_t ResolveBulbGoods(startup::Bxmr& b, std::int16_t cid) {
+std::int16_t ResolveBulbGoods(common::Bxmr& b, std::int16_t cid) {
   return ResolveKeyedGoods(b, cid, BulbKind());
 }
 
-std::int16_t ResolveBatteryGoods(startup::Bxmr& b, std::int16_t cid) {
+std::int16_t ResolveBatteryGoods(common::Bxmr& b, std::int16_t cid) {
   return ResolveKeyedGoods(b, cid, BatteryKind());
 }
 
-std::int16_t ResolveChemicalGoods(startup::Bxmr& b, std::int16_t cid) {
+std::int16_t ResolveChemicalGoods(common::Bxmr& b, std::int16_t cid) {
   return ResolveKeyedGoods(b, cid, ChemicalKind());
 }
 

@@ -3,10 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "main/common/bas_common.h"
+#include "main/common/message_table.h"
+#include "main/goods/other_goods.h"
 #include "main/goods/resolve_common.h"
 #include "main/goods/resolvers.h"
-#include "main/mainscreen/other_goods.h"
-#include "main/startup/bas_common.h"
 #include "platform/recmgr/recmgr.h"
 
 namespace goods {
@@ -27,11 +28,11 @@ struct LineValues {
 
 // The check of a superseded number; a library that cannot be used is reported once per run and
 // makes the call's result -1, the line keeping the record's values.
-LineValues Values(startup::Bxmr& b, const Buffer& r, double quantity, std::int16_t& result) {
+LineValues Values(common::Bxmr& b, const Buffer& r, double quantity, std::int16_t& result) {
   LineValues v;
-  v.display_number = DisplayBxmrNo(r.Get(R::kBXMRBNO));
+  v.display_number = common::DisplayBxmrNo(r.Get(R::kBXMRBNO));
   v.bxmrbno = v.display_number;
-  v.altbno = DisplayBxmrNo(r.Get(R::kALTBNO));
+  v.altbno = common::DisplayBxmrNo(r.Get(R::kALTBNO));
   v.altbnoflg = vb::Trim(v.altbno).empty() ? "" : "1";
   v.soubetu = r.Get(R::kSOUBETU);
   const double price = PriceValue(r.Raw(R::kPRICE));
@@ -41,16 +42,16 @@ LineValues Values(startup::Bxmr& b, const Buffer& r, double quantity, std::int16
   std::string answer;
   core::Result<std::int16_t> status = CheckCurrentPartNo(b, v.display_number, answer);
   if (!status.ok()) {
-    if (!b.g.bxmr32_failure_reported) ShowFailure(b, status.status());
+    if (!b.g.bxmr32_failure_reported) common::ShowFailure(b, status.status());
     b.g.bxmr32_failure_reported = true;
     result = -1;
     return v;
   }
   if (status.value() != 0) return v;
   v.altbno = "(" + v.display_number + ")";
-  v.bxmrbno = DisplayBxmrNo(startup::AnsiLeft(answer, 12).value_or(""));
-  v.soubetu = startup::AnsiMid(answer, 14, 1).value_or("");
-  const double current = vb::Val(startup::AnsiMid(answer, 15, 7).value_or(""));
+  v.bxmrbno = common::DisplayBxmrNo(common::AnsiLeft(answer, 12).value_or(""));
+  v.soubetu = common::AnsiMid(answer, 14, 1).value_or("");
+  const double current = vb::Val(common::AnsiMid(answer, 15, 7).value_or(""));
   v.subcalc = current * quantity;
   v.tekiyou = FormatPriceRight10(current);
   return v;
@@ -58,21 +59,24 @@ LineValues Values(startup::Bxmr& b, const Buffer& r, double quantity, std::int16
 
 }  // namespace
 
-std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::int16_t cid) {
-  startup::BxmrState& g = b.g;
+std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::int16_t cid) {
+  common::BxmrState& g = b.g;
   std::int16_t result = 0;
   if (!g.btr) {
-    startup::ShowBtrieveError(b, 0);
+    common::ShowBtrieveError(b, 0);
     return -1;
   }
   Buffer rec;
-  if (startup::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span()) != 0) return 0;
+  if (const std::int16_t open = common::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span());
+      open != 0) {
+    return ReportUnopenedGoodsFile(b, R::kFileName, open);
+  }
   struct Closer {
-    startup::Bxmr& b;
+    common::Bxmr& b;
     Buffer& rec;
     bool open = true;
     void Close() {
-      if (open) startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+      if (open) common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
       open = false;
     }
     ~Closer() { Close(); }
@@ -80,36 +84,36 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
 
   core::Result<std::unique_ptr<workdb::Recordset>> opened = OpenLine(b, cid);
   if (!opened.ok()) {
-    ShowFailure(b, opened.status());
+    common::ShowFailure(b, opened.status());
     return -1;
   }
   workdb::Recordset& line = *opened.value();
   if (line.Eof()) return 0;
   core::Result<std::string> partsno = TextOf(line, "PARTSNO");
   if (!partsno.ok()) {
-    ShowFailure(b, partsno.status());
+    common::ShowFailure(b, partsno.status());
     return -1;
   }
   const std::string part_key = PartKey(partsno.value());
   // The car name stands in the key at its field's width, as the records hold it.
   std::string key =
       by_car_name != 0
-          ? startup::AnsiLeft(g.gstrShaName + std::string(20, ' '), 20).value_or("") + part_key
-          : startup::AnsiLeft(g.gstrShakata + std::string(20, ' '), 18).value_or("") + part_key;
+          ? common::AnsiLeft(g.gstrShaName + std::string(20, ' '), 20).value_or("") + part_key
+          : common::AnsiLeft(g.gstrShakata + std::string(20, ' '), 18).value_or("") + part_key;
   const std::int16_t key_number = by_car_name != 0 ? 3 : 2;
   const std::int16_t first =
-      startup::ReadCatalog(b, by_car_name != 0 ? recmgr::kOpGetEqual : recmgr::kOpGetGreaterOrEqual,
-                           g.gbytPosBlock, rec.span(), key, key_number);
+      common::ReadCatalog(b, by_car_name != 0 ? recmgr::kOpGetEqual : recmgr::kOpGetGreaterOrEqual,
+                          g.gbytPosBlock, rec.span(), key, key_number);
   const auto no_goods = [&]() {
     closer.Close();
     const core::Status s = MarkNoGoods(line);
-    if (!s.ok()) ShowFailure(b, s);
+    if (!s.ok()) common::ShowFailure(b, s);
     return s.ok() ? result : std::int16_t{-1};
   };
   if (first == 4 || first == 9) return no_goods();
   if (first != 0) {
     closer.Close();
-    startup::ShowBtrieveError(b, first);
+    common::ShowBtrieveError(b, first);
     return -1;
   }
   const auto of_line = [&](const Buffer& r) {
@@ -124,7 +128,7 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
   std::vector<Buffer> fitting;
   bool several = false;
   const auto take = [&](const Buffer& r, std::int16_t mode) -> core::Status {
-    core::Result<std::int16_t> fit = mainscreen::CheckVehicleFit(b, r, mode);
+    core::Result<std::int16_t> fit = CheckVehicleFit(b, r, mode);
     if (!fit.ok()) return fit.status();
     if (fit.value() == 1) return core::Status::Ok();
     if (fitting.empty()) {
@@ -140,11 +144,11 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
   if (of_line(rec)) s = take(rec, 0);
   while (s.ok() && fitting.size() < kTooMany) {
     const std::int16_t status =
-        startup::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key, key_number);
+        common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key, key_number);
     if (status == 9) break;
     if (status != 0) {
       closer.Close();
-      startup::ShowBtrieveError(b, status);
+      common::ShowBtrieveError(b, status);
       return -1;
     }
     if (!by_type_code && !of_line(rec)) break;
@@ -155,14 +159,14 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
   }
   closer.Close();
   if (!s.ok()) {
-    ShowFailure(b, s);
+    common::ShowFailure(b, s);
     return -1;
   }
 
   if (fitting.empty()) return no_goods();
   if (several) {
     const core::Status m = MarkState(line, fitting.size() >= kTooMany ? "3" : "2");
-    if (!m.ok()) ShowFailure(b, m);
+    if (!m.ok()) common::ShowFailure(b, m);
     return m.ok() ? result : std::int16_t{-1};
   }
 
@@ -171,7 +175,7 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
   const std::string stored_number = r.Get(R::kBXMRBNO);
   const auto note = [&](const Buffer& entry, FieldWriter& w, bool second_text) {
     std::string code = entry.Get(R::kTOKEXT);
-    if (startup::GetTkext(b, code) != 0) return;
+    if (common::GetTkext(b, code) != 0) return;
     w.Set("TOKKI", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1));
     if (second_text) w.Set("BXMRTOKKI", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT2));
   };
@@ -181,8 +185,8 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
         FieldWriter w(rs);
         w.Set("PARTSNO", r.Get(R::kPARTSNO)).Set("SHOCODE", r.Get(R::kSHOCODE));
         w.Set("BXMRBNO", v.bxmrbno);
-        w.Set("SHIFLG", FindInSihan(b, stored_number) == 0 ? "1" : " ");
-        if (startup::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
+        w.Set("SHIFLG", common::FindInSihan(b, stored_number) == 0 ? "1" : " ");
+        if (common::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
         w.Set("HANFLG", r.Get(R::kHANEXT) == "000" ? " " : "1")
             .Set("JUNBNO", r.Get(R::kJUNBNO))
             .Set("KAZU", vb::Right(r.Get(R::kUSESRY), 2))
@@ -220,7 +224,7 @@ std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::
         return w.status();
       });
   if (!written.ok()) {
-    ShowFailure(b, written);
+    common::ShowFailure(b, written);
     return -1;
   }
   return result;

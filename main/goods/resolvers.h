@@ -4,8 +4,9 @@
 // Each returns 0 when done — the line filled from the first record of its part code with its
 // notes number and notes rows (HONFLG "1"), marked as without goods (BXMRBNO "該当部番ナシ",
 // HONFLG "1"), marked waiting for the clerk's choice ("2"), for other goods marked for a narrower
-// search ("3"), or left in '0' because the catalogue file cannot be opened or the line is missing
-// — and -1 after a failure, which it has reported once; the line then stays in '0'.
+// search ("3"), or passed over because the line is missing — and -1 after a failure, which it has
+// reported once; the line then stays in '0'. A goods file that cannot be opened is such a
+// failure, its status box shown once per translation run.
 #ifndef MAIN_GOODS_RESOLVERS_H_
 #define MAIN_GOODS_RESOLVERS_H_
 
@@ -13,21 +14,21 @@
 #include <string>
 #include <string_view>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/core/status.h"
 
 namespace goods {
 
 // Bulbs ("03"), from BLV_01.BTR.
-std::int16_t ResolveBulbGoods(startup::Bxmr& b, std::int16_t cid);
+std::int16_t ResolveBulbGoods(common::Bxmr& b, std::int16_t cid);
 // Batteries ("09"), from BAT_01.BTR.
-std::int16_t ResolveBatteryGoods(startup::Bxmr& b, std::int16_t cid);
+std::int16_t ResolveBatteryGoods(common::Bxmr& b, std::int16_t cid);
 // Chemicals ("07"), from CHM_01.BTR.
-std::int16_t ResolveChemicalGoods(startup::Bxmr& b, std::int16_t cid);
+std::int16_t ResolveChemicalGoods(common::Bxmr& b, std::int16_t cid);
 // Other goods, from SYOTB.BTR by the vehicle of the header: by car name (key 3) when
 // `by_car_name` is not 0, else by vehicle type code (key 2); only records that fit the vehicle
 // count, at most 101.
-std::int16_t ResolveOtherGoods(startup::Bxmr& b, std::int16_t by_car_name, std::int16_t cid);
+std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::int16_t cid);
 
 // The rating of a bulb: 12V-21/5W, 12V-21W without a second wattage, 10 blanks without volts or
 // first wattage. Not cut.
@@ -38,7 +39,7 @@ std::string FormatBulbRating(std::string_view volt, std::string_view watt1, std:
 // the run (again while both opening values are blank). `answer` becomes 30 blanks, then what the
 // library wrote. The value is the library's status (0: bytes 1-12 the current number, 14 its
 // class, 15-21 its price); a failure status means that the library could not be used.
-core::Result<std::int16_t> CheckCurrentPartNo(startup::Bxmr& b, const std::string& part_no,
+core::Result<std::int16_t> CheckCurrentPartNo(common::Bxmr& b, const std::string& part_no,
                                               std::string& answer);
 
 }  // namespace goods

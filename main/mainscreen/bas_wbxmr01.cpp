@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
 #include "platform/forms/application.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
@@ -12,13 +12,13 @@
 namespace mainscreen {
 namespace {
 
+using common::Bxmr;
 using recmgr::Blv02Record;
 using recmgr::KycrnRecord;
 using recmgr::MkrnmRecord;
 using recmgr::PcdnmRecord;
 using recmgr::RubetRecord;
 using recmgr::SihanRecord;
-using startup::Bxmr;
 using text::vb::Left;
 using text::vb::Len;
 using text::vb::Mid;
@@ -29,62 +29,26 @@ using text::vb::Trim;
 constexpr std::int16_t kKeyNotFound = 4;
 constexpr std::int16_t kEndOfFile = 9;
 
-struct Message {
-  const char* text;
-  int style;
-};
-constexpr std::array<Message, 29> kMessages{{
-    {"年月の範囲外です。", 48},
-    {"検索データが未入力です。", 48},
-    {"Ｎｏ選択が未入力です。", 48},
-    {"データが存在しません。", 48},
-    {"部品コードが未入力です。", 48},
-    {"部品ｺｰﾄﾞは５桁以上です。", 48},
-    {"入力型式の入力が不正です。", 48},
-    {"摘要合計が10,000,000円を超えています。", 48},
-    {"対象データがありません。", 48},
-    {"範囲外が選択されました。", 48},
-    {"該当類別型式は登録されてません。", 48},
-    {"該当車種型式は登録されてません。", 48},
-    {"該当部品ｺｰﾄﾞは登録されてません。", 48},
-    {"検索データが150件を超えます。", 48},
-    {"商品を指定して下さい。", 48},
-    {"部品コードの上書きは出来ません。", 48},
-    {"純正部番を設定してください。", 48},
-    {"当該純正部番は登録されてません。", 48},
-    {"商品の選択をして下さい。", 48},
-    {"恐れ入りますが類別・車種型式入力又は、ＫＥＹ車名の選択を願います。", 48},
-    {"排気量の該当データが見つかりません。 Code=1", 16},
-    {"表示されていないデータがあります。\rご注意ください", 48},
-    {"絞り込み条件を選択して下さい。", 48},
-    {"[選択部番一覧]作業ファイルが作成できませんでした。", 16},
-    {"車体番号は６桁か７桁を入力して下さい", 48},
-    {"絞り込み条件を指定してください", 48},
-    {"入力した車体番号は範囲外です。", 48},
-    {"１００件以上存在します。年月または車体番号を入力して検索し直して下さい。", 48},
-    {"絵目次関連のファイルが不正です。", 48},
-}};
-
 // The reader's trapped failure: no record manager to call.
 bool Trapped(Bxmr& b) {
   if (b.g.btr) return false;
-  startup::ShowBtrieveError(b, 0);
+  common::ShowBtrieveError(b, 0);
   return true;
 }
 
 // Opens `file` on `block`; a file that cannot be opened is reported here.
 template <typename Buffer>
-bool Open(Bxmr& b, startup::PosBlock& block, std::string_view file, Buffer& record) {
-  const std::int16_t status = startup::OpenCatalog(b, block, file, record.span());
+bool Open(Bxmr& b, common::PosBlock& block, std::string_view file, Buffer& record) {
+  const std::int16_t status = common::OpenCatalog(b, block, file, record.span());
   if (status == 0) return true;
-  startup::ShowBtrieveError(b, status);
+  common::ShowBtrieveError(b, status);
   return false;
 }
 
 template <typename Buffer>
-std::int16_t Read(Bxmr& b, std::int16_t op, startup::PosBlock& block, Buffer& record,
+std::int16_t Read(Bxmr& b, std::int16_t op, common::PosBlock& block, Buffer& record,
                   std::string key, std::int16_t key_number) {
-  return startup::ReadCatalog(b, op, block, record.span(), key, key_number);
+  return common::ReadCatalog(b, op, block, record.span(), key, key_number);
 }
 
 std::string PadCut(std::string_view text, std::size_t width) {
@@ -94,14 +58,14 @@ std::string PadCut(std::string_view text, std::size_t width) {
 }
 
 std::string AnsiCut(std::string_view text, int bytes) {
-  core::Result<std::string> cut = startup::AnsiLeft(text, bytes);
+  core::Result<std::string> cut = common::AnsiLeft(text, bytes);
   return cut.ok() ? cut.value() : std::string(text);
 }
 
 // The vehicle header values of a single classification match.
 void SetHeaderFromRubet(Bxmr& b) {
   const auto& r = b.g.gudtRubet;
-  startup::BxmrState& g = b.g;
+  common::BxmrState& g = b.g;
   const std::string ruibetu = r.Get(RubetRecord::kRUIBETU);
   g.gstrRuibetu1 = Left(ruibetu, 5);
   // The second part is the field's characters 6 to 9, never fewer.
@@ -134,7 +98,7 @@ bool AllAsciiDigits(std::string_view s) {
 
 // The columns both header rows share, in the order they are written.
 void SetSharedColumns(Bxmr& b, workdb::Recordset& rs, std::string_view maker_code) {
-  const startup::BxmrState& g = b.g;
+  const common::BxmrState& g = b.g;
   const std::pair<const char*, std::string> columns[] = {
       {"RUIBETU", g.gstrRuibetu1 + "-" + g.gstrRuibetu2},
       {"SHAKATA", g.gstrShakata},
@@ -160,74 +124,6 @@ void SetSharedColumns(Bxmr& b, workdb::Recordset& rs, std::string_view maker_cod
 
 }  // namespace
 
-bool MessageText(int code, std::string& text, int& style) {
-  if (code < 1 || code > static_cast<int>(kMessages.size())) return false;
-  text = kMessages[code - 1].text;
-  style = kMessages[code - 1].style;
-  return true;
-}
-
-void ShowMessage(Bxmr& b, int code) {
-  std::string text;
-  int style = 0;
-  if (!MessageText(code, text, style)) return;
-  b.host.MsgBox(text, style, b.g.gstrTitle);
-}
-
-void FormatBxmrNo(std::string& number, std::string& result) {
-  const std::string t = Trim(number);
-  if (startup::ClassifyBxmrNo(t) != 0) {
-    result = t;
-    return;
-  }
-  const std::size_t n = Len(t);
-  if (n < 10) {
-    result = t;
-    return;
-  }
-  if (n == 10) {
-    result = Left(t, 5) + "-" + Mid(t, 6, 5);
-    return;
-  }
-  if (n == 11) number = t + " ";
-  const std::string& tail = n == 11 ? number : t;
-  result = Left(t, 5) + "-" + Mid(t, 6, 5) + "-" + Right(tail, 2);
-}
-
-std::string QuoteSql(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out;
-}
-
-std::int16_t FindInSihan(Bxmr& b, std::string_view goods_number) {
-  if (Trapped(b)) return -1;
-  auto& rec = b.g.gudtSihan;
-  if (!Open(b, b.g.gbytPosBlock2, SihanRecord::kFileName, rec)) return 1;
-  const std::int16_t status = Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, std::string(goods_number), 0);
-  startup::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
-  if (status == 0) return 0;
-  rec.Set(SihanRecord::kBXMRBNO, "");
-  if (status != kKeyNotFound) startup::ShowBtrieveError(b, status);
-  return 1;
-}
-
-std::int16_t FindJunBno(Bxmr& b, std::string_view maker_code, std::string_view goods_number) {
-  if (Trapped(b)) return -1;
-  auto& rec = b.g.gudtBlv02;
-  if (!Open(b, b.g.gbytPosBlock2, Blv02Record::kFileName, rec)) return 1;
-  const std::int16_t status =
-      Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec, std::string(maker_code).append(goods_number), 0);
-  startup::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
-  if (status == 0) return 0;
-  rec.Clear();  // no genuine number of an earlier goods number may stay behind
-  if (status != kKeyNotFound) startup::ShowBtrieveError(b, status);
-  return 1;
-}
-
 void LoadMakers(Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box) {
   if (Trapped(b)) return;
   auto& rec = b.g.gudtMkrnm;
@@ -248,7 +144,7 @@ void LoadMakers(Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box) {
                                      b.g.gudtRubet.Get(RubetRecord::kMKRCODE), 1);
     if (status != 0) rec.Clear();
   }
-  startup::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
+  common::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
 }
 
 std::int16_t LoadCarNames(Bxmr& b, forms::ComboBox& list, std::string& maker_code) {
@@ -260,14 +156,14 @@ std::int16_t LoadCarNames(Bxmr& b, forms::ComboBox& list, std::string& maker_cod
   std::int16_t status =
       Read(b, recmgr::kOpGetGreaterOrEqual, b.g.gbytPosBlock, rec, PadCut(maker, 22), 0);
   if (status != 0) {
-    startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+    common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
     return status == kEndOfFile ? 1 : -1;
   }
   while (status == 0 && RTrim(rec.Get(KycrnRecord::kMKRCODE)) == maker) {
     list.AddItem(rec.Get(KycrnRecord::kSHANAME)).IgnoreError();
     status = Read(b, recmgr::kOpGetNext, b.g.gbytPosBlock, rec, PadCut(maker, 22), 0);
   }
-  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
   return 0;
 }
 
@@ -293,7 +189,7 @@ std::int16_t LoadDisplacements(Bxmr& b, forms::ComboBox& capa_box, std::string& 
     }
     result = 0;
   }
-  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
   return result;
 }
 
@@ -305,13 +201,13 @@ std::int16_t SearchRubet(Bxmr& b, std::int16_t kind, std::string& key, std::int1
   recmgr::RecordBuffer<RubetRecord> second;
   if (!Open(b, b.g.gbytPosBlock, RubetRecord::kFileName, first)) return -1;
   const std::string padded = PadCut(key, 18);
-  auto close = [&] { startup::CloseCatalog(b, b.g.gbytPosBlock, first.span()); };
+  auto close = [&] { common::CloseCatalog(b, b.g.gbytPosBlock, first.span()); };
   const std::int16_t op = kind == 2 ? recmgr::kOpGetGreaterOrEqual : recmgr::kOpGetEqual;
   const std::int16_t status = Read(b, op, b.g.gbytPosBlock, first, padded, kind);
   if (status != 0) {
     close();
     if (status == kKeyNotFound || status == kEndOfFile) return 1;
-    startup::ShowBtrieveError(b, status);
+    common::ShowBtrieveError(b, status);
     return -1;
   }
   b.g.gudtRubet = first;
@@ -356,10 +252,10 @@ std::int16_t IsVinOutOfRange(Bxmr& b, std::string& vin) {
   if (!Open(b, b.g.gbytPosBlock, RubetRecord::kFileName, rec)) return -1;
   const std::string key = PadCut(vin, 7);
   const std::int16_t status = Read(b, recmgr::kOpGetGreaterOrEqual, b.g.gbytPosBlock, rec, key, 11);
-  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
   if (status == kKeyNotFound || status == kEndOfFile) return 1;
   if (status != 0) {
-    startup::ShowBtrieveError(b, status);
+    common::ShowBtrieveError(b, status);
     return -1;
   }
   // The record's range ends at or above the number; it holds it unless it starts above it.
@@ -372,7 +268,7 @@ std::int16_t FindPartCode(Bxmr& b, std::string& part_code) {
   if (!Open(b, b.g.gbytPosBlock, PcdnmRecord::kFileName, rec)) return -1;
   const std::int16_t status =
       Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock, rec, PadCut(part_code, 7), 1);
-  startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
   return status == 0 ? 0 : 1;
 }
 
@@ -396,22 +292,20 @@ void WriteVehicleHeader(Bxmr& b, std::int16_t mode, std::int16_t record_id) {
 
 core::Status SaveVehicleHeader(Bxmr& b, std::string_view comment) {
   b.g.gstrComment = std::string(comment);
-  core::Status s = b.g.gdbWork.Execute("DELETE FROM HED_TBL");
-  if (!s.ok()) return s;
+  CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute("DELETE FROM HED_TBL"));
   WriteVehicleHeader(b, 0, 0);
   return core::Status();
 }
 
 core::Status SaveVehicleToHedTbls(Bxmr& b) {
-  core::Status s = b.g.gdbWork.Execute("DELETE FROM HED_TBLS");
-  if (!s.ok()) return s;
+  CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute("DELETE FROM HED_TBLS"));
   auto rs = b.g.gdbWork.OpenRecordset("HED_TBLS", workdb::RecordsetType::kDynaset);
   if (!rs.ok()) return rs.status();
   workdb::Recordset& r = *rs.value();
-  if (s = r.AddNew(); !s.ok()) return s;
-  if (s = r.SetField("RECID", 1); !s.ok()) return s;
+  CORE_RETURN_IF_ERROR(r.AddNew());
+  CORE_RETURN_IF_ERROR(r.SetField("RECID", 1));
   SetSharedColumns(b, r, b.g.gudtRubet.Get(RubetRecord::kMKRCODE));
-  s = r.Update();
+  const core::Status s = r.Update();
   r.Close();
   return s;
 }
@@ -453,10 +347,9 @@ bool IsVinMaker(std::string_view maker_code) {
 }
 
 void UnloadSubForms(Bxmr& b) {
-  if (b.app == nullptr) return;
   for (const char* name : {"fWBxmr02", "fWBxmr03", "fWBxmr04", "fWBxmr05", "fWBxmr06", "fWBxmr07",
                            "fWBxmr08", "fWBxmr11", "fWBxmr12", "fWBxmr13", "fWBxmr20"}) {
-    b.app->Unload(name).IgnoreError();
+    b.screens.Unload(name);
   }
 }
 

@@ -1,6 +1,7 @@
-// baswBxmr01: the main screen's module procedures — the numbered messages, the goods-number
-// display form and SQL quoting, the vehicle catalogue look-ups, the vehicle header tables and the
-// year-month and chassis-number helpers of the vehicle entry.
+// baswBxmr01: the main screen's module procedures — the vehicle catalogue look-ups, the vehicle
+// header tables and the year-month and chassis-number helpers of the vehicle entry. (Its numbered
+// messages, goods-number format, SQL quoting and goods-number look-ups serve every screen and
+// live in main/common.)
 //
 // The look-ups follow the one access pattern of the catalogue files (open read-only on a position
 // block, read, close). A file that cannot be opened is reported with the status box and answers
@@ -13,63 +14,45 @@
 #include <string>
 #include <string_view>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/forms/controls.h"
 
 namespace mainscreen {
 
-// --- message table
-// The text and style of message `code` (1..29); false for any other code.
-bool MessageText(int code, std::string& text, int& style);
-// Shows message `code` titled gstrTitle and waits; any other code shows nothing.
-void ShowMessage(startup::Bxmr& b, int code);
-
-// --- goods numbers and SQL
-// The display form of a stored goods number (groups of 5, 5 and 2 joined by "-"); a number of
-// fewer than 10 characters, or one holding half-width katakana, is returned trimmed. An
-// 11-character number is rewritten in `number` with one blank appended.
-void FormatBxmrNo(std::string& number, std::string& result);
-// The text with every apostrophe doubled, for use inside an SQL literal.
-std::string QuoteSql(std::string_view text);
-
 // --- vehicle catalogue look-ups
-// SIHAN.BTR by goods number (block 2): 0 found (gudtSihan), 1 not found (BXMRBNO blanked).
-std::int16_t FindInSihan(startup::Bxmr& b, std::string_view goods_number);
-// BLV_02.BTR by maker code + goods number (block 2): 0 found (gudtBlv02 JUNBNO), 1 not found.
-std::int16_t FindJunBno(startup::Bxmr& b, std::string_view maker_code, std::string_view goods_number);
 // MKRNM.BTR (block 2). Mode 0 adds every maker to `maker_box` (name cut to 20 bytes, 15 blanks,
 // the 2-character code); any other mode reads the maker of gudtRubet's MKRCODE into gudtMkrnm
 // (blanked when absent). `maker_box` may be null for mode 1.
-void LoadMakers(startup::Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box);
+void LoadMakers(common::Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box);
 // KYCRN.BTR (block 1): adds the car names of the maker to `list`. 0 scanned, 1 the first read
 // found the end of the file, -1 any other failure.
-std::int16_t LoadCarNames(startup::Bxmr& b, forms::ComboBox& list, std::string& maker_code);
+std::int16_t LoadCarNames(common::Bxmr& b, forms::ComboBox& list, std::string& maker_code);
 // KYCRN.BTR (block 1): fills `capa_box` with an empty entry and the car's displacements; 0 done,
 // 1 the car is not in the file (the box left as it was), -1 the file cannot be read.
-std::int16_t LoadDisplacements(startup::Bxmr& b, forms::ComboBox& capa_box, std::string& maker_code,
+std::int16_t LoadDisplacements(common::Bxmr& b, forms::ComboBox& capa_box, std::string& maker_code,
                                std::string& car_name);
 // RUBET.BTR (block 1) by classification number (kind 0, get equal) or type-code prefix (kind 2,
 // get greater or equal). 0 found: `multiple` 1 when a second record matches (the first is in
 // gudtRubet); a single match sets the vehicle header values. 1 not found, -1 failure.
-std::int16_t SearchRubet(startup::Bxmr& b, std::int16_t kind, std::string& key,
+std::int16_t SearchRubet(common::Bxmr& b, std::int16_t kind, std::string& key,
                          std::int16_t& multiple);
 // RUBET.BTR key 11 (VINTO): 0 when the chassis number lies in the range of the first model whose
 // range ends at or above it, 1 when no model's range holds it, -1 failure.
-std::int16_t IsVinOutOfRange(startup::Bxmr& b, std::string& vin);
+std::int16_t IsVinOutOfRange(common::Bxmr& b, std::string& vin);
 // PCDNM.BTR key 1: 0 found (gudtPcdnm), 1 any other status, -1 the file cannot be opened.
-std::int16_t FindPartCode(startup::Bxmr& b, std::string& part_code);
+std::int16_t FindPartCode(common::Bxmr& b, std::string& part_code);
 
 // Copies the classification record in gudtRubet into the vehicle header values.
-void ShowMakerAndCarName(startup::Bxmr& b);
+void ShowMakerAndCarName(common::Bxmr& b);
 
 // --- vehicle header tables
 // Appends the header row (mode 0) to HED_TBL from the header values; other modes do nothing.
 // Failures leave the column, or the row, unwritten; nothing is reported.
-void WriteVehicleHeader(startup::Bxmr& b, std::int16_t mode, std::int16_t record_id);
+void WriteVehicleHeader(common::Bxmr& b, std::int16_t mode, std::int16_t record_id);
 // gstrComment := `comment`; HED_TBL emptied; the header row written.
-core::Status SaveVehicleHeader(startup::Bxmr& b, std::string_view comment);
+core::Status SaveVehicleHeader(common::Bxmr& b, std::string_view comment);
 // HED_TBLS := one row (RECID 1) from the header values, MKRCODE from gudtRubet.
-core::Status SaveVehicleToHedTbls(startup::Bxmr& b);
+core::Status SaveVehicleToHedTbls(common::Bxmr& b);
 
 // --- year-month and chassis number
 // True unless the trimmed text is 4 ASCII digits YYMM with MM in 1..12.
@@ -81,13 +64,13 @@ std::string YearMonthOf(std::string_view text);
 // The number left-padded with "0" to 7 characters (its last 7).
 std::string PaddedVin(std::string_view text);
 // PYYMM and VINCODE of the first HED_TBL row := gstrYearMonth, gstrVinCode; failures passed over.
-void SaveYearAndVin(startup::Bxmr& b);
+void SaveYearAndVin(common::Bxmr& b);
 // The makers identified by chassis number.
 bool IsVinMaker(std::string_view maker_code);
 
 // --- windows of the current vehicle
 // Unloads fWBxmr02…08, 11, 12, 13 and 20 where loaded; the others stay.
-void UnloadSubForms(startup::Bxmr& b);
+void UnloadSubForms(common::Bxmr& b);
 
 }  // namespace mainscreen
 

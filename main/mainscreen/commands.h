@@ -5,18 +5,18 @@
 
 #include <string>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 
 namespace mainscreen {
 
 // The catalogue program's path: gstrInstallDir, "\" and "VORNWIN.EXE" ("C:\Inst" and "C:\Inst\"
 // both give "C:\Inst\VORNWIN.EXE").
-std::string CatalogProgramPath(const startup::Bxmr& b);
+std::string CatalogProgramPath(const common::Bxmr& b);
 
 // Switches to the catalogue program: brings a running one to the front or starts it. A missing
 // program file shows path + "ファイルが見つかりません。", a failed switch path +
 // "の起動が出来ませんでした。" (style 48, title gstrTitle).
-void StartCatalog(startup::Bxmr& b);
+void StartCatalog(common::Bxmr& b);
 
 }  // namespace mainscreen
 

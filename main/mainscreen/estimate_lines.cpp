@@ -4,11 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/form_layout.h"
+#include "main/common/message_table.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
-#include "main/startup/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
 #include "platform/text/vb.h"
@@ -20,49 +21,45 @@ namespace {
 using recmgr::PcdnmRecord;
 using text::vb::Trim;
 
-fWBxmr01* Main(startup::Bxmr& b) {
-  if (b.app == nullptr) return nullptr;
-  return dynamic_cast<fWBxmr01*>(b.app->Forms().Find("fWBxmr01"));
-}
-
+// A control of the main window (nullptr when the window is not loaded).
 template <class T>
-T* Ctl(startup::Bxmr& b, std::string_view name) {
-  fWBxmr01* f = Main(b);
-  return f != nullptr ? f->FindAs<T>(name) : nullptr;
+T* Ctl(common::Bxmr& b, T* fWBxmr01::*control) {
+  fWBxmr01* f = MainForm(b);
+  return f != nullptr ? f->*control : nullptr;
 }
 
-forms::Recordset* Lines(startup::Bxmr& b) {
-  auto* data = Ctl<forms::DataControl>(b, "Data1");
+forms::Recordset* Lines(common::Bxmr& b) {
+  auto* data = Ctl(b, &fWBxmr01::Data1);
   return data != nullptr ? &data->Recordset() : nullptr;
 }
 
-void Focus(startup::Bxmr& b, std::string_view name) {
-  if (forms::Control* c = Ctl<forms::Control>(b, name)) c->SetFocus().IgnoreError();
+void Focus(common::Bxmr& b, forms::TextBox* fWBxmr01::*box) {
+  if (forms::TextBox* c = Ctl(b, box)) c->SetFocus().IgnoreError();
 }
 
-void SetText(startup::Bxmr& b, std::string_view name, std::string_view value) {
-  if (auto* t = Ctl<forms::TextBox>(b, name)) t->SetText(value);
+void SetText(common::Bxmr& b, forms::TextBox* fWBxmr01::*box, std::string_view value) {
+  if (forms::TextBox* t = Ctl(b, box)) t->SetText(value);
 }
 
-std::string TextOf(startup::Bxmr& b, std::string_view name) {
-  auto* t = Ctl<forms::TextBox>(b, name);
+std::string TextOf(common::Bxmr& b, forms::TextBox* fWBxmr01::*box) {
+  forms::TextBox* t = Ctl(b, box);
   return t != nullptr ? t->Text() : std::string();
 }
 
-void SetCaption(startup::Bxmr& b, std::string_view name, std::string_view value) {
-  if (auto* l = Ctl<forms::Label>(b, name)) l->SetCaption(value);
+void SetCaption(common::Bxmr& b, forms::Label* fWBxmr01::*label, std::string_view value) {
+  if (forms::Label* l = Ctl(b, label)) l->SetCaption(value);
 }
 
-void RefreshData1(startup::Bxmr& b) {
-  if (auto* data = Ctl<forms::DataControl>(b, "Data1")) data->Refresh().IgnoreError();
+void RefreshData1(common::Bxmr& b) {
+  if (auto* data = Ctl(b, &fWBxmr01::Data1)) data->Refresh().IgnoreError();
 }
 
-void RepaintGrid(startup::Bxmr& b) {
-  if (auto* grid = Ctl<forms::Grid>(b, "TDBGrid1")) grid->Refresh();
+void RepaintGrid(common::Bxmr& b) {
+  if (auto* grid = Ctl(b, &fWBxmr01::TDBGrid1)) grid->Refresh();
 }
 
 std::unique_ptr<workdb::Recordset> Open(
-    startup::Bxmr& b, std::string_view sql, const std::vector<workdb::Value>& params = {},
+    common::Bxmr& b, std::string_view sql, const std::vector<workdb::Value>& params = {},
     workdb::RecordsetType type = workdb::RecordsetType::kDynaset) {
   core::Result<std::unique_ptr<workdb::Recordset>> rs =
       b.g.gdbWork.OpenRecordset(sql, type, params);
@@ -88,14 +85,14 @@ std::int64_t WholeNumber(std::string_view text) {
 
 }  // namespace
 
-int CountEstimateLines(startup::Bxmr& b) {
+int CountEstimateLines(common::Bxmr& b) {
   auto rs = Open(b, "SELECT COUNT(*) AS N FROM WBXMR01;", {}, workdb::RecordsetType::kForwardOnly);
   if (!rs || rs->Eof()) return 0;
   core::Result<std::int64_t> n = rs->Integer("N");
   return n.ok() ? static_cast<int>(n.value()) : 0;
 }
 
-void AddEstimateLine(startup::Bxmr& b, std::string& part_code, std::string& quantity) {
+void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quantity) {
   const std::string name = b.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME);
   auto rs = Open(b, "SELECT * FROM WBXMR01 ORDER BY CID;");
   if (rs) {
@@ -106,8 +103,8 @@ void AddEstimateLine(startup::Bxmr& b, std::string& part_code, std::string& quan
       rs->MoveLast().IgnoreError();
       b.g.gintCurRow = static_cast<std::int16_t>(rs->RecordCount() + 1);
       if (b.g.gintCurRow > kMaxEstimateLines) {
-        ShowMessage(b, kMsgTooManyLines);
-        Focus(b, "txtBuCode");
+        common::ShowMessage(b, kMsgTooManyLines);
+        Focus(b, &fWBxmr01::txtBuCode);
         return;
       }
       // Candidate rows without a display number belong to the numbered line above them.
@@ -135,29 +132,29 @@ void AddEstimateLine(startup::Bxmr& b, std::string& part_code, std::string& quan
   RefreshData1(b);
 }
 
-std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::string& quantity) {
+std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::string& quantity) {
   if (!b.g.btr) {
-    startup::ShowBtrieveError(b, recmgr::kStatusInactive);
+    common::ShowBtrieveError(b, recmgr::kStatusInactive);
     return -1;
   }
-  startup::PosBlock& block = b.g.gbytPosBlock;
-  const std::int16_t open = startup::OpenCatalog(b, block, "PCDNM.BTR", b.g.gudtPcdnm.span());
+  common::PosBlock& block = b.g.gbytPosBlock;
+  const std::int16_t open = common::OpenCatalog(b, block, "PCDNM.BTR", b.g.gudtPcdnm.span());
   if (open != 0) {
-    startup::ShowBtrieveError(b, open);
+    common::ShowBtrieveError(b, open);
     return -1;
   }
   std::int16_t result = 0;
-  if (startup::AnsiRight(code, 1).value_or("") == "*") {
-    code = startup::AnsiLeft(code, startup::AnsiLen(code) - 1).value_or(code);
+  if (common::AnsiRight(code, 1).value_or("") == "*") {
+    code = common::AnsiLeft(code, common::AnsiLen(code) - 1).value_or(code);
   }
-  const std::int32_t n = startup::AnsiLen(code);
+  const std::int32_t n = common::AnsiLen(code);
   const std::string beginning = code;
-  if (n < 7) code = startup::AnsiLeft(code + std::string(7, ' '), 7).value_or(code);
+  if (n < 7) code = common::AnsiLeft(code + std::string(7, ' '), 7).value_or(code);
   if (Trim(quantity).empty()) quantity = "0";
 
   std::string key = code;
   std::int16_t status =
-      startup::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, block, b.g.gudtPcdnm.span(), key, 1);
+      common::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, block, b.g.gudtPcdnm.span(), key, 1);
   bool closed = false;
   if (status != 0) {
     // Nothing at or after the typed code: no code starts with it either.
@@ -171,7 +168,7 @@ std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::stri
       const std::int64_t suryo = static_cast<std::int64_t>(std::nearbyint(text::vb::Val(quantity)));
       while (rs && status == 0) {
         const std::string parts_no = b.g.gudtPcdnm.Get(PcdnmRecord::kPARTSNO);
-        if (startup::AnsiLeft(parts_no, n).value_or("") != beginning) break;
+        if (common::AnsiLeft(parts_no, n).value_or("") != beginning) break;
         if (rs->AddNew().ok()) {
           rs->SetField("WBXMR40ID", k).IgnoreError();
           rs->SetField("PCODE", parts_no).IgnoreError();
@@ -183,7 +180,7 @@ std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::stri
         kept = b.g.gudtPcdnm;
         ++k;
         key = code;
-        status = startup::ReadCatalog(b, recmgr::kOpGetNext, block, b.g.gudtPcdnm.span(), key, 1);
+        status = common::ReadCatalog(b, recmgr::kOpGetNext, block, b.g.gudtPcdnm.span(), key, 1);
       }
       if (rs) rs->Close();
     } else {
@@ -199,61 +196,58 @@ std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::stri
       if (b.g.gintCurRow <= kMaxEstimateLines) {
         if (forms::Recordset* lines = Lines(b)) lines->Move(b.g.gintCurRow - 1).IgnoreError();
       }
-      if (auto* count = Ctl<forms::TextBox>(b, "txtcount")) {
+      if (auto* count = Ctl(b, &fWBxmr01::txtcount)) {
         count->SetEnabled(true);
         count->SetFocus().IgnoreError();
       }
     } else if (m >= 2) {
-      startup::CloseCatalog(b, block, b.g.gudtPcdnm.span());
+      common::CloseCatalog(b, block, b.g.gudtPcdnm.span());
       closed = true;
-      Focus(b, "txtBuCode");
-      SetText(b, "txtBuCode", "");
-      SetText(b, "txtcount", "");
-      fWBxmr01* main = Main(b);
-      auto loader = main != nullptr ? main->line_windows.find("fWBxmr40")
-                                    : decltype(main->line_windows)::iterator{};
-      if (main != nullptr && loader != main->line_windows.end()) {
-        if (forms::Form* dialog = loader->second()) {
-          startup::RestoreFormPos(b, "fWBxmr40");
-          if (auto* label = dialog->FindAs<forms::Label>("Label2")) {
-            label->SetCaption(std::to_string(m));
-          }
-          dialog->Show(forms::kModal).IgnoreError();
+      Focus(b, &fWBxmr01::txtBuCode);
+      SetText(b, &fWBxmr01::txtBuCode, "");
+      SetText(b, &fWBxmr01::txtcount, "");
+      // The part-code selection dialog, with the number of offered codes in its Label2.
+      core::Result<forms::Form*> dialog = b.screens.Load("fWBxmr40");
+      if (dialog.ok()) {
+        b.screens.Place(*dialog.value());
+        if (auto* label = dialog.value()->FindAs<forms::Label>("Label2")) {
+          label->SetCaption(std::to_string(m));
         }
+        dialog.value()->Show(forms::kModal).IgnoreError();
       }
     }
   }
-  if (!closed) startup::CloseCatalog(b, block, b.g.gudtPcdnm.span());
+  if (!closed) common::CloseCatalog(b, block, b.g.gudtPcdnm.span());
   return result;
 }
 
-void InsertPartCode(startup::Bxmr& b) {
+void InsertPartCode(common::Bxmr& b) {
   if (forms::Recordset* lines = Lines(b); lines != nullptr && lines->AbsolutePosition() >= 0) {
     // A second Enter on the code just added leads to its quantity instead of adding it twice.
-    if (Trim(lines->Value("PARTSNO").value_or("")) == Trim(TextOf(b, "txtBuCode"))) {
-      if (auto* count = Ctl<forms::TextBox>(b, "txtcount")) {
+    if (Trim(lines->Value("PARTSNO").value_or("")) == Trim(TextOf(b, &fWBxmr01::txtBuCode))) {
+      if (auto* count = Ctl(b, &fWBxmr01::txtcount)) {
         count->SetEnabled(true);
         count->SetFocus().IgnoreError();
       }
       return;
     }
   }
-  std::string code = Trim(TextOf(b, "txtBuCode"));
-  std::string quantity = Trim(TextOf(b, "txtcount"));
+  std::string code = Trim(TextOf(b, &fWBxmr01::txtBuCode));
+  std::string quantity = Trim(TextOf(b, &fWBxmr01::txtcount));
   if (code.empty()) {
-    Focus(b, "txtBuCode");
+    Focus(b, &fWBxmr01::txtBuCode);
     return;
   }
   const std::int16_t result = FillWbxmr40FromPcdnm(b, code, quantity);
   if (result == 1) {
-    ShowMessage(b, kMsgPartCodeNotFound);
-    Focus(b, "txtBuCode");
-    SetText(b, "txtBuCode", "");
-    SetText(b, "txtcount", "");
+    common::ShowMessage(b, kMsgPartCodeNotFound);
+    Focus(b, &fWBxmr01::txtBuCode);
+    SetText(b, &fWBxmr01::txtBuCode, "");
+    SetText(b, &fWBxmr01::txtcount, "");
   }
   // The count comes from the table: gintCurRow only holds it after an append.
   const int rows = CountEstimateLines(b);
-  SetCaption(b, "lblColCount", rows > 0 ? std::to_string(rows) : "");
+  SetCaption(b, &fWBxmr01::lblColCount, rows > 0 ? std::to_string(rows) : "");
 }
 
 std::int64_t LineAmount(std::string_view quantity_text, std::string_view price_text,
@@ -265,17 +259,17 @@ std::int64_t LineAmount(std::string_view quantity_text, std::string_view price_t
   return quantity * price;
 }
 
-void CommitQuantity(startup::Bxmr& b) {
+void CommitQuantity(common::Bxmr& b) {
   forms::Recordset* lines = Lines(b);
   if (lines == nullptr || lines->AbsolutePosition() < 0) return;
   std::string suryo;
   const std::int64_t amount =
-      LineAmount(TextOf(b, "txtcount"), lines->Value("TEKIYOU").value_or(""), suryo);
+      LineAmount(TextOf(b, &fWBxmr01::txtcount), lines->Value("TEKIYOU").value_or(""), suryo);
   lines->SetValue("SURYO", suryo).IgnoreError();
   lines->SetValue("SUBCALC", std::to_string(amount)).IgnoreError();
 }
 
-void ShowEstimateTotal(startup::Bxmr& b) {
+void ShowEstimateTotal(common::Bxmr& b) {
   std::int64_t total = 0;
   if (auto rs = Open(b, "SELECT SUM(SUBCALC) AS TOTAL  FROM WBXMR01  WHERE HONFLG <> '0' ;", {},
                      workdb::RecordsetType::kForwardOnly);
@@ -285,29 +279,29 @@ void ShowEstimateTotal(startup::Bxmr& b) {
   }
   std::string shown;
   if (total >= 10'000'000) {
-    ShowMessage(b, kMsgTotalTooLarge);
+    common::ShowMessage(b, kMsgTotalTooLarge);
     shown = "9,999,999";
   } else if (total >= 1) {
     shown = text::vb::Format(static_cast<double>(total), "#,###,###,###");
   }
-  SetCaption(b, "lblTekiTotal", shown);
+  SetCaption(b, &fWBxmr01::lblTekiTotal, shown);
 }
 
-core::Status RefreshMainGrid(startup::Bxmr& b) {
-  auto* data = Ctl<forms::DataControl>(b, "Data1");
+core::Status RefreshMainGrid(common::Bxmr& b) {
+  auto* data = Ctl(b, &fWBxmr01::Data1);
   if (data == nullptr) return core::Status(forms::kErrNoCurrentRecord, "Data1");
-  if (core::Status s = data->Refresh(); !s.ok()) return s;
+  CORE_RETURN_IF_ERROR(data->Refresh());
   const int rows = data->Recordset().RecordCount();
-  SetCaption(b, "lblColCount", rows > 0 ? std::to_string(rows) : "");
-  if (fWBxmr01* main = Main(b)) main->MovePastLastLine();
-  SetText(b, "txtBuCode", "");
-  SetText(b, "txtcount", "");
-  SetCaption(b, "lblBBango", "");
+  SetCaption(b, &fWBxmr01::lblColCount, rows > 0 ? std::to_string(rows) : "");
+  if (fWBxmr01* main = MainForm(b)) main->MovePastLastLine();
+  SetText(b, &fWBxmr01::txtBuCode, "");
+  SetText(b, &fWBxmr01::txtcount, "");
+  SetCaption(b, &fWBxmr01::lblBBango, "");
   SaveYearAndVin(b);
   return core::Status();
 }
 
-void ResetPendingLines(startup::Bxmr& b, std::int16_t& state) {
+void ResetPendingLines(common::Bxmr& b, std::int16_t& state) {
   auto rs = Open(b, state == 0 ? "SELECT * FROM WBXMR01  WHERE HONFLG = '2';"
                                : "SELECT * FROM WBXMR01  WHERE HONFLG = '3';");
   for (; rs && !rs->Eof(); rs->MoveNext().IgnoreError()) {
@@ -317,7 +311,7 @@ void ResetPendingLines(startup::Bxmr& b, std::int16_t& state) {
   }
 }
 
-void MoveToLine(startup::Bxmr& b, int key_code) {
+void MoveToLine(common::Bxmr& b, int key_code) {
   forms::Recordset* lines = Lines(b);
   if (lines == nullptr) return;
   b.g.gintRowCount = static_cast<std::int16_t>(lines->RecordCount());
@@ -335,17 +329,17 @@ void MoveToLine(startup::Bxmr& b, int key_code) {
   }
   b.g.gintCurRow = static_cast<std::int16_t>(lines->AbsolutePosition() + 1);
   if (b.g.gintCurRow > 0) {
-    SetText(b, "txtBuCode", lines->Value("PARTSNO").value_or(""));
-    SetText(b, "txtcount", Trim(lines->Value("SURYO").value_or("")));
-    SetCaption(b, "lblBBango", lines->Value("BXMRBNO").value_or(""));
+    SetText(b, &fWBxmr01::txtBuCode, lines->Value("PARTSNO").value_or(""));
+    SetText(b, &fWBxmr01::txtcount, Trim(lines->Value("SURYO").value_or("")));
+    SetCaption(b, &fWBxmr01::lblBBango, lines->Value("BXMRBNO").value_or(""));
   } else {
-    SetText(b, "txtBuCode", "");
-    SetText(b, "txtcount", "");
-    SetCaption(b, "lblBBango", "");
+    SetText(b, &fWBxmr01::txtBuCode, "");
+    SetText(b, &fWBxmr01::txtcount, "");
+    SetCaption(b, &fWBxmr01::lblBBango, "");
   }
 }
 
-void DeleteLine(startup::Bxmr& b) {
+void DeleteLine(common::Bxmr& b) {
   const int n = b.g.gintCurRow;
   std::string display;
   if (auto rs = Open(b, "SELECT * FROM WBXMR01  WHERE CID = ?;", {n}); rs && !rs->Eof()) {
@@ -374,12 +368,12 @@ void DeleteLine(startup::Bxmr& b) {
   RepaintGrid(b);
 }
 
-void RenumberCids(startup::Bxmr& b) {
+void RenumberCids(common::Bxmr& b) {
   auto rs = Open(b, "SELECT * FROM WBXMR01 ORDER BY CID;");
   if (rs) {
     if (rs->Eof()) {
       b.g.gintRowCount = 0;
-      SetCaption(b, "lblColCount", "");
+      SetCaption(b, &fWBxmr01::lblColCount, "");
     } else {
       int c = 1;
       int d = 1;
@@ -394,14 +388,14 @@ void RenumberCids(startup::Bxmr& b) {
         ++c;
       }
       b.g.gintRowCount = static_cast<std::int16_t>(c - 1);
-      SetCaption(b, "lblColCount", std::to_string(c - 1));
+      SetCaption(b, &fWBxmr01::lblColCount, std::to_string(c - 1));
     }
     rs->Close();
   }
   RefreshData1(b);
 }
 
-void RenumberTokkiCids(startup::Bxmr& b) {
+void RenumberTokkiCids(common::Bxmr& b) {
   auto rs = Open(b, "TOKKI_TBL", {}, workdb::RecordsetType::kTable);
   int c = 1;
   for (; rs && !rs->Eof(); rs->MoveNext().IgnoreError()) {

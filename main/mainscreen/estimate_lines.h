@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/core/status.h"
 
 namespace mainscreen {
@@ -35,7 +35,7 @@ inline constexpr int kMsgNoOverwrite = 16;   // "部品コードの上書きは�
 // and SURYO as given, HONFLG "0". gintCurRow := the new CID. With 150 rows present message 14 is
 // shown, the focus goes to txtBuCode and nothing is added (gintCurRow is then 151). Data1 is
 // refreshed afterwards (the cursor on line 1). The one appender of new lines of the program.
-void AddEstimateLine(startup::Bxmr& b, std::string& part_code, std::string& quantity);
+void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quantity);
 
 // The prefix search of PCDNM.BTR for `code` (one trailing "*" dropped): WBXMR40 is filled with
 // the matching codes and `quantity` ("0" when empty); one match becomes a line at once (the
@@ -43,14 +43,14 @@ void AddEstimateLine(startup::Bxmr& b, std::string& part_code, std::string& quan
 // Returns 0 when lines were added or the dialog shown, 1 when no code matches (none at or after
 // the typed one included), -1 when the catalogue could not be opened or read (the record-manager
 // box has been shown). On return `code` holds the last matching code.
-std::int16_t FillWbxmr40FromPcdnm(startup::Bxmr& b, std::string& code, std::string& quantity);
+std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::string& quantity);
 
 // New-line mode of the insert command: the part-code box looked up and added, message 13 when
 // nothing matches, lblColCount from the row count of WBXMR01.
-void InsertPartCode(startup::Bxmr& b);
+void InsertPartCode(common::Bxmr& b);
 
 // The number of rows in WBXMR01 (0 when it cannot be read).
-int CountEstimateLines(startup::Bxmr& b);
+int CountEstimateLines(common::Bxmr& b);
 
 // The line amount of a quantity text and a price text (TEKIYOU, blanks and thousands
 // separators allowed): whole quantity × whole price, in 64 bits. `suryo` receives the quantity
@@ -60,32 +60,32 @@ std::int64_t LineAmount(std::string_view quantity_text, std::string_view price_t
 
 // Writes txtcount into the current line of Data1: SURYO and SUBCALC (LineAmount with the line's
 // TEKIYOU). Nothing without a current line.
-void CommitQuantity(startup::Bxmr& b);
+void CommitQuantity(common::Bxmr& b);
 
 // The total of the translated lines (state not '0') into lblTekiTotal: "" below 1,
 // "#,###,###,###" up to 9,999,999, else message 8 and "9,999,999".
-void ShowEstimateTotal(startup::Bxmr& b);
+void ShowEstimateTotal(common::Bxmr& b);
 
 // Re-reads the list, shows the row count, empties the entry fields and leaves the cursor after
 // the last line (new-line mode). A failure ends the refresh and is returned.
-core::Status RefreshMainGrid(startup::Bxmr& b);
+core::Status RefreshMainGrid(common::Bxmr& b);
 
 // Returns the lines in state '2' (state 0) or '3' (any other state) to state '0'.
-void ResetPendingLines(startup::Bxmr& b, std::int16_t& state);
+void ResetPendingLines(common::Bxmr& b, std::int16_t& state);
 
 // Up (38) or Down (40): moves the cursor one line and loads the line into txtBuCode, txtcount
 // and lblBBango (emptied after the last line). gintRowCount := the row count, gintCurRow := the
 // new 1-based position (0 after the last line).
-void MoveToLine(startup::Bxmr& b, int key_code);
+void MoveToLine(common::Bxmr& b, int key_code);
 
 // Deletes the line whose CID is gintCurRow, its notes rows when no other line shares them, and
 // gives its display number to a following candidate row without one.
-void DeleteLine(startup::Bxmr& b);
+void DeleteLine(common::Bxmr& b);
 // CID 1..n and display numbers 1..m (candidate rows stay without one) in CID order;
 // gintRowCount and lblColCount := n ("" when empty).
-void RenumberCids(startup::Bxmr& b);
+void RenumberCids(common::Bxmr& b);
 // CID 1..k of the notes rows of TOKKI_TBL.
-void RenumberTokkiCids(startup::Bxmr& b);
+void RenumberTokkiCids(common::Bxmr& b);
 
 }  // namespace mainscreen
 

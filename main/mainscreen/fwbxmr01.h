@@ -3,91 +3,163 @@
 // chosen, confirmed), the clears, the vehicle entry with its confirm, and the orderly stop.
 //
 // The handlers are split by concern: fwbxmr01.cpp holds the design, Load, Resize, Activate,
-// Unload, the clears and the entry states; fwbxmr01_vehicle.cpp the vehicle entry. Later parts of
-// the window (part-code entry, quantities, grid actions, commands) add files of their own.
+// Unload, the clears and the entry states; fwbxmr01_vehicle.cpp the vehicle entry;
+// fwbxmr01_lines.cpp the part-code and quantity entry and the grid's row and flag-cell actions;
+// fwbxmr01_commands.cpp the commands of the menus, the toolbar and CmdJyunsei.
+//
+// The controls are members bound once when the window is made; the module procedures of the
+// main screen reach them through MainForm(b). The window opens every other screen by name
+// through the program's screen registry and offers the other screens common::MainWindow.
 #ifndef MAIN_MAINSCREEN_FWBXMR01_H_
 #define MAIN_MAINSCREEN_FWBXMR01_H_
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
-#include "main/mainscreen/translation_run.h"
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
+#include "main/common/screens.h"
 #include "platform/forms/application.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/menu.h"
 
 namespace mainscreen {
 
-class fWBxmr01 : public forms::Form {
+class fWBxmr01 : public forms::Form, public common::MainWindow {
  public:
-  fWBxmr01(forms::Application& app, startup::Bxmr& b);
+  // Registers itself as the program's main window; lets go of that place when it is destroyed.
+  fWBxmr01(forms::Application& app, common::Bxmr& b);
+  ~fWBxmr01() override;
 
   // True: the next part-code entry adds lines; False: it rewrites the line picked in the grid.
   bool Shinki() const { return shinki_; }
-  void SetShinki(bool v) { shinki_ = v; }
+  // The key that started the insert command: 13 for an Enter key, 0 otherwise.
+  std::int16_t InsertKeyCode() const { return insert_key_code_; }
 
+  // --- fwbxmr01.cpp: life cycle, clears, entry states, the orderly stop
   // The common stop: the record manager stopped, the hand-over output written, the work
   // database closed and deleted. The caller ends the program.
   void HandOverAndClose();
-
   // Opens or closes the commands that need an identified vehicle.
   void SetVehicleEntryState(bool flag);
   // Shows the inputs and display labels of entry state `mode` (0 empty, 1 confirmed, 2 maker).
   void SetEntryState(int mode);
   // The toolbar's clear (also the order and stock sends).
   void ClearAll();
+
+  // --- fwbxmr01_vehicle.cpp: the vehicle entry
   // The confirm of the vehicle (cmdKakutei's Click).
   void Kakutei();
 
-  // --- hand-over points to the other screens; an empty one is a screen not there yet.
-  // Writes the estimate lines to the hand-over output file (order hand-off).
-  std::function<void()> write_bex_out;
-  // Shows the year-month and chassis-number dialog fWBxmr13 modal (it sets gintVehicleHits).
-  // Without it, several matching models end as "no model left" (message 12).
-  std::function<void()> show_year_month_dialog;
-  // Shows the model choice fWBxmr11 modal; `restore_grid_cols` after a classification search.
-  std::function<void(bool restore_grid_cols)> show_model_choice;
-  // The toolbar buttons and menu items whose commands belong to the window's command set
-  // (print, illustration index, goods list, translation, catalogue switch …): index 1..11.
-  std::function<void(int index)> toolbar_command;
-
-  // Estimate lines ------------------------------------------------------------------------------
-  // The key that started the insert command: 13 for an Enter key, 0 otherwise.
-  std::int16_t InsertKeyCode() const { return insert_key_code_; }
+  // --- fwbxmr01_lines.cpp: the estimate lines
   // The line cursor after the last line: no line current, new-line mode.
   void MovePastLastLine();
   // The insert command (button CmdInsert) and the delete command (CmdDelete).
   void CmdInsert_Click();
   void CmdDelete_Click();
-  // Windows opened from the estimate lines (the part-code selection, the notes, commercial
-  // number, replacement and alternative-part windows), by form name: each loader loads its
-  // window without showing it and returns it (nullptr when it did not load). The part of the
-  // program that provides a window registers it; an action on a window not registered does
-  // nothing.
-  std::map<std::string, std::function<forms::Form*()>, std::less<>> line_windows;
-  // Builds the notes text of the line with the given CID before the notes window opens.
-  std::function<void(std::int16_t cid)> make_tokki;
 
- private:
-  void WireEstimateLines();
-  void txtBuCode_GotFocus();
-  void txtBuCode_KeyDown(int& key_code);
-  void txtBuCode_KeyPress(int& key_ascii);
-  void txtcount_GotFocus();
-  void txtcount_KeyDown(int& key_code);
-  void txtcount_KeyPress(int& key_ascii);
-  void UpDown1_Click(bool up);
-  void TDBGrid1_RowColChange(int last_row);
-  void Data1_Reposition();
-  void RunFlagCell(int col);
-  void OpenLineWindow(std::string_view name, int modal);
-  void ClearEntryFields();
-  std::int16_t insert_key_code_ = 0;
-  int grid_col_ = 0;
-  // End of estimate lines ------------------------------------------------------------------------
+  // --- fwbxmr01_commands.cpp: print, illustration index, goods list, translation, genuine
+  // part-number search and the catalogue switch, from the menus, the toolbar and CmdJyunsei. The
+  // menu items save the vehicle header first, the toolbar buttons do not.
+  // Takes the commands' menu items, CmdJyunsei and the toolbar's command buttons. Called by the
+  // constructor.
+  void InstallCommands();
+
+  // --- what the other screens use of the window (common::MainWindow)
+  void FocusPartCode() override;
+  std::string LineCount() const override;
+  void SetLineCount(std::string_view count) override;
+  void RefreshLines() override;
+  void mnuT_Honyaku_Click() override;
+
+  // --- the window's controls and menus, made by the constructor
+  forms::Toolbar* Toolbar1 = nullptr;
+  forms::ImageList* ImageList1 = nullptr;
+  forms::PictureBox* Picture1 = nullptr;
+  forms::Label* Label1 = nullptr;
+  forms::Label* Label2 = nullptr;
+  // Captions of the bottom row and of the vehicle details (indices 0-4, 8, 9).
+  forms::ControlArray<forms::Label> Label5{*this, "Label5"};
+  // Vehicle entry: the inputs, their title labels and the labels that show a confirmed vehicle.
+  forms::Label* lblRuibetuTitle = nullptr;
+  forms::TextBox* txtRuibetu1 = nullptr;
+  forms::Label* lblRuibetu1 = nullptr;
+  forms::TextBox* txtRuibetu2 = nullptr;
+  forms::Label* lblRuibetu2 = nullptr;
+  forms::Label* lblCarTypeCodeTitle = nullptr;
+  forms::TextBox* txtCarTypeCode = nullptr;
+  forms::Label* lblCarTypeCode = nullptr;
+  forms::Label* lblSaiyo = nullptr;
+  forms::Label* lblMakerTitle = nullptr;
+  forms::ComboBox* cmbMaker = nullptr;
+  forms::Label* lblMaker = nullptr;
+  forms::Label* lblCarNameTitle = nullptr;
+  forms::ComboBox* lstCarName = nullptr;
+  forms::Label* lblCarName = nullptr;
+  forms::Label* lblCarBangoTitle = nullptr;
+  forms::TextBox* txtCarBango = nullptr;
+  forms::Label* lblCarBango = nullptr;
+  forms::Label* lblYearTitle = nullptr;
+  forms::TextBox* txtYear = nullptr;
+  forms::Label* lblYear = nullptr;
+  forms::Label* lblEngneType = nullptr;
+  forms::Label* lblEngne = nullptr;
+  forms::Label* lblCarCapaTitle = nullptr;
+  forms::Label* lblCarCapa = nullptr;
+  forms::ComboBox* cmbCarCapa = nullptr;
+  forms::Label* lblNenryoTitle = nullptr;
+  forms::Label* lblNenryoText = nullptr;
+  forms::Label* lblBody = nullptr;
+  forms::Label* lblGrade = nullptr;
+  forms::Label* lblMissyon = nullptr;
+  forms::Label* lblShift = nullptr;
+  forms::Label* lblDoor = nullptr;
+  forms::CommandButton* cmdKakutei = nullptr;
+  forms::CommandButton* CmdJyunsei = nullptr;
+  // The parts row.
+  forms::Label* lblBuCodeTitle = nullptr;
+  forms::TextBox* txtBuCode = nullptr;
+  forms::Label* lblCountTitle = nullptr;
+  forms::TextBox* txtcount = nullptr;
+  forms::UpDown* UpDown1 = nullptr;
+  forms::Label* lblBBangoTitle = nullptr;
+  forms::Label* lblBBango = nullptr;
+  forms::CommandButton* CmdInsert = nullptr;
+  forms::CommandButton* CmdDelete = nullptr;
+  // The estimate lines and the bottom row.
+  forms::DataControl* Data1 = nullptr;
+  forms::Grid* TDBGrid1 = nullptr;
+  forms::Label* lblColCount = nullptr;
+  forms::Label* lblCommentTitle = nullptr;
+  forms::TextBox* txtComment = nullptr;
+  forms::Label* lblTekiTotal = nullptr;
+  forms::StatusBar* StatusBar1 = nullptr;
+  // Menus.
+  forms::Menu* mnuFILE = nullptr;
+  forms::Menu* mnuF_Clear = nullptr;
+  forms::Menu* mnuF_Line1 = nullptr;
+  forms::Menu* mnuF_Print = nullptr;
+  forms::Menu* mnuF_Line2 = nullptr;
+  forms::Menu* mnuF_Exit = nullptr;
+  forms::Menu* mnuSENTAKU = nullptr;
+  forms::Menu* mnuS_Emokuji = nullptr;
+  forms::Menu* mnuS_Shohin = nullptr;
+  forms::Menu* mnuTool = nullptr;
+  forms::Menu* mnuT_Honyaku = nullptr;
+  forms::Menu* mnuT_Line1 = nullptr;
+  forms::Menu* mnuT_Jun = nullptr;
+  forms::Menu* mnuUoe = nullptr;
+  forms::Menu* mnuU_Hachu = nullptr;
+  forms::Menu* mnuU_Zaiko = nullptr;
+  forms::Menu* mnuU_Mitsumori = nullptr;
+  forms::Menu* mnuU_Line1 = nullptr;
+  forms::Menu* mnuU_Rendou = nullptr;
+  forms::Menu* mnuHelp = nullptr;
+  forms::Menu* mnuH_Set = nullptr;
+  forms::Menu* mnuH_Line1 = nullptr;
+  forms::Menu* mnuH_Ver = nullptr;
 
  private:
   // fwbxmr01.cpp
@@ -105,8 +177,8 @@ class fWBxmr01 : public forms::Form {
 
   // fwbxmr01_vehicle.cpp
   void InstallVehicleHandlers();
-  void MarkFocus(const char* title, const char* hint);
-  void UnmarkFocus(const char* title);
+  void MarkFocus(forms::Label* title, const char* hint);
+  void UnmarkFocus(forms::Label* title);
   void txtRuibetu1_KeyPress(int& key_ascii);
   void txtRuibetu1_KeyDown(int& key_code);
   void txtRuibetu1_LostFocus();
@@ -124,43 +196,45 @@ class fWBxmr01 : public forms::Form {
   void txtCarBango_KeyDown(int& key_code);
   void txtCarBango_LostFocus();
   int SearchByType();
+  // The chassis-number box (makers identified by chassis number) or the year-month box, with
+  // its title; the display labels hidden.
+  void ShowChassisOrYearBox(bool vin);
   void SetEntryByMaker();
 
-  startup::Bxmr& b_;
-  bool shinki_ = false;
-  bool mbln_auto_confirm_ = false;
+  // fwbxmr01_lines.cpp
+  void WireEstimateLines();
+  void txtBuCode_GotFocus();
+  void txtBuCode_KeyDown(int& key_code);
+  void txtBuCode_KeyPress(int& key_ascii);
+  void txtcount_GotFocus();
+  void txtcount_KeyDown(int& key_code);
+  void txtcount_KeyPress(int& key_ascii);
+  void UpDown1_Click(bool up);
+  void TDBGrid1_RowColChange();
+  void Data1_Reposition();
+  void RunFlagCell(int col);
+  void ClearEntryFields();
 
-  // ==== Commands (fwbxmr01_commands.cpp): print, illustration index, goods list, translation,
-  // genuine part-number search and the catalogue switch, from the menus, the toolbar and the
-  // button CmdJyunsei. The menu items save the vehicle header first, the toolbar buttons do not.
- public:
-  // Takes the commands' menu items, CmdJyunsei and the toolbar's command buttons (through
-  // toolbar_command). Called by the constructor.
-  void InstallCommands();
-  // Loads another screen of the program by name: "fWBxmr02" (goods-group selection) and
-  // "fWBxmr20" (genuine part-number search); null when it is not there (yet). The command then
-  // places and shows it.
-  std::function<forms::Form*(std::string_view name)> load_screen;
-  // What the translation run (F5, the toolbar's "翻訳") takes of the window. InstallCommands
-  // fills the data refresh, the header save, the messages and the focus; the estimate-line
-  // procedures (refresh_main_grid, show_estimate_total, reset_pending_lines) and the part-number
-  // selection (open_selection) are added by their screens.
-  TranslationHooks translation;
-  // The illustration index: empties the pick table; reads the group file (non-zero: missing);
-  // shows the index window on group 1, page 1 (false: its files cannot be used).
-  std::function<void()> clear_pick_table;
-  std::function<int()> read_bex_group;
-  std::function<bool()> show_illustration;
-
- private:
+  // fwbxmr01_commands.cpp
   void PrintEstimate();
   void ShowGoodsList();
   void ShowIllustrationIndex();
   void ShowGenuineSearch(bool restore_grid_cols);
   void SaveHeaderFromScreen();
   void ToolbarCommand(int index);
-  // ==== end of Commands
+
+  common::Bxmr& b_;
+  bool shinki_ = false;
+  std::int16_t insert_key_code_ = 0;
+  int grid_col_ = 0;
+  bool mblnAutoConfirm = false;
 };
+
+// The main window when it exists (nullptr otherwise, as in tests of procedures alone).
+fWBxmr01* MainForm(common::Bxmr& b);
+
+// Registers the main window fWBxmr01.
+void RegisterScreens(common::ScreenRegistry& screens);
 
 }  // namespace mainscreen
 

@@ -2,13 +2,14 @@
 // goods list, translation, genuine part-number search, catalogue switch).
 #include <string>
 
+#include "main/common/form_layout.h"
+#include "main/common/message_table.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/commands.h"
 #include "main/mainscreen/estimate_lines.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/mainscreen/printing.h"
 #include "main/mainscreen/translation_run.h"
-#include "main/startup/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/menu.h"
@@ -21,45 +22,21 @@ constexpr int kMsgIllustrationFiles = 29;
 }  // namespace
 
 void fWBxmr01::InstallCommands() {
-  auto on = [this](const char* menu, std::function<void()> handler) {
-    if (auto* m = FindAs<forms::Menu>(menu)) m->Click = std::move(handler);
-  };
-  on("mnuF_Print", [this] {
+  mnuF_Print->Click = [this] {
     SaveHeaderFromScreen();
     PrintEstimate();
-  });
-  on("mnuS_Emokuji", [this] { ShowIllustrationIndex(); });
-  on("mnuS_Shohin", [this] {
+  };
+  mnuS_Emokuji->Click = [this] { ShowIllustrationIndex(); };
+  mnuS_Shohin->Click = [this] {
     SaveHeaderFromScreen();
     ShowGoodsList();
-  });
-  on("mnuT_Honyaku", [this] { mnuT_Honyaku_Click(b_, translation); });
-  on("mnuT_Jun", [this] {
+  };
+  mnuT_Honyaku->Click = [this] { mainscreen::mnuT_Honyaku_Click(b_); };
+  mnuT_Jun->Click = [this] {
     SaveHeaderFromScreen();
     ShowGenuineSearch(true);
-  });
-  if (auto* button = FindAs<forms::CommandButton>("CmdJyunsei")) {
-    button->Click = [this] { ShowGenuineSearch(false); };
-  }
-  toolbar_command = [this](int index) { ToolbarCommand(index); };
-
-  translation.refresh_data = [this] {
-    FindAs<forms::DataControl>("Data1")->Refresh().IgnoreError();
-    SetEnabled(true);
-    FindAs<forms::StatusBar>("StatusBar1")->SetSimpleText("");
   };
-  translation.save_vehicle_header = [this] { SaveHeaderFromScreen(); };
-  translation.show_message = [this](int code) { ShowMessage(b_, code); };
-  translation.year_box_visible = [this] { return Find("txtYear")->Visible(); };
-  translation.set_focus = [this](std::string_view control) {
-    if (forms::Control* c = Find(control)) c->SetFocus().IgnoreError();
-  };
-  translation.reset_pending_lines = [this](int selector) {
-    std::int16_t state = static_cast<std::int16_t>(selector);
-    ResetPendingLines(b_, state);
-  };
-  translation.refresh_main_grid = [this] { RefreshMainGrid(b_).IgnoreError(); };
-  translation.show_estimate_total = [this] { ShowEstimateTotal(b_); };
+  CmdJyunsei->Click = [this] { ShowGenuineSearch(false); };
 }
 
 // Buttons 1 (exit), 2 (clear) and 10 in hand-over mode are the window's own; the separators do
@@ -76,7 +53,7 @@ void fWBxmr01::ToolbarCommand(int index) {
       ShowGoodsList();
       break;
     case 9:
-      Translate(b_, translation);
+      mainscreen::Translate(b_);
       break;
     case 11:
       if (!b_.g.gblnHandOver) StartCatalog(b_);
@@ -86,57 +63,42 @@ void fWBxmr01::ToolbarCommand(int index) {
   }
 }
 
-void fWBxmr01::SaveHeaderFromScreen() {
-  SaveVehicleHeader(b_, FindAs<forms::TextBox>("txtComment")->Text()).IgnoreError();
-}
+void fWBxmr01::SaveHeaderFromScreen() { SaveVehicleHeader(b_, txtComment->Text()).IgnoreError(); }
 
 void fWBxmr01::PrintEstimate() {
-  PrintEstimateReport(b_, FindAs<forms::Label>("lblColCount")->Caption(),
-                      FindAs<forms::Label>("lblTekiTotal")->Caption());
+  PrintEstimateReport(b_, lblColCount->Caption(), lblTekiTotal->Caption());
   // Back to the field that had the focus: its title carries the focus marker.
-  auto marked = [this](const char* title) {
-    return Find(title)->BackColor() == forms::kColorGreen;
-  };
-  const char* target = nullptr;
-  if (marked("lblBuCodeTitle")) {
-    target = "txtBuCode";
-  } else if (marked("lblRuibetuTitle")) {
-    target = "txtRuibetu1";
-  } else if (marked("lblCarTypeCodeTitle")) {
-    target = "txtCarTypeCode";
-  } else if (Find("txtcount")->Enabled()) {
-    target = "txtcount";
+  auto marked = [](const forms::Label* title) { return title->BackColor() == forms::kColorGreen; };
+  forms::TextBox* target = nullptr;
+  if (marked(lblBuCodeTitle)) {
+    target = txtBuCode;
+  } else if (marked(lblRuibetuTitle)) {
+    target = txtRuibetu1;
+  } else if (marked(lblCarTypeCodeTitle)) {
+    target = txtCarTypeCode;
+  } else if (txtcount->Enabled()) {
+    target = txtcount;
   }
-  if (target != nullptr) Find(target)->SetFocus().IgnoreError();
+  if (target != nullptr) target->SetFocus().IgnoreError();
 }
 
-void fWBxmr01::ShowGoodsList() {
-  forms::Form* screen = load_screen ? load_screen("fWBxmr02") : nullptr;
-  if (screen == nullptr) return;
-  startup::RestoreFormPos(b_, "fWBxmr02");
-  screen->Show(forms::kModal).IgnoreError();
-}
+void fWBxmr01::ShowGoodsList() { b_.screens.Show("fWBxmr02", forms::kModal).IgnoreError(); }
 
 void fWBxmr01::ShowGenuineSearch(bool restore_grid_cols) {
-  forms::Form* screen = load_screen ? load_screen("fWBxmr20") : nullptr;
-  if (screen == nullptr) return;
-  startup::RestoreFormPos(b_, "fWBxmr20");
   if (restore_grid_cols) {
-    if (auto* grid = screen->FindAs<forms::Grid>("TDBGrid1")) {
-      startup::RestoreGridCols(b_, "fWBxmr20", *grid, "");
-    }
+    b_.screens.Show("fWBxmr20", forms::kModeless, {{"TDBGrid1", ""}}).IgnoreError();
+  } else {
+    b_.screens.Show("fWBxmr20", forms::kModeless).IgnoreError();
   }
-  screen->Show(forms::kModeless).IgnoreError();
 }
 
+// The illustration index opens on group 1, page 1: its loader empties the pick table and reads
+// the group and reference files first, and fails when they cannot be used.
 void fWBxmr01::ShowIllustrationIndex() {
-  if (!clear_pick_table || !read_bex_group || !show_illustration) return;
-  clear_pick_table();
-  if (read_bex_group() != 0) {
-    ShowMessage(b_, kMsgIllustrationFiles);
-    return;
+  const core::Status shown = b_.screens.Show("fWBxmr30", forms::kModeless);
+  if (!shown.ok() && shown.code() != common::kErrScreenNotBuilt) {
+    common::ShowMessage(b_, kMsgIllustrationFiles);
   }
-  if (!show_illustration()) ShowMessage(b_, kMsgIllustrationFiles);
 }
 
 }  // namespace mainscreen

@@ -3,13 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/form_layout.h"
+#include "main/common/message_table.h"
 #include "main/goods/fwbxmr07.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/estimate_lines.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
-#include "main/startup/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
 #include "platform/text/vb.h"
@@ -40,62 +41,50 @@ std::string KeyFromAltNo(const std::string& no) {
 }
 // The same positions counted in Shift-JIS bytes.
 std::string KeyFromAltNoBytes(const std::string& no) {
-  auto mid = [&](int start, int n) { return startup::AnsiMid(no, start, n).value_or(""); };
+  auto mid = [&](int start, int n) { return common::AnsiMid(no, start, n).value_or(""); };
   return mid(2, 5) + mid(8, 5) + mid(14, 2);
 }
-std::string FirstByte(const std::string& s) { return startup::AnsiLeft(s, 1).value_or(""); }
+std::string FirstByte(const std::string& s) { return common::AnsiLeft(s, 1).value_or(""); }
 
 }  // namespace
 
 void fWBxmr01::WireEstimateLines() {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
+  auto* bu_code = txtBuCode;
   bu_code->GotFocus = [this] { txtBuCode_GotFocus(); };
   bu_code->KeyDown = [this](int& key_code, int) { txtBuCode_KeyDown(key_code); };
   bu_code->KeyPress = [this](int& key_ascii) { txtBuCode_KeyPress(key_ascii); };
-  bu_code->LostFocus = [this] {
-    FindAs<forms::Label>("lblBuCodeTitle")->SetBackColor(forms::kColorButtonFace);
-  };
-  auto* count = FindAs<forms::TextBox>("txtcount");
+  bu_code->LostFocus = [this] { lblBuCodeTitle->SetBackColor(forms::kColorButtonFace); };
+  auto* count = txtcount;
   count->GotFocus = [this] { txtcount_GotFocus(); };
   count->KeyDown = [this](int& key_code, int) { txtcount_KeyDown(key_code); };
   count->KeyPress = [this](int& key_ascii) { txtcount_KeyPress(key_ascii); };
-  count->LostFocus = [this] {
-    FindAs<forms::Label>("lblCountTitle")->SetBackColor(forms::kColorButtonFace);
-  };
-  auto* updown = FindAs<forms::UpDown>("UpDown1");
+  count->LostFocus = [this] { lblCountTitle->SetBackColor(forms::kColorButtonFace); };
+  auto* updown = UpDown1;
   updown->UpClick = [this] { UpDown1_Click(true); };
   updown->DownClick = [this] { UpDown1_Click(false); };
-  FindAs<forms::CommandButton>("CmdInsert")->Click = [this] { CmdInsert_Click(); };
-  FindAs<forms::CommandButton>("CmdDelete")->Click = [this] { CmdDelete_Click(); };
-  auto* grid = FindAs<forms::Grid>("TDBGrid1");
-  grid->RowColChange = [this](int last_row, int) { TDBGrid1_RowColChange(last_row); };
+  CmdInsert->Click = [this] { CmdInsert_Click(); };
+  CmdDelete->Click = [this] { CmdDelete_Click(); };
+  auto* grid = TDBGrid1;
+  grid->RowColChange = [this](int, int) { TDBGrid1_RowColChange(); };
   grid->MouseDown = [](int, int, forms::Twips, forms::Twips) {};
-  FindAs<forms::DataControl>("Data1")->Reposition = [this] { Data1_Reposition(); };
-  // The notes action: ShowNotes builds the line's notes and shows their window itself (or says
-  // why it cannot), so the loader hands no window back.
-  line_windows["fWBxmr07"] = [this]() -> forms::Form* {
-    goods::ShowNotes(b_, b_.g.gintCurCid);
-    return nullptr;
-  };
+  Data1->Reposition = [this] { Data1_Reposition(); };
 }
 
 void fWBxmr01::MovePastLastLine() {
-  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  forms::Recordset& lines = Data1->Recordset();
   lines.SetAbsolutePosition(lines.RecordCount()).IgnoreError();
   shinki_ = true;
 }
 
 void fWBxmr01::ClearEntryFields() {
-  FindAs<forms::TextBox>("txtBuCode")->SetText("");
-  FindAs<forms::TextBox>("txtcount")->SetText("");
-  FindAs<forms::Label>("lblBBango")->SetCaption("");
+  txtBuCode->SetText("");
+  txtcount->SetText("");
+  lblBBango->SetCaption("");
 }
 
 void fWBxmr01::txtBuCode_GotFocus() {
-  FindAs<forms::Label>("lblBuCodeTitle")->SetBackColor(forms::kColorGreen);
-  FindAs<forms::StatusBar>("StatusBar1")
-      ->SetPanelText(kMsgPanel, "部品コードを入力して下さい．")
-      .IgnoreError();
+  lblBuCodeTitle->SetBackColor(forms::kColorGreen);
+  StatusBar1->SetPanelText(kMsgPanel, "部品コードを入力して下さい．").IgnoreError();
   App().DoEvents();
 }
 
@@ -112,7 +101,7 @@ void fWBxmr01::txtBuCode_KeyDown(int& key_code) {
 }
 
 void fWBxmr01::txtBuCode_KeyPress(int& key_ascii) {
-  auto* box = FindAs<forms::TextBox>("txtBuCode");
+  auto* box = txtBuCode;
   const std::string upper = text::vb::UCase(box->Text());
   if (upper != box->Text()) {
     const int caret = box->SelStart();
@@ -123,9 +112,9 @@ void fWBxmr01::txtBuCode_KeyPress(int& key_ascii) {
 }
 
 void fWBxmr01::CmdInsert_Click() {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
-  auto* count = FindAs<forms::TextBox>("txtcount");
-  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  auto* bu_code = txtBuCode;
+  auto* count = txtcount;
+  forms::Recordset& lines = Data1->Recordset();
   if (shinki_) {
     InsertPartCode(b_);
     if (!Trim(count->Text()).empty()) {
@@ -138,7 +127,7 @@ void fWBxmr01::CmdInsert_Click() {
     const std::string parts_no = lines.Value("PARTSNO").value_or("");
     if (Trim(box).empty()) {
       bu_code->SetFocus().IgnoreError();
-    } else if (startup::AnsiLen(Trim(box)) < 5) {
+    } else if (common::AnsiLen(Trim(box)) < 5) {
       bu_code->SetText(parts_no);
       count->SetText(lines.Value("SURYO").value_or(""));
     } else if (parts_no != box && lines.Value("HONFLG").value_or("") == "0") {
@@ -149,14 +138,14 @@ void fWBxmr01::CmdInsert_Click() {
         lines.SetValue("PTSNAME", b_.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME)).IgnoreError();
         lines.SetValue("SHOCODE", b_.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE)).IgnoreError();
       } else {
-        ShowMessage(b_, kMsgPartCodeNotFound);
+        common::ShowMessage(b_, kMsgPartCodeNotFound);
       }
       MovePastLastLine();
       ClearEntryFields();
       bu_code->SetFocus().IgnoreError();
     } else {
       // A translated line keeps its code; the clerk is told so rather than losing the typed one.
-      if (Trim(parts_no) != Trim(box)) ShowMessage(b_, kMsgNoOverwrite);
+      if (Trim(parts_no) != Trim(box)) common::ShowMessage(b_, kMsgNoOverwrite);
       CommitQuantity(b_);
       ShowEstimateTotal(b_);
       if (insert_key_code_ == 13) {
@@ -172,16 +161,14 @@ void fWBxmr01::CmdInsert_Click() {
 }
 
 void fWBxmr01::txtcount_GotFocus() {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
+  auto* bu_code = txtBuCode;
   if (Trim(bu_code->Text()).empty()) {
     // A quantity is never entered without a part code.
     if (bu_code->Enabled()) bu_code->SetFocus().IgnoreError();
     return;
   }
-  FindAs<forms::Label>("lblCountTitle")->SetBackColor(forms::kColorGreen);
-  FindAs<forms::StatusBar>("StatusBar1")
-      ->SetPanelText(kMsgPanel, "数量を入力して下さい．")
-      .IgnoreError();
+  lblCountTitle->SetBackColor(forms::kColorGreen);
+  StatusBar1->SetPanelText(kMsgPanel, "数量を入力して下さい．").IgnoreError();
 }
 
 void fWBxmr01::txtcount_KeyPress(int& key_ascii) {
@@ -191,9 +178,9 @@ void fWBxmr01::txtcount_KeyPress(int& key_ascii) {
 }
 
 void fWBxmr01::txtcount_KeyDown(int& key_code) {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
-  auto* count = FindAs<forms::TextBox>("txtcount");
-  auto* data = FindAs<forms::DataControl>("Data1");
+  auto* bu_code = txtBuCode;
+  auto* count = txtcount;
+  auto* data = Data1;
   forms::Recordset& lines = data->Recordset();
   if (key_code == forms::kKeyUp || key_code == forms::kKeyDown) {
     count->SetSelStart(0);
@@ -213,15 +200,15 @@ void fWBxmr01::txtcount_KeyDown(int& key_code) {
       if (lines.AbsolutePosition() >= 0 && !Trim(bu_code->Text()).empty() &&
           Trim(bu_code->Text()) != Trim(lines.Value("PARTSNO").value_or(""))) {
         // Enter here writes the quantity only; the changed code is not taken silently.
-        ShowMessage(b_, kMsgNoOverwrite);
+        common::ShowMessage(b_, kMsgNoOverwrite);
       }
       CommitQuantity(b_);
       bu_code->SetText("");
       count->SetText("");
       data->Refresh().IgnoreError();
-      FindAs<forms::Grid>("TDBGrid1")->Refresh();
+      TDBGrid1->Refresh();
     }
-    const double shown = text::vb::Val(FindAs<forms::Label>("lblColCount")->Caption());
+    const double shown = text::vb::Val(lblColCount->Caption());
     if (shown > b_.g.gintCurRow && b_.g.gintCurRow > 0) {
       lines.Move(b_.g.gintCurRow).IgnoreError();
     } else {
@@ -235,8 +222,8 @@ void fWBxmr01::txtcount_KeyDown(int& key_code) {
 }
 
 void fWBxmr01::UpDown1_Click(bool up) {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
-  auto* count = FindAs<forms::TextBox>("txtcount");
+  auto* bu_code = txtBuCode;
+  auto* count = txtcount;
   if (Trim(count->Text()).empty() && Trim(bu_code->Text()).empty()) {
     bu_code->SetFocus().IgnoreError();
     return;
@@ -250,7 +237,7 @@ void fWBxmr01::UpDown1_Click(bool up) {
   } else if (n == 0) {
     count->SetText("");
   }
-  if (FindAs<forms::DataControl>("Data1")->Recordset().AbsolutePosition() >= 0) {
+  if (Data1->Recordset().AbsolutePosition() >= 0) {
     CommitQuantity(b_);
   }
   App().DoEvents();
@@ -259,7 +246,7 @@ void fWBxmr01::UpDown1_Click(bool up) {
 }
 
 void fWBxmr01::CmdDelete_Click() {
-  auto* data = FindAs<forms::DataControl>("Data1");
+  auto* data = Data1;
   forms::Recordset& lines = data->Recordset();
   if (CountEstimateLines(b_) >= 1) {
     b_.g.gintCurRow = static_cast<std::int16_t>(lines.AbsolutePosition() + 1);
@@ -284,26 +271,25 @@ void fWBxmr01::CmdDelete_Click() {
   App().DoEvents();
   ShowEstimateTotal(b_);
   ClearEntryFields();
-  FindAs<forms::TextBox>("txtBuCode")->SetFocus().IgnoreError();
+  txtBuCode->SetFocus().IgnoreError();
 }
 
-void fWBxmr01::TDBGrid1_RowColChange(int last_row) {
-  auto* bu_code = FindAs<forms::TextBox>("txtBuCode");
-  auto* count = FindAs<forms::TextBox>("txtcount");
-  auto* grid = FindAs<forms::Grid>("TDBGrid1");
-  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
-  if (FindAs<forms::Label>("lblBuCodeTitle")->BackColor() == forms::kColorGreen) {
+void fWBxmr01::TDBGrid1_RowColChange() {
+  auto* bu_code = txtBuCode;
+  auto* count = txtcount;
+  auto* grid = TDBGrid1;
+  forms::Recordset& lines = Data1->Recordset();
+  if (lblBuCodeTitle->BackColor() == forms::kColorGreen) {
     if (!Enabled()) SetEnabled(true);
     bu_code->SetFocus().IgnoreError();
   }
   if (lines.IsEOF() || lines.AbsolutePosition() < 0) {
-    // A list that had no current line and still has none (a re-read of an empty list) has not
-    // moved: the mode stays as it is.
-    if (last_row >= 0) shinki_ = true;
+    // No line is current (also an emptied list): the next part code is a new line.
+    shinki_ = true;
   } else {
     bu_code->SetText(lines.Value("PARTSNO").value_or(""));
     count->SetText(Trim(lines.Value("SURYO").value_or("")));
-    FindAs<forms::Label>("lblBBango")->SetCaption(lines.Value("BXMRBNO").value_or(""));
+    lblBBango->SetCaption(lines.Value("BXMRBNO").value_or(""));
     if (!lines.IsNull("PARTSNO").value_or(true)) {
       b_.g.gintCurRow = static_cast<std::int16_t>(text::vb::Val(lines.Value("CID").value_or("")));
     }
@@ -311,8 +297,7 @@ void fWBxmr01::TDBGrid1_RowColChange(int last_row) {
     grid_col_ = grid->Col();
     RunFlagCell(grid_col_);
     grid->SetCol(kColDspCid).IgnoreError();
-    if (App().Forms().Count() == 1 &&
-        FindAs<forms::Label>("lblCountTitle")->BackColor() != forms::kColorGreen) {
+    if (App().Forms().Count() == 1 && lblCountTitle->BackColor() != forms::kColorGreen) {
       bu_code->SetFocus().IgnoreError();
     }
   }
@@ -322,13 +307,13 @@ void fWBxmr01::TDBGrid1_RowColChange(int last_row) {
 }
 
 void fWBxmr01::Data1_Reposition() {
-  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  forms::Recordset& lines = Data1->Recordset();
   if (lines.AbsolutePosition() < 0) return;
   b_.g.gintCurRow = static_cast<std::int16_t>(text::vb::Val(lines.Value("CID").value_or("")));
 }
 
 void fWBxmr01::RunFlagCell(int col) {
-  forms::Recordset& lines = FindAs<forms::DataControl>("Data1")->Recordset();
+  forms::Recordset& lines = Data1->Recordset();
   auto cell = [&](std::string_view field) { return lines.Value(field).value_or(""); };
   const char* flag_field = col == kColAltFlag     ? "ALTBNOFLG"
                            : col == kColShiFlag   ? "SHIFLG"
@@ -336,7 +321,7 @@ void fWBxmr01::RunFlagCell(int col) {
                            : col == kColHanFlag   ? "HANFLG"
                                                   : nullptr;
   if (flag_field == nullptr || cell(flag_field) != "1") return;
-  startup::BxmrState& g = b_.g;
+  common::BxmrState& g = b_.g;
   const std::string alt = cell("ALTBNO");
   const std::string bno = cell("BXMRBNO");
   const bool alt_qualified = FirstByte(alt) == "(" && FirstByte(cell("JYOUKEN")) == "2";
@@ -344,51 +329,41 @@ void fWBxmr01::RunFlagCell(int col) {
     g.gstrCurBxmrBno = text::vb::Left(alt, 1) != "(" ? KeyFromBxmrNo(bno) : KeyFromAltNo(alt);
     g.gstrCurPtsName = cell("PTSNAME");
     g.gintSetFormOpen = 0;
-    FindAs<forms::TextBox>("txtBuCode")->SetFocus().IgnoreError();
-    OpenLineWindow("fWBxmr14", forms::kModeless);
+    txtBuCode->SetFocus().IgnoreError();
+    // The alternative-part window may find nothing to offer in its Load: it then goes unseen.
+    core::Result<forms::Form*> window = b_.screens.Load("fWBxmr14");
+    if (!window.ok()) return;
+    if (g.gblnAltNoApply) {
+      App().Unload(*window.value()).IgnoreError();
+      return;
+    }
+    b_.screens.Place(*window.value(), {{"TDBGrid1", ""}});
+    window.value()->Show(forms::kModeless).IgnoreError();
+    window.value()->SetTopmost(true);
   } else if (col == kColShiFlag) {
     g.gstrCurBxmrBno = alt_qualified ? KeyFromAltNoBytes(alt) : KeyFromBxmrNo(bno);
-    OpenLineWindow("fWBxmr08", forms::kModal);
+    b_.screens.Show("fWBxmr08", forms::kModal).IgnoreError();
   } else if (col == kColTokkiFlag) {
     g.gintCurCid = static_cast<std::int16_t>(text::vb::Val(cell("CID")));
     if (text::vb::Left(alt, 1) != "(") {
       const std::string trimmed = Trim(bno);
-      g.gstrCurBxmrBno = startup::ClassifyBxmrNo(trimmed) == 0 ? KeyFromBxmrNo(bno) : trimmed;
+      g.gstrCurBxmrBno = common::ClassifyBxmrNo(trimmed) == 0 ? KeyFromBxmrNo(bno) : trimmed;
     } else {
       g.gstrCurBxmrBno = KeyFromAltNo(alt);
     }
-    if (make_tokki) make_tokki(g.gintCurCid);
-    OpenLineWindow("fWBxmr07", forms::kModal);
+    // The notes are built for the line before their window opens.
+    goods::ShowNotes(b_, g.gintCurCid);
   } else {
     if (alt_qualified) {
-      const bool long_form = startup::AnsiMid(alt, 13, 1).value_or("") == "-";
-      g.gstrCurBxmrBno = startup::AnsiMid(alt, 2, long_form ? 14 : 11).value_or("");
+      const bool long_form = common::AnsiMid(alt, 13, 1).value_or("") == "-";
+      g.gstrCurBxmrBno = common::AnsiMid(alt, 2, long_form ? 14 : 11).value_or("");
     } else {
       g.gstrCurBxmrBno = bno;
     }
     g.gstrCurTekiyou = cell("TEKIYOU");
     g.gstrCurSoubetu = cell("SOUBETU");
-    OpenLineWindow("fWBxmr12", forms::kModal);
+    b_.screens.Show("fWBxmr12", forms::kModal).IgnoreError();
   }
-}
-
-void fWBxmr01::OpenLineWindow(std::string_view name, int modal) {
-  auto loader = line_windows.find(name);
-  if (loader == line_windows.end() || !loader->second) return;
-  forms::Form* window = loader->second();
-  if (window == nullptr) return;
-  if (name == "fWBxmr14" && b_.g.gblnAltNoApply) {
-    App().Unload(*window).IgnoreError();
-    return;
-  }
-  startup::RestoreFormPos(b_, name);
-  if (name == "fWBxmr14") {
-    if (auto* grid = window->FindAs<forms::Grid>("TDBGrid1")) {
-      startup::RestoreGridCols(b_, name, *grid, "");
-    }
-  }
-  window->Show(modal).IgnoreError();
-  if (name == "fWBxmr14") window->SetTopmost(true);
 }
 
 }  // namespace mainscreen

@@ -2,9 +2,10 @@
 // and chassis number — and its confirm.
 #include <string>
 
+#include "main/common/bas_common.h"
+#include "main/common/message_table.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/bas_common.h"
 #include "main/startup/fwbxmr00.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb.h"
@@ -32,138 +33,125 @@ constexpr int kKeyDot = 46;
 
 }  // namespace
 
-void fWBxmr01::MarkFocus(const char* title, const char* hint) {
-  Find(title)->SetBackColor(forms::kColorGreen);
-  FindAs<forms::StatusBar>("StatusBar1")->SetPanelText("Msg", hint).IgnoreError();
+void fWBxmr01::MarkFocus(forms::Label* title, const char* hint) {
+  title->SetBackColor(forms::kColorGreen);
+  StatusBar1->SetPanelText("Msg", hint).IgnoreError();
 }
 
-void fWBxmr01::UnmarkFocus(const char* title) {
-  Find(title)->SetBackColor(forms::kColorButtonFace);
-}
+void fWBxmr01::UnmarkFocus(forms::Label* title) { title->SetBackColor(forms::kColorButtonFace); }
 
 void fWBxmr01::InstallVehicleHandlers() {
-  auto box = [this](const char* name) { return FindAs<forms::TextBox>(name); };
-  auto combo = [this](const char* name) { return FindAs<forms::ComboBox>(name); };
   struct Hint {
-    const char* control;
-    const char* title;
+    forms::Control* control;
+    forms::Label* title;
     const char* hint;
   };
   const Hint hints[] = {
-      {"txtRuibetu1", "lblRuibetuTitle", "類別型式を入力して下さい．"},
-      {"txtRuibetu2", "lblRuibetuTitle", "類別型式を入力して下さい．"},
-      {"txtCarTypeCode", "lblCarTypeCodeTitle", "車種型式を入力して下さい．"},
-      {"cmbMaker", "lblMakerTitle", "メーカー名を選択して下さい．"},
-      {"cmbCarCapa", "lblCarCapaTitle", "排気量を選択して下さい．"},
-      {"txtCarBango", "lblCarBangoTitle", "車体番号を入力して下さい．"},
-      {"txtYear", "lblYearTitle", "年月を入力して下さい．"},
-      {"txtComment", "lblCommentTitle", "コメントを入力して下さい．"},
+      {txtRuibetu1, lblRuibetuTitle, "類別型式を入力して下さい．"},
+      {txtRuibetu2, lblRuibetuTitle, "類別型式を入力して下さい．"},
+      {txtCarTypeCode, lblCarTypeCodeTitle, "車種型式を入力して下さい．"},
+      {cmbMaker, lblMakerTitle, "メーカー名を選択して下さい．"},
+      {cmbCarCapa, lblCarCapaTitle, "排気量を選択して下さい．"},
+      {txtCarBango, lblCarBangoTitle, "車体番号を入力して下さい．"},
+      {txtYear, lblYearTitle, "年月を入力して下さい．"},
+      {txtComment, lblCommentTitle, "コメントを入力して下さい．"},
   };
   for (const Hint& h : hints) {
-    forms::Control* c = Find(h.control);
-    c->GotFocus = [this, h] {
-      if (std::string_view(h.control) == "txtCarBango" &&
-          FindAs<forms::TextBox>("txtCarBango")->Text().empty()) {
-        Find("txtCarBango")->SetBackColor(forms::kColorWindow);
+    h.control->GotFocus = [this, h] {
+      if (h.control == txtCarBango && txtCarBango->Text().empty()) {
+        txtCarBango->SetBackColor(forms::kColorWindow);
       }
       MarkFocus(h.title, h.hint);
     };
-    c->LostFocus = [this, h] { UnmarkFocus(h.title); };
+    h.control->LostFocus = [this, h] { UnmarkFocus(h.title); };
   }
 
-  box("txtRuibetu1")->KeyPress = [this](int& k) { txtRuibetu1_KeyPress(k); };
-  box("txtRuibetu1")->KeyDown = [this](int& k, int) { txtRuibetu1_KeyDown(k); };
-  box("txtRuibetu1")->LostFocus = [this] {
-    UnmarkFocus("lblRuibetuTitle");
+  txtRuibetu1->KeyPress = [this](int& k) { txtRuibetu1_KeyPress(k); };
+  txtRuibetu1->KeyDown = [this](int& k, int) { txtRuibetu1_KeyDown(k); };
+  txtRuibetu1->LostFocus = [this] {
+    UnmarkFocus(lblRuibetuTitle);
     txtRuibetu1_LostFocus();
   };
-  box("txtRuibetu2")->KeyPress = [this](int& k) {
-    UpperCase(*FindAs<forms::TextBox>("txtRuibetu2"), k);
-  };
-  box("txtRuibetu2")->KeyDown = [this](int& k, int) { txtRuibetu2_KeyDown(k); };
-  box("txtRuibetu2")->LostFocus = [this] {
-    UnmarkFocus("lblRuibetuTitle");
+  txtRuibetu2->KeyPress = [this](int& k) { UpperCase(*txtRuibetu2, k); };
+  txtRuibetu2->KeyDown = [this](int& k, int) { txtRuibetu2_KeyDown(k); };
+  txtRuibetu2->LostFocus = [this] {
+    UnmarkFocus(lblRuibetuTitle);
     txtRuibetu2_LostFocus();
   };
-  box("txtCarTypeCode")->KeyPress = [this](int& k) { txtCarTypeCode_KeyPress(k); };
-  box("txtCarTypeCode")->LostFocus = [this] {
-    UnmarkFocus("lblCarTypeCodeTitle");
-    auto* t = FindAs<forms::TextBox>("txtCarTypeCode");
+  txtCarTypeCode->KeyPress = [this](int& k) { txtCarTypeCode_KeyPress(k); };
+  txtCarTypeCode->LostFocus = [this] {
+    UnmarkFocus(lblCarTypeCodeTitle);
+    auto* t = txtCarTypeCode;
     t->SetBackColor(t->Text().empty() ? forms::kColorWindow : forms::kColorYellow);
   };
-  combo("cmbMaker")->DropDown = [this] { cmbMaker_DropDown(); };
-  combo("cmbMaker")->Click = [this] { cmbMaker_Click(); };
-  combo("lstCarName")->Click = [this] { lstCarName_Click(); };
-  combo("cmbCarCapa")->Click = [this] {
-    b_.g.gstrHaikir = FindAs<forms::ComboBox>("cmbCarCapa")->Text();
+  cmbMaker->DropDown = [this] { cmbMaker_DropDown(); };
+  cmbMaker->Click = [this] { cmbMaker_Click(); };
+  lstCarName->Click = [this] { lstCarName_Click(); };
+  cmbCarCapa->Click = [this] { b_.g.gstrHaikir = cmbCarCapa->Text(); };
+  cmbCarCapa->LostFocus = [this] {
+    UnmarkFocus(lblCarCapaTitle);
+    b_.g.gstrHaikir = cmbCarCapa->Text();
   };
-  combo("cmbCarCapa")->LostFocus = [this] {
-    UnmarkFocus("lblCarCapaTitle");
-    b_.g.gstrHaikir = FindAs<forms::ComboBox>("cmbCarCapa")->Text();
-  };
-  box("txtYear")->KeyPress = [this](int& k) { txtYear_KeyPress(k); };
-  box("txtYear")->Change = [this] { txtYear_Change(); };
-  box("txtYear")->KeyDown = [this](int& k, int) { txtYear_KeyDown(k); };
-  box("txtYear")->LostFocus = [this] {
-    UnmarkFocus("lblYearTitle");
+  txtYear->KeyPress = [this](int& k) { txtYear_KeyPress(k); };
+  txtYear->Change = [this] { txtYear_Change(); };
+  txtYear->KeyDown = [this](int& k, int) { txtYear_KeyDown(k); };
+  txtYear->LostFocus = [this] {
+    UnmarkFocus(lblYearTitle);
     txtYear_LostFocus();
   };
-  box("txtCarBango")->KeyPress = [this](int& k) {
-    UpperCase(*FindAs<forms::TextBox>("txtCarBango"), k);
-  };
-  box("txtCarBango")->KeyDown = [this](int& k, int) { txtCarBango_KeyDown(k); };
-  box("txtCarBango")->LostFocus = [this] {
-    UnmarkFocus("lblCarBangoTitle");
+  txtCarBango->KeyPress = [this](int& k) { UpperCase(*txtCarBango, k); };
+  txtCarBango->KeyDown = [this](int& k, int) { txtCarBango_KeyDown(k); };
+  txtCarBango->LostFocus = [this] {
+    UnmarkFocus(lblCarBangoTitle);
     txtCarBango_LostFocus();
   };
-  box("txtComment")->LostFocus = [this] {
-    b_.g.gstrComment = FindAs<forms::TextBox>("txtComment")->Text();
-    UnmarkFocus("lblCommentTitle");
+  txtComment->LostFocus = [this] {
+    b_.g.gstrComment = txtComment->Text();
+    UnmarkFocus(lblCommentTitle);
   };
-  Find("cmdKakutei")->Click = [this] { Kakutei(); };
+  cmdKakutei->Click = [this] { Kakutei(); };
 }
 
 // --- classification number and type code
 
 void fWBxmr01::txtRuibetu1_KeyPress(int& key_ascii) {
-  auto* box = FindAs<forms::TextBox>("txtRuibetu1");
+  auto* box = txtRuibetu1;
   UpperCase(*box, key_ascii);
   if (key_ascii != kKeyDot && key_ascii != forms::kKeyBack && key_ascii != forms::kKeyReturn &&
       Len(box->Text()) == 4) {
-    Find("txtRuibetu2")->SetFocus().IgnoreError();
+    txtRuibetu2->SetFocus().IgnoreError();
   }
 }
 
 void fWBxmr01::txtRuibetu1_KeyDown(int& key_code) {
   if (key_code != forms::kKeyReturn) return;
-  if (!Trim(FindAs<forms::TextBox>("txtRuibetu1")->Text()).empty() ||
-      !Trim(FindAs<forms::TextBox>("txtRuibetu2")->Text()).empty()) {
-    Find("txtRuibetu2")->SetFocus().IgnoreError();
+  if (!Trim(txtRuibetu1->Text()).empty() || !Trim(txtRuibetu2->Text()).empty()) {
+    txtRuibetu2->SetFocus().IgnoreError();
   } else {
-    Find("txtCarTypeCode")->SetFocus().IgnoreError();
+    txtCarTypeCode->SetFocus().IgnoreError();
   }
 }
 
 void fWBxmr01::txtRuibetu1_LostFocus() {
-  auto* box = FindAs<forms::TextBox>("txtRuibetu1");
+  auto* box = txtRuibetu1;
   if (!Trim(box->Text()).empty()) box->SetText(Right("00000" + box->Text(), 5));
 }
 
 void fWBxmr01::txtRuibetu2_KeyDown(int& key_code) {
   if (key_code != forms::kKeyReturn) return;
-  auto* box = FindAs<forms::TextBox>("txtRuibetu2");
-  if (!Trim(FindAs<forms::TextBox>("txtRuibetu1")->Text()).empty()) {
+  auto* box = txtRuibetu2;
+  if (!Trim(txtRuibetu1->Text()).empty()) {
     box->SetText(Right("0000" + box->Text(), 4));
     Kakutei();
   } else {
-    Find("txtCarTypeCode")->SetFocus().IgnoreError();
+    txtCarTypeCode->SetFocus().IgnoreError();
   }
   if (!b_.g.gstrMkrCode.empty()) SetEntryByMaker();
 }
 
 void fWBxmr01::txtRuibetu2_LostFocus() {
-  auto* one = FindAs<forms::TextBox>("txtRuibetu1");
-  auto* two = FindAs<forms::TextBox>("txtRuibetu2");
+  auto* one = txtRuibetu1;
+  auto* two = txtRuibetu2;
   if (!Trim(two->Text()).empty()) two->SetText(Right("0000" + two->Text(), 4));
   if (Len(one->Text()) == 5 && Len(two->Text()) == 4) {
     one->SetBackColor(forms::kColorYellow);
@@ -175,7 +163,7 @@ void fWBxmr01::txtRuibetu2_LostFocus() {
 }
 
 void fWBxmr01::txtCarTypeCode_KeyPress(int& key_ascii) {
-  auto* box = FindAs<forms::TextBox>("txtCarTypeCode");
+  auto* box = txtCarTypeCode;
   UpperCase(*box, key_ascii);
   if (key_ascii != forms::kKeyReturn) return;
   if (!Trim(box->Text()).empty()) Kakutei();
@@ -185,20 +173,20 @@ void fWBxmr01::txtCarTypeCode_KeyPress(int& key_ascii) {
 // --- maker, car name
 
 void fWBxmr01::cmbMaker_DropDown() {
-  auto* maker = FindAs<forms::ComboBox>("cmbMaker");
+  auto* maker = cmbMaker;
   maker->Clear();
   LoadMakers(b_, 0, maker);
 }
 
 void fWBxmr01::cmbMaker_Click() {
-  startup::SetHourglass(b_, startup::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
   b_.g.gintCarKeyMode = 2;
   SetEntryState(2);
-  b_.g.gstrMkrCode = Right(FindAs<forms::ComboBox>("cmbMaker")->Text(), 2);
+  b_.g.gstrMkrCode = Right(cmbMaker->Text(), 2);
   b_.g.gstrShaName.clear();
-  FindAs<forms::Label>("lblCarName")->SetCaption("");
+  lblCarName->SetCaption("");
   if (!b_.g.gstrMkrCode.empty()) {
-    auto* names = FindAs<forms::ComboBox>("lstCarName");
+    auto* names = lstCarName;
     names->Clear();
     const std::int16_t result = LoadCarNames(b_, *names, b_.g.gstrMkrCode);
     if (result == 0) {
@@ -212,58 +200,56 @@ void fWBxmr01::cmbMaker_Click() {
       startup::ShowError(b_, 2000, "1");
     }
   }
-  b_.g.gstrHaikir = FindAs<forms::ComboBox>("cmbCarCapa")->Text();
-  startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+  b_.g.gstrHaikir = cmbCarCapa->Text();
+  common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
 }
 
 void fWBxmr01::lstCarName_Click() {
-  startup::SetHourglass(b_, startup::kPointerHourglass).IgnoreError();
-  auto* names = FindAs<forms::ComboBox>("lstCarName");
-  auto* car_label = FindAs<forms::Label>("lblCarName");
+  common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
+  auto* names = lstCarName;
+  auto* car_label = lblCarName;
   car_label->SetCaption(text::vb::Left(names->Text(), 20));
   car_label->SetVisible(true);
   names->SetVisible(false);
-  const std::string maker_entry = FindAs<forms::ComboBox>("cmbMaker")->Text();
-  b_.g.gstrComment = FindAs<forms::TextBox>("txtComment")->Text();
+  const std::string maker_entry = cmbMaker->Text();
+  b_.g.gstrComment = txtComment->Text();
   b_.g.gstrMkrName = maker_entry;
   b_.g.gstrShaName = car_label->Caption();
-  auto* capa = FindAs<forms::ComboBox>("cmbCarCapa");
+  auto* capa = cmbCarCapa;
   capa->Clear();
   capa->SetVisible(true);
   capa->SetEnabled(true);
   if (LoadDisplacements(b_, *capa, b_.g.gstrMkrCode, b_.g.gstrShaName) == 1) {
-    ShowMessage(b_, 21);
+    common::ShowMessage(b_, 21);
   }
-  Find("cmdKakutei")->SetEnabled(false);
-  for (const char* name : {"CmdInsert", "CmdDelete", "txtBuCode"}) Find(name)->SetEnabled(true);
-  Find("mnuSENTAKU")->SetVisible(true);
+  cmdKakutei->SetEnabled(false);
+  for (forms::Control* c :
+       std::initializer_list<forms::Control*>{CmdInsert, CmdDelete, txtBuCode}) {
+    c->SetEnabled(true);
+  }
+  mnuSENTAKU->SetVisible(true);
   const bool vin = IsVinMaker(b_.g.gstrMkrCode);
-  Find("lblCarBangoTitle")->SetVisible(vin);
-  Find("txtCarBango")->SetVisible(vin);
-  Find("lblCarBango")->SetVisible(false);
-  Find("lblYearTitle")->SetVisible(!vin);
-  Find("txtYear")->SetVisible(!vin);
-  Find("lblYear")->SetVisible(false);
-  forms::Control* entry = Find(vin ? "txtCarBango" : "txtYear");
+  ShowChassisOrYearBox(vin);
+  forms::TextBox* entry = vin ? txtCarBango : txtYear;
   entry->SetEnabled(true);
   entry->SetFocus().IgnoreError();
-  Find("txtBuCode")->SetEnabled(true);
-  FindAs<forms::Label>("lblMaker")->SetCaption(text::vb::Left(maker_entry, 20));
-  Find("cmbMaker")->SetVisible(false);
-  Find("lblMaker")->SetVisible(true);
+  txtBuCode->SetEnabled(true);
+  lblMaker->SetCaption(text::vb::Left(maker_entry, 20));
+  cmbMaker->SetVisible(false);
+  lblMaker->SetVisible(true);
   SetVehicleEntryState(true);
-  startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+  common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
 }
 
 // --- year-month
 
 void fWBxmr01::txtYear_KeyPress(int& key_ascii) {
-  auto* box = FindAs<forms::TextBox>("txtYear");
+  auto* box = txtYear;
   if (!text::vb::IsNumeric(box->Text())) UpperCase(*box, key_ascii);
 }
 
 void fWBxmr01::txtYear_Change() {
-  auto* box = FindAs<forms::TextBox>("txtYear");
+  auto* box = txtYear;
   const std::string t = Trim(box->Text());
   if (Len(t) != 3 || (t[0] >= '0' && t[0] <= '9')) return;
   const int v = static_cast<int>(text::vb::Val(Right(t, 2)));
@@ -272,7 +258,7 @@ void fWBxmr01::txtYear_Change() {
   } else if (t[0] == 'H') {
     box->SetText(Right(std::to_string(v + 88), 2));
   } else {
-    ShowMessage(b_, 1);
+    common::ShowMessage(b_, 1);
     box->SetFocus().IgnoreError();
     return;
   }
@@ -283,8 +269,8 @@ bool fWBxmr01::StoreYear(const std::string& text) {
   // Only digits make a year: "AB" is refused, never stored as 19AB.
   const bool good = Len(text) == 2 ? IsYearText(text) : Len(text) == 4 && !IsBadYearMonth(text);
   if (!good) {
-    ShowMessage(b_, 1);
-    Find("txtYear")->SetFocus().IgnoreError();
+    common::ShowMessage(b_, 1);
+    txtYear->SetFocus().IgnoreError();
     return false;
   }
   b_.g.gstrYearMonth = YearMonthOf(text);
@@ -294,18 +280,18 @@ bool fWBxmr01::StoreYear(const std::string& text) {
 
 void fWBxmr01::txtYear_KeyDown(int& key_code) {
   if (key_code != forms::kKeyReturn) return;
-  const std::string t = Trim(FindAs<forms::TextBox>("txtYear")->Text());
+  const std::string t = Trim(txtYear->Text());
   if (t.empty()) {
     b_.g.gstrYearMonth.clear();
     SaveYearAndVin(b_);
   } else if (!StoreYear(t)) {
     return;
   }
-  Find("txtBuCode")->SetFocus().IgnoreError();
+  txtBuCode->SetFocus().IgnoreError();
 }
 
 void fWBxmr01::txtYear_LostFocus() {
-  const std::string text = FindAs<forms::TextBox>("txtYear")->Text();
+  const std::string text = txtYear->Text();
   if (text.empty()) {
     b_.g.gstrYearMonth.clear();
     SaveYearAndVin(b_);
@@ -318,18 +304,18 @@ void fWBxmr01::txtYear_LostFocus() {
 
 void fWBxmr01::txtCarBango_KeyDown(int& key_code) {
   if (key_code != forms::kKeyReturn) return;
-  auto* box = FindAs<forms::TextBox>("txtCarBango");
+  auto* box = txtCarBango;
   const std::string t = Trim(box->Text());
   if (!t.empty()) {
     b_.g.gstrVinCode = PaddedVin(t);
     box->SetText(b_.g.gstrVinCode);
   }
   SaveYearAndVin(b_);
-  Find("txtBuCode")->SetFocus().IgnoreError();
+  txtBuCode->SetFocus().IgnoreError();
 }
 
 void fWBxmr01::txtCarBango_LostFocus() {
-  auto* box = FindAs<forms::TextBox>("txtCarBango");
+  auto* box = txtCarBango;
   if (!box->Text().empty()) {
     b_.g.gstrVinCode = PaddedVin(Trim(box->Text()));
     box->SetText(b_.g.gstrVinCode);
@@ -343,28 +329,26 @@ void fWBxmr01::txtCarBango_LostFocus() {
 // --- the confirm
 
 void fWBxmr01::Kakutei() {
-  auto text = [this](const char* name) { return FindAs<forms::TextBox>(name)->Text(); };
-  auto focus_if_visible = [this](const char* name) {
-    if (Find(name)->Visible()) Find(name)->SetFocus().IgnoreError();
+  auto text = [](const forms::TextBox* box) { return box->Text(); };
+  auto focus_if_visible = [](forms::TextBox* box) {
+    if (box->Visible()) box->SetFocus().IgnoreError();
   };
-  if (text("txtRuibetu1").empty() && text("txtRuibetu2").empty() &&
-      text("txtCarTypeCode").empty() &&
-      (Trim(FindAs<forms::ComboBox>("cmbMaker")->Text()).empty() ||
-       Trim(FindAs<forms::ComboBox>("lstCarName")->Text()).empty())) {
-    ShowMessage(b_, 20);
+  if (text(txtRuibetu1).empty() && text(txtRuibetu2).empty() && text(txtCarTypeCode).empty() &&
+      (Trim(cmbMaker->Text()).empty() || Trim(lstCarName->Text()).empty())) {
+    common::ShowMessage(b_, 20);
     return;
   }
-  if (!text("txtRuibetu1").empty()) {
-    if (Len(Trim(text("txtRuibetu1"))) < 5) return focus_if_visible("txtRuibetu1");
-    if (Len(Trim(text("txtRuibetu2"))) < 4) return focus_if_visible("txtRuibetu2");
-  } else if (!text("txtRuibetu2").empty()) {
-    return focus_if_visible("txtRuibetu1");
+  if (!text(txtRuibetu1).empty()) {
+    if (Len(Trim(text(txtRuibetu1))) < 5) return focus_if_visible(txtRuibetu1);
+    if (Len(Trim(text(txtRuibetu2))) < 4) return focus_if_visible(txtRuibetu2);
+  } else if (!text(txtRuibetu2).empty()) {
+    return focus_if_visible(txtRuibetu1);
   }
-  b_.g.gstrComment = text("txtComment");
-  if (!text("txtCarBango").empty()) {
-    std::string vin = text("txtCarBango");
+  b_.g.gstrComment = text(txtComment);
+  if (!text(txtCarBango).empty()) {
+    std::string vin = text(txtCarBango);
     if (IsVinOutOfRange(b_, vin) != 0) {
-      Find("txtCarBango")->SetFocus().IgnoreError();
+      txtCarBango->SetFocus().IgnoreError();
       return;
     }
   }
@@ -373,81 +357,82 @@ void fWBxmr01::Kakutei() {
   WriteVehicleHeader(b_, 0, 0);
   b_.g.gintCarKeyMode = 1;
   SetEntryState(1);
-  for (const char* name : {"lblRuibetu1", "lblRuibetu2", "lblCarTypeCode", "lblCarBango",
-                           "lblMaker", "lblYear", "lblCarCapa", "lblNenryoText"}) {
-    Find(name)->SetBackColor(forms::kColorWindow);
+  for (forms::Label* l : {lblRuibetu1, lblRuibetu2, lblCarTypeCode, lblCarBango, lblMaker, lblYear,
+                          lblCarCapa, lblNenryoText}) {
+    l->SetBackColor(forms::kColorWindow);
   }
-  const startup::BxmrState& g = b_.g;
-  auto caption = [this](const char* name, const std::string& value) {
-    FindAs<forms::Label>(name)->SetCaption(value);
-  };
-  caption("lblRuibetu1", g.gstrRuibetu1);
-  caption("lblRuibetu2", text::vb::IsNumeric(g.gstrRuibetu2)
-                             ? text::vb::Format(text::vb::Val(g.gstrRuibetu2), "0000")
-                             : g.gstrRuibetu2);
-  caption("lblCarTypeCode", g.gstrShakata);
-  caption("lblMaker", g.gstrMkrName);
-  caption("lblCarName", g.gstrShaName);
+  const common::BxmrState& g = b_.g;
+  auto caption = [](forms::Label* label, const std::string& value) { label->SetCaption(value); };
+  caption(lblRuibetu1, g.gstrRuibetu1);
+  caption(lblRuibetu2, text::vb::IsNumeric(g.gstrRuibetu2)
+                           ? text::vb::Format(text::vb::Val(g.gstrRuibetu2), "0000")
+                           : g.gstrRuibetu2);
+  caption(lblCarTypeCode, g.gstrShakata);
+  caption(lblMaker, g.gstrMkrName);
+  caption(lblCarName, g.gstrShaName);
   if (!Trim(g.gstrSaiyou).empty()) {
-    caption("lblSaiyo", g.gstrSaiyou + "～" + g.gstrHaishi);
-    caption("lblYear", "");
+    caption(lblSaiyo, g.gstrSaiyou + "～" + g.gstrHaishi);
+    caption(lblYear, "");
   }
-  Find("lblEngne")->SetEnabled(true);
-  caption("lblEngne", g.gstrEngine);
-  caption("lblCarCapa", g.gstrHaikir);
-  caption("lblNenryoText", g.gstrNenryo);
-  caption("lblBody", g.gstrBody);
-  caption("lblGrade", g.gstrGrade);
-  caption("lblMissyon", g.gstrMission);
-  caption("lblShift", g.gstrShift);
-  caption("lblDoor", g.gstrDoor);
-  Find("cmdKakutei")->SetEnabled(false);
-  Find("mnuSENTAKU")->SetVisible(true);
+  lblEngne->SetEnabled(true);
+  caption(lblEngne, g.gstrEngine);
+  caption(lblCarCapa, g.gstrHaikir);
+  caption(lblNenryoText, g.gstrNenryo);
+  caption(lblBody, g.gstrBody);
+  caption(lblGrade, g.gstrGrade);
+  caption(lblMissyon, g.gstrMission);
+  caption(lblShift, g.gstrShift);
+  caption(lblDoor, g.gstrDoor);
+  cmdKakutei->SetEnabled(false);
+  mnuSENTAKU->SetVisible(true);
   App().DoEvents();
   SetEntryByMaker();
-  Find("txtBuCode")->SetEnabled(true);
+  txtBuCode->SetEnabled(true);
   App().DoEvents();
 }
 
 int fWBxmr01::SearchByType() {
-  startup::SetHourglass(b_, startup::kPointerHourglass).IgnoreError();
+  common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
   auto done = [this](int result) {
-    startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+    common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
     return result;
   };
-  auto focus_if_visible = [this](const char* name) {
-    if (Find(name)->Visible()) Find(name)->SetFocus().IgnoreError();
+  auto focus_if_visible = [](forms::TextBox* box) {
+    if (box->Visible()) box->SetFocus().IgnoreError();
   };
-  // The year-month dialog narrows several models; without it none is left.
+  // The year-month and chassis-number dialog narrows several models (it sets gintVehicleHits);
+  // where it cannot be shown, none is left.
   auto narrow = [this] {
-    if (show_year_month_dialog) {
-      show_year_month_dialog();
-    } else {
-      b_.g.gintVehicleHits = 0;
-    }
-    startup::SetHourglass(b_, startup::kPointerDefault).IgnoreError();
+    if (!b_.screens.Show("fWBxmr13", forms::kModal).ok()) b_.g.gintVehicleHits = 0;
+    common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
   };
   // 0: go on; 1: ended with the model choice; 2: no model left (message 12).
   auto by_hits = [this](bool classification) {
     if (b_.g.gintVehicleHits > 1) {
-      if (show_model_choice) show_model_choice(classification);
+      // The model choice, with its two grids' widths after a classification search.
+      if (classification) {
+        b_.screens.Show("fWBxmr11", forms::kModal, {{"TDBGrid1", "1"}, {"TDBGrid2", "2"}})
+            .IgnoreError();
+      } else {
+        b_.screens.Show("fWBxmr11", forms::kModal).IgnoreError();
+      }
       return 1;
     }
     if (b_.g.gintVehicleHits == 0) {
-      ShowMessage(b_, 12);
-      Find("txtRuibetu1")->SetFocus().IgnoreError();
+      common::ShowMessage(b_, 12);
+      txtRuibetu1->SetFocus().IgnoreError();
       return 2;
     }
     return 0;
   };
-  auto text = [this](const char* name) { return FindAs<forms::TextBox>(name)->Text(); };
+  auto text = [](const forms::TextBox* box) { return box->Text(); };
   std::int16_t multiple = 0;
-  if (Len(text("txtRuibetu1")) == 5 && Len(text("txtRuibetu2")) == 4) {
-    std::string key = text("txtRuibetu1") + text("txtRuibetu2");
+  if (Len(text(txtRuibetu1)) == 5 && Len(text(txtRuibetu2)) == 4) {
+    std::string key = text(txtRuibetu1) + text(txtRuibetu2);
     const std::int16_t result = SearchRubet(b_, 0, key, multiple);
     if (result != 0) {
-      ShowMessage(b_, 11);
-      focus_if_visible("txtRuibetu1");
+      common::ShowMessage(b_, 11);
+      focus_if_visible(txtRuibetu1);
       return done(result);
     }
     if (multiple != 1) return done(0);
@@ -456,12 +441,12 @@ int fWBxmr01::SearchByType() {
     if (hits == 1) return 0;
     if (hits == 2) return done(1);
   }
-  if (!text("txtCarTypeCode").empty()) {
-    std::string key = text("txtCarTypeCode");
+  if (!text(txtCarTypeCode).empty()) {
+    std::string key = text(txtCarTypeCode);
     const std::int16_t result = SearchRubet(b_, 2, key, multiple);
     if (result != 0) {
-      ShowMessage(b_, 12);
-      focus_if_visible("txtCarTypeCode");
+      common::ShowMessage(b_, 12);
+      focus_if_visible(txtCarTypeCode);
       return done(result);
     }
     if (multiple == 1) {
@@ -474,21 +459,25 @@ int fWBxmr01::SearchByType() {
   return done(0);
 }
 
+void fWBxmr01::ShowChassisOrYearBox(bool vin) {
+  lblCarBangoTitle->SetVisible(vin);
+  txtCarBango->SetVisible(vin);
+  lblCarBango->SetVisible(false);
+  lblYearTitle->SetVisible(!vin);
+  txtYear->SetVisible(!vin);
+  lblYear->SetVisible(false);
+}
+
 void fWBxmr01::SetEntryByMaker() {
   const bool vin = IsVinMaker(b_.g.gstrMkrCode);
-  Find("lblCarBangoTitle")->SetVisible(vin);
-  Find("txtCarBango")->SetVisible(vin);
-  Find("lblCarBango")->SetVisible(false);
-  Find("lblYearTitle")->SetVisible(!vin);
-  Find("txtYear")->SetVisible(!vin);
-  Find("lblYear")->SetVisible(false);
+  ShowChassisOrYearBox(vin);
   if (vin) {
-    auto* box = FindAs<forms::TextBox>("txtCarBango");
+    auto* box = txtCarBango;
     box->SetEnabled(true);
     box->SetText(b_.g.gstrVinCode);
     box->SetFocus().IgnoreError();
   } else {
-    auto* year = FindAs<forms::TextBox>("txtYear");
+    auto* year = txtYear;
     const std::string& ym = b_.g.gstrYearMonth;
     if (Trim(ym).empty()) {
       year->SetEnabled(true);
@@ -496,8 +485,8 @@ void fWBxmr01::SetEntryByMaker() {
     } else {
       year->SetText(Len(ym) == 4 ? Right(ym, 2) : Right(ym, 4));
       year->SetEnabled(true);
-      Find("txtBuCode")->SetEnabled(true);
-      Find("txtBuCode")->SetFocus().IgnoreError();
+      txtBuCode->SetEnabled(true);
+      txtBuCode->SetFocus().IgnoreError();
     }
   }
   SetVehicleEntryState(true);

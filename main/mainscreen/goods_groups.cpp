@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
-#include "main/startup/host.h"
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/host.h"
 #include "platform/recmgr/layout.h"
 #include "platform/text/vb.h"
 
@@ -97,7 +97,7 @@ bool SameName(std::string_view a, std::string_view b) {
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string Cut(std::string_view s, int bytes) {
-  return startup::AnsiLeft(s, bytes).value_or(std::string(s));
+  return common::AnsiLeft(s, bytes).value_or(std::string(s));
 }
 
 core::Status InsertRow(workdb::Database& db, std::string_view table, const Row& row) {
@@ -113,13 +113,12 @@ core::Status InsertRow(workdb::Database& db, std::string_view table, const Row& 
 }
 
 core::Status EmptyTables(workdb::Database& db) {
-  core::Status s = db.Execute("DELETE FROM ENTSHO_TBL;");
-  if (!s.ok()) return s;
+  CORE_RETURN_IF_ERROR(db.Execute("DELETE FROM ENTSHO_TBL;"));
   return db.Execute("DELETE FROM ENTSHO_TBL2;");
 }
 
 // The rows of the car's goods codes in record order, each code with its group record.
-std::vector<Row> ReadGroups(startup::Bxmr& b) {
+std::vector<Row> ReadGroups(common::Bxmr& b) {
   std::vector<Row> rows;
   const auto count = static_cast<int>(text::vb::Val(b.g.gudtCrshn.Get(CrshnRecord::kCOUNT)));
   const int n = std::clamp(count, 0, static_cast<int>(CrshnRecord::kMaxCodes));
@@ -128,7 +127,7 @@ std::vector<Row> ReadGroups(startup::Bxmr& b) {
     const std::string code = b.g.gudtCrshn.Get(CrshnRecord::kSHOCODE, static_cast<std::size_t>(i));
     const bool own_record = !code.empty() && IsAsciiLetter(code.back());
     b.g.gstrShoCode = own_record ? code : text::vb::Left(code, 2) + "0";
-    if (startup::GetShncd(b, b.g.gstrShoCode) != 0) continue;
+    if (common::GetShncd(b, b.g.gstrShoCode) != 0) continue;
     const std::string& key = b.g.gstrShoCode;
     const auto& shncd = b.g.gudtShncd;
     Row row(kColumnCount);
@@ -151,8 +150,7 @@ std::vector<Row> ReadGroups(startup::Bxmr& b) {
 core::Result<std::vector<Row>> SortedByDisplayOrder(workdb::Database& db,
                                                     const std::vector<Row>& rows) {
   for (const Row& row : rows) {
-    core::Status s = InsertRow(db, "ENTSHO_TBL", row);
-    if (!s.ok()) return s;
+    CORE_RETURN_IF_ERROR(InsertRow(db, "ENTSHO_TBL", row));
   }
   auto rs = db.OpenRecordset("SELECT *   FROM ENTSHO_TBL  ORDER BY DSPID;");
   if (!rs.ok()) return rs.status();
@@ -180,17 +178,16 @@ core::Status WriteColumns(workdb::Database& db, const std::vector<Row>& rows) {
     }
     if (!first_of_table && row[kSec] == rows[i - 1][kSec]) row[kSec] = "";
     const char* table = i < kGoodsGroupFirstColumn ? "ENTSHO_TBL" : "ENTSHO_TBL2";
-    core::Status s = InsertRow(db, table, row);
-    if (!s.ok()) return s;
+    CORE_RETURN_IF_ERROR(InsertRow(db, table, row));
   }
   return core::Status::Ok();
 }
 
 }  // namespace
 
-std::int16_t BuildGoodsList(startup::Bxmr& b) {
+std::int16_t BuildGoodsList(common::Bxmr& b) {
   workdb::Database& db = b.g.gdbWork;
-  const std::int16_t found = startup::GetCrshn(b);
+  const std::int16_t found = common::GetCrshn(b);
   // A car that is not in the catalogue offers no groups: the tables must not keep the groups
   // of the car entered before.
   core::Status s = EmptyTables(db);
@@ -205,7 +202,7 @@ std::int16_t BuildGoodsList(startup::Bxmr& b) {
     }
   }
   if (!s.ok()) {
-    b.host.MsgBox(s.message(), startup::kMbCritical, b.g.gstrTitle);
+    b.host.MsgBox(s.message(), forms::kMbCritical, b.g.gstrTitle);
     return -1;
   }
   return 0;

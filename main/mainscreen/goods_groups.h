@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 
 namespace mainscreen {
 
@@ -24,7 +24,7 @@ inline constexpr int kGoodsGroupFirstColumn = 20;
 // the 151 codes the record holds is taken as 151. gstrShoCode holds the last key looked up
 // afterwards, three blanks when none was.
 // REQUIRES: b.g.gdbWork open; the record manager set up (b.g.btr).
-std::int16_t BuildGoodsList(startup::Bxmr& b);
+std::int16_t BuildGoodsList(common::Bxmr& b);
 
 }  // namespace mainscreen
 

@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "main/common/bas_common.h"
+#include "main/common/host.h"
+#include "main/common/message_table.h"
+#include "main/goods/other_goods.h"
 #include "main/mainscreen/bas_wbxmr01.h"
-#include "main/startup/bas_common.h"
-#include "main/startup/host.h"
 #include "platform/core/clock.h"
 #include "platform/report/engine.h"
 #include "platform/text/vb.h"
@@ -21,7 +23,7 @@ struct PrinterNames {
   std::string driver, device, port;
 };
 
-PrinterNames CurrentPrinter(startup::Bxmr& b) {
+PrinterNames CurrentPrinter(common::Bxmr& b) {
   PrinterNames names;
   if (b.app == nullptr) return names;
   forms::Printer& printer = b.app->Printer();
@@ -34,8 +36,8 @@ PrinterNames CurrentPrinter(startup::Bxmr& b) {
 // Writes the print fields of the first HED_TBL row, adding the row from the vehicle values when
 // the table is empty. `total`: the total label's caption, or none for the goods lists. Returns
 // whether a row was added.
-core::Result<bool> WritePrintFields(startup::Bxmr& b, std::optional<std::string_view> total) {
-  const startup::BxmrState& g = b.g;
+core::Result<bool> WritePrintFields(common::Bxmr& b, std::optional<std::string_view> total) {
+  const common::BxmrState& g = b.g;
   const core::TimePoint now = core::Now();
   const std::string date = text::vb::Format(now, "YYYY/MM/DD");
   const std::string time = text::vb::Left(text::vb::Format(now, "HH:MM"), 5);
@@ -48,8 +50,8 @@ core::Result<bool> WritePrintFields(startup::Bxmr& b, std::optional<std::string_
   if (added) {
     fields = {{"RECID", 1},
               {"COMMENT", g.gstrComment},
-              {"MKRNAME", startup::AnsiLeft(g.gstrMkrName, 20).value_or("")},
-              {"SHANAME", startup::AnsiLeft(g.gstrShaName, 20).value_or("")},
+              {"MKRNAME", common::AnsiLeft(g.gstrMkrName, 20).value_or("")},
+              {"SHANAME", common::AnsiLeft(g.gstrShaName, 20).value_or("")},
               {"HAIKIR", g.gstrHaikir}};
   }
   fields.emplace_back("PDATE", date);
@@ -71,11 +73,11 @@ core::Result<bool> WritePrintFields(startup::Bxmr& b, std::optional<std::string_
 }
 
 // Removes the header row that the print added to the empty table.
-void RemoveAddedHeader(startup::Bxmr& b, bool added) {
+void RemoveAddedHeader(common::Bxmr& b, bool added) {
   if (added) b.g.gdbWork.Execute("DELETE FROM HED_TBL;").IgnoreError();
 }
 
-core::Status SplitNotes(startup::Bxmr& b, const SplitTokkiFn& split) {
+core::Status SplitNotes(common::Bxmr& b) {
   auto rs = b.g.gdbWork.OpenRecordset("SHO_TBLS", workdb::RecordsetType::kDynaset);
   if (!rs.ok()) return rs.status();
   workdb::Recordset& r = *rs.value();
@@ -83,18 +85,14 @@ core::Status SplitNotes(startup::Bxmr& b, const SplitTokkiFn& split) {
     auto note = r.Fields("BXMRTOKKI");
     if (!note.ok()) return note.status();
     const std::string text = text::vb::Trim(note.value().ToDisplay());
-    if (text.empty() || !split) continue;
+    if (text.empty()) continue;
     core::Status s = r.Edit();
     if (!s.ok()) return s;
-    s = split("85", text, r);
+    s = goods::SplitTokkiText("85", text, r);
     if (s.ok()) s = r.Update();
     if (!s.ok()) return s;
   }
   return core::Status::Ok();
-}
-
-void ShowFailure(startup::Bxmr& b, const core::Status& s) {
-  b.host.MsgBox(s.message(), startup::kMbCritical, b.g.gstrTitle);
 }
 
 }  // namespace
@@ -112,7 +110,7 @@ std::string GoodsReportTemplate(std::int16_t goods_kind, std::string_view maker_
   }
 }
 
-core::Status RunPrintJob(startup::Bxmr& b, const std::string& template_path) {
+core::Status RunPrintJob(common::Bxmr& b, const std::string& template_path) {
   const PrinterNames printer = CurrentPrinter(b);
   core::Status s = report::PEOpenEngine();
   int job = 0;
@@ -138,30 +136,30 @@ core::Status RunPrintJob(startup::Bxmr& b, const std::string& template_path) {
   return s;
 }
 
-void PrintEstimateReport(startup::Bxmr& b, std::string_view line_count, std::string_view total) {
+void PrintEstimateReport(common::Bxmr& b, std::string_view line_count, std::string_view total) {
   if (text::vb::Val(line_count) == 0) return;
   auto added = WritePrintFields(b, total);
   if (!added.ok()) {
-    ShowFailure(b, added.status());
+    common::ShowFailure(b, added.status());
     return;
   }
   const core::Status s = RunPrintJob(b, b.g.gstrVornDir + "\\WBEX01.RPT");
   RemoveAddedHeader(b, added.value());
-  if (!s.ok()) ShowFailure(b, s);
+  if (!s.ok()) common::ShowFailure(b, s);
 }
 
-void PrintGoodsReport(startup::Bxmr& b, const SplitTokkiFn& split) {
+void PrintGoodsReport(common::Bxmr& b) {
   auto added = WritePrintFields(b, std::nullopt);
   if (!added.ok()) {
-    ShowFailure(b, added.status());
+    common::ShowFailure(b, added.status());
     return;
   }
-  core::Status s = SplitNotes(b, split);
+  core::Status s = SplitNotes(b);
   if (s.ok()) {
     s = RunPrintJob(b, b.g.gstrVornDir + GoodsReportTemplate(b.g.gintGoodsKind, b.g.gstrMkrCode));
   }
   RemoveAddedHeader(b, added.value());
-  if (!s.ok()) ShowFailure(b, s);
+  if (!s.ok()) common::ShowFailure(b, s);
 }
 
 }  // namespace mainscreen

@@ -11,32 +11,24 @@
 #define MAIN_MAINSCREEN_PRINTING_H_
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/core/status.h"
 #include "platform/workdb/database.h"
 
 namespace mainscreen {
 
-// Spreads a note text over BXMRTOKKI1..3 of the target's current row (in edit mode) with the
-// given byte width (decimal text); the other-goods module's SplitTokkiText. A failure stops the
-// print like any other.
-using SplitTokkiFn = std::function<core::Status(const std::string& width, const std::string& text,
-                                                workdb::Recordset& target)>;
-
 // Prints the estimate (WBEX01.RPT). `line_count` and `total` are the captions of the main
 // window's line-count and total labels: a line count of 0 (or an empty caption) prints nothing
 // and leaves HED_TBL as it is.
-void PrintEstimateReport(startup::Bxmr& b, std::string_view line_count, std::string_view total);
+void PrintEstimateReport(common::Bxmr& b, std::string_view line_count, std::string_view total);
 
 // Prints the candidate goods of the part-number selection by gintGoodsKind and gstrMkrCode
 // (GoodsReportTemplate). The note of every SHO_TBLS row with a non-blank BXMRTOKKI is first
-// spread over its three report columns through `split` (width "85"); an empty `split` leaves the
-// rows as they are.
-void PrintGoodsReport(startup::Bxmr& b, const SplitTokkiFn& split);
+// spread over its three report columns (SplitTokkiText, width "85").
+void PrintGoodsReport(common::Bxmr& b);
 
 // The template of a goods list, with its leading "\": "\CHM.RPT" (kind 2), "\BAT.RPT" (3),
 // "\BLV.RPT" (4); any other kind "\SHOSN.RPT" for the makers identified by chassis number (MA,
@@ -46,7 +38,7 @@ std::string GoodsReportTemplate(std::int16_t goods_kind, std::string_view maker_
 // One print job on `template_path` with every table at this run's work-database copy, on the
 // current printer (empty names when the program has no printer). Stops at the first failure and
 // returns it; the job and the engine are closed in every case.
-core::Status RunPrintJob(startup::Bxmr& b, const std::string& template_path);
+core::Status RunPrintJob(common::Bxmr& b, const std::string& template_path);
 
 }  // namespace mainscreen
 

@@ -3,20 +3,20 @@
 #include <memory>
 #include <vector>
 
+#include "main/common/bas_common.h"
+#include "main/common/message_table.h"
 #include "main/goods/resolvers.h"
-#include "main/startup/bas_common.h"
+#include "main/mainscreen/bas_wbxmr01.h"
+#include "main/mainscreen/estimate_lines.h"
+#include "main/mainscreen/fwbxmr01.h"
 #include "platform/text/vb.h"
 #include "platform/workdb/database.h"
 
 namespace mainscreen {
 namespace {
 
-void Call(const std::function<void()>& hook) {
-  if (hook) hook();
-}
-
 // Whether any line is in the translation state `honflg`; a failing query counts as none.
-bool AnyLineIn(startup::Bxmr& b, const char* honflg) {
+bool AnyLineIn(common::Bxmr& b, const char* honflg) {
   auto rs = b.g.gdbWork.OpenRecordset(
       std::string("SELECT * ") + "  FROM WBXMR01" + "  WHERE HONFLG = '" + honflg + "';",
       workdb::RecordsetType::kForwardOnly);
@@ -25,38 +25,37 @@ bool AnyLineIn(startup::Bxmr& b, const char* honflg) {
 
 // Steps after the walk. A failed line does not hold the others back: the lines the run did
 // resolve are offered, reported and shown as after a clean run.
-void AfterTheWalk(startup::Bxmr& b, const TranslationHooks& hooks, std::int16_t walked) {
+void AfterTheWalk(common::Bxmr& b, std::int16_t walked) {
   if (walked == 2) return;
   if (AnyLineIn(b, "2")) {
-    Call(hooks.open_selection);
+    b.screens.Show("fWBxmr03", forms::kModeless).IgnoreError();
     return;
   }
   bool too_many = false;
   if (AnyLineIn(b, "3")) {
-    if (hooks.show_message) hooks.show_message(kMsgTooManyRecords);
+    common::ShowMessage(b, kMsgTooManyRecords);
     too_many = true;
-    if (hooks.reset_pending_lines) hooks.reset_pending_lines(1);
+    std::int16_t state = 1;
+    ResetPendingLines(b, state);
   }
-  Call(hooks.refresh_main_grid);
-  if (hooks.set_focus) {
-    if (!too_many) {
-      hooks.set_focus("txtBuCode");
-    } else {
-      hooks.set_focus(hooks.year_box_visible && hooks.year_box_visible() ? "txtYear"
-                                                                         : "txtCarBango");
-    }
+  RefreshMainGrid(b).IgnoreError();
+  if (fWBxmr01* w = MainForm(b)) {
+    forms::TextBox* focus = w->txtBuCode;
+    if (too_many) focus = w->txtYear->Visible() ? w->txtYear : w->txtCarBango;
+    focus->SetFocus().IgnoreError();
   }
-  Call(hooks.show_estimate_total);
+  ShowEstimateTotal(b);
 }
 
 }  // namespace
 
-std::int16_t ResolveNewGoodsLines(startup::Bxmr& b, const TranslationHooks& hooks) {
-  startup::BxmrState& g = b.g;
+std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
+  common::BxmrState& g = b.g;
   std::int16_t result = 0;
   g.gintSyotbCached = 0;
   g.bxmr32_failure_reported = false;
-  auto rs = g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE HONFLG = '0';");
+  g.goods_files_reported.clear();
+  auto rs = g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE HONFLG = '0' ORDER BY CID;");
   if (!rs.ok()) return -1;
   workdb::Recordset& lines = *rs.value();
   if (lines.Eof()) {
@@ -88,24 +87,28 @@ std::int16_t ResolveNewGoodsLines(startup::Bxmr& b, const TranslationHooks& hook
     }
     if (r != 0) result = 1;
   }
-  Call(hooks.refresh_data);
+  if (fWBxmr01* w = MainForm(b)) {
+    w->Data1->Refresh().IgnoreError();
+    w->SetEnabled(true);
+    w->StatusBar1->SetSimpleText("");
+  }
   lines.Close();
   return result;
 }
 
-void Translate(startup::Bxmr& b, const TranslationHooks& hooks) {
-  startup::SetHourglass(b, startup::kPointerHourglass).IgnoreError();
+void Translate(common::Bxmr& b) {
+  common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
   b.g.gintFromGoodsList = 0;
-  AfterTheWalk(b, hooks, ResolveNewGoodsLines(b, hooks));
-  startup::SetHourglass(b, startup::kPointerDefault).IgnoreError();
+  AfterTheWalk(b, ResolveNewGoodsLines(b));
+  common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
 }
 
-void mnuT_Honyaku_Click(startup::Bxmr& b, const TranslationHooks& hooks) {
-  b.host.SetMousePointer(startup::kPointerHourglass);
-  Call(hooks.save_vehicle_header);
+void mnuT_Honyaku_Click(common::Bxmr& b) {
+  b.host.SetMousePointer(forms::kPointerHourglass);
+  if (fWBxmr01* w = MainForm(b)) SaveVehicleHeader(b, w->txtComment->Text()).IgnoreError();
   b.g.gintFromGoodsList = 0;
-  AfterTheWalk(b, hooks, ResolveNewGoodsLines(b, hooks));
-  b.host.SetMousePointer(startup::kPointerDefault);
+  AfterTheWalk(b, ResolveNewGoodsLines(b));
+  b.host.SetMousePointer(forms::kPointerDefault);
 }
 
 }  // namespace mainscreen

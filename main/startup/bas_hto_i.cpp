@@ -1,6 +1,6 @@
 #include "main/startup/bas_hto_i.h"
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "main/startup/fwbxmr00.h"
 #include "platform/text/vb.h"
 
@@ -28,55 +28,55 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 
 }  // namespace
 
-std::int32_t ListProcessesNT(Bxmr& b, std::vector<ProcessEntry>& list) {
+std::int32_t ListProcessesNT(common::Bxmr& b, std::vector<common::ProcessEntry>& list) {
   list.clear();
-  core::Result<std::vector<ProcessEntry>> all = b.host.Processes();
+  core::Result<std::vector<common::ProcessEntry>> all = b.host.Processes();
   if (!all.ok()) return 0;
-  for (const ProcessEntry& p : all.value()) {
+  for (const common::ProcessEntry& p : all.value()) {
     if (list.size() == kMaxProcesses) break;
     list.push_back(p);
   }
   return static_cast<std::int32_t>(list.size());
 }
 
-std::int16_t ListProcesses9x(Bxmr& b, std::vector<ProcessEntry>& list) {
+std::int16_t ListProcesses9x(common::Bxmr& b, std::vector<common::ProcessEntry>& list) {
   return static_cast<std::int16_t>(ListProcessesNT(b, list));
 }
 
 bool IsWinNT() { return true; }
 
-bool IsProcessRunning(Bxmr& b, std::string_view name) {
-  std::vector<ProcessEntry> list;
+bool IsProcessRunning(common::Bxmr& b, std::string_view name) {
+  std::vector<common::ProcessEntry> list;
   if (IsWinNT()) {
     ListProcessesNT(b, list);
   } else {
     ListProcesses9x(b, list);
   }
   const std::string wanted = WithoutExe(name);
-  for (const ProcessEntry& p : list) {
+  for (const common::ProcessEntry& p : list) {
     if (WithoutExe(p.exe).find(wanted) != std::string::npos) return true;
   }
   return false;
 }
 
-bool HandheldFolderExists(Bxmr& b) {
+bool HandheldFolderExists(common::Bxmr& b) {
   return b.host.FolderTime("C:\\RX-Pocket").has_value() ||
          b.host.FolderTime("C:\\Quorin\\RX-Pocket").has_value();
 }
 
-bool IsHarrowMode(Bxmr& b) {
+bool IsHarrowMode(common::Bxmr& b) {
   if (!text::vb::IsNumeric(b.g.gstrSendClass)) return false;
   return text::vb::Val(b.g.gstrSendClass) == 2 && text::vb::UCase(b.g.gstrOnline) == "HARROW";
 }
 
-void ProcessUoeCheck(Bxmr& b) {
-  core::Result<std::vector<ProcessEntry>> all = b.host.Processes();
+void ProcessUoeCheck(common::Bxmr& b) {
+  core::Result<std::vector<common::ProcessEntry>> all = b.host.Processes();
   if (!all.ok() || all.value().empty()) {
-    b.host.MsgBox("失敗", kMbInformation, "確認");
+    b.host.MsgBox("失敗", forms::kMbInformation, "確認");
     return;
   }
   bool running = false;
-  for (const ProcessEntry& p : all.value()) {
+  for (const common::ProcessEntry& p : all.value()) {
     // "pid name", trimmed and upper-cased: the test is on its end.
     const std::string entry = std::to_string(p.pid) + " " + WindowsExeName(FileNameOnly(p.exe));
     if (EndsWith(entry, "UOE.EXE")) {
@@ -89,16 +89,16 @@ void ProcessUoeCheck(Bxmr& b) {
   path += EndsWith(text::vb::Trim(path), "\\") ? "UOE\\" : "\\UOE\\";
   path += "UOE.EXE";
   core::Status started = b.host.StartProgram({path});
-  if (!started.ok()) b.host.MsgBox(started.message(), kMbCritical, "ProcessUoeCheck");
+  if (!started.ok()) b.host.MsgBox(started.message(), forms::kMbCritical, "ProcessUoeCheck");
 }
 
-int EnumTopWindows(Bxmr& b) {
+int EnumTopWindows(common::Bxmr& b) {
   b.g.gudtWindows.clear();
-  core::Result<std::vector<WindowInfo>> windows = b.host.TopWindows();
+  core::Result<std::vector<common::WindowInfo>> windows = b.host.TopWindows();
   if (!windows.ok()) return 0;
   // An untitled window's entry is taken by the next window, as the enumeration callback did.
   std::size_t index = 0;
-  for (const WindowInfo& w : windows.value()) {
+  for (const common::WindowInfo& w : windows.value()) {
     b.g.gudtWindows.resize(index + 1);
     b.g.gudtWindows[index] = w;
     b.g.gudtWindows[index].exe = FileNameOnly(w.exe);
@@ -107,31 +107,31 @@ int EnumTopWindows(Bxmr& b) {
   return 1;
 }
 
-bool ActivateOrStartCatalog(Bxmr& b, std::string_view path) {
+bool ActivateOrStartCatalog(common::Bxmr& b, std::string_view path) {
   if (EnumTopWindows(b) == 0) return false;
   const std::string wanted = text::vb::UCase(kCatalogWindowTitle);
-  for (const WindowInfo& w : b.g.gudtWindows) {
+  for (const common::WindowInfo& w : b.g.gudtWindows) {
     if (text::vb::UCase(w.title) == wanted && w.parent == 0 && w.visible) {
       if (b.host.IsIconic(w.hwnd)) b.host.ShowWindowNormal(w.hwnd);
       b.host.ActivateWindow(w.hwnd);
       return true;
     }
   }
-  b.host.StartProgram({std::string(path), kStartToken}).IgnoreError();
+  b.host.StartProgram({std::string(path), common::kStartToken}).IgnoreError();
   return true;
 }
 
 std::string FileNameOnly(std::string_view value) {
-  std::string s = StripNull(value);
+  std::string s = common::StripNull(value);
   const std::size_t slash = s.find_last_of('\\');
   if (slash != std::string::npos) s.erase(0, slash + 1);
   return s;
 }
 
-void GetCDDriveList(Bxmr& b, std::int16_t& count, std::string& list) {
+void GetCDDriveList(common::Bxmr& b, std::int16_t& count, std::string& list) {
   count = 0;
   list.clear();
-  const std::string max = ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive_Max");
+  const std::string max = common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive_Max");
   const std::string missing = SettingsText(b.g.gstrKeyIni, "CDROM");
   if (max.empty()) {
     ShowError(b, 1000, missing);
@@ -141,7 +141,8 @@ void GetCDDriveList(Bxmr& b, std::int16_t& count, std::string& list) {
   if (!n.ok()) return;
   count = n.value();
   for (int i = 1; i <= count; ++i) {
-    const std::string drive = ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive" + std::to_string(i));
+    const std::string drive =
+        common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive" + std::to_string(i));
     if (drive.empty()) {
       ShowError(b, 1000, missing);
       continue;

@@ -12,42 +12,42 @@
 #include <string_view>
 #include <vector>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 
 namespace startup {
 
 // --- basHtoI
 // True when some running program's file name contains `name` (case ignored).
-bool IsProcessRunning(Bxmr& b, std::string_view name);
+bool IsProcessRunning(common::Bxmr& b, std::string_view name);
 // The running processes, at most 1025; their number.
-std::int32_t ListProcessesNT(Bxmr& b, std::vector<ProcessEntry>& list);
-std::int16_t ListProcesses9x(Bxmr& b, std::vector<ProcessEntry>& list);
+std::int32_t ListProcessesNT(common::Bxmr& b, std::vector<common::ProcessEntry>& list);
+std::int16_t ListProcesses9x(common::Bxmr& b, std::vector<common::ProcessEntry>& list);
 // The platform is of the NT family here.
 bool IsWinNT();
 // "C:\RX-Pocket" or "C:\Quorin\RX-Pocket" exists.
-bool HandheldFolderExists(Bxmr& b);
+bool HandheldFolderExists(common::Bxmr& b);
 // Send class the number 2 and the online mode "HARROW" (any case); a send class that is no
 // number is not the online-program mode.
-bool IsHarrowMode(Bxmr& b);
+bool IsHarrowMode(common::Bxmr& b);
 
 // --- funlib
 // Starts VORNDir\UOE\UOE.EXE when no running program's name ends in UOE.EXE.
-void ProcessUoeCheck(Bxmr& b);
+void ProcessUoeCheck(common::Bxmr& b);
 
 // --- basShell
 // The catalogue program's main window title.
 inline constexpr char kCatalogWindowTitle[] = "QVA010 Quorin Vorn for Windows [1]";
 // Activates the catalogue program's window, or starts `path` with the start token. False only
 // when the windows cannot be enumerated.
-bool ActivateOrStartCatalog(Bxmr& b, std::string_view path);
+bool ActivateOrStartCatalog(common::Bxmr& b, std::string_view path);
 // Rebuilds gudtWindows; non-zero when the list was made.
-int EnumTopWindows(Bxmr& b);
+int EnumTopWindows(common::Bxmr& b);
 // The text cut at its first NUL, then without everything up to its last backslash.
 std::string FileNameOnly(std::string_view value);
 
 // --- baswBxmr14
 // The configured CD drives as "D:\*E:\*"; count is Drive_Max.
-void GetCDDriveList(Bxmr& b, std::int16_t& count, std::string& list);
+void GetCDDriveList(common::Bxmr& b, std::int16_t& count, std::string& list);
 
 }  // namespace startup
 

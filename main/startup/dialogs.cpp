@@ -1,6 +1,6 @@
 #include "main/startup/dialogs.h"
 
-#include "main/startup/form_layout.h"
+#include "main/common/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb.h"
 
@@ -11,19 +11,20 @@ constexpr char kGothic[] = "ＭＳ ゴシック";
 
 }  // namespace
 
-frmStartup::frmStartup(forms::Application& app, Bxmr& b) : forms::Form(app, "frmStartup"), b_(b) {
+frmStartup::frmStartup(forms::Application& app, common::Bxmr& b)
+    : forms::Form(app, "frmStartup"), b_(b) {
   SetBorderStyle(forms::kBorderNone);
   Move(0, 0, 6000, 4000);
-  auto* picture = Add<forms::Image>("imgStartup");
-  picture->Move(0, 0, 6000, 4000);
-  picture->SetStretch(true);
+  imgStartup = Add<forms::Image>("imgStartup");
+  imgStartup->Move(0, 0, 6000, 4000);
+  imgStartup->SetStretch(true);
   Load = [this] {
-    FindAs<forms::Image>("imgStartup")->SetPicture(kStartupPicture);
-    CenterForm(b_, *this);
+    imgStartup->SetPicture(kStartupPicture);
+    common::CenterForm(b_, *this);
   };
 }
 
-fSetInfo::fSetInfo(forms::Application& app, Bxmr& b) : forms::Form(app, "fSetInfo"), b_(b) {
+fSetInfo::fSetInfo(forms::Application& app, common::Bxmr& b) : forms::Form(app, "fSetInfo"), b_(b) {
   SetCaption("環境設定");
   SetFont(kGothic, 12);
   SetBorderStyle(forms::kBorderFixedDialog);
@@ -41,17 +42,17 @@ fSetInfo::fSetInfo(forms::Application& app, Bxmr& b) : forms::Form(app, "fSetInf
     value->SetFont(kGothic, 12);
     value->SetBorderStyle(1);
   }
-  auto* ok = Add<forms::CommandButton>("cmdOk");
-  ok->SetCaption("ＯＫ");
-  ok->Move(2880, 2760, 1335, 450);
-  ok->SetDefault(true);
-  ok->Click = [this] { App().Unload(*this).IgnoreError(); };
+  cmdOk = Add<forms::CommandButton>("cmdOk");
+  cmdOk->SetCaption("ＯＫ");
+  cmdOk->Move(2880, 2760, 1335, 450);
+  cmdOk->SetDefault(true);
+  cmdOk->Click = [this] { App().Unload(*this).IgnoreError(); };
   Load = [this] { Form_Load(); };
-  Unload = [this](int&) { SaveFormPos(b_, "fSetInfo"); };
+  Unload = [this](int&) { common::SaveFormPos(b_, "fSetInfo"); };
 }
 
 void fSetInfo::Form_Load() {
-  auto value = [this](int i) { return FindAs<forms::Label>("lblConfig2", i); };
+  auto value = [this](int i) { return lblConfig2(i); };
   value(0)->SetCaption(" " + b_.g.gstrVersion);
   core::Result<std::string> printer = App().Printer().DeviceName();
   value(1)->SetCaption(printer.ok() ? " " + printer.value() : "設定されていません");
@@ -60,42 +61,38 @@ void fSetInfo::Form_Load() {
   value(4)->SetCaption(" " + b_.g.gstrSendDir);
 }
 
-frmVersion::frmVersion(forms::Application& app, Bxmr& b) : forms::Form(app, "frmVersion"), b_(b) {
+frmVersion::frmVersion(forms::Application& app, common::Bxmr& b)
+    : forms::Form(app, "frmVersion"), b_(b) {
   SetCaption("バージョン情報");
   SetBorderStyle(forms::kBorderFixedDialog);
   Move(0, 0, 6600, 3600);
-  auto* image = Add<forms::Image>("imgVersion");
-  image->Move(240, 240, 1800, 1800);
-  image->SetStretch(true);
-  auto* label1 = Add<forms::Label>("Label1");
-  label1->Move(2280, 360, 4080, 660);
-  label1->SetFont(kGothic, 12);
-  auto* label2 = Add<forms::Label>("Label2");
-  label2->Move(2280, 1200, 4080, 330);
-  label2->SetFont(kGothic, 9.75);
-  label2->SetCaption("部品見積システム");
-  auto* ok = Add<forms::CommandButton>("CmdOk");
-  ok->SetCaption("OK");
-  ok->SetFont(kGothic, 14.25);
-  ok->Move(2640, 2400, 1335, 495);
-  ok->SetDefault(true);
-  ok->Click = [this] { App().Unload(*this).IgnoreError(); };
+  imgVersion = Add<forms::Image>("imgVersion");
+  imgVersion->Move(240, 240, 1800, 1800);
+  imgVersion->SetStretch(true);
+  Label1 = Add<forms::Label>("Label1");
+  Label1->Move(2280, 360, 4080, 660);
+  Label1->SetFont(kGothic, 12);
+  Label2 = Add<forms::Label>("Label2");
+  Label2->Move(2280, 1200, 4080, 330);
+  Label2->SetFont(kGothic, 9.75);
+  Label2->SetCaption("部品見積システム");
+  CmdOk = Add<forms::CommandButton>("CmdOk");
+  CmdOk->SetCaption("OK");
+  CmdOk->SetFont(kGothic, 14.25);
+  CmdOk->Move(2640, 2400, 1335, 495);
+  CmdOk->SetDefault(true);
+  CmdOk->Click = [this] { App().Unload(*this).IgnoreError(); };
   Load = [this] {
-    FindAs<forms::Image>("imgVersion")->SetPicture(kStartupPicture);
-    FindAs<forms::Label>("Label1")->SetCaption(b_.g.gstrTitle + " Version " + b_.g.gstrVersion);
+    imgVersion->SetPicture(kStartupPicture);
+    Label1->SetCaption(b_.g.gstrTitle + " Version " + b_.g.gstrVersion);
   };
-  Unload = [this](int&) { SaveFormPos(b_, "frmVersion"); };
+  Unload = [this](int&) { common::SaveFormPos(b_, "frmVersion"); };
 }
 
-template <class Dialog>
-void ShowInfoDialog(Bxmr& b, const char* name) {
-  core::Result<Dialog*> dialog = b.app->Load<Dialog>(name, b);
-  if (!dialog.ok()) return;
-  RestoreFormPos(b, name);
-  dialog.value()->Show(forms::kModal).IgnoreError();
+void RegisterScreens(common::ScreenRegistry& screens) {
+  screens.RegisterForm<frmStartup>("frmStartup");
+  screens.RegisterForm<fSetInfo>("fSetInfo");
+  screens.RegisterForm<frmVersion>("frmVersion");
 }
-
-template void ShowInfoDialog<fSetInfo>(Bxmr& b, const char* name);
-template void ShowInfoDialog<frmVersion>(Bxmr& b, const char* name);
 
 }  // namespace startup

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "main/startup/work_db.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
@@ -27,7 +27,7 @@ bool IsOneOfOrNotNumber(std::string_view value, double a, double c) {
   return !v || *v == a || *v == c;
 }
 
-void ReadHandOverInput(Bxmr& b, StartupScreens& screens) {
+void ReadHandOverInput(common::Bxmr& b, StartupScreens& screens) {
   // The file name is appended directly to the setting, with a separator only when the setting
   // lacks one, so that "C:\SEND" and "C:\SEND\" name the same file.
   std::string path = b.g.gstrSendDir;
@@ -36,10 +36,7 @@ void ReadHandOverInput(Bxmr& b, StartupScreens& screens) {
   if (b.host.Dir(path).empty()) return;
   core::Result<std::string> line = b.host.ReadFirstLine(path);
   if (!line.ok()) return;
-  const HandOverFields fields = ParseHandOverLine(line.value());
-  if (fields.ruibetu1) screens.SetVehicleBox("txtRuibetu1", *fields.ruibetu1);
-  if (fields.ruibetu2) screens.SetVehicleBox("txtRuibetu2", *fields.ruibetu2);
-  if (fields.car_type_code) screens.SetVehicleBox("txtCarTypeCode", *fields.car_type_code);
+  screens.FillVehicleBoxes(ParseHandOverLine(line.value()));
 }
 
 bool AllBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
@@ -56,7 +53,7 @@ std::string SettingsText(std::string_view file, std::string_view section) {
   return "ファイル:" + std::string(file) + kCr + "セクション:" + std::string(section);
 }
 
-bool ShowError(Bxmr& b, int code, std::string_view message) {
+bool ShowError(common::Bxmr& b, int code, std::string_view message) {
   const std::string t(message);
   std::string box;
   bool ends = false;
@@ -88,54 +85,54 @@ bool ShowError(Bxmr& b, int code, std::string_view message) {
     default:
       return false;
   }
-  b.host.MsgBox(box, kMbCritical, kFixedTitle);
+  b.host.MsgBox(box, forms::kMbCritical, common::kFixedTitle);
   if (ends) b.host.EndProgram();
   return ends;
 }
 
-bool ReadSettings(Bxmr& b) {
-  BxmrState& g = b.g;
+bool ReadSettings(common::Bxmr& b) {
+  common::BxmrState& g = b.g;
   g.gstrExtAppIni = "qrvornky.ini";
   g.gstrKeyIni = "qrvornky.ini";
 
-  g.gstrVornDir = ReadIni(b, g.gstrKeyIni, "Directory", "VORNDir");
+  g.gstrVornDir = common::ReadIni(b, g.gstrKeyIni, "Directory", "VORNDir");
   if (g.gstrVornDir.empty()) ShowError(b, 1000, SettingsText("Qrvorky.ini", "Directory"));
 
   std::optional<std::string> db_name = PrepareWorkDB(b);
   if (!db_name) return false;
   g.gstrWorkDbName = *db_name;
 
-  g.gstrSendClass = ReadIni(b, g.gstrExtAppIni, "ExtApp", "Send_Class");
+  g.gstrSendClass = common::ReadIni(b, g.gstrExtAppIni, "ExtApp", "Send_Class");
   if (g.gstrSendClass.empty()) ShowError(b, 1000, SettingsText("qrvornky.ini", "ExtApp"));
 
-  g.gstrSendDir = ReadIni(b, g.gstrKeyIni, "Directory", "SendDir");
+  g.gstrSendDir = common::ReadIni(b, g.gstrKeyIni, "Directory", "SendDir");
   if (g.gstrSendDir.empty()) ShowError(b, 1000, SettingsText("qrvornky.ini", "Directory"));
 
-  g.gstrVersion = ReadIni(b, g.gstrKeyIni, "Condition", "Version");
+  g.gstrVersion = common::ReadIni(b, g.gstrKeyIni, "Condition", "Version");
   if (g.gstrVersion.empty()) ShowError(b, 1000, SettingsText("qrvornky.ini", "Condition"));
 
-  g.gstrOnline = text::vb::Trim(ReadIni(b, g.gstrKeyIni, "Condition", "Online"));
+  g.gstrOnline = text::vb::Trim(common::ReadIni(b, g.gstrKeyIni, "Condition", "Online"));
   if (g.gstrOnline.empty()) {
     g.gstrOnline = "DORVALIX";
-    WriteVornDirIni(b, "Condition", "Online", "DORVALIX");
+    common::WriteVornDirIni(b, "Condition", "Online", "DORVALIX");
     const std::string exe = (!g.gstrVornDir.empty() && g.gstrVornDir.back() == '\\')
                                 ? g.gstrVornDir + "VORN2ONL.Exe"
                                 : g.gstrVornDir + "\\VORN2ONL.Exe";
-    WriteVornDirIni(b, "Condition", "OnlineExe", exe);
+    common::WriteVornDirIni(b, "Condition", "OnlineExe", exe);
   }
 
   // A MultiScreen that is no 16-bit number ends the reading here: User_Class stays unread.
   core::Result<std::int16_t> multi =
-      text::vb::CInt(ReadIni(b, g.gstrKeyIni, "Condition", "MultiScreen"));
+      text::vb::CInt(common::ReadIni(b, g.gstrKeyIni, "Condition", "MultiScreen"));
   if (!multi.ok()) return true;
   g.gintMultiScreen = multi.value();
 
-  g.gstrUserClass = ReadIni(b, g.gstrExtAppIni, "ExtApp", "User_Class");
+  g.gstrUserClass = common::ReadIni(b, g.gstrExtAppIni, "ExtApp", "User_Class");
   return true;
 }
 
-std::optional<std::string> GetCDDrive(Bxmr& b) {
-  const std::string max = ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive_Max");
+std::optional<std::string> GetCDDrive(common::Bxmr& b) {
+  const std::string max = common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive_Max");
   if (max.empty()) {
     ShowError(b, 1000, SettingsText("qrvornky.ini", "CDROM"));
     return std::string();
@@ -145,7 +142,7 @@ std::optional<std::string> GetCDDrive(Bxmr& b) {
 
   std::vector<std::string> drives;
   for (int i = 1; i <= count.value(); ++i) {
-    std::string drive = ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive" + std::to_string(i));
+    std::string drive = common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive" + std::to_string(i));
     if (drive.empty()) {
       ShowError(b, 1000, SettingsText("qrvornky.ini", "CDROM"));
     } else if (drive.back() == '\\') {
@@ -166,7 +163,7 @@ std::optional<std::string> GetCDDrive(Bxmr& b) {
   }
   if (!chosen || drives[*chosen].empty()) {
     b.host.MsgBox("ＣＤＲＯＭドライブを確定できません" + std::string(kCr) + "終了します",
-                  kMbCritical, kFixedTitle);
+                  forms::kMbCritical, common::kFixedTitle);
     return std::nullopt;
   }
   return drives[*chosen];
@@ -200,10 +197,10 @@ HandOverFields ParseHandOverLine(std::string_view sjis_line) {
   return out;
 }
 
-StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_line) {
-  BxmrState& g = b.g;
+StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view command_line) {
+  common::BxmrState& g = b.g;
   // 1. Windows directory.
-  g.gstrWinDir = GetWindowsDir(b);
+  g.gstrWinDir = common::GetWindowsDir(b);
   if (g.gstrWinDir.empty()) return StartOutcome::kEnded;
 
   // 2. Settings; from here this run's work-database copy exists.
@@ -211,7 +208,7 @@ StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_lin
 
   // 3. Start token.
   if (IsOneOfOrNotNumber(g.gstrSendClass, 1, 4)) {
-    if (command_line.empty() || text::vb::UCase(command_line) != kStartToken) {
+    if (command_line.empty() || text::vb::UCase(command_line) != common::kStartToken) {
       return StartOutcome::kEnded;
     }
   }
@@ -228,14 +225,15 @@ StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_lin
   // beside others sees this one.
   const bool previous = b.host.PreviousInstance();
   if (g.gintMultiScreen == 0 && previous) {
-    b.host.MsgBox("ＢＸＭＲＷＩＮが既に起動しています。", kMbExclamation, kFixedTitle);
+    b.host.MsgBox("ＢＸＭＲＷＩＮが既に起動しています。", forms::kMbExclamation,
+                  common::kFixedTitle);
     return StartOutcome::kEnded;
   }
 
   // 6. Start-up window.
   screens.ShowStartupWindow();
   b.host.DoEvents();
-  SetHourglass(b, kPointerHourglass).IgnoreError();
+  common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
 
   // 7. Catalogue directory.
   std::optional<std::string> drive = GetCDDrive(b);
@@ -244,7 +242,7 @@ StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_lin
 
   // 8. Record-manager probe on the makers file.
   if (!g.btr) {
-    Host* host = &b.host;
+    common::Host* host = &b.host;
     g.btr = std::make_unique<recmgr::RecordManager>(
         [host](std::string_view path) { return host->HostPath(path); });
   }
@@ -258,7 +256,7 @@ StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_lin
     b.host.MsgBox("[ファイル・オープン]" + std::string(kCr) +
                       "ＣＤ－ＲＯＭドライブを確認してください" + kCr +
                       "Code= " + std::to_string(status),
-                  kMbCritical, kFixedTitle);
+                  forms::kMbCritical, common::kFixedTitle);
     std::string none;
     std::int32_t zero = 0;
     g.btr->Call(recmgr::kOpStop, g.gbytPosBlock, g.gudtMkrnm.span(), zero, none, 0, 0);
@@ -269,7 +267,7 @@ StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_lin
   if (status != 0) {
     b.host.MsgBox("[ファイル・クロース]" + std::string(kCr) + "予測できないエラーが発生しました" +
                       kCr + "終了しますCode= " + std::to_string(status),
-                  kMbCritical, kFixedTitle);
+                  forms::kMbCritical, common::kFixedTitle);
     std::string none;
     std::int32_t zero = 0;
     g.btr->Call(recmgr::kOpStop, g.gbytPosBlock, g.gudtMkrnm.span(), zero, none, 0, 0);

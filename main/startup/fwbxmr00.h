@@ -7,9 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 
 namespace startup {
+
+// The vehicle fields of the hand-over input file BEX_IN.DAT; empty optionals leave the boxes
+// alone.
+struct HandOverFields {
+  std::optional<std::string> ruibetu1, ruibetu2, car_type_code;
+};
 
 // The windows that start-up opens. The program's implementation stands on the forms layer;
 // tests use a recording double.
@@ -21,8 +27,8 @@ class StartupScreens {
   virtual void UnloadStartupWindow() = 0;
   // Creates fWBxmr01 (its Load runs), then restores its position, size and column widths.
   virtual void LoadMainWindow() = 0;
-  // The vehicle boxes of the main window.
-  virtual void SetVehicleBox(std::string_view box, std::string_view value) = 0;
+  // The vehicle boxes of the main window (txtRuibetu1, txtRuibetu2, txtCarTypeCode).
+  virtual void FillVehicleBoxes(const HandOverFields& fields) = 0;
   // fWBxmr01, modeless.
   virtual void ShowMainWindow() = 0;
 };
@@ -32,28 +38,24 @@ class StartupScreens {
 enum class StartOutcome { kRunning, kEnded };
 
 // The start-up sequence. command_line is the program's arguments joined with single blanks.
-StartOutcome Main(Bxmr& b, StartupScreens& screens, std::string_view command_line);
+StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view command_line);
 
 // Reads the settings (and takes this run's work-database slot on its way). False when the
 // program ended inside (no free slot, no template).
-bool ReadSettings(Bxmr& b);
+bool ReadSettings(common::Bxmr& b);
 
 // The chosen catalogue drive ("Q:"), "" when there is none to choose from; nullopt when the
 // program ended with the drive box.
-std::optional<std::string> GetCDDrive(Bxmr& b);
+std::optional<std::string> GetCDDrive(common::Bxmr& b);
 
 // The numbered error box. Codes 1100, 5000 and 5001 end the program after the box (the host's
 // EndProgram); the result then is true.
-bool ShowError(Bxmr& b, int code, std::string_view message);
+bool ShowError(common::Bxmr& b, int code, std::string_view message);
 
 // The settings text of ShowError 1000: "ファイル:" F CR "セクション:" S.
 std::string SettingsText(std::string_view file, std::string_view section);
 
-// The vehicle fields of the first line of BEX_IN.DAT (Shift-JIS bytes); empty optionals leave
-// the boxes alone.
-struct HandOverFields {
-  std::optional<std::string> ruibetu1, ruibetu2, car_type_code;
-};
+// The vehicle fields of the first line of BEX_IN.DAT (Shift-JIS bytes).
 HandOverFields ParseHandOverLine(std::string_view sjis_line);
 
 }  // namespace startup

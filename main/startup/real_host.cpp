@@ -29,11 +29,10 @@ std::string WinapiHost::WindowsDirectory() {
 bool WinapiHost::PreviousInstance() {
   if (!instance_tested_) {
     instance_tested_ = true;
-    core::Result<winapi::NamedLock> lock = winapi::AcquireSingleInstance(root_, "Bxmrwin");
-    if (lock.ok()) {
-      instance_lock_.emplace(std::move(lock.value()));
-    } else {
-      previous_instance_ = lock.status().code() == winapi::kErrAlreadyExists;
+    core::Result<winapi::RunningCopy> copy = winapi::JoinRunningCopies(root_, "Bxmrwin");
+    if (copy.ok()) {
+      previous_instance_ = copy.value().others_running;
+      instance_lock_.emplace(std::move(copy.value().lock));
     }
   }
   return previous_instance_;
@@ -97,9 +96,16 @@ core::Result<std::string> WinapiHost::ReadFirstLine(std::string_view path) {
   if (!host.ok()) return host.status();
   std::ifstream in(host.value(), std::ios::binary);
   if (!in) return HostFailure(winapi::kErrFileNotFound, "cannot open " + std::string(path));
+  // The line ends at CR, LF or CR LF: hand-over files come from programs of either habit.
   std::string line;
-  if (!std::getline(in, line)) return HostFailure(winapi::kErrInputPastEnd, "empty file");
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  char c = 0;
+  bool read_any = false;
+  while (in.get(c)) {
+    read_any = true;
+    if (c == '\r' || c == '\n') break;
+    line += c;
+  }
+  if (!read_any) return HostFailure(winapi::kErrInputPastEnd, "empty file");
   return line;
 }
 
@@ -123,21 +129,21 @@ std::string ProcessName(const winapi::ProcessInfo& p) {
 
 }  // namespace
 
-core::Result<std::vector<ProcessEntry>> WinapiHost::Processes() {
-  std::vector<ProcessEntry> out;
+core::Result<std::vector<common::ProcessEntry>> WinapiHost::Processes() {
+  std::vector<common::ProcessEntry> out;
   for (const winapi::ProcessInfo& p : winapi::ListProcesses()) {
     out.push_back({static_cast<std::int32_t>(p.pid), ProcessName(p)});
   }
   return out;
 }
 
-core::Result<std::vector<WindowInfo>> WinapiHost::TopWindows() {
+core::Result<std::vector<common::WindowInfo>> WinapiHost::TopWindows() {
   core::Result<std::vector<winapi::WindowInfo>> listed = windows_->EnumTopWindows();
   if (!listed.ok()) return listed.status();
   const std::vector<winapi::ProcessInfo> processes = winapi::ListProcesses();
-  std::vector<WindowInfo> out;
+  std::vector<common::WindowInfo> out;
   for (const winapi::WindowInfo& w : listed.value()) {
-    WindowInfo info;
+    common::WindowInfo info;
     info.hwnd = w.id;
     info.title = w.title;
     info.class_name = w.class_name;

@@ -8,14 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "main/startup/host.h"
+#include "main/common/host.h"
 #include "platform/winapi/instance.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/windows.h"
 
 namespace startup {
 
-class WinapiHost : public Host {
+class WinapiHost : public common::Host {
  public:
   // REQUIRES: root outlives the host. windows: the desktop's windows (none: an empty list).
   explicit WinapiHost(const winapi::Root& root,
@@ -38,8 +38,8 @@ class WinapiHost : public Host {
   core::Result<std::string> ReadFirstLine(std::string_view path) override;
   std::string HostPath(std::string_view path) override;
   core::Status StartProgram(const std::vector<std::string>& argv) override;
-  core::Result<std::vector<ProcessEntry>> Processes() override;
-  core::Result<std::vector<WindowInfo>> TopWindows() override;
+  core::Result<std::vector<common::ProcessEntry>> Processes() override;
+  core::Result<std::vector<common::WindowInfo>> TopWindows() override;
   bool IsIconic(std::uint64_t hwnd) override;
   void ShowWindowNormal(std::uint64_t hwnd) override;
   void ActivateWindow(std::uint64_t hwnd) override;
@@ -49,7 +49,8 @@ class WinapiHost : public Host {
  private:
   const winapi::Root& root_;
   std::unique_ptr<winapi::WindowSystem> windows_;
-  // The single-instance lock, held from the first test to the end of the program.
+  // This copy's place among the running copies, held from the first test to the end of the
+  // program, so that every later copy sees this one.
   std::optional<winapi::NamedLock> instance_lock_;
   bool previous_instance_ = false;
   bool instance_tested_ = false;

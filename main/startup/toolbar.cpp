@@ -16,16 +16,14 @@ core::Status AddToolbarButton(forms::ImageList& images, forms::Toolbar& toolbar,
   images.SetImageSize(20, 20);
   // A separator takes a picture and an image position too, so image numbers and button
   // indexes stay equal.
-  core::Status s = images.Add(info.pictureId, index);
-  if (!s.ok()) return s;
+  CORE_RETURN_IF_ERROR(images.Add(info.pictureId, index));
   toolbar.SetImageList(&images);
   const int style = info.pictureId == kSeparatorPicture ? forms::Toolbar::kButtonSeparator
                                                         : forms::Toolbar::kButtonDefault;
-  s = toolbar.AddButton(index, style, index);
-  if (!s.ok()) return s;
-  if (!(s = toolbar.SetButtonEnabled(index, info.enabled)).ok()) return s;
-  if (!(s = toolbar.SetButtonVisible(index, info.visible)).ok()) return s;
-  if (!(s = toolbar.SetButtonToolTip(index, info.toolTip)).ok()) return s;
+  CORE_RETURN_IF_ERROR(toolbar.AddButton(index, style, index));
+  CORE_RETURN_IF_ERROR(toolbar.SetButtonEnabled(index, info.enabled));
+  CORE_RETURN_IF_ERROR(toolbar.SetButtonVisible(index, info.visible));
+  CORE_RETURN_IF_ERROR(toolbar.SetButtonToolTip(index, info.toolTip));
   toolbar.SetButtonSize(360, 330);
   return core::Status::Ok();
 }

@@ -8,26 +8,26 @@ namespace {
 
 constexpr char kCr[] = "\r";
 
-std::string SlotPath(const Bxmr& b, int n, const char* ext) {
+std::string SlotPath(const common::Bxmr& b, int n, const char* ext) {
   return b.g.gstrVornDir + "\\BEX_" + std::to_string(n) + ext;
 }
 
-std::string InVornDir(const Bxmr& b, const std::string& name) {
+std::string InVornDir(const common::Bxmr& b, const std::string& name) {
   const std::string& dir = b.g.gstrVornDir;
   if (!dir.empty() && dir.back() == '\\') return dir + name;
   return dir + "\\" + name;
 }
 
-void CannotOpenCopy(Bxmr& b, const std::string& path) {
-  b.host.MsgBox("作業データベースを開けません。" + std::string(kCr) + path, kMbCritical,
-                kFixedTitle);
+void CannotOpenCopy(common::Bxmr& b, const std::string& path) {
+  b.host.MsgBox("作業データベースを開けません。" + std::string(kCr) + path, forms::kMbCritical,
+                common::kFixedTitle);
   b.host.EndProgram();
 }
 
 }  // namespace
 
-std::optional<std::string> PrepareWorkDB(Bxmr& b) {
-  BxmrState& g = b.g;
+std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
+  common::BxmrState& g = b.g;
   // 1. Left-overs: a copy is deleted only while this program holds its lock, so the copy of a
   // running program (which holds its lock for its whole run) stays untouched.
   for (int n = 1; n <= 9; ++n) {
@@ -46,7 +46,7 @@ std::optional<std::string> PrepareWorkDB(Bxmr& b) {
     if (!lock.ok()) continue;
     if (!b.host.Dir(SlotPath(b, n, ".MDB")).empty()) {
       // Free, but its left-over could not be deleted.
-      b.host.MsgBox("ファイルを削除できません。", kMbCritical, kFixedTitle);
+      b.host.MsgBox("ファイルを削除できません。", forms::kMbCritical, common::kFixedTitle);
       lock.value().Release();
       continue;
     }
@@ -55,8 +55,8 @@ std::optional<std::string> PrepareWorkDB(Bxmr& b) {
   }
   // 3. Every slot in use.
   if (slot == 0) {
-    b.host.MsgBox("VORNのディレクトリの「*.MDB」のファイルを削除してください。", kMbCritical,
-                  kFixedTitle);
+    b.host.MsgBox("VORNのディレクトリの「*.MDB」のファイルを削除してください。", forms::kMbCritical,
+                  common::kFixedTitle);
     b.host.EndProgram();
     return std::nullopt;
   }
@@ -69,8 +69,8 @@ std::optional<std::string> PrepareWorkDB(Bxmr& b) {
   // 5. The copy of the template.
   const std::string templ = InVornDir(b, "BEX1.MDB");
   if (b.host.Dir(templ).empty()) {
-    b.host.MsgBox("作業データベースのひな形がありません。" + std::string(kCr) + templ, kMbCritical,
-                  kFixedTitle);
+    b.host.MsgBox("作業データベースのひな形がありません。" + std::string(kCr) + templ,
+                  forms::kMbCritical, common::kFixedTitle);
     g.slot_lock.Release();
     b.host.EndProgram();
     return std::nullopt;
@@ -80,8 +80,8 @@ std::optional<std::string> PrepareWorkDB(Bxmr& b) {
   return "\\BEX_" + std::to_string(slot) + ".MDB";
 }
 
-bool PrepareWorkDbForRun(Bxmr& b) {
-  BxmrState& g = b.g;
+bool PrepareWorkDbForRun(common::Bxmr& b) {
+  common::BxmrState& g = b.g;
   const std::string copy = g.gstrVornDir + g.gstrWorkDbName;
   const std::string host_copy = b.host.HostPath(copy);
 
@@ -118,8 +118,8 @@ bool PrepareWorkDbForRun(Bxmr& b) {
   return true;
 }
 
-void CloseWorkDB(Bxmr& b) {
-  BxmrState& g = b.g;
+void CloseWorkDB(common::Bxmr& b) {
+  common::BxmrState& g = b.g;
   g.gdbWork.Close();
   if (!g.gstrWorkDbPath.empty() && !b.host.Dir(g.gstrWorkDbPath).empty()) {
     b.host.Kill(g.gstrWorkDbPath).IgnoreError();

@@ -10,23 +10,23 @@
 #include <optional>
 #include <string>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 
 namespace startup {
 
 // Deletes the left-over copies, takes the first free slot, copies the template into it and sets
 // gstrInstanceNo, gstrWorkDbPath and gstrWorkLdbPath. Returns "\BEX_n.MDB"; nullopt when the
 // program ended (no free slot, or no template: a box says so first).
-std::optional<std::string> PrepareWorkDB(Bxmr& b);
+std::optional<std::string> PrepareWorkDB(common::Bxmr& b);
 
 // The start-up preparation: opens the copy, empties the estimate lines, vehicle header, chosen
 // and offered goods groups and notes, compacts the copy and opens it again as gdbWork. A failed
 // compaction keeps the uncompacted copy. False when the program ended because the copy cannot be
 // opened (a box says so first).
-bool PrepareWorkDbForRun(Bxmr& b);
+bool PrepareWorkDbForRun(common::Bxmr& b);
 
 // Closes gdbWork, deletes the copy and lets go of the slot. Failures are passed over.
-void CloseWorkDB(Bxmr& b);
+void CloseWorkDB(common::Bxmr& b);
 
 }  // namespace startup
 

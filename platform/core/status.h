@@ -36,7 +36,7 @@ class [[nodiscard]] Status {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(T value) : value_(std::move(value)) {}          // NOLINT: implicit by design
   Result(Status status) : status_(std::move(status)) {}  // NOLINT: implicit by design
 
   bool ok() const { return status_.ok() && value_.has_value(); }
@@ -53,5 +53,12 @@ class [[nodiscard]] Result {
 };
 
 }  // namespace core
+
+// Returns the status of `expr` from the enclosing function when it is not ok.
+#define CORE_RETURN_IF_ERROR(expr)                                               \
+  do {                                                                           \
+    ::core::Status core_return_if_error_status_ = (expr);                        \
+    if (!core_return_if_error_status_.ok()) return core_return_if_error_status_; \
+  } while (0)
 
 #endif  // PLATFORM_CORE_STATUS_H_

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/core/names.h"
+
 namespace forms::utf8 {
 
 namespace {
@@ -77,16 +79,7 @@ int Decode(std::string_view s) {
   return cp;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return core::EqualsNoCase(a, b); }
 
 std::string LowerName(std::string_view s) {
   std::string out(s);

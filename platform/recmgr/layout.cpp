@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/names.h"
+
 namespace recmgr {
 namespace {
 
@@ -58,12 +60,7 @@ constexpr std::array kLayouts{
     InfoOf<PcdnmRecord>(), InfoOf<TkextRecord>(), InfoOf<PoextRecord>(), InfoOf<TsiboRecord>(),
     InfoOf<CrossRecord>(), InfoOf<OpaRecord>(),   InfoOf<OpbRecord>()};
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
+using core::EqualsNoCase;
 
 std::string_view WithoutExtension(std::string_view name) {
   std::size_t dot = name.rfind('.');

@@ -28,6 +28,18 @@ std::string Escape(std::string_view name) {
   return out;
 }
 
+std::string LockPath(const Root& root, std::string_view kind, std::string_view name) {
+  return root.RuntimeDir() + "/bexmora-" + std::string(kind) + "-" + Escape(name) + ".lock";
+}
+
+int Flock(int fd, int operation) {
+  int rc;
+  do {
+    rc = ::flock(fd, operation);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
 }  // namespace
 
 NamedLock& NamedLock::operator=(NamedLock&& other) noexcept {
@@ -45,15 +57,10 @@ NamedLock::~NamedLock() {
 
 core::Result<NamedLock> AcquireLock(const Root& root, std::string_view kind,
                                     std::string_view name) {
-  std::string path =
-      root.RuntimeDir() + "/bexmora-" + std::string(kind) + "-" + Escape(name) + ".lock";
+  std::string path = LockPath(root, kind, name);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return core::Status(kErrPathFileAccess, path + ": cannot be created");
-  int rc;
-  do {
-    rc = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
+  if (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK) return core::Status(kErrAlreadyExists, std::string(name) + " exists");
@@ -62,13 +69,33 @@ core::Result<NamedLock> AcquireLock(const Root& root, std::string_view kind,
   return NamedLock(fd);
 }
 
-core::Result<NamedLock> AcquireSingleInstance(const Root& root, std::string_view program) {
+core::Result<RunningCopy> JoinRunningCopies(const Root& root, std::string_view program) {
   std::string name(program);
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   if (name.size() > 4 && name.substr(name.size() - 4) == ".EXE") name.resize(name.size() - 4);
-  return AcquireLock(root, "instance", name);
+  // The gate keeps two copies that start at once from testing at the same moment: the test takes
+  // the copies' lock exclusively for an instant, and turning that into the shared hold is not one
+  // step for the kernel.
+  const std::string gate_path = LockPath(root, "instance-gate", name);
+  const std::string path = LockPath(root, "instance", name);
+  const int gate = ::open(gate_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (gate < 0) return core::Status(kErrPathFileAccess, gate_path + ": cannot be created");
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    ::close(gate);
+    return core::Status(kErrPathFileAccess, path + ": cannot be created");
+  }
+  RunningCopy copy{NamedLock(fd)};
+  bool joined = Flock(gate, LOCK_EX) == 0;
+  if (joined) {
+    copy.others_running = Flock(fd, LOCK_EX | LOCK_NB) != 0;
+    joined = Flock(fd, LOCK_SH) == 0;
+  }
+  ::close(gate);
+  if (!joined) return core::Status(kErrPathFileAccess, path + ": cannot be locked");
+  return copy;
 }
 
 core::Result<NamedLock> CreateNamedMutex(const Root& root, std::string_view name) {

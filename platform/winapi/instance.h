@@ -1,8 +1,9 @@
-// One running copy per program, and named mutexes between programs.
+// The running copies of a program, and named mutexes between programs.
 //
-// Both are an exclusive flock on a file in the root's runtime directory ($XDG_RUNTIME_DIR, else
-// the root): the kernel releases it when the process ends, however it ends, so a crashed copy
-// never blocks the next start.
+// Both are flocks on a file in the root's runtime directory ($XDG_RUNTIME_DIR, else the root): the
+// kernel releases them when the process ends, however it ends, so a crashed copy never blocks the
+// next start. Every running copy holds a shared lock on its program's file; a mutex is an
+// exclusive lock.
 #ifndef PLATFORM_WINAPI_INSTANCE_H_
 #define PLATFORM_WINAPI_INSTANCE_H_
 
@@ -17,6 +18,8 @@ namespace winapi {
 inline constexpr int kErrAlreadyExists = 183;
 
 // A held lock; released when destroyed (or when the process ends).
+struct RunningCopy;
+
 class NamedLock {
  public:
   NamedLock(NamedLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
@@ -27,14 +30,20 @@ class NamedLock {
 
  private:
   friend core::Result<NamedLock> AcquireLock(const Root&, std::string_view, std::string_view);
+  friend core::Result<RunningCopy> JoinRunningCopies(const Root&, std::string_view);
   explicit NamedLock(int fd) : fd_(fd) {}
   int fd_;
 };
 
-// The single-instance lock of a program (its name compared without case, with or without
-// ".exe"). Fails with kErrAlreadyExists while another copy holds it (the previous-instance
-// test), with 75 when the lock file cannot be made.
-core::Result<NamedLock> AcquireSingleInstance(const Root& root, std::string_view program);
+// This copy's place among the running copies of a program (its name compared without case, with
+// or without ".exe"): the copy holds it until it ends. `others_running` tells whether any other
+// copy held its place when this one joined — every copy that still runs counts, whichever
+// started first. Fails with 75 when the lock file cannot be made or locked.
+struct RunningCopy {
+  NamedLock lock;
+  bool others_running = false;
+};
+core::Result<RunningCopy> JoinRunningCopies(const Root& root, std::string_view program);
 
 // CreateMutex with a name, for its "already existed" answer: fails with kErrAlreadyExists while
 // another process holds a mutex of that name (compared exactly).

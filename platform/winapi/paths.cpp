@@ -70,14 +70,6 @@ std::string TrimTrailingSeps(std::string s) {
 
 }  // namespace
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
-
 namespace {
 
 // One UTF-8 character's length from its first byte (a stray byte counts as one).

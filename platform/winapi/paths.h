@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/names.h"
 #include "platform/core/status.h"
 
 namespace winapi {
@@ -78,7 +79,7 @@ std::string_view DirPart(std::string_view win_path);
 std::string_view NamePart(std::string_view win_path);
 
 // ASCII letters compared without case, every other byte exactly.
-bool EqualsNoCase(std::string_view a, std::string_view b);
+using core::EqualsNoCase;
 
 // Windows wildcard match of one file name: "*" any run, "?" one character; case-insensitive;
 // a pattern ending in ".*" also matches the name without the dot ("X.*" matches "X"), and "*.*"

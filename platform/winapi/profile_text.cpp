@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/names.h"
 #include "platform/text/sjis.h"
 
 namespace winapi::profile_text {
@@ -17,21 +18,9 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Case-insensitive for ASCII letters; the second byte of a double-byte character is compared
-// exactly, so that a trail byte that happens to be a letter is not folded.
+// Names of the Shift-JIS file: the second byte of a double-byte character is compared exactly.
 bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (text::IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
-    }
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
+  return core::EqualsNoCase(a, b, [](unsigned char c) { return text::IsLeadByte(c); });
 }
 
 std::size_t FindClose(std::string_view s) {

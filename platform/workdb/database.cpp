@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/core/names.h"
+
 namespace workdb {
 namespace {
 
@@ -28,16 +30,7 @@ core::Status SqlError(sqlite3* db, std::string_view what) {
 core::Status Closed() { return core::Status(kErrClosed, "Object invalid or no longer set"); }
 core::Status NoCurrent() { return core::Status(kErrNoCurrentRecord, "No current record"); }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+using core::EqualsNoCase;
 
 // Identifiers the layer writes into SQL are table and column names read from the database
 // itself; they are still quoted so that any name is safe.

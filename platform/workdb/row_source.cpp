@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/core/names.h"
+
 namespace workdb {
 
 TableRowSource::TableRowSource(Database db, std::string record_source)
@@ -46,14 +48,7 @@ std::string TableRowSource::ColumnName(int col) const { return columns_[col]; }
 
 int TableRowSource::ColumnIndex(std::string_view name) const {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const std::string& c = columns_[i];
-    if (c.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < c.size() && same; ++k) {
-      same = std::toupper(static_cast<unsigned char>(c[k])) ==
-             std::toupper(static_cast<unsigned char>(name[k]));
-    }
-    if (same) return static_cast<int>(i);
+    if (core::EqualsNoCase(columns_[i], name)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -17,6 +17,7 @@
 #include "platform/winapi/paths.h"
 #include "platform/winapi/profile.h"
 #include "platform/workdb/database.h"
+#include "tests/support/scratch_dir.h"
 
 extern char** environ;
 
@@ -74,8 +75,8 @@ class Holder {
 class Bxmrwin : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "bxmr_e2e_XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
+    scratch_ = std::make_unique<testsupport::ScratchDir>();
+    dir_ = scratch_->path().string();
     root_ = dir_ + "/root";
     fs::copy(BXMR_E2E_DEMO_ROOT, root_, fs::copy_options::recursive);
     runtime_ = dir_ + "/run";
@@ -84,10 +85,7 @@ class Bxmrwin : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     win_root_ = std::make_unique<winapi::Root>(root_);
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { scratch_.reset(); }
 
   std::string At(const std::string& rel) const { return root_ + "/" + rel; }
 
@@ -147,6 +145,7 @@ class Bxmrwin : public ::testing::Test {
 
   bool MainWindowShown() const { return transcript_.find("show fWBxmr01") != std::string::npos; }
 
+  std::unique_ptr<testsupport::ScratchDir> scratch_;
   std::string dir_, root_, runtime_, transcript_;
   std::unique_ptr<winapi::Root> win_root_;
 };
@@ -405,8 +404,9 @@ TEST_F(Bxmrwin, TranslatesOnePartCodeOfEachGoodsKind) {
   script += "key F5\n";
   script += "expect fWBxmr01.TDBGrid1 RecordCount 4\n";
   // The notes flag of the bulb line opens its notes.
-  script += "modal fWBxmr07\n  expect fWBxmr07.lblBBangoWt Caption \"90981-20010\"\n"
-            "  close fWBxmr07\nend\ncell fWBxmr01.TDBGrid1 1 15\n";
+  script +=
+      "modal fWBxmr07\n  expect fWBxmr07.lblBBangoWt Caption \"90981-20010\"\n"
+      "  close fWBxmr07\nend\ncell fWBxmr01.TDBGrid1 1 15\n";
   ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
   EXPECT_NE(transcript_.find("show fWBxmr07 modal"), std::string::npos) << transcript_;
   EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;

@@ -1,5 +1,5 @@
-// Stands in for running copies of Bxmrwin in the end-to-end tests: holds the single-instance
-// lock (--instance) and the lock files named on the command line until its standard input closes.
+// Stands in for running copies of Bxmrwin in the end-to-end tests: holds a running copy's place
+// (--instance) and the lock files named on the command line until its standard input closes.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
       root_dir = argv[++i];
     } else if (arg == "--instance") {
       winapi::Root root(root_dir);
-      auto lock = winapi::AcquireSingleInstance(root, "Bxmrwin");
-      if (!lock.ok()) return 2;
-      instance.push_back(std::move(lock.value()));
+      auto copy = winapi::JoinRunningCopies(root, "Bxmrwin");
+      if (!copy.ok()) return 2;
+      instance.push_back(std::move(copy.value().lock));
     } else {
       auto lock = workdb::LockFile::Acquire(arg);
       if (!lock.ok()) return 3;

@@ -8,10 +8,10 @@
 namespace startup {
 namespace {
 
-class Utilities : public Installation {
+class Utilities : public common::Installation {
  protected:
   void SetUp() override {
-    Installation::SetUp();
+    common::Installation::SetUp();
     b_->g.gstrWinDir = "C:\\WINDOWS\\";
     b_->g.gstrKeyIni = "qrvornky.ini";
     b_->g.gstrVornDir = "C:\\VORN";
@@ -125,7 +125,7 @@ TEST_F(Utilities, FileNameOnly) {
 }
 
 TEST_F(Utilities, CdDriveList) {
-  Settings s = DefaultSettings();
+  common::Settings s = common::DefaultSettings();
   s["CDROM"] = {{"Drive_Max", "2"}, {"Drive1", "D:"}, {"Drive2", "E:\\"}};
   WriteSettings(s);
   std::int16_t count = -1;

@@ -15,8 +15,10 @@ class FakeScreens : public StartupScreens {
   void ShowStartupWindow() override { steps.push_back("startup shown"); }
   void UnloadStartupWindow() override { steps.push_back("startup unloaded"); }
   void LoadMainWindow() override { steps.push_back("main loaded"); }
-  void SetVehicleBox(std::string_view box, std::string_view value) override {
-    boxes[std::string(box)] = std::string(value);
+  void FillVehicleBoxes(const HandOverFields& fields) override {
+    if (fields.ruibetu1) boxes["txtRuibetu1"] = *fields.ruibetu1;
+    if (fields.ruibetu2) boxes["txtRuibetu2"] = *fields.ruibetu2;
+    if (fields.car_type_code) boxes["txtCarTypeCode"] = *fields.car_type_code;
   }
   void ShowMainWindow() override { steps.push_back("main shown"); }
 

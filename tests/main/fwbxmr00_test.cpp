@@ -7,19 +7,19 @@
 #include <chrono>
 #include <filesystem>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "tests/main/fake_screens.h"
 #include "tests/main/installation.h"
 
 namespace startup {
 namespace {
 
-class Startup : public Installation {
+class Startup : public common::Installation {
  protected:
   StartOutcome Run(std::string_view command_line = "") { return Main(*b_, screens_, command_line); }
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> out;
-    for (const Box& box : host_->boxes) out.push_back(box.text);
+    for (const common::Box& box : host_->boxes) out.push_back(box.text);
     return out;
   }
   void SetFolderTime(const std::string& rel, int seconds) {
@@ -41,7 +41,7 @@ TEST_F(Startup, ShowsTheMainWindowOnAGoodInstallation) {
   EXPECT_TRUE(b_->g.gdbWork.IsOpen());
   EXPECT_EQ(b_->g.gstrTableNames[5], "SELSHO_TBL");
   EXPECT_EQ(b_->g.gudtRubet.Get(recmgr::RubetRecord::kSAIYOU), "      ");
-  EXPECT_EQ(host_->pointer, kPointerHourglass);  // the main window's Load restores it
+  EXPECT_EQ(host_->pointer, forms::kPointerHourglass);  // the main window's Load restores it
   EXPECT_EQ(host_->do_events, 1);
   EXPECT_FALSE(b_->g.gblnHandOver);
 }
@@ -69,15 +69,15 @@ TEST_F(Startup, StartTokenRule) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.send_class ? c.send_class : "(missing)") + " / '" + c.command_line +
                  "'");
-    Settings s = DefaultSettings();
+    common::Settings s = common::DefaultSettings();
     if (c.send_class) {
       s["ExtApp"]["Send_Class"] = c.send_class;
     } else {
       s["ExtApp"].erase("Send_Class");
     }
     WriteSettings(s);
-    TestHost host(*root_);
-    Bxmr b(host);
+    common::TestHost host(*root_);
+    common::Bxmr b(host);
     FakeScreens screens;
     EXPECT_EQ(Main(b, screens, c.command_line) == StartOutcome::kRunning, c.runs);
     // A refused start keeps its slot's copy (the next start deletes it); no window showed.
@@ -97,7 +97,7 @@ TEST_F(Startup, StartTokenRule) {
 }
 
 TEST_F(Startup, MissingSettingsAreReportedOneBoxEachInReadingOrder) {
-  Settings s = DefaultSettings();
+  common::Settings s = common::DefaultSettings();
   s["ExtApp"] = {{"Send_Class", "2"}};
   s["Directory"].erase("SendDir");
   s["Condition"] = {{"MultiScreen", "1"}, {"Online", "X"}};
@@ -107,7 +107,7 @@ TEST_F(Startup, MissingSettingsAreReportedOneBoxEachInReadingOrder) {
   const std::string head = "初期化ファイルが読み込めません\rファイル:qrvornky.ini\rセクション:";
   EXPECT_EQ(BoxTexts(),
             (std::vector<std::string>{head + "Directory", head + "Condition", head + "CDROM"}));
-  for (const Box& box : host_->boxes) {
+  for (const common::Box& box : host_->boxes) {
     EXPECT_EQ(box.style, 16);
     EXPECT_EQ(box.title, "BEXMORA for Windows");
   }
@@ -115,7 +115,7 @@ TEST_F(Startup, MissingSettingsAreReportedOneBoxEachInReadingOrder) {
 }
 
 TEST_F(Startup, MissingVornDirNamesTheFileAsWrittenThenTheTemplateBoxEnds) {
-  Settings s = DefaultSettings();
+  common::Settings s = common::DefaultSettings();
   s["Directory"].erase("VORNDir");
   WriteSettings(s);
   EXPECT_EQ(Run(), StartOutcome::kEnded);
@@ -128,7 +128,7 @@ TEST_F(Startup, MissingVornDirNamesTheFileAsWrittenThenTheTemplateBoxEnds) {
 }
 
 TEST_F(Startup, MissingDriveMaxLeavesNoDriveAndTheProbeEnds) {
-  Settings s = DefaultSettings();
+  common::Settings s = common::DefaultSettings();
   s["CDROM"].clear();
   WriteSettings(s);
   EXPECT_EQ(Run(), StartOutcome::kEnded);
@@ -148,7 +148,7 @@ TEST_F(Startup, MissingDriveMaxLeavesNoDriveAndTheProbeEnds) {
 }
 
 TEST_F(Startup, UnusableDriveMaxEndsWithoutAMessageOfItsOwn) {
-  Settings s = DefaultSettings();
+  common::Settings s = common::DefaultSettings();
   s["CDROM"]["Drive_Max"] = "none";
   WriteSettings(s);
   EXPECT_EQ(Run(), StartOutcome::kEnded);
@@ -169,7 +169,7 @@ TEST_F(Startup, MakersFileThatCannotBeOpenedEndsWithTheOpenBox) {
 TEST_F(Startup, CatalogueDriveIsTheNewestBxmrFolder) {
   struct Case {
     const char* name;
-    Settings::mapped_type cdrom;
+    common::Settings::mapped_type cdrom;
     int q_age, r_age;  // seconds relative to now; 0: no such folder
     const char* want;  // nullptr: the drive box ends the program
     int setting_boxes;
@@ -233,11 +233,11 @@ TEST_F(Startup, CatalogueDriveIsTheNewestBxmrFolder) {
       WriteRecords("R/BXMR/MKRNM.BTR", "MKRNM.BTR", {});
       SetFolderTime("R/BXMR", c.r_age);
     }
-    Settings s = DefaultSettings();
+    common::Settings s = common::DefaultSettings();
     s["CDROM"] = c.cdrom;
     WriteSettings(s);
-    TestHost host(*root_);
-    Bxmr b(host);
+    common::TestHost host(*root_);
+    common::Bxmr b(host);
     b.g.gstrWinDir = "C:\\WINDOWS\\";
     b.g.gstrKeyIni = "qrvornky.ini";
     std::optional<std::string> drive = GetCDDrive(b);
@@ -270,7 +270,7 @@ TEST_F(Startup, HandOverMode) {
   std::filesystem::copy_file(TemplatePath(), tmp_.At("C/USR/VORN/BEX1.MDB"));
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.vorn_dir) + " " + c.user_class);
-    Settings s = DefaultSettings();
+    common::Settings s = common::DefaultSettings();
     s["Directory"]["VORNDir"] = c.vorn_dir;
     s["ExtApp"]["User_Class"] = c.user_class;
     if (c.multi) {
@@ -279,8 +279,8 @@ TEST_F(Startup, HandOverMode) {
       s["Condition"].erase("MultiScreen");
     }
     WriteSettings(s);
-    TestHost host(*root_);
-    Bxmr b(host);
+    common::TestHost host(*root_);
+    common::Bxmr b(host);
     FakeScreens screens;
     ASSERT_EQ(Main(b, screens, ""), StartOutcome::kRunning);
     EXPECT_EQ(b.g.gblnHandOver, c.hand_over);
@@ -292,7 +292,7 @@ TEST_F(Startup, HandOverMode) {
 }
 
 TEST_F(Startup, SingleCopyRule) {
-  Settings s = DefaultSettings();
+  common::Settings s = common::DefaultSettings();
   s["Condition"]["MultiScreen"] = "0";
   WriteSettings(s);
   host_->previous_instance = true;
@@ -305,16 +305,16 @@ TEST_F(Startup, SingleCopyRule) {
   // MultiScreen 1 lets the second copy run.
   s["Condition"]["MultiScreen"] = "1";
   WriteSettings(s);
-  TestHost host(*root_);
+  common::TestHost host(*root_);
   host.previous_instance = true;
-  Bxmr b(host);
+  common::Bxmr b(host);
   FakeScreens screens;
   EXPECT_EQ(Main(b, screens, ""), StartOutcome::kRunning);
 }
 
 TEST_F(Startup, EmptyOnlineWritesItsDefaultsToTheLayoutFileOnly) {
   tmp_.Write("C/WINDOWS/QVINST.INI", "[InstInfo]\r\nInstall=C:\\INST\r\n");
-  Settings s = DefaultSettings();
+  common::Settings s = common::DefaultSettings();
   s["Condition"]["Online"] = "  ";
   std::string text;
   for (const auto& [section, keys] : s) {
@@ -324,8 +324,8 @@ TEST_F(Startup, EmptyOnlineWritesItsDefaultsToTheLayoutFileOnly) {
   tmp_.Write("C/INST/qrvornky.ini", text);
   ASSERT_EQ(Run(), StartOutcome::kRunning);
   EXPECT_EQ(b_->g.gstrOnline, "DORVALIX");
-  EXPECT_EQ(ReadVornDirIni(*b_, "Condition", "Online"), "DORVALIX");
-  EXPECT_EQ(ReadVornDirIni(*b_, "Condition", "OnlineExe"), "C:\\VORN\\VORN2ONL.Exe");
+  EXPECT_EQ(common::ReadVornDirIni(*b_, "Condition", "Online"), "DORVALIX");
+  EXPECT_EQ(common::ReadVornDirIni(*b_, "Condition", "OnlineExe"), "C:\\VORN\\VORN2ONL.Exe");
   EXPECT_EQ(tmp_.Read("C/INST/qrvornky.ini"), text);
 }
 
@@ -336,27 +336,37 @@ TEST_F(Startup, HandOverOutputIsEmptiedAtEveryStart) {
 }
 
 TEST_F(Startup, HandOverInputFillsTheVehicleBoxesOnlyInHandOverMode) {
-  for (bool hand_over : {false, true}) {
-    Settings s = DefaultSettings();
-    s["Directory"]["VORNDir"] = hand_over ? "C:\\USR\\VORN" : "C:\\VORN";
+  struct Case {
+    bool hand_over;
+    const char* contents;
+  };
+  const Case cases[] = {
+      {false, "123456789\r\n99999\r\n"},
+      {true, "123456789\r\n99999\r\n"},
+      {true, "123456789\r99999\r"},  // lines that end in CR alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.contents);
+    common::Settings s = common::DefaultSettings();
+    s["Directory"]["VORNDir"] = c.hand_over ? "C:\\USR\\VORN" : "C:\\VORN";
     s["Directory"]["SendDir"] = "C:\\SEND";  // no trailing separator: one is inserted
     s["ExtApp"]["User_Class"] = "2";
     WriteSettings(s);
     std::filesystem::create_directories(tmp_.At("C/USR/VORN"));
     std::filesystem::copy_file(TemplatePath(), tmp_.At("C/USR/VORN/BEX1.MDB"),
                                std::filesystem::copy_options::skip_existing);
-    tmp_.Write("C/SEND/BEX_IN.DAT", "123456789\r\n99999\r\n");
-    TestHost host(*root_);
-    Bxmr b(host);
+    tmp_.Write("C/SEND/BEX_IN.DAT", c.contents);
+    common::TestHost host(*root_);
+    common::Bxmr b(host);
     FakeScreens screens;
     ASSERT_EQ(Main(b, screens, ""), StartOutcome::kRunning);
-    if (hand_over) {
+    if (c.hand_over) {
       EXPECT_EQ(screens.boxes["txtRuibetu1"], "12345");
       EXPECT_EQ(screens.boxes["txtRuibetu2"], "6789");
     } else {
       EXPECT_TRUE(screens.boxes.empty());
     }
-    EXPECT_EQ(tmp_.Read("C/SEND/BEX_IN.DAT"), "123456789\r\n99999\r\n");
+    EXPECT_EQ(tmp_.Read("C/SEND/BEX_IN.DAT"), c.contents);
   }
 }
 
@@ -401,7 +411,7 @@ TEST(ParseHandOverLine, Forms) {
 }
 
 TEST(ShowError, Table) {
-  TempRoot tmp;
+  common::TempRoot tmp;
   winapi::Root root(tmp.dir());
   struct Case {
     int code;
@@ -419,8 +429,8 @@ TEST(ShowError, Table) {
       {42, nullptr, false},
   };
   for (const Case& c : cases) {
-    TestHost host(root);
-    Bxmr b(host);
+    common::TestHost host(root);
+    common::Bxmr b(host);
     EXPECT_EQ(ShowError(b, c.code, "T"), c.ends) << c.code;
     EXPECT_EQ(host.ended, c.ends) << c.code;
     if (c.want == nullptr) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "main/startup/fwbxmr00.h"
 #include "platform/text/vb.h"
 
@@ -12,10 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string line(reinterpret_cast<const char*>(data), size);
   const startup::HandOverFields f = startup::ParseHandOverLine(line);
   if (f.ruibetu1 && text::vb::Len(*f.ruibetu1) > 5) __builtin_trap();
-  if (f.car_type_code && startup::AnsiLen(*f.car_type_code) > 18 * 2) __builtin_trap();
+  if (f.car_type_code && common::AnsiLen(*f.car_type_code) > 18 * 2) __builtin_trap();
   for (std::int32_t start = 1; start <= 4; ++start) {
-    (void)startup::AnsiMid(line, start, 3);
+    (void)common::AnsiMid(line, start, 3);
   }
-  (void)startup::ClassifyBxmrNo(line);
+  (void)common::ClassifyBxmrNo(line);
   return 0;
 }

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/record_file.h"
 #include "platform/text/sjis.h"
 #include "tests/main/test_host.h"
 
-namespace startup {
+namespace common {
 
 // Settings file lines: section -> (key -> value). A key absent from the map is missing.
 using Settings = std::map<std::string, std::map<std::string, std::string>>;
@@ -79,6 +79,6 @@ class Installation : public ::testing::Test {
   std::unique_ptr<Bxmr> b_;
 };
 
-}  // namespace startup
+}  // namespace common
 
 #endif  // TESTS_MAIN_INSTALLATION_H_

@@ -11,8 +11,9 @@
 
 #include "main/startup/real_host.h"
 #include "platform/winapi/paths.h"
+#include "tests/support/scratch_dir.h"
 
-namespace startup {
+namespace common {
 
 struct Box {
   std::string text;
@@ -20,18 +21,13 @@ struct Box {
   std::string title;
 };
 
-// A temporary root folder with the drive folders C and Q; removed at the end.
+// A root folder with the drive folders C and Q in the tests' one scratch folder; removed at the
+// end.
 class TempRoot {
  public:
   TempRoot() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "bxmr_main_XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
     std::filesystem::create_directories(dir_ + "/C/WINDOWS");
     std::filesystem::create_directories(dir_ + "/Q");
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   const std::string& dir() const { return dir_; }
   // Host path of a path below the root given with "/" ("C/VORN/x").
@@ -47,16 +43,17 @@ class TempRoot {
   bool Exists(const std::string& rel) const { return std::filesystem::exists(At(rel)); }
 
  private:
-  std::string dir_;
+  testsupport::ScratchDir scratch_;
+  std::string dir_ = scratch_.path().string();
 };
 
-class TestHost : public WinapiHost {
+class TestHost : public startup::WinapiHost {
  public:
-  explicit TestHost(const winapi::Root& root) : WinapiHost(root) {}
+  explicit TestHost(const winapi::Root& root) : startup::WinapiHost(root) {}
 
   int MsgBox(std::string_view prompt, int style, std::string_view title) override {
     boxes.push_back({std::string(prompt), style, std::string(title)});
-    if (answers.empty()) return kIdOk;
+    if (answers.empty()) return forms::kIdOk;
     int a = answers.front();
     answers.pop_front();
     return a;
@@ -101,6 +98,6 @@ class TestHost : public WinapiHost {
   std::vector<std::uint64_t> iconic, restored, activated;
 };
 
-}  // namespace startup
+}  // namespace common
 
 #endif  // TESTS_MAIN_TEST_HOST_H_

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "platform/workdb/database.h"
 #include "platform/workdb/lock_file.h"
 #include "tests/main/installation.h"
@@ -53,16 +53,16 @@ class OtherProgram {
   int stop_[2];
 };
 
-class WorkDb : public Installation {
+class WorkDb : public common::Installation {
  protected:
   void SetUp() override {
-    Installation::SetUp();
+    common::Installation::SetUp();
     b_->g.gstrVornDir = "C:\\VORN";
   }
   std::string Slot(int n, const char* ext) const {
     return tmp_.At("C/VORN/BEX_" + std::to_string(n) + ext);
   }
-  std::vector<Box>& boxes() { return host_->boxes; }
+  std::vector<common::Box>& boxes() { return host_->boxes; }
 };
 
 TEST_F(WorkDb, FirstFreeSlotGetsTheTemplateAndIsHeld) {

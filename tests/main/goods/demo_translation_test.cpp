@@ -5,8 +5,10 @@
 
 #include <filesystem>
 
-#include "main/goods/goods_lookups.h"
+#include "main/common/goods_number.h"
+#include "main/goods/goods_records.h"
 #include "main/mainscreen/translation_run.h"
+#include "platform/forms/application.h"
 #include "tests/main/goods/goods_fixture.h"
 
 namespace goods {
@@ -19,7 +21,7 @@ class DemoTranslationTest : public GoodsTest {
     std::filesystem::copy(std::string(BXMR_GOODS_DEMO_ROOT) + "/Q", tmp_.At("Q"),
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
-    startup::BxmrState& g = b_->g;
+    common::BxmrState& g = b_->g;
     g.gstrMkrCode = "TW";
     g.gstrShaName = "ミライエ";
     g.gstrShakata = "DBA-MRE10";
@@ -41,10 +43,17 @@ TEST_F(DemoTranslationTest, F5TranslatesTheDemoPartCodes) {
     AddLine(cid, shocode, partsno, cid == 5 ? 2 : 1);
     ++cid;
   }
+  // The part-number selection window, as far as the run opens it.
+  forms::Application app;
+  b_->app = &app;
   bool selection = false;
-  mainscreen::TranslationHooks hooks;
-  hooks.open_selection = [&] { selection = true; };
-  mainscreen::mnuT_Honyaku_Click(*b_, hooks);
+  b_->screens.Register("fWBxmr03", [&](common::Bxmr&) -> core::Result<forms::Form*> {
+    selection = true;
+    auto f = app.Load<forms::Form>("fWBxmr03", "fWBxmr03");
+    if (!f.ok()) return f.status();
+    return f.value();
+  });
+  mainscreen::mnuT_Honyaku_Click(*b_);
   EXPECT_TRUE(selection);
   EXPECT_TRUE(Boxes().empty());
 

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "platform/core/clock.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
@@ -17,13 +17,22 @@ namespace {
 
 // The main window as far as the notes window sees it: the part-code entry box, second in tab
 // order.
-class MainWindow : public forms::Form {
+// Stands in for the main window, as far as the notes window uses it.
+class StandInMain : public forms::Form, public common::MainWindow {
  public:
-  explicit MainWindow(forms::Application& app) : forms::Form(app, "fWBxmr01") {
+  explicit StandInMain(forms::Application& app) : forms::Form(app, "fWBxmr01") {
     Move(0, 0, 9000, 6000);
     Add<forms::TextBox>("txtCarName")->Move(100, 100, 2000, 300);
-    Add<forms::TextBox>("txtBuCode")->Move(100, 600, 2000, 300);
+    txtBuCode = Add<forms::TextBox>("txtBuCode");
+    txtBuCode->Move(100, 600, 2000, 300);
   }
+  void FocusPartCode() override { txtBuCode->SetFocus().IgnoreError(); }
+  std::string LineCount() const override { return ""; }
+  void SetLineCount(std::string_view) override {}
+  void RefreshLines() override {}
+  void mnuT_Honyaku_Click() override {}
+
+  forms::TextBox* txtBuCode = nullptr;
 };
 
 class NotesWindow : public NotesFixture {
@@ -34,7 +43,9 @@ class NotesWindow : public NotesFixture {
     b_->g.gstrKeyIni = "qrvornky.ini";
     b_->app = &app_;
     backend().SetPrinter(forms::PrinterInfo{"Office Laser", "drv", "LPT1"});
-    main_ = app_.Load<MainWindow>("fWBxmr01").value();
+    RegisterScreens(b_->screens);
+    main_ = app_.Load<StandInMain>("fWBxmr01").value();
+    b_->screens.set_main_window(main_);
     ASSERT_TRUE(main_->Show(forms::kModeless).ok());
     // 2026-12-15 20:35 local time.
     std::tm tm{};
@@ -64,7 +75,7 @@ class NotesWindow : public NotesFixture {
 
   forms::Application app_;
   forms::Driver d_{app_};
-  MainWindow* main_ = nullptr;
+  StandInMain* main_ = nullptr;
 };
 
 TEST_F(NotesWindow, ControlsAndFocus) {
@@ -189,7 +200,7 @@ TEST_F(NotesWindow, ShowNotesOpensTheWindowOrSaysWhy) {
       {Rec<B>({{B::kPARTSNO, "1000010"}, {B::kBXMRBNO, "1111122222"}, {B::kKYUNAME, "Ｈ４"}})});
   Line(1, "030", "1000010", "バルブ", "11111-22222");
   Line(2, "030", "1999999", "バルブ", "11111-22222");
-  startup::WriteVornDirIni(*b_, "fWBxmr07", "top", "720");
+  common::WriteVornDirIni(*b_, "fWBxmr07", "top", "720");
 
   std::string shown;
   double top = 0;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/text/vb.h"
@@ -31,7 +31,7 @@ std::string Rec(const Fields& fields) {
   return std::string(r.view());
 }
 
-class GoodsTest : public startup::Installation {
+class GoodsTest : public common::Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
@@ -94,7 +94,7 @@ class GoodsTest : public startup::Installation {
   }
   std::vector<Row> Notes() { return Rows("SELECT * FROM TOKKI_TBL ORDER BY CID"); }
 
-  std::vector<startup::Box>& Boxes() { return host_->boxes; }
+  std::vector<common::Box>& Boxes() { return host_->boxes; }
 };
 
 }  // namespace goods

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/goods/goods_lookups.h"
+#include "main/common/goods_number.h"
 #include "main/goods/resolvers.h"
 #include "tests/main/goods/goods_fixture.h"
 
@@ -39,13 +39,13 @@ TEST(FormatBxmrNoTest, DisplayForms) {
   };
   for (const Case& c : cases) {
     std::string number = c.number, result;
-    FormatBxmrNo(number, result);
+    common::FormatBxmrNo(number, result);
     EXPECT_EQ(result, c.display) << c.number;
     EXPECT_EQ(number, c.number_after) << c.number;
   }
-  EXPECT_EQ(QuoteSql("O'Neil"), "O''Neil");
-  EXPECT_EQ(QuoteSql("''"), "''''");
-  EXPECT_EQ(QuoteSql(""), "");
+  EXPECT_EQ(common::QuoteSql("O'Neil"), "O''Neil");
+  EXPECT_EQ(common::QuoteSql("''"), "''''");
+  EXPECT_EQ(common::QuoteSql(""), "");
 }
 
 TEST(FormatBulbRatingTest, Ratings) {
@@ -108,21 +108,21 @@ TEST_F(LineRecordsTest, LookUpsAnswerFoundOnlyForTheirOwnRead) {
                                   {Blv02Record::kJUNBNO, "G-9001110010"}})});
   WriteRecords("Q/BXMR/SIHAN.BTR", "SIHAN.BTR",
                {Rec<SihanRecord>({{SihanRecord::kBXMRBNO, "9001110010  "}})});
-  EXPECT_EQ(FindJunBno(*b_, "KR", "9001110010  "), 0);
+  EXPECT_EQ(common::FindJunBno(*b_, "KR", "9001110010  "), 0);
   EXPECT_EQ(text::vb::Trim(b_->g.gudtBlv02.Get(Blv02Record::kJUNBNO)), "G-9001110010");
-  EXPECT_EQ(FindInSihan(*b_, "9001110010  "), 0);
+  EXPECT_EQ(common::FindInSihan(*b_, "9001110010  "), 0);
 
-  EXPECT_EQ(FindJunBno(*b_, "KR", "9001110020  "), 4);
+  EXPECT_EQ(common::FindJunBno(*b_, "KR", "9001110020  "), 1);
   EXPECT_EQ(text::vb::Trim(b_->g.gudtBlv02.Get(Blv02Record::kJUNBNO)), "");
-  EXPECT_EQ(FindInSihan(*b_, "9001110020  "), 4);
+  EXPECT_EQ(common::FindInSihan(*b_, "9001110020  "), 1);
 
-  EXPECT_EQ(FindJunBno(*b_, "KR", "9001110010  "), 0);
-  EXPECT_EQ(FindInSihan(*b_, "9001110010  "), 0);
+  EXPECT_EQ(common::FindJunBno(*b_, "KR", "9001110010  "), 0);
+  EXPECT_EQ(common::FindInSihan(*b_, "9001110010  "), 0);
   std::filesystem::remove(tmp_.At("Q/BXMR/BLV_02.BTR"));
   std::filesystem::remove(tmp_.At("Q/BXMR/SIHAN.BTR"));
-  EXPECT_NE(FindJunBno(*b_, "KR", "9001110010  "), 0);
+  EXPECT_NE(common::FindJunBno(*b_, "KR", "9001110010  "), 0);
   EXPECT_EQ(text::vb::Trim(b_->g.gudtBlv02.Get(Blv02Record::kJUNBNO)), "");
-  EXPECT_NE(FindInSihan(*b_, "9001110010  "), 0);
+  EXPECT_NE(common::FindInSihan(*b_, "9001110010  "), 0);
   EXPECT_TRUE(Boxes().empty());
 }
 

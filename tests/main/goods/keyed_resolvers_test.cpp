@@ -1,7 +1,8 @@
 // The bulb, battery and chemical resolvers over small catalogue files.
 #include <gtest/gtest.h>
 
-#include "main/goods/goods_lookups.h"
+#include "main/common/goods_number.h"
+#include "main/goods/goods_records.h"
 #include "main/goods/resolvers.h"
 #include "tests/main/goods/goods_fixture.h"
 
@@ -154,10 +155,17 @@ TEST_F(BulbResolverTest, NoGoodsMarksVehicleGoodsCodesWithV) {
   EXPECT_EQ(Line(1).at("BXMRBNO"), kNoGoods);
 }
 
-TEST_F(BulbResolverTest, MissingFileOrLineLeavesEverythingSilently) {
+// A goods file that cannot be opened is a failure of the line, reported with its status once per
+// translation run; a line that is not there is passed over silently.
+TEST_F(BulbResolverTest, MissingFileIsReportedOnceMissingLineIsPassedOver) {
   AddLine(1, "030", "3001001", 1);
-  EXPECT_EQ(ResolveBulbGoods(*b_, 1), 0);
+  AddLine(2, "030", "3001001", 1);
+  EXPECT_EQ(ResolveBulbGoods(*b_, 1), -1);
+  EXPECT_EQ(ResolveBulbGoods(*b_, 2), -1);
   EXPECT_EQ(Line(1).at("HONFLG"), "0");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text.rfind("BtrieveError\r", 0), 0u);
+  Boxes().clear();
   Catalogue<Blv01Record>({Bulb("9001110010", "前照灯")});
   EXPECT_EQ(ResolveBulbGoods(*b_, 7), 0);
   EXPECT_TRUE(Boxes().empty());
@@ -176,7 +184,7 @@ TEST_F(BulbResolverTest, FailureWhileWritingRollsTheLineBack) {
   EXPECT_EQ(line.at("BXMRBNO"), "<null>");
   EXPECT_TRUE(Notes().empty());
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].style, startup::kMbCritical);
+  EXPECT_EQ(Boxes()[0].style, forms::kMbCritical);
   EXPECT_EQ(Boxes()[0].text.find("BtrieveError"), std::string::npos);
   EXPECT_EQ(Boxes()[0].title, "BEXMORA for Windows [1]");
 }

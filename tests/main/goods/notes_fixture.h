@@ -24,7 +24,7 @@ std::string Rec(std::initializer_list<std::pair<recmgr::Field, std::string>> fie
   return std::string(r.view());
 }
 
-class NotesFixture : public startup::Installation {
+class NotesFixture : public common::Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();

@@ -28,6 +28,7 @@ class NotesOnScreen : public NotesFixture {
     app_ = std::make_unique<forms::Application>(std::make_unique<forms_qt::QtBackend>());
     backend_ = dynamic_cast<forms_qt::QtBackend*>(&app_->GetBackend());
     b_->app = app_.get();
+    RegisterScreens(b_->screens);
     b_->g.gstrVornDir = "C:\\VORN";
     b_->g.gstrKeyIni = "qrvornky.ini";
   }

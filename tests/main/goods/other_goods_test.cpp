@@ -1,10 +1,11 @@
 // Other goods: the vehicle fit, the other-goods resolver with the replacement check through the
 // export library's double, and the candidate rows.
-#include "main/mainscreen/other_goods.h"
+#include "main/goods/other_goods.h"
 
 #include <gtest/gtest.h>
 
-#include "main/goods/goods_lookups.h"
+#include "main/common/goods_number.h"
+#include "main/goods/goods_records.h"
 #include "main/goods/resolvers.h"
 #include "platform/bxmr32/fake_export_library.h"
 #include "tests/main/goods/goods_fixture.h"
@@ -29,8 +30,8 @@ std::string Other(const std::string& shakata, const std::string& number, const F
   return Rec<R>(f);
 }
 
-mainscreen::SyotbBuffer Buffer(const std::string& record) {
-  mainscreen::SyotbBuffer b;
+goods::SyotbBuffer Buffer(const std::string& record) {
+  goods::SyotbBuffer b;
   b.SetRaw(R::kSHANAME, record.substr(0, 20));
   std::copy(record.begin(), record.end(), b.data());
   return b;
@@ -42,10 +43,10 @@ TEST_F(VehicleFitTest, AttributesPeriodAndChassisRange) {
   struct Case {
     std::string name;
     Fields record;
-    std::function<void(startup::BxmrState&)> vehicle;
+    std::function<void(common::BxmrState&)> vehicle;
     std::int16_t fit;
   };
-  const auto none = [](startup::BxmrState&) {};
+  const auto none = [](common::BxmrState&) {};
   const Case cases[] = {
       {"blank vehicle", {}, none, 0},
       {"engine differs", {}, [](auto& g) { g.gstrEngine = "4QX"; }, 1},
@@ -72,12 +73,12 @@ TEST_F(VehicleFitTest, AttributesPeriodAndChassisRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    startup::BxmrState fresh_vehicle;
+    common::BxmrState fresh_vehicle;
     b_->g.gstrEngine = b_->g.gstrHaikir = b_->g.gstrShakata = b_->g.gstrYearMonth =
         b_->g.gstrVinCode = "";
     c.vehicle(b_->g);
     b_->g.gintSyotbCached = 0;
-    auto fit = mainscreen::CheckVehicleFit(*b_, Buffer(Other("", "1001110010", c.record)), 0);
+    auto fit = goods::CheckVehicleFit(*b_, Buffer(Other("", "1001110010", c.record)), 0);
     ASSERT_TRUE(fit.ok());
     EXPECT_EQ(fit.value(), c.fit);
   }
@@ -87,7 +88,7 @@ TEST_F(VehicleFitTest, RepeatsAndAllModels) {
   b_->g.gstrShakata = "ABC";
   b_->g.gintSyotbCached = 0;
   const auto fit = [&](const std::string& rec, std::int16_t mode) {
-    return mainscreen::CheckVehicleFit(*b_, Buffer(rec), mode).value();
+    return goods::CheckVehicleFit(*b_, Buffer(rec), mode).value();
   };
   EXPECT_EQ(fit(Other("ABC", "1001110010"), 0), 0);
   EXPECT_EQ(fit(Other("ABC", "1001110020"), 1), 0);
@@ -267,9 +268,10 @@ TEST_F(OtherResolverTest, NoCurrentNumberOrNoLibraryKeepsTheRecordsValues) {
 
 TEST_F(OtherResolverTest, MissingCatalogueAndNotesWithoutRecord) {
   AddLine(1, "010", "1001001", 1);
-  EXPECT_EQ(Resolve(1), 0);
+  EXPECT_EQ(Resolve(1), -1);  // SYOTB.BTR cannot be opened: reported, the line stays
   EXPECT_EQ(Line(1).at("HONFLG"), "0");
-  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text.rfind("BtrieveError\r", 0), 0u);
   Catalogue<R>({Other("", "1001110010", {{R::kTOKEXT, "T999"}})});
   ASSERT_EQ(Resolve(1), 0);
   EXPECT_EQ(Line(1).at("TOKKI"), std::string(80, ' '));
@@ -286,7 +288,7 @@ TEST_F(OtherResolverTest, CandidateRowsAndSplitNotes) {
   AddLine(1, "010", "1001001", 1);
   std::map<std::string, std::string> captions;
   EXPECT_EQ(
-      mainscreen::ListOtherCandidates(
+      goods::ListOtherCandidates(
           *b_, 0, 1, [&](std::string_view l, std::string_view c) { captions[std::string(l)] = c; }),
       0);
   const std::vector<Row> rows = Rows("SELECT * FROM SHO_TBL ORDER BY RECID");
@@ -308,11 +310,11 @@ TEST_F(OtherResolverTest, CandidateRowsAndSplitNotes) {
   ASSERT_TRUE(rs.ok());
   const std::string hundred(100, 'x');
   ASSERT_TRUE(rs.value()->Edit().ok());
-  ASSERT_TRUE(mainscreen::SplitTokkiText("85", hundred, *rs.value()).ok());
+  ASSERT_TRUE(goods::SplitTokkiText("85", hundred, *rs.value()).ok());
   ASSERT_TRUE(rs.value()->Update().ok());
   const std::string wide = std::string(84, 'a') + "注" + "b";
   ASSERT_TRUE(rs.value()->Edit().ok());
-  ASSERT_TRUE(mainscreen::SplitTokkiText("85", wide, *rs.value()).ok());
+  ASSERT_TRUE(goods::SplitTokkiText("85", wide, *rs.value()).ok());
   ASSERT_TRUE(rs.value()->Update().ok());
   const Row split = Rows("SELECT * FROM SHO_TBLS WHERE RECID = 99")[0];
   EXPECT_EQ(split.at("BXMRTOKKI1"), std::string(84, 'a') + "注");
@@ -325,10 +327,10 @@ TEST_F(OtherResolverTest, CandidateListingEarlyExitResetsTheListingState) {
   b_->g.gstrShakata = "ABC";
   AddLine(1, "010", "1001001", 1);
   AddLine(2, "010", "1009999", 1);
-  ASSERT_EQ(mainscreen::ListOtherCandidates(*b_, 0, 1, nullptr), 0);
+  ASSERT_EQ(goods::ListOtherCandidates(*b_, 0, 1, nullptr), 0);
   ASSERT_EQ(b_->g.gintCandidateLast, 2);
   for (std::int16_t cid : {2, 9}) {
-    mainscreen::ListOtherCandidates(*b_, 0, cid, nullptr);
+    goods::ListOtherCandidates(*b_, 0, cid, nullptr);
     EXPECT_EQ(b_->g.gintGoodsKind, 0) << cid;
     EXPECT_EQ(b_->g.gintCandidateCid, cid) << cid;
     EXPECT_EQ(b_->g.gintCandidateLast, 0) << cid;
@@ -342,7 +344,7 @@ TEST_F(OtherResolverTest, CandidateListingPastTheLastRecordMarksNoGoods) {
   b_->g.gstrShakata = "ZZZ";
   AddLine(1, "010", "1001001", 1);
   ASSERT_TRUE(b_->g.gdbWork.Execute("UPDATE WBXMR01 SET HONFLG = '2' WHERE CID = 1").ok());
-  EXPECT_EQ(mainscreen::ListOtherCandidates(*b_, 0, 1, nullptr), 1);
+  EXPECT_EQ(goods::ListOtherCandidates(*b_, 0, 1, nullptr), 1);
   EXPECT_EQ(Line(1).at("HONFLG"), "1");
   EXPECT_EQ(Line(1).at("BXMRBNO"), "該当部番ナシ");
   EXPECT_TRUE(Boxes().empty());

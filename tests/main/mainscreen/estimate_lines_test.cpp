@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <map>
 
+#include "main/common/bas_common.h"
+#include "main/common/row_sources.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/bas_common.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/text/vb.h"
-#include "platform/workdb/row_source.h"
 #include "tests/main/installation.h"
 
 #ifdef BXMR_LINES_QT
@@ -26,8 +26,8 @@
 namespace mainscreen {
 namespace {
 
+using common::Box;
 using recmgr::PcdnmRecord;
-using startup::Box;
 
 constexpr char kNotFound[] = "該当部品ｺｰﾄﾞは登録されてません。";
 constexpr char kTooMany[] = "検索データが150件を超えます。";
@@ -49,20 +49,6 @@ constexpr Part kCatalogue[] = {
     {"RX20003", "091", "キャビンフィルタ"},
 };
 
-// Data controls name the work database by its Windows path.
-class MappedRows : public forms::RowSourceProvider {
- public:
-  explicit MappedRows(startup::Host& host) : host_(host) {}
-  core::Result<std::unique_ptr<forms::RowSource>> Open(std::string_view database,
-                                                       std::string_view source) override {
-    return rows_.Open(host_.HostPath(database), source);
-  }
-
- private:
-  startup::Host& host_;
-  workdb::DatabaseRowSourceProvider rows_;
-};
-
 // A window that another part of the program provides, as far as the lines need it.
 class StandIn : public forms::Form {
  public:
@@ -72,12 +58,12 @@ class StandIn : public forms::Form {
   }
 };
 
-class EstimateLines : public startup::Installation {
+class EstimateLines : public common::Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
     std::filesystem::copy_file(tmp_.At("C/VORN/BEX1.MDB"), tmp_.At("C/VORN/BEX_1.MDB"));
-    startup::BxmrState& g = b_->g;
+    common::BxmrState& g = b_->g;
     g.gstrVornDir = "C:\\VORN";
     g.gstrWorkDbName = "\\BEX_1.MDB";
     g.gstrDataDir = "Q:\\BXMR";
@@ -98,7 +84,7 @@ class EstimateLines : public startup::Installation {
 
     app_ = std::make_unique<forms::Application>(MakeBackend());
     if (app_->GetBackend().Name() == "headless") driver_ = std::make_unique<forms::Driver>(*app_);
-    rows_ = std::make_unique<MappedRows>(*host_);
+    rows_ = std::make_unique<common::MappedRowSourceProvider>(*host_);
     app_->SetRowSourceProvider(rows_.get());
     b_->app = app_.get();
     main_ = app_->Load<fWBxmr01>("fWBxmr01", *b_).value();
@@ -109,10 +95,11 @@ class EstimateLines : public startup::Installation {
       main_->Find(name)->SetEnabled(true);
     }
     for (const char* name : {"fWBxmr40", "fWBxmr07", "fWBxmr08", "fWBxmr12", "fWBxmr14"}) {
-      main_->line_windows[name] = [this, name]() -> forms::Form* {
+      b_->screens.Register(name, [this, name](common::Bxmr&) -> core::Result<forms::Form*> {
         core::Result<StandIn*> f = app_->Load<StandIn>(name, name);
-        return f.ok() ? f.value() : nullptr;
-      };
+        if (!f.ok()) return f.status();
+        return static_cast<forms::Form*>(f.value());
+      });
     }
   }
   // The renderer of the windows; none: headless, driven by the scripted driver.
@@ -129,7 +116,7 @@ class EstimateLines : public startup::Installation {
   }
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> out;
-    for (const startup::Box& box : host_->boxes) out.push_back(box.text);
+    for (const common::Box& box : host_->boxes) out.push_back(box.text);
     host_->boxes.clear();
     return out;
   }
@@ -177,7 +164,7 @@ class EstimateLines : public startup::Installation {
 
   std::unique_ptr<forms::Application> app_;
   std::unique_ptr<forms::Driver> driver_;
-  std::unique_ptr<MappedRows> rows_;
+  std::unique_ptr<common::MappedRowSourceProvider> rows_;
   fWBxmr01* main_ = nullptr;
 };
 
@@ -189,7 +176,7 @@ TEST_F(EstimateLines, SingleMatchBecomesALineAtOnce) {
   EXPECT_EQ(Rows(kLineColumns), (std::vector<std::string>{"1|1|090|CX10001|オイルフィルタ|3|0"}));
   auto rs = b_->g.gdbWork.OpenRecordset("WBXMR01").value();
   EXPECT_EQ(rs->Text("PARTSNO").value(), "CX10001");
-  EXPECT_EQ(startup::AnsiLen(rs->Text("PTSNAME").value()), 40);
+  EXPECT_EQ(common::AnsiLen(rs->Text("PTSNAME").value()), 40);
   EXPECT_EQ(Box("txtBuCode").Text(), "");
   EXPECT_EQ(Box("txtcount").Text(), "");
   EXPECT_EQ(Caption("lblColCount"), "1");
@@ -570,9 +557,13 @@ TEST_F(EstimateLines, FlagCellsOpenTheirWindows) {
                            "(2, 2, 'CX20002', '44444-55555-66', 'ホース', 'S2', '  700', "
                            "'(12345-67890)', '1', '1', '1', '', '1', '1')")
                   .ok());
+  // The notes of line 1 are built (a bulb line) before their window opens.
+  ASSERT_TRUE(b_->g.gdbWork.Execute("UPDATE WBXMR01 SET SHOCODE = '030' WHERE CID = 1").ok());
+  recmgr::RecordBuffer<recmgr::Blv01Record> bulb;
+  bulb.Set(recmgr::Blv01Record::kPARTSNO, "CX10001");
+  bulb.Set(recmgr::Blv01Record::kBXMRBNO, "123456789012");
+  WriteRecords("Q/BXMR/BLV_01.BTR", "BLV_01.BTR", {std::string(bulb.view())});
   Reload();
-  std::vector<std::int16_t> notes;
-  main_->make_tokki = [&](std::int16_t cid) { notes.push_back(cid); };
   struct Case {
     int record;
     int col;
@@ -598,7 +589,8 @@ TEST_F(EstimateLines, FlagCellsOpenTheirWindows) {
     EXPECT_EQ(b_->g.gstrCurBxmrBno, c.key) << c.record << "," << c.col;
     EXPECT_EQ(Grid().Col(), 1);
   }
-  EXPECT_EQ(notes, (std::vector<std::int16_t>{1}));
+  EXPECT_EQ(b_->g.gintCurCid, 1);
+  EXPECT_TRUE(host_->boxes.empty());
   EXPECT_EQ(b_->g.gstrCurSoubetu, "S2");
 
   // The alternative parts beside the main window, kept on top.

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "main/common/row_sources.h"
 #include "platform/forms/application.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/workdb/database.h"
-#include "platform/workdb/row_source.h"
 #include "tests/main/installation.h"
 
 namespace mainscreen {
@@ -40,24 +40,11 @@ inline const std::vector<RubetRow>& CatalogueRows() {
   return rows;
 }
 
-class RowsOfMappedDb : public forms::RowSourceProvider {
- public:
-  explicit RowsOfMappedDb(startup::Host& host) : host_(host) {}
-  core::Result<std::unique_ptr<forms::RowSource>> Open(std::string_view database_name,
-                                                       std::string_view record_source) override {
-    return rows_.Open(host_.HostPath(database_name), record_source);
-  }
-
- private:
-  startup::Host& host_;
-  workdb::DatabaseRowSourceProvider rows_;
-};
-
-class MainScreen : public startup::Installation {
+class MainScreen : public common::Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
-    startup::BxmrState& g = b_->g;
+    common::BxmrState& g = b_->g;
     g.gstrDataDir = "Q:\\BXMR";
     g.gstrVornDir = "C:\\VORN";
     g.gstrKeyIni = "qrvornky.ini";
@@ -74,7 +61,7 @@ class MainScreen : public startup::Installation {
     ASSERT_TRUE(db.ok()) << db.status().message();
     g.gdbWork = db.value();
     WriteCatalogue();
-    rows_ = std::make_unique<RowsOfMappedDb>(*host_);
+    rows_ = std::make_unique<common::MappedRowSourceProvider>(*host_);
   }
 
   void WriteCatalogue() {
@@ -143,7 +130,7 @@ class MainScreen : public startup::Installation {
   // Texts of the boxes shown through the host so far.
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> out;
-    for (const startup::Box& box : host_->boxes) out.push_back(box.text);
+    for (const common::Box& box : host_->boxes) out.push_back(box.text);
     return out;
   }
 
@@ -159,7 +146,7 @@ class MainScreen : public startup::Installation {
     return rs.ok() ? rs.value()->RecordCount() : -1;
   }
 
-  std::unique_ptr<RowsOfMappedDb> rows_;
+  std::unique_ptr<common::MappedRowSourceProvider> rows_;
 };
 
 }  // namespace mainscreen

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "main/common/form_layout.h"
 #include "main/mainscreen/fwbxmr01.h"
-#include "main/startup/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
@@ -39,11 +39,14 @@ class Commands : public ScreenFixture {
     // A confirmed vehicle: the commands that need one are open.
     w_->SetVehicleEntryState(true);
     w_->Find("txtBuCode")->SetEnabled(true);
-    w_->load_screen = [this](std::string_view name) -> forms::Form* {
-      opened_.emplace_back(name);
-      auto f = app_.Load<OtherScreen>(name, name);
-      return f.ok() ? f.value() : nullptr;
-    };
+    for (const char* name : {"fWBxmr02", "fWBxmr20"}) {
+      b_->screens.Register(name, [this, name](common::Bxmr&) -> core::Result<forms::Form*> {
+        opened_.emplace_back(name);
+        auto f = app_.Load<OtherScreen>(name, name);
+        if (!f.ok()) return f.status();
+        return static_cast<forms::Form*>(f.value());
+      });
+    }
     host_->boxes.clear();
   }
 
@@ -169,7 +172,7 @@ TEST_F(Commands, GenuineSearchRestoresColumnWidthsFromTheMenuOnly) {
     auto* grid = saved->FindAs<forms::Grid>("TDBGrid1");
     grid->Column(0).SetWidth(1500);
     grid->Column(1).SetWidth(2500);
-    startup::SaveGridCols(*b_, "fWBxmr20", *grid, "");
+    common::SaveGridCols(*b_, "fWBxmr20", *grid, "");
     ASSERT_TRUE(app_.Unload(*saved).ok());
   }
   auto widths = [this] {
@@ -212,38 +215,43 @@ TEST_F(Commands, TranslationFromTheToolbarFinishesTheLines) {
   EXPECT_TRUE(host_->boxes.empty());
 }
 
+// The index's own loader prepares its first page (pick table, group and reference files); when
+// they cannot be used it fails and the main window says so once. Not built yet: nothing happens.
 TEST_F(Commands, IllustrationIndexShowsMessage29OnceWhenItsFilesAreUnusable) {
   struct Case {
     const char* what;
-    int group_result;
-    bool shown;
+    bool registered;
+    bool usable;
     std::size_t boxes;
-    const char* calls;
+    bool shown;
   };
   const Case cases[] = {
-      {"group file missing", 53, true, 1, "clear,group"},
-      {"first page unusable", 0, false, 1, "clear,group,show"},
-      {"shown", 0, true, 0, "clear,group,show"},
+      {"not built yet", false, false, 0, false},
+      {"files unusable", true, false, 1, false},
+      {"shown", true, true, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host_->boxes.clear();
-    std::string calls;
-    w_->clear_pick_table = [&] { calls += "clear"; };
-    w_->read_bex_group = [&] {
-      calls += ",group";
-      return c.group_result;
-    };
-    w_->show_illustration = [&] {
-      calls += ",show";
-      return c.shown;
-    };
+    int loads = 0;
+    if (c.registered) {
+      b_->screens.Register("fWBxmr30", [&](common::Bxmr&) -> core::Result<forms::Form*> {
+        ++loads;
+        if (!c.usable) return core::Status(53, "BEXGROUP.TXT");
+        auto f = app_.Load<OtherScreen>("fWBxmr30", "fWBxmr30");
+        if (!f.ok()) return f.status();
+        return static_cast<forms::Form*>(f.value());
+      });
+    }
     ASSERT_TRUE(Menu("mnuS_Emokuji").ok());
-    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(loads, c.registered ? 1 : 0);
     ASSERT_EQ(host_->boxes.size(), c.boxes);
     if (c.boxes == 1) {
       EXPECT_EQ(host_->boxes[0].text, "絵目次関連のファイルが不正です。");
     }
+    forms::Form* index = app_.Forms().Find("fWBxmr30");
+    EXPECT_EQ(index != nullptr && index->Visible() && !index->IsModal(), c.shown);
+    if (index != nullptr) app_.Unload(*index).IgnoreError();
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
@@ -329,7 +329,6 @@ TEST_F(MainWindow, ClearAllAndMenuClearReturnToTheEmptyState) {
   Open();
   ConfirmByClassification();
   ASSERT_EQ(b_->g.gintCarKeyMode, 1);
-  window_->SetShinki(false);
   ASSERT_TRUE(driver_->ClickToolbar(Toolbar(), 2).ok());
   EXPECT_EQ(b_->g.gintCarKeyMode, 0);
   EXPECT_EQ(b_->g.gstrRuibetu1, "");
@@ -342,9 +341,46 @@ TEST_F(MainWindow, ClearAllAndMenuClearReturnToTheEmptyState) {
   EXPECT_FALSE(Visible("txtCarBango"));  // the toolbar's clear shows the label
   EXPECT_TRUE(Visible("lblCarBango"));
   EXPECT_TRUE(Box("txtRuibetu1").HasFocus());
-  EXPECT_FALSE(window_->Shinki());
+  EXPECT_TRUE(window_->Shinki());  // the emptied list has no current line
   ASSERT_TRUE(driver_->Press(forms::kKeyF12).ok());
   EXPECT_TRUE(Visible("txtCarBango"));  // the menu's clear shows the box
+}
+
+// A clear while a line is current leaves an empty list: the next part code is a new line, not an
+// edit of a line that is gone.
+TEST_F(MainWindow, AfterAClearWithALineCurrentTheNextPartCodeIsANewLine) {
+  recmgr::RecordBuffer<recmgr::PcdnmRecord> part;
+  part.Set(recmgr::PcdnmRecord::kSHOCODE, "030");
+  part.Set(recmgr::PcdnmRecord::kPARTSNO, "AB12340");
+  part.Set(recmgr::PcdnmRecord::kPTSNAME, "フロントブレーキパッド");
+  WriteRecords("Q/BXMR/PCDNM.BTR", "PCDNM.BTR", {std::string(part.view())});
+  Open();
+  auto type_code = [&] {
+    Type("txtBuCode", "AB12340");
+    Enter("txtBuCode");
+  };
+  for (const char* clear : {"toolbar", "menu"}) {
+    SCOPED_TRACE(clear);
+    ConfirmByClassification();
+    type_code();
+    ASSERT_EQ(RowCount("WBXMR01"), 1);
+    // The clerk picks the line in the grid: edit mode.
+    ASSERT_TRUE(driver_->ClickCell(*window_->FindAs<forms::Grid>("TDBGrid1"), 0, 2).ok());
+    ASSERT_FALSE(window_->Shinki());
+    if (std::string(clear) == "toolbar") {
+      ASSERT_TRUE(driver_->ClickToolbar(Toolbar(), 2).ok());
+    } else {
+      ASSERT_TRUE(driver_->Press(forms::kKeyF12).ok());
+    }
+    EXPECT_EQ(RowCount("WBXMR01"), 0);
+    EXPECT_TRUE(window_->Shinki());
+    ConfirmByClassification();
+    type_code();
+    EXPECT_EQ(RowCount("WBXMR01"), 1);
+    EXPECT_EQ(Column("WBXMR01", "PARTSNO"), "AB12340");
+    EXPECT_TRUE(host_->boxes.empty()) << host_->boxes.front().text;
+    ASSERT_TRUE(driver_->ClickToolbar(Toolbar(), 2).ok());
+  }
 }
 
 TEST_F(MainWindow, AFailingClearLeavesTheWindowUsable) {
@@ -375,18 +411,18 @@ TEST_F(MainWindow, MinimumSizeOnResize) {
 
 TEST_F(MainWindow, CloseQuestion) {
   Open();
-  auto& headless = driver_->Headless();
-  driver_->AnswerNextMessageBox(forms::kIdCancel);
+  host_->answers.push_back(forms::kIdCancel);
   ASSERT_TRUE(driver_->Close(*window_).ok());
-  ASSERT_FALSE(headless.MessageBoxes().empty());
-  EXPECT_EQ(headless.MessageBoxes().back().prompt, "BEXMORAを終了しますか？");
+  ASSERT_FALSE(host_->boxes.empty());
+  EXPECT_EQ(host_->boxes.back().text, "BEXMORAを終了しますか？");
+  EXPECT_EQ(host_->boxes.back().style, forms::kMbOkCancel | forms::kMbQuestion);
   EXPECT_TRUE(window_->IsLoaded());
   EXPECT_FALSE(app_->Ended());
-  EXPECT_NE(startup::ReadVornDirIni(*b_, "fWBxmr01", "top"), "Error");
-  EXPECT_NE(startup::ReadVornDirIni(*b_, "fWBxmr01", "GridColm"), "Error");
+  EXPECT_NE(common::ReadVornDirIni(*b_, "fWBxmr01", "top"), "Error");
+  EXPECT_NE(common::ReadVornDirIni(*b_, "fWBxmr01", "GridColm"), "Error");
   EXPECT_TRUE(tmp_.Exists("C/VORN/BEX_1.MDB"));
 
-  driver_->AnswerNextMessageBox(forms::kIdOk);
+  host_->answers.push_back(forms::kIdOk);
   ASSERT_TRUE(driver_->Close(*window_).ok());
   EXPECT_TRUE(app_->Ended());
   EXPECT_FALSE(tmp_.Exists("C/VORN/BEX_1.MDB"));

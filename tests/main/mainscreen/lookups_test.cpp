@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "main/common/goods_number.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
@@ -136,10 +137,12 @@ TEST_F(Lookups, AFileThatCannotBeOpenedIsReportedAndNeverASuccess) {
   EXPECT_EQ(b_->g.gstrRuibetu1, "stale");
   std::string vin = "0150000";
   EXPECT_EQ(IsVinOutOfRange(*b_, vin), -1);
+  // The goods-number look-ups run for every record of a walk: a missing file is never a
+  // success, and is not reported here.
   std::string goods = "ABCDE12345KL";
-  EXPECT_EQ(FindInSihan(*b_, goods), 1);  // no SIHAN.BTR: no commercial numbers
+  EXPECT_NE(common::FindInSihan(*b_, goods), 0);
   std::string maker = "TW";
-  EXPECT_EQ(FindJunBno(*b_, maker, goods), 1);
+  EXPECT_NE(common::FindJunBno(*b_, maker, goods), 0);
   forms::Application app;
   forms::Form form(app, "f");
   auto* names = form.Add<forms::ComboBox>("lstCarName");
@@ -148,15 +151,15 @@ TEST_F(Lookups, AFileThatCannotBeOpenedIsReportedAndNeverASuccess) {
   EXPECT_EQ(LoadDisplacements(*b_, *names, maker, car), -1);
   std::string code = "10001";
   EXPECT_EQ(FindPartCode(*b_, code), -1);
-  ASSERT_EQ(host_->boxes.size(), 7u);
-  for (const startup::Box& box : host_->boxes) {
+  ASSERT_EQ(host_->boxes.size(), 5u);
+  for (const common::Box& box : host_->boxes) {
     EXPECT_EQ(box.text.rfind("BtrieveError\r", 0), 0u) << box.text;
     EXPECT_EQ(box.style, 16);
   }
 }
 
 TEST_F(Lookups, HeaderTables) {
-  startup::BxmrState& g = b_->g;
+  common::BxmrState& g = b_->g;
   // No vehicle: the header row still exists, with "-" and the comment.
   ASSERT_TRUE(SaveVehicleHeader(*b_, "メモ").ok());
   EXPECT_EQ(RowCount("HED_TBL"), 1);

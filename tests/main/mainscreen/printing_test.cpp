@@ -229,12 +229,6 @@ TEST_F(Printing, GoodsListSpreadsNotesAndPrintsItsTemplate) {
       "INSERT INTO SHO_TBLS (RECID, PARTSNO, BXMRBNO, BXMRTOKKI) VALUES "
       "(1, '40010', 'AAAAA-11111', '  寒冷地仕様  '), (2, '40010', 'BBBBB-22222', '   '), "
       "(3, '40010', 'CCCCC-33333', NULL)");
-  std::vector<std::string> split_texts;
-  SplitTokkiFn split = [&](const std::string& width, const std::string& text,
-                           workdb::Recordset& r) {
-    split_texts.push_back(width + ":" + text);
-    return r.SetField("BXMRTOKKI1", text);
-  };
   struct Case {
     std::int16_t kind;
     const char* maker;
@@ -244,14 +238,13 @@ TEST_F(Printing, GoodsListSpreadsNotesAndPrintsItsTemplate) {
     SCOPED_TRACE(c.doc);
     b_->g.gintGoodsKind = c.kind;
     b_->g.gstrMkrCode = c.maker;
-    PrintGoodsReport(*b_, split);
+    PrintGoodsReport(*b_);
   }
   ASSERT_EQ(recording_->printed().size(), 2u);
   EXPECT_EQ(recording_->printed()[0].doc.name, "SHOSN");
   EXPECT_EQ(recording_->printed()[1].doc.name, "SHOTB");
   EXPECT_TRUE(Has(Transcript(0), "寒冷地仕様"));
   EXPECT_TRUE(Has(Transcript(0), "BBBBB-22222"));
-  EXPECT_EQ(split_texts, (std::vector<std::string>{"85:寒冷地仕様", "85:寒冷地仕様"}));
   EXPECT_EQ(Rows("SELECT RECID, BXMRTOKKI, BXMRTOKKI1 FROM SHO_TBLS ORDER BY RECID"),
             (std::vector<std::string>{"1|  寒冷地仕様  |寒冷地仕様", "2|   |", "3||"}));
   // The goods lists carry no total.
@@ -260,12 +253,12 @@ TEST_F(Printing, GoodsListSpreadsNotesAndPrintsItsTemplate) {
 
 TEST_F(Printing, GoodsListStopsWhenANoteCannotBeSpread) {
   Exec("INSERT INTO SHO_TBLS (RECID, BXMRTOKKI) VALUES (1, '寒冷地仕様')");
-  PrintGoodsReport(*b_, [](const std::string&, const std::string&, workdb::Recordset&) {
-    return core::Status(6, "オーバーフローしました。");
-  });
+  // A work table without the first note column: the note cannot be spread.
+  Exec("ALTER TABLE SHO_TBLS DROP COLUMN BXMRTOKKI1");
+  PrintGoodsReport(*b_);
   EXPECT_TRUE(recording_->printed().empty());
   ASSERT_EQ(host_->boxes.size(), 1u);
-  EXPECT_EQ(host_->boxes[0].text, "オーバーフローしました。");
+  EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
   EXPECT_TRUE(Rows("SELECT * FROM HED_TBL").empty());
 }
 
@@ -278,7 +271,7 @@ TEST_F(Printing, GoodsListsOfTheOtherKindsReadTheirTables) {
   for (const auto& [kind, goods] : cases) {
     SCOPED_TRACE(kind);
     b_->g.gintGoodsKind = kind;
-    PrintGoodsReport(*b_, nullptr);
+    PrintGoodsReport(*b_);
     ASSERT_FALSE(recording_->printed().empty());
     EXPECT_TRUE(Has(Transcript(recording_->printed().size() - 1), goods));
   }

@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/forms/application.h"
 #include "platform/forms/headless_backend.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/record_file.h"
 #include "platform/report/engine.h"
 #include "tests/main/test_host.h"
+#include "tests/support/scratch_dir.h"
 
 namespace mainscreen {
 
@@ -31,16 +32,9 @@ class ScreenFixture : public ::testing::Test {
   static const std::string& RootDir() {
     // Removed when the test program ends.
     struct Root {
-      Root() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "bxmr_screen_XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-        ::setenv("BXMR_ROOT", dir.c_str(), 1);
-      }
-      ~Root() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-      }
-      std::string dir;
+      Root() { ::setenv("BXMR_ROOT", dir.c_str(), 1); }
+      testsupport::ScratchDir scratch;
+      std::string dir = scratch.path().string();
     };
     static const Root root;
     return root.dir;
@@ -60,8 +54,8 @@ class ScreenFixture : public ::testing::Test {
     }
     root_ = std::make_unique<winapi::Root>(RootDir());
     root_->set_runtime_dir(RootDir());
-    host_ = std::make_unique<startup::TestHost>(*root_);
-    b_ = std::make_unique<startup::Bxmr>(*host_);
+    host_ = std::make_unique<common::TestHost>(*root_);
+    b_ = std::make_unique<common::Bxmr>(*host_);
     b_->app = &app_;
     backend().SetPrinter(forms::PrinterInfo{"Counter Laser", "laser", "LPT1"});
     auto& g = b_->g;
@@ -128,8 +122,8 @@ class ScreenFixture : public ::testing::Test {
 
   forms::Application app_;
   std::unique_ptr<winapi::Root> root_;
-  std::unique_ptr<startup::TestHost> host_;
-  std::unique_ptr<startup::Bxmr> b_;
+  std::unique_ptr<common::TestHost> host_;
+  std::unique_ptr<common::Bxmr> b_;
   std::shared_ptr<report::RecordingOutput> recording_;
 };
 

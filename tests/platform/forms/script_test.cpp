@@ -120,7 +120,8 @@ TEST_F(ExampleScriptTest, AModalFormTheScriptDoesNotAnswerIsClosedAndWritten) {
 
 // The built program, as CI runs programs: headless from BXMR_SCRIPT, transcript to a file.
 TEST(ExampleProgramTest, RunsHeadlessFromTheScriptAndWritesTheTranscript) {
-  std::string transcript = ::testing::TempDir() + "forms_example_transcript.txt";
+  testsupport::ScratchDir scratch;
+  std::string transcript = scratch.File("forms_example_transcript.txt");
   std::string script_env = "BXMR_SCRIPT=" + DataPath("example.script");
   std::string transcript_env = "BXMR_TRANSCRIPT=" + transcript;
   std::vector<char*> envp;
@@ -163,8 +164,9 @@ TEST(RunProgramTest, WithoutAScriptAndWithoutARendererRunsHeadlessAndReturnsTheE
 
 TEST(RunProgramTest, ScriptOptionsAreTakenOffTheCommandLine) {
   unsetenv("BXMR_SCRIPT");
-  std::string script = ::testing::TempDir() + "forms_run_program.script";
-  std::string transcript = ::testing::TempDir() + "forms_run_program.txt";
+  testsupport::ScratchDir scratch;
+  std::string script = scratch.File("forms_run_program.script");
+  std::string transcript = scratch.File("forms_run_program.txt");
   std::ofstream(script) << "note hello\n";
   std::string prog = "prog", opt = "--script", other = "x", topt = "--transcript=" + transcript;
   char* argv[] = {prog.data(), opt.data(), script.data(), other.data(), topt.data(), nullptr};

@@ -10,19 +10,27 @@ namespace {
 
 using winapi_test::TempRoot;
 
-TEST(InstanceTest, OneCopyPerProgramName) {
+// Every running copy holds its place; a copy that joins sees each one that still runs, by the
+// program's name without case or ".exe".
+TEST(InstanceTest, ACopySeesEveryCopyThatStillRuns) {
   TempRoot tmp;
   winapi::Root root = tmp.MakeRoot();
-  {
-    auto first = winapi::AcquireSingleInstance(root, "Bxmrwin.exe");
-    ASSERT_TRUE(first.ok());
-    EXPECT_EQ(winapi::AcquireSingleInstance(root, "BXMRWIN").status().code(),
-              winapi::kErrAlreadyExists);
-    EXPECT_TRUE(winapi::AcquireSingleInstance(root, "VRAuto01").ok());
-    // Instance and mutex names live apart.
-    EXPECT_TRUE(winapi::CreateNamedMutex(root, "BXMRWIN").ok());
-  }
-  EXPECT_TRUE(winapi::AcquireSingleInstance(root, "bxmrwin").ok());
+  auto join = [&](const char* name) {
+    auto copy = winapi::JoinRunningCopies(root, name);
+    EXPECT_TRUE(copy.ok()) << copy.status().message();
+    return copy;
+  };
+  auto first = join("Bxmrwin.exe");
+  EXPECT_FALSE(first.value().others_running);
+  auto second = join("BXMRWIN");
+  EXPECT_TRUE(second.value().others_running);
+  EXPECT_FALSE(join("VRAuto01").value().others_running);
+  // Instance and mutex names live apart.
+  EXPECT_TRUE(winapi::CreateNamedMutex(root, "BXMRWIN").ok());
+  { auto gone = std::move(first); }  // the first copy stops; the second still runs
+  EXPECT_TRUE(join("bxmrwin").value().others_running);
+  { auto gone = std::move(second); }
+  EXPECT_FALSE(join("bxmrwin").value().others_running);
 }
 
 TEST(InstanceTest, NamedMutexIsReleasedWhenItsProcessEnds) {

@@ -2,29 +2,19 @@
 #ifndef TESTS_PLATFORM_WINAPI_TEMP_ROOT_H_
 #define TESTS_PLATFORM_WINAPI_TEMP_ROOT_H_
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/winapi/paths.h"
+#include "tests/support/scratch_dir.h"
 
 namespace winapi_test {
 
+// A root folder in the tests' one scratch folder.
 class TempRoot {
  public:
-  TempRoot() {
-    std::string tmpl = ::testing::TempDir() + "/winapi_rootXXXXXX";
-    dir_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   const std::string& dir() const { return dir_; }
 
   // Creates a host file (and its folders) below the root; `rel` uses "/".
@@ -53,7 +43,8 @@ class TempRoot {
   }
 
  private:
-  std::string dir_;
+  testsupport::ScratchDir scratch_;
+  std::string dir_ = scratch_.path().string();
 };
 
 }  // namespace winapi_test

@@ -1,15 +1,15 @@
 // basCommon: settings files, byte-counted Shift-JIS text, the busy pointer, goods-number kinds.
-#ifndef MAIN_STARTUP_BAS_COMMON_H_
-#define MAIN_STARTUP_BAS_COMMON_H_
+#ifndef MAIN_COMMON_BAS_COMMON_H_
+#define MAIN_COMMON_BAS_COMMON_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/core/status.h"
 
-namespace startup {
+namespace common {
 
 // --- text (lengths and cuts count bytes of the Shift-JIS form; the cut bytes are converted
 // back on their own: a lone lead byte becomes a blank, a lone trail byte its one-byte character)
@@ -59,6 +59,6 @@ std::string ReadVornDirIni(Bxmr& b, std::string_view section, std::string_view k
 int WriteVornDirIni(Bxmr& b, std::string_view section, std::string_view key,
                     std::string_view value);
 
-}  // namespace startup
+}  // namespace common
 
-#endif  // MAIN_STARTUP_BAS_COMMON_H_
+#endif  // MAIN_COMMON_BAS_COMMON_H_

@@ -1,19 +1,20 @@
-#include "main/mainscreen/other_goods.h"
+#include "main/goods/other_goods.h"
 
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "main/goods/goods_lookups.h"
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/goods_number.h"
+#include "main/common/message_table.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/resolve_common.h"
-#include "main/startup/bas_btrieve.h"
-#include "main/startup/bas_common.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 
-namespace mainscreen {
+namespace goods {
 namespace {
 namespace vb = text::vb;
 using recmgr::SyotbRecord;
@@ -32,21 +33,21 @@ std::string VehicleHaikir(const std::string& haikir) {
   return vb::Format(vb::Val(t), "###");
 }
 
-bool InPeriod(const startup::BxmrState& g, const SyotbBuffer& r) {
+bool InPeriod(const common::BxmrState& g, const SyotbBuffer& r) {
   const std::string ym = vb::Trim(g.gstrYearMonth);
-  const std::int32_t n = startup::AnsiLen(ym);
+  const std::int32_t n = common::AnsiLen(ym);
   if (ym.empty() || (n != 4 && n != 6)) return true;
   std::string start = Trimmed(r, SyotbRecord::kSAIYO), end = Trimmed(r, SyotbRecord::kHAISHI);
   if (n == 4) {
-    start = startup::AnsiLeft(start, 4).value_or(start);
-    end = startup::AnsiLeft(end, 4).value_or(end);
+    start = common::AnsiLeft(start, 4).value_or(start);
+    end = common::AnsiLeft(end, 4).value_or(end);
   }
   if (end.empty()) return !(ym < start);
   if (start.empty()) return !(ym > end);
   return !(ym < start || ym > end);
 }
 
-bool InChassisRange(const startup::BxmrState& g, const SyotbBuffer& r) {
+bool InChassisRange(const common::BxmrState& g, const SyotbBuffer& r) {
   const std::string vin = vb::Trim(g.gstrVinCode);
   if (vin.empty()) return true;
   const std::string from = Trimmed(r, SyotbRecord::kVINFROM), to = Trimmed(r, SyotbRecord::kVINTO);
@@ -62,14 +63,14 @@ bool Repeats(const SyotbBuffer& a, const SyotbBuffer& b) {
          Trimmed(a, SyotbRecord::kHAIKIR) == Trimmed(b, SyotbRecord::kHAIKIR);
 }
 
-void Remember(startup::SyotbCache& c, const SyotbBuffer& record) {
+void Remember(common::SyotbCache& c, const SyotbBuffer& record) {
   c.records[static_cast<std::size_t>(c.count)] = record;
   if (c.count < 200) ++c.count;
 }
 
 }  // namespace
 
-core::Result<bool> MatchesListedModel(startup::Bxmr& b, const SyotbBuffer& record) {
+core::Result<bool> MatchesListedModel(common::Bxmr& b, const SyotbBuffer& record) {
   core::Result<std::unique_ptr<workdb::Recordset>> rs = b.g.gdbWork.OpenRecordset("HED_TBLS");
   if (!rs.ok()) return rs.status();
   workdb::Recordset& models = *rs.value();
@@ -90,17 +91,16 @@ core::Result<bool> MatchesListedModel(startup::Bxmr& b, const SyotbBuffer& recor
     }
     found = all;
     if (!found) {
-      core::Status s = models.MoveNext();
-      if (!s.ok()) return s;
+      CORE_RETURN_IF_ERROR(models.MoveNext());
     }
   }
   models.Close();
   return found;
 }
 
-core::Result<std::int16_t> CheckVehicleFit(startup::Bxmr& b, const SyotbBuffer& record,
+core::Result<std::int16_t> CheckVehicleFit(common::Bxmr& b, const SyotbBuffer& record,
                                            std::int16_t list_mode) {
-  startup::BxmrState& g = b.g;
+  common::BxmrState& g = b.g;
   using R = SyotbRecord;
   const std::string shakata = vb::Trim(g.gstrShakata);
   const std::string record_shakata = Trimmed(record, R::kSHAKATA);
@@ -118,7 +118,7 @@ core::Result<std::int16_t> CheckVehicleFit(startup::Bxmr& b, const SyotbBuffer& 
     if (!listed.ok()) return listed.status();
     if (!listed.value()) return std::int16_t{1};
   }
-  startup::SyotbCache& c = g.gudtSyotbCache;
+  common::SyotbCache& c = g.gudtSyotbCache;
   if (g.gintSyotbCached != 1) {
     g.gintSyotbCached = 1;
     c.last = record;
@@ -145,10 +145,10 @@ core::Result<std::int16_t> CheckVehicleFit(startup::Bxmr& b, const SyotbBuffer& 
   return std::int16_t{0};
 }
 
-void AddOtherCandidate(startup::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Recordset* sho_tbls,
+void AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Recordset* sho_tbls,
                        const std::string& part_name, std::int16_t rec_id) {
   using R = SyotbRecord;
-  startup::BxmrState& g = b.g;
+  common::BxmrState& g = b.g;
   const SyotbBuffer& r = g.gudtSyotb;
   if (g.gintAllModels == 1) {
     core::Result<bool> listed = MatchesListedModel(b, r);
@@ -164,7 +164,7 @@ void AddOtherCandidate(startup::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Rec
         {"RECID", rec_id},
         {"PARTSNO", r.Get(R::kPARTSNO)},
         {"PTSNAME", part_name},
-        {"BXMRBNO", goods::DisplayBxmrNo(number)},
+        {"BXMRBNO", common::DisplayBxmrNo(number)},
         {"ENGINE", r.Get(R::kENGINE)},
         {"HAIKIR", r.Get(R::kHAIKIR)},
         {"NENRYO", r.Get(R::kNENRYO)},
@@ -174,14 +174,14 @@ void AddOtherCandidate(startup::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Rec
         {"JUNBNO", r.Get(R::kJUNBNO)},
         {"USESRY", vb::Right(r.Get(R::kUSESRY), 2)},
         {"SOUBETU", r.Get(R::kSOUBETU)},
-        {"TEKIYOU", vb::IsNumeric(price) ? goods::FormatPrice(vb::Val(price)) : r.Get(R::kPRICE)},
-        {"ALTBNO", goods::DisplayBxmrNo(r.Get(R::kALTBNO))},
+        {"TEKIYOU", vb::IsNumeric(price) ? FormatPrice(vb::Val(price)) : r.Get(R::kPRICE)},
+        {"ALTBNO", common::DisplayBxmrNo(r.Get(R::kALTBNO))},
         {"JYOUKEN", r.Get(R::kJYOUKEN)},
-        {"SHIFLG", goods::FindInSihan(b, number) == 0 ? "1" : " "},
+        {"SHIFLG", common::FindInSihan(b, number) == 0 ? "1" : " "},
         {"HANEXT", r.Get(R::kHANEXT)},
     };
     std::string code = r.Get(R::kTOKEXT);
-    startup::GetTkext(b, code);
+    common::GetTkext(b, code);
     if (!vb::Trim(g.gudtTkext.Get(recmgr::TkextRecord::kTOKEXT)).empty()) {
       values.emplace_back("TOKEXT", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1));
       values.emplace_back("BXMRTOKKI", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT2));
@@ -191,17 +191,10 @@ void AddOtherCandidate(startup::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Rec
   }
 }
 
-namespace {
-
-// The no-goods marking of a listed line.
-core::Status MarkNoGoods(workdb::Recordset& line) { return goods::MarkNoGoods(line); }
-
-}  // namespace
-
-std::int16_t ListOtherCandidates(startup::Bxmr& b, std::int16_t by_name, std::int16_t cid,
+std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int16_t cid,
                                  const SelectionCaption& caption) {
   using R = SyotbRecord;
-  startup::BxmrState& g = b.g;
+  common::BxmrState& g = b.g;
   std::int16_t result = 0;
   // Set before anything can fail, as the other listers do: the selection screen never commits
   // against a listing that did not complete.
@@ -213,37 +206,37 @@ std::int16_t ListOtherCandidates(startup::Bxmr& b, std::int16_t by_name, std::in
   std::int16_t counter = 0;
   bool added = false;
   const auto report = [&](const core::Status& s) {
-    goods::ShowFailure(b, s);
+    common::ShowFailure(b, s);
     result = -1;
   };
   if (!g.btr) {
-    startup::ShowBtrieveError(b, 0);
+    common::ShowBtrieveError(b, 0);
     return -1;
   }
   SyotbBuffer& rec = g.gudtSyotb;
-  if (startup::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span()) != 0) return 0;
+  if (common::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span()) != 0) return 0;
   struct Closer {
-    startup::Bxmr& b;
+    common::Bxmr& b;
     SyotbBuffer& rec;
-    ~Closer() { startup::CloseCatalog(b, b.g.gbytPosBlock, rec.span()); }
+    ~Closer() { common::CloseCatalog(b, b.g.gbytPosBlock, rec.span()); }
   } closer{b, rec};
 
-  core::Result<std::unique_ptr<workdb::Recordset>> opened = goods::OpenLine(b, cid);
+  core::Result<std::unique_ptr<workdb::Recordset>> opened = OpenLine(b, cid);
   if (!opened.ok()) {
     report(opened.status());
     return result;
   }
   workdb::Recordset& line = *opened.value();
   if (line.Eof()) return 0;
-  const std::string partsno = goods::TextOf(line, "PARTSNO").value_or("");
-  const std::string part_key = goods::PartKey(partsno);
+  const std::string partsno = TextOf(line, "PARTSNO").value_or("");
+  const std::string part_key = PartKey(partsno);
   std::string key =
       by_name != 0
-          ? startup::AnsiLeft(g.gstrShaName + std::string(20, ' '), 20).value_or("") + part_key
-          : startup::AnsiLeft(g.gstrShakata + std::string(20, ' '), 18).value_or("") + part_key;
+          ? common::AnsiLeft(g.gstrShaName + std::string(20, ' '), 20).value_or("") + part_key
+          : common::AnsiLeft(g.gstrShakata + std::string(20, ' '), 18).value_or("") + part_key;
   const std::int16_t first =
-      startup::ReadCatalog(b, by_name != 0 ? recmgr::kOpGetEqual : recmgr::kOpGetGreaterOrEqual,
-                           g.gbytPosBlock, rec.span(), key, by_name != 0 ? 3 : 2);
+      common::ReadCatalog(b, by_name != 0 ? recmgr::kOpGetEqual : recmgr::kOpGetGreaterOrEqual,
+                          g.gbytPosBlock, rec.span(), key, by_name != 0 ? 3 : 2);
   const std::string prefix = vb::Trim(g.gstrShakata);
   const auto mark = [&]() {
     core::Status s = MarkNoGoods(line);
@@ -253,7 +246,7 @@ std::int16_t ListOtherCandidates(startup::Bxmr& b, std::int16_t by_name, std::in
   // Nothing at the key, or nothing after it (end of file), is no goods, as for the resolver.
   if (first == 4 || first == 9) return mark();
   if (first != 0) return 0;
-  if (!goods::IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && prefix.empty()) return mark();
+  if (!IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && prefix.empty()) return mark();
 
   auto sho = g.gdbWork.OpenRecordset("SHO_TBL");
   auto shos = g.gdbWork.OpenRecordset("SHO_TBLS");
@@ -262,7 +255,7 @@ std::int16_t ListOtherCandidates(startup::Bxmr& b, std::int16_t by_name, std::in
   if (!sho.ok()) report(sho.status());
   if (!shos.ok()) report(shos.status());
   g.gstrCurPartsNo = partsno;
-  g.gstrCurPtsName = goods::TextOf(line, "PTSNAME").value_or("");
+  g.gstrCurPtsName = TextOf(line, "PTSNAME").value_or("");
   if (caption) {
     caption("lblBuCode", g.gstrCurPartsNo);
     caption("lblBuName", g.gstrCurPtsName);
@@ -281,26 +274,26 @@ std::int16_t ListOtherCandidates(startup::Bxmr& b, std::int16_t by_name, std::in
     }
     return false;
   };
-  if (goods::IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && fits({0})) {
+  if (IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && fits({0})) {
     AddOtherCandidate(b, sho_tbl, sho_tbls, g.gstrCurPtsName, 1);
     counter = 1;
     added = true;
   }
   ++counter;
   for (;;) {
-    if (startup::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key,
-                             by_name != 0 ? 3 : 2) != 0) {
+    if (common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key,
+                            by_name != 0 ? 3 : 2) != 0) {
       break;
     }
     const bool under_prefix = vb::Left(Trimmed(rec, R::kSHAKATA), n) == prefix;
-    if (!goods::IsLineRecord(rec.Raw(R::kPARTSNO), partsno)) {
+    if (!IsLineRecord(rec.Raw(R::kPARTSNO), partsno)) {
       if (prefix.empty() || !under_prefix) break;
       continue;
     }
     if (!prefix.empty() && !under_prefix) break;
     if (!fits({0, 2})) continue;
     const std::string number = rec.Get(R::kBXMRBNO);
-    const std::string comparison = startup::ClassifyBxmrNo(vb::Trim(number)) == 0
+    const std::string comparison = common::ClassifyBxmrNo(vb::Trim(number)) == 0
                                        ? vb::Left(number, 5) + "-" + vb::Mid(number, 6, 5)
                                        : vb::Trim(number);
     auto dup = g.gdbWork.OpenRecordset(
@@ -330,26 +323,26 @@ std::int16_t ListOtherCandidates(startup::Bxmr& b, std::int16_t by_name, std::in
 core::Status SplitTokkiText(const std::string& width, const std::string& text,
                             workdb::Recordset& target) {
   const std::int32_t w = static_cast<std::int32_t>(vb::Val(width));
-  if (startup::AnsiLen(text) <= w) return target.SetField("BXMRTOKKI1", text);
+  if (common::AnsiLen(text) <= w) return target.SetField("BXMRTOKKI1", text);
   const auto cut = [&](std::size_t p) {
     std::string piece;
     for (std::int32_t i = w / 2 + 1; i <= w; ++i) {
       piece = vb::Mid(text, p, static_cast<std::size_t>(i));
-      if (startup::AnsiLen(piece) >= w) break;
+      if (common::AnsiLen(piece) >= w) break;
     }
     return piece;
   };
   std::string piece = cut(1);
-  GOODS_RETURN_IF_ERROR(target.SetField("BXMRTOKKI1", vb::Trim(piece)));
+  CORE_RETURN_IF_ERROR(target.SetField("BXMRTOKKI1", vb::Trim(piece)));
   std::size_t next = vb::Len(piece) + 1;
   for (const char* column : {"BXMRTOKKI2", "BXMRTOKKI3"}) {
     const std::string rest = vb::Mid(text, next);
-    if (startup::AnsiLen(rest) <= w) return target.SetField(column, vb::Trim(rest));
+    if (common::AnsiLen(rest) <= w) return target.SetField(column, vb::Trim(rest));
     piece = cut(next);
-    GOODS_RETURN_IF_ERROR(target.SetField(column, vb::Trim(piece)));
+    CORE_RETURN_IF_ERROR(target.SetField(column, vb::Trim(piece)));
     next += vb::Len(piece);
   }
   return core::Status::Ok();
 }
 
-}  // namespace mainscreen
+}  // namespace goods

@@ -4,17 +4,17 @@
 // its status at once, without a close or a message), read into the file's record buffer, close
 // without looking at the close status. The second position block serves the look-ups that run
 // while another file is being scanned on the first (GetTkext here).
-#ifndef MAIN_STARTUP_BAS_BTRIEVE_H_
-#define MAIN_STARTUP_BAS_BTRIEVE_H_
+#ifndef MAIN_COMMON_BAS_BTRIEVE_H_
+#define MAIN_COMMON_BAS_BTRIEVE_H_
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 
-namespace startup {
+namespace common {
 
 // The text of a record-manager status in the status box.
 std::string BtrieveStatusText(std::int16_t status);
@@ -50,6 +50,6 @@ std::int16_t GetPoext(Bxmr& b, std::string& code);
 // GetPcdnm: key 1 (part code), the code unchanged; 0 found, 4 absent.
 std::int16_t GetPcdnm(Bxmr& b, std::string& code);
 
-}  // namespace startup
+}  // namespace common
 
-#endif  // MAIN_STARTUP_BAS_BTRIEVE_H_
+#endif  // MAIN_COMMON_BAS_BTRIEVE_H_

@@ -1,10 +1,10 @@
 // The settings readers and the layout-file writer.
 #include <gtest/gtest.h>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "tests/main/installation.h"
 
-namespace startup {
+namespace common {
 namespace {
 
 class SettingsFiles : public Installation {
@@ -66,4 +66,4 @@ TEST_F(SettingsFiles, LayoutFileWrites) {
 }
 
 }  // namespace
-}  // namespace startup
+}  // namespace common

@@ -4,21 +4,21 @@
 //
 // The fit memory (gintSyotbCached, gudtSyotbCache) lives in the program state; every walk over
 // SYOTB.BTR sets gintSyotbCached to 0 before its first check.
-#ifndef MAIN_MAINSCREEN_OTHER_GOODS_H_
-#define MAIN_MAINSCREEN_OTHER_GOODS_H_
+#ifndef MAIN_GOODS_OTHER_GOODS_H_
+#define MAIN_GOODS_OTHER_GOODS_H_
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/core/status.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/workdb/database.h"
 
-namespace mainscreen {
+namespace goods {
 
 using SyotbBuffer = recmgr::RecordBuffer<recmgr::SyotbRecord>;
 
@@ -27,17 +27,17 @@ using SyotbBuffer = recmgr::RecordBuffer<recmgr::SyotbRecord>;
 // vehicle type code). `list_mode` matters only without a type code: 1 keeps each fitting record
 // in the next slot, anything else replaces the remembered record. Fails when HED_TBLS cannot be
 // read (all-models mode).
-core::Result<std::int16_t> CheckVehicleFit(startup::Bxmr& b, const SyotbBuffer& record,
+core::Result<std::int16_t> CheckVehicleFit(common::Bxmr& b, const SyotbBuffer& record,
                                            std::int16_t list_mode);
 
 // The all-models test: a row of HED_TBLS whose ENGINE, HAIKIR, CATALOG and KATAREN equal the
 // record's (trimmed).
-core::Result<bool> MatchesListedModel(startup::Bxmr& b, const SyotbBuffer& record);
+core::Result<bool> MatchesListedModel(common::Bxmr& b, const SyotbBuffer& record);
 
 // Adds the record in gudtSyotb as a candidate row to `sho_tbl` (SHO_TBL), then the same row to
 // `sho_tbls` (SHO_TBLS); a null or failing set is passed over without a word. In all-models mode
 // nothing is added unless the record matches a listed model.
-void AddOtherCandidate(startup::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Recordset* sho_tbls,
+void AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Recordset* sho_tbls,
                        const std::string& part_name, std::int16_t rec_id);
 
 // Sets a caption of the part-number selection window (lblBuCode, lblBuName, lblColCount).
@@ -46,7 +46,7 @@ using SelectionCaption = std::function<void(std::string_view label, std::string_
 // Lists the candidates of the other-goods line `cid` into SHO_TBL and SHO_TBLS (emptied by the
 // caller): 0 listed (gintGoodsKind 1, gintCandidateCid, gintCandidateLast) or nothing could be
 // done; 1 nothing fits and the line is marked as without goods; -1 after a reported failure.
-std::int16_t ListOtherCandidates(startup::Bxmr& b, std::int16_t by_name, std::int16_t cid,
+std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int16_t cid,
                                  const SelectionCaption& caption);
 
 // Cuts `text` into BXMRTOKKI1..3 of the current (edited) row of `target` by Shift-JIS byte
@@ -54,6 +54,6 @@ std::int16_t ListOtherCandidates(startup::Bxmr& b, std::int16_t by_name, std::in
 core::Status SplitTokkiText(const std::string& width, const std::string& text,
                             workdb::Recordset& target);
 
-}  // namespace mainscreen
+}  // namespace goods
 
-#endif  // MAIN_MAINSCREEN_OTHER_GOODS_H_
+#endif  // MAIN_GOODS_OTHER_GOODS_H_

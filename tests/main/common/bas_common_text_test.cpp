@@ -1,10 +1,10 @@
 // Byte-counted text, the position search, the busy pointer and the goods-number kinds.
 #include <gtest/gtest.h>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "tests/main/test_host.h"
 
-namespace startup {
+namespace common {
 namespace {
 
 TEST(AnsiText, LengthCountsShiftJisBytes) {
@@ -75,20 +75,20 @@ TEST(SetHourglass, OneNormalRequestEndsEveryBusyOne) {
   winapi::Root root(tmp.dir());
   TestHost host(root);
   Bxmr b(host);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(SetHourglass(b, kPointerHourglass).ok());
-  EXPECT_EQ(host.pointer, kPointerHourglass);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(SetHourglass(b, forms::kPointerHourglass).ok());
+  EXPECT_EQ(host.pointer, forms::kPointerHourglass);
   EXPECT_EQ(b.g.hourglass_count, 3);
-  ASSERT_TRUE(SetHourglass(b, kPointerDefault).ok());
-  EXPECT_EQ(host.pointer, kPointerDefault);
+  ASSERT_TRUE(SetHourglass(b, forms::kPointerDefault).ok());
+  EXPECT_EQ(host.pointer, forms::kPointerDefault);
   EXPECT_EQ(b.g.hourglass_count, 0);
   // Another shape is set as it is and leaves the count.
-  ASSERT_TRUE(SetHourglass(b, kPointerHourglass).ok());
+  ASSERT_TRUE(SetHourglass(b, forms::kPointerHourglass).ok());
   ASSERT_TRUE(SetHourglass(b, 3).ok());
   EXPECT_EQ(host.pointer, 3);
   EXPECT_EQ(b.g.hourglass_count, 1);
   // The count is a 16-bit number.
   b.g.hourglass_count = 32767;
-  EXPECT_FALSE(SetHourglass(b, kPointerHourglass).ok());
+  EXPECT_FALSE(SetHourglass(b, forms::kPointerHourglass).ok());
 }
 
 TEST(ClassifyBxmrNo, Kinds) {
@@ -111,4 +111,4 @@ TEST(ClassifyBxmrNo, Kinds) {
 }
 
 }  // namespace
-}  // namespace startup
+}  // namespace common

@@ -1,5 +1,5 @@
 // The record-manager access pattern, the status box and the single-record look-ups.
-#include "main/startup/bas_btrieve.h"
+#include "main/common/bas_btrieve.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "platform/text/vb.h"
 #include "tests/main/installation.h"
 
-namespace startup {
+namespace common {
 namespace {
 
 using recmgr::RecordBuffer;
@@ -180,4 +180,4 @@ TEST_F(Catalogue, LookUpOnTheSecondBlockLeavesAScanOnTheFirstIntact) {
 }
 
 }  // namespace
-}  // namespace startup
+}  // namespace common

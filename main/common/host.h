@@ -4,8 +4,8 @@
 // Paths are Windows paths as the settings write them (C:\USR\VORN\BEX1.MDB); the host resolves
 // them. Texts are UTF-8. The program has one real host (real_host.h) on the platform layers;
 // tests use an in-memory double.
-#ifndef MAIN_STARTUP_HOST_H_
-#define MAIN_STARTUP_HOST_H_
+#ifndef MAIN_COMMON_HOST_H_
+#define MAIN_COMMON_HOST_H_
 
 #include <cstdint>
 #include <optional>
@@ -13,30 +13,17 @@
 #include <string_view>
 #include <vector>
 
-#include "main/startup/bxmr_state.h"
+#include "main/common/bxmr_state.h"
 #include "platform/core/status.h"
+#include "platform/forms/types.h"
 
-namespace startup {
+namespace common {
 
 // One running process: its id and the file name of its program.
 struct ProcessEntry {
   std::int32_t pid = 0;
   std::string exe;
 };
-
-// Message-box styles and answers used by the program.
-inline constexpr int kMbOk = 0;
-inline constexpr int kMbOkCancel = 1;
-inline constexpr int kMbCritical = 16;
-inline constexpr int kMbQuestion = 32;
-inline constexpr int kMbExclamation = 48;
-inline constexpr int kMbInformation = 64;
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-
-// Mouse pointer shapes.
-inline constexpr int kPointerDefault = 0;
-inline constexpr int kPointerHourglass = 11;
 
 class Host {
  public:
@@ -67,12 +54,12 @@ class Host {
   virtual core::Status Rename(std::string_view from, std::string_view to) = 0;
   // Opens the file for output and closes it again: the file exists and is empty.
   virtual core::Status Truncate(std::string_view path) = 0;
-  // The bytes of the file's first line, without its line end.
+  // The bytes of the file's first line, without its line end (CR, LF or CR LF).
   virtual core::Result<std::string> ReadFirstLine(std::string_view path) = 0;
   // The host path of a Windows path, for the layers that open files themselves.
   virtual std::string HostPath(std::string_view path) = 0;
 
-  // A message box; returns the answer (kIdOk, kIdCancel …).
+  // A message box (style and answer: the forms layer's kMb… and kId… values).
   virtual int MsgBox(std::string_view prompt, int style, std::string_view title) = 0;
   // Lets pending window messages run once.
   virtual void DoEvents() = 0;
@@ -95,6 +82,6 @@ class Host {
   virtual void EndProgram() = 0;
 };
 
-}  // namespace startup
+}  // namespace common
 
-#endif  // MAIN_STARTUP_HOST_H_
+#endif  // MAIN_COMMON_HOST_H_

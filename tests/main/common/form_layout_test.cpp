@@ -1,10 +1,10 @@
 // Window layout in the layout file, the toolbar builder and the two information dialogs, on the
 // headless forms back end.
-#include "main/startup/form_layout.h"
+#include "main/common/form_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/toolbar.h"
 #include "platform/forms/application.h"
@@ -14,7 +14,7 @@
 #include "platform/forms/headless_backend.h"
 #include "tests/main/installation.h"
 
-namespace startup {
+namespace common {
 namespace {
 
 class Window : public forms::Form {
@@ -34,6 +34,7 @@ class Layout : public Installation {
     b_->g.gstrVornDir = "C:\\VORN";
     b_->g.gstrKeyIni = "qrvornky.ini";
     b_->app = &app_;
+    startup::RegisterScreens(b_->screens);
     window_ = app_.Load<Window>("fWBxmr02").value();
   }
   void Store(const char* key, const char* value) {
@@ -130,10 +131,10 @@ TEST_F(Layout, ToolbarImagesFollowButtonIndexes) {
   auto* toolbar = window_->Add<forms::Toolbar>("Toolbar1");
   for (int i = 1; i <= 11; ++i) {
     const bool separator = i == 3 || i == 5 || i == 8;
-    ButtonInfo info;
-    MakeButtonInfo(info, static_cast<std::int16_t>(separator ? 999 : 100 + i), 0, i != 4, i != 6,
-                   separator ? "" : "tip" + std::to_string(i));
-    ASSERT_TRUE(AddToolbarButton(*images, *toolbar, i, info).ok());
+    startup::ButtonInfo info;
+    startup::MakeButtonInfo(info, static_cast<std::int16_t>(separator ? 999 : 100 + i), 0, i != 4,
+                            i != 6, separator ? "" : "tip" + std::to_string(i));
+    ASSERT_TRUE(startup::AddToolbarButton(*images, *toolbar, i, info).ok());
   }
   ASSERT_EQ(images->Count(), 11);
   EXPECT_EQ(images->ImageWidth(), 20);
@@ -150,8 +151,8 @@ TEST_F(Layout, ToolbarImagesFollowButtonIndexes) {
   EXPECT_EQ(toolbar->ButtonHeight(), 330);
   EXPECT_EQ(toolbar->ButtonWidth(), 360);
   // An index out of order fails.
-  ButtonInfo info;
-  EXPECT_FALSE(AddToolbarButton(*images, *toolbar, 20, info).ok());
+  startup::ButtonInfo info;
+  EXPECT_FALSE(startup::AddToolbarButton(*images, *toolbar, 20, info).ok());
 }
 
 TEST_F(Layout, SettingsDialogShowsWhatTheProgramRunsWith) {
@@ -175,7 +176,7 @@ TEST_F(Layout, SettingsDialogShowsWhatTheProgramRunsWith) {
       f.Move(300, 400);
       EXPECT_TRUE(d.Close(f).ok());  // the close box saves the layout too
     });
-    ShowInfoDialog<fSetInfo>(*b_, "fSetInfo");
+    ASSERT_TRUE(b_->screens.Show("fSetInfo", forms::kModal).ok());
     EXPECT_EQ(shown,
               (std::vector<std::string>{" 3.10", printer ? " Office Laser" : "設定されていません",
                                         " Q:", " Q:\\BXMR", " C:\\SEND\\"}));
@@ -194,15 +195,15 @@ TEST_F(Layout, VersionDialogNamesTitleAndVersion) {
   std::string label;
   d.OnModal("frmVersion", [&](forms::Form& f) {
     label = f.FindAs<forms::Label>("Label1")->Caption();
-    EXPECT_EQ(f.FindAs<forms::Image>("imgVersion")->Picture(), kStartupPicture);
+    EXPECT_EQ(f.FindAs<forms::Image>("imgVersion")->Picture(), startup::kStartupPicture);
     EXPECT_EQ(f.Top(), 720);
     EXPECT_TRUE(d.Click(*f.Find("CmdOk")).ok());
   });
-  ShowInfoDialog<frmVersion>(*b_, "frmVersion");
+  ASSERT_TRUE(b_->screens.Show("frmVersion", forms::kModal).ok());
   EXPECT_EQ(label, "BEXMORA for Windows [2] Version 3.10");
   EXPECT_EQ(app_.Forms().Find("frmVersion"), nullptr);
   EXPECT_NE(ReadVornDirIni(*b_, "frmVersion", "width"), "Error");
 }
 
 }  // namespace
-}  // namespace startup
+}  // namespace common

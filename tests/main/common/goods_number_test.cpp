@@ -1,9 +1,11 @@
 // The goods-number display form, SQL quoting and the message table.
+#include "main/common/goods_number.h"
+
 #include <gtest/gtest.h>
 
-#include "main/mainscreen/bas_wbxmr01.h"
+#include "main/common/message_table.h"
 
-namespace mainscreen {
+namespace common {
 namespace {
 
 TEST(FormatBxmrNo, Cases) {
@@ -60,4 +62,4 @@ TEST(MessageTable, TextsStylesAndUnknownCodes) {
 }
 
 }  // namespace
-}  // namespace mainscreen
+}  // namespace common

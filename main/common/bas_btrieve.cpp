@@ -1,10 +1,10 @@
-#include "main/startup/bas_btrieve.h"
+#include "main/common/bas_btrieve.h"
 
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 
-namespace startup {
+namespace common {
 namespace {
 
 // The failure a reader traps: the record manager is not there to call.
@@ -59,7 +59,7 @@ std::string BtrieveStatusText(std::int16_t status) {
 }
 
 void ShowBtrieveError(Bxmr& b, std::int16_t status) {
-  b.host.MsgBox("BtrieveError\r" + BtrieveStatusText(status), kMbCritical, b.g.gstrTitle);
+  b.host.MsgBox("BtrieveError\r" + BtrieveStatusText(status), forms::kMbCritical, b.g.gstrTitle);
 }
 
 std::string CatalogPath(const Bxmr& b, std::string_view file_name) {
@@ -146,4 +146,4 @@ std::int16_t GetPcdnm(Bxmr& b, std::string& code) {
   return LookUp(b, b.g.gbytPosBlock, "PCDNM.BTR", b.g.gudtPcdnm, code, 1, &opened);
 }
 
-}  // namespace startup
+}  // namespace common

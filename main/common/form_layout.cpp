@@ -1,11 +1,11 @@
-#include "main/startup/form_layout.h"
+#include "main/common/form_layout.h"
 
 #include <cmath>
 
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 #include "platform/text/vb.h"
 
-namespace startup {
+namespace common {
 namespace {
 
 forms::Form* Loaded(Bxmr& b, std::string_view name) {
@@ -88,14 +88,14 @@ void RestoreGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::str
 }
 
 void CenterForm(Bxmr& b, forms::Form& form) {
-  SetHourglass(b, kPointerHourglass).IgnoreError();
+  SetHourglass(b, forms::kPointerHourglass).IgnoreError();
   form.SetTop(b.app->Screen().Height() / 2 - form.Height() / 2);
   form.SetLeft(b.app->Screen().Width() / 2 - form.Width() / 2);
-  SetHourglass(b, kPointerDefault).IgnoreError();
+  SetHourglass(b, forms::kPointerDefault).IgnoreError();
 }
 
 bool IsNotMinimized(const forms::Form& form) {
   return form.WindowState() != forms::kWindowMinimized;
 }
 
-}  // namespace startup
+}  // namespace common

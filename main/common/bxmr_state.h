@@ -5,8 +5,8 @@
 // program start (and afresh by each test), so nothing survives from one run to the next.
 // Strings start empty, numbers at 0, flags false. Integers that the screens keep as 16-bit
 // values are int16_t.
-#ifndef MAIN_STARTUP_BXMR_STATE_H_
-#define MAIN_STARTUP_BXMR_STATE_H_
+#ifndef MAIN_COMMON_BXMR_STATE_H_
+#define MAIN_COMMON_BXMR_STATE_H_
 
 #include <array>
 #include <cstdint>
@@ -21,7 +21,7 @@
 #include "platform/workdb/database.h"
 #include "platform/workdb/lock_file.h"
 
-namespace startup {
+namespace common {
 
 // A position block of the record manager (the manager uses the first 128 bytes).
 using PosBlock = std::array<char, 256>;
@@ -135,11 +135,13 @@ struct BxmrState {
 
   // --- goods resolution: the fit memory of the other-goods walks, and the catalogue export
   // library (made at its first use, one per run; tests put their double here first). The flag
-  // keeps a library that cannot be used from being reported for every line of one run.
+  // and the list keep a library that cannot be used, and a goods file that cannot be opened, from
+  // being reported for every line of one translation run.
   std::int16_t gintSyotbCached = 0;
   SyotbCache gudtSyotbCache;
   std::unique_ptr<bxmr32::ExportLibrary> bxmr32;
   bool bxmr32_failure_reported = false;
+  std::vector<std::string> goods_files_reported;
 
   // --- window list of the process and window utilities
   std::vector<WindowInfo> gudtWindows;
@@ -148,6 +150,6 @@ struct BxmrState {
   std::int16_t hourglass_count = 0;
 };
 
-}  // namespace startup
+}  // namespace common
 
-#endif  // MAIN_STARTUP_BXMR_STATE_H_
+#endif  // MAIN_COMMON_BXMR_STATE_H_

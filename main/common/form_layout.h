@@ -1,15 +1,15 @@
 // Window layout in the layout file: position and size of every window, column widths of its
 // grids, in the section named after the window. Also centring and the not-minimised test.
-#ifndef MAIN_STARTUP_FORM_LAYOUT_H_
-#define MAIN_STARTUP_FORM_LAYOUT_H_
+#ifndef MAIN_COMMON_FORM_LAYOUT_H_
+#define MAIN_COMMON_FORM_LAYOUT_H_
 
 #include <string_view>
 
-#include "main/startup/bxmr.h"
+#include "main/common/bxmr.h"
 #include "platform/forms/form.h"
 #include "platform/forms/grid.h"
 
-namespace startup {
+namespace common {
 
 // Writes top, left, height and width of the loaded window `name` (nothing when none is loaded).
 void SaveFormPos(Bxmr& b, std::string_view name);
@@ -24,6 +24,6 @@ void RestoreGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::str
 void CenterForm(Bxmr& b, forms::Form& form);
 bool IsNotMinimized(const forms::Form& form);
 
-}  // namespace startup
+}  // namespace common
 
-#endif  // MAIN_STARTUP_FORM_LAYOUT_H_
+#endif  // MAIN_COMMON_FORM_LAYOUT_H_

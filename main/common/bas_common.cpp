@@ -1,11 +1,11 @@
-#include "main/startup/bas_common.h"
+#include "main/common/bas_common.h"
 
 #include <algorithm>
 
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 
-namespace startup {
+namespace common {
 namespace {
 
 constexpr int kErrInvalidArgument = 5;
@@ -74,13 +74,13 @@ std::int32_t InStrV(std::int32_t start, std::string_view s1, std::string_view s2
 std::int32_t InStrV(std::string_view s1, std::string_view s2) { return InStrV(1, s1, s2, 1); }
 
 core::Status SetHourglass(Bxmr& b, int shape) {
-  if (shape == kPointerHourglass) {
+  if (shape == forms::kPointerHourglass) {
     if (b.g.hourglass_count == INT16_MAX) return core::Status(kErrOverflow, "オーバーフロー");
     ++b.g.hourglass_count;
-    b.host.SetMousePointer(kPointerHourglass);
-  } else if (shape == kPointerDefault) {
+    b.host.SetMousePointer(forms::kPointerHourglass);
+  } else if (shape == forms::kPointerDefault) {
     b.g.hourglass_count = 0;
-    b.host.SetMousePointer(kPointerDefault);
+    b.host.SetMousePointer(forms::kPointerDefault);
   } else {
     b.host.SetMousePointer(shape);
   }
@@ -161,4 +161,4 @@ int WriteVornDirIni(Bxmr& b, std::string_view section, std::string_view key,
   return ok ? 1 : 0;
 }
 
-}  // namespace startup
+}  // namespace common

@@ -1,0 +1,64 @@
+#include "main/common/message_table.h"
+
+#include <array>
+
+namespace common {
+namespace {
+
+struct Message {
+  const char* text;
+  int style;
+};
+constexpr std::array<Message, 29> kMessages{{
+    {"年月の範囲外です。", 48},
+    {"検索データが未入力です。", 48},
+    {"Ｎｏ選択が未入力です。", 48},
+    {"データが存在しません。", 48},
+    {"部品コードが未入力です。", 48},
+    {"部品ｺｰﾄﾞは５桁以上です。", 48},
+    {"入力型式の入力が不正です。", 48},
+    {"摘要合計が10,000,000円を超えています。", 48},
+    {"対象データがありません。", 48},
+    {"範囲外が選択されました。", 48},
+    {"該当類別型式は登録されてません。", 48},
+    {"該当車種型式は登録されてません。", 48},
+    {"該当部品ｺｰﾄﾞは登録されてません。", 48},
+    {"検索データが150件を超えます。", 48},
+    {"商品を指定して下さい。", 48},
+    {"部品コードの上書きは出来ません。", 48},
+    {"純正部番を設定してください。", 48},
+    {"当該純正部番は登録されてません。", 48},
+    {"商品の選択をして下さい。", 48},
+    {"恐れ入りますが類別・車種型式入力又は、ＫＥＹ車名の選択を願います。", 48},
+    {"排気量の該当データが見つかりません。 Code=1", 16},
+    {"表示されていないデータがあります。\rご注意ください", 48},
+    {"絞り込み条件を選択して下さい。", 48},
+    {"[選択部番一覧]作業ファイルが作成できませんでした。", 16},
+    {"車体番号は６桁か７桁を入力して下さい", 48},
+    {"絞り込み条件を指定してください", 48},
+    {"入力した車体番号は範囲外です。", 48},
+    {"１００件以上存在します。年月または車体番号を入力して検索し直して下さい。", 48},
+    {"絵目次関連のファイルが不正です。", 48},
+}};
+
+}  // namespace
+
+bool MessageText(int code, std::string& text, int& style) {
+  if (code < 1 || code > static_cast<int>(kMessages.size())) return false;
+  text = kMessages[code - 1].text;
+  style = kMessages[code - 1].style;
+  return true;
+}
+
+void ShowMessage(Bxmr& b, int code) {
+  std::string text;
+  int style = 0;
+  if (!MessageText(code, text, style)) return;
+  b.host.MsgBox(text, style, b.g.gstrTitle);
+}
+
+void ShowFailure(Bxmr& b, const core::Status& failure) {
+  b.host.MsgBox(failure.message(), forms::kMbCritical, b.g.gstrTitle);
+}
+
+}  // namespace common

@@ -1,0 +1,314 @@
+// The translation run over every goods kind, with the main window and a stand-in for the
+// part-number selection window.
+#include "main/mainscreen/translation_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "main/common/goods_number.h"
+#include "main/common/row_sources.h"
+#include "main/goods/goods_records.h"
+#include "main/mainscreen/fwbxmr01.h"
+#include "platform/bxmr32/fake_export_library.h"
+#include "platform/forms/application.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/driver.h"
+#include "tests/main/goods/goods_fixture.h"
+
+namespace mainscreen {
+namespace {
+
+using goods::kNoGoods;
+using goods::Rec;
+using recmgr::Bat01Record;
+using recmgr::Blv01Record;
+using recmgr::Chm01Record;
+using recmgr::SyotbRecord;
+
+// A dialog of another subsystem that adds a line and translates it, as the part-code selection
+// does: it knows the main window only as common::MainWindow.
+class AddingDialog : public forms::Form {
+ public:
+  AddingDialog(forms::Application& app, common::Bxmr& b) : forms::Form(app, "fWBxmr40"), b_(b) {
+    Add<forms::CommandButton>("Command1")->Click = [this] { Take(); };
+  }
+
+ private:
+  void Take() {
+    common::MainWindow& main = *b_.screens.main_window();
+    const int cid = main.LineCount().empty() ? 1 : std::stoi(main.LineCount()) + 1;
+    b_.g.gdbWork
+        .Execute(
+            "INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, HONFLG) "
+            "VALUES (?, ?, '030', '3001001', 1, '0')",
+            {cid, cid})
+        .IgnoreError();
+    main.SetLineCount(std::to_string(cid));
+    main.RefreshLines();
+    App().Unload(*this).IgnoreError();
+    main.mnuT_Honyaku_Click();
+  }
+  common::Bxmr& b_;
+};
+
+class TranslationRunTest : public goods::GoodsTest {
+ protected:
+  void SetUp() override {
+    GoodsTest::SetUp();
+    b_->g.bxmr32 = std::make_unique<bxmr32::FakeExportLibrary>();
+    Catalogue<Blv01Record>({Rec<Blv01Record>({{Blv01Record::kSHOCODE, "030"},
+                                              {Blv01Record::kPARTSNO, "3001001"},
+                                              {Blv01Record::kBXMRBNO, "9001110010"}})});
+    Catalogue<Bat01Record>({Rec<Bat01Record>({{Bat01Record::kSHOCODE, "090"},
+                                              {Bat01Record::kPARTSNO, "9001001"},
+                                              {Bat01Record::kBXMRBNO, "9101110010"}}),
+                            Rec<Bat01Record>({{Bat01Record::kSHOCODE, "090"},
+                                              {Bat01Record::kPARTSNO, "9001001"},
+                                              {Bat01Record::kBXMRBNO, "9101110020"}})});
+    Catalogue<Chm01Record>({Rec<Chm01Record>({{Chm01Record::kSHOCODE, "070"},
+                                              {Chm01Record::kPARTSNO, "7001001"},
+                                              {Chm01Record::kBXMRBNO, "9701110010"}})});
+    std::vector<std::string> many(101, Rec<SyotbRecord>({{SyotbRecord::kSHOCODE, "010"},
+                                                         {SyotbRecord::kPARTSNO, "1001001"},
+                                                         {SyotbRecord::kBXMRBNO, "1001110010"}}));
+    Catalogue<SyotbRecord>(many);
+    b_->g.gstrVornDir = "C:\\VORN";
+    b_->g.gstrWorkDbName = "\\BEX_1.MDB";
+    rows_ = std::make_unique<common::MappedRowSourceProvider>(*host_);
+    app_.SetRowSourceProvider(rows_.get());
+    b_->app = &app_;
+    b_->screens.Register("fWBxmr03", [this](common::Bxmr&) -> core::Result<forms::Form*> {
+      ++selections_;
+      auto f = app_.Load<forms::Form>("fWBxmr03", "fWBxmr03");
+      if (!f.ok()) return f.status();
+      return f.value();
+    });
+  }
+  void TearDown() override {
+    if (window_ != nullptr) window_->Data1->SetRowSource(nullptr);
+    GoodsTest::TearDown();
+  }
+  // The main window, shown, before any line is added (its Load empties the lines).
+  fWBxmr01& Window() {
+    RegisterScreens(b_->screens);
+    window_ = dynamic_cast<fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
+    EXPECT_TRUE(window_->Show(forms::kModeless).ok());
+    return *window_;
+  }
+  std::string State(int cid) { return Line(cid).at("HONFLG"); }
+  // The control of the main window that has (or keeps) the focus.
+  std::string Focused() {
+    forms::Control* c = window_->ActiveControl();
+    return c != nullptr ? c->Name() : "";
+  }
+
+  forms::Application app_;
+  std::unique_ptr<common::MappedRowSourceProvider> rows_;
+  fWBxmr01* window_ = nullptr;
+  int selections_ = 0;
+};
+
+TEST_F(TranslationRunTest, EveryNewLineGoesToTheResolverOfItsKindOnce) {
+  fWBxmr01& w = Window();
+  w.SetEnabled(false);
+  w.StatusBar1->SetSimpleText("翻訳中");
+  AddLine(1, "030", "3001001", 1);  // bulb, one goods number
+  AddLine(2, "07X", "7001001", 1);  // chemical whatever follows the kind
+  AddLine(3, "090", "9001001", 1);  // battery, two goods numbers
+  AddLine(4, "0", "3001001", 1);    // one character: other goods, nothing fits the part code
+  AddLine(5, "030", "3001001", 1, "2");
+  AddLine(6, "030", "3009999", 1, "1");
+  b_->g.gstrShakata = "ZZZ";
+  EXPECT_EQ(ResolveNewGoodsLines(*b_), 0);
+  EXPECT_EQ(Line(1).at("BXMRBNO"), "90011-10010");
+  EXPECT_EQ(Line(2).at("BXMRBNO"), "97011-10010");
+  EXPECT_EQ(State(3), "2");
+  EXPECT_EQ(Line(4).at("BXMRBNO"), kNoGoods);
+  EXPECT_EQ(Line(5).at("BXMRBNO"), "<null>");
+  EXPECT_EQ(Line(6).at("BXMRBNO"), "<null>");
+  // The window's data re-read, the window open again, the status bar's text gone; nothing else.
+  EXPECT_EQ(w.Data1->Recordset().RecordCount(), 6);
+  EXPECT_TRUE(w.Enabled());
+  EXPECT_EQ(w.StatusBar1->SimpleText(), "");
+  EXPECT_EQ(selections_, 0);
+  EXPECT_EQ(b_->g.gintSyotbCached, 0);
+}
+
+// The lines are walked in line order, whatever order the table stores them in: the notes
+// numbers follow the lines.
+TEST_F(TranslationRunTest, TheWalkTakesTheLinesInLineOrder) {
+  for (int cid : {3, 1, 2}) AddLine(cid, "030", "3001001", 1);
+  EXPECT_EQ(ResolveNewGoodsLines(*b_), 0);
+  for (int cid : {1, 2, 3}) EXPECT_EQ(Line(cid).at("TOKKIID"), std::to_string(cid)) << cid;
+}
+
+// Other goods are searched by car name only when the vehicle was chosen by maker and car name.
+TEST_F(TranslationRunTest, CarNameSearchFollowsTheKeyMode) {
+  b_->g.gstrShakata = "ZZZ";
+  AddLine(1, "010", "1001001", 1);
+  b_->g.gintCarKeyMode = 1;
+  EXPECT_EQ(ResolveNewGoodsLines(*b_), 0);
+  EXPECT_EQ(Line(1).at("BXMRBNO"), kNoGoods);  // nothing filed under ZZZ
+  AddLine(2, "010", "1001001", 1);
+  b_->g.gintCarKeyMode = 2;
+  EXPECT_EQ(ResolveNewGoodsLines(*b_), 0);
+  EXPECT_EQ(Line(2).at("BXMRBNO"), "10011-10010");  // filed under the (blank) car name
+}
+
+TEST_F(TranslationRunTest, CommandsAfterTheWalk) {
+  fWBxmr01& w = Window();
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> lines;  // SHOCODE, PARTSNO of new lines
+    bool menu;
+    bool year_visible;
+    bool selection;         // the part-number selection opened
+    bool message28;         // and the lines in '3' back to '0'
+    const char* focus;      // "" when the run leaves the focus alone
+    const char* row_count;  // lblColCount afterwards ("-" when the list was not refreshed)
+  };
+  const Case cases[] = {
+      {"nothing new", {}, false, true, false, false, "", "-"},
+      {"finished", {{"030", "3001001"}}, false, true, false, false, "txtBuCode", "2"},
+      {"waiting for a choice",
+       {{"090", "9001001"}, {"010", "1001001"}},
+       false,
+       true,
+       true,
+       false,
+       "",
+       "-"},
+      {"too many, year box shown", {{"010", "1001001"}}, false, true, false, true, "txtYear", "2"},
+      {"menu, too many, chassis box",
+       {{"010", "1001001"}},
+       true,
+       false,
+       false,
+       true,
+       "txtCarBango",
+       "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("DELETE FROM WBXMR01");
+    Exec("DELETE FROM TOKKI_TBL");
+    Exec("DELETE FROM HED_TBL");
+    host_->boxes.clear();
+    selections_ = 0;
+    b_->screens.Unload("fWBxmr03");
+    int cid = 1;
+    for (const auto& [shocode, partsno] : c.lines) AddLine(cid++, shocode, partsno, 1);
+    AddLine(50, "030", "3001001", 1, "2");  // an old waiting line: not offered without new lines
+    if (c.name != "nothing new") Exec("UPDATE WBXMR01 SET HONFLG = '1' WHERE CID = 50");
+    // The entry boxes as the vehicle left them; the focus elsewhere.
+    w.txtYear->SetVisible(c.year_visible);
+    w.txtCarBango->SetVisible(!c.year_visible);
+    for (forms::TextBox* box : {w.txtBuCode, w.txtYear, w.txtCarBango, w.txtComment}) {
+      box->SetEnabled(true);
+    }
+    w.txtComment->SetText("メモ");
+    ASSERT_TRUE(w.txtComment->SetFocus().ok());
+    w.lblColCount->SetCaption("-");
+    w.lblTekiTotal->SetCaption("-");
+    if (c.menu) {
+      mnuT_Honyaku_Click(*b_);
+    } else {
+      Translate(*b_);
+    }
+    EXPECT_EQ(selections_, c.selection ? 1 : 0);
+    if (c.selection) {
+      EXPECT_TRUE(app_.Forms().Find("fWBxmr03")->Visible());
+    }
+    if (c.message28) {
+      ASSERT_EQ(host_->boxes.size(), 1u);
+      EXPECT_EQ(host_->boxes[0].text,
+                "１００件以上存在します。年月または車体番号を入力して検索し直して下さい。");
+      EXPECT_EQ(State(1), "0");
+    } else {
+      EXPECT_TRUE(host_->boxes.empty());
+    }
+    EXPECT_EQ(Focused(), *c.focus ? c.focus : "txtComment");
+    EXPECT_EQ(w.lblColCount->Caption(), c.row_count);
+    // The total is shown whenever the list is: no line has an amount here.
+    EXPECT_EQ(w.lblTekiTotal->Caption(), std::string(c.row_count) == "-" ? "-" : "");
+    // Only the menu command saves the header (with the comment box).
+    EXPECT_EQ(Rows("SELECT COMMENT FROM HED_TBL").size(), c.menu ? 1u : 0u);
+    EXPECT_EQ(host_->pointer, forms::kPointerDefault);
+  }
+}
+
+// A failing line does not hide the others: the list and total are refreshed and the waiting
+// lines are offered in the same run.
+TEST_F(TranslationRunTest, FailingResolverStillRefreshesAndOffersTheChoice) {
+  fWBxmr01& w = Window();
+  w.txtBuCode->SetEnabled(true);
+  Exec("ALTER TABLE TOKKI_TBL RENAME COLUMN KYUNAME TO KYUNAME_GONE");
+  AddLine(1, "030", "3001001", 1);
+  AddLine(2, "030", "3001001", 1);
+  EXPECT_EQ(ResolveNewGoodsLines(*b_), 1);
+  EXPECT_EQ(State(1), "0");
+  EXPECT_EQ(Boxes().size(), 2u);
+
+  Exec("UPDATE WBXMR01 SET HONFLG = '1' WHERE CID = 2");
+  AddLine(3, "090", "9001001", 1);
+  w.lblColCount->SetCaption("-");
+  Translate(*b_);
+  EXPECT_EQ(State(3), "2");
+  EXPECT_EQ(selections_, 1);
+  EXPECT_EQ(w.lblColCount->Caption(), "-");
+
+  selections_ = 0;
+  b_->screens.Unload("fWBxmr03");
+  Exec("UPDATE WBXMR01 SET HONFLG = '1' WHERE CID = 3");
+  Translate(*b_);
+  EXPECT_EQ(selections_, 0);
+  EXPECT_EQ(w.lblColCount->Caption(), "3");
+  EXPECT_EQ(Focused(), "txtBuCode");
+}
+
+// A goods file that cannot be opened leaves its lines untranslated and says so: its status once
+// per translation run, whatever the number of lines of its kind.
+TEST_F(TranslationRunTest, AGoodsFileThatCannotBeOpenedIsReportedOncePerRun) {
+  std::filesystem::remove(tmp_.At("Q/BXMR/BLV_01.BTR"));
+  std::filesystem::remove(tmp_.At("Q/BXMR/SYOTB.BTR"));
+  b_->g.gstrShakata = "ZZZ";
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    Exec("DELETE FROM WBXMR01");
+    host_->boxes.clear();
+    AddLine(1, "030", "3001001", 1);  // bulbs: BLV_01.BTR missing
+    AddLine(2, "031", "3001001", 1);
+    AddLine(3, "070", "7001001", 1);  // chemicals: translated
+    AddLine(4, "010", "1001001", 1);  // other goods: SYOTB.BTR missing
+    AddLine(5, "011", "1001001", 1);
+    EXPECT_EQ(ResolveNewGoodsLines(*b_), 1);
+    for (int cid : {1, 2, 4, 5}) EXPECT_EQ(State(cid), "0") << cid;
+    EXPECT_EQ(State(3), "1");
+    ASSERT_EQ(host_->boxes.size(), 2u);
+    for (const common::Box& box : host_->boxes) {
+      EXPECT_EQ(box.text.rfind("BtrieveError\r", 0), 0u) << box.text;
+      EXPECT_EQ(box.style, forms::kMbCritical);
+    }
+  }
+}
+
+TEST_F(TranslationRunTest, ADialogOfAnotherSubsystemAddsAndTranslatesThroughTheMainWindow) {
+  fWBxmr01& w = Window();
+  w.txtBuCode->SetEnabled(true);
+  AddLine(1, "090", "9001001", 1, "1");
+  w.lblColCount->SetCaption("1");
+  b_->screens.RegisterForm<AddingDialog>("fWBxmr40");
+  forms::Driver driver(app_);
+  driver.OnModal("fWBxmr40",
+                 [&](forms::Form& f) { EXPECT_TRUE(driver.Click(*f.Find("Command1")).ok()); });
+  ASSERT_TRUE(b_->screens.Show("fWBxmr40", forms::kModal).ok());
+  EXPECT_EQ(State(2), "1");
+  EXPECT_EQ(Line(2).at("BXMRBNO"), "90011-10010");
+  EXPECT_EQ(w.lblColCount->Caption(), "2");
+  EXPECT_EQ(w.Data1->Recordset().RecordCount(), 2);
+  EXPECT_EQ(Focused(), "txtBuCode");
+}
+
+}  // namespace
+}  // namespace mainscreen

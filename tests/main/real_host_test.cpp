@@ -1,0 +1,78 @@
+// The program's host on the platform layers: the other copies of the program, and the first line
+// of a hand-over file.
+#include "main/startup/real_host.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/main/test_host.h"
+
+namespace startup {
+namespace {
+
+// One running copy of the program: the real host with no screen.
+class Copy : public WinapiHost {
+ public:
+  using WinapiHost::WinapiHost;
+  int MsgBox(std::string_view, int, std::string_view) override { return forms::kIdOk; }
+  void DoEvents() override {}
+  void SetMousePointer(int) override {}
+  void EndProgram() override {}
+};
+
+// Any copy that still runs counts, whichever of them started first: the copies run side by
+// side (MultiScreen 1), the first stops, a copy started now sees the second.
+TEST(RealHost, AnyRunningCopyIsAPreviousInstance) {
+  common::TempRoot tmp;
+  winapi::Root root(tmp.dir());
+  root.set_runtime_dir(tmp.dir());
+  auto first = std::make_unique<Copy>(root);
+  EXPECT_FALSE(first->PreviousInstance());
+  auto second = std::make_unique<Copy>(root);
+  EXPECT_TRUE(second->PreviousInstance());
+  EXPECT_FALSE(first->PreviousInstance());  // the answer of the start, kept for the run
+  first.reset();
+  {
+    Copy third(root);
+    EXPECT_TRUE(third.PreviousInstance());
+  }
+  // Once every copy has stopped, the next one is alone.
+  second.reset();
+  Copy alone(root);
+  EXPECT_FALSE(alone.PreviousInstance());
+}
+
+// The first line of a hand-over file ends at CR, LF or CR LF, whichever the file uses.
+TEST(RealHost, TheFirstLineEndsAtCrLfOrCrLf) {
+  common::TempRoot tmp;
+  winapi::Root root(tmp.dir());
+  root.set_runtime_dir(tmp.dir());
+  Copy host(root);
+  struct Case {
+    std::string bytes;
+    const char* line;  // nullptr: no line at all
+  };
+  const Case cases[] = {
+      {"123456789\r\n99999\r\n", "123456789"},
+      {"123456789\n99999\n", "123456789"},
+      {"123456789\r99999\r", "123456789"},
+      {"123456789", "123456789"},
+      {"\r\n99999", ""},
+      {"\r99999", ""},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    tmp.Write("C/SEND/BEX_IN.DAT", c.bytes);
+    core::Result<std::string> line = host.ReadFirstLine("C:\\SEND\\BEX_IN.DAT");
+    if (c.line == nullptr) {
+      EXPECT_FALSE(line.ok()) << c.bytes;
+    } else {
+      ASSERT_TRUE(line.ok()) << c.bytes;
+      EXPECT_EQ(line.value(), c.line) << c.bytes;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace startup
