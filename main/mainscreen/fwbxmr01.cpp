@@ -70,6 +70,7 @@ fWBxmr01::fWBxmr01(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   ImageList1 = Add<forms::ImageList>("ImageList1");
   Picture1 = Place<forms::PictureBox>(*this, "Picture1", 11280, 70, 480, 390);
   Picture1->SetTabStop(false);
+  Picture1->SetAutoSize(true);  // as large as its picture, so that the resize keeps it in view
   Label1 = Place<forms::Label>(*this, "Label1", 45, 600, 11745, 1815);
 
   // Vehicle area: the inputs in tab order, each display label at its input's place.

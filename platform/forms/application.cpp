@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -139,44 +140,69 @@ core::Status Printer::Check() const {
   return core::Status::Ok();
 }
 
-core::Status Printer::Print(std::string_view line) {
+void Printer::StartDocument() {
+  open_ = true;
+  job_ = PrintJob();
+  const PrinterInfo printer = *app_.GetBackend().DefaultPrinter();
+  job_.device_name = printer.device_name;
+  page_height_ = printer.page_height > 0 ? printer.page_height : kA4PrintableHeight;
+  job_.pages.emplace_back();
+  y_ = 0;
+}
+
+core::Status Printer::Print(std::string_view item) {
   core::Status s = Check();
   if (!s.ok()) return s;
-  if (!open_) {
-    open_ = true;
-    job_ = PrintJob();
-    job_.device_name = app_.GetBackend().DefaultPrinter()->device_name;
-    job_.pages.emplace_back();
+  if (!open_) StartDocument();
+  const Twips height = font_size_ * 20;
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < item.size(); ++i) {
+    if (item[i] == '\r' || item[i] == '\n') {
+      if (item[i] == '\r' && i + 1 < item.size() && item[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += item[i];
+    }
   }
-  job_.pages.back().lines.push_back({font_name_, font_size_, std::string(line)});
+  for (std::string& text : lines) {
+    // A line that would reach below the page goes to the top of the next one (a line taller than
+    // a whole page is printed where it is).
+    if (y_ > 0 && y_ + height > page_height_) {
+      job_.pages.emplace_back();
+      y_ = 0;
+    }
+    job_.pages.back().lines.push_back({font_name_, font_size_, std::move(text), y_});
+    y_ += height;
+  }
   return core::Status::Ok();
 }
 
 core::Status Printer::NewPage() {
   core::Status s = Check();
   if (!s.ok()) return s;
-  if (!open_) {
-    open_ = true;
-    job_ = PrintJob();
-    job_.device_name = app_.GetBackend().DefaultPrinter()->device_name;
-    job_.pages.emplace_back();
-  }
+  if (!open_) StartDocument();
   job_.pages.emplace_back();
+  y_ = 0;
   return core::Status::Ok();
 }
 
 core::Status Printer::EndDoc() {
   core::Status s = Check();
   if (!s.ok()) return s;
-  if (!open_) {
-    job_ = PrintJob();
-    job_.device_name = app_.GetBackend().DefaultPrinter()->device_name;
-    job_.pages.emplace_back();
-  }
+  if (!open_) StartDocument();
   open_ = false;
+  y_ = 0;
   PrintJob job = std::move(job_);
   job_ = PrintJob();
   return app_.GetBackend().Print(job);
+}
+
+core::Result<Twips> Printer::ScaleHeight() const {
+  core::Status s = Check();
+  if (!s.ok()) return s;
+  if (open_) return page_height_;
+  Twips h = app_.GetBackend().DefaultPrinter()->page_height;
+  return h > 0 ? h : kA4PrintableHeight;
 }
 
 core::Result<std::string> Printer::DeviceName() const {
@@ -330,7 +356,15 @@ void Application::ActivateNext(Form* gone) {
   }
 }
 
+Form* Application::ModalForm() const {
+  for (auto it = modal_stack_.rbegin(); it != modal_stack_.rend(); ++it) {
+    if ((*it)->loaded_ && (*it)->visible_) return *it;
+  }
+  return nullptr;
+}
+
 void Application::PushModal(Form* form) {
+  ++boxes_shown_;
   modal_stack_.push_back(form);
   // A modal loop counts as a running event: no unloaded form is destroyed while it runs (the
   // loop and Show still refer to its form). It delivers what is queued, and from now on after
@@ -368,6 +402,7 @@ int Application::MsgBox(std::string_view prompt, int style, std::string_view tit
   }
   r.lines.push_back(line);
   if (ended_) return DefaultAnswer(style);
+  ++boxes_shown_;
   int answer = 0;
   // The box is a modal loop of its own: what code queued before it is delivered meanwhile.
   base_stack_.push_back(depth_);
@@ -431,35 +466,78 @@ void Application::DoEvents() {
   base_stack_.pop_back();
 }
 
-core::Status Application::SendKeys(std::string_view keys) {
-  size_t i = 0;
-  std::vector<int> codes;
-  while (i < keys.size()) {
-    if (keys[i] == '{') {
-      size_t close = keys.find('}', i);
-      if (close == std::string_view::npos) {
-        return core::Status(kErrInvalidCall, "Invalid procedure call: SendKeys");
+core::Status Application::SendKeys(std::string_view keys, bool wait) {
+  // One entry per key: a key pressed with its shift state, or a character typed.
+  struct Key {
+    int code = 0;
+    int shift = 0;
+    std::string text;
+  };
+  static const std::pair<const char*, int> kNames[] = {
+      {"ESC", kKeyEscape},    {"ESCAPE", kKeyEscape}, {"ENTER", kKeyReturn},   {"TAB", kKeyTab},
+      {"BS", kKeyBack},       {"BKSP", kKeyBack},     {"BACKSPACE", kKeyBack}, {"DEL", kKeyDelete},
+      {"DELETE", kKeyDelete}, {"INS", kKeyInsert},    {"INSERT", kKeyInsert},  {"UP", kKeyUp},
+      {"DOWN", kKeyDown},     {"LEFT", kKeyLeft},     {"RIGHT", kKeyRight},    {"HOME", kKeyHome},
+      {"END", kKeyEnd},       {"PGUP", kKeyPageUp},   {"PGDN", kKeyPageDown}};
+  std::vector<Key> parsed;
+  int shift = 0;
+  const std::vector<std::string> chars = utf8::Chars(keys);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const std::string& c = chars[i];
+    if (c == "+" || c == "^" || c == "%") {
+      shift |= c == "+" ? kShiftMask : c == "^" ? kCtrlMask : kAltMask;
+      continue;
+    }
+    Key k;
+    k.shift = shift;
+    shift = 0;
+    if (c == "~") {
+      k.code = kKeyReturn;
+    } else if (c == "{") {
+      size_t close = i + 1;
+      // "{}}" names the brace itself.
+      if (close < chars.size() && chars[close] == "}") ++close;
+      while (close < chars.size() && chars[close] != "}") ++close;
+      if (close >= chars.size()) {
+        return core::Status(kErrInvalidCall,
+                            "Invalid procedure call: SendKeys " + std::string(keys));
       }
-      std::string name(keys.substr(i + 1, close - i - 1));
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (name == "ESC" || name == "ESCAPE") {
-        codes.push_back(kKeyEscape);
-      } else if (name == "ENTER") {
-        codes.push_back(kKeyReturn);
-      } else if (name == "TAB") {
-        codes.push_back(kKeyTab);
-      } else {
+      std::string name;
+      for (size_t n = i + 1; n < close; ++n) name += chars[n];
+      i = close;
+      for (const auto& [key_name, code] : kNames) {
+        if (SameName(name, key_name)) k.code = code;
+      }
+      if (k.code == 0 && name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') &&
+          std::isdigit(static_cast<unsigned char>(name[1]))) {
+        int f = std::atoi(name.c_str() + 1);
+        if (f >= 1 && f <= 12) k.code = kKeyF1 + f - 1;
+      }
+      if (k.code == 0 && utf8::Length(name) == 1) k.text = name;  // {+}, {%}, {~}, {{} …
+      if (k.code == 0 && k.text.empty()) {
         return core::Status(kErrInvalidCall, "Invalid procedure call: SendKeys {" + name + "}");
       }
-      i = close + 1;
+    } else if (k.shift != 0 && c.size() == 1 && std::isalnum(static_cast<unsigned char>(c[0]))) {
+      k.code = std::toupper(static_cast<unsigned char>(c[0]));
     } else {
-      unsigned char c = static_cast<unsigned char>(keys[i]);
-      codes.push_back(std::toupper(c));
-      ++i;
+      k.text = c;
     }
+    parsed.push_back(std::move(k));
   }
-  for (int code : codes) {
-    Post(nullptr, 0, [this, code] { input_.PressKey(code).IgnoreError(); });
+  for (const Key& k : parsed) {
+    Post(nullptr, 0, [this, k] {
+      if (k.code != 0) {
+        input_.PressKey(k.code, k.shift).IgnoreError();
+      } else {
+        input_.TypeText(k.text).IgnoreError();
+      }
+    });
+  }
+  if (wait && !ended_) {
+    // Sent and waited for: delivered before SendKeys returns, as DoEvents delivers.
+    base_stack_.push_back(depth_);
+    DeliverQueued();
+    base_stack_.pop_back();
   }
   return core::Status::Ok();
 }

@@ -76,9 +76,16 @@ class Printer {
   void SetFontName(std::string_view name) { font_name_ = name; }
   double FontSize() const { return font_size_; }
   void SetFontSize(double size) { font_size_ = size; }
-  // Prints one line with the current font; the first call starts a document.
-  core::Status Print(std::string_view line);
+  // Prints an item with the current font and ends its line; the first call starts a document.
+  // A line break inside the item (CR LF, CR or LF) breaks the line there, so an item "\r\n"
+  // advances by two lines. A line that does not fit on the page below the lines before it starts
+  // a new page.
+  core::Status Print(std::string_view item);
   core::Status NewPage();
+  // The position of the next line: its distance from the top of the page (twips), and the page's
+  // printable height.
+  Twips CurrentY() const { return y_; }
+  core::Result<Twips> ScaleHeight() const;
   // Ends the document and hands it to the back end; a document with nothing printed still prints
   // one empty page.
   core::Status EndDoc();
@@ -90,11 +97,14 @@ class Printer {
   friend class Application;
   explicit Printer(Application& app) : app_(app) {}
   core::Status Check() const;
+  void StartDocument();
   Application& app_;
   std::string font_name_ = "ＭＳ ゴシック";
   double font_size_ = 11.25;
   bool open_ = false;
   PrintJob job_;
+  Twips page_height_ = kA4PrintableHeight;
+  Twips y_ = 0;
 };
 
 // How user actions enter the model: the one entry for renderers and for the test driver. Each call
@@ -128,17 +138,37 @@ class UserInput {
 
   // The user moves the focus to a control (mouse or Tab): LostFocus, GotFocus.
   core::Status Focus(Control& control);
-  // A click: focusable controls take the focus first; then the kind's action and Click
-  // (CheckBox toggles, OptionButton selects, CommandButton, Label, PictureBox, Image, Frame).
+  // A click without the mouse (an access key, Space on a button): focusable controls take the
+  // focus first; then the kind's action and Click (CheckBox toggles, OptionButton selects,
+  // CommandButton, Label, PictureBox, Image, Frame, TextBox).
   core::Status Click(Control& control);
+  // A click with the mouse at (x, y) twips of the control: the press (MouseDown) and the release
+  // over the control (MouseUp with its click), in the order of docs/forms.md.
+  core::Status MouseClick(Control& control, int button, int shift, Twips x, Twips y);
+  // The same at the middle of the control.
+  core::Status MouseClick(Control& control, int button = kLeftButton);
+  // A double-click as a user makes it, at the middle of the control: the click, DblClick, and the
+  // second release's MouseUp.
   core::Status DblClick(Control& control);
+  // The second press of a double-click, the first press and release having been reported: DblClick
+  // (on a grid the current cell's editor opens, the caret after its text); the release that
+  // follows raises MouseUp only, no second Click.
+  core::Status MouseDblClick(Control& control, int button, int shift, Twips x, Twips y);
   // Picks an item of a combo or list box (focus, ListIndex and Text, Click).
   core::Status Pick(ListControl& list, int index);
-  // Opens a combo's list (DropDown).
+  // Opens a combo's list: DropDown, then the focus moves to the combo.
   core::Status OpenDropDown(ComboBox& combo);
-  // Mouse on a control, position in twips relative to the control.
+  // The mouse on a control, position in twips relative to the control. The press raises
+  // MouseDown and then, for the left button, moves the focus to a control that can hold it
+  // (LostFocus of the old control, GotFocus). When that focus change shows a message box or a
+  // modal form, the press went to the box: the release raises nothing on the control.
   core::Status MouseDown(Control& control, int button, int shift, Twips x, Twips y);
-  core::Status MouseUp(Control& control, int button, int shift, Twips x, Twips y);
+  // The release. `click`: the left button goes up over the control it went down on, which makes
+  // it a click of the kinds that have one: a command button raises Click and then MouseUp, the
+  // others (check and option buttons with their action, labels, frames, pictures, images, text
+  // boxes) MouseUp and then Click.
+  core::Status MouseUp(Control& control, int button, int shift, Twips x, Twips y,
+                       bool click = false);
   core::Status MouseMove(Control& control, int button, int shift, Twips x, Twips y);
   // Up-down arrows.
   core::Status UpDownClick(UpDown& updown, bool up);
@@ -148,11 +178,19 @@ class UserInput {
   // A menu item chosen with the mouse (it must be Reachable and not a separator). Menu titles with
   // items only open.
   core::Status MenuClick(Menu& menu);
-  // A click on a grid cell: focus, MouseDown and MouseUp (both before the current cell moves), the
-  // move with RowColChange at once, Click. record is absolute (0-based), col 0-based.
+  // A click on a grid cell. The left button: the current cell moves there (RowColChange at once,
+  // a pending edit committed), MouseDown, the focus moves to the grid (LostFocus, GotFocus),
+  // MouseUp, Click; a focus change that shows a box takes the rest of the click. Another button:
+  // MouseDown, MouseUp and Click, the current cell and the focus stay. record is absolute
+  // (0-based), col 0-based.
   core::Status GridClick(Grid& grid, int record, int col, int button = kLeftButton);
+  // A double-click on a cell: the click, DblClick, then the cell's editor opens (the caret after
+  // its text) when the cell may be edited, and the second release's MouseUp.
   core::Status GridDblClick(Grid& grid, int record, int col);
-  // Edits a cell as a user does: moves there (as a click), sets the text, commits it (Update).
+  // Edits a cell as a user does with the keyboard, without the mouse: the focus and the current
+  // cell move there (RowColChange), the text is typed into it (KeyDown, KeyPress, KeyUp per
+  // character, the first replacing the cell's text) and committed (Update). kErrInvalidCall for a
+  // cell that cannot be edited.
   core::Status GridEdit(Grid& grid, int record, int col, std::string_view text);
   // Scrolls a grid so that `record` is the first visible row.
   core::Status GridScroll(Grid& grid, int record);
@@ -180,11 +218,20 @@ class UserInput {
   explicit UserInput(Application& app) : app_(app) {}
   core::Status Reachable(const Form& form) const;
   core::Status Reachable(const Control& control) const;
+  // The focus move of a left-button press; false when it showed a message box or a modal form,
+  // which took the press.
+  bool PressFocus(Control& control);
+  // The kind's action and Click event of a click.
+  void ClickAction(Control& control);
   Application& app_;
   // The form and control that had the focus at the last KeyDown: its KeyPress goes there.
   Form* key_form_ = nullptr;
   Control* key_control_ = nullptr;
   bool key_used_ = false;  // the KeyDown was used up (shortcut, Tab, Default/Cancel button)
+  // The control whose last press went to a box that its focus change showed.
+  const Control* lost_press_ = nullptr;
+  // The control whose last press was the second of a double-click: its release clicks nothing.
+  const Control* double_press_ = nullptr;
 };
 
 class Application {
@@ -229,8 +276,11 @@ class Application {
   FormCollection& Forms() { return forms_; }
   const FormCollection& Forms() const { return forms_; }
   Form* ActiveForm() const { return active_; }
-  // The modal forms shown, innermost last.
+  // The modal forms whose Show has not returned, innermost last. A form among them that has
+  // unloaded or hidden itself no longer counts as shown (ModalForm).
   const std::vector<Form*>& ModalStack() const { return modal_stack_; }
+  // The innermost modal form that is still shown (loaded and visible); nullptr when none.
+  Form* ModalForm() const;
 
   // --- runtime functions ---
   // MsgBox(prompt, style, title): an empty title means Title().
@@ -238,9 +288,14 @@ class Application {
   // Delivers what is queued (code-caused notifications, SendKeys), lets the back end deliver
   // pending input, and returns.
   void DoEvents();
-  // Queues keys for the active window, delivered at the next DoEvents or when the running handler
-  // returns: "{ESC}", "{ENTER}", "{TAB}" and plain characters.
-  core::Status SendKeys(std::string_view keys);
+  // Sends keys to the active window as the user would press them. They are queued and delivered at
+  // the next DoEvents or when the running handler returns; with `wait` they are delivered before
+  // SendKeys returns (with whatever else was queued). The key names: "{ESC}" (also "{ESCAPE}"),
+  // "{ENTER}" and "~", "{TAB}", "{BS}", "{DEL}", "{INS}", the arrows "{UP}" …, "{HOME}", "{END}",
+  // "{PGUP}", "{PGDN}", "{F1}" … "{F12}"; "+", "^" and "%" hold Shift, Ctrl and Alt for the next
+  // key; a brace around one character ("{+}") sends that character; every other character is
+  // typed as it is. An unknown name fails with kErrInvalidCall and sends nothing.
+  core::Status SendKeys(std::string_view keys, bool wait = false);
 
   forms::Screen& Screen() { return screen_; }
   forms::Printer& Printer() { return printer_; }
@@ -275,6 +330,9 @@ class Application {
   // A modal loop on `form` begins / ends (Form::Show).
   void PushModal(Form* form);
   void PopModal(Form* form);
+  // How many message boxes and modal forms have been shown so far: a change tells the layer that
+  // one came up during an event (it takes the mouse press in progress).
+  int BoxesShown() const { return boxes_shown_; }
 
  private:
   core::Status LoadForm(std::unique_ptr<Form> form, std::string_view name);
@@ -305,6 +363,7 @@ class Application {
   std::map<PictureId, std::string> pictures_;
   bool ended_ = false;
   int exit_code_ = 0;
+  int boxes_shown_ = 0;
 };
 
 // The runtime functions for screen code, on Application::Current().

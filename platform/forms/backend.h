@@ -50,6 +50,7 @@
 
 #include "platform/core/status.h"
 #include "platform/forms/control.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/types.h"
 
 namespace forms {
@@ -73,17 +74,31 @@ std::string_view AnswerName(int answer);
 // Parses "OK", "yes", "6"…; 0 when the text names no answer.
 int ParseAnswer(std::string_view text);
 
+// The printable height of an A4 page (297 mm) less a margin of a quarter inch at top and bottom.
+inline constexpr Twips kA4PrintableHeight = 16838 - 2 * 360;
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
+
 struct PrinterInfo {
   std::string device_name;
   std::string driver_name;
   std::string port;
+  // The height of a page's printable area: a line that does not fit below the lines before it
+  // starts a new page.
+  Twips page_height = kA4PrintableHeight;
 };
 
-// What the Printer object collected between the first Print and EndDoc.
+// What the Printer object collected between the first Print and EndDoc. A line's top is its
+// distance from the top of the page's printable area; its height is the font's size (a point is
+// 20 twips), the pitch at which the printer prints the lines of a page.
 struct PrintedLine {
   std::string font_name;
   double font_size = 0;
   std::string text;
+  Twips top = 0;
 };
 struct PrintedPage {
   std::vector<PrintedLine> lines;
@@ -147,6 +162,12 @@ class Backend {
   virtual std::optional<PrinterInfo> DefaultPrinter() const = 0;
   // Prints a finished document (Printer.EndDoc). A failure reaches the caller of EndDoc.
   virtual core::Status Print(const PrintJob& job) = 0;
+  // The size in pixels of a resource picture; nothing when the back end has no pixels (headless)
+  // or no such picture.
+  virtual std::optional<PixelSize> PictureSize(PictureId id) const {
+    (void)id;
+    return std::nullopt;
+  }
   // A native handle for a control (the drawing surface of a PictureBox for the image-window
   // layer); nullptr when the back end has none.
   virtual void* NativeHandle(const Control& control) const = 0;

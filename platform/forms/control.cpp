@@ -82,6 +82,12 @@ void Control::SetHeight(Twips v) { Move(left_, top_, width_, v); }
 void Control::Move(Twips left, Twips top, Twips width, Twips height) {
   if (width < 0) width = width_;
   if (height < 0) height = height_;
+  if (align_ != kAlignNone && container_ == nullptr) {
+    // An aligned control keeps to its edge of the form and its width; only its height is its own.
+    left = 0;
+    width = form_.ScaleWidth();
+    top = align_ == kAlignBottom ? std::max<Twips>(0, form_.ScaleHeight() - height) : 0;
+  }
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   left_ = left;
   top_ = top;
@@ -90,10 +96,20 @@ void Control::Move(Twips left, Twips top, Twips width, Twips height) {
   Changed(Property::kGeometry);
 }
 
+void Control::Realign() {
+  if (align_ != kAlignNone && container_ == nullptr) Move(left_, top_, width_, height_);
+}
+
+void Control::SetAlignEdge(int align) {
+  align_ = align;
+  Realign();
+}
+
 void Control::SetVisible(bool v) {
   if (visible_ == v) return;
   visible_ = v;
   Changed(Property::kVisible);
+  if (Kind() == ControlKind::kMenu) form_.RealignControls();  // the menu bar may come or go
   if (!v) form_.ControlHiddenOrDisabled(*this);
 }
 
@@ -157,9 +173,10 @@ core::Status Control::SetFocus() {
   // above it.
   Application& app = App();
   if (app.ActiveForm() != &form_) {
-    bool blocked = false;
-    for (Form* m : app.ModalStack()) blocked = blocked || (m != &form_ && m->Visible());
-    if (!blocked) app.Dispatch([&app, this] { app.ActivateForm(&form_); });
+    const Form* modal = app.ModalForm();
+    if (modal == nullptr || modal == &form_) {
+      app.Dispatch([&app, this] { app.ActivateForm(&form_); });
+    }
   }
   return form_.MoveFocus(this);
 }

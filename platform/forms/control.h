@@ -100,6 +100,7 @@ enum class Property {
   kGridData,     // the rows a grid shows changed (requery, edit, update, array content)
   kGridCurrent,  // the current cell moved (Row, Col, current record)
   kGridScroll,   // the first visible row or left column changed
+  kGridEdit,     // the current cell's edit: opened, closed, its text or caret (a repaint of it)
   kRepaint,      // Refresh: repaint from the model (never a re-query)
   kZOrder,
   // Form-only properties (Backend::FormChanged)
@@ -189,6 +190,11 @@ class Control {
   // image-window layer); nullptr under the headless back end.
   void* NativeHandle() const;
 
+  // For the layer: an aligned control (a status bar or toolbar with Align top or bottom, on the
+  // form itself) takes its place again from the form's client area: Left 0, Width ScaleWidth, Top
+  // 0 or ScaleHeight - Height. The form calls it when its size changes.
+  void Realign();
+
   // Events common to the kinds that raise them.
   std::function<void()> Click;
   std::function<void()> DblClick;
@@ -214,6 +220,10 @@ class Control {
   void Raise(const std::function<void()>& handler) const;
   // Sets the design default colour of a kind without notifying anyone.
   void SetBackColorSilently(Color c) { back_color_ = c; }
+  // The kinds that can be aligned keep their Align here (kAlignNone, kAlignTop, kAlignBottom);
+  // setting it places the control at once.
+  int AlignEdge() const { return align_; }
+  void SetAlignEdge(int align);
 
  private:
   friend class Form;
@@ -232,6 +242,7 @@ class Control {
   std::string tool_tip_;
   std::string tag_;
   int tab_index_ = 0;
+  int align_ = kAlignNone;
   bool tab_stop_ = true;
   int z_ = 0;
 };

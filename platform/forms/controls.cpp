@@ -48,6 +48,68 @@ std::string CutTo(std::string_view text, int max_length) {
 
 }  // namespace
 
+// --- TextEditing ---
+
+int TextEditing::EditLength() const { return utf8::Length(Text()); }
+
+void TextEditing::SetSelStart(int pos) {
+  int n = EditLength();
+  sel_start_ = pos < 0 ? 0 : (pos > n ? n : pos);
+  sel_length_ = 0;
+  EditingChanged(Property::kSelection);
+}
+
+void TextEditing::SetSelLength(int len) {
+  int n = EditLength();
+  if (len < 0) len = 0;
+  if (sel_start_ + len > n) len = std::max(0, n - sel_start_);
+  sel_length_ = len;
+  EditingChanged(Property::kSelection);
+}
+
+std::string TextEditing::SelText() const { return utf8::Sub(Text(), sel_start_, sel_length_); }
+
+void TextEditing::SetMaxLength(int n) {
+  max_length_ = n < 0 ? 0 : n;
+  EditingChanged(Property::kMaxLength);
+}
+
+std::string TextEditing::CutToMaxLength(std::string_view text) const {
+  return CutTo(text, max_length_);
+}
+
+bool TextEditing::TypeInto(std::string& text, int key_ascii, bool line_breaks, int* caret) const {
+  if (key_ascii == kKeyBack) {
+    int start = sel_start_, len = sel_length_;
+    if (len == 0) {
+      if (start == 0) return false;
+      start -= 1;
+      len = 1;
+    }
+    *caret = start;
+    InsertAt(text, *caret, start, len, "", 0);
+    return true;
+  }
+  std::string insert;
+  if (key_ascii == kKeyReturn && line_breaks) {
+    insert = "\r\n";
+  } else if (key_ascii < 32 || key_ascii == 127) {
+    return false;
+  } else {
+    insert = utf8::Encode(key_ascii);
+  }
+  *caret = sel_start_;
+  return InsertAt(text, *caret, sel_start_, sel_length_, insert, max_length_);
+}
+
+bool TextEditing::DeleteIn(std::string& text, int* caret) const {
+  int n = utf8::Length(text);
+  if (sel_start_ >= n && sel_length_ == 0) return false;
+  *caret = sel_start_;
+  InsertAt(text, *caret, sel_start_, sel_length_ > 0 ? sel_length_ : 1, "", 0);
+  return true;
+}
+
 // --- Label ---
 
 void Label::SetCaption(std::string_view caption) {
@@ -83,29 +145,7 @@ void TextBox::Store(std::string text, int caret) {
   if (differs) Raise(Change);
 }
 
-void TextBox::SetText(std::string_view text) { Store(CutTo(text, max_length_), 0); }
-
-void TextBox::SetMaxLength(int n) {
-  max_length_ = n < 0 ? 0 : n;
-  Changed(Property::kMaxLength);
-}
-
-void TextBox::SetSelStart(int pos) {
-  int n = utf8::Length(text_);
-  sel_start_ = pos < 0 ? 0 : (pos > n ? n : pos);
-  sel_length_ = 0;
-  Changed(Property::kSelection);
-}
-
-void TextBox::SetSelLength(int len) {
-  int n = utf8::Length(text_);
-  if (len < 0) len = 0;
-  if (sel_start_ + len > n) len = n - sel_start_;
-  sel_length_ = len;
-  Changed(Property::kSelection);
-}
-
-std::string TextBox::SelText() const { return utf8::Sub(text_, sel_start_, sel_length_); }
+void TextBox::SetText(std::string_view text) { Store(CutToMaxLength(text), 0); }
 
 void TextBox::SetSelText(std::string_view text) {
   std::string t = text_;
@@ -136,45 +176,16 @@ void TextBox::SetBorderStyle(int style) {
 
 void TextBox::TypeChar(int key_ascii) {
   if (locked_) return;
-  if (key_ascii == kKeyBack) {
-    std::string t = text_;
-    int start = sel_start_, len = sel_length_;
-    if (len == 0) {
-      if (start == 0) return;
-      start -= 1;
-      len = 1;
-    }
-    int caret = start;
-    InsertAt(t, caret, start, len, "", 0);
-    Store(std::move(t), caret);
-    return;
-  }
-  std::string insert;
-  if (key_ascii == kKeyReturn) {
-    if (!multi_line_) return;
-    insert = "\r\n";
-  } else if (key_ascii < 32 || key_ascii == 127) {
-    return;
-  } else {
-    insert = utf8::Encode(key_ascii);
-  }
   std::string t = text_;
-  int caret = sel_start_;
-  if (InsertAt(t, caret, sel_start_, sel_length_, insert, max_length_)) Store(std::move(t), caret);
+  int caret = 0;
+  if (TypeInto(t, key_ascii, multi_line_, &caret)) Store(std::move(t), caret);
 }
 
 void TextBox::DeleteKey() {
   if (locked_) return;
-  int n = utf8::Length(text_);
-  int start = sel_start_, len = sel_length_;
-  if (len == 0) {
-    if (start >= n) return;
-    len = 1;
-  }
   std::string t = text_;
-  int caret = start;
-  InsertAt(t, caret, start, len, "", 0);
-  Store(std::move(t), caret);
+  int caret = 0;
+  if (DeleteIn(t, &caret)) Store(std::move(t), caret);
 }
 
 std::string TextBox::DumpState() const {
@@ -276,7 +287,7 @@ void MaskEdBox::RaiseChangeIfDiffers(const std::string& before) {
 core::Status MaskEdBox::SetText(std::string_view text) {
   std::string before = Text();
   if (slots_.empty()) {
-    plain_ = CutTo(text, max_length_);
+    plain_ = CutToMaxLength(text);
     sel_start_ = 0;
     sel_length_ = 0;
     RaiseChangeIfDiffers(before);
@@ -335,44 +346,17 @@ void MaskEdBox::SetPromptChar(std::string_view c) {
   Changed(Property::kMask);
 }
 
-void MaskEdBox::SetMaxLength(int n) {
-  max_length_ = n < 0 ? 0 : n;
-  Changed(Property::kMaxLength);
-}
-
-void MaskEdBox::SetSelStart(int pos) {
-  int n = slots_.empty() ? utf8::Length(plain_) : static_cast<int>(slots_.size());
-  sel_start_ = pos < 0 ? 0 : (pos > n ? n : pos);
-  sel_length_ = 0;
-  Changed(Property::kSelection);
-}
-
-void MaskEdBox::SetSelLength(int len) {
-  sel_length_ = len < 0 ? 0 : len;
-  Changed(Property::kSelection);
+int MaskEdBox::EditLength() const {
+  return slots_.empty() ? utf8::Length(plain_) : static_cast<int>(slots_.size());
 }
 
 void MaskEdBox::TypeChar(int key_ascii) {
   std::string before = Text();
   if (slots_.empty()) {
-    if (key_ascii == kKeyBack) {
-      if (sel_start_ == 0 && sel_length_ == 0) return;
-      int start = sel_length_ > 0 ? sel_start_ : sel_start_ - 1;
-      int len = sel_length_ > 0 ? sel_length_ : 1;
-      int caret = start;
-      InsertAt(plain_, caret, start, len, "", 0);
-      sel_start_ = caret;
-      sel_length_ = 0;
-    } else if (key_ascii >= 32 && key_ascii != 127) {
-      int caret = sel_start_;
-      if (!InsertAt(plain_, caret, sel_start_, sel_length_, utf8::Encode(key_ascii), max_length_)) {
-        return;
-      }
-      sel_start_ = caret;
-      sel_length_ = 0;
-    } else {
-      return;
-    }
+    int caret = 0;
+    if (!TypeInto(plain_, key_ascii, false, &caret)) return;
+    sel_start_ = caret;
+    sel_length_ = 0;
     RaiseChangeIfDiffers(before);
     return;
   }
@@ -403,10 +387,10 @@ void MaskEdBox::TypeChar(int key_ascii) {
 void MaskEdBox::DeleteKey() {
   std::string before = Text();
   if (slots_.empty()) {
-    int n = utf8::Length(plain_);
-    if (sel_start_ >= n && sel_length_ == 0) return;
-    int caret = sel_start_;
-    InsertAt(plain_, caret, sel_start_, sel_length_ > 0 ? sel_length_ : 1, "", 0);
+    int caret = 0;
+    if (!DeleteIn(plain_, &caret)) return;
+    sel_start_ = caret;
+    sel_length_ = 0;
   } else {
     int p = sel_start_;
     int n = static_cast<int>(slots_.size());
@@ -519,45 +503,15 @@ core::Status ComboBox::SetText(std::string_view text) {
     list_index_ = match;
     Changed(Property::kListIndex);
   }
-  StoreText(CutTo(text, max_length_), 0);
+  StoreText(CutToMaxLength(text), 0);
   return core::Status::Ok();
-}
-
-void ComboBox::SetMaxLength(int n) {
-  max_length_ = n < 0 ? 0 : n;
-  Changed(Property::kMaxLength);
-}
-
-void ComboBox::SetSelStart(int pos) {
-  int n = utf8::Length(text_);
-  sel_start_ = pos < 0 ? 0 : (pos > n ? n : pos);
-  sel_length_ = 0;
-  Changed(Property::kSelection);
-}
-
-void ComboBox::SetSelLength(int len) {
-  sel_length_ = len < 0 ? 0 : len;
-  Changed(Property::kSelection);
 }
 
 void ComboBox::TypeChar(int key_ascii) {
   if (style_ == kDropDownList) return;
   std::string t = text_;
-  int caret = sel_start_;
-  if (key_ascii == kKeyBack) {
-    int start = sel_start_, len = sel_length_;
-    if (len == 0) {
-      if (start == 0) return;
-      start -= 1;
-      len = 1;
-    }
-    caret = start;
-    InsertAt(t, caret, start, len, "", 0);
-  } else if (key_ascii >= 32 && key_ascii != 127) {
-    if (!InsertAt(t, caret, sel_start_, sel_length_, utf8::Encode(key_ascii), max_length_)) return;
-  } else {
-    return;
-  }
+  int caret = 0;
+  if (!TypeInto(t, key_ascii, false, &caret)) return;
   if (list_index_ != -1) {
     list_index_ = -1;
     Changed(Property::kListIndex);
@@ -567,12 +521,9 @@ void ComboBox::TypeChar(int key_ascii) {
 
 void ComboBox::DeleteKey() {
   if (style_ == kDropDownList) return;
-  int n = utf8::Length(text_);
-  if (sel_start_ >= n && sel_length_ == 0) return;
   std::string t = text_;
-  int caret = sel_start_;
-  InsertAt(t, caret, sel_start_, sel_length_ > 0 ? sel_length_ : 1, "", 0);
-  StoreText(std::move(t), caret);
+  int caret = 0;
+  if (DeleteIn(t, &caret)) StoreText(std::move(t), caret);
 }
 
 std::string ComboBox::DumpState() const {
@@ -671,10 +622,25 @@ std::string Frame::DumpState() const { return "caption=" + QuoteText(caption_); 
 void PictureBox::SetPicture(PictureId id) {
   picture_ = id;
   Changed(Property::kPicture);
+  FitPicture();
 }
 void PictureBox::SetBorderStyle(int style) {
   border_style_ = style;
   Changed(Property::kBorderStyle);
+  FitPicture();
+}
+void PictureBox::SetAutoSize(bool v) {
+  auto_size_ = v;
+  FitPicture();
+}
+void PictureBox::FitPicture() {
+  if (!auto_size_ || picture_ == 0) return;
+  std::optional<PixelSize> size = App().GetBackend().PictureSize(picture_);
+  if (!size) return;
+  // The single border takes a pixel on each side.
+  const int border = border_style_ == 1 ? 2 : 0;
+  Move(Left(), Top(), (size->width + border) * kTwipsPerPixel,
+       (size->height + border) * kTwipsPerPixel);
 }
 std::string PictureBox::DumpState() const { return "picture=" + std::to_string(picture_); }
 
@@ -735,6 +701,11 @@ core::Status ProgressBar::SetValue(double v) {
 std::string ProgressBar::DumpState() const { return "value=" + Num(value_) + "/" + Num(max_); }
 
 // --- StatusBar ---
+
+StatusBar::StatusBar(Form& form, std::string name, int index, Control* container)
+    : Control(form, std::move(name), index, container) {
+  SetAlignEdge(kAlignBottom);
+}
 
 core::Status StatusBar::AddPanel(std::string_view key, int style, std::string_view text,
                                  Twips width, int index) {
@@ -848,6 +819,11 @@ PictureId ImageList::ImageAt(int index) const {
 void ImageList::Clear() {
   images_.clear();
   Changed(Property::kImages);
+}
+
+Toolbar::Toolbar(Form& form, std::string name, int index, Control* container)
+    : Control(form, std::move(name), index, container) {
+  SetAlignEdge(kAlignTop);
 }
 
 void Toolbar::SetImageList(ImageList* list) {

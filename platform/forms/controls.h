@@ -53,7 +53,9 @@ class Label : public Control {
   int alignment_ = kAlignLeft;
 };
 
-// Text editing shared by TextBox, MaskEdBox and the text part of a ComboBox.
+// Text editing shared by TextBox, MaskEdBox and the text part of a ComboBox, written once: the
+// caret and the selection (in characters, clamped to the text), MaxLength, and the editing of a
+// plain text by typed characters, Backspace and the Delete key.
 class TextEditing {
  public:
   virtual ~TextEditing() = default;
@@ -62,10 +64,35 @@ class TextEditing {
   // Caret and selection, in characters.
   int SelStart() const { return sel_start_; }
   int SelLength() const { return sel_length_; }
+  // Clamped to the text (a masked box: to its positions); SetSelStart clears the selection.
+  void SetSelStart(int pos);
+  void SetSelLength(int len);
+  std::string SelText() const;
+  int MaxLength() const { return max_length_; }  // characters; 0 = no limit
+  // Does not cut a longer text that is already there (the original did not either).
+  void SetMaxLength(int n);
+
+  // For the layer: the default action of a typed character / the Delete key after the handlers
+  // ran.
+  virtual void TypeChar(int key_ascii) = 0;
+  virtual void DeleteKey() = 0;
 
  protected:
+  // How many positions the caret can pass: the characters of the text by default.
+  virtual int EditLength() const;
+  // Reports a change of the editing state to the renderer (the control's Changed).
+  virtual void EditingChanged(Property p) const = 0;
+  // The default actions on a plain text: a typed character (printable, Backspace; Enter breaks
+  // the line with CR LF when `line_breaks`) replaces the selection within MaxLength, the Delete
+  // key removes the selection or the character after the caret. They answer whether the text
+  // changed; `caret` receives the new caret.
+  bool TypeInto(std::string& text, int key_ascii, bool line_breaks, int* caret) const;
+  bool DeleteIn(std::string& text, int* caret) const;
+  // `text` cut to MaxLength.
+  std::string CutToMaxLength(std::string_view text) const;
   int sel_start_ = 0;
   int sel_length_ = 0;
+  int max_length_ = 0;
 };
 
 class TextBox : public Control, public TextEditing {
@@ -76,13 +103,6 @@ class TextBox : public Control, public TextEditing {
   std::string Text() const override { return text_; }
   // Cuts to MaxLength, puts the caret at 0, raises Change when the text differs.
   void SetText(std::string_view text);
-  int MaxLength() const { return max_length_; }  // characters; 0 = no limit
-  // Does not cut a longer text that is already there (the original did not either).
-  void SetMaxLength(int n);
-  // Clamped to the text; SetSelStart clears the selection.
-  void SetSelStart(int pos);
-  void SetSelLength(int len);
-  std::string SelText() const;
   // Replaces the selection (obeys MaxLength; raises Change).
   void SetSelText(std::string_view text);
   bool Locked() const { return locked_; }
@@ -100,19 +120,17 @@ class TextBox : public Control, public TextEditing {
   std::function<void()> Change;
 
   std::string DumpState() const override;
-
-  // For the layer: the default action of a typed character / deleting key after the handlers ran.
-  void TypeChar(int key_ascii);
-  void DeleteKey();
+  void TypeChar(int key_ascii) override;
+  void DeleteKey() override;
 
  protected:
   friend class Form;
   TextBox(Form& form, std::string name, int index, Control* container);
+  void EditingChanged(Property p) const override { Changed(p); }
 
  private:
   void Store(std::string text, int caret);
   std::string text_;
-  int max_length_ = 0;
   bool locked_ = false;
   int alignment_ = kAlignLeft;
   bool multi_line_ = false;
@@ -147,22 +165,21 @@ class MaskEdBox : public Control, public TextEditing {
   // One character; "_" by default, " " for a blank prompt.
   const std::string& PromptChar() const { return prompt_char_; }
   void SetPromptChar(std::string_view c);
-  int MaxLength() const { return max_length_; }
-  void SetMaxLength(int n);
-  void SetSelStart(int pos);
-  void SetSelLength(int len);
   // Number of input positions of the mask (0 without a mask).
   int PositionCount() const;
 
   std::function<void()> Change;
 
   std::string DumpState() const override;
-  void TypeChar(int key_ascii);
-  void DeleteKey();
+  void TypeChar(int key_ascii) override;
+  void DeleteKey() override;
 
  protected:
   friend class Form;
   MaskEdBox(Form& form, std::string name, int index, Control* container);
+  // With a mask the caret passes its positions (literals included).
+  int EditLength() const override;
+  void EditingChanged(Property p) const override { Changed(p); }
 
  private:
   struct Slot {
@@ -180,7 +197,6 @@ class MaskEdBox : public Control, public TextEditing {
   std::string plain_;  // the text when there is no mask
   bool prompt_include_ = true;
   std::string prompt_char_ = "_";
-  int max_length_ = 0;
 };
 
 class ListControl : public Control {
@@ -219,28 +235,25 @@ class ComboBox : public ListControl, public TextEditing {
   // Styles 0 and 1: sets the text part (ListIndex becomes the exactly matching item or -1), raises
   // Change. Style 2: selects the item with that text (Click) or fails with kErrPropertyReadOnly.
   core::Status SetText(std::string_view text);
-  int MaxLength() const { return max_length_; }
-  void SetMaxLength(int n);
-  void SetSelStart(int pos);
-  void SetSelLength(int len);
 
   std::function<void()> Change;
   std::function<void()> DropDown;
 
   std::string DumpState() const override;
-  void TypeChar(int key_ascii);
-  void DeleteKey();
+  // A drop-down list (style 2) takes no typing.
+  void TypeChar(int key_ascii) override;
+  void DeleteKey() override;
 
  protected:
   friend class Form;
   ComboBox(Form& form, std::string name, int index, Control* container);
   void SelectionChanged() override;
+  void EditingChanged(Property p) const override { Changed(p); }
 
  private:
   void StoreText(std::string text, int caret);
   int style_ = kDropDownCombo;
   std::string text_;
-  int max_length_ = 0;
 };
 
 class ListBox : public ListControl {
@@ -353,6 +366,11 @@ class PictureBox : public Control {
   void SetPicture(PictureId id);
   int BorderStyle() const { return border_style_; }
   void SetBorderStyle(int style);
+  // AutoSize: the box takes the size of its picture (and its border) whenever the picture, the
+  // border or AutoSize is set. The size of a picture is the back end's (Backend::PictureSize); a
+  // back end without pixels leaves the box as it is.
+  bool AutoSize() const { return auto_size_; }
+  void SetAutoSize(bool v);
   std::string DumpState() const override;
 
  protected:
@@ -360,8 +378,10 @@ class PictureBox : public Control {
   using Control::Control;
 
  private:
+  void FitPicture();
   PictureId picture_ = 0;
   int border_style_ = 1;
+  bool auto_size_ = false;
 };
 
 class Image : public Control {
@@ -421,19 +441,24 @@ class StatusBar : public Control {
  public:
   enum PanelStyle { kTextPanel = 0, kTimePanel = 5, kDatePanel = 6 };
   enum Style { kNormal = 0, kSimple = 1 };
+  // A panel of width 0 has no fixed width: a text panel then takes its share of what the fixed
+  // panels leave of the bar, a Date or Time panel the width of its text.
   struct Panel {
     std::string key;
     std::string text;
     int style = kTextPanel;
-    Twips width = 1440;
+    Twips width = 0;
     int alignment = kAlignLeft;
   };
   ControlKind Kind() const override { return ControlKind::kStatusBar; }
+  // Align: kAlignBottom (the default), kAlignTop or kAlignNone (placed by its Left and Top).
+  int Align() const { return AlignEdge(); }
+  void SetAlign(int align) { SetAlignEdge(align); }
 
   int PanelCount() const { return static_cast<int>(panels_.size()); }
   // index -1 appends. kErrInvalidCall for a duplicate key or a bad index.
   core::Status AddPanel(std::string_view key, int style = kTextPanel, std::string_view text = {},
-                        Twips width = 1440, int index = -1);
+                        Twips width = 0, int index = -1);
   // 1-based index, or by key; 0 when there is no such panel.
   int PanelIndex(std::string_view key) const;
   // Text as shown (the date or time for those styles). "" for a bad index.
@@ -451,7 +476,7 @@ class StatusBar : public Control {
 
  protected:
   friend class Form;
-  using Control::Control;
+  StatusBar(Form& form, std::string name, int index, Control* container);
 
  private:
   std::vector<Panel> panels_;
@@ -531,6 +556,9 @@ class Toolbar : public Control {
     bool visible = true;
   };
   ControlKind Kind() const override { return ControlKind::kToolbar; }
+  // Align: kAlignTop (the default), kAlignBottom or kAlignNone.
+  int Align() const { return AlignEdge(); }
+  void SetAlign(int align) { SetAlignEdge(align); }
 
   ImageList* Images() const { return image_list_; }
   void SetImageList(ImageList* list);
@@ -553,7 +581,7 @@ class Toolbar : public Control {
 
  protected:
   friend class Form;
-  using Control::Control;
+  Toolbar(Form& form, std::string name, int index, Control* container);
 
  private:
   ImageList* image_list_ = nullptr;

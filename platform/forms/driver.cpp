@@ -81,7 +81,7 @@ core::Status Driver::Press(Control& control, int key_code, int shift) {
 core::Status Driver::Press(int key_code, int shift) {
   return app_.Input().PressKey(key_code, shift);
 }
-core::Status Driver::Click(Control& control) { return app_.Input().Click(control); }
+core::Status Driver::Click(Control& control) { return app_.Input().MouseClick(control); }
 core::Status Driver::DblClick(Control& control) { return app_.Input().DblClick(control); }
 core::Status Driver::Focus(Control& control) { return app_.Input().Focus(control); }
 core::Status Driver::Pick(ListControl& list, int index) { return app_.Input().Pick(list, index); }
@@ -124,9 +124,7 @@ core::Status Driver::Select(Control& box, int start, int length) {
   return app_.Input().MouseUp(box, kLeftButton, 0, 0, 0);
 }
 core::Status Driver::Mouse(Control& control, int button, Twips x, Twips y) {
-  core::Status s = app_.Input().MouseDown(control, button, 0, x, y);
-  if (!s.ok()) return s;
-  return app_.Input().MouseUp(control, button, 0, x, y);
+  return app_.Input().MouseClick(control, button, 0, x, y);
 }
 core::Status Driver::Close(Form& form) { return app_.Input().Close(form); }
 core::Status Driver::Resize(Form& form, Twips width, Twips height) {

@@ -44,6 +44,8 @@ class Driver {
   core::Status Press(Control& control, int key_code, int shift = 0);
   // A key to whatever has the focus on the active form.
   core::Status Press(int key_code, int shift = 0);
+  // A click with the mouse in the middle of the control (MouseDown, the focus, MouseUp and Click
+  // in the order of docs/forms.md); a menu item is chosen.
   core::Status Click(Control& control);
   core::Status DblClick(Control& control);
   core::Status Focus(Control& control);
@@ -62,7 +64,8 @@ class Driver {
   // Selects with the mouse in a text or masked box: MouseDown at the start, the selection,
   // MouseUp (positions in the events are 0, the layer does not measure text).
   core::Status Select(Control& box, int start, int length);
-  core::Status Mouse(Control& control, int button, Twips x, Twips y);  // down then up
+  // A press and release of `button` at x, y twips of the control: a click with the left button.
+  core::Status Mouse(Control& control, int button, Twips x, Twips y);
   core::Status Close(Form& form);
   core::Status Resize(Form& form, Twips width, Twips height);
   core::Status Minimize(Form& form);

@@ -54,7 +54,15 @@ void Form::Move(Twips left, Twips top, Twips width, Twips height) {
   width_ = width;
   height_ = height;
   Changed(Property::kGeometry);
-  if (size) SizeChanged(true);
+  if (size) {
+    // Aligned controls follow the new client area before Resize runs.
+    RealignControls();
+    SizeChanged(true);
+  }
+}
+
+void Form::RealignControls() {
+  for (auto& c : controls_) c->Realign();
 }
 
 void Form::SizeChanged(bool) {
@@ -131,7 +139,9 @@ core::Status Form::Show(int modal) {
   if (is_modal && visible_) {
     return core::Status(kErrInvalidCall, "Form already displayed; can't show modally: " + name_);
   }
-  if (!is_modal && !app_.ModalStack().empty() && !visible_) {
+  // A modal form that has unloaded or hidden itself no longer stands in the way, even while its
+  // Show has not returned yet (its handler goes on to show the next screen).
+  if (!is_modal && app_.ModalForm() != nullptr && !visible_) {
     return core::Status(kErrModalShown,
                         "Can't show non-modal form when modal form is displayed: " + name_);
   }
@@ -198,6 +208,7 @@ Menu* Form::AddMenu(std::string name, std::string_view caption, Menu* parent, Sh
     parent->items_.push_back(m);
   } else {
     menu_bar_.push_back(m);
+    RealignControls();  // the menu bar takes its height off the client area
   }
   Changed(Property::kMenus);
   return m;

@@ -115,7 +115,8 @@ class Form {
   bool IsModal() const { return modal_; }
 
   // Shows the form (see the life cycle above). Fails with kErrObjectUnloaded after Unload, and with
-  // kErrModalShown for a modeless Show while a modal form is shown and this form is not above it.
+  // kErrModalShown for a modeless Show of a hidden form while a modal form is shown (one that has
+  // unloaded or hidden itself no longer counts, though its Show has not returned yet).
   core::Status Show(int modal = kModeless);
   // Hides the form (a modal loop on it ends); the form stays loaded.
   core::Status Hide();
@@ -185,6 +186,8 @@ class Form {
   core::Status EndKeyPress();  // applies a SetFocus deferred during KeyPress
   void Changed(Property p) const;
   void RaiseResize();
+  // Places the aligned controls again (the client area changed: the size, the menu bar).
+  void RealignControls();
   void FocusFirst();
   void RenumberTab(Control* moved, int new_index);
 

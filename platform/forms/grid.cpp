@@ -5,6 +5,7 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
+#include "platform/forms/utf8.h"
 
 namespace forms {
 
@@ -14,74 +15,107 @@ constexpr int kQueuedReposition = 1;
 constexpr int kQueuedRowColChange = 2;
 constexpr int kQueuedPostEventBase = 1000;
 
-core::Status NoCurrent() { return core::Status(kErrNoCurrentRecord, "No current record"); }
+core::Status NotSet() {
+  return core::Status(kErrObjectNotSet, "Object variable not set: the data control is not open");
+}
 }  // namespace
 
 // --- Recordset ---
 
 int Recordset::RecordCount() const { return source_ ? source_->RowCount() : 0; }
-bool Recordset::IsBOF() const { return pos_ < 0 || RecordCount() == 0; }
-bool Recordset::IsEOF() const { return pos_ >= RecordCount(); }
-int Recordset::AbsolutePosition() const { return (pos_ >= 0 && pos_ < RecordCount()) ? pos_ : -1; }
-
-core::Status Recordset::MoveTo(int pos, bool by_user) {
-  int n = RecordCount();
-  if (pos < -1) pos = -1;
-  if (pos > n) pos = n;
-  int old = pos_;
-  pos_ = pos;
-  if (old != pos_) owner_.PositionMoved(old, by_user);
-  return core::Status::Ok();
+bool Recordset::IsBOF() const { return !source_ || source_->Bof(); }
+bool Recordset::IsEOF() const { return !source_ || source_->Eof(); }
+int Recordset::Position() const { return source_ ? source_->Position() : -1; }
+int Recordset::AbsolutePosition() const {
+  int pos = Position();
+  return (pos >= 0 && pos < RecordCount()) ? pos : -1;
 }
 
-core::Status Recordset::MoveFirst() { return MoveTo(RecordCount() > 0 ? 0 : RecordCount(), false); }
-core::Status Recordset::MoveLast() {
-  return MoveTo(RecordCount() - 1 < 0 ? 0 : RecordCount() - 1, false);
-}
-core::Status Recordset::MoveNext() {
-  if (IsEOF()) return NoCurrent();
-  return MoveTo(pos_ + 1, false);
-}
-core::Status Recordset::MovePrevious() {
-  if (pos_ < 0) return NoCurrent();
-  return MoveTo(pos_ - 1, false);
-}
-core::Status Recordset::Move(int n) {
-  if (RecordCount() == 0 && n != 0) return NoCurrent();
-  return MoveTo(pos_ + n, false);
-}
-core::Status Recordset::SetAbsolutePosition(int row) { return MoveTo(row, false); }
-
-core::Result<std::string> Recordset::Value(std::string_view field) const {
-  int row = AbsolutePosition();
-  if (row < 0) return NoCurrent();
-  int col = source_->ColumnIndex(field);
-  if (col < 0) return core::Status(kErrItemNotFound, "Item not found in this collection");
-  return source_->Value(row, col);
-}
-
-core::Result<bool> Recordset::IsNull(std::string_view field) const {
-  int row = AbsolutePosition();
-  if (row < 0) return NoCurrent();
-  int col = source_->ColumnIndex(field);
-  if (col < 0) return core::Status(kErrItemNotFound, "Item not found in this collection");
-  return source_->IsNull(row, col);
-}
-
-core::Status Recordset::SetValue(std::string_view field, std::string_view value) {
-  int row = AbsolutePosition();
-  if (row < 0) return NoCurrent();
-  int col = source_->ColumnIndex(field);
-  if (col < 0) return core::Status(kErrItemNotFound, "Item not found in this collection");
-  core::Status s = source_->SetValue(row, col, value);
-  for (Grid* g : owner_.BoundGrids()) g->Refresh();
+core::Status Recordset::Moved(const std::function<core::Status(RowSource&)>& move, bool by_user) {
+  if (!source_) return NotSet();
+  for (Grid* g : owner_.BoundGrids()) g->CommitBeforeMove();
+  int old = Position();
+  core::Status s = move(*source_);
+  if (Position() != old) owner_.PositionMoved(old, by_user);
   return s;
 }
 
+core::Status Recordset::MoveFirst() {
+  return Moved([](RowSource& r) { return r.MoveFirst(); }, false);
+}
+core::Status Recordset::MoveLast() {
+  return Moved([](RowSource& r) { return r.MoveLast(); }, false);
+}
+core::Status Recordset::MoveNext() {
+  return Moved([](RowSource& r) { return r.MoveNext(); }, false);
+}
+core::Status Recordset::MovePrevious() {
+  return Moved([](RowSource& r) { return r.MovePrevious(); }, false);
+}
+core::Status Recordset::Move(int n) {
+  return Moved([n](RowSource& r) { return r.Move(n); }, false);
+}
+core::Status Recordset::SetAbsolutePosition(int row) {
+  return Moved([row](RowSource& r) { return r.MoveTo(row); }, false);
+}
+
+core::Result<FieldValue> Recordset::Fields(std::string_view field) const {
+  if (!source_) return NotSet();
+  return source_->Field(field);
+}
+
+core::Result<std::string> Recordset::Value(std::string_view field) const {
+  core::Result<FieldValue> v = Fields(field);
+  if (!v.ok()) return v.status();
+  if (!v.value().has_value()) {
+    return core::Status(kErrInvalidUseOfNull, "Invalid use of Null: " + std::string(field));
+  }
+  return *v.value();
+}
+
+core::Result<bool> Recordset::IsNull(std::string_view field) const {
+  core::Result<FieldValue> v = Fields(field);
+  if (!v.ok()) return v.status();
+  return !v.value().has_value();
+}
+
+core::Status Recordset::Writing(const std::function<core::Status(RowSource&)>& write) {
+  if (!source_) return NotSet();
+  core::Status s = write(*source_);
+  // What was stored shows in the bound grids (a row added joins their end).
+  for (Grid* g : owner_.BoundGrids()) g->Changed(Property::kGridData);
+  return s;
+}
+
+core::Status Recordset::AddNew() {
+  if (!source_) return NotSet();
+  return source_->AddNew();
+}
+core::Status Recordset::Edit() {
+  if (!source_) return NotSet();
+  return source_->Edit();
+}
+core::Status Recordset::SetField(std::string_view field, FieldValue value) {
+  if (!source_) return NotSet();
+  return source_->SetField(field, std::move(value));
+}
+core::Status Recordset::Update() {
+  return Writing([](RowSource& r) { return r.Update(); });
+}
+core::Status Recordset::CancelUpdate() {
+  if (!source_) return NotSet();
+  return source_->CancelUpdate();
+}
 core::Status Recordset::Delete() {
-  int row = AbsolutePosition();
-  if (row < 0) return NoCurrent();
-  return source_->DeleteRow(row);
+  return Writing([](RowSource& r) { return r.Delete(); });
+}
+
+core::Status Recordset::SetValue(std::string_view field, std::string_view value) {
+  core::Status s = Edit();
+  if (s.ok()) s = SetField(field, std::string(value));
+  if (s.ok()) return Update();
+  if (source_) source_->CancelUpdate().IgnoreError();
+  return s;
 }
 
 std::int64_t Recordset::Bookmark() const {
@@ -98,15 +132,19 @@ void DataControl::SetDatabaseName(std::string_view name) { database_name_ = name
 void DataControl::SetRecordSource(std::string_view source) { record_source_ = source; }
 
 void DataControl::SetRowSource(std::unique_ptr<forms::RowSource> source) {
+  for (Grid* g : grids_) g->CancelUpdate();
+  int old = recordset_.Position();
   recordset_.source_ = std::move(source);
   injected_ = recordset_.source_ != nullptr;
-  int old = recordset_.pos_;
-  recordset_.pos_ = recordset_.RecordCount() > 0 ? 0 : recordset_.RecordCount();
+  if (recordset_.source_) recordset_.source_->MoveTo(0).IgnoreError();
   for (Grid* g : grids_) g->Changed(Property::kGridData);
   PositionMoved(old, false);
 }
 
 core::Status DataControl::Refresh() {
+  // What the grids hold in their cells is stored before the rows are read again.
+  for (Grid* g : grids_) g->CommitBeforeMove();
+  int old = recordset_.Position();
   bool reopen = !injected_ && (!recordset_.source_ || opened_database_ != database_name_ ||
                                opened_source_ != record_source_);
   if (reopen) {
@@ -124,8 +162,8 @@ core::Status DataControl::Refresh() {
     core::Status s = recordset_.source_->Requery();
     if (!s.ok()) return s;
   }
-  int old = recordset_.pos_;
-  recordset_.pos_ = recordset_.RecordCount() > 0 ? 0 : recordset_.RecordCount();
+  // A requery stands on the first row; a newly opened set does too.
+  if (recordset_.source_) recordset_.source_->MoveTo(0).IgnoreError();
   for (Grid* g : grids_) {
     g->pending_.clear();
     g->first_row_ = 0;
@@ -227,6 +265,16 @@ void GridColumn::ClearValueItems() {
   value_items_.clear();
   Changed();
 }
+std::string GridColumn::Value() const { return grid_.CellValue(grid_.CurrentRecord(), index_); }
+std::string GridColumn::Text() const { return grid_.CellText(grid_.CurrentRecord(), index_); }
+core::Status GridColumn::SetValue(std::string_view value) {
+  if (grid_.CurrentRecord() < 0) return core::Status(kErrInvalidCall, "No current row");
+  if (!grid_.allow_update_) return core::Status(kErrInvalidCall, "The grid takes no updates");
+  grid_.pending_[index_] = std::string(value);
+  grid_.Changed(Property::kGridData);
+  return core::Status::Ok();
+}
+
 const ValueItem* GridColumn::ItemFor(std::string_view value) const {
   for (const ValueItem& v : value_items_) {
     if (v.value == value) return &v;
@@ -274,8 +322,7 @@ void Grid::ReBind() {
     CurrentMoved(old_record, col_, false);
   } else if (data_ != nullptr) {
     Changed(Property::kGridData);
-    data_->recordset_.pos_ =
-        data_->recordset_.RecordCount() > 0 ? 0 : data_->recordset_.RecordCount();
+    if (RowSource* src = data_->recordset_.Source()) src->MoveTo(0).IgnoreError();
     data_->PositionMoved(old_record, false);
   } else {
     Changed(Property::kGridData);
@@ -318,11 +365,12 @@ core::Status Grid::SetCurrentRecord(int record) {
   if (array_ != nullptr) {
     int old = CurrentRecord();
     if (array_pos_ == record) return core::Status::Ok();
+    CommitBeforeMove();
     array_pos_ = record;
     CurrentMoved(old, col_, false);
     return core::Status::Ok();
   }
-  if (data_ != nullptr) return data_->recordset_.MoveTo(record, false);
+  if (data_ != nullptr) return data_->recordset_.SetAbsolutePosition(record);
   return core::Status(kErrInvalidCall, "grid " + Key() + " is not bound");
 }
 
@@ -340,6 +388,7 @@ core::Status Grid::SetCol(int col) {
   if (col < 0 || col >= ColumnCount())
     return core::Status(kErrInvalidCall, "Invalid column number");
   if (col == col_) return core::Status::Ok();
+  CommitBeforeMove();
   int old = col_;
   col_ = col;
   CurrentMoved(CurrentRecord(), old, false);
@@ -464,32 +513,115 @@ core::Status Grid::SetText(std::string_view text) {
 
 core::Status Grid::Update() {
   int record = CurrentRecord();
+  if (edit_active_) {
+    edit_active_ = false;
+    EditChanged();
+  }
   if (pending_.empty()) return core::Status::Ok();
   if (record < 0) {
     pending_.clear();
     return core::Status(kErrNoCurrentRecord, "No current record");
   }
+  std::map<int, std::string> edits;
+  edits.swap(pending_);
   core::Status result;
-  for (const auto& [col, text] : pending_) {
-    if (array_ != nullptr) {
+  if (array_ != nullptr) {
+    for (const auto& [col, text] : edits) {
       array_->Set(array_->LowerBound(1) + record, array_->LowerBound(2) + col, text);
-    } else if (data_ != nullptr && data_->recordset_.Source() != nullptr) {
-      RowSource* src = data_->recordset_.Source();
-      int field = src->ColumnIndex(columns_[col]->DataField());
-      core::Status s = field < 0
-                           ? core::Status(kErrItemNotFound, "Item not found in this collection")
-                           : src->SetValue(record, field, text);
-      if (!s.ok() && result.ok()) result = s;
     }
+  } else if (data_ != nullptr) {
+    // The edit is stored through the data control's record set, as the database stores any.
+    Recordset& rs = data_->recordset_;
+    result = rs.Edit();
+    for (auto it = edits.begin(); result.ok() && it != edits.end(); ++it) {
+      result = rs.SetField(columns_[it->first]->DataField(), it->second);
+    }
+    result = result.ok() ? rs.Update() : result;
+    if (!result.ok()) rs.CancelUpdate().IgnoreError();
   }
-  pending_.clear();
   Changed(Property::kGridData);
   return result;
 }
 
 void Grid::CancelUpdate() {
+  bool editing = edit_active_;
+  edit_active_ = false;
   pending_.clear();
+  if (editing) EditChanged();
   Changed(Property::kGridData);
+}
+
+void Grid::EditChanged() { Changed(Property::kGridEdit); }
+
+bool Grid::CurrentCellEditable() const {
+  return CurrentRecord() >= 0 && col_ >= 0 && col_ < ColumnCount() && allow_update_ &&
+         !columns_[col_]->Locked() && columns_[col_]->Visible();
+}
+
+void Grid::OpenEditor(bool select_all) {
+  if (edit_active_ || !CurrentCellEditable()) return;
+  edit_active_ = true;
+  int n = utf8::Length(Text());
+  sel_start_ = select_all ? 0 : n;
+  sel_length_ = select_all ? n : 0;
+  EditChanged();
+}
+
+void Grid::TypeChar(int key_ascii) {
+  if (key_ascii == kKeyEscape) {
+    if (edit_active_ || !pending_.empty()) CancelUpdate();
+    return;
+  }
+  if (key_ascii == kKeyReturn) {
+    if (edit_active_ || !pending_.empty()) Update().IgnoreError();
+    return;
+  }
+  if (key_ascii != kKeyBack && (key_ascii < 32 || key_ascii == 127)) return;
+  if (!CurrentCellEditable()) return;
+  // A character typed into a cell that is not being edited replaces the cell's text.
+  OpenEditor(true);
+  std::vector<std::string> chars = utf8::Chars(Text());
+  int n = static_cast<int>(chars.size());
+  int start = std::min(sel_start_, n);
+  int len = std::min(sel_length_, n - start);
+  if (key_ascii == kKeyBack && len == 0) {
+    if (start == 0) return;
+    --start;
+    len = 1;
+  }
+  chars.erase(chars.begin() + start, chars.begin() + start + len);
+  if (key_ascii != kKeyBack) {
+    chars.insert(chars.begin() + start, utf8::Encode(key_ascii));
+    ++start;
+  }
+  std::string text;
+  for (const std::string& c : chars) text += c;
+  pending_[col_] = text;
+  sel_start_ = start;
+  sel_length_ = 0;
+  EditChanged();
+}
+
+void Grid::DeleteKey() {
+  if (!edit_active_) return;
+  std::vector<std::string> chars = utf8::Chars(Text());
+  int n = static_cast<int>(chars.size());
+  int start = std::min(sel_start_, n);
+  int len = std::min(sel_length_ > 0 ? sel_length_ : 1, n - start);
+  if (len <= 0) return;
+  chars.erase(chars.begin() + start, chars.begin() + start + len);
+  std::string text;
+  for (const std::string& c : chars) text += c;
+  pending_[col_] = text;
+  sel_start_ = start;
+  sel_length_ = 0;
+  EditChanged();
+}
+
+void Grid::CommitBeforeMove() {
+  if (pending_.empty() && !edit_active_) return;
+  core::Status s = Update();
+  if (!s.ok()) CancelUpdate();
 }
 
 CellStyle Grid::StyleOf(int record, int col) const {
@@ -529,6 +661,10 @@ void Grid::ScrollIntoView() {
 
 void Grid::CurrentMoved(int old_record, int old_col, bool by_user) {
   pending_.clear();
+  if (edit_active_) {
+    edit_active_ = false;
+    EditChanged();
+  }
   ScrollIntoView();
   Changed(Property::kGridCurrent);
   if (!Parent().IsLoaded()) return;  // design time: nothing is raised
@@ -551,10 +687,11 @@ core::Status Grid::UserMoveTo(int record, int col) {
   if (record < 0 || record >= RecordCount() || col < 0 || col >= ColumnCount()) {
     return core::Status(kErrInvalidCall, "no such cell");
   }
-  core::Status committed = Update();
   int old_record = CurrentRecord();
   int old_col = col_;
-  if (record == old_record && col == old_col) return committed;
+  // A click in the cell being edited leaves the edit open; a move elsewhere commits it.
+  if (record == old_record && col == old_col) return core::Status::Ok();
+  core::Status committed = Update();
   col_ = col;
   if (record == old_record) {
     CurrentMoved(old_record, old_col, true);
@@ -562,7 +699,10 @@ core::Status Grid::UserMoveTo(int record, int col) {
     array_pos_ = record;
     CurrentMoved(old_record, old_col, true);
   } else if (data_ != nullptr) {
-    data_->recordset_.pos_ = record;
+    RowSource* src = data_->recordset_.Source();
+    if (src == nullptr) return NotSet();
+    core::Status moved = src->MoveTo(record);
+    if (!moved.ok()) return moved;
     Raise(data_->Reposition);
     for (Grid* g : data_->grids_) g->CurrentMoved(old_record, g == this ? old_col : g->col_, true);
   }

@@ -2,9 +2,11 @@
 //
 // DataControl: DatabaseName and RecordSource name the rows; Refresh opens them through the
 // application's RowSourceProvider (row_source.h) — or re-queries them when they are open already —
-// and puts the current position on the first row. The record set's position is BOF (before the
-// first row), a row 0..RecordCount()-1, or EOF (after the last row); an empty set is both BOF and
-// EOF. Moving by n stops at BOF or EOF.
+// and puts the record set on the first row. The data control's Recordset is the database's own
+// record set (row_source.h): its moves, fields, AddNew/Edit/Update and Delete are the work
+// database's, with the notifications of the data control and its grids around them. Its position
+// is BOF (before the first row), a row 0..RecordCount()-1, or EOF (after the last row); an empty
+// set is both BOF and EOF.
 //
 // Grid: shows the rows of a DataControl (bound mode) or of a TextArray (array mode). In bound mode
 // the grid's current record IS the record set's position: moving one moves the other. Row is the
@@ -37,23 +39,30 @@
 
 namespace forms {
 
+inline constexpr int kErrObjectNotSet = 91;  // a data control whose rows are not open yet
+inline constexpr int kErrInvalidUseOfNull = 94;
 inline constexpr int kErrNoCurrentRecord = 3021;
 inline constexpr int kErrItemNotFound = 3265;
 
 class DataControl;
 class Grid;
 
-// The rows of a data control and its current position. Owned by its DataControl.
+// The record set of a data control: the database's record set over the control's rows (see the
+// file comment). Owned by its DataControl. Before the first successful Refresh there is none:
+// the moves and field operations fail with kErrObjectNotSet, and the set reads as empty.
 class Recordset {
  public:
   // BOF and EOF of the original (EOF is a C macro, hence the names).
   bool IsBOF() const;
   bool IsEOF() const;
+  // Every row of the set, the rows added through it included: the bound grid has read them all.
   int RecordCount() const;
   // 0-based row of the current position; -1 at BOF or EOF.
   int AbsolutePosition() const;
-  // Moves (code-caused: the notifications are queued). MoveNext at EOF and MovePrevious at BOF
-  // fail with kErrNoCurrentRecord; Move(n) stops at BOF or EOF.
+  // Moves (code-caused: the notifications are queued). A pending edit of a bound grid is stored
+  // first. MoveFirst and MoveLast on an empty set, MoveNext at EOF and MovePrevious at BOF fail
+  // with kErrNoCurrentRecord; Move(n) stops at BOF or EOF. A move ends a pending AddNew or Edit
+  // without storing it.
   core::Status MoveFirst();
   core::Status MoveLast();
   core::Status MoveNext();
@@ -62,13 +71,25 @@ class Recordset {
   // Puts the position on a row (0-based), or on BOF (-1) / EOF (RecordCount()).
   core::Status SetAbsolutePosition(int row);
 
-  // Field of the current row. kErrNoCurrentRecord at BOF/EOF, kErrItemNotFound for an unknown
-  // field. A Null field reads as "".
+  // A field of the current row (of the pending AddNew or Edit), read from the database now: what
+  // other code wrote since the last Refresh is seen. Null stays Null. kErrNoCurrentRecord at
+  // BOF/EOF, kErrItemNotFound for an unknown field.
+  core::Result<FieldValue> Fields(std::string_view field) const;
+  // The field as text; a Null field fails with kErrInvalidUseOfNull, as a typed read does.
   core::Result<std::string> Value(std::string_view field) const;
   core::Result<bool> IsNull(std::string_view field) const;
-  // Writes a field of the current row through to the row source.
+  // AddNew starts a new row with every field Null, Edit a change of the current row; SetField
+  // writes into it and Update stores it (the bound grids show it; after AddNew the current row
+  // stays the one before it); CancelUpdate drops it. SetField and Update without AddNew or Edit
+  // fail with 3020; a set that is no one table's rows refuses them with 3027.
+  core::Status AddNew();
+  core::Status Edit();
+  core::Status SetField(std::string_view field, FieldValue value);
+  core::Status Update();
+  core::Status CancelUpdate();
+  // One field of the current row written and stored: Edit, SetField, Update.
   core::Status SetValue(std::string_view field, std::string_view value);
-  // Deletes the current row in the row source (it stays until the next Refresh).
+  // Deletes the current row in the database; the bound grids show it until the next Refresh.
   core::Status Delete();
   // The RowId of the current row; 0 at BOF/EOF.
   std::int64_t Bookmark() const;
@@ -80,10 +101,13 @@ class Recordset {
   friend class DataControl;
   friend class Grid;
   explicit Recordset(DataControl& owner) : owner_(owner) {}
-  core::Status MoveTo(int pos, bool by_user);
+  // Runs a move of the source: bound grids store their edits first, then the notifications of a
+  // changed position follow.
+  core::Status Moved(const std::function<core::Status(RowSource&)>& move, bool by_user);
+  core::Status Writing(const std::function<core::Status(RowSource&)>& write);
+  int Position() const;
   DataControl& owner_;
   std::unique_ptr<RowSource> source_;
-  int pos_ = -1;  // -1 BOF, RecordCount() EOF
 };
 
 class DataControl : public Control {
@@ -187,6 +211,13 @@ class GridColumn {
   void SetBold(bool v);
   int Alignment() const { return alignment_; }
   void SetAlignment(int alignment);
+  // The current row's cell of this column: its value (a pending edit included) and its text as
+  // shown (a value item's text), and an edit of it by code (kept as a pending edit until Update, a
+  // move or a Refresh stores it; the column's Locked stops only the user). kErrInvalidCall without
+  // a current row or when the grid takes no updates.
+  std::string Value() const;
+  std::string Text() const;
+  core::Status SetValue(std::string_view value);
   // Whether the grid asks FetchCellStyle for this column's cells.
   bool FetchStyle() const { return fetch_style_; }
   void SetFetchStyle(bool v);
@@ -287,9 +318,24 @@ class Grid : public Control {
   // row, when the column is Locked or AllowUpdate is False.
   core::Status SetText(std::string_view text);
   bool DataChanged() const { return !pending_.empty(); }
-  // Commits the pending edits of the current row (RowSource::SetValue / TextArray::Set).
+  // Commits the pending edits of the current row and closes the cell editor. A move to another
+  // row or column (by the user or by code) and the data control's Refresh commit them too.
   core::Status Update();
+  // Drops the pending edits and closes the cell editor (Escape while editing).
   void CancelUpdate();
+
+  // The cell editor: open while the user edits the current cell. Typing a character into an
+  // editable current cell opens it with the cell's text selected (the character replaces it),
+  // a double-click opens it with the caret after the text; then characters go in at the caret,
+  // Backspace and Delete edit, Enter commits (Update) and Escape cancels (CancelUpdate). While
+  // it is open the grid takes Enter and Escape itself (no Default or Cancel button).
+  bool EditActive() const { return edit_active_; }
+  // Caret and selection in the edited text, in characters.
+  int SelStart() const { return sel_start_; }
+  int SelLength() const { return sel_length_; }
+  // Whether the user may edit the current cell: a current row, an unlocked visible column, and
+  // AllowUpdate.
+  bool CurrentCellEditable() const;
   bool AllowUpdate() const { return allow_update_; }
   void SetAllowUpdate(bool v);
 
@@ -321,8 +367,18 @@ class Grid : public Control {
   void CurrentMoved(int old_record, int old_col, bool by_user);
   // Keeps the current record visible (adjusts FirstRow).
   void ScrollIntoView();
-  // User moves: set current cell and raise at once.
+  // User moves: set current cell and raise at once; a pending edit is committed first.
   core::Status UserMoveTo(int record, int col);
+  // The default action of a character typed into the grid (UserInput::KeyPress) and of the
+  // Delete key (UserInput::KeyDown).
+  void TypeChar(int key_ascii);
+  void DeleteKey();
+  // Opens the cell editor on the current cell (a double-click): the caret after the text; with
+  // select_all the whole text selected. Nothing when the cell cannot be edited.
+  void OpenEditor(bool select_all);
+  // Commits a pending edit before the current position moves by code (record-set moves, Row,
+  // Col, the data control's Refresh); a failure drops it.
+  void CommitBeforeMove();
 
  protected:
   friend class Form;
@@ -345,7 +401,11 @@ class Grid : public Control {
   bool column_headers_ = true;
   bool record_selectors_ = false;
   bool allow_update_ = true;
+  void EditChanged();
   std::map<int, std::string> pending_;  // col -> edited text of the current row
+  bool edit_active_ = false;
+  int sel_start_ = 0;
+  int sel_length_ = 0;
 };
 
 }  // namespace forms

@@ -58,6 +58,10 @@ void* HeadlessBackend::NativeHandle(const Control& control) const {
   return mirror_ ? mirror_->NativeHandle(control) : nullptr;
 }
 
+std::optional<PixelSize> HeadlessBackend::PictureSize(PictureId id) const {
+  return mirror_ ? mirror_->PictureSize(id) : std::nullopt;
+}
+
 void HeadlessBackend::Note(const std::string& line) {
   events_.push_back(line);
   if (on_event) on_event(line);

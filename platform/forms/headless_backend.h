@@ -87,6 +87,8 @@ class HeadlessBackend : public Backend {
   std::optional<PrinterInfo> DefaultPrinter() const override { return printer_; }
   core::Status Print(const PrintJob& job) override;
   void* NativeHandle(const Control& control) const override;
+  // The mirror's picture sizes; none without a mirror (no pixels).
+  std::optional<PixelSize> PictureSize(PictureId id) const override;
   // The mirror's picture; without a mirror kErrInvalidCall (no pixels).
   core::Status Screenshot(const Form& form, const std::string& png_path) override;
 

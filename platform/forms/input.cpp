@@ -76,13 +76,9 @@ core::Status UserInput::Reachable(const Form& form) const {
   }
   // The innermost modal form still shown takes all input; one that was just hidden or unloaded
   // (its loop about to return) no longer blocks.
-  const auto& modal = app_.ModalStack();
-  for (auto it = modal.rbegin(); it != modal.rend(); ++it) {
-    if (!(*it)->IsLoaded() || !(*it)->Visible()) continue;
-    if (*it == &form) return core::Status::Ok();
-    return NotReachable("form " + form.Name() + " (behind the modal form " + (*it)->Name() + ")");
-  }
-  return core::Status::Ok();
+  const Form* modal = app_.ModalForm();
+  if (modal == nullptr || modal == &form) return core::Status::Ok();
+  return NotReachable("form " + form.Name() + " (behind the modal form " + modal->Name() + ")");
 }
 
 core::Status UserInput::Reachable(const Control& control) const {
@@ -120,19 +116,14 @@ void TabMove(Form& f, bool back) {
 // The default action of a key that KeyDown did not discard. Returns true when the key was used
 // up by the form (so no KeyPress follows).
 bool KeyDefault(Form& f, Control* c, int key, int shift) {
-  if (auto* t = dynamic_cast<TextBox*>(c)) {
-    int n = utf8::Length(t->Text());
-    if (key == kKeyDelete) t->DeleteKey();
-    if (key == kKeyLeft) t->SetSelStart(t->SelStart() - 1);
-    if (key == kKeyRight) t->SetSelStart(t->SelStart() + 1);
-    if (key == kKeyHome) t->SetSelStart(0);
-    if (key == kKeyEnd) t->SetSelStart(n);
-  } else if (auto* m = dynamic_cast<MaskEdBox*>(c)) {
-    if (key == kKeyDelete) m->DeleteKey();
-    if (key == kKeyLeft) m->SetSelStart(m->SelStart() - 1);
-    if (key == kKeyRight) m->SetSelStart(m->SelStart() + 1);
-    if (key == kKeyHome) m->SetSelStart(0);
-  } else if (auto* cb = dynamic_cast<ComboBox*>(c)) {
+  auto* cb = dynamic_cast<ComboBox*>(c);
+  if (auto* e = dynamic_cast<TextEditing*>(c); e != nullptr && cb == nullptr) {
+    if (key == kKeyDelete) e->DeleteKey();
+    if (key == kKeyLeft) e->SetSelStart(e->SelStart() - 1);
+    if (key == kKeyRight) e->SetSelStart(e->SelStart() + 1);
+    if (key == kKeyHome) e->SetSelStart(0);
+    if (key == kKeyEnd) e->SetSelStart(utf8::Length(e->Text()));
+  } else if (cb != nullptr) {
     if (key == kKeyDelete) cb->DeleteKey();
     if ((key == kKeyDown || key == kKeyUp) && cb->ListCount() > 0) {
       int i = cb->ListIndex() + (key == kKeyDown ? 1 : -1);
@@ -144,6 +135,7 @@ bool KeyDefault(Form& f, Control* c, int key, int shift) {
       if (i >= 0 && i < lb->ListCount()) lb->SetListIndex(i).IgnoreError();
     }
   } else if (auto* g = dynamic_cast<Grid*>(c)) {
+    if (key == kKeyDelete) g->DeleteKey();
     int rec = g->CurrentRecord();
     int col = g->Col();
     if (key == kKeyDown && rec + 1 < g->RecordCount()) g->UserMoveTo(rec + 1, col).IgnoreError();
@@ -180,19 +172,20 @@ static core::Status DoKeyDown(Application& app, Form& f, int key_code, int shift
     return core::Status::Ok();
   }
   bool on_button = c != nullptr && c->Kind() == ControlKind::kCommandButton;
-  if (k == kKeyReturn && shift == 0 && !on_button) {
-    CommandButton* b = f.DefaultButton();
-    if (b != nullptr && CanFocusNow(b)) {
-      *used = true;
-      return app.Input().Click(*b);
-    }
-  }
-  if (k == kKeyEscape && shift == 0) {
-    CommandButton* b = f.CancelButton();
-    if (b != nullptr && b->EffectivelyVisible() && b->EffectivelyEnabled()) {
-      *used = true;
-      return app.Input().Click(*b);
-    }
+  // A grid whose cell is being edited takes Enter (commit) and Escape (cancel) itself.
+  auto* grid = dynamic_cast<Grid*>(c);
+  bool grid_edit = grid != nullptr && (grid->EditActive() || grid->DataChanged());
+  // Enter clicks the Default button and Escape the Cancel button where they are; the focus stays
+  // where it is (no LostFocus, no GotFocus), as the keys are the form's, not a press on the button.
+  CommandButton* key_button = grid_edit                       ? nullptr
+                              : k == kKeyReturn && !on_button ? f.DefaultButton()
+                              : k == kKeyEscape               ? f.CancelButton()
+                                                              : nullptr;
+  if (key_button != nullptr && shift == 0 && key_button->EffectivelyVisible() &&
+      key_button->EffectivelyEnabled()) {
+    *used = true;
+    if (key_button->Click) app.Dispatch(key_button->Click);
+    return core::Status::Ok();
   }
   if (c != nullptr && c->KeyDown) {
     c->KeyDown(k, shift);
@@ -248,9 +241,8 @@ core::Status UserInput::KeyPress(int key_ascii) {
     if (f->KeyPreview() && f->KeyPress) f->KeyPress(a);
     if (a != 0 && c != nullptr && c->KeyPress && f->IsLoaded()) c->KeyPress(a);
     if (a != 0 && c != nullptr && f->IsLoaded()) {
-      if (auto* t = dynamic_cast<TextBox*>(c)) t->TypeChar(a);
-      if (auto* m = dynamic_cast<MaskEdBox*>(c)) m->TypeChar(a);
-      if (auto* cb = dynamic_cast<ComboBox*>(c)) cb->TypeChar(a);
+      if (auto* e = dynamic_cast<TextEditing*>(c)) e->TypeChar(a);
+      if (auto* g = dynamic_cast<Grid*>(c)) g->TypeChar(a);
     }
     s = f->EndKeyPress();
   });
@@ -337,6 +329,31 @@ core::Status UserInput::Focus(Control& control) {
   return s;
 }
 
+void UserInput::ClickAction(Control& control) {
+  switch (control.Kind()) {
+    case ControlKind::kCheckBox: {
+      auto& cb = static_cast<CheckBox&>(control);
+      cb.SetValue(cb.Value() == 1 ? 0 : 1);
+      break;
+    }
+    case ControlKind::kOptionButton: {
+      auto& o = static_cast<OptionButton&>(control);
+      o.SetValue(true);
+      break;
+    }
+    case ControlKind::kMaskEdBox:
+    case ControlKind::kComboBox:
+    case ControlKind::kListBox:
+    case ControlKind::kToolbar:
+    case ControlKind::kUpDown:
+    case ControlKind::kGrid:
+      break;
+    default:
+      if (control.Click) app_.Dispatch(control.Click);
+      break;
+  }
+}
+
 core::Status UserInput::Click(Control& control) {
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
@@ -345,37 +362,51 @@ core::Status UserInput::Click(Control& control) {
     Form& f = control.Parent();
     app_.ActivateForm(&f);
     if (control.CanHaveFocus()) f.MoveFocus(&control).IgnoreError();
-    if (!f.IsLoaded()) return;
-    switch (control.Kind()) {
-      case ControlKind::kCheckBox: {
-        auto& cb = static_cast<CheckBox&>(control);
-        cb.SetValue(cb.Value() == 1 ? 0 : 1);
-        break;
-      }
-      case ControlKind::kOptionButton: {
-        auto& o = static_cast<OptionButton&>(control);
-        o.SetValue(true);
-        break;
-      }
-      case ControlKind::kComboBox:
-      case ControlKind::kListBox:
-      case ControlKind::kToolbar:
-      case ControlKind::kUpDown:
-        break;
-      default:
-        if (control.Click) app_.Dispatch(control.Click);
-        break;
+    if (f.IsLoaded()) ClickAction(control);
+  });
+  return s;
+}
+
+core::Status UserInput::MouseClick(Control& control, int button, int shift, Twips x, Twips y) {
+  core::Status s = Reachable(control);
+  if (!s.ok()) return s;
+  if (auto* m = dynamic_cast<Menu*>(&control)) return MenuClick(*m);
+  app_.Dispatch([&] {
+    s = MouseDown(control, button, shift, x, y);
+    if (s.ok() && Reachable(control).ok()) s = MouseUp(control, button, shift, x, y, true);
+  });
+  return s;
+}
+
+core::Status UserInput::MouseClick(Control& control, int button) {
+  return MouseClick(control, button, 0, control.Width() / 2, control.Height() / 2);
+}
+
+core::Status UserInput::DblClick(Control& control) {
+  core::Status s = MouseClick(control);
+  if (!s.ok() || !Reachable(control).ok()) return s;
+  const Twips x = control.Width() / 2, y = control.Height() / 2;
+  app_.Dispatch([&] {
+    if (MouseDblClick(control, kLeftButton, 0, x, y).ok() && Reachable(control).ok()) {
+      MouseUp(control, kLeftButton, 0, x, y, true).IgnoreError();
     }
   });
   return s;
 }
 
-core::Status UserInput::DblClick(Control& control) {
-  core::Status s = Click(control);
+core::Status UserInput::MouseDblClick(Control& control, int button, int shift, Twips x, Twips y) {
+  core::Status s = Reachable(control);
   if (!s.ok()) return s;
-  if (!Reachable(control).ok()) return s;
+  (void)shift;
+  (void)x;
+  (void)y;
   app_.Dispatch([&] {
+    double_press_ = &control;
+    if (button != kLeftButton) return;
     if (control.DblClick) control.DblClick();
+    // A double-click on a grid opens the current cell's editor, the caret after its text.
+    auto* grid = dynamic_cast<Grid*>(&control);
+    if (grid != nullptr && grid->Parent().IsLoaded() && grid->HasFocus()) grid->OpenEditor(false);
   });
   return s;
 }
@@ -405,29 +436,70 @@ core::Status UserInput::OpenDropDown(ComboBox& combo) {
   core::Status s = Reachable(combo);
   if (!s.ok()) return s;
   app_.Dispatch([&] {
+    // The list opens before the combo takes the focus.
+    if (combo.DropDown) combo.DropDown();
+    if (!combo.Parent().IsLoaded()) return;
+    app_.ActivateForm(&combo.Parent());
     combo.Parent().MoveFocus(&combo).IgnoreError();
-    if (combo.DropDown && combo.Parent().IsLoaded()) combo.DropDown();
   });
   return s;
+}
+
+bool UserInput::PressFocus(Control& control) {
+  Form& f = control.Parent();
+  const int boxes = app_.BoxesShown();
+  app_.ActivateForm(&f);
+  f.MoveFocus(&control).IgnoreError();
+  // A LostFocus (or GotFocus) that showed a box took the press: the box had the mouse.
+  return app_.BoxesShown() == boxes;
 }
 
 core::Status UserInput::MouseDown(Control& control, int button, int shift, Twips x, Twips y) {
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
   app_.Dispatch([&] {
-    if (control.CanHaveFocus() && button == kLeftButton) {
-      control.Parent().MoveFocus(&control).IgnoreError();
+    lost_press_ = nullptr;
+    double_press_ = nullptr;
+    app_.ActivateForm(&control.Parent());
+    if (!control.Parent().IsLoaded()) return;
+    // MouseDown comes first, then the focus moves (the old control's LostFocus after it).
+    if (control.MouseDown) control.MouseDown(button, shift, x, y);
+    if (!control.Parent().IsLoaded()) return;
+    if (button == kLeftButton && control.CanHaveFocus() && !control.HasFocus() &&
+        Reachable(control).ok() && !PressFocus(control)) {
+      lost_press_ = &control;
     }
-    if (control.MouseDown && control.Parent().IsLoaded()) control.MouseDown(button, shift, x, y);
   });
   return s;
 }
 
-core::Status UserInput::MouseUp(Control& control, int button, int shift, Twips x, Twips y) {
+core::Status UserInput::MouseUp(Control& control, int button, int shift, Twips x, Twips y,
+                                bool click) {
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
+  if (lost_press_ == &control) {
+    // The release of a press that went to a box: the control sees nothing of it.
+    lost_press_ = nullptr;
+    return s;
+  }
+  if (double_press_ == &control) {
+    // The release of a double-click's second press: MouseUp only.
+    double_press_ = nullptr;
+    click = false;
+  }
   app_.Dispatch([&] {
+    Form& f = control.Parent();
+    click = click && button == kLeftButton;
+    // A command button's click comes with the release, before its MouseUp; every other kind
+    // raises MouseUp first.
+    if (click && control.Kind() == ControlKind::kCommandButton) {
+      ClickAction(control);
+      if (!f.IsLoaded()) return;
+      if (control.MouseUp) control.MouseUp(button, shift, x, y);
+      return;
+    }
     if (control.MouseUp) control.MouseUp(button, shift, x, y);
+    if (click && f.IsLoaded() && Reachable(control).ok()) ClickAction(control);
   });
   return s;
 }
@@ -490,8 +562,6 @@ core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
   app_.Dispatch([&] {
     Form& f = grid.Parent();
     app_.ActivateForm(&f);
-    if (button == kLeftButton) f.MoveFocus(&grid).IgnoreError();
-    if (!f.IsLoaded()) return;
     // The user scrolls the row into view before clicking it.
     if (record < grid.FirstRow() || record >= grid.FirstRow() + std::max(1, grid.RowCapacity())) {
       int first = record - std::max(1, grid.RowCapacity()) + 1;
@@ -503,12 +573,16 @@ core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
       x = grid.ColumnLeft(col);
     }
     x += grid.Column(col).Width() / 2;
-    Twips y = grid.RowTop(record - grid.FirstRow()) + grid.RowHeight() / 2;
-    if (grid.MouseDown) grid.MouseDown(button, 0, x, y);
-    if (!f.IsLoaded()) return;
-    if (grid.MouseUp) grid.MouseUp(button, 0, x, y);
-    if (!f.IsLoaded()) return;
+    auto y = [&] { return grid.RowTop(record - grid.FirstRow()) + grid.RowHeight() / 2; };
+    // The left button moves the current cell first: RowColChange comes before MouseDown and
+    // before the grid's GotFocus, so that the press handlers find the clicked row current.
     if (button == kLeftButton) s = grid.UserMoveTo(record, col);
+    if (!f.IsLoaded()) return;
+    if (grid.MouseDown) grid.MouseDown(button, 0, x, y());
+    if (!f.IsLoaded()) return;
+    if (button == kLeftButton && !grid.HasFocus() && !PressFocus(grid)) return;
+    if (!f.IsLoaded()) return;
+    if (grid.MouseUp) grid.MouseUp(button, 0, x, y());
     if (!f.IsLoaded()) return;
     if (grid.Click) app_.Dispatch(grid.Click);
   });
@@ -517,19 +591,43 @@ core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
 
 core::Status UserInput::GridDblClick(Grid& grid, int record, int col) {
   core::Status s = GridClick(grid, record, col);
-  if (!s.ok()) return s;
+  if (!s.ok() || !Reachable(grid).ok()) return s;
+  const Twips x = grid.ColumnLeft(col) + grid.Column(col).Width() / 2;
+  const Twips y = grid.RowTop(record - grid.FirstRow()) + grid.RowHeight() / 2;
   app_.Dispatch([&] {
-    if (grid.DblClick && grid.Parent().IsLoaded()) grid.DblClick();
+    if (MouseDblClick(grid, kLeftButton, 0, x, y).ok() && Reachable(grid).ok()) {
+      MouseUp(grid, kLeftButton, 0, x, y).IgnoreError();
+    }
   });
   return s;
 }
 
 core::Status UserInput::GridEdit(Grid& grid, int record, int col, std::string_view text) {
-  core::Status s = GridClick(grid, record, col);
+  core::Status s = Reachable(grid);
   if (!s.ok()) return s;
+  if (record < 0 || record >= grid.RecordCount() || col < 0 || col >= grid.ColumnCount() ||
+      !grid.Column(col).Visible()) {
+    return NotReachable(grid.Key() + " cell (" + std::to_string(record) + "," +
+                        std::to_string(col) + ")");
+  }
   app_.Dispatch([&] {
-    s = grid.SetText(text);
-    if (s.ok()) s = grid.Update();
+    // To the cell as the keys would go (no mouse events), then the text typed into it through
+    // the grid's keys, then committed.
+    Form& f = grid.Parent();
+    app_.ActivateForm(&f);
+    f.MoveFocus(&grid).IgnoreError();
+    if (!f.IsLoaded() || !grid.HasFocus()) {
+      s = NotReachable(grid.Key() + " (takes no focus)");
+      return;
+    }
+    s = grid.UserMoveTo(record, col);
+    if (!s.ok() || !f.IsLoaded()) return;
+    if (!grid.CurrentCellEditable()) {
+      s = core::Status(kErrInvalidCall, grid.Key() + ": the cell cannot be edited");
+      return;
+    }
+    s = TypeText(text);
+    if (s.ok() && f.IsLoaded()) s = grid.Update();
   });
   return s;
 }
@@ -562,9 +660,8 @@ core::Status UserInput::GridColumnResize(Grid& grid, int col, Twips width) {
 core::Status UserInput::TextSelect(Control& box, int start, int length) {
   core::Status s = Reachable(box);
   if (!s.ok()) return s;
-  auto* text = dynamic_cast<TextBox*>(&box);
-  auto* masked = dynamic_cast<MaskEdBox*>(&box);
-  if (text == nullptr && masked == nullptr) {
+  auto* edit = dynamic_cast<TextEditing*>(&box);
+  if (edit == nullptr || box.Kind() == ControlKind::kComboBox) {
     return core::Status(kErrInvalidCall, box.Key() + " is not a text box");
   }
   app_.Dispatch([&] {
@@ -572,13 +669,8 @@ core::Status UserInput::TextSelect(Control& box, int start, int length) {
     if (!box.HasFocus()) box.Parent().MoveFocus(&box).IgnoreError();
     if (!box.Parent().IsLoaded()) return;
     // SelStart first: setting it clears the selection, which SelLength then sets.
-    if (text != nullptr) {
-      text->SetSelStart(std::max(0, start));
-      text->SetSelLength(std::max(0, length));
-    } else {
-      masked->SetSelStart(std::max(0, start));
-      masked->SetSelLength(std::max(0, length));
-    }
+    edit->SetSelStart(std::max(0, start));
+    edit->SetSelLength(std::max(0, length));
   });
   return s;
 }

@@ -127,6 +127,12 @@ inline constexpr int kAlignLeft = 0;
 inline constexpr int kAlignRight = 1;
 inline constexpr int kAlignCenter = 2;
 
+// Where a status bar or toolbar sits on its form (its Align): anywhere, or along the top or the
+// bottom edge of the form's client area, as wide as it.
+inline constexpr int kAlignNone = 0;
+inline constexpr int kAlignTop = 1;
+inline constexpr int kAlignBottom = 2;
+
 // Failure codes returned in core::Status by the layer (the runtime's error numbers).
 inline constexpr int kErrInvalidCall = 5;       // e.g. SetFocus on a hidden or disabled control
 inline constexpr int kErrSubscript = 9;         // index out of range

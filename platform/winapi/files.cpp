@@ -54,6 +54,13 @@ int NotFoundCode(const std::string& host) {
 
 bool StatHost(const std::string& host, struct stat* st) { return ::stat(host.c_str(), st) == 0; }
 
+// The folder of a drive letter itself (what "C:\" maps to): it sits directly in the root folder.
+bool IsDriveFolder(const Root& root, const std::string& host) {
+  const std::string prefix = root.dir() + "/";
+  return host.size() > prefix.size() && host.compare(0, prefix.size(), prefix) == 0 &&
+         host.find('/', prefix.size()) == std::string::npos;
+}
+
 std::string LowerAscii(std::string s) {
   for (char& c : s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -229,6 +236,11 @@ Status Name(const Root& root, std::string_view from, std::string_view to) {
   if (!src.ok()) return src.status();
   auto dst = root.Map(to);
   if (!dst.ok()) return dst.status();
+  // A drive's root is no file or folder to rename: moving it would take the whole drive along.
+  if (IsDriveFolder(root, src.value())) {
+    return Status(kErrPathFileAccess,
+                  std::string(from) + ": the root of a drive cannot be renamed");
+  }
   struct stat st;
   if (::lstat(src.value().c_str(), &st) != 0) {
     return ErrnoStatus(errno, NotFoundCode(src.value()), src.value());

@@ -43,7 +43,7 @@ core::Result<std::int64_t> FileLen(const Root& root, std::string_view path);
 // see File).
 core::Status Kill(const Root& root, std::string_view pattern);
 // VB `Name old As new`: renames a file or folder (53 when `from` is missing, 58 when `to`
-// exists, 70 when `from` is held under Lock Write).
+// exists, 70 when `from` is held under Lock Write, 75 when `from` is the root of a drive).
 core::Status Name(const Root& root, std::string_view from, std::string_view to);
 // VB `FileCopy`: copies a file, replacing the target; 70 when the target is held under
 // Lock Write by another open file.

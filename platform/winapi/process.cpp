@@ -45,9 +45,9 @@ std::string ReadSmallFile(const std::string& path) {
 }
 
 // The process has ended: gone, or a zombie that its parent has not reaped yet.
+// Whether the process is gone or has ended (a zombie). It is only looked at, never waited for:
+// the exit status of a child of this program belongs to whoever waits for it (RunAndWait).
 bool HasEnded(pid_t pid) {
-  int status;
-  ::waitpid(pid, &status, WNOHANG);  // reaps it when it is a child of ours
   std::string stat = ReadSmallFile("/proc/" + std::to_string(pid) + "/stat");
   if (stat.empty()) return true;
   std::size_t paren = stat.rfind(')');
@@ -263,6 +263,7 @@ Result<int> RunAndWait(const Root& root, const std::vector<std::string>& argv,
 Status Terminate(pid_t pid, std::chrono::milliseconds grace) {
   // A zombie still takes signals; it counts as gone.
   if (pid <= 0 || HasEnded(pid)) return Status(kErrNoSuchProcess, "no such process");
+  if (pid == ::getpid()) return Status(kErrPermissionDenied, "this program does not end itself");
   if (::kill(pid, SIGTERM) != 0) {
     if (errno == ESRCH) return Status(kErrNoSuchProcess, "no such process");
     return Status(kErrPermissionDenied, "process " + std::to_string(pid) + " may not be ended");

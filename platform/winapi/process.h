@@ -59,7 +59,9 @@ core::Result<int> RunAndWait(const Root& root, const std::vector<std::string>& a
                              std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
 
 // Asks the process to end (SIGTERM) and kills it (SIGKILL) when it is still there after
-// `grace`. kErrNoSuchProcess when there is no such process, 70 when it may not be signalled.
+// `grace`. kErrNoSuchProcess when there is no such process (or it has ended already), 70 when it
+// may not be signalled or is this program itself. It waits for the end without collecting the
+// exit status: a child of this program that RunAndWait waits for keeps it for that wait.
 core::Status Terminate(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(3));
 
 // Splits a Windows command line as CreateProcess and the C run time do: the program is a

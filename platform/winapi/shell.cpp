@@ -135,10 +135,16 @@ Status CreateShellLink(const Root& root, std::string_view link_path, const Shell
   fs::create_directories(file.parent_path(), ec);
   if (ec) return FsStatus(ec, file.parent_path().string());
   std::string tmp = host.value() + ".tmp" + std::to_string(::getpid());
+  bool written = false;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out << entry;
-    if (!out.flush()) return Status(kErrPathFileAccess, tmp + ": cannot be written");
+    written = static_cast<bool>(out.flush());
+  }
+  if (!written) {
+    // A half-written entry (a full disc) is no link; it goes rather than lying beside the link.
+    fs::remove(tmp, ec);
+    return Status(kErrPathFileAccess, tmp + ": cannot be written");
   }
   fs::rename(tmp, file, ec);
   if (ec) {

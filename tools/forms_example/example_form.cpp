@@ -1,48 +1,33 @@
 #include "tools/forms_example/example_form.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/workdb/row_source.h"
+
 namespace forms_example {
 
-class PartRows : public forms::RowSource {
- public:
-  explicit PartRows(std::shared_ptr<std::vector<std::vector<std::string>>> table)
-      : table_(std::move(table)) {
-    Requery().IgnoreError();
-  }
-  core::Status Requery() override {
-    rows_ = *table_;
-    return core::Status::Ok();
-  }
-  int RowCount() const override { return static_cast<int>(rows_.size()); }
-  int ColumnCount() const override { return 3; }
-  std::string ColumnName(int col) const override { return kColumns[col]; }
-  int ColumnIndex(std::string_view name) const override {
-    for (int i = 0; i < 3; ++i) {
-      if (name == kColumns[i]) return i;
-    }
-    return -1;
-  }
-  std::string Value(int row, int col) const override { return rows_[row][col]; }
-  bool IsNull(int, int) const override { return false; }
-  std::int64_t RowId(int row) const override { return row + 1; }
-  core::Status SetValue(int row, int col, std::string_view value) override {
-    rows_[row][col] = value;
-    (*table_)[row][col] = value;
-    return core::Status::Ok();
-  }
-  core::Status DeleteRow(int row) override {
-    table_->erase(table_->begin() + row);
-    for (size_t i = 0; i < table_->size(); ++i) (*table_)[i][0] = std::to_string(i + 1);
-    return core::Status::Ok();
-  }
+namespace {
 
- private:
-  static constexpr const char* kColumns[3] = {"NO", "NAME", "KIND"};
-  std::shared_ptr<std::vector<std::vector<std::string>>> table_;
-  std::vector<std::vector<std::string>> rows_;
-};
+// A database file of its own for this run, in the temporary folder: an empty file is an empty
+// database, which gets the table of the list.
+std::string MakeDatabase(workdb::Database* db) {
+  std::string path = (std::filesystem::temp_directory_path() / "forms_example-XXXXXX.mdb").string();
+  int fd = ::mkstemps(path.data(), 4);
+  if (fd < 0) return {};
+  ::close(fd);
+  core::Result<workdb::Database> opened = workdb::Database::Open(path);
+  if (!opened.ok()) return path;
+  *db = opened.value();
+  db->Execute("CREATE TABLE PARTS (NO INTEGER, NAME TEXT, KIND TEXT, QTY INTEGER)").IgnoreError();
+  return path;
+}
 
-fParts::fParts(forms::Application& app)
-    : Form(app, "fParts"), table_(std::make_shared<std::vector<std::vector<std::string>>>()) {
+}  // namespace
+
+fParts::fParts(forms::Application& app) : Form(app, "fParts"), db_path_(MakeDatabase(&db_)) {
   SetCaption("部品一覧");
   Move(0, 0, 9000, 6600);
 
@@ -71,14 +56,17 @@ fParts::fParts(forms::Application& app)
 
   Data1 = Add<forms::DataControl>("Data1");
   Data1->SetVisible(false);
-  auto rows = std::make_unique<PartRows>(table_);
-  rows_ = rows.get();
-  Data1->SetRowSource(std::move(rows));
+  if (db_.IsOpen()) {
+    auto rows = std::make_unique<workdb::TableRowSource>(db_, "PARTS");
+    rows->Requery().IgnoreError();
+    Data1->SetRowSource(std::move(rows));
+  }
   TDBGrid1 = Add<forms::Grid>("TDBGrid1");
   TDBGrid1->Move(120, 600, 8600, 270 * 9);
-  TDBGrid1->AddColumn("NO", "NO", 600);
-  TDBGrid1->AddColumn("部品名", "NAME", 3000);
-  TDBGrid1->AddColumn("種別", "KIND", 2000);
+  TDBGrid1->AddColumn("NO", "NO", 600).SetLocked(true);
+  TDBGrid1->AddColumn("部品名", "NAME", 3000).SetLocked(true);
+  TDBGrid1->AddColumn("種別", "KIND", 2000).SetLocked(true);
+  TDBGrid1->AddColumn("数量", "QTY", 900).SetAlignment(forms::kAlignRight);
   TDBGrid1->SetDataSource(Data1);
 
   StatusBar1 = Add<forms::StatusBar>("StatusBar1");
@@ -100,6 +88,14 @@ fParts::fParts(forms::Application& app)
   mnuF_Print->Click = [this] { PrintList(); };
   mnuF_Exit->Click = [this] { App().Unload(*this).IgnoreError(); };
   mnuH_Ver->Click = [this] { ShowVersion(); };
+  // The quantity cells take digits only; Backspace, Enter and Escape edit, commit and cancel.
+  TDBGrid1->KeyPress = [](int& key_ascii) {
+    bool digit = key_ascii >= '0' && key_ascii <= '9';
+    if (!digit && key_ascii != forms::kKeyBack && key_ascii != forms::kKeyReturn &&
+        key_ascii != forms::kKeyEscape) {
+      key_ascii = 0;
+    }
+  };
   TDBGrid1->RowColChange = [this](int, int) {
     int rec = TDBGrid1->CurrentRecord();
     cur_line_ = rec + 1;
@@ -117,7 +113,15 @@ fParts::fParts(forms::Application& app)
   Unload = [this](int&) { App().End(0); };
 }
 
-fParts::~fParts() = default;
+fParts::~fParts() {
+  // The data control lets go of its rows before the database file goes.
+  Data1->SetRowSource(nullptr);
+  db_.Close();
+  if (!db_path_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(db_path_, ec);
+  }
+}
 
 void fParts::AddPart() {
   std::string name = txtName->Text();
@@ -131,9 +135,16 @@ void fParts::AddPart() {
     cmbKind->SetFocus().IgnoreError();
     return;
   }
-  table_->push_back({std::to_string(table_->size() + 1), name, cmbKind->Text()});
+  // The new line through the data control's record set, as a screen adds a line.
+  forms::Recordset& rs = Data1->Recordset();
+  if (rs.AddNew().ok()) {
+    rs.SetField("NO", std::to_string(rs.RecordCount() + 1)).IgnoreError();
+    rs.SetField("NAME", name).IgnoreError();
+    rs.SetField("KIND", cmbKind->Text()).IgnoreError();
+    rs.Update().IgnoreError();
+  }
   Data1->Refresh().IgnoreError();
-  Data1->Recordset().MoveLast().IgnoreError();
+  rs.MoveLast().IgnoreError();
   txtName->SetText("");
   txtName->SetFocus().IgnoreError();
 }
@@ -143,12 +154,13 @@ void fParts::AddPart() {
 void fParts::DeletePart() {
   int line = TDBGrid1->CurrentRecord() + 1;
   Data1->Refresh().IgnoreError();
-  if (line < 1 || line > static_cast<int>(table_->size())) return;
+  if (line < 1 || line > Data1->Recordset().RecordCount()) return;
   if (App().MsgBox("行 " + std::to_string(line) + " を削除しますか？",
                    forms::kMbYesNo | forms::kMbQuestion) != forms::kIdYes) {
     return;
   }
-  rows_->DeleteRow(line - 1).IgnoreError();
+  db_.Execute("DELETE FROM PARTS WHERE NO = ?", {line}).IgnoreError();
+  db_.Execute("UPDATE PARTS SET NO = NO - 1 WHERE NO > ?", {line}).IgnoreError();
   Data1->Refresh().IgnoreError();
 }
 
@@ -162,8 +174,13 @@ void fParts::PrintList() {
     return;
   }
   p.SetFontSize(10);
-  for (const auto& row : *table_) {
-    p.Print(row[0] + " " + row[1] + " " + row[2]).IgnoreError();
+  auto rows = db_.OpenRecordset("SELECT NO, NAME, KIND FROM PARTS ORDER BY NO",
+                                workdb::RecordsetType::kForwardOnly);
+  for (; rows.ok() && !rows.value()->Eof(); rows.value()->MoveNext().IgnoreError()) {
+    workdb::Recordset& r = *rows.value();
+    p.Print(r.Fields("NO").value().ToDisplay() + " " + r.Fields("NAME").value().ToDisplay() + " " +
+            r.Fields("KIND").value().ToDisplay())
+        .IgnoreError();
   }
   p.EndDoc().IgnoreError();
 }
@@ -172,7 +189,8 @@ void fParts::ShowVersion() {
   auto dlg = App().Load<fVersion>("fVersion");
   if (!dlg.ok()) return;
   dlg.value()->Show(forms::kModal).IgnoreError();
-  txtName->SetFocus().IgnoreError();
+  // Unless the dialog went on to the details, the entry takes the focus again.
+  if (App().Forms().Find("fDetails") == nullptr) txtName->SetFocus().IgnoreError();
 }
 
 fVersion::fVersion(forms::Application& app) : Form(app, "fVersion") {
@@ -191,7 +209,31 @@ fVersion::fVersion(forms::Application& app) : Form(app, "fVersion") {
   cmdOK->SetCaption("OK");
   cmdOK->SetDefault(true);
   cmdOK->SetCancel(true);
-  cmdOK->Move(1400, 900, 1200, 375);
+  cmdOK->Move(600, 900, 1200, 375);
+  cmdOK->Click = [this] { App().Unload(*this).IgnoreError(); };
+  cmdDetails = Add<forms::CommandButton>("cmdDetails");
+  cmdDetails->SetCaption("詳細");
+  cmdDetails->Move(2100, 900, 1200, 375);
+  // The dialog unloads itself and then shows the details modeless, before its Show has returned.
+  cmdDetails->Click = [this] {
+    forms::Application& app = App();
+    app.Unload(*this).IgnoreError();
+    auto details = app.Load<fDetails>("fDetails");
+    if (details.ok()) details.value()->Show().IgnoreError();
+  };
+}
+
+fDetails::fDetails(forms::Application& app) : Form(app, "fDetails") {
+  SetCaption("詳細");
+  SetBorderStyle(forms::kBorderFixedSingle);
+  Move(1500, 1500, 4500, 2000);
+  lblText = Add<forms::Label>("lblText");
+  lblText->SetCaption("部品一覧の見本 (forms 層)");
+  lblText->Move(120, 240, 4000, 330);
+  cmdOK = Add<forms::CommandButton>("cmdOK");
+  cmdOK->SetCaption("閉じる");
+  cmdOK->SetDefault(true);
+  cmdOK->Move(1600, 900, 1200, 375);
   cmdOK->Click = [this] { App().Unload(*this).IgnoreError(); };
 }
 

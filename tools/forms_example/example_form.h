@@ -1,6 +1,8 @@
-// A small program on the forms layer: a list of parts with a name box, a kind combo, a grid, a
-// menu with shortcuts, a status bar and a modal version dialog. The tests and the script runner
-// drive it end to end.
+// A small program on the forms layer: a list of parts with a name box, a kind combo, a grid whose
+// quantity cells are typed into, a menu with shortcuts, a status bar, a modal version dialog whose
+// details button closes it and shows a modeless window. The list lives in a work database of its
+// own (a temporary file), shown by a data control. The tests and the script runner drive it end to
+// end.
 #ifndef TOOLS_FORMS_EXAMPLE_EXAMPLE_FORM_H_
 #define TOOLS_FORMS_EXAMPLE_EXAMPLE_FORM_H_
 
@@ -9,11 +11,9 @@
 #include <vector>
 
 #include "platform/forms/application.h"
+#include "platform/workdb/database.h"
 
 namespace forms_example {
-
-// The example's rows: an in-memory table with the columns NO, NAME, KIND.
-class PartRows;
 
 class fParts : public forms::Form {
  public:
@@ -42,8 +42,9 @@ class fParts : public forms::Form {
   void DeletePart();
   void PrintList();
   void ShowVersion();
-  PartRows* rows_ = nullptr;  // owned by Data1
-  std::shared_ptr<std::vector<std::vector<std::string>>> table_;
+  // The list: the table PARTS (NO, NAME, KIND, QTY) of a database file made for this run.
+  workdb::Database db_;
+  std::string db_path_;
   int cur_line_ = 0;
 };
 
@@ -51,6 +52,15 @@ class fVersion : public forms::Form {
  public:
   explicit fVersion(forms::Application& app);
   forms::Label* lblVersion;
+  forms::CommandButton* cmdOK;
+  forms::CommandButton* cmdDetails;
+};
+
+// Shown modeless by the version dialog's details button, after the dialog has unloaded itself.
+class fDetails : public forms::Form {
+ public:
+  explicit fDetails(forms::Application& app);
+  forms::Label* lblText;
   forms::CommandButton* cmdOK;
 };
 

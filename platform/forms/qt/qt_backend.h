@@ -40,6 +40,7 @@ namespace forms_qt {
 
 class FormWindow;
 class InputFilter;
+class SyncScope;
 struct ControlView;
 
 class QtBackend : public forms::Backend {
@@ -74,6 +75,7 @@ class QtBackend : public forms::Backend {
   std::optional<forms::PrinterInfo> DefaultPrinter() const override;
   core::Status Print(const forms::PrintJob& job) override;
   void* NativeHandle(const forms::Control& control) const override;
+  std::optional<forms::PixelSize> PictureSize(forms::PictureId id) const override;
   core::Status Screenshot(const forms::Form& form, const std::string& png_path) override;
 
   // --- for tests and the image-window layer ---
@@ -100,20 +102,21 @@ class QtBackend : public forms::Backend {
   void UserClosed(forms::Form& form);
   void UserActivated(forms::Form& form);
   void UserResized(forms::Form& form);
+  // What the renderer keeps for a control (views.h); nullptr when it has nothing.
+  ControlView* ViewOf(const forms::Control& control) const;
+  // Re-reads a property of the control from the model, as for ControlChanged.
+  void Apply(forms::Control& c, forms::Property what);
 
  private:
-  friend class InputFilter;
+  friend class SyncScope;
   struct FormView;
   FormView* ViewOf(const forms::Form& form) const;
-  ControlView* ViewOf(const forms::Control& control) const;
   void CreateControl(FormView& fv, forms::Control& c);
   void ApplyGeometry(forms::Form& form);
-  void Apply(forms::Control& c, forms::Property what);
   void ApplyContent(forms::Control& c);
   void ApplyColors(forms::Control& c);
   void RebuildMenus(FormView& fv);
   void UpdateMenu(forms::Control& menu);
-  void ShowGridPosition(forms::Grid& g, ControlView& cv);
   void RefreshClockPanels();
   void TakeScreenshotLater(forms::Form& form);
 

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include "platform/forms/application.h"
 #include "platform/forms/qt/mapping.h"
@@ -159,30 +158,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
   return {};
 }
 
-Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
-  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (detached_) return f;
-  int col = index.column();
-  if (col >= 0 && col < grid_.ColumnCount() && !grid_.Column(col).Locked() && grid_.AllowUpdate()) {
-    f |= Qt::ItemIsEditable;
-  }
-  return f;
-}
-
-// An in-place edit is handed to the model as the user's edit of that cell, after the editor has
-// closed (the model's change notifications then reset this table model safely).
-bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || detached_ || backend_.App() == nullptr) return false;
-  int rec = index.row(), col = index.column();
-  std::string text = value.toString().toStdString();
-  forms::Grid* grid = &grid_;
-  QtBackend* backend = &backend_;
-  const forms::Form* form = &grid_.Parent();
-  QTimer::singleShot(0, [backend, grid, form, rec, col, text] {
-    if (backend->WindowOf(*form) == nullptr) return;  // unloaded meanwhile
-    backend->App()->Input().GridEdit(*grid, rec, col, text).IgnoreError();
-  });
-  return true;
+// The cells are not edited natively: the model edits its current cell (typing, a double-click)
+// and the renderer shows its editor over the cell.
+Qt::ItemFlags GridModel::flags(const QModelIndex&) const {
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 void GridModel::Repaint() {

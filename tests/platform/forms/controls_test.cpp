@@ -1,6 +1,7 @@
 // The control kinds: masked box, lists, buttons, status bar, toolbar, printer, screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -137,6 +138,22 @@ TEST_F(ControlsTest, ComboDropDownRefillsBeforeThePick) {
   EXPECT_EQ(c.Text(), "A");
 }
 
+// Picking from a combo's list while another control has the focus: DropDown comes before the
+// combo's GotFocus, then the pick's Click.
+TEST_F(ControlsTest, ComboDropDownComesBeforeItsGotFocus) {
+  forms::ComboBox& c = *form->cmb;
+  std::vector<std::string> order;
+  for (const char* item : {"A", "B"}) c.AddItem(item).IgnoreError();
+  c.DropDown = [&] { order.push_back("DropDown"); };
+  c.GotFocus = [&] { order.push_back("GotFocus"); };
+  c.Click = [&] { order.push_back("Click " + c.Text()); };
+  form->txt->LostFocus = [&] { order.push_back("txt.LostFocus"); };
+  ASSERT_TRUE(form->txt->SetFocus().ok());
+  ASSERT_TRUE(driver.DropDown(c).ok());
+  ASSERT_TRUE(driver.Pick(c, 1).ok());
+  EXPECT_EQ(order, (std::vector<std::string>{"DropDown", "txt.LostFocus", "GotFocus", "Click B"}));
+}
+
 TEST_F(ControlsTest, EditableComboTypingClearsTheSelection) {
   forms::ComboBox& c = *form->cmb;
   int changes = 0;
@@ -148,6 +165,43 @@ TEST_F(ControlsTest, EditableComboTypingClearsTheSelection) {
   EXPECT_EQ(c.Text(), "15000");
   EXPECT_EQ(c.ListIndex(), -1);
   EXPECT_EQ(changes, 1);
+}
+
+// The text box, the plain masked box and the text part of a combo edit alike: the selection is
+// clamped to the text, MaxLength stops typing, Backspace and Delete take a character, a
+// selection is replaced.
+TEST_F(ControlsTest, TheThreeTextBoxesEditAlike) {
+  forms::TextBox& t = *form->txt;
+  forms::MaskEdBox& m = *form->msk;
+  forms::ComboBox& c = *form->cmb;
+  for (forms::Control* box : {static_cast<forms::Control*>(&t), static_cast<forms::Control*>(&m),
+                              static_cast<forms::Control*>(&c)}) {
+    auto& e = dynamic_cast<forms::TextEditing&>(*box);
+    auto set = [&](std::string_view text) {
+      if (box == &t) t.SetText(text);
+      if (box == &m) m.SetText(text).IgnoreError();
+      if (box == &c) c.SetText(text).IgnoreError();
+    };
+    e.SetMaxLength(5);
+    set("ABCDEFG");
+    EXPECT_EQ(e.Text(), "ABCDE") << box->Key();  // cut to MaxLength
+    e.SetSelStart(3);
+    e.SetSelLength(10);
+    EXPECT_EQ(e.SelLength(), 2) << box->Key();  // clamped to the text
+    EXPECT_EQ(e.SelText(), "DE") << box->Key();
+    e.SetSelStart(99);
+    EXPECT_EQ(e.SelStart(), 5) << box->Key();
+    ASSERT_TRUE(driver.Type(*box, "X").ok());
+    EXPECT_EQ(e.Text(), "ABCDE") << box->Key();  // full
+    e.SetSelStart(1);
+    e.SetSelLength(2);
+    ASSERT_TRUE(driver.Type(*box, "日").ok());
+    EXPECT_EQ(e.Text(), "A日DE") << box->Key();
+    ASSERT_TRUE(driver.Press(*box, forms::kKeyBack).ok());
+    ASSERT_TRUE(driver.Press(*box, forms::kKeyDelete).ok());
+    EXPECT_EQ(e.Text(), "AE") << box->Key();
+    EXPECT_EQ(e.SelStart(), 1) << box->Key();
+  }
 }
 
 TEST_F(ControlsTest, ListBoxArrowsAndPicks) {
@@ -208,6 +262,61 @@ TEST_F(ControlsTest, StatusBarPanelsByKeyAndDateTimeFromTheClock) {
   sb.SetStyle(forms::StatusBar::kSimple);
   sb.SetSimpleText("simple");
   EXPECT_EQ(sb.DumpState(), "simple=\"simple\"");
+}
+
+// A status bar sits at the bottom and a toolbar at the top of the form's client area, as wide as
+// it, whatever the program gives as their place, and follow the form's size and its menu bar; with
+// Align none they stay where they are put. Panels have no fixed width unless given one.
+TEST_F(ControlsTest, StatusBarAndToolbarAreAlignedToTheirEdge) {
+  forms::StatusBar& sb = *form->sb;
+  forms::Toolbar& tb = *form->tb;
+  form->Move(0, 0, 12000, 8475);
+  sb.Move(0, 7440, 6000, 315);
+  tb.Move(300, 100, 5000, 465);
+  auto geometry = [](const forms::Control& c) {
+    return std::vector<forms::Twips>{c.Left(), c.Top(), c.Width(), c.Height()};
+  };
+  // Client area without a menu bar: 11880 x (8475 - 120 - 345).
+  EXPECT_EQ(geometry(sb), (std::vector<forms::Twips>{0, 8010 - 315, 11880, 315}));
+  EXPECT_EQ(geometry(tb), (std::vector<forms::Twips>{0, 0, 11880, 465}));
+  form->AddMenu("mnuFILE", "ﾌｧｲﾙ(&F)");  // the menu bar takes 300 twips
+  EXPECT_EQ(sb.Top(), 8010 - 300 - 315);
+  ASSERT_TRUE(driver.Resize(*form, 15000, 10000).ok());
+  EXPECT_EQ(geometry(sb), (std::vector<forms::Twips>{0, 10000 - 765 - 315, 14880, 315}));
+  EXPECT_EQ(tb.Width(), 14880);
+  sb.SetHeight(400);
+  EXPECT_EQ(sb.Top(), 10000 - 765 - 400);
+  sb.SetAlign(forms::kAlignNone);
+  sb.Move(600, 700, 5000, 315);
+  EXPECT_EQ(geometry(sb), (std::vector<forms::Twips>{600, 700, 5000, 315}));
+  ASSERT_TRUE(sb.AddPanel("Msg").ok());
+  ASSERT_TRUE(sb.AddPanel("Fixed", forms::StatusBar::kTextPanel, "", 2000).ok());
+  EXPECT_EQ(sb.PanelAt(1).width, 0);
+  EXPECT_EQ(sb.PanelAt(2).width, 2000);
+}
+
+// A picture box with AutoSize takes its picture's size and its border, from the back end's
+// pixels; a back end without pixels leaves it as designed.
+TEST(PictureBoxTest, AutoSizeTakesThePicturesSize) {
+  struct Pixels : forms::HeadlessBackend {
+    std::optional<forms::PixelSize> PictureSize(forms::PictureId id) const override {
+      if (id == 100) return forms::PixelSize{120, 20};
+      return std::nullopt;
+    }
+  };
+  for (bool pixels : {true, false}) {
+    Application app(pixels ? std::make_unique<Pixels>() : nullptr);
+    auto* form = app.Load<forms::Form>("fPic", std::string("fPic")).value();
+    auto* pic = form->Add<forms::PictureBox>("Picture1");
+    pic->Move(11280, 70, 480, 390);
+    pic->SetAutoSize(true);
+    pic->SetPicture(100);
+    EXPECT_EQ(pic->Width(), pixels ? 122 * 15 : 480) << pixels;
+    EXPECT_EQ(pic->Height(), pixels ? 22 * 15 : 390) << pixels;
+    pic->SetBorderStyle(0);
+    EXPECT_EQ(pic->Width(), pixels ? 120 * 15 : 480) << pixels;
+    EXPECT_EQ(pic->Left(), 11280);
+  }
 }
 
 TEST_F(ControlsTest, ToolbarButtonsSeparatorsAndNoFocus) {
@@ -289,6 +398,59 @@ TEST(PrinterTest, RecordsLinesWithFontsPagesAndTheEnd) {
   EXPECT_EQ(jobs[0].pages[0].lines[1].font_size, 9.75);
   EXPECT_EQ(jobs[0].pages[1].lines[0].text, "page 2");
   EXPECT_EQ(forms::PrintJobLines(jobs[0])[1], "  line font=\"ＭＳ 明朝\" size=12 \"見積書\"");
+}
+
+// A line break inside a printed item breaks the line: an item of CR LF alone advances by two
+// lines, as the list prints rely on.
+TEST(PrinterTest, LineBreaksInsideAnItemBreakTheLine) {
+  struct Case {
+    const char* item;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"見積書", {"見積書"}}, {"a\r\nb", {"a", "b"}}, {"\r\n", {"", ""}},
+      {"x\n", {"x", ""}},     {"1\r2", {"1", "2"}},   {"", {""}},
+  };
+  for (const Case& c : cases) {
+    Application app;
+    Driver driver(app);
+    ASSERT_TRUE(app.Printer().Print(c.item).ok());
+    ASSERT_TRUE(app.Printer().EndDoc().ok());
+    std::vector<std::string> got;
+    for (const forms::PrintedLine& l : driver.Headless().PrintJobs()[0].pages[0].lines) {
+      got.push_back(l.text);
+    }
+    EXPECT_EQ(got, c.lines) << forms::QuoteText(c.item);
+  }
+}
+
+// A line that does not fit below the lines before it starts a new page; each line is as high as
+// its font (a point is 20 twips) and NewPage starts at the top again.
+TEST(PrinterTest, ALineThatDoesNotFitStartsANewPage) {
+  Application app;
+  Driver driver(app);
+  driver.Headless().SetPrinter(forms::PrinterInfo{"Headless Printer", "headless", "NUL:", 1000});
+  forms::Printer& p = app.Printer();
+  EXPECT_EQ(p.ScaleHeight().value(), 1000);
+  p.SetFontSize(11);  // 220 twips: four lines to a page
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(p.Print("line " + std::to_string(i)).ok());
+  EXPECT_EQ(p.CurrentY(), 220);
+  p.SetFontSize(8);  // 160 twips: fits below the fifth line
+  ASSERT_TRUE(p.Print("small").ok());
+  ASSERT_TRUE(p.Print("a\r\nb\r\nc\r\nd").ok());  // the last of them goes to page 3
+  ASSERT_TRUE(p.NewPage().ok());
+  ASSERT_TRUE(p.Print("after NewPage").ok());
+  ASSERT_TRUE(p.EndDoc().ok());
+  const forms::PrintJob& job = driver.Headless().PrintJobs()[0];
+  ASSERT_EQ(job.pages.size(), 4u);
+  EXPECT_EQ(job.pages[0].lines.size(), 4u);
+  EXPECT_EQ(job.pages[0].lines[3].top, 660);
+  EXPECT_EQ(job.pages[1].lines.front().text, "line 5");
+  EXPECT_EQ(job.pages[1].lines.front().top, 0);
+  EXPECT_EQ(job.pages[1].lines.size(), 5u);  // line 5, small, a, b, c (160 each after 220)
+  EXPECT_EQ(job.pages[2].lines.front().text, "d");
+  EXPECT_EQ(job.pages[3].lines.front().text, "after NewPage");
+  std::vector<std::string> transcript = forms::PrintJobLines(job);
+  EXPECT_EQ(std::count(transcript.begin(), transcript.end(), "  page"), 3);
 }
 
 TEST(PrinterTest, NoPrinterIsAFailureTheCallerCanTrap) {

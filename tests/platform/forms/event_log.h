@@ -24,6 +24,16 @@ struct EventLog {
     c.KeyUp = [this, n](int& k, int) { Add(n + ".KeyUp " + std::to_string(k)); };
     c.Click = [this, n] { Add(n + ".Click"); };
   }
+  // Adds MouseDown and MouseUp (with the button) to what Watch logs.
+  void WatchMouse(forms::Control& c) {
+    std::string n = c.Key();
+    c.MouseDown = [this, n](int b, int, forms::Twips, forms::Twips) {
+      Add(n + ".MouseDown " + std::to_string(b));
+    };
+    c.MouseUp = [this, n](int b, int, forms::Twips, forms::Twips) {
+      Add(n + ".MouseUp " + std::to_string(b));
+    };
+  }
   std::vector<std::string> Take() {
     std::vector<std::string> out;
     out.swap(lines);

@@ -157,6 +157,91 @@ TEST_F(FocusKeysTest, ModalFormInsideLostFocusDoesNotRaiseLostFocusAgain) {
   EXPECT_EQ(app.ActiveForm(), form);
 }
 
+// A mouse click while txtA has the focus, in the order of the original toolkit: MouseDown comes
+// before the old control's LostFocus; a command button clicks before its MouseUp, a text box after
+// it; a control that cannot hold the focus leaves it where it is. The right button moves no focus.
+TEST_F(FocusKeysTest, MouseClicksRaiseMouseAndFocusEventsInTheOriginalOrder) {
+  Show();
+  for (forms::Control* c :
+       {static_cast<forms::Control*>(form->txtB), static_cast<forms::Control*>(form->cmdOk),
+        static_cast<forms::Control*>(form->lblTitle)}) {
+    log.Watch(*c);
+    log.WatchMouse(*c);
+  }
+  struct Case {
+    forms::Control* target;
+    int button;
+    std::vector<std::string> events;
+  } cases[] = {
+      {form->cmdOk,
+       forms::kLeftButton,
+       {"cmdOk.MouseDown 1", "txtA.LostFocus", "cmdOk.GotFocus", "cmdOk.Click", "cmdOk.MouseUp 1"}},
+      {form->txtB,
+       forms::kLeftButton,
+       {"txtB.MouseDown 1", "txtA.LostFocus", "txtB.GotFocus", "txtB.MouseUp 1", "txtB.Click"}},
+      {form->lblTitle,
+       forms::kLeftButton,
+       {"lblTitle.MouseDown 1", "lblTitle.MouseUp 1", "lblTitle.Click"}},
+      {form->txtB, forms::kRightButton, {"txtB.MouseDown 2", "txtB.MouseUp 2"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(form->txtA->SetFocus().ok());
+    log.Take();
+    ASSERT_TRUE(driver.Mouse(*c.target, c.button, 30, 30).ok());
+    EXPECT_EQ(log.Take(), c.events) << c.target->Key() << " " << c.button;
+  }
+}
+
+// A double-click: the first click, DblClick with the second press, and MouseUp alone with the
+// second release (no second Click).
+TEST_F(FocusKeysTest, ADoubleClickRaisesOneClickThenDblClickAndMouseUp) {
+  Show();
+  log.Watch(*form->txtB);
+  log.WatchMouse(*form->txtB);
+  form->txtB->DblClick = [this] { log.Add("txtB.DblClick"); };
+  log.Take();
+  ASSERT_TRUE(driver.DblClick(*form->txtB).ok());
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtB.MouseDown 1", "txtA.LostFocus",
+                                                  "txtB.GotFocus", "txtB.MouseUp 1", "txtB.Click",
+                                                  "txtB.DblClick", "txtB.MouseUp 1"}));
+}
+
+// When the focus leaves a control because of a press on a button and that control's LostFocus
+// shows a message box or a modal form, the press went to the box: the button raises neither
+// Click nor MouseUp (a bad entry answered with its box is not confirmed anyway). The focus still
+// moves on, and the next click clicks.
+TEST_F(FocusKeysTest, AFocusChangeThatShowsABoxTakesTheClick) {
+  class fDlg : public forms::Form {
+   public:
+    explicit fDlg(Application& app) : Form(app, "fDlg") {}
+  };
+  Show();
+  log.WatchMouse(*form->cmdOk);
+  for (bool modal : {false, true}) {
+    bool show_box = true;
+    form->txtA->LostFocus = [&, modal] {
+      log.Add("txtA.LostFocus");
+      if (!show_box) return;
+      if (modal) {
+        app.Load<fDlg>("fDlg").value()->Show(forms::kModal).IgnoreError();
+      } else {
+        app.MsgBox("年月が正しくありません。", forms::kMbExclamation);
+      }
+    };
+    ASSERT_TRUE(form->txtA->SetFocus().ok());
+    log.Take();
+    ASSERT_TRUE(driver.Click(*form->cmdOk).ok());
+    EXPECT_EQ(log.Take(),
+              (std::vector<std::string>{"cmdOk.MouseDown 1", "txtA.LostFocus", "cmdOk.GotFocus"}))
+        << modal;
+    EXPECT_TRUE(form->cmdOk->HasFocus());
+    ASSERT_TRUE(driver.Click(*form->cmdOk).ok());
+    EXPECT_EQ(log.Take(),
+              (std::vector<std::string>{"cmdOk.MouseDown 1", "cmdOk.Click", "cmdOk.MouseUp 1"}))
+        << modal;
+  }
+}
+
 TEST_F(FocusKeysTest, EnterBreaksTheLineOnlyInAMultiLineBox) {
   Show();
   ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyReturn).ok());
@@ -282,10 +367,10 @@ TEST_F(FocusKeysTest, AMouseSelectionInATextBoxSetsSelStartAndSelLength) {
     EXPECT_EQ(form->txtB->SelStart(), c.sel_start) << c.start << "," << c.length;
     EXPECT_EQ(form->txtB->SelLength(), c.sel_length) << c.start << "," << c.length;
   }
-  EXPECT_EQ(log.Take(), (std::vector<std::string>{
-                            "txtA.LostFocus", "txtB.GotFocus", "txtB.MouseDown", "txtB.MouseUp",
-                            "txtB.MouseDown", "txtB.MouseUp", "txtB.MouseDown", "txtB.MouseUp",
-                            "txtB.MouseDown", "txtB.MouseUp"}));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtB.MouseDown", "txtA.LostFocus",
+                                                  "txtB.GotFocus", "txtB.MouseUp", "txtB.MouseDown",
+                                                  "txtB.MouseUp", "txtB.MouseDown", "txtB.MouseUp",
+                                                  "txtB.MouseDown", "txtB.MouseUp"}));
   EXPECT_EQ(changes, 0);
   ASSERT_TRUE(driver.Select(*form->txtB, 1, 3).ok());
   ASSERT_TRUE(driver.Type(*form->txtB, "X").ok());
@@ -326,19 +411,42 @@ TEST_F(FocusKeysTest, ChangeOnEveryChangeIncludingAssignmentAndReentrant) {
   EXPECT_EQ(changes, (std::vector<std::string>{"ABc", "ABC"}));
 }
 
-TEST_F(FocusKeysTest, TabMovesInTabOrderAndEnterClicksTheDefaultButton) {
+TEST_F(FocusKeysTest, TabMovesInTabOrder) {
   Show();
   form->txtC->SetTabIndex(0);  // txtC first, then txtA, txtB
   ASSERT_TRUE(form->txtC->SetFocus().ok());
   log.Take();
   ASSERT_TRUE(driver.Press(forms::kKeyTab).ok());
   EXPECT_TRUE(form->txtA->HasFocus());
-  form->cmdOk->SetDefault(true);
-  log.Take();
-  ASSERT_TRUE(driver.Press(forms::kKeyReturn).ok());
-  // The text box sees no KeyDown/KeyPress for Enter; the button takes the focus and clicks.
-  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtA.LostFocus", "cmdOk.GotFocus", "cmdOk.Click",
-                                                  "cmdOk.KeyUp 13"}));
+  EXPECT_EQ(log.Take(),
+            (std::vector<std::string>{"txtC.LostFocus", "txtA.GotFocus", "txtA.KeyUp 9"}));
+}
+
+// Enter clicks the Default button and Escape the Cancel button without moving the focus: the box
+// keeps it (no LostFocus, no GotFocus) and sees neither KeyDown nor KeyPress of the key, only the
+// release. A key whose button is hidden or disabled goes to the box as any key does.
+TEST_F(FocusKeysTest, EnterAndEscapeClickTheirButtonsAndLeaveTheFocus) {
+  Show();
+  struct Case {
+    int key;
+    bool is_default;
+    bool enabled;
+    std::vector<std::string> events;
+  } cases[] = {
+      {forms::kKeyReturn, true, true, {"cmdOk.Click", "txtA.KeyUp 13"}},
+      {forms::kKeyEscape, false, true, {"cmdOk.Click", "txtA.KeyUp 27"}},
+      {forms::kKeyReturn, true, false, {"txtA.KeyDown 13,0", "txtA.KeyPress 13", "txtA.KeyUp 13"}},
+      {forms::kKeyEscape, true, true, {"txtA.KeyDown 27,0", "txtA.KeyPress 27", "txtA.KeyUp 27"}},
+  };
+  for (const Case& c : cases) {
+    form->cmdOk->SetDefault(c.is_default);
+    form->cmdOk->SetCancel(!c.is_default);
+    form->cmdOk->SetEnabled(c.enabled);
+    log.Take();
+    ASSERT_TRUE(driver.Press(c.key).ok());
+    EXPECT_EQ(log.Take(), c.events) << c.key;
+    EXPECT_TRUE(form->txtA->HasFocus()) << c.key;
+  }
 }
 
 TEST_F(FocusKeysTest, HidingTheFocusedControlMovesTheFocusOn) {
@@ -368,6 +476,51 @@ TEST_F(FocusKeysTest, SendKeysEscapeIsQueuedUntilTheHandlerReturns) {
   };
   ASSERT_TRUE(driver.Press(*form->txtA, forms::kKeyF2).ok());
   EXPECT_TRUE(cancelled);
+}
+
+// SendKeys sends keys as the user presses them: named keys, "~" for Enter, a held Shift, and
+// characters that are typed as they are (a full stop is a full stop, not the Delete key).
+TEST_F(FocusKeysTest, SendKeysNamesAndCharacters) {
+  Show();
+  struct Case {
+    const char* keys;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"{ESC}", {"txtA.KeyDown 27,0", "txtA.KeyPress 27", "txtA.KeyUp 27"}},
+      {"{Escape}", {"txtA.KeyDown 27,0", "txtA.KeyPress 27", "txtA.KeyUp 27"}},
+      {"~", {"txtA.KeyDown 13,0", "txtA.KeyPress 13", "txtA.KeyUp 13"}},
+      {"{F5}", {"txtA.KeyDown 116,0", "txtA.KeyUp 116"}},
+      {"1.",
+       {"txtA.KeyDown 49,0", "txtA.KeyPress 49", "txtA.KeyUp 49", "txtA.KeyDown 190,0",
+        "txtA.KeyPress 46", "txtA.KeyUp 190"}},
+      {"+{TAB}", {"txtA.LostFocus", "cmdOk.GotFocus", "cmdOk.KeyUp 9"}},
+  };
+  for (const Case& c : cases) {
+    form->txtA->SetText("");
+    ASSERT_TRUE(form->txtA->SetFocus().ok());
+    log.Take();
+    ASSERT_TRUE(app.SendKeys(c.keys).ok()) << c.keys;
+    app.DoEvents();
+    EXPECT_EQ(log.Take(), c.events) << c.keys;
+  }
+  EXPECT_EQ(form->cmdOk->HasFocus(), true);
+  EXPECT_EQ(app.SendKeys("{NOSUCHKEY}").code(), forms::kErrInvalidCall);
+}
+
+// SendKeys with wait delivers the keys before it returns, inside the handler that sent them.
+TEST_F(FocusKeysTest, SendKeysWithWaitDeliversBeforeItReturns) {
+  Show();
+  form->cmdOk->SetCancel(true);
+  bool cancelled = false;
+  form->cmdOk->Click = [&] { cancelled = true; };
+  bool seen = false;
+  form->txtA->MouseDown = [&](int button, int, forms::Twips, forms::Twips) {
+    if (button != forms::kRightButton) return;
+    ASSERT_TRUE(app.SendKeys("{ESC}", true).ok());
+    seen = cancelled;  // already done
+  };
+  ASSERT_TRUE(driver.Mouse(*form->txtA, forms::kRightButton, 0, 0).ok());
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

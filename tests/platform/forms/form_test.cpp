@@ -216,13 +216,38 @@ TEST_F(FormTest, ModalFormThatRefusesToCloseIsHiddenSoTheRunGoesOn) {
   EXPECT_TRUE(dlg->IsLoaded());
 }
 
-TEST_F(FormTest, ModelessShowWhileAModalFormIsShownFails) {
-  LoggedForm* other = LoadForm("fOther");
-  LoggedForm* dlg = LoadForm("fDlg");
-  core::Status s;
-  driver.OnModal("fDlg", [&](forms::Form&) { s = other->Show(); });
-  ASSERT_TRUE(dlg->Show(forms::kModal).ok());
-  EXPECT_EQ(s.code(), forms::kErrModalShown);
+// A modeless Show from the handler of a modal form: refused while the modal form is shown, taken
+// once it has unloaded or hidden itself (a dialog's translation closes it, then shows the next
+// screen), although its Show has not returned yet.
+TEST_F(FormTest, ModelessShowFromAModalFormWorksOnceItHasGone) {
+  enum Gone { kStays, kUnloaded, kHidden };
+  struct Case {
+    Gone gone;
+    int code;
+  } cases[] = {{kStays, forms::kErrModalShown}, {kUnloaded, 0}, {kHidden, 0}};
+  for (const Case& c : cases) {
+    LoggedForm* main = LoadForm("fMain");
+    ASSERT_TRUE(main->Show().ok());
+    LoggedForm* next = LoadForm("fNext");
+    LoggedForm* dlg = LoadForm("fDlg");
+    core::Status shown;
+    dlg->cmd->Click = [&, dlg] {
+      if (c.gone == kUnloaded) app.Unload(*dlg).IgnoreError();
+      if (c.gone == kHidden) dlg->Hide().IgnoreError();
+      shown = next->Show();
+    };
+    driver.OnModal("fDlg", [&](forms::Form&) { EXPECT_TRUE(driver.Click(*dlg->cmd).ok()); });
+    ASSERT_TRUE(dlg->Show(forms::kModal).ok());
+    EXPECT_EQ(shown.code(), c.code) << c.gone;
+    EXPECT_EQ(next->Visible(), c.code == 0) << c.gone;
+    if (c.code == 0) {
+      EXPECT_EQ(app.ActiveForm(), next) << c.gone;
+      // The next screen takes the user's input while the main form stays behind it.
+      EXPECT_TRUE(driver.Click(*next->txt).ok()) << c.gone;
+    }
+    EXPECT_TRUE(app.ModalStack().empty());
+    for (const char* name : {"fDlg", "fNext", "fMain"}) app.Unload(name).IgnoreError();
+  }
 }
 
 // Resize: a handler that enforces a minimum size raises Resize again once, and stops.

@@ -2,9 +2,12 @@
 // value items, editing and the array-bound mode.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/forms/application.h"
 #include "platform/forms/driver.h"
-#include "tests/platform/forms/memory_row_source.h"
+#include "tests/platform/forms/event_log.h"
+#include "tests/platform/forms/work_table.h"
 
 namespace forms_test {
 namespace {
@@ -33,13 +36,13 @@ class ListForm : public forms::Form {
 class GridTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    table = provider.Add("WBXMR01", {"CID", "PARTSNO", "TOKKIFLG"});
     for (int i = 1; i <= 6; ++i) {
-      table->rows.push_back({std::to_string(i), "P" + std::to_string(i),
-                             i == 2 ? std::optional<std::string>("1") : std::nullopt});
+      work.Add({std::to_string(i), "P" + std::to_string(i),
+                i == 2 ? std::optional<std::string>("1") : std::nullopt});
     }
     app.SetRowSourceProvider(&provider);
     form = app.Load<ListForm>("fList").value();
+    form->Data1->SetDatabaseName(work.Path());
     form->grid->RowColChange = [this](int last_row, int last_col) {
       changes.push_back(std::to_string(last_row) + "," + std::to_string(last_col) + "->" +
                         std::to_string(form->grid->CurrentRecord()) + "," +
@@ -49,8 +52,15 @@ class GridTest : public ::testing::Test {
     ASSERT_TRUE(form->Show().ok());
     changes.clear();
   }
-  MemoryProvider provider;
-  std::shared_ptr<MemoryTable> table;
+  // Set the part code of line `cid` in the database.
+  void SetPartCode(int cid, const std::string& code) {
+    ASSERT_TRUE(
+        work.Db()
+            .Execute("UPDATE WBXMR01 SET PARTSNO = ? WHERE CID = ?", {code, std::to_string(cid)})
+            .ok());
+  }
+  WorkTable work{"WBXMR01", {"CID", "PARTSNO", "TOKKIFLG"}};
+  CountingProvider provider;
   Application app;
   Driver driver{app};
   ListForm* form = nullptr;
@@ -70,13 +80,16 @@ TEST_F(GridTest, RefreshOpensThroughTheProviderAndStandsOnTheFirstRow) {
   EXPECT_EQ(rs.MoveNext().code(), forms::kErrNoCurrentRecord);
   ASSERT_TRUE(rs.Move(-100).ok());
   EXPECT_TRUE(rs.IsBOF());
-  ASSERT_TRUE(form->Data1->Refresh().ok());  // a second Refresh re-queries, it does not reopen
+  // A second Refresh re-queries (the row the program added shows), it does not reopen.
+  work.Add({"7", "P7", std::nullopt});
+  ASSERT_TRUE(form->Data1->Refresh().ok());
   EXPECT_EQ(provider.opens, 1);
-  EXPECT_EQ(table->requeries, 1);
+  EXPECT_EQ(rs.RecordCount(), 7);
+  EXPECT_EQ(rs.AbsolutePosition(), 0);  // back on the first row
 }
 
 TEST_F(GridTest, EmptyRowsAreBothBofAndEof) {
-  table->rows.clear();
+  ASSERT_TRUE(work.Db().Execute("DELETE FROM WBXMR01").ok());
   ASSERT_TRUE(form->Data1->Refresh().ok());
   EXPECT_TRUE(form->Data1->Recordset().IsBOF());
   EXPECT_TRUE(form->Data1->Recordset().IsEOF());
@@ -86,7 +99,7 @@ TEST_F(GridTest, EmptyRowsAreBothBofAndEof) {
 
 TEST_F(GridTest, UnknownRecordSourceFailsAndKeepsTheOldRows) {
   form->Data1->SetRecordSource("NO_SUCH_TABLE");
-  EXPECT_EQ(form->Data1->Refresh().code(), 3078);
+  EXPECT_EQ(form->Data1->Refresh().code(), workdb::kErrSql);
   EXPECT_EQ(form->grid->RecordCount(), 6);
 }
 
@@ -144,7 +157,10 @@ TEST_F(GridTest, WhatTopLevelCodeQueuedIsDeliveredBeforeTheNextEvent) {
   EXPECT_EQ(seen_in_click, std::vector<std::string>{"0,0->3,0"});
 }
 
-TEST_F(GridTest, UserClickRaisesMouseEventsThenTheRowChangeAtOnceThenClick) {
+// A press on a cell while the button has the focus: the current cell moves first (RowColChange
+// before GotFocus), so that MouseDown finds the row under the pointer current; then the focus
+// comes to the grid, MouseUp and Click. A second click on the grid moves no focus.
+TEST_F(GridTest, UserClickMovesTheCellThenRaisesMouseDownFocusMouseUpAndClick) {
   std::vector<std::string> order;
   form->grid->MouseDown = [&](int b, int, forms::Twips, forms::Twips y) {
     order.push_back("MouseDown " + std::to_string(b) + " row " +
@@ -158,10 +174,19 @@ TEST_F(GridTest, UserClickRaisesMouseEventsThenTheRowChangeAtOnceThenClick) {
     order.push_back("RowColChange from " + std::to_string(last) + " to " +
                     std::to_string(form->grid->Row()));
   };
+  form->grid->GotFocus = [&] { order.push_back("GotFocus"); };
+  form->cmdDelete->LostFocus = [&] { order.push_back("CmdDelete.LostFocus"); };
   form->grid->Click = [&] { order.push_back("Click"); };
+  ASSERT_TRUE(form->cmdDelete->SetFocus().ok());
   ASSERT_TRUE(driver.ClickCell(*form->grid, 2, 2).ok());
-  EXPECT_EQ(order, (std::vector<std::string>{"MouseDown 1 row 2 current 0", "MouseUp current 0",
-                                             "RowColChange from 0 to 2", "Click"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"RowColChange from 0 to 2",
+                                             "MouseDown 1 row 2 current 2", "CmdDelete.LostFocus",
+                                             "GotFocus", "MouseUp current 2", "Click"}));
+  order.clear();
+  ASSERT_TRUE(driver.ClickCell(*form->grid, 3, 2).ok());
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"RowColChange from 2 to 3", "MouseDown 1 row 3 current 3",
+                                      "MouseUp current 3", "Click"}));
 }
 
 TEST_F(GridTest, RightButtonDoesNotMoveTheCurrentCell) {
@@ -213,7 +238,7 @@ TEST_F(GridTest, ValueItemsEditingAndStyles) {
   EXPECT_EQ(g.CellValue(1, 2), "1");
   EXPECT_EQ(g.CellText(0, 2), "");
   ASSERT_TRUE(driver.EditCell(g, 3, 1, "NEW").ok());
-  EXPECT_EQ(table->rows[3][1].value(), "NEW");
+  EXPECT_EQ(work.Cell("4", "PARTSNO"), "NEW");
   g.Column(0).SetLocked(true);
   ASSERT_TRUE(g.SetCol(0).ok());
   EXPECT_EQ(g.SetText("x").code(), forms::kErrInvalidCall);
@@ -227,6 +252,115 @@ TEST_F(GridTest, ValueItemsEditingAndStyles) {
   g.Column(1).SetFetchStyle(true);
   EXPECT_EQ(g.StyleOf(1, 1).back_color, forms::kColorYellow);
   EXPECT_EQ(g.StyleOf(2, 1).back_color, forms::kColorWindow);
+}
+
+// Typing into the current cell: every keystroke raises the grid's KeyDown, KeyPress and KeyUp;
+// a KeyPress set to 0 drops the character; the first character replaces the cell's text, the
+// next ones follow it, Backspace takes one back; the row source is not written before a commit.
+TEST_F(GridTest, TypingEditsTheCurrentCellThroughTheGridsKeys) {
+  forms::Grid& g = *form->grid;
+  EventLog log;
+  log.Watch(g);
+  g.KeyPress = [&](int& a) {
+    log.Add("TDBGrid1.KeyPress " + std::to_string(a));
+    if (a == 'x') a = 0;  // as the quantity grids refuse what is no digit
+  };
+  ASSERT_TRUE(driver.ClickCell(g, 1, 1).ok());
+  log.Take();
+  ASSERT_TRUE(driver.Type(g, "7x5").ok());
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{
+                            "TDBGrid1.KeyDown 55,0", "TDBGrid1.KeyPress 55", "TDBGrid1.KeyUp 55",
+                            "TDBGrid1.KeyDown 88,0", "TDBGrid1.KeyPress 120", "TDBGrid1.KeyUp 88",
+                            "TDBGrid1.KeyDown 53,0", "TDBGrid1.KeyPress 53", "TDBGrid1.KeyUp 53"}));
+  EXPECT_TRUE(g.EditActive());
+  EXPECT_EQ(g.Text(), "75");
+  EXPECT_EQ(g.SelStart(), 2);
+  EXPECT_EQ(g.CellText(1, 1), "75");
+  EXPECT_EQ(work.Cell("2", "PARTSNO"), "P2");  // not stored yet
+  ASSERT_TRUE(driver.Press(g, forms::kKeyBack).ok());
+  EXPECT_EQ(g.Text(), "7");
+  // A locked column takes no typing; its keys are still raised.
+  ASSERT_TRUE(g.Update().ok());
+  g.Column(1).SetLocked(true);
+  log.Take();
+  ASSERT_TRUE(driver.Type(g, "9").ok());
+  EXPECT_EQ(log.Take().size(), 3u);
+  EXPECT_FALSE(g.EditActive());
+  EXPECT_EQ(g.Text(), "7");
+}
+
+// What ends an edit: the grid's Update, a move to another row or column (by the user or by code)
+// and the data control's Refresh commit it, without a mouse event that nobody made; Escape (also
+// one that SendKeys delivers) cancels it, and while the edit is open Escape and Enter are the
+// grid's, not the Cancel button's.
+TEST_F(GridTest, AnEditIsCommittedByUpdateMovesAndRefreshAndCancelledByEscape) {
+  forms::Grid& g = *form->grid;
+  int clicks = 0;
+  form->cmdDelete->SetCancel(true);
+  form->cmdDelete->Click = [&] { ++clicks; };
+  std::vector<std::string> mouse;
+  g.MouseDown = [&](int, int, forms::Twips, forms::Twips) { mouse.push_back("MouseDown"); };
+  g.MouseUp = [&](int, int, forms::Twips, forms::Twips) { mouse.push_back("MouseUp"); };
+  g.Click = [&] { mouse.push_back("Click"); };
+  struct Case {
+    const char* what;
+    std::function<void()> end;
+    const char* stored;  // PARTSNO of the edited row afterwards
+  };
+  Case cases[] = {
+      {"Update", [&] { ASSERT_TRUE(g.Update().ok()); }, "42"},
+      {"Enter", [&] { ASSERT_TRUE(driver.Press(g, forms::kKeyReturn).ok()); }, "42"},
+      {"Down arrow", [&] { ASSERT_TRUE(driver.Press(g, forms::kKeyDown).ok()); }, "42"},
+      {"Right arrow", [&] { ASSERT_TRUE(driver.Press(g, forms::kKeyRight).ok()); }, "42"},
+      {"Col by code", [&] { ASSERT_TRUE(g.SetCol(0).ok()); }, "42"},
+      {"MoveNext", [&] { ASSERT_TRUE(form->Data1->Recordset().MoveNext().ok()); }, "42"},
+      {"Refresh", [&] { ASSERT_TRUE(form->Data1->Refresh().ok()); }, "42"},
+      {"Escape", [&] { ASSERT_TRUE(driver.Press(g, forms::kKeyEscape).ok()); }, "P2"},
+      {"SendKeys",
+       [&] {
+         ASSERT_TRUE(app.SendKeys("{ESC}").ok());
+         app.DoEvents();
+       },
+       "P2"},
+  };
+  for (const Case& c : cases) {
+    SetPartCode(2, "P2");
+    ASSERT_TRUE(form->Data1->Refresh().ok());
+    ASSERT_TRUE(driver.ClickCell(g, 1, 1).ok());
+    mouse.clear();
+    ASSERT_TRUE(driver.Type(g, "42").ok());
+    c.end();
+    EXPECT_EQ(work.Cell("2", "PARTSNO"), c.stored) << c.what;
+    EXPECT_FALSE(g.EditActive()) << c.what;
+    EXPECT_FALSE(g.DataChanged()) << c.what;
+    EXPECT_TRUE(mouse.empty()) << c.what;
+  }
+  EXPECT_EQ(clicks, 0);
+  // With no edit open, Escape is the Cancel button's again.
+  ASSERT_TRUE(driver.Press(g, forms::kKeyEscape).ok());
+  EXPECT_EQ(clicks, 1);
+}
+
+// A double-click opens the editor with the caret after the text; the script's edit step moves
+// there with the keys and types (no mouse events), and refuses a locked cell.
+TEST_F(GridTest, DoubleClickOpensTheEditorAndEditTypesWithoutTheMouse) {
+  forms::Grid& g = *form->grid;
+  ASSERT_TRUE(driver.DblClickCell(g, 2, 1).ok());
+  EXPECT_TRUE(g.EditActive());
+  EXPECT_EQ(g.SelStart(), 2);
+  ASSERT_TRUE(driver.Type(g, "A").ok());
+  ASSERT_TRUE(driver.Press(g, forms::kKeyReturn).ok());
+  EXPECT_EQ(work.Cell("3", "PARTSNO"), "P3A");
+
+  int mouse = 0;
+  g.MouseDown = [&](int, int, forms::Twips, forms::Twips) { ++mouse; };
+  g.Click = [&] { ++mouse; };
+  ASSERT_TRUE(driver.EditCell(g, 4, 1, "NEW").ok());
+  EXPECT_EQ(work.Cell("5", "PARTSNO"), "NEW");
+  EXPECT_EQ(g.CurrentRecord(), 4);
+  EXPECT_EQ(mouse, 0);
+  g.Column(0).SetLocked(true);
+  EXPECT_EQ(driver.EditCell(g, 4, 0, "9").code(), forms::kErrInvalidCall);
 }
 
 TEST_F(GridTest, PostMsgIsDeliveredAfterTheHandlerOncePerMessage) {
@@ -243,10 +377,119 @@ TEST_F(GridTest, PostMsgIsDeliveredAfterTheHandlerOncePerMessage) {
 }
 
 TEST_F(GridTest, RefreshOfTheGridIsARepaintNotARequery) {
+  work.Add({"7", "P7", std::nullopt});
   form->grid->Refresh();
   app.DoEvents();
-  EXPECT_EQ(table->requeries, 0);
+  EXPECT_EQ(form->grid->RecordCount(), 6);
   EXPECT_TRUE(changes.empty());
+}
+
+// The data control's record set is the work database's: Null stays Null (a text read of it fails
+// as the database's typed reads do), a change of one field leaves the other fields as they are,
+// and a field can be set back to Null.
+TEST_F(GridTest, TheRecordSetKeepsNullApart) {
+  forms::Recordset& rs = form->Data1->Recordset();
+  ASSERT_EQ(rs.AbsolutePosition(), 0);
+  EXPECT_EQ(rs.Fields("TOKKIFLG").value(), std::nullopt);
+  EXPECT_EQ(rs.Value("TOKKIFLG").status().code(), forms::kErrInvalidUseOfNull);
+  EXPECT_TRUE(rs.IsNull("TOKKIFLG").value());
+  EXPECT_EQ(rs.Value("PARTSNO").value(), "P1");
+  ASSERT_TRUE(rs.SetValue("PARTSNO", "Q1").ok());
+  EXPECT_EQ(work.Cell("1", "TOKKIFLG"), std::nullopt);
+  EXPECT_EQ(form->grid->CellText(0, 1), "Q1");
+  // A grid edit of another column leaves the Null too.
+  ASSERT_TRUE(driver.EditCell(*form->grid, 2, 1, "Q3").ok());
+  EXPECT_EQ(work.Cell("3", "PARTSNO"), "Q3");
+  EXPECT_EQ(work.Cell("3", "TOKKIFLG"), std::nullopt);
+  // Back to Null.
+  ASSERT_TRUE(rs.SetAbsolutePosition(1).ok());
+  ASSERT_TRUE(rs.Edit().ok());
+  ASSERT_TRUE(rs.SetField("TOKKIFLG", std::nullopt).ok());
+  ASSERT_TRUE(rs.Update().ok());
+  EXPECT_EQ(work.Cell("2", "TOKKIFLG"), std::nullopt);
+  EXPECT_TRUE(form->grid->CellText(1, 2).empty());
+}
+
+// AddNew, Edit, SetField, Update, CancelUpdate and Delete as the work database has them: a field
+// is set only in a pending AddNew or Edit; a new row joins the end of the rows the grid shows
+// while the current row stays; a move drops a pending AddNew; a deleted row stays shown until the
+// next Refresh.
+TEST_F(GridTest, TheRecordSetChangesRowsAsTheWorkDatabaseDoes) {
+  forms::Recordset& rs = form->Data1->Recordset();
+  EXPECT_EQ(rs.SetField("PARTSNO", "X").code(), workdb::kErrNotInEdit);
+  EXPECT_EQ(rs.Update().code(), workdb::kErrNotInEdit);
+  ASSERT_TRUE(rs.AddNew().ok());
+  ASSERT_TRUE(rs.SetField("CID", "7").ok());
+  ASSERT_TRUE(rs.SetField("PARTSNO", "P7").ok());
+  EXPECT_EQ(rs.Value("PARTSNO").value(), "P7");  // the pending row is read
+  ASSERT_TRUE(rs.Update().ok());
+  EXPECT_EQ(rs.RecordCount(), 7);
+  EXPECT_EQ(rs.AbsolutePosition(), 0);
+  EXPECT_EQ(rs.Value("PARTSNO").value(), "P1");
+  EXPECT_EQ(form->grid->CellText(6, 1), "P7");
+  EXPECT_EQ(work.Cell("7", "PARTSNO"), "P7");
+
+  ASSERT_TRUE(rs.AddNew().ok());
+  ASSERT_TRUE(rs.SetField("CID", "8").ok());
+  ASSERT_TRUE(rs.MoveNext().ok());  // ends the AddNew without storing it
+  EXPECT_EQ(rs.Update().code(), workdb::kErrNotInEdit);
+  EXPECT_EQ(work.Cell("8", "CID"), std::nullopt);
+  ASSERT_TRUE(rs.Edit().ok());
+  ASSERT_TRUE(rs.SetField("PARTSNO", "dropped").ok());
+  ASSERT_TRUE(rs.CancelUpdate().ok());
+  EXPECT_EQ(work.Cell("2", "PARTSNO"), "P2");
+
+  ASSERT_TRUE(rs.Delete().ok());
+  EXPECT_EQ(work.Cell("2", "CID"), std::nullopt);
+  EXPECT_EQ(form->grid->RecordCount(), 7);  // shown until the next Refresh
+  ASSERT_TRUE(form->Data1->Refresh().ok());
+  EXPECT_EQ(form->grid->RecordCount(), 6);
+  EXPECT_EQ(form->grid->CellText(1, 1), "P3");
+}
+
+// A field of the current row reads what the database holds now: a change the program made with
+// SQL is read at once, while the grid shows the rows as last read until the next Refresh.
+TEST_F(GridTest, TheRecordSetReadsValuesLive) {
+  SetPartCode(1, "LIVE");
+  EXPECT_EQ(form->Data1->Recordset().Value("PARTSNO").value(), "LIVE");
+  EXPECT_EQ(form->grid->CellText(0, 1), "P1");
+  ASSERT_TRUE(form->Data1->Refresh().ok());
+  EXPECT_EQ(form->grid->CellText(0, 1), "LIVE");
+}
+
+// The moves fail where the work database's moves fail, also on an empty set; a data control that
+// was never opened has no record set to move.
+TEST_F(GridTest, TheRecordSetsMovesFailWhereTheWorkDatabasesFail) {
+  forms::Recordset& rs = form->Data1->Recordset();
+  using Move = core::Status (forms::Recordset::*)();
+  struct Case {
+    const char* what;
+    Move move;
+    int code;
+    int position;  // afterwards; -1 off the rows
+  } full[] = {
+      {"MoveLast", &forms::Recordset::MoveLast, 0, 5},
+      {"MoveNext to EOF", &forms::Recordset::MoveNext, 0, -1},
+      {"MoveNext at EOF", &forms::Recordset::MoveNext, forms::kErrNoCurrentRecord, -1},
+      {"MoveFirst", &forms::Recordset::MoveFirst, 0, 0},
+      {"MovePrevious to BOF", &forms::Recordset::MovePrevious, 0, -1},
+      {"MovePrevious at BOF", &forms::Recordset::MovePrevious, forms::kErrNoCurrentRecord, -1},
+  };
+  for (const Case& c : full) {
+    EXPECT_EQ((rs.*c.move)().code(), c.code) << c.what;
+    EXPECT_EQ(rs.AbsolutePosition(), c.position) << c.what;
+  }
+  ASSERT_TRUE(work.Db().Execute("DELETE FROM WBXMR01").ok());
+  ASSERT_TRUE(form->Data1->Refresh().ok());
+  for (Move m : {&forms::Recordset::MoveFirst, &forms::Recordset::MoveLast,
+                 &forms::Recordset::MoveNext, &forms::Recordset::MovePrevious}) {
+    EXPECT_EQ((rs.*m)().code(), forms::kErrNoCurrentRecord);
+    EXPECT_TRUE(rs.IsBOF() && rs.IsEOF());
+  }
+  auto* other = form->Add<forms::DataControl>("Data2");
+  EXPECT_EQ(other->Recordset().MoveFirst().code(), forms::kErrObjectNotSet);
+  EXPECT_EQ(other->Recordset().Value("CID").status().code(), forms::kErrObjectNotSet);
+  EXPECT_TRUE(other->Recordset().IsEOF());
 }
 
 class ArrayForm : public forms::Form {

@@ -14,6 +14,7 @@
 #include "platform/core/clock.h"
 #include "platform/forms/application.h"
 #include "platform/forms/driver.h"
+#include "platform/forms/headless_backend.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/forms_example/example_form.h"
 
@@ -67,6 +68,122 @@ TEST(ParseScriptTest, SyntaxErrorsNameTheirLine) {
     ASSERT_FALSE(steps.ok()) << c.text;
     EXPECT_EQ(steps.status().message(), c.message);
   }
+}
+
+// A form whose handlers write their events into the transcript, for the order of the events that
+// the script's steps raise.
+class fEvents : public forms::Form {
+ public:
+  explicit fEvents(forms::Application& app) : Form(app, "fEvents") {
+    Move(0, 0, 9000, 6000);
+    for (const char* name : {"txtA", "txtB", "txtYear"}) Watch(Add<forms::TextBox>(name));
+    cmdOk = Add<forms::CommandButton>("cmdOk");
+    cmdOk->SetDefault(true);
+    Watch(cmdOk);
+    cmdPrint = Add<forms::CommandButton>("cmdPrint");
+    cmdPrint->Click = [this] {
+      for (int i = 1; i <= 80; ++i)
+        App().Printer().Print("line " + std::to_string(i)).IgnoreError();
+      App().Printer().EndDoc().IgnoreError();
+    };
+    // A bad year is answered with its box when the box is left.
+    auto* year = FindAs<forms::TextBox>("txtYear");
+    year->LostFocus = [this, year] {
+      Note("txtYear.LostFocus");
+      if (year->Text() == "99") App().MsgBox("年月が正しくありません。", forms::kMbExclamation);
+    };
+    grid = Add<forms::Grid>("grid");
+    grid->Move(0, 2000, 6000, 270 * 5);
+    grid->AddColumn("NO").SetLocked(true);
+    grid->AddColumn("数量");
+    rows.ReDim(0, 2, 0, 1);
+    for (int r = 0; r <= 2; ++r) rows.Set(r, 0, std::to_string(r + 1));
+    grid->SetArray(&rows);
+    Watch(grid);
+    grid->KeyPress = [this](int& a) {
+      Note("grid.KeyPress " + std::to_string(a));
+      if (a == 'x') a = 0;
+    };
+    grid->RowColChange = [this](int last, int) {
+      Note("grid.RowColChange " + std::to_string(last) + "->" +
+           std::to_string(grid->CurrentRecord()));
+    };
+  }
+  forms::CommandButton* cmdOk;
+  forms::CommandButton* cmdPrint;
+  forms::Grid* grid;
+  forms::TextArray rows;
+
+ private:
+  void Note(const std::string& what) {
+    dynamic_cast<forms::HeadlessBackend&>(App().GetBackend()).Note("event " + what);
+  }
+  void Watch(forms::Control* c) {
+    std::string n = c->Name();
+    c->GotFocus = [this, n] { Note(n + ".GotFocus"); };
+    c->LostFocus = [this, n] { Note(n + ".LostFocus"); };
+    c->Click = [this, n] { Note(n + ".Click"); };
+    c->MouseDown = [this, n](int, int, forms::Twips, forms::Twips) { Note(n + ".MouseDown"); };
+    c->MouseUp = [this, n](int, int, forms::Twips, forms::Twips) { Note(n + ".MouseUp"); };
+  }
+};
+
+// The steps of a script raise the events in the order of the original toolkit: a click on a
+// button and in a box, Enter on the Default button without a focus move, a click whose focus
+// change shows a box, a click on a grid cell, typing into the cell and the keys that end the
+// edit; a long print breaks its pages.
+TEST(ScriptEventsTest, StepsRaiseTheEventsInTheOriginalOrder) {
+  forms::Application app;
+  app.SetTitle("Events");
+  fEvents* form = app.Load<fEvents>("fEvents").value();
+  ASSERT_TRUE(form->Show().ok());
+  std::ostringstream out;
+  forms::ScriptRunner runner(app, out);
+  auto steps = forms::ParseScript(
+      "click fEvents.cmdOk\n"
+      "click fEvents.txtB\n"
+      "key Enter\n"
+      "type fEvents.txtYear \"99\"\n"
+      "click fEvents.cmdOk\n"
+      "cell fEvents.grid 2 1\n"
+      "type fEvents.grid \"4x\"\n"
+      "expect fEvents.grid Text \"4\"\n"
+      "key fEvents.grid Escape\n"
+      "edit fEvents.grid 1 1 \"7\"\n"
+      "expect fEvents.grid Cell(0,1) \"7\"\n"
+      "click fEvents.cmdPrint\n");
+  ASSERT_TRUE(steps.ok()) << steps.status().message();
+  EXPECT_TRUE(runner.Run(steps.value()).ok()) << out.str();
+  std::string t = out.str();
+  auto between = [&](const std::string& from, const std::string& to) {
+    size_t a = t.find(from), b = t.find(to);
+    EXPECT_NE(a, std::string::npos) << from;
+    EXPECT_NE(b, std::string::npos) << to;
+    return a == std::string::npos || b == std::string::npos ? std::string() : t.substr(a, b - a);
+  };
+  EXPECT_EQ(between("step 1:", "step 2:"),
+            "step 1: click fEvents.cmdOk\nevent cmdOk.MouseDown\nevent txtA.LostFocus\n"
+            "event cmdOk.GotFocus\nevent cmdOk.Click\nevent cmdOk.MouseUp\n");
+  EXPECT_EQ(between("step 2:", "step 3:"),
+            "step 2: click fEvents.txtB\nevent txtB.MouseDown\nevent cmdOk.LostFocus\n"
+            "event txtB.GotFocus\nevent txtB.MouseUp\nevent txtB.Click\n");
+  EXPECT_EQ(between("step 3:", "step 4:"), "step 3: key Enter\nevent cmdOk.Click\n");
+  EXPECT_EQ(between("step 5:", "step 6:"),
+            "step 5: click fEvents.cmdOk\nevent cmdOk.MouseDown\nevent txtYear.LostFocus\n"
+            "msgbox title=\"Events\" style=48 text=\"年月が正しくありません。\" answer=OK "
+            "(default)\nevent cmdOk.GotFocus\n");
+  EXPECT_EQ(between("step 6:", "step 7:"),
+            "step 6: cell fEvents.grid 2 1\nevent grid.RowColChange 0->1\nevent grid.MouseDown\n"
+            "event cmdOk.LostFocus\nevent grid.GotFocus\nevent grid.MouseUp\nevent grid.Click\n");
+  EXPECT_EQ(between("step 7:", "step 8:"),
+            "step 7: type fEvents.grid \"4x\"\nevent grid.KeyPress 52\nevent grid.KeyPress 120\n");
+  EXPECT_EQ(form->rows.Value(1, 1), "");  // cancelled by Escape
+  EXPECT_EQ(between("step 10:", "step 11:"),
+            "step 10: edit fEvents.grid 1 1 \"7\"\nevent grid.RowColChange 1->0\n"
+            "event grid.KeyPress 55\n");
+  EXPECT_NE(t.find("  line font=\"ＭＳ ゴシック\" size=11.25 \"line 71\"\n  page\n"),
+            std::string::npos)
+      << t;
 }
 
 class ExampleScriptTest : public ::testing::Test {

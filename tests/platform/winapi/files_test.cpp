@@ -85,6 +85,14 @@ TEST_F(FilesTest, KillNameCopyAndFolders) {
   EXPECT_EQ(tmp_.ReadFile("C/SEND/Renamed.Txt"), "xt");
   ASSERT_TRUE(winapi::Name(root_, "C:\\SEND\\renamed.txt", "C:\\SEND\\RENAMED.TXT").ok());
   EXPECT_TRUE(tmp_.HostExists("C/SEND/RENAMED.TXT"));
+  // The root of a drive, however written, is refused: renaming it would move the drive's folder.
+  tmp_.MakeDir("D");
+  for (const char* drive_root : {"C:\\", "C:", "c:\\", "\\", "C:\\SEND\\..", "C:\\."}) {
+    EXPECT_EQ(winapi::Name(root_, drive_root, "D:\\MOVED").code(), winapi::kErrPathFileAccess)
+        << drive_root;
+  }
+  EXPECT_TRUE(tmp_.HostExists("C/SEND/RENAMED.TXT"));
+  EXPECT_FALSE(tmp_.HostExists("D/MOVED"));
 
   ASSERT_TRUE(winapi::FileCopy(root_, "C:\\send\\bex_out.dat", "C:\\SEND\\X").ok());
   EXPECT_EQ(tmp_.ReadFile("C/SEND/X"), "old");

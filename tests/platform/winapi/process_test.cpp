@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -111,6 +112,25 @@ TEST_F(ProcessTest, RunAndWaitGivesUpAfterTheTimeout) {
   std::vector<winapi::ProcessInfo> found = Named(name + ".exe");
   ASSERT_EQ(found.size(), 1u);  // still running
   EXPECT_TRUE(winapi::Terminate(found[0].pid).ok());
+}
+
+// Ending the program that RunAndWait waits for: the wait still gets its end (the signal), rather
+// than losing the child to Terminate's own wait.
+TEST_F(ProcessTest, TerminateLeavesTheExitStatusToTheWaitingRunAndWait) {
+  const std::string name = "Waited" + std::to_string(::getpid());
+  std::filesystem::create_symlink(kHelper, tmp_.dir() + "/C/VORN/" + name);
+  core::Status ended = core::Status(winapi::kErrNoSuchProcess, "not yet");
+  auto code = winapi::RunAndWait(root_, {"C:\\VORN\\" + name + ".EXE", "sleep", "30"},
+                                 std::chrono::milliseconds(5), [&] {
+                                   std::vector<winapi::ProcessInfo> found = Named(name);
+                                   if (!found.empty() && !ended.ok()) {
+                                     ended = winapi::Terminate(found[0].pid);
+                                   }
+                                 });
+  EXPECT_TRUE(ended.ok()) << ended.message();
+  ASSERT_TRUE(code.ok()) << code.status().message();
+  EXPECT_EQ(code.value(), 128 + SIGTERM);
+  EXPECT_EQ(winapi::Terminate(::getpid()).code(), winapi::kErrPermissionDenied);
 }
 
 TEST_F(ProcessTest, SplitsWindowsCommandLines) {

@@ -1,8 +1,11 @@
 #include "platform/winapi/shell.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/platform/winapi/temp_root.h"
 
@@ -45,6 +48,31 @@ TEST(ShellTest, LinkIsADesktopEntry) {
                 "/C/VORN/Replace\n");
   EXPECT_TRUE(winapi::ShellDelete(root, {winapi::LinkFilePath(link)}).ok());
   EXPECT_FALSE(tmp.HostExists("autostart/ReplVorn.desktop"));
+}
+
+// A write that fails half way (here: a file-size limit, as a full disc would) leaves neither the
+// link nor its temporary file behind.
+TEST(ShellTest, AFailedLinkWriteLeavesNoFileBehind) {
+  TempRoot tmp;
+  tmp.WriteFile("C/VORN/Replace/ReplVorn", "");
+  winapi::Root root = tmp.MakeRoot();
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  core::Status s = winapi::CreateShellLink(
+      root, tmp.dir() + "/autostart\\ReplVorn.lnk",
+      {.target = "C:\\VORN\\Replace\\ReplVorn", .description = "", .working_dir = ""});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(s.code(), winapi::kErrPathFileAccess);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.dir() + "/autostart")) {
+    left.push_back(e.path().filename().string());
+  }
+  EXPECT_TRUE(left.empty()) << left.front();
 }
 
 TEST(ShellTest, CopyAndDeleteLists) {

@@ -62,14 +62,19 @@ TEST_F(RowSourceTest, ControlsAndTheProgramSeeEachOthersChanges) {
   int partsno = main_grid->ColumnIndex("PARTSNO");
   int suryo = main_grid->ColumnIndex("SURYO");
 
-  // A grid edit is in the database at once: the program and the other control see it.
-  ASSERT_OK(main_grid->SetValue(0, partsno, "EDITED"));
-  ASSERT_OK(main_grid->SetValue(0, suryo, "   3"));
+  // A change stored through one control's record set is in the database at once: the program
+  // and the other control's record set read it; the other's rows show it at its Refresh.
+  ASSERT_OK(main_grid->MoveTo(0));
+  ASSERT_OK(main_grid->Edit());
+  ASSERT_OK(main_grid->SetField("PARTSNO", "EDITED"));
+  ASSERT_OK(main_grid->SetField("SURYO", "   3"));
+  ASSERT_OK(main_grid->Update());
   EXPECT_EQ(main_grid->Value(0, suryo), "3");  // what the column made of it
   auto rs = gdb_work_.OpenRecordset("SELECT * FROM WBXMR01 WHERE CID = 1");
   ASSERT_OK(rs);
   EXPECT_EQ(rs.value()->Text("PARTSNO").value(), "EDITED");
   EXPECT_EQ(other_grid->Value(0, partsno), "P1");  // until its Refresh
+  EXPECT_EQ(other_grid->Field("PARTSNO").value(), "EDITED");  // read live
   ASSERT_OK(other_grid->Requery());
   EXPECT_EQ(other_grid->Value(0, partsno), "EDITED");
 
@@ -85,7 +90,8 @@ TEST_F(RowSourceTest, RowIdsSurviveARequeryAndDeletedRowsGoAtIt) {
   auto grid = OpenSource("SELECT * FROM WBXMR01 ORDER BY CID");
   ASSERT_NE(grid, nullptr);
   std::int64_t third = grid->RowId(2);
-  ASSERT_OK(grid->DeleteRow(0));
+  ASSERT_OK(grid->MoveTo(0));
+  ASSERT_OK(grid->Delete());
   EXPECT_EQ(grid->RowCount(), 3);  // still shown until the next Requery
   ASSERT_OK(grid->Requery());
   ASSERT_EQ(grid->RowCount(), 2);
@@ -98,8 +104,9 @@ TEST_F(RowSourceTest, QueriesOfNoSingleTableAreReadOnly) {
   ASSERT_NE(grid, nullptr);
   ASSERT_EQ(grid->RowCount(), 1);
   EXPECT_EQ(grid->Value(0, 0), "3");
-  EXPECT_EQ(grid->SetValue(0, 0, "9").code(), kErrReadOnly);
-  EXPECT_EQ(grid->DeleteRow(0).code(), kErrReadOnly);
+  EXPECT_EQ(grid->Edit().code(), kErrReadOnly);
+  EXPECT_EQ(grid->AddNew().code(), kErrReadOnly);
+  EXPECT_EQ(grid->Delete().code(), kErrReadOnly);
 }
 
 TEST_F(RowSourceTest, OpenFailsOnAMissingFileOrTable) {

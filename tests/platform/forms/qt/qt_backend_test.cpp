@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -170,7 +171,8 @@ class fAll : public forms::Form {
 
 class fDialog : public forms::Form {
  public:
-  explicit fDialog(forms::Application& app) : Form(app, "fDialog") {
+  explicit fDialog(forms::Application& app, std::string name = "fDialog")
+      : Form(app, std::move(name)) {
     SetCaption("確認");
     SetBorderStyle(forms::kBorderFixedDialog);
     Move(1500, 1500, 4000, 2000);
@@ -343,14 +345,14 @@ TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {
   EXPECT_EQ(changes, "[a][aB]");
 
   // Keys without a letter keep their own codes; Enter on a form with a Default button clicks it
-  // (the button takes the focus) and the character is dropped.
+  // (the focus stays in the box) and the character is dropped.
   Key(edit, Qt::Key_Minus, "-");
   f->button->SetDefault(true);
   Key(edit, Qt::Key_Return, "\r");
   EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtBuCode.KeyDown 189,0",
                                                   "txtBuCode.KeyPress 45", "txtBuCode.KeyUp 189",
-                                                  "txtBuCode.LostFocus", "cmdKakutei.GotFocus",
-                                                  "cmdKakutei.Click", "cmdKakutei.KeyUp 13"}));
+                                                  "cmdKakutei.Click", "txtBuCode.KeyUp 13"}));
+  EXPECT_TRUE(edit->hasFocus());
   EXPECT_EQ(f->text->Text(), "aB-");
   f->button->SetDefault(false);
   f->text->SetText("aB");
@@ -398,6 +400,83 @@ TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {
   ASSERT_NE(up, nullptr);
   ClickWidget(up);
   EXPECT_EQ(ups, 1);
+}
+
+// Mouse clicks as the window system reports them reach the model in the original order; a
+// LostFocus that shows a message box takes the press, so the button does not click.
+TEST_F(QtBackendTest, MouseClicksRaiseTheirEventsInTheOriginalOrder) {
+  fAll* f = ShowAll();
+  EventLog log;
+  for (forms::Control* c :
+       {static_cast<forms::Control*>(f->text), static_cast<forms::Control*>(f->button)}) {
+    log.Watch(*c);
+    log.WatchMouse(*c);
+  }
+  ASSERT_TRUE(f->text->SetFocus().ok());
+  log.Take();
+  ClickWidget(backend->WidgetOf(*f->button));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"cmdKakutei.MouseDown 1", "txtBuCode.LostFocus",
+                                                  "cmdKakutei.GotFocus", "cmdKakutei.Click",
+                                                  "cmdKakutei.MouseUp 1"}));
+  ClickWidget(backend->WidgetOf(*f->text));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"txtBuCode.MouseDown 1", "cmdKakutei.LostFocus",
+                                                  "txtBuCode.GotFocus", "txtBuCode.MouseUp 1",
+                                                  "txtBuCode.Click"}));
+
+  f->text->LostFocus = [&] {
+    log.Add("txtBuCode.LostFocus");
+    QTimer::singleShot(0, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    app->MsgBox("年月が正しくありません。", forms::kMbExclamation);
+  };
+  ClickWidget(backend->WidgetOf(*f->button));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"cmdKakutei.MouseDown 1", "txtBuCode.LostFocus",
+                                                  "cmdKakutei.GotFocus"}));
+}
+
+// As on a real display: the status bar lies along the bottom of the window and spans it, its
+// text panel without a fixed width takes what the Date and Time panels leave (the prompt is not
+// cut), and a picture box with AutoSize is as large as its picture and stays inside the window.
+TEST_F(QtBackendTest, TheStatusBarSpansTheWindowAndThePictureFits) {
+  class fMainLike : public forms::Form {
+   public:
+    explicit fMainLike(forms::Application& app) : Form(app, "fMainLike") {
+      Move(0, 0, 12000, 8475);
+      AddMenu("mnuFILE", "ﾌｧｲﾙ(&F)");
+      status = Add<forms::StatusBar>("StatusBar1");
+      status->Move(0, 7440, 6000, 315);
+      status->AddPanel("Msg").IgnoreError();
+      status->AddPanel("Date", forms::StatusBar::kDatePanel).IgnoreError();
+      status->AddPanel("Time", forms::StatusBar::kTimePanel).IgnoreError();
+      picture = Add<forms::PictureBox>("Picture1");
+      picture->Move(11280, 70, 480, 390);
+      picture->SetAutoSize(true);
+      Resize = [this] { picture->Move(Width() - picture->Width() - 160, 70); };
+    }
+    forms::StatusBar* status;
+    forms::PictureBox* picture;
+  };
+  auto f = app->Load<fMainLike>("fMainLike");
+  ASSERT_TRUE(f.ok());
+  fMainLike* form = f.value();
+  form->picture->SetPicture(100);
+  ASSERT_TRUE(form->status->SetPanelText("Msg", "類別型式を入力して下さい．").ok());
+  ASSERT_TRUE(form->Show().ok());
+  ASSERT_TRUE(app->Input().ResizeForm(*form, 24000, 12000).ok());
+  QCoreApplication::processEvents();
+  QWidget* client = backend->WidgetOf(*form->status)->parentWidget();
+  QWidget* bar = backend->WidgetOf(*form->status);
+  EXPECT_EQ(bar->geometry().bottom(), client->rect().bottom());
+  EXPECT_EQ(bar->width(), client->width());
+  auto panels = bar->findChildren<QLabel*>();
+  ASSERT_EQ(panels.size(), 3);
+  EXPECT_GT(panels[0]->width(), client->width() / 2);
+  EXPECT_GE(panels[0]->width(), panels[0]->fontMetrics().horizontalAdvance(panels[0]->text()));
+  EXPECT_GE(panels[2]->width(), panels[2]->fontMetrics().horizontalAdvance(panels[2]->text()));
+  QWidget* pic = backend->WidgetOf(*form->picture);
+  EXPECT_EQ(pic->size(), QSize(122, 22));
+  EXPECT_LE(pic->geometry().right(), client->rect().right());
 }
 
 TEST_F(QtBackendTest, TabMovesTheFocusInTheModelsTabOrder) {
@@ -513,13 +592,65 @@ TEST_F(QtBackendTest, GridCurrentCellFollowsClicksAndCode) {
             QColor(255, 0, 0));
   EXPECT_EQ(view->model()->data(view->model()->index(1, 1), Qt::BackgroundRole).value<QColor>(),
             ResolveColor(forms::kColorWindow, QPalette()));
+}
 
-  // An in-place edit of an unlocked column is the user's edit of that cell.
-  ASSERT_TRUE(
-      view->model()->setData(view->model()->index(1, 1), QStringLiteral("新品"), Qt::EditRole));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(f->array.Value(1, 1), "新品");
-  EXPECT_EQ(f->grid->CurrentRecord(), 1);
+// Typing into the grid as the window system reports the keys: the model edits its current cell
+// (the grid's KeyDown, KeyPress and KeyUp for each key) and the renderer shows the edit in the
+// in-place editor over that cell, which holds the native focus meanwhile. Escape cancels; the
+// arrow key commits, with no mouse event; a double-click opens the editor with the caret after
+// the text, and what is typed there goes the same way.
+TEST_F(QtBackendTest, TypingIntoAGridEditsTheCellInTheEditorOverIt) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  EventLog log;
+  log.Watch(*f->grid);
+  log.WatchMouse(*f->grid);
+  ClickWidget(view->viewport(), view->visualRect(view->model()->index(1, 1)).center());
+  auto* editor = view->viewport()->findChild<QLineEdit*>("cell editor");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->isVisible());
+  log.Take();
+
+  Key(view, Qt::Key_A, "a");
+  Key(editor, Qt::Key_B, "b");
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"TDBGrid1.KeyDown 65,0", "TDBGrid1.KeyPress 97",
+                                                  "TDBGrid1.KeyUp 65", "TDBGrid1.KeyDown 66,0",
+                                                  "TDBGrid1.KeyPress 98", "TDBGrid1.KeyUp 66"}));
+  EXPECT_TRUE(f->grid->EditActive());
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->text(), "ab");
+  EXPECT_EQ(editor->cursorPosition(), 2);
+  EXPECT_EQ(editor->geometry(), view->visualRect(view->model()->index(1, 1)));
+  EXPECT_TRUE(editor->hasFocus());
+  EXPECT_EQ(f->array.Value(1, 1), "部品2");  // not stored yet
+
+  Key(editor, Qt::Key_Escape, QStringLiteral("\x1b"));
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_TRUE(view->hasFocus());
+  EXPECT_EQ(f->array.Value(1, 1), "部品2");
+
+  Key(view, Qt::Key_N, "n");
+  Key(editor, Qt::Key_Down);
+  EXPECT_EQ(f->array.Value(1, 1), "n");
+  EXPECT_EQ(f->grid->CurrentRecord(), 2);
+  EXPECT_FALSE(editor->isVisible());
+  std::vector<std::string> events = log.Take();
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const std::string& e) { return e.find("Mouse") != e.npos; }),
+            0);
+
+  QRect third = view->visualRect(view->model()->index(2, 1));
+  QPointF at = third.center();
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view->viewport(), &dbl);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->text(), "部品3");
+  EXPECT_EQ(editor->cursorPosition(), 3);
+  Key(editor, Qt::Key_9, "9");
+  Key(editor, Qt::Key_Return, "\r");
+  EXPECT_EQ(f->array.Value(2, 1), "部品39");
+  EXPECT_FALSE(editor->isVisible());
 }
 
 TEST_F(QtBackendTest, AModalFormReturnsWhenItIsUnloaded) {
@@ -545,6 +676,30 @@ TEST_F(QtBackendTest, AModalFormReturnsWhenItIsUnloaded) {
   EXPECT_EQ(order, (std::vector<std::string>{"show", "dialog visible", "fixed", "returned"}));
   EXPECT_EQ(app->Forms().Find("fDialog"), nullptr);
   EXPECT_EQ(app->ActiveForm(), f);
+}
+
+// A dialog's button unloads the dialog and shows the next screen modeless, before the dialog's
+// Show has returned: the next screen is shown and active, and takes the clicks.
+TEST_F(QtBackendTest, AModelessShowAfterTheModalFormHasGoneIsShown) {
+  fAll* f = ShowAll();
+  core::Status shown = core::Status(forms::kErrInvalidCall, "not yet");
+  forms::Form* next = nullptr;
+  f->button->Click = [&] {
+    fDialog* dlg = app->Load<fDialog>("fDialog").value();
+    dlg->ok->Click = [&, dlg] {
+      app->Unload(*dlg).IgnoreError();
+      next = app->Load<fDialog>("fNext", "fNext").value();
+      shown = next->Show();
+    };
+    QTimer::singleShot(0, [&, dlg] { ClickWidget(backend->WidgetOf(*dlg->ok)); });
+    dlg->Show(forms::kModal).IgnoreError();
+  };
+  ASSERT_TRUE(app->Input().Click(*f->button).ok());
+  EXPECT_TRUE(shown.ok()) << shown.message();
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(backend->WindowOf(*next)->isVisible());
+  EXPECT_EQ(app->ActiveForm(), next);
+  EXPECT_EQ(backend->WindowOf(*next)->windowModality(), Qt::NonModal);
 }
 
 TEST_F(QtBackendTest, TheMainLoopRunsUntilTheLastFormGoesOrTheProgramEnds) {
@@ -686,6 +841,29 @@ TEST_F(QtBackendTest, PrintingGoesToAPdfInThePrinterFolder) {
   QFile file(QDir(dir.path()).filePath(pdfs[0]));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.read(5) == "%PDF-");
+}
+
+// The Qt printer breaks the pages where the model did: a document of more lines than a page holds
+// (items with CR LF inside, each two lines) comes out with the model's number of pages.
+TEST_F(QtBackendTest, ThePrintersPagesBreakWhereTheModelBrokeThem) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ::setenv("BXMR_PRINTER_DIR", dir.path().toLocal8Bit().constData(), 1);
+  forms::Printer& p = app->Printer();
+  p.SetFontSize(11);
+  const int per_page = static_cast<int>(p.ScaleHeight().value() / 220);
+  ASSERT_GT(per_page, 10);
+  const int items = per_page + 3;  // 2 * items lines: three pages
+  for (int i = 0; i < items; ++i) ASSERT_TRUE(p.Print("行 " + std::to_string(i) + "\r\n").ok());
+  ASSERT_TRUE(p.EndDoc().ok());
+  ::unsetenv("BXMR_PRINTER_DIR");
+  QStringList pdfs = QDir(dir.path()).entryList({"*.pdf"});
+  ASSERT_EQ(pdfs.size(), 1);
+  QFile file(QDir(dir.path()).filePath(pdfs[0]));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString pdf = QString::fromLatin1(file.readAll());
+  const int pages = static_cast<int>(pdf.count(QRegularExpression("/Type\\s*/Page[^s]")));
+  EXPECT_EQ(pages, (2 * items + per_page - 1) / per_page);
 }
 
 TEST_F(QtBackendTest, TheExampleProgramsScreenshotIsWrittenAndNotBlank) {

@@ -1,0 +1,172 @@
+// Grids on the Qt renderer: a QTableView over the model's grid (widgets.h: GridModel), its
+// current cell, its scrolling, its column edges and its mouse.
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+#include "platform/forms/qt/mapping.h"
+#include "platform/forms/qt/views.h"
+#include "platform/forms/qt/widgets.h"
+
+namespace forms_qt {
+
+QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* parent) {
+  forms::UserInput* in = &g.App().Input();
+  QtBackend* backend = &b;
+  auto* view = new QTableView(parent);
+  cv.grid_model = new GridModel(b, g);
+  view->setModel(cv.grid_model);
+  view->setParent(parent);
+  cv.grid_model->setParent(view);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->verticalHeader()->setMinimumSectionSize(1);
+  view->horizontalHeader()->setHighlightSections(false);
+  view->setWordWrap(false);
+  // The in-place editor: a line edit over the current cell that only shows the model's edit; the
+  // mouse goes through it to the cell below.
+  auto* editor = new QLineEdit(view->viewport());
+  editor->setObjectName(QStringLiteral("cell editor"));
+  editor->setFrame(false);
+  editor->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  editor->setAttribute(Qt::WA_InputMethodEnabled, true);
+  editor->hide();
+  cv.grid_editor = editor;
+  QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, [backend, in, &g](int v) {
+    if (!backend->Syncing()) in->GridScroll(g, v).IgnoreError();
+  });
+  // A column edge dragged by the user: the width goes to the model (GridColumnResize, with
+  // ColResize) when the button is released, so that the layout the program saves is the one
+  // on screen.
+  ControlView* grid_view = &cv;
+  QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized,
+                   [backend, &g, grid_view](int i, int, int px) {
+                     if (backend->Syncing() || i >= g.ColumnCount()) return;
+                     grid_view->resizing_col = i;
+                     grid_view->resizing_px = px;
+                   });
+  return view;
+}
+
+void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv) {
+  auto* view = static_cast<QTableView*>(cv.widget);
+  cv.grid_model->Reset();
+  view->verticalHeader()->setDefaultSectionSize(std::max(1, Px(g.RowHeight())));
+  view->verticalHeader()->setVisible(g.RecordSelectors());
+  view->verticalHeader()->setFixedWidth(Px(g.RecordSelectorWidth()));
+  view->horizontalHeader()->setVisible(g.ColumnHeaders());
+  view->horizontalHeader()->setFixedHeight(std::max(1, Px(g.HeaderHeight())));
+  for (int i = 0; i < g.ColumnCount(); ++i) {
+    view->setColumnHidden(i, !g.Column(i).Visible());
+    view->horizontalHeader()->resizeSection(i, Px(g.Column(i).Width()));
+  }
+  ShowGridPosition(b, g, cv);
+}
+
+void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv) {
+  SyncScope sync(b);
+  auto* view = static_cast<QTableView*>(cv.widget);
+  view->verticalScrollBar()->setValue(g.FirstRow());
+  int rec = g.CurrentRecord();
+  if (rec >= 0 && rec < cv.grid_model->rowCount() && g.Col() >= 0 && g.Col() < g.ColumnCount()) {
+    QModelIndex idx = cv.grid_model->index(rec, g.Col());
+    view->selectionModel()->setCurrentIndex(
+        idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  } else {
+    view->selectionModel()->clearSelection();
+  }
+  cv.grid_model->Repaint();
+  ShowGridEditor(b, g, cv);
+}
+
+void ShowGridEditor(QtBackend& b, forms::Grid& g, ControlView& cv) {
+  SyncScope sync(b);
+  auto* view = static_cast<QTableView*>(cv.widget);
+  auto* editor = static_cast<QLineEdit*>(cv.grid_editor);
+  if (editor == nullptr) return;
+  int rec = g.CurrentRecord();
+  bool open = g.EditActive() && rec >= 0 && rec < cv.grid_model->rowCount() && g.Col() >= 0 &&
+              g.Col() < g.ColumnCount();
+  QRect cell = open ? view->visualRect(cv.grid_model->index(rec, g.Col())) : QRect();
+  if (!open || !cell.isValid()) {
+    bool had_focus = editor->hasFocus();
+    editor->hide();
+    if (had_focus) view->setFocus(Qt::OtherFocusReason);
+    cv.grid_model->Repaint();
+    return;
+  }
+  editor->setGeometry(cell);
+  editor->setFont(MakeFont(g.FontName(), g.FontSize(), g.FontBold()));
+  editor->setAlignment(AlignOf(g.Column(g.Col()).Alignment()) | Qt::AlignVCenter);
+  editor->setText(Q(g.Text()));
+  if (g.SelLength() > 0) {
+    editor->setSelection(g.SelStart(), g.SelLength());
+  } else {
+    editor->setCursorPosition(g.SelStart());
+  }
+  editor->show();
+  editor->raise();
+  if (g.HasFocus()) editor->setFocus(Qt::OtherFocusReason);
+  cv.grid_model->Repaint();
+}
+
+QWidget* GridFocusWidget(forms::Grid& g, ControlView& cv) {
+  if (g.EditActive() && cv.grid_editor != nullptr && cv.grid_editor->isVisible()) {
+    return cv.grid_editor;
+  }
+  return cv.widget;
+}
+
+bool GridMouse(QtBackend& b, forms::UserInput& in, forms::Grid& g, QWidget* cw, QWidget* w,
+               QMouseEvent* m) {
+  auto* view = static_cast<QTableView*>(cw);
+  QPoint vp = view->viewport()->mapFromGlobal(m->globalPosition().toPoint());
+  QPoint at = cw->mapFromGlobal(m->globalPosition().toPoint());
+  forms::Twips x = TwipsOf(at.x()), y = TwipsOf(at.y());
+  int shift = ShiftOf(m->modifiers());
+  bool in_cells = view->viewport()->rect().contains(vp);
+  QModelIndex idx = in_cells ? view->indexAt(vp) : QModelIndex();
+  bool scroll_bar = qobject_cast<QScrollBar*>(w) != nullptr;
+  if (!idx.isValid()) {
+    // Header, record selectors, the empty area: MouseDown and MouseUp only. The header keeps
+    // its native column dragging; scroll bars are the grid's scrolling.
+    if (scroll_bar) return false;
+    // An ignored press travels on to the parents (header viewport, header, grid): take it once,
+    // where it was first delivered.
+    auto* area = w->parentWidget() != nullptr
+                     ? qobject_cast<QAbstractScrollArea*>(w->parentWidget())
+                     : nullptr;
+    if (area == nullptr || area->viewport() != w) return in_cells;
+    if (m->type() == QEvent::MouseButtonPress) {
+      in.MouseDown(g, ButtonOf(m->button()), shift, x, y).IgnoreError();
+    } else if (m->type() == QEvent::MouseButtonRelease) {
+      in.MouseUp(g, ButtonOf(m->button()), shift, x, y).IgnoreError();
+      ControlView* cv = b.ViewOf(g);
+      if (cv != nullptr && cv->resizing_col >= 0) {
+        // The drag of a column edge ends: one resize for the model, which may refuse it.
+        int col = cv->resizing_col;
+        cv->resizing_col = -1;
+        in.GridColumnResize(g, col, TwipsOf(cv->resizing_px)).IgnoreError();
+        if (b.ViewOf(g) == cv) b.Apply(g, forms::Property::kGridColumns);
+      }
+    }
+    return in_cells;
+  }
+  if (m->type() == QEvent::MouseButtonPress) {
+    in.GridClick(g, idx.row(), idx.column(), ButtonOf(m->button())).IgnoreError();
+  } else if (m->type() == QEvent::MouseButtonDblClick && idx.isValid()) {
+    // The second press of a double-click on the cell the first one made current: DblClick, and
+    // the model opens the cell's editor (the renderer shows it, ShowGridEditor). As with the
+    // first press, MouseUp is raised with the press.
+    int button = ButtonOf(m->button());
+    in.MouseDblClick(g, button, shift, x, y).IgnoreError();
+    if (b.WidgetOf(g) == cw) in.MouseUp(g, button, shift, x, y).IgnoreError();
+  }
+  return true;
+}
+
+}  // namespace forms_qt
