@@ -21,20 +21,6 @@ std::unique_ptr<vorn32::CatalogLibrary> DiscLibrary(const winapi::Root& root);
 // drive map `root`.
 std::unique_ptr<recmgr::RecordManager> ScheduleRecordManager(const winapi::Root& root);
 
-// Dialogs for a run that has none yet to show: asking for one is a run-time failure.
-class NoDialogs : public Dialogs {
- public:
-  void ShowPositionDialog() override { Refuse("frmQVA011"); }
-  void ShowHitDialog() override { Refuse("frmQVA051"); }
-  void ShowAlternativeDialog() override { Refuse("frmQVR010"); }
-  void ShowOperationDialog(const std::string&) override { Refuse("frmQVA061"); }
-
- private:
-  [[noreturn]] static void Refuse(const std::string& form) {
-    throw RunTimeError("the dialog " + form + " cannot be shown");
-  }
-};
-
 }  // namespace linktools
 
 #endif  // LINKTOOLS_CATALOG_PROGRAM_H_

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "linktools/catalog/form_dialogs.h"
+#include "linktools/catalog/forms_host.h"
 #include "linktools/catalog/program.h"
 #include "linktools/vrauto01/bas_main.h"
 #include "linktools/vrauto01/bas_qvps.h"
@@ -12,7 +14,9 @@ int main(int argc, char** argv) {
   const winapi::Root& root = winapi::Root::Default();
   std::unique_ptr<vorn32::CatalogLibrary> library = linktools::DiscLibrary(root);
   vrauto01::VRAuto01State s(root, *library);
-  linktools::NoDialogs dialogs;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  linktools::FormsHost host("VRAuto01", args);
+  linktools::FormDialogs dialogs(s, host);
   s.dialogs = &dialogs;
-  return vrauto01::Main(s, linktools::JoinArguments(std::vector<std::string>(argv + 1, argv + argc)));
+  return host.Finish(vrauto01::Main(s, linktools::JoinArguments(args)));
 }

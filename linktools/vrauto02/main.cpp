@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "linktools/catalog/form_dialogs.h"
+#include "linktools/catalog/forms_host.h"
 #include "linktools/catalog/program.h"
 #include "linktools/vrauto02/bas_main.h"
 #include "platform/winapi/paths.h"
@@ -13,7 +15,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<recmgr::RecordManager> record_manager = linktools::ScheduleRecordManager(root);
   linktools::LinkState s(root, *library);
   s.record_manager = record_manager.get();
-  linktools::NoDialogs dialogs;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  linktools::FormsHost host("VRAuto02", args);
+  linktools::FormDialogs dialogs(s, host);
   s.dialogs = &dialogs;
-  return vrauto02::Main(s, linktools::JoinArguments(std::vector<std::string>(argv + 1, argv + argc)));
+  return host.Finish(vrauto02::Main(s, linktools::JoinArguments(args)));
 }

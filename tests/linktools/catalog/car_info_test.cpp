@@ -87,11 +87,7 @@ class CarInfo : public LinkFixture {
     car_ = std::make_unique<linktools::clsCarInfo>(*s_);
     return car_->SearchVinNo(s_->gobjEnviroment.get(), "NCP100", "000101");
   }
-  std::vector<bool> Selected() const {
-    std::vector<bool> out;
-    for (const auto& p : car_->PosTable().records()) out.push_back(p.Selected);
-    return out;
-  }
+  std::vector<bool> Selected() const { return SelectedMarks(car_->PosTable()); }
   std::string Window() const {
     return car_->SearchYear + "|" + car_->StartYear + "|" + car_->EndYear;
   }

@@ -8,8 +8,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "linktools/catalog/cls_enviroment.h"
+#include "linktools/catalog/cls_position.h"
 #include "linktools/catalog/link_state.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
@@ -52,6 +54,13 @@ class LinkFixture : public ::testing::Test {
 // `text` put at 1-based character `at` of `record` (a record the library answers with).
 inline void Put(std::string& record, std::size_t at, std::string_view text) {
   vorn32::SetField(record, vorn32::CharField{"", at - 1, text::vb::Len(text)}, text);
+}
+
+// The selection mark of each position, in load order.
+inline std::vector<bool> SelectedMarks(const linktools::clsPosition& positions) {
+  std::vector<bool> out;
+  for (const auto& p : positions.records()) out.push_back(p.Selected);
+  return out;
 }
 
 }  // namespace linktools_test
