@@ -33,6 +33,31 @@ std::string clsPartsInfo::IndexFile(std::string_view name) const {
   return car_->DriveBuffer + car_->ModelCode + "\\" + std::string(name) + "." + car_->ModelCode;
 }
 
+std::int32_t LookUpPartCode(LinkState& s, const clsCarInfo& car, std::string& code,
+                            std::string* record, std::string* name) {
+  auto index_file = [&](std::string_view file) {
+    return AnsiBuffer::Path(car.DriveBuffer + car.ModelCode + "\\" + std::string(file) + "." +
+                            car.ModelCode);
+  };
+  AnsiBuffer pcidx_path = index_file("PCIDX");
+  AnsiBuffer patcode_path = index_file("PATCODE");
+  AnsiBuffer colision_path = index_file("COLISION");
+  AnsiBuffer buffer = AnsiBuffer::Blank(kIndexRecord);
+  AnsiBuffer part_code = AnsiBuffer::Of(code);
+  AnsiBuffer blank = AnsiBuffer::Of(" ");
+  AnsiBuffer part_name = AnsiBuffer::Blank(45);
+  AnsiBuffer language = AnsiBuffer::Of("JPN");
+  AnsiBuffer kind = AnsiBuffer::Of("1");
+  const std::int32_t rc = s.library.FC214C(pcidx_path.span(), patcode_path.span(),
+                                           colision_path.span(), buffer.span(), part_code.span(),
+                                           blank.span(), part_name.span(), language.span(),
+                                           kind.span());
+  code = part_code.Text();
+  *name = part_name.Text();
+  *record = buffer.Text();
+  return rc;
+}
+
 std::int16_t clsPartsInfo::SearchCatalog(std::string_view strPartCode) {
   const std::string requested(strPartCode);
   std::string code = requested;
@@ -107,23 +132,9 @@ void clsPartsInfo::SearchPartCodeIndex(std::string& code, std::string& name, std
     return;
   }
   code = resolved;
-  AnsiBuffer pcidx_path = AnsiBuffer::Path(pcidx);
-  AnsiBuffer patcode_path = AnsiBuffer::Path(patcode);
-  AnsiBuffer colision_path = AnsiBuffer::Path(colision);
-  AnsiBuffer buffer = AnsiBuffer::Blank(kIndexRecord);
-  AnsiBuffer part_code = AnsiBuffer::Of(code);
-  AnsiBuffer blank = AnsiBuffer::Of(" ");
-  AnsiBuffer part_name = AnsiBuffer::Blank(45);
-  AnsiBuffer language = AnsiBuffer::Of("JPN");
-  AnsiBuffer kind = AnsiBuffer::Of("1");
-  const std::int32_t rc = s_.library.FC214C(pcidx_path.span(), patcode_path.span(),
-                                            colision_path.span(), buffer.span(), part_code.span(),
-                                            blank.span(), part_name.span(), language.span(),
-                                            kind.span());
-  code = part_code.Text();
-  name = part_name.Text();
+  std::string record;
+  const std::int32_t rc = LookUpPartCode(s_, *car_, code, &record, &name);
   if (rc == 0) {
-    const std::string record = buffer.Text();
     section = Mid(record, 8, 8);
     name = Mid(record, 16, 40);
     core::Result<std::int32_t> index = text::vb::CLng(Mid(record, 56, 10));

@@ -21,6 +21,12 @@ class clsCarInfo;
 inline constexpr std::string_view kNotFoundName = "該当する部品番号がありませんでした";
 inline constexpr std::string_view kNotChosenName = "選択されませんでした";
 
+// The part-code index entry of `code` for the vehicle `car` (FC214C over its PCIDX, PATCODE and
+// COLISION files): the library's result (0 found), the index record of 256 characters, and
+// what the library leaves in the code and name arguments.
+std::int32_t LookUpPartCode(LinkState& s, const clsCarInfo& car, std::string& code,
+                            std::string* record, std::string* name);
+
 class clsPartsInfo {
  public:
   explicit clsPartsInfo(LinkState& s) : s_(s) {}

@@ -1,8 +1,35 @@
 #include "linktools/catalog/form_dialogs.h"
 
+#include <memory>
+
 #include "linktools/catalog/frm_qva011.h"
 
 namespace linktools {
+
+void DesignDialog(forms::Form& form, std::string_view caption, forms::Twips width,
+                  forms::Twips height) {
+  form.SetCaption(caption);
+  form.SetBorderStyle(forms::kBorderFixedDialog);
+  form.Move(0, 0, width + 2 * forms::kFrameBorder,
+            height + 2 * forms::kFrameBorder + forms::kCaptionHeight);
+}
+
+void TakeClicksAfterTheMouse(forms::Grid& grid, std::function<void(int record)> on_row) {
+  auto at = std::make_shared<forms::Twips>(0);
+  forms::Grid* g = &grid;
+  grid.MouseDown = [g, at](int, int, forms::Twips, forms::Twips y) {
+    *at = y;
+    g->PostMsg(1);
+  };
+  grid.PostEvent = [g, at, on_row = std::move(on_row)](int msg) {
+    if (msg != 1) return;
+    const int row = g->RowContaining(*at);
+    if (row < 0) return;
+    const int record = g->FirstRow() + row;
+    g->SetCurrentRecord(record).IgnoreError();
+    on_row(record);
+  };
+}
 
 void FormDialogs::ShowPositionDialog() { ShowModal(Load<frmQVA011>("frmQVA011", s_)); }
 

@@ -3,13 +3,26 @@
 #ifndef LINKTOOLS_CATALOG_FORM_DIALOGS_H_
 #define LINKTOOLS_CATALOG_FORM_DIALOGS_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "linktools/catalog/forms_host.h"
 #include "linktools/catalog/link_state.h"
+#include "platform/forms/form.h"
+#include "platform/forms/grid.h"
 
 namespace linktools {
+
+// A dialog's frame: its caption, a fixed dialog border and a client area of the given size.
+void DesignDialog(forms::Form& form, std::string_view caption, forms::Twips width,
+                  forms::Twips height);
+
+// The dialogs' grids take a click in two steps: a mouse button over the grid records the
+// pointer's position and posts message 1 to the grid; when the grid delivers it, the row under
+// that position becomes the current row and `on_row` runs with its record. A position on no row
+// (the header, below the last row) does nothing; other messages are ignored.
+void TakeClicksAfterTheMouse(forms::Grid& grid, std::function<void(int record)> on_row);
 
 class FormDialogs : public Dialogs {
  public:

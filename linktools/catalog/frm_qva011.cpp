@@ -3,6 +3,7 @@
 #include <string>
 
 #include "linktools/catalog/cls_car_info.h"
+#include "linktools/catalog/form_dialogs.h"
 #include "platform/text/vb.h"
 
 namespace linktools {
@@ -20,10 +21,7 @@ std::string ElementCaption(int j) {
 }  // namespace
 
 frmQVA011::frmQVA011(forms::Application& app, LinkState& s) : forms::Form(app, "frmQVA011"), s_(s) {
-  SetCaption("モデル記号・車種選択");
-  SetBorderStyle(forms::kBorderFixedDialog);
-  Move(0, 0, 12000 + 2 * forms::kFrameBorder,
-       6300 + 2 * forms::kFrameBorder + forms::kCaptionHeight);
+  DesignDialog(*this, "モデル記号・車種選択", 12000, 6300);
   tdgPosName = Add<forms::Grid>("tdgPosName");
   tdgPosName->Move(120, 120, 11760, 2400);
   tdgAppName = Add<forms::Grid>("tdgAppName");

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "linktools/catalog/form_dialogs.h"
 #include "linktools/catalog/forms_host.h"
 #include "linktools/catalog/program.h"
 #include "linktools/vrauto02/bas_main.h"
+#include "linktools/vrauto02/operation_dialogs.h"
 #include "platform/winapi/paths.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   s.record_manager = record_manager.get();
   std::vector<std::string> args(argv + 1, argv + argc);
   linktools::FormsHost host("VRAuto02", args);
-  linktools::FormDialogs dialogs(s, host);
+  vrauto02::OperationDialogs dialogs(s, host);
   s.dialogs = &dialogs;
   return host.Finish(vrauto02::Main(s, linktools::JoinArguments(args)));
 }

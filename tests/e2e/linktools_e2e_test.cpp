@@ -79,6 +79,18 @@ class LinkTools : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   int Run01(const std::string& id) { return Run(BXMR_E2E_VRAUTO01, {id}); }
+  // A run whose dialogs a script answers (the forms layer's script run, headless); its
+  // transcript in *transcript.
+  int RunScripted(const char* program, const std::string& id, const std::string& script,
+                  std::string* transcript) {
+    const std::string script_path = dir_ + "/run.script";
+    const std::string transcript_path = dir_ + "/run.transcript";
+    WriteFile(script_path, script);
+    const int rc =
+        Run(program, {id, "--script", script_path, "--transcript", transcript_path});
+    *transcript = ReadFile(transcript_path);
+    return rc;
+  }
   int Run02(const std::string& id) { return Run(BXMR_E2E_VRAUTO02, {id}); }
 
   // The message lines of a log (the lines that are not entry headers), decoded.
@@ -372,6 +384,34 @@ TEST_F(LinkTools, WithoutTheScheduleFileEveryCodeHasNoOperation) {
             (std::vector<std::string>{
                 OperationAnswer("8521201", "", "該当データがありません", "", "", "", "")}));
   EXPECT_TRUE(Logged("VRAuto02", "SearchFRS : Not Found"));
+}
+
+TEST_F(LinkTools, SeveralOperationsAreChosenInTheDialog) {
+  Request("X00016", {"NCP100     000101", "0446501  0446520010", "8521201  8521210030"});
+  std::string transcript;
+  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO02, "X00016",
+                        "modal frmQVA061\n"
+                        "  click frmQVA061.cmdOK\n"
+                        "  cell frmQVA061.tdgQVA061 2 3\n"
+                        "  cell frmQVA061.tdgQVA061 1 1\n"
+                        "  click frmQVA061.cmdOK\n"
+                        "end\n",
+                        &transcript),
+            0)
+      << transcript;
+  // OK without a tick first: the message, and the dialog stays for the ticks.
+  EXPECT_NE(transcript.find("msgbox title=\"VRAuto02\" style=48 text=\"選択されていません！\""),
+            std::string::npos)
+      << transcript;
+  EXPECT_NE(transcript.find("end exit=0"), std::string::npos);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00016.DAT")), 92),
+            (std::vector<std::string>{
+                OperationAnswer("0446501", "4701010", "フロントブレーキパッド交換", "0.8", "0.9",
+                                "6M", "1"),
+                OperationAnswer("0446501", "4701020", "フロントブレーキパッド・ローター交換",
+                                "1.6", "1.8", "6M", "1"),
+                OperationAnswer("8521201", "8521010", "ワイパーブレード交換", "0.2", "0.2",
+                                "12M", "1")}));
 }
 
 }  // namespace
