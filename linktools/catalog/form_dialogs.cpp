@@ -14,6 +14,16 @@ void DesignDialog(forms::Form& form, std::string_view caption, forms::Twips widt
             height + 2 * forms::kFrameBorder + forms::kCaptionHeight);
 }
 
+forms::StatusBar* AddSimpleStatusBar(forms::Form& form, std::string name, forms::Twips width,
+                                     forms::Twips height, std::string_view text) {
+  constexpr forms::Twips kBarHeight = 315;
+  auto* bar = form.Add<forms::StatusBar>(std::move(name));
+  bar->Move(0, height - kBarHeight, width, kBarHeight);
+  bar->SetStyle(forms::StatusBar::kSimple);
+  bar->SetSimpleText(text);
+  return bar;
+}
+
 void TakeClicksAfterTheMouse(forms::Grid& grid, std::function<void(int record)> on_row) {
   auto at = std::make_shared<forms::Twips>(0);
   forms::Grid* g = &grid;

@@ -9,6 +9,7 @@
 
 #include "linktools/catalog/forms_host.h"
 #include "linktools/catalog/link_state.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/grid.h"
 
@@ -17,6 +18,10 @@ namespace linktools {
 // A dialog's frame: its caption, a fixed dialog border and a client area of the given size.
 void DesignDialog(forms::Form& form, std::string_view caption, forms::Twips width,
                   forms::Twips height);
+
+// A status bar of one text along the foot of a dialog whose client area is `width` x `height`.
+forms::StatusBar* AddSimpleStatusBar(forms::Form& form, std::string name, forms::Twips width,
+                                     forms::Twips height, std::string_view text = {});
 
 // The dialogs' grids take a click in two steps: a mouse button over the grid records the
 // pointer's position and posts message 1 to the grid; when the grid delivers it, the row under

@@ -29,10 +29,8 @@ frmQVA011::frmQVA011(forms::Application& app, LinkState& s) : forms::Form(app, "
   cmdOK = Add<forms::CommandButton>("cmdOK");
   cmdOK->Move(10440, 5160, 1440, 450);
   cmdOK->SetCaption("OK");
-  StatusBar1 = Add<forms::StatusBar>("StatusBar1");
-  StatusBar1->Move(0, 5985, 12000, 315);
-  StatusBar1->SetStyle(forms::StatusBar::kSimple);
-  StatusBar1->SetSimpleText(
+  StatusBar1 = AddSimpleStatusBar(
+      *this, "StatusBar1", 12000, 6300,
       "Ｎｏ選択後、ＯＫをクリックして下さい。わからない場合は、そのままＯＫをクリックして下さい。");
   for (forms::Control* c : Controls()) c->SetFont(kGothic, 9);
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "linktools/catalog/form_dialogs.h"
 #include "linktools/catalog/forms_host.h"
 #include "linktools/catalog/program.h"
 #include "linktools/vrauto01/bas_main.h"
 #include "linktools/vrauto01/bas_qvps.h"
+#include "linktools/vrauto01/part_dialogs.h"
 #include "platform/winapi/paths.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   vrauto01::VRAuto01State s(root, *library);
   std::vector<std::string> args(argv + 1, argv + argc);
   linktools::FormsHost host("VRAuto01", args);
-  linktools::FormDialogs dialogs(s, host);
+  vrauto01::PartDialogs dialogs(s, host);
   s.dialogs = &dialogs;
   return host.Finish(vrauto01::Main(s, linktools::JoinArguments(args)));
 }

@@ -414,4 +414,103 @@ TEST_F(LinkTools, SeveralOperationsAreChosenInTheDialog) {
                                 "12M", "1")}));
 }
 
+TEST_F(LinkTools, GroupedHitsAreChosenInTheHitDialog) {
+  // The brake pads of NCP100/000101: four hits in three part-number groups (row 2 belongs to
+  // the group of row 1).
+  struct Case {
+    const char* id;
+    const char* clicks;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"X00017", "  cell frmQVA051.tdgQVA051 3 2\n",
+       PartAnswer("0446501", "0446520110", "フロントブレーキパッド", "01", "0006200")},
+      {"X00018", "", PartAnswer("0446501", "", "選択されませんでした", "", "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Request(c.id, {"NCP100     000101", "0446501"});
+    std::string transcript;
+    ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, c.id,
+                          std::string("modal frmQVA051\n") + c.clicks +
+                              "  expect frmQVA051 Caption \"部品番号選択\"\n"
+                              "  expect frmQVA051.tdgQVA051 RecordCount \"4\"\n"
+                              "  click frmQVA051.cmdOK\n"
+                              "end\n",
+                          &transcript),
+              0)
+        << transcript;
+    EXPECT_EQ(Records(ReadFile(Send(std::string("AP") + c.id + ".DAT")), 73),
+              (std::vector<std::string>{c.answer}));
+    EXPECT_TRUE(Logged("VRAuto01", "SearchCatalog : Select QVA051( 0446501 ) "));
+  }
+}
+
+TEST_F(LinkTools, AConditionalAlternativeIsDecidedInTheAlternativeDialogs) {
+  // The wiper arm's hit names its successor with condition 7: the user replaces it.
+  Request("X00019", {"NCP100     000101", "8521101", "8521201"});
+  std::string transcript;
+  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00019",
+                        "modal frmQVR010\n"
+                        "  expect frmQVR010.tdgQVR010 Cell(0,1) \"[代替]\"\n"
+                        "  modal frmQVP010\n"
+                        "    expect frmQVP010.tdgQVP010 RecordCount \"1\"\n"
+                        "    cell frmQVP010.tdgQVP010 1 3\n"
+                        "    click frmQVP010.cmdOK\n"
+                        "  end\n"
+                        "  cell frmQVR010.tdgQVR010 1 1\n"
+                        "  expect frmQVR010.tdgQVR010 Cell(0,1) \" \"\n"
+                        "  click frmQVR010.cmdOK\n"
+                        "end\n",
+                        &transcript),
+            0)
+      << transcript;
+  EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+  // The answers the search filed come first, the decided alternatives after them.
+  EXPECT_EQ(Records(ReadFile(Send("APX00019.DAT")), 73),
+            (std::vector<std::string>{
+                PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980"),
+                PartAnswer("8521101", "8521110020", "ﾜｲﾊﾟｰｱｰﾑ", "01", "0003500")}));
+  EXPECT_TRUE(Logged("VRAuto01", "Show QVR010 >> QVP010"));
+}
+
+TEST_F(LinkTools, AChainPartAndSetComponentsReplaceAHit) {
+  // The pads' first group names a set succession ("5"): the chain's second part replaces the
+  // hit, and one component from each of the two pages of sets is added as a copy of it.
+  Request("X00020", {"NCP100     000101", "0446501"});
+  std::string transcript;
+  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00020",
+                        "modal frmQVA051\n"
+                        "  cell frmQVA051.tdgQVA051 1 2\n"
+                        "  click frmQVA051.cmdOK\n"
+                        "end\n"
+                        "modal frmQVR010\n"
+                        "  modal frmQVP010\n"
+                        "    cell frmQVP010.tdgQVP010 2 3\n"
+                        "    modal frmQVS010\n"
+                        "      expect frmQVS010.tdgQVS010 RecordCount \"3\"\n"
+                        "      cell frmQVS010.tdgQVS010 2 4\n"
+                        "      click frmQVS010.cmdNextRec\n"
+                        "      expect frmQVS010.cmdNextRec Enabled \"False\"\n"
+                        "      cell frmQVS010.tdgQVS010 1 4\n"
+                        "      click frmQVS010.cmdOK\n"
+                        "    end\n"
+                        "    cell frmQVP010.tdgQVP010 1 6\n"
+                        "    click frmQVP010.cmdOK\n"
+                        "  end\n"
+                        "  cell frmQVR010.tdgQVR010 1 1\n"
+                        "  expect frmQVR010.tdgQVR010 RecordCount \"3\"\n"
+                        "  click frmQVR010.cmdOK\n"
+                        "end\n",
+                        &transcript),
+            0)
+      << transcript;
+  EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+  EXPECT_EQ(Records(ReadFile(Send("APX00020.DAT")), 73),
+            (std::vector<std::string>{
+                PartAnswer("0446501", "0446520030", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0009200"),
+                PartAnswer("0446501", "0494520010", "ﾊﾟｯﾄﾞｼﾑ", "01", "0000700"),
+                PartAnswer("0446501", "0446620010", "ﾌﾞﾚｰｷﾊﾟｯﾄﾞ", "01", "0006100")}));
+}
+
 }  // namespace
