@@ -8,6 +8,7 @@
 #include "main/common/row_sources.h"
 #include "main/goods/fwbxmr07.h"
 #include "main/mainscreen/fwbxmr01.h"
+#include "main/ordering/vorn2uoe.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
@@ -34,6 +35,7 @@ class FormsHost : public startup::WinapiHost {
 void RegisterScreens(common::ScreenRegistry& screens) {
   startup::RegisterScreens(screens);
   goods::RegisterScreens(screens);
+  ordering::RegisterScreens(screens);
   mainscreen::RegisterScreens(screens);
 }
 

@@ -8,8 +8,9 @@
 --
 -- Types: the line and row ids are INTEGER; SUBCALC, the amount the totals add up, is REAL;
 -- SURYO is NUMERIC, so that a quantity written as "2" or right-aligned as "   2" is kept as the
--- number 2 and reads back as "2", while the empty text of a zero quantity stays the empty text.
--- Every other column is TEXT; its width is that of the catalogue field its values come from,
+-- number 2 and reads back as "2", while the empty text of a zero quantity stays the empty text;
+-- in WBXMR20, whose quantities may carry decimals as the clerk typed them ("1.5"), SURYO is
+-- TEXT and keeps the text it is given. Every other column is TEXT; its width is that of the catalogue field its values come from,
 -- which SQLite does not enforce. No column is NOT NULL (DSPCID is Null on further candidate
 -- rows), and no table has a key or index: rows are found by the id columns in conditions.
 
@@ -418,7 +419,7 @@ CREATE TABLE WBXMR20 (
   "SOUBETU" TEXT,
   "TEKIYOU" TEXT,
   "MKRNAME" TEXT,
-  "SURYO" NUMERIC,
+  "SURYO" TEXT,
   "SUBCALC" REAL
 );
 

@@ -9,6 +9,7 @@
 #define MAIN_COMMON_BXMR_STATE_H_
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -142,6 +143,12 @@ struct BxmrState {
   std::unique_ptr<bxmr32::ExportLibrary> bxmr32;
   bool bxmr32_failure_reported = false;
   std::vector<std::string> goods_files_reported;
+
+  // --- order hand-off: set when the request-file writer has just started the order-entry
+  // program, so that the exchange that follows gives it up to `order_entry_wait` to answer
+  // (events pumped meanwhile) instead of failing at once.
+  bool order_entry_started = false;
+  std::chrono::milliseconds order_entry_wait{10000};
 
   // --- window list of the process and window utilities
   std::vector<WindowInfo> gudtWindows;

@@ -8,6 +8,7 @@
 #define MAIN_COMMON_HOST_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,22 @@ struct ProcessEntry {
   std::int32_t pid = 0;
   std::string exe;
 };
+
+// A file being written by one of the exchange writers: opened, written, closed within one call.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // The bytes as they go into the file (the writers encode Shift-JIS themselves).
+  virtual core::Status Write(std::string_view bytes) = 0;
+  virtual core::Status Close() = 0;
+  // Closes the file and takes back what this opening wrote: a replaced file is deleted, an
+  // appended one cut back to the length it had when it was opened.
+  virtual void Discard() = 0;
+};
+
+// kReplace: created, or emptied once it is held; kAppend: created when missing, written at the
+// end.
+enum class OutputMode { kReplace, kAppend };
 
 class Host {
  public:
@@ -58,6 +75,17 @@ class Host {
   virtual core::Result<std::string> ReadFirstLine(std::string_view path) = 0;
   // The host path of a Windows path, for the layers that open files themselves.
   virtual std::string HostPath(std::string_view path) = 0;
+  // Opens a file for writing. With `lock_write` other programs may read it but not write it
+  // while it is open (70 when another program holds it so).
+  virtual core::Result<std::unique_ptr<OutputFile>> OpenOutput(std::string_view path,
+                                                               OutputMode mode,
+                                                               bool lock_write) = 0;
+  virtual core::Status MkDir(std::string_view path) = 0;
+  // The file name of the program that `path` names, as the directory stores it ("" when none):
+  // "X.EXE" names the program file X when there is no X.EXE.
+  virtual std::string FindProgram(std::string_view path) = 0;
+  // The host folder of the exchange's sockets and the programs' lock files.
+  virtual std::string RuntimeDirectory() = 0;
 
   // A message box (style and answer: the forms layer's kMb… and kId… values).
   virtual int MsgBox(std::string_view prompt, int style, std::string_view title) = 0;

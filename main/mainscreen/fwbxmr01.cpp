@@ -8,7 +8,7 @@
 #include "main/common/form_layout.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/translation_run.h"
-#include "main/startup/bas_hto_i.h"
+#include "main/ordering/bas_wbxmruoe.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/toolbar.h"
 #include "main/startup/work_db.h"
@@ -243,52 +243,13 @@ void fWBxmr01::BuildMenus() {
   };
 }
 
-void fWBxmr01::BuildSendMenu() {
-  struct Item {
-    forms::Menu* menu;
-    const char* caption;  // nullptr: hidden
-  };
-  auto show = [&](const char* title, std::initializer_list<Item> items) {
-    mnuUoe->SetCaption(title);
-    for (const Item& i : items) {
-      i.menu->SetVisible(i.caption != nullptr);
-      if (i.caption != nullptr) i.menu->SetCaption(i.caption);
-    }
-  };
-  // A send class that is no number hides the menu, as any class without a send program does.
-  const std::string& send_class = b_.g.gstrSendClass;
-  const int klass =
-      text::vb::IsNumeric(send_class) ? static_cast<int>(text::vb::Val(send_class)) : -1;
-  if (klass == 1) {
-    show("UOE(&U)", {{mnuU_Hachu, "発注(&H)"},
-                     {mnuU_Zaiko, "在庫確認(&S)"},
-                     {mnuU_Mitsumori, "見積照会(&E)"},
-                     {mnuU_Line1, nullptr},
-                     {mnuU_Rendou, nullptr}});
-  } else if (klass == 2 && (startup::HandheldFolderExists(b_) || !startup::IsWinNT() ||
-                            startup::IsHarrowMode(b_))) {
-    show("ｵﾝﾗｲﾝ(&U)", {{mnuU_Hachu, "売上処理(&H)"},
-                       {mnuU_Zaiko, "在庫問合わせ(&S)"},
-                       {mnuU_Mitsumori, nullptr},
-                       {mnuU_Line1, nullptr},
-                       {mnuU_Rendou, nullptr}});
-  } else if (klass == 4) {
-    show("UOE/連動(&P)", {{mnuU_Hachu, "発注(&H)"},
-                          {mnuU_Zaiko, "在庫確認(&S)"},
-                          {mnuU_Mitsumori, "見積照会(&E)"},
-                          {mnuU_Line1, "-"},
-                          {mnuU_Rendou, "ﾊﾟｯｹｰｼﾞ連動(&P)"}});
-  } else {
-    mnuUoe->SetVisible(false);
-  }
-}
-
 void fWBxmr01::Form_Load() {
   shinki_ = true;
   ClearWork();
   txtCarBango->SetEnabled(false);
   txtYear->SetEnabled(false);
-  BuildSendMenu();
+  ordering::ShowSendMenu(
+      b_, {mnuUoe, mnuU_Hachu, mnuU_Zaiko, mnuU_Mitsumori, mnuU_Line1, mnuU_Rendou});
   Picture1->SetPicture(100);
   BuildToolbar();
   SetVehicleEntryState(false);
@@ -509,8 +470,10 @@ void fWBxmr01::Form_Unload(int& cancel) {
 
 void fWBxmr01::HandOverAndClose() {
   common::StopRecordManager(b_);
-  // The order hand-off appends the estimate to the hand-over output file here, before the work
-  // database goes.
+  // The estimate goes to the hand-over output file before the work database goes; a failure is
+  // told while the clerk can still write the estimate down.
+  const core::Status handed_over = ordering::WriteBexOutFromWbxmr01(b_);
+  if (!handed_over.ok()) ordering::ShowBexOutFailure(b_, handed_over);
   // Data1 lets go of its rows, and with them of its connection to the copy.
   Data1->SetRowSource(nullptr);
   startup::CloseWorkDB(b_);

@@ -14,11 +14,13 @@
 #define MAIN_MAINSCREEN_FWBXMR01_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "main/common/bxmr.h"
 #include "main/common/screens.h"
+#include "main/ordering/send_commands.h"
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
@@ -164,7 +166,6 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
  private:
   // fwbxmr01.cpp
   void BuildMenus();
-  void BuildSendMenu();
   void BuildToolbar();
   void Form_Load();
   void Form_Resize();
@@ -224,6 +225,8 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void ToolbarCommand(int index);
 
   common::Bxmr& b_;
+  // The send menu's commands on the estimate lines.
+  std::unique_ptr<ordering::SendController> send_;
   bool shinki_ = false;
   std::int16_t insert_key_code_ = 0;
   int grid_col_ = 0;

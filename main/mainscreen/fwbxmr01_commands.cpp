@@ -37,6 +37,17 @@ void fWBxmr01::InstallCommands() {
     ShowGenuineSearch(true);
   };
   CmdJyunsei->Click = [this] { ShowGenuineSearch(false); };
+  // The send menu: every command saves the vehicle header first; the order and the stock
+  // enquiry clear the screen (the stock enquiry of send class 2 keeps the estimate).
+  ordering::SendScreen estimate;
+  estimate.save_header = [this] { SaveHeaderFromScreen(); };
+  estimate.clear = [this] { ClearAll(); };
+  estimate.stock_keeps_list_in_class_2 = true;
+  send_ = std::make_unique<ordering::SendController>(b_, std::move(estimate));
+  mnuU_Hachu->Click = [this] { send_->Order(); };
+  mnuU_Zaiko->Click = [this] { send_->StockEnquiry(); };
+  mnuU_Mitsumori->Click = [this] { send_->EstimateEnquiry(); };
+  mnuU_Rendou->Click = [this] { send_->PackageLinkage(); };
 }
 
 // Buttons 1 (exit), 2 (clear) and 10 in hand-over mode are the window's own; the separators do

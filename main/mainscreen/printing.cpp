@@ -5,10 +5,10 @@
 #include "main/common/bas_common.h"
 #include "main/common/host.h"
 #include "main/common/message_table.h"
+#include "main/common/print_job.h"
 #include "main/goods/other_goods.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "platform/core/clock.h"
-#include "platform/report/engine.h"
 #include "platform/text/vb.h"
 
 namespace mainscreen {
@@ -17,21 +17,6 @@ namespace {
 using workdb::Value;
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
-
-// The printer the program prints on: its names, empty when the system has none.
-struct PrinterNames {
-  std::string driver, device, port;
-};
-
-PrinterNames CurrentPrinter(common::Bxmr& b) {
-  PrinterNames names;
-  if (b.app == nullptr) return names;
-  forms::Printer& printer = b.app->Printer();
-  names.device = printer.DeviceName().value_or("");
-  names.driver = printer.DriverName().value_or("");
-  names.port = printer.Port().value_or("");
-  return names;
-}
 
 // Writes the print fields of the first HED_TBL row, adding the row from the vehicle values when
 // the table is empty. `total`: the total label's caption, or none for the goods lists. Returns
@@ -110,32 +95,6 @@ std::string GoodsReportTemplate(std::int16_t goods_kind, std::string_view maker_
   }
 }
 
-core::Status RunPrintJob(common::Bxmr& b, const std::string& template_path) {
-  const PrinterNames printer = CurrentPrinter(b);
-  core::Status s = report::PEOpenEngine();
-  int job = 0;
-  if (s.ok()) {
-    auto opened = report::PEOpenPrintJob(template_path);
-    s = opened.status();
-    if (s.ok()) job = opened.value();
-  }
-  if (s.ok()) s = report::PESelectPrinter(job, printer.driver, printer.device, printer.port);
-  int tables = 0;
-  if (s.ok()) {
-    auto n = report::PEGetNTables(job);
-    s = n.status();
-    if (s.ok()) tables = n.value();
-  }
-  const report::TableLocation location =
-      report::MakeTableLocation(b.g.gstrVornDir + b.g.gstrWorkDbName);
-  for (int t = 0; s.ok() && t < tables; ++t) s = report::PESetNthTableLocation(job, t, location);
-  if (s.ok()) s = report::PEOutputToPrinter(job, 1);
-  if (s.ok()) s = report::PEStartPrintJob(job, true);
-  if (job != 0) report::PEClosePrintJob(job).IgnoreError();
-  report::PECloseEngine().IgnoreError();
-  return s;
-}
-
 void PrintEstimateReport(common::Bxmr& b, std::string_view line_count, std::string_view total) {
   if (text::vb::Val(line_count) == 0) return;
   auto added = WritePrintFields(b, total);
@@ -143,7 +102,7 @@ void PrintEstimateReport(common::Bxmr& b, std::string_view line_count, std::stri
     common::ShowFailure(b, added.status());
     return;
   }
-  const core::Status s = RunPrintJob(b, b.g.gstrVornDir + "\\WBEX01.RPT");
+  const core::Status s = common::RunPrintJob(b, b.g.gstrVornDir + "\\WBEX01.RPT");
   RemoveAddedHeader(b, added.value());
   if (!s.ok()) common::ShowFailure(b, s);
 }
@@ -156,7 +115,8 @@ void PrintGoodsReport(common::Bxmr& b) {
   }
   core::Status s = SplitNotes(b);
   if (s.ok()) {
-    s = RunPrintJob(b, b.g.gstrVornDir + GoodsReportTemplate(b.g.gintGoodsKind, b.g.gstrMkrCode));
+    s = common::RunPrintJob(
+        b, b.g.gstrVornDir + GoodsReportTemplate(b.g.gintGoodsKind, b.g.gstrMkrCode));
   }
   RemoveAddedHeader(b, added.value());
   if (!s.ok()) common::ShowFailure(b, s);

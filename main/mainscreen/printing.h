@@ -35,11 +35,6 @@ void PrintGoodsReport(common::Bxmr& b);
 // HN, SU), "\SHOTB.RPT" otherwise.
 std::string GoodsReportTemplate(std::int16_t goods_kind, std::string_view maker_code);
 
-// One print job on `template_path` with every table at this run's work-database copy, on the
-// current printer (empty names when the program has no printer). Stops at the first failure and
-// returns it; the job and the engine are closed in every case.
-core::Status RunPrintJob(common::Bxmr& b, const std::string& template_path);
-
 }  // namespace mainscreen
 
 #endif  // MAIN_MAINSCREEN_PRINTING_H_

@@ -52,9 +52,10 @@ bool IsProcessRunning(common::Bxmr& b, std::string_view name) {
   } else {
     ListProcesses9x(b, list);
   }
-  const std::string wanted = WithoutExe(name);
+  const std::string wanted = WithoutExe(FileNameOnly(name));
+  if (wanted.empty()) return false;
   for (const common::ProcessEntry& p : list) {
-    if (WithoutExe(p.exe).find(wanted) != std::string::npos) return true;
+    if (WithoutExe(FileNameOnly(p.exe)) == wanted) return true;
   }
   return false;
 }
@@ -69,11 +70,11 @@ bool IsHarrowMode(common::Bxmr& b) {
   return text::vb::Val(b.g.gstrSendClass) == 2 && text::vb::UCase(b.g.gstrOnline) == "HARROW";
 }
 
-void ProcessUoeCheck(common::Bxmr& b) {
+bool ProcessUoeCheck(common::Bxmr& b) {
   core::Result<std::vector<common::ProcessEntry>> all = b.host.Processes();
   if (!all.ok() || all.value().empty()) {
     b.host.MsgBox("失敗", forms::kMbInformation, "確認");
-    return;
+    return false;
   }
   bool running = false;
   for (const common::ProcessEntry& p : all.value()) {
@@ -84,12 +85,16 @@ void ProcessUoeCheck(common::Bxmr& b) {
       break;
     }
   }
-  if (running) return;
+  if (running) return false;
   std::string path = b.g.gstrVornDir;
   path += EndsWith(text::vb::Trim(path), "\\") ? "UOE\\" : "\\UOE\\";
   path += "UOE.EXE";
   core::Status started = b.host.StartProgram({path});
-  if (!started.ok()) b.host.MsgBox(started.message(), forms::kMbCritical, "ProcessUoeCheck");
+  if (!started.ok()) {
+    b.host.MsgBox(started.message(), forms::kMbCritical, "ProcessUoeCheck");
+    return false;
+  }
+  return true;
 }
 
 int EnumTopWindows(common::Bxmr& b) {

@@ -17,7 +17,8 @@
 namespace startup {
 
 // --- basHtoI
-// True when some running program's file name contains `name` (case ignored).
+// True when some running program is `name`: base names compared without case, with or without
+// ".exe" (a program whose name merely contains `name` does not count).
 bool IsProcessRunning(common::Bxmr& b, std::string_view name);
 // The running processes, at most 1025; their number.
 std::int32_t ListProcessesNT(common::Bxmr& b, std::vector<common::ProcessEntry>& list);
@@ -31,8 +32,9 @@ bool HandheldFolderExists(common::Bxmr& b);
 bool IsHarrowMode(common::Bxmr& b);
 
 // --- funlib
-// Starts VORNDir\UOE\UOE.EXE when no running program's name ends in UOE.EXE.
-void ProcessUoeCheck(common::Bxmr& b);
+// Starts VORNDir\UOE\UOE.EXE when no running program's name ends in UOE.EXE. True when it has
+// started the program now (the exchange then gives it time to come up).
+bool ProcessUoeCheck(common::Bxmr& b);
 
 // --- basShell
 // The catalogue program's main window title.

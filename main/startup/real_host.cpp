@@ -114,6 +114,65 @@ std::string WinapiHost::HostPath(std::string_view path) {
   return host.ok() ? host.value() : std::string();
 }
 
+namespace {
+
+class WinapiOutputFile : public common::OutputFile {
+ public:
+  WinapiOutputFile(const winapi::Root& root, std::string path, winapi::File file,
+                   common::OutputMode mode, std::int64_t length_at_open)
+      : root_(root),
+        path_(std::move(path)),
+        file_(std::move(file)),
+        mode_(mode),
+        length_at_open_(length_at_open) {}
+
+  core::Status Write(std::string_view bytes) override { return file_.Write(bytes); }
+  core::Status Close() override { return file_.Close(); }
+  void Discard() override {
+    if (mode_ == common::OutputMode::kAppend) {
+      file_.SetLength(length_at_open_).IgnoreError();
+      file_.Close().IgnoreError();
+      return;
+    }
+    // Closed first: a file held under the write lock cannot be deleted.
+    file_.Close().IgnoreError();
+    winapi::Kill(root_, path_).IgnoreError();
+  }
+
+ private:
+  const winapi::Root& root_;
+  std::string path_;
+  winapi::File file_;
+  common::OutputMode mode_;
+  std::int64_t length_at_open_;
+};
+
+}  // namespace
+
+core::Result<std::unique_ptr<common::OutputFile>> WinapiHost::OpenOutput(std::string_view path,
+                                                                         common::OutputMode mode,
+                                                                         bool lock_write) {
+  const bool append = mode == common::OutputMode::kAppend;
+  core::Result<winapi::File> file = winapi::File::Open(
+      root_, path, append ? winapi::File::Mode::kAppend : winapi::File::Mode::kOutput,
+      lock_write ? winapi::File::Lock::kWrite : winapi::File::Lock::kShared);
+  if (!file.ok()) return file.status();
+  core::Result<std::int64_t> length = file.value().Lof();
+  if (!length.ok()) return length.status();
+  return std::unique_ptr<common::OutputFile>(std::make_unique<WinapiOutputFile>(
+      root_, std::string(path), std::move(file.value()), mode, length.value()));
+}
+
+core::Status WinapiHost::MkDir(std::string_view path) { return winapi::MkDir(root_, path); }
+
+std::string WinapiHost::FindProgram(std::string_view path) {
+  core::Result<std::string> host = winapi::ResolveProgram(root_, path);
+  if (!host.ok()) return "";
+  return std::filesystem::path(host.value()).filename().string();
+}
+
+std::string WinapiHost::RuntimeDirectory() { return root_.RuntimeDir(); }
+
 core::Status WinapiHost::StartProgram(const std::vector<std::string>& argv) {
   if (argv.empty()) return HostFailure(5, "no program");
   core::Result<pid_t> pid = winapi::StartDetached(root_, argv);

@@ -37,6 +37,12 @@ class WinapiHost : public common::Host {
   core::Status Truncate(std::string_view path) override;
   core::Result<std::string> ReadFirstLine(std::string_view path) override;
   std::string HostPath(std::string_view path) override;
+  core::Result<std::unique_ptr<common::OutputFile>> OpenOutput(std::string_view path,
+                                                               common::OutputMode mode,
+                                                               bool lock_write) override;
+  core::Status MkDir(std::string_view path) override;
+  std::string FindProgram(std::string_view path) override;
+  std::string RuntimeDirectory() override;
   core::Status StartProgram(const std::vector<std::string>& argv) override;
   core::Result<std::vector<common::ProcessEntry>> Processes() override;
   core::Result<std::vector<common::WindowInfo>> TopWindows() override;

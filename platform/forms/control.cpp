@@ -149,6 +149,12 @@ void Control::SetFont(std::string_view name, double size, bool bold) {
   Changed(Property::kFont);
 }
 
+void Control::SetFontItalic(bool italic) {
+  if (font_italic_ == italic) return;
+  font_italic_ = italic;
+  Changed(Property::kFont);
+}
+
 void Control::SetToolTipText(std::string_view tip) {
   tool_tip_ = tip;
   Changed(Property::kToolTip);

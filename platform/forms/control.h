@@ -67,7 +67,7 @@ std::string ColorText(Color c);
 std::string NumberText(double v);
 
 // Which property changed, in Backend::ControlChanged / FormChanged. One value may stand for a
-// group (kGeometry: Left, Top, Width, Height; kFont: name, size, bold).
+// group (kGeometry: Left, Top, Width, Height; kFont: name, size, bold, italic).
 enum class Property {
   kCaption,
   kText,       // Text, and for a masked box the displayed text
@@ -155,6 +155,8 @@ class Control {
   double FontSize() const { return font_size_; }
   bool FontBold() const { return font_bold_; }
   void SetFont(std::string_view name, double size, bool bold = false);
+  bool FontItalic() const { return font_italic_; }
+  void SetFontItalic(bool italic);
   const std::string& ToolTipText() const { return tool_tip_; }
   void SetToolTipText(std::string_view tip);
   const std::string& Tag() const { return tag_; }
@@ -239,6 +241,7 @@ class Control {
   std::string font_name_ = "ＭＳ ゴシック";
   double font_size_ = 11.25;
   bool font_bold_ = false;
+  bool font_italic_ = false;
   std::string tool_tip_;
   std::string tag_;
   int tab_index_ = 0;

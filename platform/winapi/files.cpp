@@ -476,6 +476,20 @@ Status File::Put(std::int64_t position, std::string_view bytes) {
   return Status::Ok();
 }
 
+Status File::SetLength(std::int64_t length) {
+  if (fd_ < 0 || mode_ == Mode::kInput || mode_ == Mode::kBinaryRead) {
+    return Status(kErrPathFileAccess, "not open for writing");
+  }
+  if (length < 0) return Status(kErrPathFileAccess, "bad length");
+  int rc;
+  do {
+    rc = ::ftruncate(fd_, static_cast<off_t>(length));
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) return ErrnoStatus(errno, kErrPathFileAccess, "truncate");
+  if (pos_ > length) pos_ = length;
+  return Status::Ok();
+}
+
 Result<std::int64_t> File::Lof() const {
   if (fd_ < 0) return Status(kErrPathFileAccess, "not open");
   if (mode_ == Mode::kInput) return static_cast<std::int64_t>(input_.size());

@@ -94,6 +94,8 @@ class File {
   core::Result<std::string> Get(std::int64_t position, std::size_t length);
   core::Status Put(std::int64_t position, std::string_view bytes);
   core::Result<std::int64_t> Lof() const;
+  // Cuts the file to `length` bytes (Output, Append, Binary): a writer takes back what it added.
+  core::Status SetLength(std::int64_t length);
 
   core::Status Close();
 

@@ -28,10 +28,6 @@ std::string Escape(std::string_view name) {
   return out;
 }
 
-std::string LockPath(const Root& root, std::string_view kind, std::string_view name) {
-  return root.RuntimeDir() + "/bexmora-" + std::string(kind) + "-" + Escape(name) + ".lock";
-}
-
 int Flock(int fd, int operation) {
   int rc;
   do {
@@ -41,6 +37,12 @@ int Flock(int fd, int operation) {
 }
 
 }  // namespace
+
+std::string RuntimeFile(std::string_view runtime_dir, std::string_view kind, std::string_view name,
+                        std::string_view extension) {
+  return std::string(runtime_dir) + "/bexmora-" + std::string(kind) + "-" + Escape(name) + "." +
+         std::string(extension);
+}
 
 NamedLock& NamedLock::operator=(NamedLock&& other) noexcept {
   if (this != &other) {
@@ -57,7 +59,12 @@ NamedLock::~NamedLock() {
 
 core::Result<NamedLock> AcquireLock(const Root& root, std::string_view kind,
                                     std::string_view name) {
-  std::string path = LockPath(root, kind, name);
+  return AcquireLockIn(root.RuntimeDir(), kind, name);
+}
+
+core::Result<NamedLock> AcquireLockIn(std::string_view runtime_dir, std::string_view kind,
+                                      std::string_view name) {
+  std::string path = RuntimeFile(runtime_dir, kind, name, "lock");
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return core::Status(kErrPathFileAccess, path + ": cannot be created");
   if (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -78,8 +85,8 @@ core::Result<RunningCopy> JoinRunningCopies(const Root& root, std::string_view p
   // The gate keeps two copies that start at once from testing at the same moment: the test takes
   // the copies' lock exclusively for an instant, and turning that into the shared hold is not one
   // step for the kernel.
-  const std::string gate_path = LockPath(root, "instance-gate", name);
-  const std::string path = LockPath(root, "instance", name);
+  const std::string gate_path = RuntimeFile(root.RuntimeDir(), "instance-gate", name, "lock");
+  const std::string path = RuntimeFile(root.RuntimeDir(), "instance", name, "lock");
   const int gate = ::open(gate_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (gate < 0) return core::Status(kErrPathFileAccess, gate_path + ": cannot be created");
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

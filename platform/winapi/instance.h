@@ -29,7 +29,8 @@ class NamedLock {
   ~NamedLock();
 
  private:
-  friend core::Result<NamedLock> AcquireLock(const Root&, std::string_view, std::string_view);
+  friend core::Result<NamedLock> AcquireLockIn(std::string_view, std::string_view,
+                                               std::string_view);
   friend core::Result<RunningCopy> JoinRunningCopies(const Root&, std::string_view);
   explicit NamedLock(int fd) : fd_(fd) {}
   int fd_;
@@ -51,6 +52,15 @@ core::Result<NamedLock> CreateNamedMutex(const Root& root, std::string_view name
 
 // The common part: `kind` keeps instance and mutex names apart.
 core::Result<NamedLock> AcquireLock(const Root& root, std::string_view kind, std::string_view name);
+// The same in a runtime directory given as a host folder (the exchange's servers).
+core::Result<NamedLock> AcquireLockIn(std::string_view runtime_dir, std::string_view kind,
+                                      std::string_view name);
+
+// The host path of the file "bexmora-<kind>-<name>.<extension>" in the runtime directory; the
+// name is escaped into a safe file name (%XX for bytes other than letters, digits, "-", "_" and
+// an inner ".").
+std::string RuntimeFile(std::string_view runtime_dir, std::string_view kind, std::string_view name,
+                        std::string_view extension);
 
 }  // namespace winapi
 

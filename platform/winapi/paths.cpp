@@ -51,18 +51,6 @@ std::string StripComponent(std::string_view c) {
   return std::string(c);
 }
 
-std::string DefaultRootDir() {
-  if (const char* r = std::getenv("BXMR_ROOT"); r != nullptr && *r != '\0') return r;
-  std::string base;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x != nullptr && *x != '\0') {
-    base = x;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home != nullptr ? home : "") + "/.local/share";
-  }
-  return base + "/bexmora/root";
-}
-
 std::string TrimTrailingSeps(std::string s) {
   while (s.size() > 3 && IsSep(s.back())) s.pop_back();
   return s;
@@ -141,8 +129,21 @@ Root::Root(std::string host_dir) : dir_(std::move(host_dir)) {
   runtime_dir_ = (rt != nullptr && *rt != '\0') ? std::string(rt) : dir_;
 }
 
+std::string DefaultRootDir(const std::function<const char*(const char*)>& env) {
+  if (const char* r = env("BXMR_ROOT"); r != nullptr && *r != '\0') return r;
+  std::string base;
+  if (const char* x = env("XDG_DATA_HOME"); x != nullptr && *x != '\0') {
+    base = x;
+  } else {
+    const char* home = env("HOME");
+    base = std::string(home != nullptr ? home : "") + "/.local/share";
+  }
+  return base + "/bexmora/root";
+}
+
 const Root& Root::Default() {
-  static const Root* root = new Root(DefaultRootDir());
+  static const Root* root =
+      new Root(DefaultRootDir([](const char* name) { return std::getenv(name); }));
   return *root;
 }
 

@@ -20,6 +20,7 @@
 #ifndef PLATFORM_WINAPI_PATHS_H_
 #define PLATFORM_WINAPI_PATHS_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,11 @@ class Root {
   char current_drive_ = 'C';
   std::string runtime_dir_;
 };
+
+// The root folder a process with the environment `env` (a variable's value, nullptr when unset)
+// works on: $BXMR_ROOT, else ${XDG_DATA_HOME:-$HOME/.local/share}/bexmora/root, as Default()
+// finds it for this process.
+std::string DefaultRootDir(const std::function<const char*(const char*)>& env);
 
 // Splits a Windows path at its last separator ("\" or "/"): the directory part keeps its trailing
 // separator ("C:\A\" for "C:\A\b.txt"; "C:" for "C:b.txt"; "" for "b.txt").

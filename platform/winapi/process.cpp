@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -295,32 +296,9 @@ bool NamesProgram(const Root& root, std::string_view candidate) {
 
 }  // namespace
 
-std::vector<std::string> SplitCommandLine(const Root& root, std::string_view line) {
+std::vector<std::string> SplitArguments(std::string_view line) {
   std::vector<std::string> args;
   std::size_t i = 0;
-  while (i < line.size() && IsBlank(line[i])) ++i;
-  if (i == line.size()) return args;
-  if (line[i] == '"') {
-    std::size_t close = line.find('"', i + 1);
-    if (close == std::string_view::npos) close = line.size();
-    args.emplace_back(line.substr(i + 1, close - i - 1));
-    i = std::min(close + 1, line.size());
-  } else {
-    std::size_t first_end = i;
-    while (first_end < line.size() && !IsBlank(line[first_end])) ++first_end;
-    std::size_t chosen = first_end;
-    for (std::size_t end = first_end;;) {
-      if (NamesProgram(root, line.substr(i, end - i))) {
-        chosen = end;
-        break;
-      }
-      if (end == line.size()) break;
-      while (end < line.size() && IsBlank(line[end])) ++end;
-      while (end < line.size() && !IsBlank(line[end])) ++end;
-    }
-    args.emplace_back(line.substr(i, chosen - i));
-    i = chosen;
-  }
   std::string cur;
   bool in_arg = false;
   bool in_quotes = false;
@@ -365,6 +343,38 @@ std::vector<std::string> SplitCommandLine(const Root& root, std::string_view lin
     ++i;
   }
   if (in_arg) args.push_back(std::move(cur));
+  return args;
+}
+
+std::vector<std::string> SplitCommandLine(const Root& root, std::string_view line) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (i == line.size()) return args;
+  if (line[i] == '"') {
+    std::size_t close = line.find('"', i + 1);
+    if (close == std::string_view::npos) close = line.size();
+    args.emplace_back(line.substr(i + 1, close - i - 1));
+    i = std::min(close + 1, line.size());
+  } else {
+    std::size_t first_end = i;
+    while (first_end < line.size() && !IsBlank(line[first_end])) ++first_end;
+    std::size_t chosen = first_end;
+    for (std::size_t end = first_end;;) {
+      if (NamesProgram(root, line.substr(i, end - i))) {
+        chosen = end;
+        break;
+      }
+      if (end == line.size()) break;
+      while (end < line.size() && IsBlank(line[end])) ++end;
+      while (end < line.size() && !IsBlank(line[end])) ++end;
+    }
+    args.emplace_back(line.substr(i, chosen - i));
+    i = chosen;
+  }
+  std::vector<std::string> rest = SplitArguments(line.substr(i));
+  args.insert(args.end(), std::make_move_iterator(rest.begin()),
+              std::make_move_iterator(rest.end()));
   return args;
 }
 

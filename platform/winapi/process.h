@@ -71,6 +71,9 @@ core::Status Terminate(pid_t pid, std::chrono::milliseconds grace = std::chrono:
 // give n backslashes and the quote delimits; 2n+1 give n and a literal quote; "" inside quotes
 // is a literal quote). Empty for an empty command line.
 std::vector<std::string> SplitCommandLine(const Root& root, std::string_view command_line);
+// The arguments of a command line after its program, split by the same rules (a parameter text
+// of the settings becomes arguments so).
+std::vector<std::string> SplitArguments(std::string_view arguments);
 
 }  // namespace winapi
 

@@ -118,14 +118,16 @@ Status CreateShellLink(const Root& root, std::string_view link_path, const Shell
   auto host = root.Map(LinkFilePath(link_path));
   if (!host.ok()) return host.status();
   // The target may be on a disc that is not in the drive at logon; its mapped path is written
-  // all the same.
+  // all the same. It runs on the drive map the link was made on, as a Windows link's target
+  // names the same drive whatever the environment at logon.
   auto target = ResolveProgram(root, link.target);
   if (!target.ok()) target = root.Map(link.target);
   if (!target.ok()) return target.status();
   std::string entry =
       "[Desktop Entry]\nType=Application\nName=" +
       EntryValue(link.description.empty() ? std::string(NamePart(link_path)) : link.description) +
-      "\nExec=" + ExecQuote(target.value()) + "\n";
+      "\nExec=env " + ExecQuote("BXMR_ROOT=" + fs::absolute(root.dir()).string()) + " " +
+      ExecQuote(target.value()) + "\n";
   if (!link.working_dir.empty()) {
     auto dir = root.Map(link.working_dir);
     if (dir.ok()) entry += "Path=" + EntryValue(dir.value()) + "\n";

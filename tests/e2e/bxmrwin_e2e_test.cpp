@@ -15,6 +15,7 @@
 #include "platform/text/sjis.h"
 #include "tests/e2e/files.h"
 #include "platform/winapi/paths.h"
+#include "platform/winapi/process.h"
 #include "platform/winapi/profile.h"
 #include "platform/workdb/database.h"
 #include "tests/support/scratch_dir.h"
@@ -445,4 +446,73 @@ TEST_F(Bxmrwin, TranslatesOnePartCodeOfEachGoodsKind) {
     rs.value()->MoveNext().IgnoreError();
   }
   EXPECT_TRUE(rs.value()->Eof());
+}
+
+namespace {
+
+// The pid a server-tool log names in its last "listening" line, 0 when none.
+pid_t ListeningPid(const std::string& log) {
+  const std::size_t at = log.rfind("listening UOE pid ");
+  if (at == std::string::npos) return 0;
+  return static_cast<pid_t>(std::stol(log.substr(at + 18)));
+}
+
+// The demo's order-entry program: started by Bxmrwin when no program of that name runs on the
+// machine, by the test otherwise (another one elsewhere would make Bxmrwin start none); ended by
+// the test.
+class OrderEntry : public Bxmrwin {
+ protected:
+  void TearDown() override {
+    const pid_t pid = ListeningPid(ReadFile(At("C/VORN/UOE/UOE.LOG")));
+    if (pid > 0) winapi::Terminate(pid).IgnoreError();
+    Bxmrwin::TearDown();
+  }
+  void StartOurOwnWhenAnotherRuns() {
+    for (const winapi::ProcessInfo& p : winapi::ListProcesses()) {
+      if (!winapi::IsProgram(p, "UOE")) continue;
+      auto started = winapi::StartDetached(*win_root_, {"C:\\VORN\\UOE\\UOE.EXE"});
+      ASSERT_TRUE(started.ok()) << started.status().message();
+      for (int i = 0; i < 500 && ListeningPid(ReadFile(At("C/VORN/UOE/UOE.LOG"))) == 0; ++i) {
+        usleep(10000);
+      }
+      return;
+    }
+  }
+};
+
+}  // namespace
+
+// The demo estimate ordered from the main window's send menu reaches the order-entry program,
+// which logs the command and the request files and takes the order file.
+TEST_F(OrderEntry, AnOrderFromTheDemoEstimateReachesTheOrderEntryProgram) {
+  StartOurOwnWhenAnotherRuns();
+  std::string script =
+      "type fWBxmr01.txtRuibetu1 10234\n"
+      "type fWBxmr01.txtRuibetu2 0011\n"
+      "click fWBxmr01.cmdKakutei\n"
+      "type fWBxmr01.txtComment 山田様\n";
+  for (const char* code : {"HL001", "EO001"}) {
+    script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
+    script += "key fWBxmr01.txtBuCode Enter\n";
+    script += "type fWBxmr01.txtcount 2\n";
+    script += "key fWBxmr01.txtcount Enter\n";
+  }
+  script += "key F5\nmenu fWBxmr01.mnuU_Hachu\nexpect fWBxmr01.TDBGrid1 RecordCount 0\n";
+  ASSERT_EQ(Run(script + kClose), 0) << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"33|BEXMORAを終了しますか？"});
+
+  const std::string log = ReadFile(At("C/VORN/UOE/UOE.LOG"));
+  ASSERT_GT(ListeningPid(log), 0) << log;
+  const std::string received = log.substr(log.find('\n', log.rfind("listening UOE pid ")) + 1);
+  EXPECT_EQ(received.substr(0, received.find("  download.vrn |")),
+            "initiate 1 frmquorinuoe\nadvise 1 dderecv\nexecute 1 QUORIN;HACCHU\n"
+            "  tobisaki.dat |1|\n")
+      << log;
+  // Two lines of the order, 99 bytes each in the file, then the order file taken.
+  EXPECT_EQ(Count(received, "  download.vrn |0"), 2) << log;
+  EXPECT_NE(received.find("山田様"), std::string::npos) << log;
+  EXPECT_NE(received.find("  download.vrn taken\nterminate 1\n"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(At("C/VORN/SEND/download.vrn")));
+  EXPECT_EQ(ReadFile(At("C/VORN/SEND/tobisaki.dat")), "1\r\n");
 }

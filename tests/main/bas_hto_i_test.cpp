@@ -31,7 +31,7 @@ TEST_F(Utilities, OrderEntryProgramIsFoundByTheEndOfItsName) {
     SCOPED_TRACE(c.exe);
     host_->started.clear();
     host_->processes = {{1, "init"}, {4242, c.exe}};
-    ProcessUoeCheck(*b_);
+    EXPECT_EQ(ProcessUoeCheck(*b_), !c.running);
     if (c.running) {
       EXPECT_TRUE(host_->started.empty());
     } else {
@@ -50,7 +50,7 @@ TEST_F(Utilities, OrderEntryProgramIsFoundByTheEndOfItsName) {
 
 TEST_F(Utilities, OrderEntryCheckFailures) {
   host_->processes_ok = false;
-  ProcessUoeCheck(*b_);
+  EXPECT_FALSE(ProcessUoeCheck(*b_));
   ASSERT_EQ(host_->boxes.size(), 1u);
   EXPECT_EQ(host_->boxes[0].text, "失敗");
   EXPECT_EQ(host_->boxes[0].style, 64);
@@ -61,20 +61,21 @@ TEST_F(Utilities, OrderEntryCheckFailures) {
   host_->processes_ok = true;
   host_->processes = {{1, "init"}};
   host_->start_status = core::Status(53, "ファイルが見つかりません。");
-  ProcessUoeCheck(*b_);
+  EXPECT_FALSE(ProcessUoeCheck(*b_));
   ASSERT_EQ(host_->boxes.size(), 1u);
   EXPECT_EQ(host_->boxes[0].text, "ファイルが見つかりません。");
   EXPECT_EQ(host_->boxes[0].style, 16);
   EXPECT_EQ(host_->boxes[0].title, "ProcessUoeCheck");
 }
 
-TEST_F(Utilities, IsProcessRunningMatchesPartOfTheName) {
-  host_->processes = {{7, "VORN2ONL.EXE"}, {8, "Bxmrwin"}};
-  EXPECT_TRUE(IsProcessRunning(*b_, "VORN2ONL"));
-  EXPECT_TRUE(IsProcessRunning(*b_, "vorn2onl.exe"));
-  EXPECT_TRUE(IsProcessRunning(*b_, "BXMRWIN.EXE"));
-  EXPECT_TRUE(IsProcessRunning(*b_, "2ONL"));
-  EXPECT_FALSE(IsProcessRunning(*b_, "UOE"));
+TEST_F(Utilities, IsProcessRunningComparesBaseNames) {
+  host_->processes = {{7, "VORN2ONL.EXE"}, {8, "Bxmrwin"}, {9, "C:\\HARROW\\HRW.EXE"}};
+  const std::pair<const char*, bool> cases[] = {
+      {"VORN2ONL", true},  {"vorn2onl.exe", true}, {"BXMRWIN.EXE", true},
+      {"D:\\ONLINE\\HRW.exe", true},
+      // A name that is only part of a running program's name is another program.
+      {"2ONL", false},     {"VORN", false},        {"UOE", false},       {"", false}};
+  for (const auto& [name, want] : cases) EXPECT_EQ(IsProcessRunning(*b_, name), want) << name;
 }
 
 TEST_F(Utilities, HarrowModeAndHandheldFolder) {

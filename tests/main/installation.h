@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "main/common/bxmr.h"
 #include "platform/recmgr/layout.h"
+#include "platform/recmgr/record_buffer.h"
 #include "platform/recmgr/record_file.h"
 #include "platform/text/sjis.h"
 #include "tests/main/test_host.h"
@@ -71,6 +74,19 @@ class Installation : public ::testing::Test {
       ASSERT_TRUE(writer.value()->Insert(r).ok());
     }
     ASSERT_TRUE(writer.value()->Commit().ok());
+  }
+
+  // The makers' file of the disc: one record per {order key, maker code, maker name}.
+  void WriteMakers(std::initializer_list<std::array<const char*, 3>> rows) {
+    std::vector<std::string> makers;
+    for (const auto& [order, code, name] : rows) {
+      recmgr::RecordBuffer<recmgr::MkrnmRecord> r;
+      r.Set(recmgr::MkrnmRecord::kORDER, order);
+      r.Set(recmgr::MkrnmRecord::kMKRCODE, code);
+      r.Set(recmgr::MkrnmRecord::kMKRNAME, name);
+      makers.emplace_back(r.view());
+    }
+    WriteRecords("Q/BXMR/MKRNM.BTR", "MKRNM.BTR", makers);
   }
 
   TempRoot tmp_;

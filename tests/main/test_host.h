@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ class TestHost : public startup::WinapiHost {
 
   int MsgBox(std::string_view prompt, int style, std::string_view title) override {
     boxes.push_back({std::string(prompt), style, std::string(title)});
+    if (on_box) on_box(boxes.back());
     if (answers.empty()) return forms::kIdOk;
     int a = answers.front();
     answers.pop_front();
@@ -84,6 +86,8 @@ class TestHost : public startup::WinapiHost {
   void ActivateWindow(std::uint64_t hwnd) override { activated.push_back(hwnd); }
 
   std::vector<Box> boxes;
+  // Called as each box is shown (what else holds at that moment).
+  std::function<void(const Box&)> on_box;
   std::deque<int> answers;
   int do_events = 0;
   int pointer = -1;

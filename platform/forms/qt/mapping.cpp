@@ -98,12 +98,13 @@ QString FontFamily(std::string_view designed) {
   return chosen;
 }
 
-QFont MakeFont(std::string_view name, double points, bool bold) {
+QFont MakeFont(std::string_view name, double points, bool bold, bool italic) {
   QFont f(FontFamily(name));
   f.setFamilies(
       {FontFamily(name), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
   f.setPointSizeF(points > 0 ? points : 9.0);
   f.setBold(bold);
+  f.setItalic(italic);
   return f;
 }
 

@@ -30,7 +30,7 @@ QColor ResolveColor(forms::Color c, const QPalette& palette);
 // kept (Qt substitutes what is missing).
 QString FontFamily(std::string_view designed);
 // The font of a control: the mapped family at the designed point size.
-QFont MakeFont(std::string_view name, double points, bool bold);
+QFont MakeFont(std::string_view name, double points, bool bold, bool italic = false);
 
 // The model's key code for a Qt key (Qt::Key), 0 when the model has none. `keypad` selects the
 // numeric-pad codes (96..105) for digits.

@@ -440,7 +440,7 @@ void QtBackend::Apply(Control& c, Property what) {
       ApplyColors(c);
       break;
     case Property::kFont:
-      w->setFont(MakeFont(c.FontName(), c.FontSize(), c.FontBold()));
+      w->setFont(MakeFont(c.FontName(), c.FontSize(), c.FontBold(), c.FontItalic()));
       break;
     case Property::kToolTip:
       w->setToolTip(Q(c.ToolTipText()));

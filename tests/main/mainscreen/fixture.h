@@ -65,20 +65,11 @@ class MainScreen : public common::Installation {
   }
 
   void WriteCatalogue() {
-    std::vector<std::string> makers;
     // ZZ sorts after every car-name record.
-    const char* maker_rows[][3] = {{"01", "TW", "東和自動車"},
-                                   {"02", "HN", "北斗モータース"},
-                                   {"03", "KS", "柏木自工"},
-                                   {"04", "ZZ", "絶版自工"}};
-    for (const auto& m : maker_rows) {
-      recmgr::RecordBuffer<recmgr::MkrnmRecord> r;
-      r.Set(recmgr::MkrnmRecord::kORDER, m[0]);
-      r.Set(recmgr::MkrnmRecord::kMKRCODE, m[1]);
-      r.Set(recmgr::MkrnmRecord::kMKRNAME, m[2]);
-      makers.emplace_back(r.view());
-    }
-    WriteRecords("Q/BXMR/MKRNM.BTR", "MKRNM.BTR", makers);
+    WriteMakers({{"01", "TW", "東和自動車"},
+                 {"02", "HN", "北斗モータース"},
+                 {"03", "KS", "柏木自工"},
+                 {"04", "ZZ", "絶版自工"}});
 
     std::vector<std::string> cars;
     struct Car {

@@ -135,6 +135,17 @@ TEST_F(FilesTest, OutputAppendAndLineInput) {
   EXPECT_EQ(lines, (std::vector<std::string>{"部品 1", "a", "b", "c"}));
   EXPECT_EQ(f.value().LineInput().status().code(), winapi::kErrInputPastEnd);
 
+  // A writer takes back what it appended.
+  {
+    auto a = File::Open(root_, "C:\\SEND\\BEX_OUT.DAT", File::Mode::kAppend);
+    ASSERT_TRUE(a.ok());
+    const std::int64_t before = a.value().Lof().value();
+    ASSERT_TRUE(a.value().Write("partial").ok());
+    ASSERT_TRUE(a.value().SetLength(before).ok());
+    EXPECT_FALSE(a.value().SetLength(-1).ok());
+  }
+  EXPECT_EQ(tmp_.ReadFile("C/SEND/BEX_OUT.DAT"), text::ToSjis("部品 1") + "\r\na\nb\rc");
+
   EXPECT_EQ(File::Open(root_, "C:\\SEND\\none", File::Mode::kInput).status().code(),
             winapi::kErrFileNotFound);
   EXPECT_EQ(File::Open(root_, "C:\\NONE\\x", File::Mode::kOutput).status().code(),

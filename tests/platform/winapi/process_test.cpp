@@ -158,6 +158,10 @@ TEST_F(ProcessTest, SplitsWindowsCommandLines) {
   for (const Case& c : cases) {
     EXPECT_EQ(winapi::SplitCommandLine(root_, c.line), c.args) << c.line;
   }
+  // The arguments alone, as a parameter text of the settings gives them.
+  EXPECT_EQ(winapi::SplitArguments(" -a \"two words\"  x\\\"y "),
+            (std::vector<std::string>{"-a", "two words", "x\"y"}));
+  EXPECT_TRUE(winapi::SplitArguments("").empty());
 }
 
 }  // namespace

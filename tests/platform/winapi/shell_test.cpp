@@ -43,8 +43,9 @@ TEST(ShellTest, LinkIsADesktopEntry) {
                   .ok());
   EXPECT_EQ(tmp.ReadFile("autostart/ReplVorn.desktop"),
             "[Desktop Entry]\nType=Application\nName=Quorin Vorn for Windows Replace Wizard\n"
-            "Exec=\"" +
-                tmp.dir() + "/Q/VornPrg/Win2000/Tool/ReplVorn\"\nPath=" + tmp.dir() +
+            "Exec=env \"BXMR_ROOT=" +
+                tmp.dir() + "\" \"" + tmp.dir() + "/Q/VornPrg/Win2000/Tool/ReplVorn\"\nPath=" +
+                tmp.dir() +
                 "/C/VORN/Replace\n");
   EXPECT_TRUE(winapi::ShellDelete(root, {winapi::LinkFilePath(link)}).ok());
   EXPECT_FALSE(tmp.HostExists("autostart/ReplVorn.desktop"));

@@ -67,11 +67,12 @@ const std::map<std::string, std::string>& ExpectedTables() {
   return tables;
 }
 
-std::string ExpectedType(const std::string& column) {
+// The genuine list keeps its quantities as text, decimals included.
+std::string ExpectedType(const std::string& table, const std::string& column) {
   static const std::set<std::string> kWhole = {"CID",       "DSPCID",  "TOKKIID", "RECID",
                                                "WBXMR40ID", "VORNPID", "VORNSID"};
   if (kWhole.count(column)) return "INTEGER";
-  if (column == "SURYO") return "NUMERIC";
+  if (column == "SURYO") return table == "WBXMR20" ? "TEXT" : "NUMERIC";
   if (column == "SUBCALC") return "REAL";
   return "TEXT";
 }
@@ -103,7 +104,7 @@ TEST_F(TemplateTest, HasEveryTableWithExactlyItsColumnsAndTypes) {
     SCOPED_TRACE(table);
     std::map<std::string, std::string> want;
     std::istringstream in(columns);
-    for (std::string c; in >> c;) want[c] = ExpectedType(c);
+    for (std::string c; in >> c;) want[c] = ExpectedType(table, c);
     auto info = db_.OpenRecordset("SELECT name, type, \"notnull\" FROM pragma_table_info(?)",
                                   RecordsetType::kForwardOnly, {table});
     ASSERT_OK(info);

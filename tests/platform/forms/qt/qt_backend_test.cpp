@@ -273,6 +273,9 @@ TEST_F(QtBackendTest, EveryControlKindIsAtItsDesignedPlace) {
   QFont font = backend->WidgetOf(*f->text)->font();
   EXPECT_EQ(font.families().front(), FontFamily("ＭＳ ゴシック"));
   EXPECT_DOUBLE_EQ(font.pointSizeF(), 11.25);
+  EXPECT_FALSE(font.italic());
+  f->text->SetFontItalic(true);
+  EXPECT_TRUE(backend->WidgetOf(*f->text)->font().italic());
 
   // Toolbar: pictures of 20 x 20, the separator, tips.
   auto* tb = static_cast<QToolBar*>(backend->WidgetOf(*f->toolbar));

@@ -1,0 +1,171 @@
+#include "main/ordering/send_commands.h"
+
+#include <initializer_list>
+#include <vector>
+
+#include "main/common/bas_common.h"
+#include "main/common/message_table.h"
+#include "main/ordering/bas_wbxmruoe.h"
+#include "main/ordering/vorn2uoe.h"
+#include "main/startup/bas_hto_i.h"
+#include "platform/text/vb.h"
+#include "platform/winapi/process.h"
+
+namespace ordering {
+
+void ShowSendMenu(common::Bxmr& b, const SendMenu& menu) {
+  struct Item {
+    forms::Menu* menu;
+    const char* caption;  // nullptr: hidden
+  };
+  auto show = [&](const char* title, std::initializer_list<Item> items) {
+    menu.title->SetCaption(title);
+    for (const Item& i : items) {
+      i.menu->SetVisible(i.caption != nullptr);
+      if (i.caption != nullptr) i.menu->SetCaption(i.caption);
+    }
+  };
+  const std::string& send_class = b.g.gstrSendClass;
+  const int klass =
+      text::vb::IsNumeric(send_class) ? static_cast<int>(text::vb::Val(send_class)) : -1;
+  if (klass == 1) {
+    show("UOE(&U)", {{menu.order, "発注(&H)"},
+                     {menu.stock, "在庫確認(&S)"},
+                     {menu.estimate, "見積照会(&E)"},
+                     {menu.line, nullptr},
+                     {menu.package, nullptr}});
+  } else if (klass == 2 && (startup::HandheldFolderExists(b) || !startup::IsWinNT() ||
+                            startup::IsHarrowMode(b))) {
+    show("ｵﾝﾗｲﾝ(&U)", {{menu.order, "売上処理(&H)"},
+                       {menu.stock, "在庫問合わせ(&S)"},
+                       {menu.estimate, nullptr},
+                       {menu.line, nullptr},
+                       {menu.package, nullptr}});
+  } else if (klass == 4) {
+    show("UOE/連動(&P)", {{menu.order, "発注(&H)"},
+                          {menu.stock, "在庫確認(&S)"},
+                          {menu.estimate, "見積照会(&E)"},
+                          {menu.line, "-"},
+                          {menu.package, "ﾊﾟｯｹｰｼﾞ連動(&P)"}});
+  } else {
+    menu.title->SetVisible(false);
+  }
+}
+
+void SendController::SaveHeader() {
+  if (screen_.save_header) screen_.save_header();
+}
+
+void SendController::Stop(const char* text) {
+  b_.host.MsgBox(text, forms::kMbCritical, b_.g.gstrTitle);
+}
+
+bool SendController::CheckOnlineProgram(bool online, OnlineProgram& program) {
+  if (!online) return true;
+  program.exe = text::vb::Trim(common::ReadIni(b_, b_.g.gstrKeyIni, "Condition", "OnlineExe"));
+  if (program.exe.empty()) {
+    Stop(kOnlineExeNotSet);
+    return false;
+  }
+  program.prm = text::vb::Trim(common::ReadIni(b_, b_.g.gstrKeyIni, "Condition", "OnlinePrm"));
+  const std::string found = b_.host.FindProgram(program.exe);
+  if (found.empty()) {
+    Stop(kOnlineExeInvalid);
+    return false;
+  }
+  program.name = text::vb::UCase(found);
+  return true;
+}
+
+bool SendController::CheckPending(bool online, bool estimate, const OnlineProgram& program) {
+  const std::string marker = SendDirFile(b_, kPendingMarker);
+  if (b_.host.Dir(marker).empty()) return true;
+  // In the online-program mode an order file that no running online program works on is left
+  // over from a request that never went out; the order and stock requests remove it.
+  if (online && !estimate && !startup::IsProcessRunning(b_, program.name) &&
+      b_.host.Kill(marker).ok()) {
+    return true;
+  }
+  Stop(kRequestPending);
+  return false;
+}
+
+bool SendController::WriteRequest(std::int16_t kind, bool with_estimate_list) {
+  if (!WriteTobisaki(b_, kind).ok()) return false;
+  const core::Status order_file =
+      genuine() ? WriteDownloadFromWbxmr20(b_) : WriteDownloadFromWbxmr01(b_);
+  if (!order_file.ok()) return false;
+  if (with_estimate_list && !WriteSend2FromWbxmr20(b_).ok()) {
+    // Nothing goes out: the order file must not stand for a pending request.
+    b_.host.Kill(SendDirFile(b_, kDownloadFile)).IgnoreError();
+    return false;
+  }
+  return true;
+}
+
+void SendController::StartOnlineProgram(const OnlineProgram& program, const char* request) {
+  std::vector<std::string> argv = {program.exe, request};
+  for (std::string& arg : winapi::SplitArguments(program.prm)) argv.push_back(std::move(arg));
+  core::Status started = b_.host.StartProgram(argv);
+  if (!started.ok()) common::ShowFailure(b_, started);
+}
+
+bool SendController::PrepareOrderOrStock(std::int16_t kind, bool& online,
+                                         OnlineProgram& program) {
+  SaveHeader();
+  online = startup::IsHarrowMode(b_);
+  return CheckOnlineProgram(online, program) && CheckPending(online, false, program) &&
+         WriteRequest(kind, false);
+}
+
+void SendController::Order() {
+  bool online = false;
+  OnlineProgram program;
+  if (!PrepareOrderOrStock(kRequestOrder, online, program)) return;
+  if (screen_.clear) screen_.clear();
+  const std::string& send_class = b_.g.gstrSendClass;
+  if (send_class == "1" || send_class == "3" || send_class == "4") {
+    SendUoeCommand(b_, kCommandOrder).IgnoreError();
+  } else if (send_class == "2") {
+    if (online) {
+      StartOnlineProgram(program, "URIAGE");
+    } else {
+      SendUoeCommand(b_, kCommandSales).IgnoreError();
+    }
+  }
+}
+
+void SendController::StockEnquiry() {
+  bool online = false;
+  OnlineProgram program;
+  if (!PrepareOrderOrStock(kRequestStock, online, program)) return;
+  const bool keep = screen_.stock_keeps_list_in_class_2 &&
+                    text::vb::IsNumeric(b_.g.gstrSendClass) &&
+                    text::vb::Val(b_.g.gstrSendClass) == 2;
+  if (screen_.clear && !keep) screen_.clear();
+  if (online) {
+    StartOnlineProgram(program, "ZAIKO");
+  } else {
+    SendUoeCommand(b_, kCommandStock).IgnoreError();
+  }
+}
+
+void SendController::EstimateEnquiry() {
+  SaveHeader();
+  // The estimate always goes by dynamic data exchange: no online program is asked.
+  if (!CheckPending(false, true, {})) return;
+  if (!WriteRequest(kRequestEstimate, genuine())) return;
+  SendUoeCommand(b_, kCommandEstimate).IgnoreError();
+}
+
+void SendController::PackageLinkage() {
+  SaveHeader();
+  if (genuine()) {
+    WriteRendouFromWbxmr20(b_).IgnoreError();
+  } else {
+    WriteRendouFromWbxmr01(b_).IgnoreError();
+  }
+  if (screen_.after_package) screen_.after_package();
+}
+
+}  // namespace ordering

@@ -1,0 +1,96 @@
+// The send commands of a list: the order (the sales request in send class 2), the stock
+// enquiry, the estimate enquiry and the package linkage, as the main window's send menu and the
+// genuine part-number screen's order menu run them. One controller serves both; the screen says
+// which list it hands over and what it does around the hand-off.
+//
+// Each command checks before it writes: in the online-program mode that the online program is
+// set and exists, then that no request is pending (the order file download.vrn in the send
+// directory; in the online-program mode a leftover file is removed while the online program is
+// not running). Then the request file, the order file (and for the genuine list's estimate
+// enquiry the estimate list), the screen's clear, and the command: by dynamic data exchange, or
+// the online program started with "URIAGE" or "ZAIKO". When a file cannot be written the request
+// stops there: nothing is sent, the screen keeps its list, and no order file is left behind to
+// block the next request.
+#ifndef MAIN_ORDERING_SEND_COMMANDS_H_
+#define MAIN_ORDERING_SEND_COMMANDS_H_
+
+#include <functional>
+#include <string>
+
+#include "main/common/bxmr.h"
+#include "platform/forms/menu.h"
+
+namespace ordering {
+
+// The messages of the checks.
+inline constexpr char kOnlineExeNotSet[] = "OnlineExeが設定されていません";
+inline constexpr char kOnlineExeInvalid[] = "OnlineExeに設定されているExeは有効ではありません";
+inline constexpr char kRequestPending[] = "送信実行中。処理を中断します。";
+
+struct SendScreen {
+  enum class List { kEstimateLines, kGenuineList };
+  List list = List::kEstimateLines;
+  // Before every command (the main window saves the vehicle header); may be empty.
+  std::function<void()> save_header;
+  // Empties the screen after an order, and after a stock enquiry.
+  std::function<void()> clear;
+  // The main window keeps its estimate after a stock enquiry of send class 2.
+  bool stock_keeps_list_in_class_2 = false;
+  // After the package linkage (the genuine screen closes); may be empty.
+  std::function<void()> after_package;
+};
+
+// The send menu of a screen: its title and the order, stock, estimate, separator and package
+// items.
+struct SendMenu {
+  forms::Menu* title;
+  forms::Menu* order;
+  forms::Menu* stock;
+  forms::Menu* estimate;
+  forms::Menu* line;
+  forms::Menu* package;
+};
+// The items and captions the send class offers: class 1 order, stock and estimate; class 2 sales
+// and stock when the handheld folder exists, the platform is not of the NT family or the online
+// mode is set; class 4 also the package linkage; otherwise (a class that is no number too) the
+// whole menu hidden.
+void ShowSendMenu(common::Bxmr& b, const SendMenu& menu);
+
+class SendController {
+ public:
+  SendController(common::Bxmr& b, SendScreen screen) : b_(b), screen_(std::move(screen)) {}
+
+  void Order();
+  void StockEnquiry();
+  void EstimateEnquiry();
+  void PackageLinkage();
+
+ private:
+  // The online program of the online-program mode: its path, its parameter text and its file
+  // name, upper-cased.
+  struct OnlineProgram {
+    std::string exe;
+    std::string prm;
+    std::string name;
+  };
+  bool genuine() const { return screen_.list == SendScreen::List::kGenuineList; }
+  void SaveHeader();
+  // False when the command ends (its message shown).
+  bool CheckOnlineProgram(bool online, OnlineProgram& program);
+  bool CheckPending(bool online, bool estimate, const OnlineProgram& program);
+  // The request file and the order file (and the estimate list); false when one failed, which
+  // leaves no order file.
+  bool WriteRequest(std::int16_t kind, bool with_estimate_list);
+  // The order's and the stock enquiry's start: header, online program, pending request, files.
+  // False when the command ends there.
+  bool PrepareOrderOrStock(std::int16_t kind, bool& online, OnlineProgram& program);
+  void StartOnlineProgram(const OnlineProgram& program, const char* request);
+  void Stop(const char* text);
+
+  common::Bxmr& b_;
+  SendScreen screen_;
+};
+
+}  // namespace ordering
+
+#endif  // MAIN_ORDERING_SEND_COMMANDS_H_

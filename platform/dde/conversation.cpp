@@ -1,0 +1,126 @@
+#include "platform/dde/conversation.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dde/errors.h"
+#include "platform/dde/wire.h"
+
+namespace dde {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+core::Status NoAnswer(std::string_view application, std::string_view topic) {
+  return core::Status(kErrNoAnswer, "no program answered " + std::string(application) + "|" +
+                                        std::string(topic));
+}
+
+}  // namespace
+
+core::Result<std::unique_ptr<Conversation>> Conversation::Initiate(
+    std::string_view runtime_dir, std::string_view application, std::string_view topic,
+    std::chrono::milliseconds timeout) {
+  core::Result<sockaddr_un> address = SocketAddress(runtime_dir, application);
+  if (!address.ok()) return address.status();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return core::Status(kErrSocket, "no socket for the exchange");
+  int rc;
+  do {
+    rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un));
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    ::close(fd);
+    return NoAnswer(application, topic);
+  }
+  std::unique_ptr<Conversation> c(new Conversation(fd, timeout));
+  core::Status opened = c->Request(static_cast<char>(Kind::kInitiate), {topic}, kErrNoAnswer);
+  if (!opened.ok()) {
+    c->Close();
+    if (opened.code() == kErrNoAnswer) return NoAnswer(application, topic);
+    return opened;
+  }
+  return c;
+}
+
+Conversation::~Conversation() { Terminate(); }
+
+core::Status Conversation::Advise(std::string_view item) {
+  return Request(static_cast<char>(Kind::kAdvise), {item}, kErrRefused);
+}
+
+core::Status Conversation::Unadvise(std::string_view item) {
+  return Request(static_cast<char>(Kind::kUnadvise), {item}, kErrRefused);
+}
+
+core::Status Conversation::Execute(std::string_view command) {
+  return Request(static_cast<char>(Kind::kExecute), {command}, kErrRefused);
+}
+
+core::Status Conversation::Poke(std::string_view item, std::string_view value) {
+  return Request(static_cast<char>(Kind::kPoke), {item, value}, kErrRefused);
+}
+
+void Conversation::Terminate() {
+  if (fd_ < 0) return;
+  SendAll(fd_, Encode({Kind::kTerminate, {}})).IgnoreError();
+  Close();
+}
+
+void Conversation::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+}
+
+core::Status Conversation::Request(char kind, std::initializer_list<std::string_view> fields,
+                                   int refused_code) {
+  if (fd_ < 0) return core::Status(kErrNoChannel, "no conversation is open");
+  Frame frame{static_cast<Kind>(kind), {}};
+  for (std::string_view f : fields) frame.fields.emplace_back(f);
+  core::Status sent = SendAll(fd_, Encode(frame));
+  if (!sent.ok()) {
+    Close();
+    return sent;
+  }
+  const Clock::time_point deadline = Clock::now() + timeout_;
+  for (;;) {
+    core::Result<std::optional<Frame>> next = Decode(buffer_);
+    if (!next.ok()) {
+      Close();
+      return next.status();
+    }
+    if (next.value().has_value()) {
+      const Frame& answer = *next.value();
+      switch (answer.kind) {
+        case Kind::kAck:
+          return core::Status::Ok();
+        case Kind::kNack:
+          return core::Status(refused_code, answer.fields.empty() ? "refused" : answer.fields[0]);
+        case Kind::kData:
+          if (data && answer.fields.size() == 2) data(answer.fields[0], answer.fields[1]);
+          continue;
+        case Kind::kTerminate:
+          Close();
+          return core::Status(kErrOtherQuit, "the other program ended the conversation");
+        default:
+          Close();
+          return core::Status(kErrWrongFormat, "exchange message: not an answer");
+      }
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    core::Status got = ReceiveSome(fd_, buffer_, std::max(left, std::chrono::milliseconds(0)));
+    if (!got.ok()) {
+      // A conversation whose answer is late is out of step: it cannot be used again.
+      Close();
+      return got;
+    }
+  }
+}
+
+}  // namespace dde

@@ -1,0 +1,47 @@
+// The search for the catalogue disc: the configured drives in order, each drive's marker file
+// compared with the installation's destination, and the disc's setup program.
+#include <string>
+
+#include "platform/text/sjis.h"
+#include "reinstall/dest_count.h"
+#include "reinstall/file_util.h"
+#include "reinstall/replace_wizard.h"
+
+namespace reinstall {
+
+int ReplaceWizard::FindSetupOnCD() {
+  const winapi::Root& root = host_.root();
+  IniFile settings(root);
+  settings.Open(kIniAbsolutePath, KeyIniPath);
+  bool unreadable = false;
+  for (int n = 1; n <= 7; ++n) {
+    std::string drive;
+    settings.GetString("CDROM", "Drive" + std::to_string(n), &drive);
+    if (drive.empty()) break;
+    const std::string drive_root = settings.AddBackslash(drive);
+    const std::string marker = settings.FindFirstName(drive_root + "Destcnt.*");
+    if (marker.empty()) continue;
+    // Each drive is read with its own reader.
+    DestCountReader reader(root);
+    reader.Open(drive_root + marker);
+    std::string entries(kDestEntryBuffer, '\0');
+    std::int64_t position = 0;
+    if (reader.Read(&entries, &position) != 1) {
+      // An empty or unreadable marker on one drive says nothing about the others.
+      unreadable = true;
+      continue;
+    }
+    const std::string code = text::FromSjis(std::string(entries.c_str(), 0, 2));
+    if (code != DiscDest) continue;
+    const std::string setup = drive_root + kSetupProgram;
+    if (settings.FileExists(setup)) {
+      SetupCommand = setup + " /Replace";
+      CdRoot = drive_root;
+      break;
+    }
+  }
+  if (!SetupCommand.empty()) return 1;
+  return unreadable ? -1 : 0;
+}
+
+}  // namespace reinstall

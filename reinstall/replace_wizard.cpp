@@ -1,0 +1,313 @@
+#include "reinstall/replace_wizard.h"
+
+#include <thread>
+
+#include "platform/text/vb.h"
+#include "platform/winapi/files.h"
+#include "platform/winapi/process_end.h"
+#include "platform/winapi/shell.h"
+#include "reinstall/file_util.h"
+
+namespace reinstall {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr char kQvinstIni[] = "QVINST.INI";
+constexpr milliseconds kWaitStep(500);
+
+// The settings the new installation takes over from the old one, in the order they are copied.
+struct MigratedSection {
+  const char* section;
+  std::vector<std::string> keys;
+};
+
+std::vector<std::string> NumberedDrives() {
+  std::vector<std::string> keys = {"Drive_Max"};
+  for (int n = 1; n <= 7; ++n) keys.push_back("Drive" + std::to_string(n));
+  return keys;
+}
+
+const std::vector<MigratedSection>& MigratedSettings() {
+  static const std::vector<MigratedSection> table = {
+      {"Condition",
+       {"Destination", "Channel", "Language", "Version", "FontName", "FontSize", "FontBold",
+        "FontItalic", "MemoUse", "SaveUse", "MultiScreen", "Once_Search", "WHQMemoYM", "CDCopy",
+        "FRSDisp"}},
+      {"ExtApp",
+       {"NP_Class", "Send_Class", "User_Class", "DownSelect", "AltMstUse", "Upload",
+        "DownFileName"}},
+      {"Directory", {"VORNDir", "TEMPDir", "SendDir", "SaveDir", "MemoDir"}},
+      {"CDROM", NumberedDrives()},
+      {"OldQrVornwCD", NumberedDrives()},
+      {"DataInfo", {"CopyDrive", "SavePath"}},
+      {"DriveInfo", {"A1", "A2", "A3", "B1", "B2", "BxmrP"}},
+  };
+  return table;
+}
+
+// "X:\..." : a folder on a drive, not one relative to the current drive or folder.
+bool IsAbsoluteFolder(std::string_view path) {
+  return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
+                              (path[0] >= 'a' && path[0] <= 'z')) &&
+         path[1] == ':' && path[2] == '\\';
+}
+
+// The value of a key of QVINST.INI in the Windows folder, followed by "\"; `fallback` when the
+// file or the key is missing.
+std::string InstallFolder(const winapi::Root& root, const std::string& fallback) {
+  IniFile qvinst(root);
+  std::string install;
+  if (!qvinst.Open(kWindowsFolder, kQvinstIni) ||
+      !qvinst.GetString("InstInfo", "Install", &install)) {
+    return fallback;
+  }
+  return qvinst.AddBackslash(install);
+}
+
+}  // namespace
+
+std::vector<winapi::ProcessInfo> WizardHost::ListProcesses() {
+  return winapi::ListProcessesOnRoot(root_);
+}
+
+core::Status WizardHost::EndProcess(const winapi::ProcessInfo& process) {
+  return winapi::EndListedProcess(process);
+}
+
+void WizardHost::Pause(milliseconds wait, WizardWindow* window) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (window != nullptr) window->PumpMessages();
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= until) return;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        until - now, milliseconds(50)));
+  }
+}
+
+int RunAndWait(WizardHost& host, std::string_view command_line, milliseconds step,
+               WizardWindow* window) {
+  std::vector<std::string> argv = winapi::SplitCommandLine(host.root(), command_line);
+  if (argv.empty()) return kChildNotStarted;
+  core::Result<int> ended = winapi::RunAndWait(
+      host.root(), argv, step,
+      [window] {
+        if (window != nullptr) window->PumpMessages();
+      },
+      host.ChildTimeout());
+  if (ended.ok()) return kChildEnded;
+  return ended.status().code() == winapi::kErrTimeout ? kChildTimedOut : kChildNotStarted;
+}
+
+bool ReplaceWizard::Init(WizardWindow* window) {
+  OwnerWindow = window;
+  const winapi::Root& root = host_.root();
+  FileUtil files(root);
+  ready_ = false;
+  InstallDir = InstallFolder(root, InstallDir);
+  BackupDir = InstallDir + "Replace";
+  if (!IsAbsoluteFolder(InstallDir) || !winapi::IsDirectory(root, InstallDir)) {
+    refusal_path_ = InstallDir.empty()
+                        ? files.AddBackslash(root.WindowsDir()) + kQvinstIni + " [InstInfo] Install"
+                        : InstallDir;
+    return false;
+  }
+  // A start after the back-up reads the user's settings from it: the installed file is gone
+  // after the uninstall, or is the one the setup program left.
+  KeyIniPath = BackupExists() ? BackupDir + "\\" + kKeyIniName : InstallDir + kKeyIniName;
+  IniFile settings(root);
+  if (!settings.Open(kIniAbsolutePath, KeyIniPath)) {
+    refusal_path_ = InstallDir + kKeyIniName;
+    return false;
+  }
+  std::string value;
+  if (settings.GetString("Condition", "Destination", &value)) DestCode = text::vb::Left(value, 2);
+  DiscDest = DestCode == "DM" ? "JP" : DestCode;
+  if (settings.GetString("Condition", "Language", &value)) LanguageCode = text::vb::Left(value, 3);
+  settings.GetString("Directory", "SaveDir", &SaveDirPath);
+  SaveDirPath = files.AddBackslash(SaveDirPath);
+  settings.GetString("Directory", "MemoDir", &MemoDirPath);
+  MemoDirPath = files.AddBackslash(MemoDirPath);
+  ready_ = true;
+  return true;
+}
+
+bool ReplaceWizard::BackupExists() const {
+  return !BackupDir.empty() && FileUtil(host_.root()).FileExists(BackupDir + "\\" + kKeyIniName);
+}
+
+int ReplaceWizard::CheckStartupShortcut() {
+  FindSetupOnCD();
+  core::Result<std::string> folder = winapi::GetSpecialFolder(winapi::SpecialFolder::kStartup);
+  if (!folder.ok()) return 0;
+  ShortcutPath = folder.value() + "\\" + kShortcutName;
+  const bool exists = winapi::FileExists(host_.root(), winapi::LinkFilePath(ShortcutPath));
+  // Without the back-up the first start did nothing yet: this is a first start again, with the
+  // warning page and the closing of programs.
+  SecondRun = exists && BackupExists();
+  if (SecondRun) return 1;
+  WriteStartupShortcut();
+  return 0;
+}
+
+void ReplaceWizard::WriteStartupShortcut() {
+  // Without the disc there is no wizard to point at.
+  if (ShortcutPath.empty() || CdRoot.empty()) return;
+  winapi::CreateShellLink(host_.root(), ShortcutPath,
+                          {CdRoot + kShortcutTarget, kShortcutDescription, BackupDir})
+      .IgnoreError();
+}
+
+void ReplaceWizard::DeleteStartupShortcut() {
+  if (ShortcutPath.empty()) return;
+  FileOperation(host_.root()).Delete({winapi::LinkFilePath(ShortcutPath)}).IgnoreError();
+}
+
+bool ReplaceWizard::PauseStops(int wait) {
+  host_.Pause(milliseconds(wait), OwnerWindow);
+  return OwnerWindow != nullptr && OwnerWindow->ShutdownQueried();
+}
+
+int ReplaceWizard::Run(const ProgressStep& progress) {
+  if (!ready_) return kRunFailed;
+  const winapi::Root& root = host_.root();
+  WizardWindow* const w = OwnerWindow;
+  auto stopped = [w] { return w != nullptr && w->ShutdownQueried(); };
+  const std::string uninstall =
+      InstallDir + "UNINST.EXE /A /S" + " " + InstallDir + "KW32INST.LOG";
+  progress(w, 0);
+  if (FindSetupOnCD() != 1) {
+    DeleteStartupShortcut();
+    return kRunNoDisc;
+  }
+  // The entry was left out when the wizard opened without the disc.
+  WriteStartupShortcut();
+  if (PauseStops(300)) return kRunStopped;
+  // A back-up of an earlier start holds the user's data: making it again would overwrite it with
+  // what the failed start left, and the old installation is gone already.
+  if (!BackupExists()) {
+    FileUtil files(root);
+    winapi::FileCopy(root, KeyIniPath,
+                     files.AddBackslash(files.GetSystemPath(kWindowsFolder)) + kKeyIniName)
+        .IgnoreError();
+    progress(w, 1);
+    if (!BackupUserData()) return kRunFailed;
+    if (PauseStops(300)) return kRunStopped;
+    progress(w, 2);
+    const int uninstalled = RunAndWait(host_, uninstall, kWaitStep, w);
+    if (stopped()) return kRunStopped;
+    if (uninstalled == kChildTimedOut) return kRunFailed;
+    if (PauseStops(200)) return kRunStopped;
+    // Files only, directly in the install folder: the back-up folder and the others stay.
+    FileOperation(root).Delete({InstallDir + "*.*"}).IgnoreError();
+    if (PauseStops(100)) return kRunStopped;
+  }
+  progress(w, 4);
+  if (PauseStops(5000)) return kRunStopped;
+  const int installed = RunAndWait(host_, SetupCommand, kWaitStep, w);
+  if (stopped()) return kRunStopped;
+  if (installed != kChildEnded) return kRunFailed;
+  if (PauseStops(300)) return kRunStopped;
+  progress(w, 5);
+  const int migrated = MigrateSettings();
+  if (PauseStops(100)) return kRunStopped;
+  if (!FileUtil(root).FileExists(NewKeyIniPath) || migrated != 1) return kRunFailed;
+  const std::string uoe = InstallDir + "UOE\\";
+  const std::pair<std::string, const char*> restores[] = {
+      {MemoDirPath, "Memo32.mdb"}, {SaveDirPath, "*.wft"}, {InstallDir, "*.prm"},
+      {uoe, "Uoe.ini"},            {uoe, "*.dat"},         {InstallDir, "*.vrn"},
+      {InstallDir, "HdCopy.ini"},
+  };
+  bool restored = true;
+  for (const auto& [folder, pattern] : restores) {
+    if (!RestoreFile(folder, pattern)) restored = false;
+    if (stopped()) return kRunStopped;
+  }
+  if (PauseStops(100)) return kRunStopped;
+  // The back-up goes only when everything is back in place.
+  if (!restored) return kRunFailed;
+  FileOperation(root).Delete({BackupDir}).IgnoreError();
+  host_.Pause(milliseconds(200), w);
+  return kRunDone;
+}
+
+bool ReplaceWizard::BackupUserData() {
+  const winapi::Root& root = host_.root();
+  std::vector<std::string> list = {MemoDirPath + "Memo32.mdb"};
+  AppendIfExists(&list, SaveDirPath, "*.wft");
+  for (const char* pattern :
+       {"*.prm", "Uoe\\*.ini", "Uoe\\*.dat", "*.vrn", "HdCopy.ini", "QRVORNKY.ini"}) {
+    AppendIfExists(&list, InstallDir, pattern);
+  }
+  const bool folder_was_there = FileUtil(root).PathExists(BackupDir);
+  FileOperation copy(root);
+  // The memo file is on the list whether it exists or not, and only its absence is passed over
+  // (its folder may be missing or unset as well); it goes on its own so that it cannot hide a
+  // failure of the others. Anything else that failed, and above all a settings file that did not
+  // arrive, makes the back-up useless.
+  const core::Status memo = copy.Copy({list.front()}, BackupDir);
+  const core::Status rest = copy.Copy({list.begin() + 1, list.end()}, BackupDir);
+  const bool memo_copied = memo.ok() || memo.code() == winapi::kErrFileNotFound ||
+                           memo.code() == winapi::kErrPathNotFound;
+  if (memo_copied && rest.ok() && BackupExists()) return true;
+  // A folder that was there already keeps what else it holds, but not the settings file, which
+  // would make the next start take it for a back-up.
+  FileOperation(root)
+      .Delete({folder_was_there ? BackupDir + "\\" + kKeyIniName : BackupDir})
+      .IgnoreError();
+  return false;
+}
+
+int ReplaceWizard::AppendIfExists(std::vector<std::string>* list, std::string_view folder,
+                                  std::string_view pattern) {
+  std::string entry = std::string(folder) + std::string(pattern);
+  if (!FileUtil(host_.root()).PathExists(entry)) return 0;
+  const int bytes = static_cast<int>(entry.size()) + 1;
+  list->push_back(std::move(entry));
+  return bytes;
+}
+
+bool ReplaceWizard::RestoreFile(std::string_view target_folder, std::string_view pattern) {
+  const winapi::Root& root = host_.root();
+  const std::string source = BackupDir + "\\" + std::string(pattern);
+  bool ok = true;
+  if (FileUtil(root).PathExists(source)) {
+    ok = FileOperation(root).Copy({source}, target_folder).ok();
+  }
+  host_.Pause(milliseconds(100), OwnerWindow);
+  return ok;
+}
+
+int ReplaceWizard::MigrateSettings() {
+  const winapi::Root& root = host_.root();
+  FileUtil files(root);
+  NewInstallDir = InstallFolder(root, NewInstallDir);
+  NewKeyIniPath = NewInstallDir + "\\" + kKeyIniName;
+  if (!files.FileExists(NewKeyIniPath)) return 0;
+  const std::string source = BackupDir + "\\" + kKeyIniName;
+  // Without the saved settings nothing can be carried over; the new defaults would pass for the
+  // user's settings.
+  if (!files.FileExists(source)) return 0;
+  bool all_written = true;
+  for (const MigratedSection& s : MigratedSettings()) {
+    for (const std::string& key : s.keys) {
+      if (!CopyIniValue(source, NewKeyIniPath, s.section, key)) all_written = false;
+    }
+  }
+  return all_written ? 1 : 0;
+}
+
+bool ReplaceWizard::CopyIniValue(std::string_view source, std::string_view target,
+                                 std::string_view section, std::string_view key) {
+  IniFile from(host_.root());
+  std::string value;
+  if (!from.Open(kIniAbsolutePath, source) || !from.GetString(section, key, &value) ||
+      value.empty()) {
+    return true;
+  }
+  IniFile to(host_.root());
+  return to.Open(kIniAbsolutePath, target) && to.WriteString(section, key, value);
+}
+
+}  // namespace reinstall

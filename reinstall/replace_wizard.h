@@ -1,0 +1,171 @@
+// The re-install behind the wizard's start button: the wizard object with the settings and paths
+// of the run, the Startup entry that brings the wizard back after a restart, the back-up of the
+// user's data, the uninstaller and the disc's setup program, the carrying over of the settings
+// and the restore; the disc search and the closing of running programs as well.
+//
+// Operations answer 1 for done, 0 for a negative answer and -1 for an error, and raise nothing.
+// Paths are Windows paths on the drive map of the host's root; folder fields end in "\".
+#ifndef REINSTALL_REPLACE_WIZARD_H_
+#define REINSTALL_REPLACE_WIZARD_H_
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/status.h"
+#include "platform/winapi/paths.h"
+#include "platform/winapi/process.h"
+
+namespace reinstall {
+
+// The wizard's dialog as the run sees it.
+class WizardWindow {
+ public:
+  WizardWindow() = default;
+  WizardWindow(const WizardWindow&) = delete;
+  WizardWindow& operator=(const WizardWindow&) = delete;
+  virtual ~WizardWindow() = default;
+
+  // Lets the dialog handle what is waiting (repaints, the shutdown query) while the run waits.
+  virtual void PumpMessages() = 0;
+  // True once the system has asked to shut down or log off: the dialog has ended, and the run
+  // starts no further step.
+  virtual bool ShutdownQueried() const = 0;
+};
+
+// The progress operation: the dialog and a progress step 0 to 5.
+using ProgressStep = std::function<void(WizardWindow* window, int step)>;
+
+// The machine as the wizard sees it. Tests give their own waits and process lists.
+class WizardHost {
+ public:
+  explicit WizardHost(const winapi::Root& root) : root_(root) {}
+  WizardHost(const WizardHost&) = delete;
+  WizardHost& operator=(const WizardHost&) = delete;
+  virtual ~WizardHost() = default;
+
+  const winapi::Root& root() const { return root_; }
+
+  // The running processes of this installation (winapi::ListProcessesOnRoot).
+  virtual std::vector<winapi::ProcessInfo> ListProcesses();
+  // Ends a listed process (winapi::EndListedProcess).
+  virtual core::Status EndProcess(const winapi::ProcessInfo& process);
+  // A fixed wait of the run; the window's messages keep flowing (window may be nullptr).
+  virtual void Pause(std::chrono::milliseconds wait, WizardWindow* window);
+  // How long the uninstaller or the setup program may run before the wizard stops waiting.
+  virtual std::chrono::milliseconds ChildTimeout() const { return std::chrono::hours(2); }
+
+ private:
+  const winapi::Root& root_;
+};
+
+// Results of ReplaceWizard::Run.
+inline constexpr int kRunDone = 1;
+inline constexpr int kRunFailed = 0;  // the new settings missing, or a step failed: back-up kept
+inline constexpr int kRunNoDisc = -1;
+inline constexpr int kRunStopped = 2;  // the system shuts down; no further step was started
+
+// RunAndWait's answers.
+inline constexpr int kChildEnded = 0;
+inline constexpr int kChildNotStarted = -1;
+inline constexpr int kChildTimedOut = -2;
+
+// Starts a Windows command line (split into program and arguments by the Windows rules, never
+// through a shell) and waits for its end; every `step` the window's messages flow. The host's
+// ChildTimeout bounds the wait: kChildTimedOut leaves the program running.
+int RunAndWait(WizardHost& host, std::string_view command_line, std::chrono::milliseconds step,
+               WizardWindow* window);
+
+// Names of the installation's files and of the wizard's own.
+inline constexpr char kKeyIniName[] = "Qrvornky.ini";
+inline constexpr char kShortcutName[] = "ReplVorn.lnk";
+inline constexpr char kShortcutTarget[] = "VornPrg\\Win2000\\Tool\\ReplVorn.Exe";
+inline constexpr char kShortcutDescription[] = "Quorin Vorn for Windows Replace Wizard";
+inline constexpr char kSetupProgram[] = "VornPrg\\Win2000\\Setup\\Setup.Exe";
+
+// Whether Windows reports the NT platform: 1 NT, 0 another, -1 unknown. Processes are listed by
+// the base names of their programs here, as on the NT family, so this answers 1.
+int IsWindowsNT();
+
+class ReplaceWizard {
+ public:
+  explicit ReplaceWizard(WizardHost& host) : host_(host) {}
+  ReplaceWizard(const ReplaceWizard&) = delete;
+  ReplaceWizard& operator=(const ReplaceWizard&) = delete;
+  virtual ~ReplaceWizard() = default;
+
+  // Reads QVINST.INI and the settings file, and builds the paths. False when the wizard must not
+  // run: the install folder is not an absolute path of an existing folder, or its settings file
+  // is neither there nor in the back-up (RefusalPath names what was looked for).
+  virtual bool Init(WizardWindow* window);
+  virtual bool IsLanguageJpn() const { return LanguageCode == "JPN"; }
+  // Looks for the catalogue disc in the configured drives: 1 when the setup program's command
+  // line is known (from now or an earlier search), 0 when no drive has the disc, -1 when no
+  // drive has it and a marker file could not be read.
+  virtual int FindSetupOnCD();
+  // The re-install: kRunDone, kRunFailed, kRunNoDisc or kRunStopped.
+  virtual int Run(const ProgressStep& progress);
+  // Copies the user's data and the settings file into BackupDir: false when that failed (what was
+  // copied is removed again; the installation is untouched).
+  virtual bool BackupUserData();
+  // Puts folder & pattern on the list when the pattern finds anything; the bytes the entry takes
+  // (its length and a zero byte), or 0.
+  virtual int AppendIfExists(std::vector<std::string>* list, std::string_view folder,
+                             std::string_view pattern);
+  // Copies BackupDir\pattern into `target_folder` when the back-up has it: false when a copy
+  // failed.
+  virtual bool RestoreFile(std::string_view target_folder, std::string_view pattern);
+  // Carries the 51 settings from the back-up into the new installation's settings file: 1 done,
+  // 0 when the new file or the back-up's is missing or a value could not be written.
+  virtual int MigrateSettings();
+  // Copies one value unless it is missing, empty or "Error" in the source: false when it could
+  // not be written.
+  virtual bool CopyIniValue(std::string_view source, std::string_view target,
+                            std::string_view section, std::string_view key);
+  // 1 when the wizard was started again through its Startup entry while the back-up of an earlier
+  // start is there (the run then carries on from the setup program); 0 otherwise, and then the
+  // entry is written when the disc was found.
+  virtual int CheckStartupShortcut();
+  virtual void DeleteStartupShortcut();
+  // Ends every running program of ProgramsToClose: false when no process was listed.
+  virtual bool CloseRunningPrograms();
+  virtual bool IsListedProgram(std::string_view process_name, bool nt) const;
+
+  // True when the back-up folder holds the settings file of an earlier start.
+  bool BackupExists() const;
+  // The install folder or settings file Init looked for when it refused.
+  const std::string& RefusalPath() const { return refusal_path_; }
+
+  // The run's fields, named as in the wizard's design.
+  WizardWindow* OwnerWindow = nullptr;
+  std::string KeyIniPath;     // the settings file the run reads
+  std::string NewKeyIniPath;  // the one the new installation wrote
+  std::string DestCode;       // [Condition] Destination, 2 characters
+  std::string DiscDest;       // the destination the disc must carry
+  std::string LanguageCode;   // [Condition] Language, 3 characters
+  std::string InstallDir;
+  std::string NewInstallDir;
+  std::string SaveDirPath;
+  std::string MemoDirPath;
+  std::string CdRoot;
+  std::string SetupCommand;
+  std::string ShortcutPath;
+  std::string BackupDir;  // without a trailing "\"
+  bool SecondRun = false;
+
+ private:
+  // Writes the Startup entry to the wizard on the found disc.
+  void WriteStartupShortcut();
+  // The host's wait, then true when the run must stop.
+  bool PauseStops(int milliseconds);
+
+  WizardHost& host_;
+  bool ready_ = false;  // Init found the installation
+  std::string refusal_path_;
+};
+
+}  // namespace reinstall
+
+#endif  // REINSTALL_REPLACE_WIZARD_H_

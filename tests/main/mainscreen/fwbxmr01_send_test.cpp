@@ -1,0 +1,109 @@
+// The main window's send menu and its hand-over at the end, on the headless back end with an
+// order-entry program on a thread of the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "main/mainscreen/fwbxmr01.h"
+#include "main/ordering/vorn2uoe.h"
+#include "platform/forms/driver.h"
+#include "platform/forms/menu.h"
+#include "platform/text/sjis.h"
+#include "platform/winapi/files.h"
+#include "tests/main/mainscreen/screen_fixture.h"
+#include "tests/support/recording_server.h"
+
+namespace mainscreen {
+namespace {
+
+class SendMenu : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    std::filesystem::create_directories(At("C/SEND"));
+    auto& g = b_->g;
+    g.gstrKeyIni = "qrvornky.ini";
+    g.gstrSendDir = "C:\\SEND";
+    g.gstrSendClass = "4";
+    g.gstrWorkDbPath = "C:\\VORN\\BEX_3.MDB";
+    host_->processes = {{1, "init"}, {2, "UOE.EXE"}};
+    ordering::RegisterScreens(b_->screens);
+    auto w = app_.Load<fWBxmr01>("fWBxmr01", *b_);
+    ASSERT_TRUE(w.ok()) << w.status().message();
+    w_ = w.value();
+    ASSERT_TRUE(w_->Show(forms::kModeless).ok());
+    w_->SetVehicleEntryState(true);
+    Exec("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, BXMRBNO, SURYO, PTSNAME, TEKIYOU, HONFLG) "
+         "VALUES (1, 1, 'HL001', '12345-67890', 2, 'バルブ', '     1,500', '1')");
+    w_->txtComment->SetText("山田様");
+    host_->boxes.clear();
+  }
+
+  core::Status Menu(forms::Menu* item) { return forms::Driver(app_).ChooseMenu(*item); }
+  std::string Read(const std::string& rel) {
+    std::ifstream in(At(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& rel) { return std::filesystem::exists(At(rel)); }
+
+  fWBxmr01* w_ = nullptr;
+};
+
+TEST_F(SendMenu, EachItemSavesTheHeaderAndHandsTheEstimateOn) {
+  testsupport::RecordingServer uoe(RootDir());
+  // The estimate enquiry keeps the screen; the order file it leaves stands for the pending
+  // request until the order-entry program takes it.
+  ASSERT_TRUE(Menu(w_->mnuU_Mitsumori).ok());
+  EXPECT_EQ(Read("C/SEND/tobisaki.dat"), "3\r\n");
+  EXPECT_EQ(Rows("SELECT COMMENT FROM HED_TBL"), std::vector<std::string>{"山田様"});
+  EXPECT_EQ(Rows("SELECT CID FROM WBXMR01"), std::vector<std::string>{"1"});
+  ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
+  EXPECT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, "送信実行中。処理を中断します。");
+  EXPECT_EQ(Rows("SELECT CID FROM WBXMR01"), std::vector<std::string>{"1"});
+
+  std::filesystem::remove(At("C/SEND/download.vrn"));
+  ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
+  EXPECT_EQ(Read("C/SEND/tobisaki.dat"), "1\r\n");
+  EXPECT_EQ(Read("C/SEND/download.vrn").substr(0, 17), "01234567890     2");
+  EXPECT_TRUE(Rows("SELECT CID FROM WBXMR01").empty()) << "the order clears the screen";
+  EXPECT_EQ(uoe.Commands(), (std::vector<std::string>{"QUORIN;MITUMORI", "QUORIN;HACCHU"}));
+
+  // The package linkage never looks at the order file.
+  Exec("INSERT INTO WBXMR01 (CID, BXMRBNO, SURYO) VALUES (1, '12345-67890', 3)");
+  w_->txtComment->SetText("再送");
+  ASSERT_TRUE(Menu(w_->mnuU_Rendou).ok());
+  EXPECT_EQ(Read("C/VORN/RENDOU/BUPKG.FIL").size(), 2u * 501);
+  EXPECT_EQ(Rows("SELECT COMMENT FROM HED_TBL"), std::vector<std::string>{"再送"});
+  EXPECT_EQ(host_->boxes.size(), 1u);
+}
+
+TEST_F(SendMenu, TheEndHandsTheEstimateOverBeforeTheWorkDatabaseGoes) {
+  w_->HandOverAndClose();
+  EXPECT_EQ(Read("C/SEND/BEX_OUT.DAT"),
+            "1234567890      2" + text::FitSjis("バルブ", 40) + "   1500\r\n");
+  EXPECT_FALSE(Exists("C/VORN/BEX_3.MDB"));
+  EXPECT_TRUE(host_->boxes.empty());
+}
+
+TEST_F(SendMenu, AFailedHandOverIsToldWhileTheWorkDatabaseIsStillThere) {
+  std::ofstream(At("C/SEND/BEX_OUT.DAT")) << "";
+  auto other = winapi::File::Open(*root_, "C:\\SEND\\BEX_OUT.DAT", winapi::File::Mode::kAppend,
+                                  winapi::File::Lock::kWrite);
+  ASSERT_TRUE(other.ok());
+  bool database_there = false;
+  host_->on_box = [&](const common::Box&) { database_there = Exists("C/VORN/BEX_3.MDB"); };
+  w_->HandOverAndClose();
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_TRUE(host_->boxes[0].text.starts_with("[BEX_OUT.DAT]ファイルの出力に失敗しました。"))
+      << host_->boxes[0].text;
+  EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
+  EXPECT_TRUE(database_there);
+  EXPECT_FALSE(Exists("C/VORN/BEX_3.MDB"));
+}
+
+}  // namespace
+}  // namespace mainscreen

@@ -1,0 +1,241 @@
+// The send commands of the estimate lines and of the genuine list: checks, files, clear and the
+// command that goes out, on both lists through the one controller.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/ordering/bas_wbxmruoe.h"
+#include "main/ordering/send_commands.h"
+#include "tests/main/ordering/fixture.h"
+
+namespace ordering {
+namespace {
+
+using List = SendScreen::List;
+
+class Send : public Ordering {
+ protected:
+  void SetUp() override {
+    Ordering::SetUp();
+    InsertFixtures();
+    host->processes = {{1, "init"}, {2, "UOE.EXE"}};
+    uoe_ = std::make_unique<UoeServer>(runtime_dir());
+  }
+
+  // The controller of a screen that records its own steps.
+  SendController Controller(List list) {
+    SendScreen screen;
+    screen.list = list;
+    if (list == List::kEstimateLines) {
+      screen.save_header = [this] { calls_.push_back("header"); };
+      screen.stock_keeps_list_in_class_2 = true;
+    } else {
+      screen.after_package = [this] { calls_.push_back("closed"); };
+    }
+    screen.clear = [this] { calls_.push_back("clear"); };
+    return SendController(*b_, std::move(screen));
+  }
+  void Reset() {
+    for (const char* f : {"C/SEND/tobisaki.dat", "C/SEND/download.vrn", "C/SEND/send2.dat"}) {
+      std::filesystem::remove(tmp_.At(f));
+    }
+    calls_.clear();
+    host->boxes.clear();
+    host->started.clear();
+  }
+  void OnlineMode(const char* exe, const char* prm) {
+    b_->g.gstrSendClass = "2";
+    b_->g.gstrOnline = "HARROW";
+    common::Settings s = common::DefaultSettings();
+    if (exe != nullptr) s["Condition"]["OnlineExe"] = exe;
+    if (prm != nullptr) s["Condition"]["OnlinePrm"] = prm;
+    WriteSettings(s);
+    tmp_.Write("C/HARROW/HRW.EXE", "the online program");
+  }
+
+  std::unique_ptr<UoeServer> uoe_;
+  std::vector<std::string> calls_;
+};
+
+TEST_F(Send, TheOrderGoesOutByClass) {
+  struct Case {
+    List list;
+    const char* send_class;
+    std::vector<std::string> commands;
+  };
+  const Case cases[] = {
+      {List::kEstimateLines, "1", {"QUORIN;HACCHU"}},
+      {List::kEstimateLines, "3", {"QUORIN;HACCHU"}},
+      {List::kEstimateLines, "4", {"QUORIN;HACCHU"}},
+      {List::kGenuineList, "4", {"QUORIN;HACCHU"}},
+      {List::kEstimateLines, "2", {"QUORIN;URIAGE"}},
+      {List::kGenuineList, "2", {"QUORIN;URIAGE"}},
+      {List::kEstimateLines, "5", {}},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.send_class) + (c.list == List::kGenuineList ? " genuine" : ""));
+    Reset();
+    b_->g.gstrSendClass = c.send_class;
+    Controller(c.list).Order();
+    EXPECT_EQ(File("C/SEND/tobisaki.dat"), "1\r\n");
+    EXPECT_EQ(File("C/SEND/download.vrn"),
+              Golden(c.list == List::kGenuineList ? "download_wbxmr20.vrn"
+                                                  : "download_wbxmr01.vrn"));
+    const std::vector<std::string> steps =
+        c.list == List::kGenuineList ? std::vector<std::string>{"clear"}
+                                     : std::vector<std::string>{"header", "clear"};
+    EXPECT_EQ(calls_, steps);
+    EXPECT_TRUE(host->boxes.empty());
+    expected.insert(expected.end(), c.commands.begin(), c.commands.end());
+    EXPECT_EQ(uoe_->Commands(), expected);
+  }
+}
+
+TEST_F(Send, TheStockEnquiryKeepsTheEstimateOnlyInClass2) {
+  struct Case {
+    List list;
+    const char* send_class;
+    bool cleared;
+  };
+  const Case cases[] = {{List::kEstimateLines, "1", true},
+                        {List::kEstimateLines, "2", false},
+                        {List::kGenuineList, "2", true},
+                        {List::kGenuineList, "4", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.send_class);
+    Reset();
+    b_->g.gstrSendClass = c.send_class;
+    Controller(c.list).StockEnquiry();
+    EXPECT_EQ(File("C/SEND/tobisaki.dat"), "2\r\n");
+    EXPECT_EQ(std::find(calls_.begin(), calls_.end(), "clear") != calls_.end(), c.cleared);
+  }
+  EXPECT_EQ(uoe_->Commands(), std::vector<std::string>(4, "QUORIN;ZAIKO"));
+}
+
+TEST_F(Send, TheEstimateEnquiryKeepsTheListAndAddsTheEstimateListForTheGenuineOne) {
+  Controller(List::kEstimateLines).EstimateEnquiry();
+  EXPECT_EQ(File("C/SEND/tobisaki.dat"), "3\r\n");
+  EXPECT_EQ(File("C/SEND/send2.dat"), "<none>");
+  EXPECT_EQ(calls_, std::vector<std::string>{"header"});
+  Reset();
+  // In the online-program mode too the estimate goes by dynamic data exchange.
+  OnlineMode("C:\\HARROW\\HRW.EXE", "");
+  Controller(List::kGenuineList).EstimateEnquiry();
+  EXPECT_EQ(File("C/SEND/download.vrn"), Golden("download_wbxmr20.vrn"));
+  EXPECT_EQ(File("C/SEND/send2.dat"), Golden("send2.dat"));
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_TRUE(host->started.empty());
+  EXPECT_EQ(uoe_->Commands(), std::vector<std::string>(2, "QUORIN;MITUMORI"));
+}
+
+TEST_F(Send, APendingRequestRefusesTheNext) {
+  // The order file as the order-entry program has not yet taken it (the test looks it up as
+  // DOWNLOAD.VRN).
+  const std::vector<std::function<void(SendController&)>> commands = {
+      [](SendController& c) { c.Order(); }, [](SendController& c) { c.StockEnquiry(); },
+      [](SendController& c) { c.EstimateEnquiry(); }};
+  for (List list : {List::kEstimateLines, List::kGenuineList}) {
+    for (const auto& command : commands) {
+      Reset();
+      tmp_.Write("C/SEND/download.vrn", "pending");
+      SendController controller = Controller(list);
+      command(controller);
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{kRequestPending});
+      EXPECT_EQ(host->boxes[0].style, forms::kMbCritical);
+      EXPECT_EQ(File("C/SEND/tobisaki.dat"), "<none>");
+      EXPECT_EQ(File("C/SEND/download.vrn"), "pending");
+      EXPECT_TRUE(std::find(calls_.begin(), calls_.end(), "clear") == calls_.end());
+    }
+  }
+  EXPECT_TRUE(uoe_->Commands().empty());
+}
+
+TEST_F(Send, TheOnlineProgramTakesOrderAndStock) {
+  struct Case {
+    const char* what;
+    const char* exe;  // nullptr: not set
+    const char* prm;
+    bool pending;
+    bool running;
+    std::vector<std::string> boxes;
+    std::vector<std::string> started;  // empty: nothing started
+  };
+  const char* exe = "C:\\HARROW\\HRW.EXE";
+  const Case cases[] = {
+      {"not set", nullptr, nullptr, false, false, {kOnlineExeNotSet}, {}},
+      {"blank", "   ", nullptr, false, false, {kOnlineExeNotSet}, {}},
+      {"missing", "C:\\HARROW\\NONE.EXE", nullptr, false, false, {kOnlineExeInvalid}, {}},
+      {"pending, running", exe, nullptr, true, true, {kRequestPending}, {}},
+      {"pending, not running", exe, "-a \"two words\"", true, false, {},
+       {exe, "URIAGE", "-a", "two words"}},
+      {"no parameter", exe, "", false, false, {}, {exe, "URIAGE"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    OnlineMode(c.exe, c.prm);
+    if (c.pending) tmp_.Write("C/SEND/download.vrn", "left over");
+    host->processes = {{1, "init"}};
+    if (c.running) host->processes.push_back({7, "HRW.EXE"});
+    Controller(List::kEstimateLines).Order();
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    if (c.started.empty()) {
+      EXPECT_TRUE(host->started.empty());
+      EXPECT_EQ(File("C/SEND/tobisaki.dat"), "<none>");
+      EXPECT_EQ(calls_, std::vector<std::string>{"header"});
+    } else {
+      ASSERT_EQ(host->started.size(), 1u);
+      EXPECT_EQ(host->started[0], c.started);
+      EXPECT_EQ(File("C/SEND/download.vrn"), Golden("download_wbxmr01.vrn"));
+      EXPECT_EQ(calls_, (std::vector<std::string>{"header", "clear"}));
+    }
+  }
+  Reset();
+  Controller(List::kGenuineList).StockEnquiry();
+  ASSERT_EQ(host->started.size(), 1u);
+  EXPECT_EQ(host->started[0], (std::vector<std::string>{exe, "ZAIKO"}));
+  EXPECT_TRUE(uoe_->Commands().empty()) << "nothing by dynamic data exchange";
+}
+
+// A file that cannot be written stops the request: nothing is sent, the list stays, and no order
+// file is left to refuse the next request.
+TEST_F(Send, AFailedFileSendsNothingAndKeepsTheList) {
+  b_->g.gstrSendClass = "1";
+  Exec("UPDATE WBXMR01 SET PTSNAME = ? WHERE CID = 2", {std::string(41, 'N')});
+  Controller(List::kEstimateLines).Order();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[DOWNLOAD.VRN]ファイルの出力に失敗しました。"});
+  EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
+  EXPECT_EQ(calls_, std::vector<std::string>{"header"});
+
+  Reset();
+  // Ten million yen and more does not fit the estimate list even without its separators.
+  Exec("UPDATE WBXMR20 SET TEKIYOU = '12,345,678' WHERE CID = 1");
+  Controller(List::kGenuineList).EstimateEnquiry();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[SEND2.DAT]ファイルの出力に失敗しました."});
+  EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
+  EXPECT_EQ(File("C/SEND/send2.dat"), "<none>");
+
+  Reset();
+  b_->g.gstrSendDir = "C:\\NOSEND";
+  Controller(List::kGenuineList).Order();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[TOBISAKI.DAT]ファイルの出力に失敗しました。"});
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_TRUE(uoe_->Commands().empty());
+}
+
+TEST_F(Send, ThePackageLinkageAppendsEveryTimeAndIgnoresPendingRequests) {
+  tmp_.Write("C/SEND/download.vrn", "pending");
+  Controller(List::kEstimateLines).PackageLinkage();
+  Controller(List::kGenuineList).PackageLinkage();
+  EXPECT_EQ(File("C/VORN/RENDOU/BUPKG.FIL"), Golden("BUPKG.FIL").substr(501));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"header", "closed"}));
+  EXPECT_TRUE(host->boxes.empty());
+  EXPECT_TRUE(uoe_->Commands().empty());
+}
+
+}  // namespace
+}  // namespace ordering

@@ -1,0 +1,209 @@
+// The files of the order hand-off from a fixture estimate and genuine list, byte for byte
+// against golden files, and what a writer leaves when it fails.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "main/ordering/bas_wbxmruoe.h"
+#include "platform/winapi/files.h"
+#include "tests/main/ordering/fixture.h"
+
+namespace ordering {
+namespace {
+
+TEST(ExportPartNo, TheThreeRules) {
+  struct Case {
+    const char* stored;
+    std::optional<std::string> a, b;
+    std::string c;
+  };
+  const Case cases[] = {
+      {"12345-67890", "1234567890", "1234567890", "1234567890"},
+      {"12345-67890-AB", "1234567890AB", "1234567890AB", "1234567890AB"},
+      {"12345-67890-X", "1234567890-X", "1234567890X", "1234567890X"},
+      // The display form of an 11-character goods number.
+      {"12345-67890-X ", "1234567890X ", "1234567890X", "1234567890X "},
+      {"1234567890", std::nullopt, std::nullopt, "123457890"},
+      {"12345678901", std::nullopt, "1234578901", "1234578901"},
+      {"ｼﾞｭﾝｾｲｦｼﾖｳ", std::nullopt, std::nullopt, "ｼﾞｭﾝｾｦｼﾖｳ"},
+      {"ﾀﾞﾐｰ-12345-678", std::nullopt, std::nullopt, "ﾀﾞﾐｰ-2345-78"},
+      {"   ", std::nullopt, std::nullopt, "   "},
+      {"", std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(ExportPartNoA(c.stored), c.a);
+    EXPECT_EQ(ExportPartNoB(c.stored), c.b);
+    EXPECT_EQ(ExportPartNoC(c.stored), c.c);
+  }
+}
+
+class Writers : public Ordering {};
+
+TEST_F(Writers, GoldenFilesOfTheFixtureLists) {
+  InsertFixtures();
+  host->processes = {{1, "init"}};
+  ASSERT_TRUE(WriteTobisaki(*b_, kRequestOrder).ok());
+  EXPECT_EQ(File("C/SEND/tobisaki.dat"), Golden("tobisaki.dat"));
+
+  ASSERT_TRUE(WriteDownloadFromWbxmr01(*b_).ok());
+  EXPECT_EQ(File("C/SEND/download.vrn"), Golden("download_wbxmr01.vrn"));
+  ASSERT_TRUE(WriteDownloadFromWbxmr20(*b_).ok());
+  EXPECT_EQ(File("C/SEND/download.vrn"), Golden("download_wbxmr20.vrn"));
+  ASSERT_TRUE(WriteSend2FromWbxmr20(*b_).ok());
+  EXPECT_EQ(File("C/SEND/send2.dat"), Golden("send2.dat"));
+
+  // The package-linkage file keeps what earlier runs appended; RENDOU is made when missing.
+  ASSERT_TRUE(WriteRendouFromWbxmr01(*b_).ok());
+  std::string earlier(501, '0');
+  tmp_.Write("C/VORN/RENDOU/BUPKG.FIL", earlier + File("C/VORN/RENDOU/BUPKG.FIL"));
+  ASSERT_TRUE(WriteRendouFromWbxmr20(*b_).ok());
+  EXPECT_EQ(File("C/VORN/RENDOU/BUPKG.FIL"), Golden("BUPKG.FIL"));
+
+  // The genuine screen's exit, then the program's end.
+  ASSERT_TRUE(WriteBexOutFromWbxmr20(*b_).ok());
+  ASSERT_TRUE(WriteBexOutFromWbxmr01(*b_).ok());
+  EXPECT_EQ(File("C/SEND/BEX_OUT.DAT"), Golden("BEX_OUT.DAT"));
+  EXPECT_TRUE(host->boxes.empty());
+  EXPECT_EQ(host->pointer, forms::kPointerDefault);
+}
+
+TEST_F(Writers, EmptyListsStillWriteTheirFiles) {
+  tmp_.Write("C/SEND/download.vrn", "an earlier order");
+  ASSERT_TRUE(WriteDownloadFromWbxmr01(*b_).ok());
+  EXPECT_EQ(File("C/SEND/download.vrn"), "");
+  ASSERT_TRUE(WriteSend2FromWbxmr20(*b_).ok());
+  EXPECT_EQ(File("C/SEND/send2.dat"), "");
+  ASSERT_TRUE(WriteBexOutFromWbxmr01(*b_).ok());
+  EXPECT_EQ(File("C/SEND/BEX_OUT.DAT"), "");
+  // An empty list appends the header alone; the comment and the day are in it.
+  ASSERT_TRUE(WriteRendouFromWbxmr01(*b_).ok());
+  const std::string header = File("C/VORN/RENDOU/BUPKG.FIL");
+  ASSERT_EQ(header.size(), 501u);
+  EXPECT_EQ(header.substr(0, 22), "0007A" + text::ToSjis("山田様お") + " 20260105");
+}
+
+TEST_F(Writers, PackageRecordsGoTwentyFiveRowsEach) {
+  const std::tuple<int, std::size_t> cases[] = {{1, 2}, {25, 2}, {26, 3}, {50, 3}, {51, 4}};
+  for (const auto& [rows, records] : cases) {
+    SCOPED_TRACE(rows);
+    Exec("DELETE FROM WBXMR01");
+    std::filesystem::remove_all(tmp_.At("C/VORN/RENDOU"));
+    for (int cid = 1; cid <= rows; ++cid) {
+      Exec("INSERT INTO WBXMR01 (CID, BXMRBNO, SURYO) VALUES (?, '12345-67890', ?)", {cid, cid});
+    }
+    ASSERT_TRUE(WriteRendouFromWbxmr01(*b_).ok());
+    const std::string file = File("C/VORN/RENDOU/BUPKG.FIL");
+    ASSERT_EQ(file.size(), records * 501);
+    // The last row's slot, and nothing after it.
+    const std::size_t last = 501 * (records - 1) + 1 + 20 * ((rows - 1) % 25);
+    EXPECT_EQ(file.substr(last, 20), "1234567890     " + text::FitSjis(std::to_string(rows), 5));
+    EXPECT_EQ(file.substr(last + 20), std::string(file.size() - last - 20, ' '));
+  }
+}
+
+// A writer that fails shows its box and takes back what it wrote: no partial order file or
+// estimate list, and the appended files as they were.
+TEST_F(Writers, AFailedWriterLeavesNoPartialFile) {
+  InsertFixtures();
+  // The third estimate line's name is one byte too long; the fourth genuine line's quantity
+  // six characters; the last genuine line's price no number.
+  Exec("UPDATE WBXMR01 SET PTSNAME = ? WHERE CID = 3", {"ワイパーブレード運転席側ロングタイプ替え1"});
+  Exec("UPDATE WBXMR20 SET SURYO = '123456' WHERE CID = 7");
+  tmp_.Write("C/SEND/BEX_OUT.DAT", "an earlier visit\r\n");
+  tmp_.Write("C/VORN/RENDOU/BUPKG.FIL", std::string(501, '0'));
+  struct Case {
+    const char* what;
+    std::function<core::Status()> write;
+    const char* file;
+    const char* left;  // what the file holds afterwards
+    const char* box;   // nullptr: none
+  };
+  const Case cases[] = {
+      {"order file", [&] { return WriteDownloadFromWbxmr01(*b_); }, "C/SEND/download.vrn",
+       "<none>", "[DOWNLOAD.VRN]ファイルの出力に失敗しました。"},
+      {"estimate list", [&] { return WriteSend2FromWbxmr20(*b_); }, "C/SEND/send2.dat", "<none>",
+       "[SEND2.DAT]ファイルの出力に失敗しました."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host->boxes.clear();
+    EXPECT_FALSE(c.write().ok());
+    EXPECT_EQ(File(c.file), c.left);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+  }
+
+  // A price that is no number stops the hand-over and the package linkage where they stand:
+  // the files keep their old length.
+  Exec("UPDATE WBXMR20 SET SURYO = '1', TEKIYOU = '12O' WHERE CID = 7");
+  host->boxes.clear();
+  EXPECT_FALSE(WriteBexOutFromWbxmr20(*b_).ok());
+  EXPECT_EQ(File("C/SEND/BEX_OUT.DAT"), "an earlier visit\r\n");
+  EXPECT_TRUE(host->boxes.empty());
+}
+
+TEST_F(Writers, AFileHeldByAnotherProgramIsNotTouched) {
+  InsertFixtures();
+  auto hold = [&](const char* path) {
+    auto other =
+        winapi::File::Open(*root_, path, winapi::File::Mode::kAppend, winapi::File::Lock::kWrite);
+    EXPECT_TRUE(other.ok());
+    return other;
+  };
+  tmp_.Write("C/SEND/BEX_OUT.DAT", "held\r\n");
+  {
+    auto other = hold("C:\\SEND\\BEX_OUT.DAT");
+    EXPECT_EQ(WriteBexOutFromWbxmr01(*b_).code(), winapi::kErrPermissionDenied);
+  }
+  EXPECT_EQ(File("C/SEND/BEX_OUT.DAT"), "held\r\n");
+  EXPECT_TRUE(host->boxes.empty()) << "the caller reports the hand-over output";
+
+  tmp_.Write("C/VORN/RENDOU/BUPKG.FIL", "held");
+  {
+    auto other = hold("C:\\VORN\\RENDOU\\BUPKG.FIL");
+    EXPECT_EQ(WriteRendouFromWbxmr20(*b_).code(), winapi::kErrPermissionDenied);
+  }
+  EXPECT_EQ(File("C/VORN/RENDOU/BUPKG.FIL"), "held");
+  // The package linkage shows the failure's description itself.
+  ASSERT_EQ(host->boxes.size(), 1u);
+  EXPECT_EQ(host->boxes[0].style, forms::kMbCritical);
+  EXPECT_EQ(host->boxes[0].title, "BEXMORA for Windows [2]");
+  EXPECT_EQ(host->pointer, forms::kPointerDefault);
+}
+
+TEST_F(Writers, TheRequestFileStartsTheOrderEntryProgramByClass) {
+  const std::tuple<const char*, bool> cases[] = {
+      {"1", true}, {"4", true}, {"2", false}, {"3", false}, {"", false}};
+  for (const auto& [send_class, starts] : cases) {
+    SCOPED_TRACE(send_class);
+    b_->g.gstrSendClass = send_class;
+    b_->g.order_entry_started = false;
+    host->started.clear();
+    host->processes = {{1, "init"}};
+    ASSERT_TRUE(WriteTobisaki(*b_, kRequestStock).ok());
+    EXPECT_EQ(File("C/SEND/tobisaki.dat"), "2\r\n");
+    EXPECT_EQ(host->started.size(), starts ? 1u : 0u);
+    EXPECT_EQ(b_->g.order_entry_started, starts);
+  }
+  // A running order-entry program is not started again, and nothing waits for it.
+  b_->g.gstrSendClass = "1";
+  host->started.clear();
+  host->processes = {{1, "init"}, {2, "UOE.EXE"}};
+  ASSERT_TRUE(WriteTobisaki(*b_, kRequestOrder).ok());
+  EXPECT_TRUE(host->started.empty());
+  EXPECT_FALSE(b_->g.order_entry_started);
+}
+
+TEST_F(Writers, ARequestFileThatCannotBeWrittenIsReported) {
+  b_->g.gstrSendDir = "C:\\NOSEND";
+  b_->g.gstrSendClass = "1";
+  const core::Status written = WriteTobisaki(*b_, kRequestOrder);
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[TOBISAKI.DAT]ファイルの出力に失敗しました。"});
+  EXPECT_TRUE(host->started.empty()) << "no order-entry program for a request not written";
+}
+
+}  // namespace
+}  // namespace ordering

@@ -1,0 +1,317 @@
+// ReplaceVorn end to end: the built program on a temporary installation with fake uninstaller
+// and setup programs, run headless with a script; its transcript, the installation's files, the
+// programs' argument vectors, the Startup entry and the recorded restart checked.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/winapi/instance.h"
+#include "platform/winapi/process.h"
+#include "platform/winapi/profile.h"
+#include "reinstall/wizard_strings.h"
+#include "tests/reinstall/installation.h"
+
+extern char** environ;
+
+namespace reinstall_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Runs = std::vector<std::string>;
+
+constexpr char kUninstallRun[] = "UNINST.EXE|/A|/S|C:\\VORN\\KW32INST.LOG";
+constexpr char kSetupRun[] = "Setup.Exe|/Replace";
+
+// A text as the transcript quotes it (a line break is "\n").
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\r') continue;
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+class ReplaceVornE2E : public ::testing::Test {
+ protected:
+  ReplaceVornE2E() {
+    fs::create_directories(dir_.path() / "run");
+    fs::permissions(dir_.path() / "run", fs::perms::owner_all);
+    ::setenv("BXMR_ROOT", inst_.root().c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (dir_.path() / "run").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
+    ::setenv("BXMR_RESTART_LOG", RestartLog().c_str(), 1);
+  }
+
+  std::string RestartLog() const { return dir_.File("restart.log"); }
+  std::string StartupEntry() const { return dir_.File("config/autostart/ReplVorn.desktop"); }
+  bool Restarted() const { return dir_.Read("restart.log") == "reboot\n"; }
+
+  // Runs the program with the script; the exit code, the transcript in transcript_.
+  int Run(const std::string& script) {
+    dir_.Write("script.bxs", script);
+    std::vector<std::string> argv_s = {BXMR_E2E_PROGRAM, "--script", dir_.File("script.bxs"),
+                                       "--transcript", dir_.File("transcript.txt")};
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, BXMR_E2E_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0) {
+      return -1000;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    transcript_ = dir_.Read("transcript.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string Ini(const std::string& section, const std::string& key) {
+    winapi::Root root(inst_.root());
+    std::string value;
+    winapi::GetPrivateProfileString(root, section, key, "(none)", &value, 260,
+                                    "C:\\VORN\\Qrvornky.ini");
+    return value;
+  }
+
+  bool Contains(const std::string& what) const {
+    return transcript_.find(what) != std::string::npos;
+  }
+  // A dump of the dialog showed the label with this text.
+  bool Shown(const std::string& label, int string_id) const {
+    return Contains("Label " + label + " caption=" + Quoted(reinstall::LoadWizardString(string_id)));
+  }
+
+  testsupport::ScratchDir dir_;
+  Installation inst_{dir_};
+  std::string transcript_;
+};
+
+TEST_F(ReplaceVornE2E, ASecondCopySaysSoAndEnds) {
+  winapi::Root root(inst_.root());
+  root.set_runtime_dir(dir_.File("run"));
+  core::Result<winapi::NamedLock> first = winapi::CreateNamedMutex(root, reinstall::kMutexName);
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(Run("note second\n"), 255) << transcript_;
+  EXPECT_TRUE(Contains("msgbox title=\"Quorin Vorn ReplaceWizard\" style=64 text=\"Error: Already "
+                       "Exists MutexObject\\n       /複数起動はできません\""))
+      << transcript_;
+  EXPECT_FALSE(Contains("load WizardDlg"));
+  EXPECT_FALSE(fs::exists(StartupEntry()));
+}
+
+TEST_F(ReplaceVornE2E, TheFirstPageInJapaneseAndInEnglish) {
+  struct Case {
+    const char* language;
+    int page_text;
+    int second_text;
+    const char* next;
+    const char* cancel;
+  };
+  const Case cases[] = {{"JPN", 9, 11, "はい", "いいえ"}, {"ENG", 10, 32, "Next >", "Cancel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    inst_.Write("C/VORN/qrvornky.ini", SettingsText(c.language));
+    EXPECT_EQ(Run("dump WizardDlg\nexpect WizardDlg.cmdNext Caption " + Quoted(c.next) +
+                  "\nexpect WizardDlg.cmdCancel Caption " + Quoted(c.cancel) +
+                  "\nexpect WizardDlg Caption \"Quorin Vorn for Windows\"\n"
+                  "click WizardDlg.cmdCancel\n"),
+              0)
+        << transcript_;
+    EXPECT_TRUE(Shown("lblPage", c.page_text)) << transcript_;
+    EXPECT_TRUE(Shown("lblWarning", c.second_text)) << transcript_;
+    EXPECT_FALSE(Contains("error")) << transcript_;
+    EXPECT_TRUE(Contains("unload WizardDlg"));
+    EXPECT_FALSE(fs::exists(StartupEntry()));
+  }
+  EXPECT_TRUE(inst_.ProgramRuns().empty());
+}
+
+TEST_F(ReplaceVornE2E, WithoutTheDiscADriveError) {
+  inst_.Remove("Q/Destcnt.DAT");
+  dir_.Write("config/autostart/ReplVorn.desktop", "[Desktop Entry]\n");
+  EXPECT_EQ(Run("click WizardDlg.cmdNext\nclick WizardDlg.cmdNext\n"), 0) << transcript_;
+  EXPECT_TRUE(Contains("msgbox title=\"Quorin Vorn ReplaceWizard\" style=64 text=\"ドライブエラーで"
+                       "す。.\\n\\nVORNのCD/DVDが正しくセットされているか確認してください。\""))
+      << transcript_;
+  EXPECT_TRUE(Contains("unload WizardDlg"));
+  EXPECT_FALSE(fs::exists(StartupEntry()));
+  EXPECT_TRUE(inst_.ProgramRuns().empty());
+  EXPECT_EQ(inst_.Read("C/VORN/VORNWIN.EXE"), "old program");
+}
+
+TEST_F(ReplaceVornE2E, AFullRunReplacesTheCatalogueAndRestarts) {
+  EXPECT_EQ(Run("click WizardDlg.cmdNext\n"
+                "expect WizardDlg.cmdNext Caption \"スタート >\"\n"
+                "click WizardDlg.cmdNext\n"
+                "dump WizardDlg\n"
+                "expect WizardDlg.cmdCancel Caption \"終了\"\n"
+                "click WizardDlg.cmdCancel\n"),
+            0)
+      << transcript_;
+  EXPECT_FALSE(Contains("error")) << transcript_;
+  EXPECT_TRUE(Shown("lblPage", 28)) << transcript_;
+  // The uninstaller and the setup program, each with its argument vector.
+  EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
+  EXPECT_EQ(inst_.Read("C/VORN/VORNWIN.EXE"), "new program\n");
+  for (const auto& [section, key] : MigratedKeys()) {
+    EXPECT_EQ(Ini(section, key), OldValue(section, key, "JPN")) << section << "." << key;
+  }
+  EXPECT_EQ(inst_.Read("C/VORN/user.prm"), "user parameters");
+  EXPECT_EQ(inst_.Read("C/VORN/pending.vrn"), "pending order");
+  EXPECT_EQ(inst_.Read("C/VORN/HdCopy.ini"), "[HdCopy]\r\n");
+  EXPECT_EQ(inst_.Read("C/VORN/UOE/Uoe.ini"), "[Uoe]\r\n");
+  EXPECT_EQ(inst_.Read("C/VORN/UOE/orders.dat"), "order lines");
+  EXPECT_EQ(inst_.Read("C/VORN/SAVE/estimate.wft"), "saved estimate");
+  EXPECT_EQ(inst_.Read("C/VORN/MEMO/Memo32.mdb"), "memo database");
+  EXPECT_EQ(inst_.Read("C/VORN/DATA/keep.dat"), "a folder of its own");
+  EXPECT_FALSE(inst_.Exists("C/VORN/KW32INST.LOG"));
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+  EXPECT_TRUE(Restarted());
+  EXPECT_FALSE(fs::exists(StartupEntry()));
+}
+
+TEST_F(ReplaceVornE2E, TheResumeThroughTheStartupEntry) {
+  // A first start made the back-up, uninstalled and deleted; then Windows restarted.
+  inst_.Write("C/VORN/Replace/qrvornky.ini", SettingsText("ENG"));
+  inst_.Write("C/VORN/Replace/user.prm", "user parameters");
+  inst_.Remove("C/VORN/qrvornky.ini");
+  inst_.Remove("C/VORN/user.prm");
+  dir_.Write("config/autostart/ReplVorn.desktop", "[Desktop Entry]\n");
+  EXPECT_EQ(Run("dump WizardDlg\nexpect WizardDlg.cmdNext Visible False\n"
+                "click WizardDlg.cmdCancel\n"),
+            0)
+      << transcript_;
+  EXPECT_FALSE(Contains("error")) << transcript_;
+  EXPECT_TRUE(Shown("lblPage", 29)) << transcript_;
+  EXPECT_EQ(inst_.ProgramRuns(), (Runs{kSetupRun}));
+  EXPECT_EQ(Ini("Condition", "Language"), "ENG");
+  EXPECT_EQ(inst_.Read("C/VORN/user.prm"), "user parameters");
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+  EXPECT_TRUE(Restarted());
+  EXPECT_FALSE(fs::exists(StartupEntry()));
+}
+
+TEST_F(ReplaceVornE2E, ASetupWithoutSettingsEndsOnTheFailurePage) {
+  inst_.Mode("setup-writes-no-settings");
+  EXPECT_EQ(Run("click WizardDlg.cmdNext\nclick WizardDlg.cmdNext\ndump WizardDlg\n"
+                "click WizardDlg.cmdCancel\n"),
+            0)
+      << transcript_;
+  EXPECT_FALSE(Contains("error")) << transcript_;
+  EXPECT_TRUE(Shown("lblPage", 26)) << transcript_;
+  EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
+  EXPECT_TRUE(inst_.Read("C/VORN/Replace/qrvornky.ini").starts_with(SettingsText("JPN")));
+  EXPECT_EQ(inst_.Read("C/VORN/Replace/orders.dat"), "order lines");
+  EXPECT_FALSE(Restarted());
+}
+
+TEST_F(ReplaceVornE2E, AShutdownDuringTheRunEndsTheWizardAndKeepsTheEntry) {
+  inst_.Mode("uninstall-shuts-down");
+  EXPECT_EQ(Run("click WizardDlg.cmdNext\nclick WizardDlg.cmdNext\n"), 0) << transcript_;
+  EXPECT_TRUE(Contains("unload WizardDlg")) << transcript_;
+  EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun}));
+  EXPECT_TRUE(inst_.Exists("C/VORN/KW32INST.LOG"));  // no further step
+  EXPECT_TRUE(inst_.Exists("C/VORN/Replace/qrvornky.ini"));
+  EXPECT_TRUE(fs::exists(StartupEntry()));
+  EXPECT_FALSE(Restarted());
+}
+
+TEST_F(ReplaceVornE2E, TheDemoRunReplacesTheDemoInstallation) {
+  fs::remove_all(inst_.root());
+  fs::copy(BXMR_E2E_DEMO_ROOT, inst_.root(), fs::copy_options::recursive);
+  // What the user changed since the installation: a carried-over setting, a window's place
+  // (not carried over), a pending order.
+  winapi::Root root(inst_.root());
+  ASSERT_TRUE(winapi::WritePrivateProfileString(root, "ExtApp", "Send_Class", "2",
+                                                "C:\\VORN\\qrvornky.ini"));
+  ASSERT_TRUE(winapi::WritePrivateProfileString(root, "fWBxmr01", "top", "100",
+                                                "C:\\VORN\\qrvornky.ini"));
+  inst_.Write("C/VORN/pending.vrn", "pending order");
+  std::ifstream in(BXMR_E2E_DEMO_SCRIPT);
+  const std::string script((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(script.empty());
+
+  EXPECT_EQ(Run(script), 0) << transcript_;
+  EXPECT_TRUE(Shown("lblPage", 28)) << transcript_;
+  EXPECT_FALSE(Contains("error")) << transcript_;
+  EXPECT_EQ(Ini("ExtApp", "Send_Class"), "2");
+  EXPECT_EQ(Ini("fWBxmr01", "top"), "(none)");  // the new installation's own settings file
+  EXPECT_EQ(Ini("Directory", "VORNDir"), "C:\\VORN");
+  EXPECT_EQ(inst_.Read("C/VORN/pending.vrn"), "pending order");
+  EXPECT_TRUE(inst_.Exists("C/VORN/BEX1.MDB"));  // the catalogue program is back
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+  EXPECT_TRUE(Restarted());
+  EXPECT_FALSE(fs::exists(StartupEntry()));
+}
+
+// A program that sleeps under a name of the list, started by the test on a root of its choice.
+class Sleeper {
+ public:
+  Sleeper(const std::string& program, const std::string& arg0, const std::string& root) {
+    std::vector<std::string> argv_s = {arg0, "60"};
+    std::vector<std::string> env_s = {"BXMR_ROOT=" + root, "PATH=/usr/bin:/bin"};
+    std::vector<char*> argv, envp;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env_s) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    // Until it runs its program.
+    for (int i = 0; i < 400 && !Runs(arg0); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ~Sleeper() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  bool Ended() { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; }
+
+ private:
+  bool Runs(const std::string& arg0) const {
+    const std::string base = arg0.substr(arg0.find_last_of("/\\") + 1);
+    for (const winapi::ProcessInfo& p : winapi::ListProcesses()) {
+      if (p.pid == pid_) return p.arg0_name == base;
+    }
+    return false;
+  }
+  pid_t pid_ = 0;
+};
+
+TEST_F(ReplaceVornE2E, TheWarningPageEndsTheCataloguesProgramsByName) {
+  // Copies of a sleeping program under the names of the catalogue's programs.
+  const std::string bxmrwin = dir_.File("bin/Bxmrwin.exe");
+  const std::string other = dir_.File("bin/Notepad.exe");
+  fs::create_directories(dir_.path() / "bin");
+  fs::copy_file("/bin/sleep", bxmrwin);
+  fs::copy_file("/bin/sleep", other);
+  Sleeper estimate(bxmrwin, bxmrwin, inst_.root());
+  Sleeper order_entry("/bin/sleep", "C:\\VORN\\UOE\\UOE.EXE", inst_.root());  // by its argv[0]
+  Sleeper unlisted(other, other, inst_.root());
+  Sleeper elsewhere(bxmrwin, bxmrwin, dir_.File("another-root"));  // another installation's
+  EXPECT_EQ(Run("click WizardDlg.cmdNext\nexpect WizardDlg.cmdNext Caption \"スタート >\"\n"
+                "click WizardDlg.cmdCancel\n"),
+            0)
+      << transcript_;
+  EXPECT_TRUE(estimate.Ended());
+  EXPECT_TRUE(order_entry.Ended());
+  EXPECT_FALSE(unlisted.Ended());
+  EXPECT_FALSE(elsewhere.Ended());
+}
+
+}  // namespace
+}  // namespace reinstall_test

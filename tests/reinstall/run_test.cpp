@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/reinstall/wizard_fixture.h"
+
+namespace reinstall_test {
+namespace {
+
+using Runs = std::vector<std::string>;
+
+constexpr char kUninstallRun[] = "UNINST.EXE|/A|/S|C:\\VORN\\KW32INST.LOG";
+constexpr char kSetupRun[] = "Setup.Exe|/Replace";
+
+class RunTest : public WizardTest {
+ protected:
+  void Open() {
+    InitWizard();
+    wizard_.CheckStartupShortcut();
+  }
+  void ExpectUserDataInPlace(const Site& site) {
+    const Installation& inst = site.inst;
+    EXPECT_EQ(inst.Read("C/VORN/user.prm"), "user parameters");
+    EXPECT_EQ(inst.Read("C/VORN/pending.vrn"), "pending order");
+    EXPECT_EQ(inst.Read("C/VORN/HdCopy.ini"), "[HdCopy]\r\n");
+    EXPECT_EQ(inst.Read("C/VORN/UOE/Uoe.ini"), "[Uoe]\r\n");
+    EXPECT_EQ(inst.Read("C/VORN/UOE/orders.dat"), "order lines");
+    EXPECT_FALSE(inst.Exists("C/VORN/UOE/spare.ini"));  // only Uoe.ini goes back
+    EXPECT_EQ(inst.Read("C/VORN/SAVE/estimate.wft"), "saved estimate");
+    EXPECT_EQ(inst.Read("C/VORN/MEMO/Memo32.mdb"), "memo database");
+    EXPECT_EQ(inst.Read("C/VORN/DATA/keep.dat"), "a folder of its own");
+    for (const auto& [section, key] : MigratedKeys()) {
+      std::string value;
+      winapi::GetPrivateProfileString(site.root, section, key, "(none)", &value, 260,
+                                      "C:\\VORN\\Qrvornky.ini");
+      ASSERT_EQ(value, OldValue(section, key, "JPN")) << section << "." << key;
+    }
+  }
+  bool BackupHoldsTheUsersSettings() {
+    return inst_.Read("C/VORN/Replace/qrvornky.ini").starts_with(SettingsText("JPN"));
+  }
+};
+
+TEST_F(RunTest, AFirstStartReplacesTheInstallationAndKeepsTheUsersData) {
+  Open();
+  ASSERT_EQ(Run(), reinstall::kRunDone);
+  EXPECT_EQ(steps_, (std::vector<int>{0, 1, 2, 4, 5}));
+  EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
+  EXPECT_EQ(inst_.Read("C/VORN/VORNWIN.EXE"), "new program\n");
+  // The rest of the old installation went: files only, the folders stayed.
+  EXPECT_FALSE(inst_.Exists("C/VORN/KW32INST.LOG"));
+  EXPECT_FALSE(inst_.Exists("C/VORN/qrvornky.ini"));
+  ExpectUserDataInPlace(site_);
+  EXPECT_TRUE(inst_.Read("C/WINDOWS/Qrvornky.ini").starts_with(SettingsText("JPN")));
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+  // The Startup entry stays until the wizard is left.
+  EXPECT_TRUE(std::filesystem::exists(StartupEntry()));
+  EXPECT_GT(window_.pumped, 0);
+}
+
+TEST_F(RunTest, ALaterStartCarriesOnFromTheBackup) {
+  for (bool through_the_entry : {true, false}) {
+    SCOPED_TRACE(through_the_entry ? "through the Startup entry" : "from the disc again");
+    Site site;
+    // The first start: the setup program is cancelled.
+    site.inst.Mode("setup-writes-no-settings");
+    reinstall::ReplaceWizard first(site.host);
+    ASSERT_TRUE(first.Init(&window_));
+    EXPECT_EQ(first.CheckStartupShortcut(), 0);
+    ASSERT_EQ(first.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
+    ASSERT_FALSE(site.inst.Exists("C/VORN/qrvornky.ini"));
+    // Leaving the failure page with Finish takes the entry away.
+    if (!through_the_entry) first.DeleteStartupShortcut();
+
+    site.inst.Remove("setup-writes-no-settings");
+    reinstall::ReplaceWizard second(site.host);
+    ASSERT_TRUE(second.Init(&window_));
+    EXPECT_EQ(second.KeyIniPath, "C:\\VORN\\Replace\\Qrvornky.ini");
+    EXPECT_EQ(second.CheckStartupShortcut(), through_the_entry ? 1 : 0);
+    EXPECT_EQ(second.SecondRun, through_the_entry);
+    std::vector<int> steps;
+    ASSERT_EQ(second.Run([&](reinstall::WizardWindow*, int step) { steps.push_back(step); }),
+              reinstall::kRunDone);
+    EXPECT_EQ(steps, (std::vector<int>{0, 4, 5}));  // no back-up, no uninstall
+    EXPECT_EQ(site.inst.ProgramRuns(), (Runs{kUninstallRun, kSetupRun, kSetupRun}));
+    ExpectUserDataInPlace(site);
+    EXPECT_FALSE(site.inst.Exists("C/VORN/Replace"));
+  }
+}
+
+TEST_F(RunTest, AFailedRunKeepsTheBackup) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    Runs runs;
+  };
+  const Case cases[] = {
+      {"the setup program writes no settings", "setup-writes-no-settings",
+       {kUninstallRun, kSetupRun}},
+      {"the setup program does not end", "setup-hangs", {kUninstallRun, kSetupRun}},
+      {"a restore fails", "setup-leaves-uoe-file", {kUninstallRun, kSetupRun}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Site site;
+    site.host.timeout = std::chrono::milliseconds(300);
+    site.inst.Mode(c.mode);
+    reinstall::ReplaceWizard wizard(site.host);
+    ASSERT_TRUE(wizard.Init(&window_));
+    EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
+    EXPECT_EQ(site.inst.ProgramRuns(), c.runs);
+    const Installation& inst = site.inst;
+    EXPECT_TRUE(inst.Read("C/VORN/Replace/qrvornky.ini").starts_with(SettingsText("JPN")));
+    EXPECT_EQ(inst.Read("C/VORN/Replace/Memo32.mdb"), "memo database");
+    EXPECT_EQ(inst.Read("C/VORN/Replace/orders.dat"), "order lines");
+    if (inst.Exists("setup.pid")) {
+      // The setup program that was given up on still runs; this test started it.
+      const pid_t pid = std::stoi(inst.Read("setup.pid"));
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+}
+
+TEST_F(RunTest, WithoutTheDiscNothingIsTouched) {
+  inst_.Remove("Q/Destcnt.DAT");
+  Open();
+  inst_.Write("config/autostart/ReplVorn.desktop", "left by an earlier start");
+  EXPECT_EQ(Run(), reinstall::kRunNoDisc);
+  EXPECT_EQ(steps_, (std::vector<int>{0}));
+  EXPECT_TRUE(inst_.ProgramRuns().empty());
+  EXPECT_EQ(inst_.Read("C/VORN/VORNWIN.EXE"), "old program");
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+  EXPECT_FALSE(std::filesystem::exists(StartupEntry()));
+}
+
+TEST_F(RunTest, AFailedBackupStopsBeforeTheUninstall) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> removed;
+    const char* in_the_way;  // a file the case puts there; it stays as it was
+  };
+  const Case cases[] = {
+      {"nothing can be copied where the back-up folder would go", {}, "C/VORN/Replace"},
+      // The copy of user.prm fails: the missing memo file must not hide that.
+      {"no memo file and one copy failing", {"C/VORN/MEMO"}, "C/VORN/Replace/user.prm/inside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Site site;
+    for (const char* rel : c.removed) site.inst.Remove(rel);
+    site.inst.Write(c.in_the_way, "in the way");
+    reinstall::ReplaceWizard wizard(site.host);
+    ASSERT_TRUE(wizard.Init(&window_));
+    wizard.CheckStartupShortcut();
+    EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
+    EXPECT_TRUE(site.inst.ProgramRuns().empty());
+    EXPECT_EQ(site.inst.Read("C/VORN/VORNWIN.EXE"), "old program");
+    EXPECT_EQ(site.inst.Read("C/VORN/user.prm"), "user parameters");
+    EXPECT_EQ(site.inst.Read(c.in_the_way), "in the way");
+    // No settings file is left that would pass the folder off as a back-up.
+    EXPECT_FALSE(wizard.BackupExists());
+  }
+}
+
+TEST_F(RunTest, ASetupProgramThatCannotStartIsAFailure) {
+  Open();  // the disc is found and remembered
+  inst_.Remove("Q/VornPrg/Win2000/Setup/Setup.Exe");
+  EXPECT_EQ(Run(), reinstall::kRunFailed);
+  EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun}));
+  EXPECT_TRUE(BackupHoldsTheUsersSettings());
+}
+
+TEST_F(RunTest, AfterAShutdownQueryNoFurtherStepStarts) {
+  Open();
+  shutdown_at_step_ = 2;  // while the uninstaller runs
+  EXPECT_EQ(Run(), reinstall::kRunStopped);
+  EXPECT_EQ(steps_, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun}));
+  EXPECT_TRUE(inst_.Exists("C/VORN/KW32INST.LOG"));  // not deleted
+  EXPECT_TRUE(BackupHoldsTheUsersSettings());
+  EXPECT_TRUE(std::filesystem::exists(StartupEntry()));
+}
+
+TEST_F(RunTest, TheStartupEntryPointsAtTheWizardOnTheDisc) {
+  // Opened before the disc was in the drive: no entry yet, and none with an empty target.
+  inst_.Remove("Q/Destcnt.DAT");
+  InitWizard();
+  EXPECT_EQ(wizard_.CheckStartupShortcut(), 0);
+  EXPECT_EQ(wizard_.ShortcutPath, (dir_.path() / "config/autostart").string() + "\\ReplVorn.lnk");
+  EXPECT_FALSE(std::filesystem::exists(StartupEntry()));
+
+  inst_.Write("Q/Destcnt.DAT", Installation::MarkerRecord("JP"));
+  inst_.Mode("setup-writes-no-settings");
+  EXPECT_EQ(Run(), reinstall::kRunFailed);
+  std::ifstream in(StartupEntry());
+  std::string entry(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(entry.find("Name=Quorin Vorn for Windows Replace Wizard\n"), std::string::npos);
+  // The wizard comes back on this installation's drive map.
+  EXPECT_NE(entry.find("Exec=env \"BXMR_ROOT=" + inst_.root() + "\" \"" +
+                       inst_.Host("Q/VornPrg/Win2000/Tool/ReplVorn.Exe") + "\"\n"),
+            std::string::npos)
+      << entry;
+  EXPECT_NE(entry.find("Path=" + inst_.Host("C/VORN/Replace") + "\n"), std::string::npos);
+
+  // An entry without a back-up behind it is a first start again.
+  inst_.Remove("C/VORN/Replace");
+  reinstall::ReplaceWizard again(host_);
+  inst_.Write("C/VORN/qrvornky.ini", SettingsText("JPN"));
+  ASSERT_TRUE(again.Init(&window_));
+  EXPECT_EQ(again.CheckStartupShortcut(), 0);
+  EXPECT_FALSE(again.SecondRun);
+  again.DeleteStartupShortcut();
+  EXPECT_FALSE(std::filesystem::exists(StartupEntry()));
+}
+
+TEST_F(RunTest, TheBackupListHoldsWhatIsThere) {
+  InitWizard();
+  inst_.Remove("C/VORN/UOE");
+  inst_.Remove("C/VORN/MEMO");
+  std::vector<std::string> list;
+  EXPECT_EQ(wizard_.AppendIfExists(&list, "C:\\VORN\\", "*.prm"), 14);
+  EXPECT_EQ(wizard_.AppendIfExists(&list, "C:\\VORN\\", "Uoe\\*.ini"), 0);
+  EXPECT_EQ(list, (std::vector<std::string>{"C:\\VORN\\*.prm"}));
+  // Without an order-entry folder and a memo file the back-up is made all the same.
+  EXPECT_TRUE(wizard_.BackupUserData());
+  EXPECT_EQ(inst_.Read("C/VORN/Replace/user.prm"), "user parameters");
+  EXPECT_EQ(inst_.Read("C/VORN/Replace/estimate.wft"), "saved estimate");
+  EXPECT_TRUE(BackupHoldsTheUsersSettings());
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace/Memo32.mdb"));
+  // Nor does a memo folder the settings do not name stop it.
+  wizard_.MemoDirPath = "\\";
+  EXPECT_TRUE(wizard_.BackupUserData());
+}
+
+}  // namespace
+}  // namespace reinstall_test

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/winapi/profile.h"
+#include "tests/reinstall/wizard_fixture.h"
+
+namespace reinstall_test {
+namespace {
+
+TEST_F(WizardTest, InitReadsTheInstallationsSettings) {
+  InitWizard();
+  EXPECT_EQ(wizard_.InstallDir, "C:\\VORN\\");
+  EXPECT_EQ(wizard_.KeyIniPath, "C:\\VORN\\Qrvornky.ini");
+  EXPECT_EQ(wizard_.BackupDir, "C:\\VORN\\Replace");
+  EXPECT_EQ(wizard_.DestCode, "JP");
+  EXPECT_EQ(wizard_.DiscDest, "JP");
+  EXPECT_TRUE(wizard_.IsLanguageJpn());
+  EXPECT_EQ(wizard_.SaveDirPath, "C:\\VORN\\SAVE\\");
+  EXPECT_EQ(wizard_.MemoDirPath, "C:\\VORN\\MEMO\\");
+}
+
+TEST_F(WizardTest, DestinationAndLanguageAreCutToTheirFields) {
+  struct Case {
+    const char* destination;
+    const char* language;
+    const char* disc;
+    bool jpn;
+  };
+  const Case cases[] = {
+      {"DM", "JPN", "JP", true},   {"DMX", "JPNX", "JP", true}, {"EU", "ENG", "EU", false},
+      {"JP", "jpn", "JP", false},  {"", "", "", false},
+  };
+  for (const Case& c : cases) {
+    inst_.Write("C/VORN/qrvornky.ini", std::string("[Condition]\r\nDestination=") +
+                                           c.destination + "\r\nLanguage=" + c.language + "\r\n");
+    reinstall::ReplaceWizard wizard(host_);
+    ASSERT_TRUE(wizard.Init(&window_));
+    EXPECT_EQ(wizard.DiscDest, c.disc) << c.destination;
+    EXPECT_EQ(wizard.IsLanguageJpn(), c.jpn) << c.language;
+  }
+}
+
+TEST_F(WizardTest, InitRefusesWithoutAnInstallation) {
+  struct Case {
+    const char* name;
+    const char* qvinst;  // nullptr: no QVINST.INI
+    bool remove_settings;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"no QVINST.INI", nullptr, false, "C:\\WINDOWS\\QVINST.INI [InstInfo] Install"},
+      {"no Install key", "[InstInfo]\r\n", false, "C:\\WINDOWS\\QVINST.INI [InstInfo] Install"},
+      {"a folder without its drive", "[InstInfo]\r\nInstall=\\VORN\r\n", false, "\\VORN\\"},
+      {"a relative folder", "[InstInfo]\r\nInstall=VORN\r\n", false, "VORN\\"},
+      {"a folder that is not there", "[InstInfo]\r\nInstall=C:\\QVORN\r\n", false, "C:\\QVORN\\"},
+      {"no settings file", "[InstInfo]\r\nInstall=C:\\VORN\\\r\n", true,
+       "C:\\VORN\\Qrvornky.ini"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inst_.Remove("C/WINDOWS/QVINST.INI");
+    if (c.qvinst != nullptr) inst_.Write("C/WINDOWS/QVINST.INI", c.qvinst);
+    const std::string settings = inst_.Read("C/VORN/qrvornky.ini");
+    if (c.remove_settings) inst_.Remove("C/VORN/qrvornky.ini");
+    reinstall::ReplaceWizard wizard(host_);
+    EXPECT_FALSE(wizard.Init(&window_));
+    EXPECT_EQ(wizard.RefusalPath(), c.refusal);
+    // The run does nothing for a refused installation.
+    EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
+    inst_.Write("C/VORN/qrvornky.ini", settings);
+  }
+  EXPECT_TRUE(inst_.ProgramRuns().empty());
+  EXPECT_TRUE(inst_.Exists("C/VORN/VORNWIN.EXE"));
+}
+
+TEST_F(WizardTest, AfterTheBackupTheSettingsComeFromIt) {
+  inst_.Write("C/VORN/Replace/qrvornky.ini",
+              "[Condition]\r\nDestination=DM\r\nLanguage=ENG\r\n[Directory]\r\nSaveDir=C:\\S\r\n");
+  // Gone with the uninstall, or the setup program's new defaults: neither is the user's.
+  for (bool installed_file_there : {false, true}) {
+    if (installed_file_there) {
+      inst_.Write("C/VORN/Qrvornky.ini", "[Condition]\r\nLanguage=JPN\r\n");
+    } else {
+      inst_.Remove("C/VORN/qrvornky.ini");
+    }
+    reinstall::ReplaceWizard wizard(host_);
+    ASSERT_TRUE(wizard.Init(&window_));
+    EXPECT_EQ(wizard.KeyIniPath, "C:\\VORN\\Replace\\Qrvornky.ini");
+    EXPECT_EQ(wizard.DiscDest, "JP");
+    EXPECT_FALSE(wizard.IsLanguageJpn());
+    EXPECT_EQ(wizard.SaveDirPath, "C:\\S\\");
+  }
+}
+
+class MigrationTest : public WizardTest {
+ protected:
+  void SetUp() override {
+    InitWizard();
+    inst_.Write("C/VORN/Replace/qrvornky.ini", SettingsText("ENG"));
+    inst_.Write("C/VORN/Qrvornky.ini", SettingsText("", "new default") + "[Extra]\r\nKeep=1\r\n");
+  }
+};
+
+TEST_F(MigrationTest, CarriesTheFiftyOneSettingsOver) {
+  ASSERT_EQ(MigratedKeys().size(), 51u);
+  EXPECT_EQ(wizard_.MigrateSettings(), 1);
+  EXPECT_EQ(wizard_.NewInstallDir, "C:\\VORN\\");
+  EXPECT_EQ(wizard_.NewKeyIniPath, "C:\\VORN\\\\Qrvornky.ini");
+  for (const auto& [section, key] : MigratedKeys()) {
+    EXPECT_EQ(Ini("VORN\\Qrvornky.ini", section, key), OldValue(section, key, "ENG"))
+        << section << "." << key;
+  }
+  EXPECT_EQ(Ini("VORN\\Qrvornky.ini", "Extra", "Keep"), "1");
+}
+
+TEST_F(MigrationTest, MissingEmptyAndErrorValuesLeaveTheNewValue) {
+  inst_.Write("C/VORN/Replace/qrvornky.ini",
+              "[Condition]\r\nChannel=\r\nVersion=Error\r\nLanguage=ENG\r\n");
+  EXPECT_EQ(wizard_.MigrateSettings(), 1);
+  EXPECT_EQ(Ini("VORN\\Qrvornky.ini", "Condition", "Channel"), "new default");
+  EXPECT_EQ(Ini("VORN\\Qrvornky.ini", "Condition", "Version"), "new default");
+  EXPECT_EQ(Ini("VORN\\Qrvornky.ini", "Condition", "FontName"), "new default");
+  EXPECT_EQ(Ini("VORN\\Qrvornky.ini", "Condition", "Language"), "ENG");
+}
+
+// A wizard whose writes of one key fail.
+class FailingWrite : public reinstall::ReplaceWizard {
+ public:
+  using ReplaceWizard::ReplaceWizard;
+  bool CopyIniValue(std::string_view source, std::string_view target, std::string_view section,
+                    std::string_view key) override {
+    if (key == "SendDir") return false;
+    return ReplaceWizard::CopyIniValue(source, target, section, key);
+  }
+};
+
+TEST_F(MigrationTest, FailsWithoutEitherFileOrWhenAWriteFails) {
+  FailingWrite failing(host_);
+  ASSERT_TRUE(failing.Init(&window_));
+  EXPECT_EQ(failing.MigrateSettings(), 0);
+  // The keys after the failed one are still carried over.
+  EXPECT_EQ(Ini("VORN\\Qrvornky.ini", "DriveInfo", "BxmrP"), "old DriveInfo.BxmrP");
+
+  inst_.Remove("C/VORN/Replace/qrvornky.ini");
+  EXPECT_EQ(wizard_.MigrateSettings(), 0);
+  inst_.Remove("C/VORN/Qrvornky.ini");
+  EXPECT_EQ(wizard_.MigrateSettings(), 0);
+}
+
+}  // namespace
+}  // namespace reinstall_test
