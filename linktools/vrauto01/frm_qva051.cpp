@@ -177,10 +177,10 @@ void frmQVA051::ClickedRow(int record) {
     case kSpecMark:
       if (table_.Value(r, kSpecMark) == "*") {
         App().Screen().SetMousePointer(forms::kPointerHourglass);
-        core::Result<frmQVA097*> spec = App().Load<frmQVA097>("frmQVA097", s_);
-        if (spec.ok()) spec.value()->Initialize(table_.Value(r, 4));
+        core::Result<frmQVA097*> meanings = App().Load<frmQVA097>("frmQVA097", s_);
+        if (meanings.ok()) meanings.value()->Initialize(table_.Value(r, 4));
         App().Screen().SetMousePointer(forms::kPointerDefault);
-        if (spec.ok()) spec.value()->Show(forms::kModal).IgnoreError();
+        if (meanings.ok()) meanings.value()->Show(forms::kModal).IgnoreError();
       }
       break;
     case kUsageMark:

@@ -108,11 +108,11 @@ TEST_F(HitDialog, TheMarksOpenTheSpecificationAndUsageDialogs) {
   fake_.Script("SPEC_READ", Reply::Returns(0, {{1, description}}));
   fake_.Script("SPEC_READ", Reply::Returns(1));
   d_.OnModal("frmQVA097", [&](forms::Form& f) {
-    auto& spec = dynamic_cast<vrauto01::frmQVA097&>(f);
-    EXPECT_EQ(spec.tdgQVA097->RecordCount(), 1);
-    EXPECT_EQ(spec.tdgQVA097->CellValue(0, 0), "SP001");
-    EXPECT_EQ(text::vb::Trim(spec.tdgQVA097->CellValue(0, 1)), "寒冷地仕様");
-    EXPECT_TRUE(d_.Click(*spec.cmdClose).ok());
+    auto& meanings = dynamic_cast<vrauto01::frmQVA097&>(f);
+    EXPECT_EQ(meanings.tdgQVA097->RecordCount(), 1);
+    EXPECT_EQ(meanings.tdgQVA097->CellValue(0, 0), "SP001");
+    EXPECT_EQ(text::vb::Trim(meanings.tdgQVA097->CellValue(0, 1)), "寒冷地仕様");
+    EXPECT_TRUE(d_.Click(*meanings.cmdClose).ok());
   });
   d_.OnModal("frmQVA052", [&](forms::Form& f) {
     EXPECT_EQ(d_.Property(*f.Find("lblPartNo"), "Caption").value(), "A0001");
