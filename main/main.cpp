@@ -9,6 +9,7 @@
 #include "main/goods/fwbxmr07.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/ordering/vorn2uoe.h"
+#include "main/selection/fwbxmr03.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
@@ -37,6 +38,7 @@ void RegisterScreens(common::ScreenRegistry& screens) {
   goods::RegisterScreens(screens);
   ordering::RegisterScreens(screens);
   mainscreen::RegisterScreens(screens);
+  selection::RegisterScreens(screens);
 }
 
 class ProgramScreens : public startup::StartupScreens {

@@ -203,6 +203,7 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
   g.gintCandidateLast = 0;
   g.gstrCurPartsNo.clear();
   g.gstrCurPtsName.clear();
+  g.listing_status = 0;
   std::int16_t counter = 0;
   bool added = false;
   const auto report = [&](const core::Status& s) {
@@ -214,7 +215,11 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
     return -1;
   }
   SyotbBuffer& rec = g.gudtSyotb;
-  if (common::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span()) != 0) return 0;
+  if (const std::int16_t open = common::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span());
+      open != 0) {
+    g.listing_status = open;
+    return 0;
+  }
   struct Closer {
     common::Bxmr& b;
     SyotbBuffer& rec;
@@ -245,7 +250,10 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
   };
   // Nothing at the key, or nothing after it (end of file), is no goods, as for the resolver.
   if (first == 4 || first == 9) return mark();
-  if (first != 0) return 0;
+  if (first != 0) {
+    g.listing_status = first;
+    return 0;
+  }
   if (!IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && prefix.empty()) return mark();
 
   auto sho = g.gdbWork.OpenRecordset("SHO_TBL");

@@ -1,6 +1,7 @@
 // The other-goods resolver: the records of the line's part code filed for the vehicle, those
 // that fit it, at most 101.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "main/common/bas_common.h"
@@ -39,21 +40,15 @@ LineValues Values(common::Bxmr& b, const Buffer& r, double quantity, std::int16_
   v.tekiyou = FormatPriceRight10(price);
   v.subcalc = price * quantity;
   if (r.Get(R::kJYOUKEN) != "2" || vb::Trim(r.Get(R::kALTBNO)).empty()) return v;
-  std::string answer;
-  core::Result<std::int16_t> status = CheckCurrentPartNo(b, v.display_number, answer);
-  if (!status.ok()) {
-    if (!b.g.bxmr32_failure_reported) common::ShowFailure(b, status.status());
-    b.g.bxmr32_failure_reported = true;
-    result = -1;
-    return v;
-  }
-  if (status.value() != 0) return v;
+  bool failed = false;
+  const std::optional<CurrentGoods> current = FindCurrentGoods(b, v.display_number, failed);
+  if (failed) result = -1;
+  if (!current) return v;
   v.altbno = "(" + v.display_number + ")";
-  v.bxmrbno = common::DisplayBxmrNo(common::AnsiLeft(answer, 12).value_or(""));
-  v.soubetu = common::AnsiMid(answer, 14, 1).value_or("");
-  const double current = vb::Val(common::AnsiMid(answer, 15, 7).value_or(""));
-  v.subcalc = current * quantity;
-  v.tekiyou = FormatPriceRight10(current);
+  v.bxmrbno = current->bxmrbno;
+  v.soubetu = current->soubetu;
+  v.subcalc = current->price * quantity;
+  v.tekiyou = FormatPriceRight10(current->price);
   return v;
 }
 

@@ -200,6 +200,39 @@ void fWBxmr01::RefreshLines() { Data1->Refresh().IgnoreError(); }
 
 void fWBxmr01::mnuT_Honyaku_Click() { mainscreen::mnuT_Honyaku_Click(b_); }
 
+bool fWBxmr01::ShowsChassisNumber() const { return lblCarBangoTitle->Visible(); }
+
+bool fWBxmr01::ShowsYearMonth() const { return lblYearTitle->Visible(); }
+
+std::string fWBxmr01::ProductionPeriod() const { return lblSaiyo->Caption(); }
+
+std::string fWBxmr01::Displacement() const {
+  return !cmbCarCapa->Text().empty() ? cmbCarCapa->Text() : lblCarCapa->Caption();
+}
+
+void fWBxmr01::SetVehicleBoxes(std::string_view year_month, std::string_view displacement,
+                               std::string_view chassis_number) {
+  txtYear->SetText(year_month);
+  cmbCarCapa->SetText(displacement).IgnoreError();
+  txtCarBango->SetText(chassis_number);
+}
+
+std::string fWBxmr01::Comment() const { return txtComment->Text(); }
+
+void fWBxmr01::SetComment(std::string_view comment) { txtComment->SetText(comment); }
+
+void fWBxmr01::FocusYearOrChassis() {
+  (txtYear->Visible() ? txtYear : txtCarBango)->SetFocus().IgnoreError();
+}
+
+bool fWBxmr01::RefusedWhileSelecting() {
+  forms::Form* selection = App().Forms().Find(kSelectionScreen);
+  if (selection == nullptr) return false;
+  b_.host.MsgBox(kSelectionOpenText, forms::kMbExclamation, b_.g.gstrTitle);
+  if (selection->Visible()) selection->SetFocus().IgnoreError();
+  return true;
+}
+
 void fWBxmr01::BuildMenus() {
   auto command = [this](int toolbar_index) {
     return [this, toolbar_index] { ToolbarCommand(toolbar_index); };
@@ -423,6 +456,7 @@ void fWBxmr01::ClearWork() {
 void fWBxmr01::ClearAll() { ClearScreen(false); }
 
 void fWBxmr01::ClearScreen(bool show_vin_box) {
+  if (RefusedWhileSelecting()) return;
   common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
   b_.g.gintCarKeyMode = 0;
   UnloadSubForms(b_);

@@ -93,7 +93,10 @@ void fWBxmr01::PrintEstimate() {
   if (target != nullptr) target->SetFocus().IgnoreError();
 }
 
-void fWBxmr01::ShowGoodsList() { b_.screens.Show("fWBxmr02", forms::kModal).IgnoreError(); }
+void fWBxmr01::ShowGoodsList() {
+  if (RefusedWhileSelecting()) return;
+  b_.screens.Show("fWBxmr02", forms::kModal).IgnoreError();
+}
 
 void fWBxmr01::ShowGenuineSearch(bool restore_grid_cols) {
   if (restore_grid_cols) {
