@@ -288,12 +288,18 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
     added = true;
   }
   ++counter;
+  // Along the type codes (key 2) the records of other part codes are passed over: after one of
+  // them the walk skips to where the line's part code can be next.
+  const bool skips = !prefix.empty() && by_name == 0;
+  bool skip = skips && !IsLineRecord(rec.Raw(R::kPARTSNO), partsno);
   for (;;) {
-    if (common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key,
-                            by_name != 0 ? 3 : 2) != 0) {
-      break;
-    }
+    const std::int16_t status =
+        skip ? SkipToPartCode(b, rec, partsno)
+             : common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key,
+                                   by_name != 0 ? 3 : 2);
+    if (status != 0) break;
     const bool under_prefix = vb::Left(Trimmed(rec, R::kSHAKATA), n) == prefix;
+    skip = skips && !IsLineRecord(rec.Raw(R::kPARTSNO), partsno);
     if (!IsLineRecord(rec.Raw(R::kPARTSNO), partsno)) {
       if (prefix.empty() || !under_prefix) break;
       continue;

@@ -137,9 +137,15 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
   };
   core::Status s;
   if (of_line(rec)) s = take(rec, 0);
+  // Along the type codes (key 2) the records of other part codes are passed over: after one of
+  // them the walk skips to where the line's part code can be next.
+  const bool skips = by_type_code && key_number == 2;
+  bool skip = skips && !of_line(rec);
   while (s.ok() && fitting.size() < kTooMany) {
     const std::int16_t status =
-        common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key, key_number);
+        skip ? SkipToPartCode(b, rec, partsno.value())
+             : common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key,
+                                   key_number);
     if (status == 9) break;
     if (status != 0) {
       closer.Close();
@@ -150,6 +156,7 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
     if (by_type_code && vb::Left(vb::Trim(rec.Get(R::kSHAKATA)), vb::Len(prefix)) != prefix) {
       break;
     }
+    skip = skips && !of_line(rec);
     if (of_line(rec)) s = take(rec, 1);
   }
   closer.Close();

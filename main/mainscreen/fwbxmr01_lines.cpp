@@ -263,9 +263,12 @@ void fWBxmr01::CmdDelete_Click() {
     b_.g.gintCurRow = static_cast<std::int16_t>(lines.AbsolutePosition() + 1);
     data->Refresh().IgnoreError();
   }
-  DeleteLine(b_);
-  RenumberCids(b_);
-  RenumberTokkiCids(b_);
+  // The line goes with its notes and the numbers close up, or nothing changes.
+  ChangeEstimate(b_, [&]() -> core::Status {
+    CORE_RETURN_IF_ERROR(DeleteLine(b_));
+    CORE_RETURN_IF_ERROR(RenumberCids(b_));
+    return RenumberTokkiCids(b_);
+  });
   const int row = b_.g.gintCurRow;
   const int rows = b_.g.gintRowCount;
   if (rows > 0) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "tests/platform/winapi/temp_root.h"
 
@@ -49,6 +53,55 @@ TEST_F(PathsTest, MapsWindowsPathsOntoDriveFolders) {
     auto host = root.Map(c.win);
     ASSERT_TRUE(host.ok()) << c.win;
     EXPECT_EQ(host.value(), c.host) << c.win;
+  }
+}
+
+// Sets a folder's time an hour back, as a catalogue folder that has not changed for long.
+void AgeFolder(const std::string& host) {
+  timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
+}
+
+TEST_F(PathsTest, RememberedMappingsFollowChangesOnDisk) {
+  // Each change is made after the path was mapped (and remembered); the next mapping must be
+  // what a fresh root gives.
+  const std::string d = tmp_.dir();
+  tmp_.WriteFile("C/Disc/Data.btr", "");
+  auto age = [&] {
+    AgeFolder(d);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(d)) {
+      if (e.is_directory()) AgeFolder(e.path().string());
+    }
+  };
+  struct Case {
+    const char* what;
+    const char* win;
+    std::function<void()> change;
+  };
+  namespace fs = std::filesystem;
+  const Case cases[] = {
+      {"a file created beside", "C:\\DISC\\DATA.BTR",
+       [&] { tmp_.WriteFile("C/Disc/DATA.BTR", ""); }},  // now the exact name
+      {"a file deleted", "C:\\DISC\\DATA.BTR", [&] { fs::remove(d + "/C/Disc/DATA.BTR"); }},
+      {"a folder renamed in case", "C:\\VORN\\QRVORNKY.INI",
+       [&] { fs::rename(d + "/C/Vorn", d + "/C/VORN"); }},
+      {"an exact name removed", "C:\\VORN\\QRVORNKY.INI",
+       [&] { fs::rename(d + "/C/VORN/QrVornKy.INI", d + "/C/VORN/qrvornky.ini"); }},
+      {"a drive folder replaced", "Q:\\BXMR", [&] {
+         fs::rename(d + "/q", d + "/Q");
+       }},
+  };
+  winapi::Root root = tmp_.MakeRoot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    age();
+    ASSERT_TRUE(root.Map(c.win).ok());
+    ASSERT_TRUE(root.Map(c.win).ok());
+    c.change();
+    EXPECT_EQ(root.Map(c.win).value(), tmp_.MakeRoot().Map(c.win).value());
   }
 }
 
