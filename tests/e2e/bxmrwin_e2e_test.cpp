@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/text/sjis.h"
+#include "tests/e2e/files.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/process.h"
 #include "platform/winapi/profile.h"
@@ -25,15 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using e2e::ReadFile;
+using e2e::WriteFile;
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
