@@ -8,6 +8,7 @@
 #   root/C/VORN/SEND, root/C/VORN/TEMP   the exchange and temporary folders
 #   root/Q/BXMR/*.BTR                    the catalogue disc
 #   root/Q/VORNPPPD, root/Q/VORNSSSD     the successions and sets in the disc's root
+#   root/Q/CDINDEX.AA1, VINTBL.AA1, T01\ …  the link tools' catalogue files and FRS\ schedule
 #   root/C/VORN/UNINST.EXE, KW32INST.LOG the catalogue's uninstaller and installation log
 #   root/Q/Destcnt.DAT, root/Q/VornPrg/Win2000/Setup
 #                                        the disc's marker file and setup program (ReplaceVorn)
@@ -22,14 +23,15 @@ add_custom_target(demo_root
     -P ${CMAKE_CURRENT_LIST_DIR}/settings/assemble_root.cmake
   COMMAND ${CMAKE_COMMAND} -E copy ${BXMR_DEMO_OUT}/disc/VORNPPPD ${BXMR_DEMO_OUT}/disc/VORNSSSD
     ${BXMR_DEMO_ROOT}/Q
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${BXMR_DEMO_OUT}/linkdisc ${BXMR_DEMO_ROOT}/Q
   COMMENT "Demo installation root ${BXMR_DEMO_ROOT}"
   VERBATIM)
 add_dependencies(demo_installation demo_root)
 
 # The parts that fill vorndir and disc may be declared after this file.
 function(_bxmr_demo_root_deps)
-  foreach(part demo_catalogue demo_disc_chains demo_workdb_template demo_report_templates
-               demo_order_entry)
+  foreach(part demo_catalogue demo_disc_chains demo_linkdisc demo_workdb_template
+               demo_report_templates demo_order_entry demo_illustration)
     if(TARGET ${part})
       add_dependencies(demo_root ${part})
     endif()

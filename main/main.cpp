@@ -7,8 +7,12 @@
 #include "main/common/bxmr.h"
 #include "main/common/row_sources.h"
 #include "main/goods/fwbxmr07.h"
+#include "main/illustration/bas_wbxmr30.h"
+#include "main/illustration/fwbxmr30.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/ordering/vorn2uoe.h"
+#include "main/replacement/screens.h"
+#include "main/selection/fwbxmr03.h"
 #include "main/startup/dialogs.h"
 #include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
@@ -37,8 +41,11 @@ void RegisterScreens(common::ScreenRegistry& screens) {
   startup::RegisterScreens(screens);
   goods::RegisterScreens(screens);
   ordering::RegisterScreens(screens);
+  illustration::RegisterScreens(screens);
   mainscreen::RegisterScreens(screens);
   vehicle::RegisterScreens(screens);
+  selection::RegisterScreens(screens);
+  replacement::RegisterScreens(screens);
 }
 
 class ProgramScreens : public startup::StartupScreens {
@@ -79,7 +86,7 @@ int main(int argc, char** argv) {
   common::Bxmr b(host);
   RegisterScreens(b.screens);
   common::MappedRowSourceProvider rows(host);
-  return forms::RunProgram(
+  const int status = forms::RunProgram(
       argc, argv, "Bxmrwin", [&](forms::Application& app, const std::vector<std::string>& args) {
         host.app = &app;
         b.app = &app;
@@ -96,4 +103,8 @@ int main(int argc, char** argv) {
         }
         return 0;
       });
+  // The illustration index's temporary pair goes with the program, also when its window was
+  // still open.
+  illustration::DeleteIllustFiles(b);
+  return status;
 }

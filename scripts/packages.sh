@@ -1,6 +1,7 @@
 # The Debian packages that building, testing and running the system need. Sourced by the scripts.
+# libclang-rt-dev holds the sanitizer and libFuzzer run-times, which clang only recommends.
 BXMR_PACKAGES=(
-  cmake ninja-build g++ clang pkg-config
+  cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libsqlite3-dev sqlite3
   qt6-base-dev libqt6printsupport6 qt6-base-dev-tools
   libgtest-dev libgmock-dev libbenchmark-dev

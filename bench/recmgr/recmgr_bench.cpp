@@ -1,64 +1,153 @@
-// The record manager against SQLite used directly, on one synthetic RUBET.BTR of 1,000,000
-// records: an open-read-close cycle, a get equal on an open file, and a scan of 1,000 records.
-// Each pair does the same work; the program ends with the ratio of each pair.
+// Catalogue look-ups on the synthetic RUBET.BTR of 1,000,000 records (bench/support).
 //
-// The file is built once (about a minute) into $BXMR_BENCH_DIR, default /tmp/bxmr_bench_recmgr,
-// and reused while it has the expected number of records.
+// The anchor is the least any look-up can cost: a binary search over a memory-mapped array of
+// the same records sorted by the same key. Against it and against SQLite, prepared once on an
+// open connection with the records clustered by key (one b-tree seek per look-up):
+//   - ProgramPath: one open, get equal and close through the program's own path: a Windows path
+//     in Shift-JIS, mapped by the drive map, through the record manager's call; warm (the file
+//     opened before, as every look-up after the first of a run) and cold (a record manager and a
+//     drive map that have not seen the file yet, as the first look-up of a run);
+//   - GetEqual: a get equal on an open file;
+//   - Scan1000: a get greater or equal and 999 get next.
+// The program ends with each time as a ratio to the anchor and to SQLite.
+//
+// The sorted array and the SQLite file are built once beside the catalogue and kept.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/anchor.h"
+#include "bench/support/catalogue.h"
+#include "bench/support/ratio_reporter.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/recmgr/record_file.h"
+#include "platform/text/sjis.h"
+#include "platform/winapi/paths.h"
 #include "tools/democat/synthetic.h"
 
 namespace {
 
-constexpr std::size_t kRecords = 1000000;
+using bench::Rubet;
+constexpr std::size_t kRecords = bench::kCatalogueSize;
+constexpr std::size_t kKeyWidth = recmgr::RubetRecord::kRUIBETU.width;  // key 0
 constexpr int kScan = 1000;
 
-const std::string& BenchFile() {
-  static const std::string path = [] {
-    const char* env = std::getenv("BXMR_BENCH_DIR");
-    std::string dir = env != nullptr ? env : "/tmp/bxmr_bench_recmgr";
-    std::filesystem::create_directories(dir);
-    std::string file = dir + "/RUBET.BTR";
-    auto stats = recmgr::ReadStats(file);
-    if (!stats.ok() || stats.value().records != kRecords) {
-      std::cerr << "building " << file << " ...\n";
-      core::Status s = democat::WriteSyntheticCatalogue(dir, kRecords);
-      if (!s.ok()) {
-        std::cerr << s.message() << "\n";
-        std::exit(1);
-      }
-    }
-    return file;
-  }();
-  return path;
-}
-
-// A fixed sequence of keys spread over the file.
-std::string KeyAt(std::size_t i) { return democat::SyntheticRuibetu((i * 7919 + 13) % kRecords); }
-
-// Keys far enough from the end of the file for a full scan.
+// A fixed sequence of keys spread over the file, and keys far enough from its end for a scan.
+std::string KeyAt(std::size_t i) { return bench::AnchorKeyAt(i); }
 std::string ScanKeyAt(std::size_t i) {
   return democat::SyntheticRuibetu((i * 7919 + 13) % (kRecords - 2 * kScan));
 }
 
-using Rubet = recmgr::RecordBuffer<recmgr::RubetRecord>;
+std::string RubetFile() { return bench::CatalogueHostDir() + "/RUBET.BTR"; }
 
-struct Recmgr {
+// Every record of RUBET.BTR in key-0 order, read once through the record manager.
+void ForEachInKeyOrder(const std::function<void(const Rubet&)>& visit) {
   recmgr::RecordManager rm;
+  std::array<char, 256> block{};
+  rm.RecreatePosBlock(block);
+  Rubet rec;
+  std::string key = RubetFile();
+  int32_t len = 48;
+  if (rm.Call(recmgr::kOpOpen, block, rec.span(), len, key, 0, recmgr::kModeReadOnly) != 0) {
+    std::cerr << "cannot open " << RubetFile() << "\n";
+    std::exit(1);
+  }
+  len = static_cast<int32_t>(Rubet::kSize);
+  for (int16_t s = rm.Call(recmgr::kOpGetFirst, block, rec.span(), len, key, 0, 0); s == 0;
+       s = rm.Call(recmgr::kOpGetNext, block, rec.span(), len, key, 0, 0)) {
+    visit(rec);
+  }
+}
+
+using bench::SortedArray;
+
+// SQLite: the same records clustered by (key, load order), read by one prepared statement.
+struct Sqlite {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* seek = nullptr;
+
+  static std::string Path() { return bench::BenchDir() + "/rubet.sqlite"; }
+
+  static void Build() {
+    std::error_code ec;
+    if (std::filesystem::exists(Path() + ".done", ec)) return;
+    std::cerr << "building " << Path() << " ...\n";
+    std::filesystem::remove(Path(), ec);
+    sqlite3* db = nullptr;
+    sqlite3_open(Path().c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+                 "CREATE TABLE records(k BLOB, id INTEGER, rec BLOB, PRIMARY KEY(k, id))"
+                 " WITHOUT ROWID; BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO records VALUES(?, ?, ?)", -1, &insert, nullptr);
+    std::int64_t id = 0;
+    ForEachInKeyOrder([&](const Rubet& r) {
+      sqlite3_reset(insert);
+      sqlite3_bind_blob(insert, 1, r.data(), static_cast<int>(kKeyWidth), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(insert, 2, id++);
+      sqlite3_bind_blob(insert, 3, r.data(), static_cast<int>(Rubet::kSize), SQLITE_TRANSIENT);
+      sqlite3_step(insert);
+    });
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::ofstream(Path() + ".done");
+  }
+
+  Sqlite() {
+    Build();
+    sqlite3_open_v2(("file:" + Path() + "?immutable=1").c_str(), &db,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "SELECT rec, k FROM records WHERE k >= ?1 ORDER BY k, id", -1, &seek,
+                       nullptr);
+  }
+  ~Sqlite() {
+    sqlite3_finalize(seek);
+    sqlite3_close(db);
+  }
+
+  void Seek(const std::string& key) {
+    sqlite3_reset(seek);
+    sqlite3_bind_blob(seek, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  }
+  // The next row into rec; when `key` is given, only a row of that key.
+  bool Step(Rubet& rec, const std::string* key) {
+    if (sqlite3_step(seek) != SQLITE_ROW) return false;
+    if (key != nullptr && std::string_view(static_cast<const char*>(sqlite3_column_blob(seek, 1)),
+                                           sqlite3_column_bytes(seek, 1)) != *key) {
+      return false;
+    }
+    std::memcpy(rec.data(), sqlite3_column_blob(seek, 0), Rubet::kSize);
+    return true;
+  }
+};
+
+// The record manager as the program holds it: its path resolver is the drive map.
+struct Program {
+  std::unique_ptr<winapi::Root> root = std::make_unique<winapi::Root>(bench::CatalogueRoot());
+  std::unique_ptr<recmgr::RecordManager> rm = std::make_unique<recmgr::RecordManager>(
+      [r = root.get()](std::string_view path) { return r->Map(path).value_or(std::string()); });
   std::array<char, 256> block{};
   Rubet rec;
   std::string key;
@@ -67,168 +156,139 @@ struct Recmgr {
   int16_t Call(int16_t op, std::string k, int16_t key_number) {
     key = std::move(k);
     len = static_cast<int32_t>(Rubet::kSize);
-    return rm.Call(op, block, rec.span(), len, key, static_cast<int16_t>(key.size()), key_number);
+    return rm->Call(op, block, rec.span(), len, key, static_cast<int16_t>(key.size()),
+                    key_number);
   }
-  int16_t Open() {
-    rm.RecreatePosBlock(block);
-    return Call(recmgr::kOpOpen, BenchFile(), recmgr::kModeReadOnly);
+  // The look-up of the program's readers: re-create the block, open by the Windows path in
+  // Shift-JIS, get equal, close.
+  int16_t LookUp(const std::string& ruibetu) {
+    rm->RecreatePosBlock(block);
+    key = text::ToSjis(std::string(bench::kCatalogueWinDir) + "\\RUBET.BTR");
+    len = 48;
+    int16_t status = rm->Call(recmgr::kOpOpen, block, rec.span(), len, key,
+                              static_cast<int16_t>(key.size()), recmgr::kModeReadOnly);
+    if (status != 0) return status;
+    status = Call(recmgr::kOpGetEqual, ruibetu, 0);
+    Call(recmgr::kOpClose, "", 0);
+    return status;
+  }
+  int16_t OpenOnly() {
+    rm->RecreatePosBlock(block);
+    return Call(recmgr::kOpOpen, text::ToSjis(std::string(bench::kCatalogueWinDir) + "\\RUBET.BTR"),
+                recmgr::kModeReadOnly);
   }
 };
 
-// SQLite directly: the statement the record manager's get equal amounts to.
-constexpr const char* kSeekSql = "SELECT rec, k0 FROM records WHERE k0 >= ?1 ORDER BY k0, id";
-
-sqlite3* OpenDirect() {
-  sqlite3* db = nullptr;
-  std::string uri = "file:" + BenchFile() + "?immutable=1";
-  sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-  sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);  // as the layer does
-  return db;
-}
-
-// Copies the row into rec when its key is `key`; true when it did.
-bool StepInto(sqlite3_stmt* s, Rubet& rec, const std::string* key) {
-  if (sqlite3_step(s) != SQLITE_ROW) return false;
-  if (key != nullptr && std::string_view(static_cast<const char*>(sqlite3_column_blob(s, 1)),
-                                         sqlite3_column_bytes(s, 1)) != *key) {
-    return false;
-  }
-  std::memcpy(rec.data(), sqlite3_column_blob(s, 0), Rubet::kSize);
-  return true;
-}
-
-void BM_Recmgr_OpenReadClose(benchmark::State& state) {
-  Recmgr r;
+void BM_Anchor_MappedBinarySearch(benchmark::State& state) {
+  const SortedArray& array = SortedArray::Get();
+  Rubet rec;
   std::size_t i = 0;
   for (auto _ : state) {
-    if (r.Open() != 0 || r.Call(recmgr::kOpGetEqual, KeyAt(i++), 0) != 0) {
-      state.SkipWithError("read failed");
+    if (!array.Find(KeyAt(i++), rec)) state.SkipWithError("not found");
+    benchmark::DoNotOptimize(rec.data());
+  }
+}
+
+void BM_Sqlite_PreparedLookUp(benchmark::State& state) {
+  Sqlite sqlite;
+  Rubet rec;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string key = KeyAt(i++);
+    sqlite.Seek(key);
+    if (!sqlite.Step(rec, &key)) state.SkipWithError("not found");
+    benchmark::DoNotOptimize(rec.data());
+  }
+}
+
+void BM_ProgramPath_LookUpWarm(benchmark::State& state) {
+  Program p;
+  p.LookUp(KeyAt(0));  // the first look-up of the run has mapped the file
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (p.LookUp(KeyAt(i++)) != 0) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(p.rec.data());
+  }
+}
+
+void BM_ProgramPath_LookUpCold(benchmark::State& state) {
+  // A batch of record managers and drive maps that have never seen the file, made and dropped
+  // outside the timing.
+  constexpr int kBatch = 64;
+  std::vector<Program> fresh(kBatch);
+  int used = 0;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (used == kBatch) {
+      state.PauseTiming();
+      fresh = std::vector<Program>(kBatch);
+      used = 0;
+      state.ResumeTiming();
     }
-    r.Call(recmgr::kOpClose, "", 0);
-    benchmark::DoNotOptimize(r.rec.data());
+    Program& p = fresh[used++];
+    if (p.LookUp(KeyAt(i++)) != 0) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(p.rec.data());
   }
 }
 
-void BM_Sqlite_OpenReadClose(benchmark::State& state) {
-  BenchFile();
-  Rubet rec;
+void BM_OpenFile_GetEqual(benchmark::State& state) {
+  Program p;
+  p.OpenOnly();
   std::size_t i = 0;
   for (auto _ : state) {
-    sqlite3* db = OpenDirect();
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, kSeekSql, -1, &s, nullptr);
-    std::string key = KeyAt(i++);
-    sqlite3_bind_blob(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (!StepInto(s, rec, &key)) state.SkipWithError("read failed");
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(rec.data());
+    if (p.Call(recmgr::kOpGetEqual, KeyAt(i++), 0) != 0) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(p.rec.data());
   }
 }
 
-void BM_Recmgr_GetEqual(benchmark::State& state) {
-  Recmgr r;
-  r.Open();
+void BM_OpenFile_Scan1000(benchmark::State& state) {
+  Program p;
+  p.OpenOnly();
   std::size_t i = 0;
   for (auto _ : state) {
-    if (r.Call(recmgr::kOpGetEqual, KeyAt(i++), 0) != 0) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(r.rec.data());
-  }
-  r.Call(recmgr::kOpClose, "", 0);
-}
-
-void BM_Sqlite_GetEqual(benchmark::State& state) {
-  sqlite3* db = OpenDirect();
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, kSeekSql, -1, &s, nullptr);
-  Rubet rec;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    std::string key = KeyAt(i++);
-    sqlite3_reset(s);
-    sqlite3_bind_blob(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (!StepInto(s, rec, &key)) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(rec.data());
-  }
-  sqlite3_finalize(s);
-  sqlite3_close(db);
-}
-
-void BM_Recmgr_Scan1000(benchmark::State& state) {
-  Recmgr r;
-  r.Open();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    int16_t status = r.Call(recmgr::kOpGetGreaterOrEqual, ScanKeyAt(i++), 0);
-    for (int n = 1; n < kScan && status == 0; ++n) status = r.Call(recmgr::kOpGetNext, r.key, 0);
+    int16_t status = p.Call(recmgr::kOpGetGreaterOrEqual, ScanKeyAt(i++), 0);
+    for (int n = 1; n < kScan && status == 0; ++n) status = p.Call(recmgr::kOpGetNext, p.key, 0);
     if (status != 0) state.SkipWithError("scan failed");
-    benchmark::DoNotOptimize(r.rec.data());
+    benchmark::DoNotOptimize(p.rec.data());
   }
-  r.Call(recmgr::kOpClose, "", 0);
   state.SetItemsProcessed(state.iterations() * kScan);
 }
 
 void BM_Sqlite_Scan1000(benchmark::State& state) {
-  sqlite3* db = OpenDirect();
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, kSeekSql, -1, &s, nullptr);
+  Sqlite sqlite;
   Rubet rec;
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string key = ScanKeyAt(i++);
-    sqlite3_reset(s);
-    sqlite3_bind_blob(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite.Seek(ScanKeyAt(i++));
     int n = 0;
-    while (n < kScan && StepInto(s, rec, nullptr)) ++n;
+    while (n < kScan && sqlite.Step(rec, nullptr)) ++n;
     if (n != kScan) state.SkipWithError("scan failed");
     benchmark::DoNotOptimize(rec.data());
   }
-  sqlite3_finalize(s);
-  sqlite3_close(db);
   state.SetItemsProcessed(state.iterations() * kScan);
 }
 
-BENCHMARK(BM_Recmgr_OpenReadClose);
-BENCHMARK(BM_Sqlite_OpenReadClose);
-BENCHMARK(BM_Recmgr_GetEqual);
-BENCHMARK(BM_Sqlite_GetEqual);
-BENCHMARK(BM_Recmgr_Scan1000);
+BENCHMARK(BM_Anchor_MappedBinarySearch);
+BENCHMARK(BM_Sqlite_PreparedLookUp);
+BENCHMARK(BM_ProgramPath_LookUpWarm);
+BENCHMARK(BM_ProgramPath_LookUpCold);
+BENCHMARK(BM_OpenFile_GetEqual);
+BENCHMARK(BM_OpenFile_Scan1000);
 BENCHMARK(BM_Sqlite_Scan1000);
-
-// Prints the runs as usual and, at the end, recmgr time / sqlite time for each pair.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration)
-        times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* work : {"OpenReadClose", "GetEqual", "Scan1000"}) {
-      auto a = times_.find(std::string("BM_Recmgr_") + work);
-      auto b = times_.find(std::string("BM_Sqlite_") + work);
-      if (a != times_.end() && b != times_.end() && b->second > 0) {
-        GetOutputStream() << "ratio recmgr/sqlite " << work << ": " << a->second / b->second
-                          << "\n";
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  BenchFile();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  bench::CatalogueRoot();
+  SortedArray::Get();
+  Sqlite::Build();
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"BM_ProgramPath_LookUpWarm", "BM_Anchor_MappedBinarySearch", "goal: below 10"},
+       {"BM_ProgramPath_LookUpWarm", "BM_Sqlite_PreparedLookUp", "goal: below 1"},
+       {"BM_ProgramPath_LookUpCold", "BM_Anchor_MappedBinarySearch", "the first look-up of a run"},
+       {"BM_ProgramPath_LookUpCold", "BM_Sqlite_PreparedLookUp", "the first look-up of a run"},
+       {"BM_OpenFile_GetEqual", "BM_Anchor_MappedBinarySearch", ""},
+       {"BM_OpenFile_GetEqual", "BM_Sqlite_PreparedLookUp", ""},
+       {"BM_OpenFile_Scan1000", "BM_Sqlite_Scan1000", ""}});
 }

@@ -11,10 +11,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "main/common/illustration_state.h"
 #include "platform/bxmr32/export_library.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/recmgr.h"
@@ -108,6 +110,10 @@ struct BxmrState {
   std::int32_t gintRowCount = 0;
   std::string gstrShoCode, gstrShoName;
   std::int16_t gintCandidateLast = 0, gintCandidateCid = 0, gintGoodsKind = 0;
+  // The record manager's status that kept the last candidate listing from being made (a goods
+  // file that cannot be opened, a failing first read); 0 when none did. Set by the listers.
+  std::int16_t listing_status = 0;
+  // The model-choice screen's "selection done" flag (the part-number selection keeps its own).
   std::int16_t gintSelectionDone = 0;
   std::int16_t gintFromGoodsList = 0;
   bool gblnRefreshMain = false;
@@ -119,6 +125,22 @@ struct BxmrState {
   std::int16_t gintSetFormOpen = 0;
   bool gblnAltNoApply = false;
   std::string gstrTokkiText;
+
+  // --- the part-number selection screen fWBxmr03 and its windows
+  // The line the screen lists: its part code as listed, and the screen's own "selection done"
+  // flag, true once that line's marks have been committed (a close then commits nothing more).
+  // A commit is made only for a listed line that still waits with that part code.
+  std::string listed_parts_no;
+  bool listed_line_committed = false;
+  // True while the next row or column change of the candidate grid must not mark a row.
+  bool gblnGoodsMarked = false;
+  // 1 for each bulb kind that the bulb illustration offers ("03A", "03B", "03C"; 3 is spare).
+  std::array<std::int16_t, 4> gintBulbKinds{};
+  // The illustration number picked in the bulb illustration.
+  std::int16_t gintChosenIllustNo = 0;
+  // The narrowing chosen per goods kind number (3 a bulb wattage, 9 a battery type); none or
+  // blank: no narrowing.
+  std::map<int, std::string> gstrGoodsFilter;
 
   // --- record manager: the one client of the program, its position blocks and buffers
   std::unique_ptr<recmgr::RecordManager> btr;
@@ -163,6 +185,9 @@ struct BxmrState {
 
   // --- busy pointer: the count of outstanding busy requests
   std::int16_t hourglass_count = 0;
+
+  // --- the illustration index viewer
+  IllustState illust;
 };
 
 }  // namespace common

@@ -1,6 +1,7 @@
 #include "main/common/form_layout.h"
 
 #include <cmath>
+#include <optional>
 
 #include "main/common/bas_common.h"
 #include "platform/text/vb.h"
@@ -15,6 +16,21 @@ forms::Form* Loaded(Bxmr& b, std::string_view name) {
 
 // The decimal text of a position without a leading blank ("1230", "-48000").
 std::string Number(double v) { return text::vb::CStr(v); }
+
+// The number of a stored layout value; none for a missing key ("Error") and for a number too
+// large to hold (its text overflows), which counts as missing too.
+std::optional<double> Stored(const std::string& value) {
+  if (value == "Error") return std::nullopt;
+  const double v = text::vb::Val(value);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// The width a stored column width gives: 0 (keep the designed width) for one too large to hold.
+double StoredWidth(std::string_view value) {
+  const double w = text::vb::Val(value);
+  return std::isfinite(w) ? w : 0;
+}
 
 }  // namespace
 
@@ -31,29 +47,29 @@ void RestoreFormPos(Bxmr& b, std::string_view name) {
   forms::Form* form = Loaded(b, name);
   if (form == nullptr) return;
   const std::string section = form->Name();
-  const std::string top = ReadVornDirIni(b, section, "top");
-  const std::string left = ReadVornDirIni(b, section, "left");
-  const std::string height = ReadVornDirIni(b, section, "height");
-  const std::string width = ReadVornDirIni(b, section, "width");
+  const std::optional<double> top = Stored(ReadVornDirIni(b, section, "top"));
+  const std::optional<double> left = Stored(ReadVornDirIni(b, section, "left"));
+  const std::optional<double> height = Stored(ReadVornDirIni(b, section, "height"));
+  const std::optional<double> width = Stored(ReadVornDirIni(b, section, "width"));
   // Size first, so that the centring uses the restored size.
-  if (height != "Error") form->SetHeight(text::vb::Val(height));
-  if (width != "Error") form->SetWidth(text::vb::Val(width));
+  if (height) form->SetHeight(*height);
+  if (width) form->SetWidth(*width);
 
   const double screen_h = b.app->Screen().Height();
   const double screen_w = b.app->Screen().Width();
-  if (top == "Error") {
+  if (!top) {
     form->SetTop((screen_h - form->Height()) / 2);
   } else {
-    double t = text::vb::Val(top);
+    double t = *top;
     if (!(screen_h - 200 > t)) t = (screen_h - form->Height()) / 2;
     if (t < 0) t = 0;
     form->SetTop(t);
   }
-  if (left == "Error") {
+  if (!left) {
     form->SetLeft((screen_w - form->Width()) / 2);
     return;
   }
-  double l = text::vb::Val(left);
+  double l = *left;
   if (!(screen_w - 200 > l)) l = (screen_w - form->Width()) / 2;
   if (l < 0) l = 0;
   form->SetLeft(l);
@@ -74,7 +90,7 @@ void RestoreGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::str
   int i = 0;
   std::size_t comma;
   while ((comma = value.find(',')) != std::string::npos) {
-    const double w = text::vb::Val(value.substr(0, comma));
+    const double w = StoredWidth(value.substr(0, comma));
     if (w != 0) {
       if (i >= grid.ColumnCount()) return;  // more widths than columns
       grid.Column(i).SetWidth(w);
@@ -82,8 +98,8 @@ void RestoreGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::str
     value = text::vb::Trim(value.substr(comma + 1));
     ++i;
   }
-  if (!value.empty() && text::vb::Val(value) != 0 && i < grid.ColumnCount()) {
-    grid.Column(i).SetWidth(text::vb::Val(value));
+  if (!value.empty() && StoredWidth(value) != 0 && i < grid.ColumnCount()) {
+    grid.Column(i).SetWidth(StoredWidth(value));
   }
 }
 

@@ -71,8 +71,11 @@ class Host {
   virtual core::Status Rename(std::string_view from, std::string_view to) = 0;
   // Opens the file for output and closes it again: the file exists and is empty.
   virtual core::Status Truncate(std::string_view path) = 0;
-  // The bytes of the file's first line, without its line end (CR, LF or CR LF).
+  // The bytes of the file's first line, without its line end (CR, LF or CR LF); fails for a
+  // first line longer than kFirstLineLimit bytes, which is then not read further, and for what
+  // is no plain file.
   virtual core::Result<std::string> ReadFirstLine(std::string_view path) = 0;
+  static constexpr std::size_t kFirstLineLimit = 4096;
   // The host path of a Windows path, for the layers that open files themselves.
   virtual std::string HostPath(std::string_view path) = 0;
   // Opens a file for writing. With `lock_write` other programs may read it but not write it

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/workdb/errors.h"
+
 namespace common {
 namespace {
 
@@ -57,8 +59,32 @@ void ShowMessage(Bxmr& b, int code) {
   b.host.MsgBox(text, style, b.g.gstrTitle);
 }
 
+std::string WorkDbFailureText(const core::Status& failure) {
+  std::string why;
+  switch (failure.code()) {
+    case workdb::kErrDiskFull:
+      why = "ディスクの空き容量が足りません。";
+      break;
+    case workdb::kErrDiskIo:
+    case workdb::kErrCannotWrite:
+      why = "作業データベースに書き込めません。";
+      break;
+    case workdb::kErrUnrecognizedFormat:
+    case workdb::kErrNoSuchTable:
+      why = "作業データベースが壊れています。";
+      break;
+    case workdb::kErrSql:
+      why = "作業データベースのエラーです。";
+      break;
+    default:
+      return "";
+  }
+  return "見積明細を保存できませんでした。\r" + why + "\rErrCode= " + std::to_string(failure.code());
+}
+
 void ShowFailure(Bxmr& b, const core::Status& failure) {
-  b.host.MsgBox(failure.message(), forms::kMbCritical, b.g.gstrTitle);
+  const std::string ours = WorkDbFailureText(failure);
+  b.host.MsgBox(ours.empty() ? failure.message() : ours, forms::kMbCritical, b.g.gstrTitle);
 }
 
 }  // namespace common

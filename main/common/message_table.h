@@ -15,8 +15,15 @@ bool MessageText(int code, std::string& text, int& style);
 // Shows message `code` titled gstrTitle and waits; any other code shows nothing.
 void ShowMessage(Bxmr& b, int code);
 
-// The box of a trapped failure: the failure's own text, critical icon, titled gstrTitle.
+// The box of a trapped failure: the failure's own text, critical icon, titled gstrTitle. A
+// failure of the work database's engine is told in the program's words instead of the engine's
+// (WorkDbFailureText).
 void ShowFailure(Bxmr& b, const core::Status& failure);
+
+// What the clerk is told when the work database refused a write: that the estimate line was
+// not kept, why as far as it is known (a full disk, a disk or file that cannot be written),
+// and the number. "" for a failure that is not the engine's (a missing field, no current row).
+std::string WorkDbFailureText(const core::Status& failure);
 
 }  // namespace common
 

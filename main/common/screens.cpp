@@ -14,6 +14,10 @@ bool ScreenRegistry::IsRegistered(std::string_view name) const {
   return loaders_.find(name) != loaders_.end();
 }
 
+bool ScreenRegistry::IsLoaded(std::string_view name) const {
+  return b_.app != nullptr && b_.app->Forms().Find(name) != nullptr;
+}
+
 core::Result<forms::Form*> ScreenRegistry::Load(std::string_view name) {
   if (b_.app == nullptr) return core::Status(forms::kErrInvalidCall, "the program has no windows");
   if (forms::Form* loaded = b_.app->Forms().Find(name)) return loaded;

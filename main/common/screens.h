@@ -49,6 +49,31 @@ class MainWindow {
   // The key of a vehicle search as typed, unchanged: kind 0 the classification number
   // (txtRuibetu1 followed by txtRuibetu2), kind 2 the vehicle type code (txtCarTypeCode).
   virtual std::string VehicleSearchText(std::int16_t kind) const = 0;
+  // The CID of the grid's current line (column 0 of its current row); 0 when no line is current.
+  virtual int CurrentLineCid() const { return 0; }
+  // Makes line `cid` the current line of the grid (after a screen has added lines).
+  virtual void ShowLine(int cid) { (void)cid; }
+  // Empties the part-code and quantity boxes and puts the focus into the part-code box.
+  virtual void ClearPartCodeEntry() {}
+
+  // --- the vehicle as the window shows it, for the screens that show it again and hand back
+  // what the clerk changed there (the part-number selection)
+  // Whether the vehicle's maker is identified by chassis number (the chassis-number title is
+  // shown) and by year-month (the year-month title is shown).
+  virtual bool ShowsChassisNumber() const { return false; }
+  virtual bool ShowsYearMonth() const { return false; }
+  // The production period as shown (lblSaiyo).
+  virtual std::string ProductionPeriod() const { return ""; }
+  // The displacement the window holds: its list's text, else its label's caption ("" for none).
+  virtual std::string Displacement() const { return ""; }
+  // The year-month box, the displacement list and the chassis-number box take these texts.
+  virtual void SetVehicleBoxes(std::string_view /*year_month*/, std::string_view /*displacement*/,
+                               std::string_view /*chassis_number*/) {}
+  // The estimate's comment box.
+  virtual std::string Comment() const { return ""; }
+  virtual void SetComment(std::string_view /*comment*/) {}
+  // The focus into the year-month box when it is shown, else into the chassis-number box.
+  virtual void FocusYearOrChassis() {}
 };
 
 // A grid whose column widths are restored when its screen opens: its name on the screen and the
@@ -76,6 +101,8 @@ class ScreenRegistry {
     Register(name, [name](Bxmr& b) -> core::Result<forms::Form*> { return LoadAs<T>(b, name); });
   }
   bool IsRegistered(std::string_view name) const;
+  // Whether a form of that name is loaded.
+  bool IsLoaded(std::string_view name) const;
 
   // The loaded form of that name, or the form loaded now. Fails with kErrScreenNotBuilt when no
   // form is loaded under the name and none is registered, with kErrInvalidCall when the program

@@ -125,7 +125,8 @@ Row ChemicalRow(Bxmr& b, const std::string& parts_no, const std::string& pts_nam
           {"ALTBNO", common::DisplayBxmrNo(r.Get(Chm01Record::kALTBNO))}};
 }
 
-// What differs between the bulb and the battery listing.
+// What differs between the bulb, the battery and the chemical listing (chemicals have no second
+// table).
 struct ListKind {
   const char* table;
   const char* second_table;
@@ -145,10 +146,14 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   g.gintCandidateLast = 0;
   g.gstrCurPartsNo.clear();
   g.gstrCurPtsName.clear();
+  g.listing_status = 0;
 
   std::int16_t result = 0;
   LineRecords<Layout> records(b);
-  if (records.Open() != 0) return 0;
+  if (records.Open() != 0) {
+    g.listing_status = records.last_status();
+    return 0;
+  }
   auto line = g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE CID = ?;",
                                       RecordsetType::kDynaset, {Value(cid)});
   if (!line.ok() || line.value()->Eof()) return 0;
@@ -159,7 +164,11 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   // The records of the line as the resolvers select them: its part code padded to the key's
   // width; the goods code plays no part, so every record that made the line wait is offered.
   const std::int16_t found = records.First(parts_no, record);
-  if (found != 0) return found == 4 ? 1 : 0;
+  if (found == 4) return 1;
+  if (found != 0) {
+    g.listing_status = found;
+    return 0;
+  }
 
   auto open = [&](const char* table, std::unique_ptr<Recordset> CandidateSets::*slot) {
     auto opened = g.gdbWork.OpenRecordset(table, RecordsetType::kTable);
@@ -172,7 +181,7 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
     }
   };
   open(kind.table, kind.first);
-  open(kind.second_table, kind.second);
+  if (kind.second_table != nullptr) open(kind.second_table, kind.second);
 
   g.gstrCurPartsNo = parts_no;
   g.gstrCurPtsName = pts_name;
@@ -197,7 +206,7 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   }
 
   if (sets.*kind.first) (sets.*kind.first)->Close();
-  if (sets.*kind.second) (sets.*kind.second)->Close();
+  if (kind.second != nullptr && sets.*kind.second) (sets.*kind.second)->Close();
   g.gintCandidateLast = static_cast<std::int16_t>(counter - 1);
   if (view != nullptr) view->SetCountCaption(std::to_string(g.gintCandidateLast));
   g.gintGoodsKind = kind.goods_kind;
@@ -257,6 +266,16 @@ std::int16_t ListBatteryCandidates(Bxmr& b, CandidateSets& sets, CandidateView* 
                         [&](const std::string&, const std::string& pts_name, std::int16_t rec_id) {
                           AddBatteryCandidate(b, sets, pts_name, rec_id, false);
                         });
+}
+
+std::int16_t ListChemicalCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view,
+                                    std::int16_t cid) {
+  static const ListKind kChemicals{"CHM_TBL", nullptr, 2, &CandidateSets::grsChmTbl, nullptr};
+  return ListCandidates(
+      b, sets, view, cid, b.g.gudtChm01, kChemicals,
+      [&](const std::string& parts_no, const std::string& pts_name, std::int16_t rec_id) {
+        AddChemicalCandidate(b, sets, parts_no, pts_name, rec_id, false);
+      });
 }
 
 }  // namespace goods

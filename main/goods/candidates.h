@@ -6,7 +6,9 @@
 // the line's kind and then reads gintGoodsKind (4 bulbs, 3 batteries; 0 when the listing did not
 // complete), gintCandidateCid and gintCandidateLast (the number of rows). The list builders set
 // all three at entry (kind 0, the line's CID, no rows), so a listing that ends early never leaves
-// the values of the previous listing behind.
+// the values of the previous listing behind. A listing that a goods file kept from being made
+// (the file cannot be opened, the first read fails) leaves the record manager's status in
+// listing_status, which every listing empties at entry.
 #ifndef MAIN_GOODS_CANDIDATES_H_
 #define MAIN_GOODS_CANDIDATES_H_
 
@@ -48,6 +50,10 @@ std::int16_t ListBulbCandidates(common::Bxmr& b, CandidateSets& sets, CandidateV
 // The same for batteries from BAT_01.BTR into BAT_TBL and BAT_TBLS; kind 3.
 std::int16_t ListBatteryCandidates(common::Bxmr& b, CandidateSets& sets, CandidateView* view,
                                    std::int16_t cid);
+// The same for chemicals from CHM_01.BTR into CHM_TBL alone (chemicals are not narrowed, so they
+// have no second table), through grsChmTbl; kind 2. The selection screen's chemical list.
+std::int16_t ListChemicalCandidates(common::Bxmr& b, CandidateSets& sets, CandidateView* view,
+                                    std::int16_t cid);
 
 // The row adders write the record in the kind's buffer (gudtBlv01, gudtBat01, gudtChm01). With
 // to_notes false they write through the open recordsets of `sets` (bulbs and batteries also into

@@ -1,4 +1,7 @@
 // The replacement-number check through the catalogue export library.
+#include "main/common/bas_common.h"
+#include "main/common/goods_number.h"
+#include "main/common/message_table.h"
 #include "main/goods/resolvers.h"
 #include "main/startup/bas_hto_i.h"
 #include "platform/bxmr32/export_library.h"
@@ -58,6 +61,24 @@ core::Result<std::int16_t> CheckCurrentPartNo(common::Bxmr& b, const std::string
   answer = text::FromSjis(reply);
   if (!status.ok()) return status.status();
   return static_cast<std::int16_t>(status.value());
+}
+
+std::optional<CurrentGoods> FindCurrentGoods(common::Bxmr& b, const std::string& display_number,
+                                             bool& failed) {
+  std::string answer;
+  core::Result<std::int16_t> status = CheckCurrentPartNo(b, display_number, answer);
+  if (!status.ok()) {
+    if (!b.g.bxmr32_failure_reported) common::ShowFailure(b, status.status());
+    b.g.bxmr32_failure_reported = true;
+    failed = true;
+    return std::nullopt;
+  }
+  if (status.value() != 0) return std::nullopt;
+  CurrentGoods current;
+  current.bxmrbno = common::DisplayBxmrNo(common::AnsiLeft(answer, 12).value_or(""));
+  current.soubetu = common::AnsiMid(answer, 14, 1).value_or("");
+  current.price = vb::Val(common::AnsiMid(answer, 15, 7).value_or(""));
+  return current;
 }
 
 }  // namespace goods

@@ -35,6 +35,16 @@ std::string PartKey(std::string_view part_code);
 // finds it, so its series does not end after the first record.
 bool IsLineRecord(std::string_view record_partsno, std::string_view part_code);
 
+// In a walk of SYOTB.BTR along key 2 (type code, part code) for the records of `part_code`:
+// from `rec`, a record of another part code, the read of the next record that can be one of the
+// line's: the line's part code under the record's type code when the record's part code lies
+// below it, else the first record of the next type code. Every record it passes over is one of
+// another part code under the same type code, which the walk would pass over record by record,
+// so the walk meets the same records in the same order. The read's status (0, 9 at the end of
+// the file, else a failure); `rec` holds the record read.
+std::int16_t SkipToPartCode(common::Bxmr& b, recmgr::RecordBuffer<recmgr::SyotbRecord>& rec,
+                            std::string_view part_code);
+
 // What a step of the reader gave.
 enum class Step {
   kRecord,  // a record of the line is in the buffer

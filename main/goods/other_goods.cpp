@@ -203,6 +203,7 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
   g.gintCandidateLast = 0;
   g.gstrCurPartsNo.clear();
   g.gstrCurPtsName.clear();
+  g.listing_status = 0;
   std::int16_t counter = 0;
   bool added = false;
   const auto report = [&](const core::Status& s) {
@@ -214,7 +215,11 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
     return -1;
   }
   SyotbBuffer& rec = g.gudtSyotb;
-  if (common::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span()) != 0) return 0;
+  if (const std::int16_t open = common::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span());
+      open != 0) {
+    g.listing_status = open;
+    return 0;
+  }
   struct Closer {
     common::Bxmr& b;
     SyotbBuffer& rec;
@@ -245,7 +250,10 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
   };
   // Nothing at the key, or nothing after it (end of file), is no goods, as for the resolver.
   if (first == 4 || first == 9) return mark();
-  if (first != 0) return 0;
+  if (first != 0) {
+    g.listing_status = first;
+    return 0;
+  }
   if (!IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && prefix.empty()) return mark();
 
   auto sho = g.gdbWork.OpenRecordset("SHO_TBL");
@@ -280,12 +288,18 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
     added = true;
   }
   ++counter;
+  // Along the type codes (key 2) the records of other part codes are passed over: after one of
+  // them the walk skips to where the line's part code can be next.
+  const bool skips = !prefix.empty() && by_name == 0;
+  bool skip = skips && !IsLineRecord(rec.Raw(R::kPARTSNO), partsno);
   for (;;) {
-    if (common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key,
-                            by_name != 0 ? 3 : 2) != 0) {
-      break;
-    }
+    const std::int16_t status =
+        skip ? SkipToPartCode(b, rec, partsno)
+             : common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key,
+                                   by_name != 0 ? 3 : 2);
+    if (status != 0) break;
     const bool under_prefix = vb::Left(Trimmed(rec, R::kSHAKATA), n) == prefix;
+    skip = skips && !IsLineRecord(rec.Raw(R::kPARTSNO), partsno);
     if (!IsLineRecord(rec.Raw(R::kPARTSNO), partsno)) {
       if (prefix.empty() || !under_prefix) break;
       continue;

@@ -45,7 +45,8 @@ using SelectionCaption = std::function<void(std::string_view label, std::string_
 
 // Lists the candidates of the other-goods line `cid` into SHO_TBL and SHO_TBLS (emptied by the
 // caller): 0 listed (gintGoodsKind 1, gintCandidateCid, gintCandidateLast) or nothing could be
-// done; 1 nothing fits and the line is marked as without goods; -1 after a reported failure.
+// done (SYOTB.BTR that cannot be opened or read leaves its status in listing_status); 1 nothing
+// fits and the line is marked as without goods; -1 after a reported failure.
 std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int16_t cid,
                                  const SelectionCaption& caption);
 

@@ -31,8 +31,9 @@ std::int16_t ReportUnopenedGoodsFile(common::Bxmr& b, std::string_view file, std
 }
 
 core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(common::Bxmr& b, std::int16_t cid) {
-  return b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE CID = " + std::to_string(cid) +
-                                   ";");
+  // The CID bound, not formatted in: one statement serves every line.
+  return b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE CID = ?;",
+                                   workdb::RecordsetType::kDynaset, {cid});
 }
 
 core::Status MarkNoGoods(workdb::Recordset& line) {

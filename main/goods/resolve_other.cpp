@@ -1,6 +1,7 @@
 // The other-goods resolver: the records of the line's part code filed for the vehicle, those
 // that fit it, at most 101.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "main/common/bas_common.h"
@@ -39,21 +40,15 @@ LineValues Values(common::Bxmr& b, const Buffer& r, double quantity, std::int16_
   v.tekiyou = FormatPriceRight10(price);
   v.subcalc = price * quantity;
   if (r.Get(R::kJYOUKEN) != "2" || vb::Trim(r.Get(R::kALTBNO)).empty()) return v;
-  std::string answer;
-  core::Result<std::int16_t> status = CheckCurrentPartNo(b, v.display_number, answer);
-  if (!status.ok()) {
-    if (!b.g.bxmr32_failure_reported) common::ShowFailure(b, status.status());
-    b.g.bxmr32_failure_reported = true;
-    result = -1;
-    return v;
-  }
-  if (status.value() != 0) return v;
+  bool failed = false;
+  const std::optional<CurrentGoods> current = FindCurrentGoods(b, v.display_number, failed);
+  if (failed) result = -1;
+  if (!current) return v;
   v.altbno = "(" + v.display_number + ")";
-  v.bxmrbno = common::DisplayBxmrNo(common::AnsiLeft(answer, 12).value_or(""));
-  v.soubetu = common::AnsiMid(answer, 14, 1).value_or("");
-  const double current = vb::Val(common::AnsiMid(answer, 15, 7).value_or(""));
-  v.subcalc = current * quantity;
-  v.tekiyou = FormatPriceRight10(current);
+  v.bxmrbno = current->bxmrbno;
+  v.soubetu = current->soubetu;
+  v.subcalc = current->price * quantity;
+  v.tekiyou = FormatPriceRight10(current->price);
   return v;
 }
 
@@ -142,9 +137,15 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
   };
   core::Status s;
   if (of_line(rec)) s = take(rec, 0);
+  // Along the type codes (key 2) the records of other part codes are passed over: after one of
+  // them the walk skips to where the line's part code can be next.
+  const bool skips = by_type_code && key_number == 2;
+  bool skip = skips && !of_line(rec);
   while (s.ok() && fitting.size() < kTooMany) {
     const std::int16_t status =
-        common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key, key_number);
+        skip ? SkipToPartCode(b, rec, partsno.value())
+             : common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key,
+                                   key_number);
     if (status == 9) break;
     if (status != 0) {
       closer.Close();
@@ -155,6 +156,7 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
     if (by_type_code && vb::Left(vb::Trim(rec.Get(R::kSHAKATA)), vb::Len(prefix)) != prefix) {
       break;
     }
+    skip = skips && !of_line(rec);
     if (of_line(rec)) s = take(rec, 1);
   }
   closer.Close();

@@ -11,6 +11,7 @@
 #define MAIN_GOODS_RESOLVERS_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,19 @@ std::string FormatBulbRating(std::string_view volt, std::string_view watt1, std:
 // class, 15-21 its price); a failure status means that the library could not be used.
 core::Result<std::int16_t> CheckCurrentPartNo(common::Bxmr& b, const std::string& part_no,
                                               std::string& answer);
+
+// The goods that replace a superseded goods number: the current number in display form, its
+// class mark (SOUBETU) and its price, as the replacement check answers them.
+struct CurrentGoods {
+  std::string bxmrbno;
+  std::string soubetu;
+  double price = 0;
+};
+// The replacement check of `display_number`: the current goods when the library names them
+// (result 0), none when it does not. A library that cannot be used gives none as well and sets
+// `failed`; it is reported once per translation run (bxmr32_failure_reported).
+std::optional<CurrentGoods> FindCurrentGoods(common::Bxmr& b, const std::string& display_number,
+                                             bool& failed);
 
 }  // namespace goods
 

@@ -83,6 +83,14 @@ std::int64_t WholeNumber(std::string_view text) {
   return static_cast<std::int64_t>(std::llround(text::vb::Val(digits)));
 }
 
+// A new line the work database refused: the box says so, nothing is added, and the cursor is not
+// led to a line that is not there (gintCurRow beyond the estimate, as when it is full).
+void NotAdded(common::Bxmr& b, const core::Status& failure) {
+  common::ShowFailure(b, failure);
+  b.g.gintCurRow = kMaxEstimateLines + 1;
+  Focus(b, &fWBxmr01::txtBuCode);
+}
+
 }  // namespace
 
 int CountEstimateLines(common::Bxmr& b) {
@@ -94,8 +102,10 @@ int CountEstimateLines(common::Bxmr& b) {
 
 void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quantity) {
   const std::string name = b.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME);
-  auto rs = Open(b, "SELECT * FROM WBXMR01 ORDER BY CID;");
-  if (rs) {
+  core::Result<std::unique_ptr<workdb::Recordset>> opened =
+      b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01 ORDER BY CID;");
+  if (opened.ok()) {
+    workdb::Recordset* rs = opened.value().get();
     int display = 1;
     if (rs->Eof()) {
       b.g.gintCurRow = 1;
@@ -117,17 +127,27 @@ void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quant
         }
       }
     }
-    if (rs->AddNew().ok()) {
-      rs->SetField("CID", b.g.gintCurRow).IgnoreError();
-      rs->SetField("DSPCID", display).IgnoreError();
-      rs->SetField("SHOCODE", b.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE)).IgnoreError();
-      rs->SetField("PARTSNO", part_code).IgnoreError();
-      rs->SetField("SURYO", quantity).IgnoreError();
-      rs->SetField("PTSNAME", name).IgnoreError();
-      rs->SetField("HONFLG", "0").IgnoreError();
-      rs->Update().IgnoreError();
+    // One row written in one statement: it is there whole, or not at all.
+    core::Status s = rs->AddNew();
+    for (const auto& [column, value] :
+         {std::pair<const char*, workdb::Value>{"CID", b.g.gintCurRow},
+          {"DSPCID", display},
+          {"SHOCODE", b.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE)},
+          {"PARTSNO", part_code},
+          {"SURYO", quantity},
+          {"PTSNAME", name},
+          {"HONFLG", "0"}}) {
+      if (s.ok()) s = rs->SetField(column, value);
     }
+    if (s.ok()) s = rs->Update();
     rs->Close();
+    if (!s.ok()) {
+      NotAdded(b, s);
+      return;
+    }
+  } else {
+    NotAdded(b, opened.status());
+    return;
   }
   RefreshData1(b);
 }
@@ -265,8 +285,10 @@ void CommitQuantity(common::Bxmr& b) {
   std::string suryo;
   const std::int64_t amount =
       LineAmount(TextOf(b, &fWBxmr01::txtcount), lines->Value("TEKIYOU").value_or(""), suryo);
-  lines->SetValue("SURYO", suryo).IgnoreError();
-  lines->SetValue("SUBCALC", std::to_string(amount)).IgnoreError();
+  ChangeEstimate(b, [&]() -> core::Status {
+    CORE_RETURN_IF_ERROR(lines->SetValue("SURYO", suryo));
+    return lines->SetValue("SUBCALC", std::to_string(amount));
+  });
 }
 
 void ShowEstimateTotal(common::Bxmr& b) {
@@ -302,13 +324,18 @@ core::Status RefreshMainGrid(common::Bxmr& b) {
 }
 
 void ResetPendingLines(common::Bxmr& b, std::int16_t& state) {
-  auto rs = Open(b, state == 0 ? "SELECT * FROM WBXMR01  WHERE HONFLG = '2';"
-                               : "SELECT * FROM WBXMR01  WHERE HONFLG = '3';");
-  for (; rs && !rs->Eof(); rs->MoveNext().IgnoreError()) {
-    if (!rs->Edit().ok()) continue;
-    rs->SetField("HONFLG", "0").IgnoreError();
-    rs->Update().IgnoreError();
-  }
+  ChangeEstimate(b, [&]() -> core::Status {
+    core::Result<std::unique_ptr<workdb::Recordset>> rs =
+        b.g.gdbWork.OpenRecordset(state == 0 ? "SELECT * FROM WBXMR01  WHERE HONFLG = '2';"
+                                             : "SELECT * FROM WBXMR01  WHERE HONFLG = '3';");
+    if (!rs.ok()) return rs.status();
+    for (workdb::Recordset& r = *rs.value(); !r.Eof(); r.MoveNext().IgnoreError()) {
+      CORE_RETURN_IF_ERROR(r.Edit());
+      CORE_RETURN_IF_ERROR(r.SetField("HONFLG", "0"));
+      CORE_RETURN_IF_ERROR(r.Update());
+    }
+    return core::Status::Ok();
+  });
 }
 
 void MoveRowByKey(common::Bxmr& b, forms::Recordset& rows, int key_code) {
@@ -343,70 +370,99 @@ void MoveToLine(common::Bxmr& b, int key_code) {
   }
 }
 
-void DeleteLine(common::Bxmr& b) {
+core::Status DeleteLine(common::Bxmr& b) {
   const int n = b.g.gintCurRow;
   std::string display;
-  if (auto rs = Open(b, "SELECT * FROM WBXMR01  WHERE CID = ?;", {n}); rs && !rs->Eof()) {
-    display = FieldText(*rs, "DSPCID");
-    core::Result<workdb::Value> t = rs->Fields("TOKKIID");
+  core::Result<std::unique_ptr<workdb::Recordset>> rs =
+      b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE CID = ?;", workdb::RecordsetType::kDynaset, {n});
+  if (!rs.ok()) return rs.status();
+  if (!rs.value()->Eof()) {
+    display = FieldText(*rs.value(), "DSPCID");
+    core::Result<workdb::Value> t = rs.value()->Fields("TOKKIID");
     const std::int64_t tokki =
         t.ok() && !t.value().IsNull() ? t.value().AsInteger().value_or(0) : 0;
-    rs->Close();
-    b.g.gdbWork.Execute("DELETE FROM  WBXMR01  WHERE CID = ?;", {n}).IgnoreError();
+    rs.value()->Close();
+    CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute("DELETE FROM  WBXMR01  WHERE CID = ?;", {n}));
     // Notes rows shared with another line stay with it.
-    auto others = Open(b, "SELECT * FROM WBXMR01 WHERE TOKKIID = ?;", {tokki});
-    if (others && others->Eof()) {
-      others->Close();
-      b.g.gdbWork.Execute("DELETE FROM  TOKKI_TBL  WHERE TOKKIID = ?;", {tokki}).IgnoreError();
+    core::Result<std::unique_ptr<workdb::Recordset>> others = b.g.gdbWork.OpenRecordset(
+        "SELECT * FROM WBXMR01 WHERE TOKKIID = ?;", workdb::RecordsetType::kDynaset, {tokki});
+    if (!others.ok()) return others.status();
+    if (others.value()->Eof()) {
+      others.value()->Close();
+      CORE_RETURN_IF_ERROR(
+          b.g.gdbWork.Execute("DELETE FROM  TOKKI_TBL  WHERE TOKKIID = ?;", {tokki}));
     }
   }
   if (!Trim(display).empty()) {
     // The first candidate row of a numbered line becomes the numbered line.
-    auto next = Open(b, "SELECT * FROM WBXMR01  WHERE CID = ? AND DSPCID IS NULL;", {n + 1});
-    if (next && !next->Eof() && next->Edit().ok()) {
-      next->SetField("DSPCID", static_cast<std::int64_t>(text::vb::Val(display))).IgnoreError();
-      next->Update().IgnoreError();
+    core::Result<std::unique_ptr<workdb::Recordset>> next = b.g.gdbWork.OpenRecordset(
+        "SELECT * FROM WBXMR01  WHERE CID = ? AND DSPCID IS NULL;",
+        workdb::RecordsetType::kDynaset, {n + 1});
+    if (!next.ok()) return next.status();
+    if (!next.value()->Eof()) {
+      CORE_RETURN_IF_ERROR(next.value()->Edit());
+      CORE_RETURN_IF_ERROR(
+          next.value()->SetField("DSPCID", static_cast<std::int64_t>(text::vb::Val(display))));
+      CORE_RETURN_IF_ERROR(next.value()->Update());
     }
   }
   RefreshData1(b);
   RepaintGrid(b);
+  return core::Status::Ok();
 }
 
-void RenumberCids(common::Bxmr& b) {
-  auto rs = Open(b, "SELECT * FROM WBXMR01 ORDER BY CID;");
-  if (rs) {
-    if (rs->Eof()) {
-      b.g.gintRowCount = 0;
-      SetCaption(b, &fWBxmr01::lblColCount, "");
-    } else {
-      int c = 1;
-      int d = 1;
-      for (; !rs->Eof(); rs->MoveNext().IgnoreError()) {
-        if (!rs->Edit().ok()) continue;
-        rs->SetField("CID", c).IgnoreError();
-        if (!Trim(FieldText(*rs, "DSPCID")).empty()) {
-          rs->SetField("DSPCID", d).IgnoreError();
-          ++d;
-        }
-        rs->Update().IgnoreError();
-        ++c;
+core::Status RenumberCids(common::Bxmr& b) {
+  core::Result<std::unique_ptr<workdb::Recordset>> opened =
+      b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01 ORDER BY CID;");
+  if (!opened.ok()) return opened.status();
+  workdb::Recordset& rs = *opened.value();
+  if (rs.Eof()) {
+    b.g.gintRowCount = 0;
+    SetCaption(b, &fWBxmr01::lblColCount, "");
+  } else {
+    int c = 1;
+    int d = 1;
+    for (; !rs.Eof(); rs.MoveNext().IgnoreError()) {
+      CORE_RETURN_IF_ERROR(rs.Edit());
+      CORE_RETURN_IF_ERROR(rs.SetField("CID", c));
+      if (!Trim(FieldText(rs, "DSPCID")).empty()) {
+        CORE_RETURN_IF_ERROR(rs.SetField("DSPCID", d));
+        ++d;
       }
-      b.g.gintRowCount = static_cast<std::int16_t>(c - 1);
-      SetCaption(b, &fWBxmr01::lblColCount, std::to_string(c - 1));
+      CORE_RETURN_IF_ERROR(rs.Update());
+      ++c;
     }
-    rs->Close();
+    b.g.gintRowCount = static_cast<std::int16_t>(c - 1);
+    SetCaption(b, &fWBxmr01::lblColCount, std::to_string(c - 1));
   }
+  rs.Close();
   RefreshData1(b);
+  return core::Status::Ok();
 }
 
-void RenumberTokkiCids(common::Bxmr& b) {
-  auto rs = Open(b, "TOKKI_TBL", {}, workdb::RecordsetType::kTable);
+core::Status RenumberTokkiCids(common::Bxmr& b) {
+  core::Result<std::unique_ptr<workdb::Recordset>> opened =
+      b.g.gdbWork.OpenRecordset("TOKKI_TBL", workdb::RecordsetType::kTable);
+  if (!opened.ok()) return opened.status();
   int c = 1;
-  for (; rs && !rs->Eof(); rs->MoveNext().IgnoreError()) {
-    if (!rs->Edit().ok()) continue;
-    rs->SetField("CID", c++).IgnoreError();
-    rs->Update().IgnoreError();
+  for (workdb::Recordset& rs = *opened.value(); !rs.Eof(); rs.MoveNext().IgnoreError()) {
+    CORE_RETURN_IF_ERROR(rs.Edit());
+    CORE_RETURN_IF_ERROR(rs.SetField("CID", c++));
+    CORE_RETURN_IF_ERROR(rs.Update());
   }
+  return core::Status::Ok();
+}
+
+bool ChangeEstimate(common::Bxmr& b, const std::function<core::Status()>& writes) {
+  core::Status s = b.g.gdbWork.BeginTrans();
+  if (s.ok()) {
+    s = writes();
+    s = s.ok() ? b.g.gdbWork.CommitTrans() : (b.g.gdbWork.Rollback().IgnoreError(), s);
+  }
+  if (s.ok()) return true;
+  common::ShowFailure(b, s);
+  RefreshData1(b);
+  return false;
 }
 
 }  // namespace mainscreen

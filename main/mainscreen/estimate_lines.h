@@ -7,13 +7,15 @@
 // main window through b.app by its name; where it is not loaded (a test of the database side
 // alone) the steps on its controls are passed over. Lines are read in CID order.
 //
-// None of these procedures reports a failure to its caller: a failing step is passed over, as the
-// screens expect (RefreshMainGrid is the one exception). The line counters gintCurRow and
+// A failing read is passed over, as the screens expect. A write of the estimate that the work
+// database refuses is not: every change of the lines is one transaction (ChangeEstimate), kept
+// whole or undone, and its failure shown in a box. The line counters gintCurRow and
 // gintRowCount of the program state are kept as described at each procedure.
 #ifndef MAIN_MAINSCREEN_ESTIMATE_LINES_H_
 #define MAIN_MAINSCREEN_ESTIMATE_LINES_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "main/common/bxmr.h"
@@ -35,7 +37,9 @@ inline constexpr int kMsgNoOverwrite = 16;   // "部品コードの上書きは�
 // display number + 1 (1 when no line has one yet), SHOCODE and PTSNAME from gudtPcdnm, PARTSNO
 // and SURYO as given, HONFLG "0". gintCurRow := the new CID. With 150 rows present message 14 is
 // shown, the focus goes to txtBuCode and nothing is added (gintCurRow is then 151). Data1 is
-// refreshed afterwards (the cursor on line 1). The one appender of new lines of the program.
+// refreshed afterwards (the cursor on line 1). A write the work database refuses adds nothing
+// either: its box (ShowFailure) is shown, the focus goes to txtBuCode and gintCurRow is 151.
+// The one appender of new lines of the program.
 void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quantity);
 
 // The prefix search of PCDNM.BTR for `code` (one trailing "*" dropped): WBXMR40 is filled with
@@ -60,7 +64,7 @@ std::int64_t LineAmount(std::string_view quantity_text, std::string_view price_t
                         std::string& suryo);
 
 // Writes txtcount into the current line of Data1: SURYO and SUBCALC (LineAmount with the line's
-// TEKIYOU). Nothing without a current line.
+// TEKIYOU), both or neither (ChangeEstimate). Nothing without a current line.
 void CommitQuantity(common::Bxmr& b);
 
 // The total of the translated lines (state not '0') into lblTekiTotal: "" below 1,
@@ -71,7 +75,8 @@ void ShowEstimateTotal(common::Bxmr& b);
 // the last line (new-line mode). A failure ends the refresh and is returned.
 core::Status RefreshMainGrid(common::Bxmr& b);
 
-// Returns the lines in state '2' (state 0) or '3' (any other state) to state '0'.
+// Returns the lines in state '2' (state 0) or '3' (any other state) to state '0', all or none
+// (ChangeEstimate).
 void ResetPendingLines(common::Bxmr& b, std::int16_t& state);
 
 // Up (38) or Down (40) on the record set of a list: gintRowCount := its record count and the
@@ -86,13 +91,19 @@ void MoveRowByKey(common::Bxmr& b, forms::Recordset& rows, int key_code);
 void MoveToLine(common::Bxmr& b, int key_code);
 
 // Deletes the line whose CID is gintCurRow, its notes rows when no other line shares them, and
-// gives its display number to a following candidate row without one.
-void DeleteLine(common::Bxmr& b);
+// gives its display number to a following candidate row without one. Returns the first write
+// that failed; the caller runs it in one change of the estimate with the renumbering.
+core::Status DeleteLine(common::Bxmr& b);
 // CID 1..n and display numbers 1..m (candidate rows stay without one) in CID order;
-// gintRowCount and lblColCount := n ("" when empty).
-void RenumberCids(common::Bxmr& b);
-// CID 1..k of the notes rows of TOKKI_TBL.
-void RenumberTokkiCids(common::Bxmr& b);
+// gintRowCount and lblColCount := n ("" when empty). Returns the first write that failed.
+core::Status RenumberCids(common::Bxmr& b);
+// CID 1..k of the notes rows of TOKKI_TBL. Returns the first write that failed.
+core::Status RenumberTokkiCids(common::Bxmr& b);
+
+// Runs the writes of one change of the estimate in one transaction: all of them are kept, or,
+// when one fails, none: the box of ShowFailure says so and Data1 reads the list again. True when
+// they were kept. CommitQuantity and ResetPendingLines make their changes through it.
+bool ChangeEstimate(common::Bxmr& b, const std::function<core::Status()>& writes);
 
 }  // namespace mainscreen
 

@@ -198,10 +198,61 @@ void fWBxmr01::SetLineCount(std::string_view count) { lblColCount->SetCaption(co
 
 void fWBxmr01::RefreshLines() { Data1->Refresh().IgnoreError(); }
 
+int fWBxmr01::CurrentLineCid() const {
+  const forms::Recordset& lines = Data1->Recordset();
+  if (lines.AbsolutePosition() < 0) return 0;
+  return static_cast<int>(text::vb::Val(lines.Value("CID").value_or("")));
+}
+
+void fWBxmr01::ShowLine(int cid) {
+  forms::Recordset& lines = Data1->Recordset();
+  // The lines are read in CID order, so line n stands at position n - 1.
+  if (cid > 0 && cid <= lines.RecordCount()) lines.SetAbsolutePosition(cid - 1).IgnoreError();
+}
+
+void fWBxmr01::ClearPartCodeEntry() {
+  txtBuCode->SetText("");
+  txtcount->SetText("");
+  txtBuCode->SetFocus().IgnoreError();
+}
+
 void fWBxmr01::mnuT_Honyaku_Click() { mainscreen::mnuT_Honyaku_Click(b_); }
 
 std::string fWBxmr01::VehicleSearchText(std::int16_t kind) const {
   return kind == 2 ? txtCarTypeCode->Text() : txtRuibetu1->Text() + txtRuibetu2->Text();
+}
+
+bool fWBxmr01::ShowsChassisNumber() const { return lblCarBangoTitle->Visible(); }
+
+bool fWBxmr01::ShowsYearMonth() const { return lblYearTitle->Visible(); }
+
+std::string fWBxmr01::ProductionPeriod() const { return lblSaiyo->Caption(); }
+
+std::string fWBxmr01::Displacement() const {
+  return !cmbCarCapa->Text().empty() ? cmbCarCapa->Text() : lblCarCapa->Caption();
+}
+
+void fWBxmr01::SetVehicleBoxes(std::string_view year_month, std::string_view displacement,
+                               std::string_view chassis_number) {
+  txtYear->SetText(year_month);
+  cmbCarCapa->SetText(displacement).IgnoreError();
+  txtCarBango->SetText(chassis_number);
+}
+
+std::string fWBxmr01::Comment() const { return txtComment->Text(); }
+
+void fWBxmr01::SetComment(std::string_view comment) { txtComment->SetText(comment); }
+
+void fWBxmr01::FocusYearOrChassis() {
+  (txtYear->Visible() ? txtYear : txtCarBango)->SetFocus().IgnoreError();
+}
+
+bool fWBxmr01::RefusedWhileSelecting() {
+  forms::Form* selection = App().Forms().Find(kSelectionScreen);
+  if (selection == nullptr) return false;
+  b_.host.MsgBox(kSelectionOpenText, forms::kMbExclamation, b_.g.gstrTitle);
+  if (selection->Visible()) selection->SetFocus().IgnoreError();
+  return true;
 }
 
 void fWBxmr01::BuildMenus() {
@@ -427,6 +478,7 @@ void fWBxmr01::ClearWork() {
 void fWBxmr01::ClearAll() { ClearScreen(false); }
 
 void fWBxmr01::ClearScreen(bool show_vin_box) {
+  if (RefusedWhileSelecting()) return;
   common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
   b_.g.gintCarKeyMode = 0;
   UnloadSubForms(b_);

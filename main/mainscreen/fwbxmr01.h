@@ -29,6 +29,10 @@
 
 namespace mainscreen {
 
+// The part-number selection screen, and the box of a command refused while it is open.
+inline constexpr char kSelectionScreen[] = "fWBxmr03";
+inline constexpr char kSelectionOpenText[] = "部番選択を終了してから操作して下さい。";
+
 class fWBxmr01 : public forms::Form, public common::MainWindow {
  public:
   // Registers itself as the program's main window; lets go of that place when it is destroyed.
@@ -76,6 +80,23 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void RefreshLines() override;
   void mnuT_Honyaku_Click() override;
   std::string VehicleSearchText(std::int16_t kind) const override;
+  int CurrentLineCid() const override;
+  void ShowLine(int cid) override;
+  void ClearPartCodeEntry() override;
+  bool ShowsChassisNumber() const override;
+  bool ShowsYearMonth() const override;
+  std::string ProductionPeriod() const override;
+  std::string Displacement() const override;
+  void SetVehicleBoxes(std::string_view year_month, std::string_view displacement,
+                       std::string_view chassis_number) override;
+  std::string Comment() const override;
+  void SetComment(std::string_view comment) override;
+  void FocusYearOrChassis() override;
+
+  // While the part-number selection is open it works on the estimate lines: the clear, the line
+  // edits and the goods list are refused with a box, and the selection comes to the front.
+  // True when refused.
+  bool RefusedWhileSelecting();
 
   // --- the window's controls and menus, made by the constructor
   forms::Toolbar* Toolbar1 = nullptr;

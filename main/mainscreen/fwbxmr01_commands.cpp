@@ -4,6 +4,7 @@
 
 #include "main/common/form_layout.h"
 #include "main/common/message_table.h"
+#include "main/illustration/bas_wbxmr30.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/commands.h"
 #include "main/mainscreen/estimate_lines.h"
@@ -15,11 +16,6 @@
 #include "platform/forms/menu.h"
 
 namespace mainscreen {
-namespace {
-
-constexpr int kMsgIllustrationFiles = 29;
-
-}  // namespace
 
 void fWBxmr01::InstallCommands() {
   mnuF_Print->Click = [this] {
@@ -93,7 +89,10 @@ void fWBxmr01::PrintEstimate() {
   if (target != nullptr) target->SetFocus().IgnoreError();
 }
 
-void fWBxmr01::ShowGoodsList() { b_.screens.Show("fWBxmr02", forms::kModal).IgnoreError(); }
+void fWBxmr01::ShowGoodsList() {
+  if (RefusedWhileSelecting()) return;
+  b_.screens.Show("fWBxmr02", forms::kModal).IgnoreError();
+}
 
 void fWBxmr01::ShowGenuineSearch(bool restore_grid_cols) {
   if (restore_grid_cols) {
@@ -103,13 +102,8 @@ void fWBxmr01::ShowGenuineSearch(bool restore_grid_cols) {
   }
 }
 
-// The illustration index opens on group 1, page 1: its loader empties the pick table and reads
-// the group and reference files first, and fails when they cannot be used.
-void fWBxmr01::ShowIllustrationIndex() {
-  const core::Status shown = b_.screens.Show("fWBxmr30", forms::kModeless);
-  if (!shown.ok() && shown.code() != common::kErrScreenNotBuilt) {
-    common::ShowMessage(b_, kMsgIllustrationFiles);
-  }
-}
+// The illustration index opens on its first group with an empty pick table; message 29 when its
+// files cannot be used.
+void fWBxmr01::ShowIllustrationIndex() { illustration::OpenIllustrationIndex(b_); }
 
 }  // namespace mainscreen

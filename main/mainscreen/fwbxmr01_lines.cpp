@@ -112,6 +112,10 @@ void fWBxmr01::txtBuCode_KeyPress(int& key_ascii) {
 }
 
 void fWBxmr01::CmdInsert_Click() {
+  if (RefusedWhileSelecting()) {
+    insert_key_code_ = 0;
+    return;
+  }
   auto* bu_code = txtBuCode;
   auto* count = txtcount;
   forms::Recordset& lines = Data1->Recordset();
@@ -178,6 +182,11 @@ void fWBxmr01::txtcount_KeyPress(int& key_ascii) {
 }
 
 void fWBxmr01::txtcount_KeyDown(int& key_code) {
+  if ((key_code == forms::kKeyUp || key_code == forms::kKeyDown ||
+       key_code == forms::kKeyReturn) &&
+      RefusedWhileSelecting()) {
+    return;
+  }
   auto* bu_code = txtBuCode;
   auto* count = txtcount;
   auto* data = Data1;
@@ -222,6 +231,7 @@ void fWBxmr01::txtcount_KeyDown(int& key_code) {
 }
 
 void fWBxmr01::UpDown1_Click(bool up) {
+  if (RefusedWhileSelecting()) return;
   auto* bu_code = txtBuCode;
   auto* count = txtcount;
   if (Trim(count->Text()).empty() && Trim(bu_code->Text()).empty()) {
@@ -246,15 +256,19 @@ void fWBxmr01::UpDown1_Click(bool up) {
 }
 
 void fWBxmr01::CmdDelete_Click() {
+  if (RefusedWhileSelecting()) return;
   auto* data = Data1;
   forms::Recordset& lines = data->Recordset();
   if (CountEstimateLines(b_) >= 1) {
     b_.g.gintCurRow = static_cast<std::int16_t>(lines.AbsolutePosition() + 1);
     data->Refresh().IgnoreError();
   }
-  DeleteLine(b_);
-  RenumberCids(b_);
-  RenumberTokkiCids(b_);
+  // The line goes with its notes and the numbers close up, or nothing changes.
+  ChangeEstimate(b_, [&]() -> core::Status {
+    CORE_RETURN_IF_ERROR(DeleteLine(b_));
+    CORE_RETURN_IF_ERROR(RenumberCids(b_));
+    return RenumberTokkiCids(b_);
+  });
   const int row = b_.g.gintCurRow;
   const int rows = b_.g.gintRowCount;
   if (rows > 0) {

@@ -1,5 +1,6 @@
 #include "main/startup/fwbxmr00.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -14,6 +15,9 @@ namespace {
 
 constexpr char kCr[] = "\r";
 
+// The drive letters A to Z.
+constexpr int kDriveLetters = 26;
+
 // A setting read as a number: none when it is not numeric at all (an empty value included).
 std::optional<double> AsNumber(std::string_view value) {
   if (!text::vb::IsNumeric(value)) return std::nullopt;
@@ -25,18 +29,6 @@ std::optional<double> AsNumber(std::string_view value) {
 bool IsOneOfOrNotNumber(std::string_view value, double a, double c) {
   const std::optional<double> v = AsNumber(value);
   return !v || *v == a || *v == c;
-}
-
-void ReadHandOverInput(common::Bxmr& b, StartupScreens& screens) {
-  // The file name is appended directly to the setting, with a separator only when the setting
-  // lacks one, so that "C:\SEND" and "C:\SEND\" name the same file.
-  std::string path = b.g.gstrSendDir;
-  if (path.empty() || path.back() != '\\') path += "\\";
-  path += "BEX_IN.DAT";
-  if (b.host.Dir(path).empty()) return;
-  core::Result<std::string> line = b.host.ReadFirstLine(path);
-  if (!line.ok()) return;
-  screens.FillVehicleBoxes(ParseHandOverLine(line.value()));
 }
 
 bool AllBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
@@ -139,9 +131,12 @@ std::optional<std::string> GetCDDrive(common::Bxmr& b) {
   }
   core::Result<std::int16_t> count = text::vb::CInt(text::vb::Val(max));
   if (!count.ok() || count.value() < 1) return std::string();
+  // No machine has more drives than letters: a larger number counts as that many, so that a
+  // Drive_Max of 32767 does not ask for thousands of keys that cannot be there, one box each.
+  const int drives_to_read = std::min<int>(count.value(), kDriveLetters);
 
   std::vector<std::string> drives;
-  for (int i = 1; i <= count.value(); ++i) {
+  for (int i = 1; i <= drives_to_read; ++i) {
     std::string drive = common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive" + std::to_string(i));
     if (drive.empty()) {
       ShowError(b, 1000, SettingsText("qrvornky.ini", "CDROM"));
@@ -197,6 +192,18 @@ HandOverFields ParseHandOverLine(std::string_view sjis_line) {
   return out;
 }
 
+void ReadHandOverInput(common::Bxmr& b, StartupScreens& screens) {
+  // The file name is appended directly to the setting, with a separator only when the setting
+  // lacks one, so that "C:\SEND" and "C:\SEND\" name the same file.
+  std::string path = b.g.gstrSendDir;
+  if (path.empty() || path.back() != '\\') path += "\\";
+  path += "BEX_IN.DAT";
+  if (b.host.Dir(path).empty()) return;
+  core::Result<std::string> line = b.host.ReadFirstLine(path);
+  if (!line.ok()) return;
+  screens.FillVehicleBoxes(ParseHandOverLine(line.value()));
+}
+
 StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view command_line) {
   common::BxmrState& g = b.g;
   // 1. Windows directory.
@@ -227,6 +234,8 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
   if (g.gintMultiScreen == 0 && previous) {
     b.host.MsgBox("ＢＸＭＲＷＩＮが既に起動しています。", forms::kMbExclamation,
                   common::kFixedTitle);
+    // The copy this start made goes with it, so that refused starts leave nothing behind.
+    CloseWorkDB(b);
     return StartOutcome::kEnded;
   }
 

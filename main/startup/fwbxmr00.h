@@ -58,6 +58,10 @@ std::string SettingsText(std::string_view file, std::string_view section);
 // The vehicle fields of the first line of BEX_IN.DAT (Shift-JIS bytes).
 HandOverFields ParseHandOverLine(std::string_view sjis_line);
 
+// Hand-over mode: fills the main window's vehicle boxes from the first line of BEX_IN.DAT in the
+// send directory; a missing or empty file fills nothing.
+void ReadHandOverInput(common::Bxmr& b, StartupScreens& screens);
+
 }  // namespace startup
 
 #endif  // MAIN_STARTUP_FWBXMR00_H_

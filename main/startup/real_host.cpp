@@ -92,21 +92,10 @@ core::Status WinapiHost::Truncate(std::string_view path) {
 }
 
 core::Result<std::string> WinapiHost::ReadFirstLine(std::string_view path) {
-  core::Result<std::string> host = root_.Map(path);
-  if (!host.ok()) return host.status();
-  std::ifstream in(host.value(), std::ios::binary);
-  if (!in) return HostFailure(winapi::kErrFileNotFound, "cannot open " + std::string(path));
-  // The line ends at CR, LF or CR LF: hand-over files come from programs of either habit.
-  std::string line;
-  char c = 0;
-  bool read_any = false;
-  while (in.get(c)) {
-    read_any = true;
-    if (c == '\r' || c == '\n') break;
-    line += c;
-  }
-  if (!read_any) return HostFailure(winapi::kErrInputPastEnd, "empty file");
-  return line;
+  // The line ends at CR, LF or CR LF: hand-over files come from programs of either habit. No
+  // hand-over line is longer than 65 characters; a first line of more than kFirstLineLimit bytes
+  // is no hand-over line and is not read further (nor is a FIFO waited on).
+  return winapi::ReadFirstLine(root_, path, kFirstLineLimit);
 }
 
 std::string WinapiHost::HostPath(std::string_view path) {

@@ -2,6 +2,7 @@
 
 #include "platform/workdb/database.h"
 #include "platform/workdb/lock_file.h"
+#include "platform/workdb/template_schema.h"
 
 namespace startup {
 namespace {
@@ -24,6 +25,22 @@ void CannotOpenCopy(common::Bxmr& b, const std::string& path) {
   b.host.EndProgram();
 }
 
+// A copy and what the engine may have left beside it: a journal that a later open of a new copy
+// under the same name would play back into it.
+void DeleteCopy(common::Bxmr& b, const std::string& mdb) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    if (!b.host.Dir(mdb + suffix).empty()) b.host.Kill(mdb + suffix).IgnoreError();
+  }
+}
+
+// The copy of the template is a database with every table and column the program uses.
+core::Status CheckCopy(common::Bxmr& b, const std::string& path) {
+  core::Result<workdb::Database> db =
+      workdb::Database::Open(b.host.HostPath(path), workdb::OpenMode::kPrivateCopy);
+  if (!db.ok()) return db.status();
+  return db.value().CheckTables(workdb::TemplateSchemaSql());
+}
+
 }  // namespace
 
 std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
@@ -34,16 +51,21 @@ std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
     core::Result<workdb::LockFile> lock =
         workdb::LockFile::Acquire(b.host.HostPath(SlotPath(b, n, ".LDB")));
     if (!lock.ok()) continue;
-    b.host.Kill(SlotPath(b, n, ".MDB")).IgnoreError();
+    DeleteCopy(b, SlotPath(b, n, ".MDB"));
     lock.value().Release();
   }
 
-  // 2. The first slot whose lock this program gets and whose copy is gone.
+  // 2. The first slot whose lock this program gets and whose copy is gone. A lock file that
+  // cannot be made tells a directory this program may not write in.
   int slot = 0;
+  bool unwritable = false;
   for (int n = 1; n <= 9 && slot == 0; ++n) {
     core::Result<workdb::LockFile> lock =
         workdb::LockFile::Acquire(b.host.HostPath(SlotPath(b, n, ".LDB")));
-    if (!lock.ok()) continue;
+    if (!lock.ok()) {
+      unwritable = unwritable || lock.status().code() == workdb::kErrPathAccess;
+      continue;
+    }
     if (!b.host.Dir(SlotPath(b, n, ".MDB")).empty()) {
       // Free, but its left-over could not be deleted.
       b.host.MsgBox("ファイルを削除できません。", forms::kMbCritical, common::kFixedTitle);
@@ -53,10 +75,12 @@ std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
     g.slot_lock = std::move(lock.value());
     slot = n;
   }
-  // 3. Every slot in use.
+  // 3. Every slot in use, or none to be had in a directory that cannot be written.
   if (slot == 0) {
-    b.host.MsgBox("VORNのディレクトリの「*.MDB」のファイルを削除してください。", forms::kMbCritical,
-                  common::kFixedTitle);
+    b.host.MsgBox(unwritable ? "VORNのディレクトリに書き込めません。" + std::string(kCr) +
+                                   g.gstrVornDir
+                             : std::string("VORNのディレクトリの「*.MDB」のファイルを削除してください。"),
+                  forms::kMbCritical, common::kFixedTitle);
     b.host.EndProgram();
     return std::nullopt;
   }
@@ -75,8 +99,17 @@ std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
     b.host.EndProgram();
     return std::nullopt;
   }
-  // A failed copy shows when the copy is opened.
-  b.host.FileCopy(templ, g.gstrWorkDbPath).IgnoreError();
+  // The copy must have been made whole and be a database of the template's tables: an empty
+  // or foreign file, or a copy cut short by a full disk, would take every line written without a
+  // word and show none.
+  core::Status copied = b.host.FileCopy(templ, g.gstrWorkDbPath);
+  if (copied.ok()) copied = CheckCopy(b, g.gstrWorkDbPath);
+  if (!copied.ok()) {
+    DeleteCopy(b, g.gstrWorkDbPath);
+    g.slot_lock.Release();
+    CannotOpenCopy(b, g.gstrWorkDbPath);
+    return std::nullopt;
+  }
   return "\\BEX_" + std::to_string(slot) + ".MDB";
 }
 
@@ -85,7 +118,8 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
   const std::string copy = g.gstrVornDir + g.gstrWorkDbName;
   const std::string host_copy = b.host.HostPath(copy);
 
-  core::Result<workdb::Database> db = workdb::Database::Open(host_copy);
+  core::Result<workdb::Database> db =
+      workdb::Database::Open(host_copy, workdb::OpenMode::kPrivateCopy);
   if (!db.ok()) {
     CannotOpenCopy(b, copy);
     return false;
@@ -93,15 +127,20 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
   for (const char* table : {"WBXMR01", "HED_TBL", "SELSHO_TBL", "ENTSHO_TBL", "TOKKI_TBL"}) {
     db.value().Execute(std::string("DELETE FROM ") + table).IgnoreError();
   }
+  IndexEstimateLines(db.value());
   db.value().Close();
 
   // Compaction through bextbl2.mdb, a name all copies share: its lock keeps two programs that
-  // start at once apart, and a compaction that fails (a left-over bextbl2.mdb, say) keeps the
-  // uncompacted copy rather than putting somebody else's file in its place.
+  // start at once apart. What lies there while this program holds the lock is left over from a
+  // start that ended half way (bextbl2.mdb, or the compaction's temporary file beside it) and
+  // would keep every later compaction off: it goes. A compaction that fails all the same keeps
+  // the uncompacted copy.
   const std::string temp = InVornDir(b, "bextbl2.mdb");
   core::Result<workdb::LockFile> temp_lock =
       workdb::LockFile::Acquire(b.host.HostPath(InVornDir(b, "bextbl2.ldb")));
   if (temp_lock.ok()) {
+    DeleteCopy(b, temp);
+    if (!b.host.Dir(temp + ".tmp*").empty()) b.host.Kill(temp + ".tmp*").IgnoreError();
     const std::string host_temp = b.host.HostPath(temp);
     if (workdb::CompactDatabase(host_copy, host_temp).ok()) {
       if (!b.host.Rename(temp, copy).ok()) b.host.Kill(temp).IgnoreError();
@@ -109,7 +148,7 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
     temp_lock.value().Release();
   }
 
-  db = workdb::Database::Open(b.host.HostPath(copy));
+  db = workdb::Database::Open(b.host.HostPath(copy), workdb::OpenMode::kPrivateCopy);
   if (!db.ok()) {
     CannotOpenCopy(b, copy);
     return false;
@@ -118,12 +157,14 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
   return true;
 }
 
+void IndexEstimateLines(workdb::Database& db) {
+  db.Execute("CREATE INDEX IF NOT EXISTS BXMR_WBXMR01_CID ON WBXMR01 (CID)").IgnoreError();
+}
+
 void CloseWorkDB(common::Bxmr& b) {
   common::BxmrState& g = b.g;
   g.gdbWork.Close();
-  if (!g.gstrWorkDbPath.empty() && !b.host.Dir(g.gstrWorkDbPath).empty()) {
-    b.host.Kill(g.gstrWorkDbPath).IgnoreError();
-  }
+  if (!g.gstrWorkDbPath.empty()) DeleteCopy(b, g.gstrWorkDbPath);
   // Letting go of the slot's lock deletes BEX_n.LDB.
   g.slot_lock.Release();
   if (!g.gstrWorkLdbPath.empty() && !b.host.Dir(g.gstrWorkLdbPath).empty()) {

@@ -11,21 +11,32 @@
 #include <string>
 
 #include "main/common/bxmr.h"
+#include "platform/workdb/database.h"
 
 namespace startup {
 
-// Deletes the left-over copies, takes the first free slot, copies the template into it and sets
-// gstrInstanceNo, gstrWorkDbPath and gstrWorkLdbPath. Returns "\BEX_n.MDB"; nullopt when the
-// program ended (no free slot, or no template: a box says so first).
+// Deletes the left-over copies (with any journal the engine left beside them), takes the first
+// free slot, copies the template into it, checks that the copy is a database with the template's
+// tables and columns, and sets gstrInstanceNo, gstrWorkDbPath and gstrWorkLdbPath. Returns
+// "\BEX_n.MDB"; nullopt when the program ended: no free slot, a VORNDir that cannot be written,
+// no template, a copy that failed or is no such database (a box says which first).
 std::optional<std::string> PrepareWorkDB(common::Bxmr& b);
 
 // The start-up preparation: opens the copy, empties the estimate lines, vehicle header, chosen
-// and offered goods groups and notes, compacts the copy and opens it again as gdbWork. A failed
-// compaction keeps the uncompacted copy. False when the program ended because the copy cannot be
-// opened (a box says so first).
+// and offered goods groups and notes, compacts the copy and opens it again as gdbWork, the run's
+// private copy (workdb::OpenMode::kPrivateCopy). The compaction's left-overs of an ended start
+// are removed first; a compaction that fails all the same keeps the uncompacted copy. False when
+// the program ended because the copy cannot be opened (a box says so first).
 bool PrepareWorkDbForRun(common::Bxmr& b);
 
-// Closes gdbWork, deletes the copy and lets go of the slot. Failures are passed over.
+// Indexes the estimate lines of a copy by CID (PrepareWorkDbForRun does it on the run's copy):
+// the lines are read by their CID one at a time and in CID order for the list, and without it
+// each such read walks every line. Lines of equal CID keep the order they were written in. A
+// copy that cannot take the index (a full disk) gives the same lines, slower: not a failure.
+void IndexEstimateLines(workdb::Database& db);
+
+// Closes gdbWork, deletes the copy (and any journal beside it) and lets go of the slot.
+// Failures are passed over.
 void CloseWorkDB(common::Bxmr& b);
 
 }  // namespace startup

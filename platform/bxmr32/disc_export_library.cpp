@@ -20,12 +20,7 @@ std::string Text(std::span<const char> buffer) {
   return text::FromSjis(std::string_view(buffer.data(), buffer.size()));
 }
 
-// Writes the Shift-JIS bytes `sjis` from the buffer's start, cut on a character boundary to its
-// length; the bytes after them keep what the caller put there.
-void WriteFront(std::span<char> buffer, std::string_view sjis) {
-  const std::string cut = text::CutSjis(sjis, buffer.size());
-  std::copy(cut.begin(), cut.end(), buffer.begin());
-}
+using vorn32::WriteFront;
 
 // `utf8` left-aligned in `width` characters.
 std::string PadChars(std::string_view utf8, std::size_t width) {

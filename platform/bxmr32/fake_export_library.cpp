@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/sjis.h"
+#include "platform/vorn32/disc_file.h"
 
 namespace bxmr32 {
 namespace {
@@ -55,9 +56,7 @@ core::Result<std::int32_t> FakeExportLibrary::Answer(const std::string& function
   for (const auto& [number, utf8] : reply.writes) {
     if (number < 1 || static_cast<std::size_t>(number) > args.size()) continue;
     const Arg& arg = args[number - 1];
-    if (!arg.is_text) continue;
-    const std::string sjis = text::CutSjis(text::ToSjis(utf8), arg.buffer.size());
-    std::copy(sjis.begin(), sjis.end(), arg.buffer.begin());
+    if (arg.is_text) vorn32::WriteFront(arg.buffer, text::ToSjis(utf8));
   }
   return reply.result;
 }

@@ -443,8 +443,13 @@ void Application::Post(const void* key, int kind, std::function<void()> fn) {
 }
 
 void Application::DeliverQueued() {
-  if (delivering_) return;
-  delivering_ = true;
+  // A running pass is not re-entered by the handlers it runs; but a modal loop, a message box or
+  // DoEvents that one of them starts delivers on its own level, as the message loop of a modal
+  // form delivers what is posted while it is up (a click on the grid of a dialog shown from a
+  // posted message).
+  const std::size_t level = base_stack_.size();
+  if (!delivery_levels_.empty() && delivery_levels_.back() >= level) return;
+  delivery_levels_.push_back(level);
   int count = 0;
   while (!queue_.empty() && !ended_ && count++ < kMaxDeliveriesPerPass) {
     Queued q = std::move(queue_.front());
@@ -454,7 +459,7 @@ void Application::DeliverQueued() {
     --depth_;
   }
   if (count >= kMaxDeliveriesPerPass) queue_.clear();
-  delivering_ = false;
+  delivery_levels_.pop_back();
 }
 
 void Application::DoEvents() {

@@ -355,7 +355,8 @@ class Application {
   std::vector<Form*> history_;   // activation order, most recent last
   std::vector<int> base_stack_;  // dispatch depth of each modal loop / message box running
   int depth_ = 0;
-  bool delivering_ = false;
+  // The loop levels (sizes of base_stack_) whose delivery pass is running, innermost last.
+  std::vector<std::size_t> delivery_levels_;
   forms::Screen screen_;
   forms::Printer printer_;
   UserInput input_;

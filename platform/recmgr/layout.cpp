@@ -67,24 +67,30 @@ std::string_view WithoutExtension(std::string_view name) {
   return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
+// The flat-rate schedule files are named after their model series; their extension decides.
+bool NamedByExtension(const LayoutInfo& l, std::string_view name) {
+  return l.file_name.starts_with('.') && name.size() > l.file_name.size() &&
+         EqualsNoCase(name.substr(name.size() - l.file_name.size()), l.file_name);
+}
+
 }  // namespace
 
 std::span<const LayoutInfo> AllLayouts() { return kLayouts; }
 
 const LayoutInfo* FindLayout(std::string_view name) {
   for (const LayoutInfo& l : kLayouts) {
-    // The flat-rate schedule files are named after their model series; their extension decides.
-    if (l.file_name.starts_with('.')) {
-      if (name.size() > l.file_name.size() &&
-          EqualsNoCase(name.substr(name.size() - l.file_name.size()), l.file_name)) {
-        return &l;
-      }
-    }
-    if (name == l.type_name || EqualsNoCase(name, l.file_name) ||
+    if (NamedByExtension(l, name) || name == l.type_name || EqualsNoCase(name, l.file_name) ||
         (!WithoutExtension(l.file_name).empty() &&
          EqualsNoCase(WithoutExtension(name), WithoutExtension(l.file_name)))) {
       return &l;
     }
+  }
+  return nullptr;
+}
+
+const LayoutInfo* LayoutOfFile(std::string_view file_name) {
+  for (const LayoutInfo& l : kLayouts) {
+    if (NamedByExtension(l, file_name) || EqualsNoCase(file_name, l.file_name)) return &l;
   }
   return nullptr;
 }

@@ -177,7 +177,8 @@ struct PcdnmRecord {
   static constexpr Field kPARTSNO{"PARTSNO", 3, 7};
   static constexpr Field kPTSNAME{"PTSNAME", 10, 40};
   static constexpr std::array kFields{kSHOCODE, kPARTSNO, kPTSNAME};
-  static constexpr std::array kKeys{Key1(0, kSHOCODE, kDup), Key1(1, kPARTSNO, kUnique)};
+  // The part code first: the records are stored in its order (record_file.h).
+  static constexpr std::array kKeys{Key1(1, kPARTSNO, kUnique), Key1(0, kSHOCODE, kDup)};
 };
 
 struct TkextRecord {
@@ -412,6 +413,11 @@ std::span<const LayoutInfo> AllLayouts();
 // or without the extension) is `name`, or, for the flat-rate schedule, whose extension `name`
 // has ("TW01.OPA"); nullptr when there is none.
 const LayoutInfo* FindLayout(std::string_view name);
+
+// The layout of the catalogue file named `file_name` (the name alone, no folder; compared
+// without case), or, for the flat-rate schedule, of its extension ("TW01.OPA"); nullptr for any
+// other name.
+const LayoutInfo* LayoutOfFile(std::string_view file_name);
 
 // The field of `layout` named `name`, or nullptr.
 const Field* FindField(const LayoutInfo& layout, std::string_view name);

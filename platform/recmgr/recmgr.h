@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/recmgr/status.h"
+
 namespace recmgr {
 
 // Operations.
@@ -32,21 +34,6 @@ inline constexpr int16_t kOpStop = 25;
 // Open modes, passed as the key number of an open.
 inline constexpr int16_t kModeNormal = 0;
 inline constexpr int16_t kModeReadOnly = -2;
-
-// Statuses.
-inline constexpr int16_t kStatusOk = 0;
-inline constexpr int16_t kStatusInvalidOperation = 1;
-inline constexpr int16_t kStatusIoError = 2;          // unreadable or foreign file
-inline constexpr int16_t kStatusFileNotOpen = 3;      // no open file on the position block
-inline constexpr int16_t kStatusKeyNotFound = 4;      // get equal found no record
-inline constexpr int16_t kStatusBadKeyNumber = 6;     // the file has no key of that number
-inline constexpr int16_t kStatusInvalidPosition = 8;  // get next without a current record
-inline constexpr int16_t kStatusEndOfFile = 9;        // no further record along the key
-inline constexpr int16_t kStatusFileNotFound = 12;
-inline constexpr int16_t kStatusInactive = 20;        // the record manager was stopped
-inline constexpr int16_t kStatusBufferTooShort = 22;  // data length below the record size
-inline constexpr int16_t kStatusAccessDenied = 46;    // the file may not be read
-inline constexpr int16_t kStatusModeError = 88;       // open mode other than normal or read-only
 
 // The record manager uses the first kPosBlockSize bytes of a position block.
 inline constexpr std::size_t kPosBlockSize = 128;
@@ -78,7 +65,12 @@ class RecordManager {
   //  - key_number: open: the mode (kModeReadOnly, kModeNormal); reads: the key; get next follows
   //    the key of the read before it.
   // Every open reads only, whatever the mode; a file must not change on disk while it is open
-  // (catalogue files never do). A damaged, cut or foreign file gives kStatusIoError.
+  // (catalogue files never do; a file replaced by another is read afresh at its next open). A
+  // damaged, cut or foreign file gives kStatusIoError, and so does a file of the wrong shape: one
+  // named like a catalogue file of layout.h ("PCDNM.BTR") whose record size or keys are not that
+  // layout's. A get equal or greater or equal along the key of the current record that asks for
+  // a value ahead of it searches forward from there, so a walk that skips ahead to the next
+  // value it wants stays cheap.
   // After kOpStop every call returns kStatusInactive.
   // REQUIRES: pos_block.size() >= kPosBlockSize for every operation but kOpStop.
   // Not thread-safe: one thread calls.

@@ -1,23 +1,22 @@
 #include "platform/recmgr/record_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <numeric>
 #include <set>
-#include <system_error>
+#include <unordered_set>
 
-#include "platform/recmgr/sqlite_util.h"
+#include "platform/recmgr/file_format.h"
 
 namespace recmgr {
 
-using internal::Db;
-using internal::Exec;
-using internal::KeyColumn;
-using internal::Prepare;
-using internal::Stmt;
+using internal::Level;
 
 const KeyDef* FileSpec::FindKey(int16_t number) const {
   for (const KeyDef& k : keys) {
@@ -30,27 +29,43 @@ FileSpec SpecOf(const LayoutInfo& layout) {
   return FileSpec{layout.size, std::vector<KeyDef>(layout.keys.begin(), layout.keys.end())};
 }
 
+bool SameShape(const FileSpec& a, const FileSpec& b) {
+  if (a.record_size != b.record_size || a.keys.size() != b.keys.size()) return false;
+  for (const KeyDef& x : a.keys) {
+    const KeyDef* y = b.FindKey(x.number);
+    if (y == nullptr || x.segment_count != y->segment_count) return false;
+    for (std::size_t s = 0; s < x.segment_count; ++s) {
+      if (x.segments[s].offset != y->segments[s].offset ||
+          x.segments[s].length != y->segments[s].length) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 core::Status Validate(const FileSpec& spec) {
   if (spec.record_size == 0 || spec.record_size > 65535) {
-    return core::Status(22, "record size must be 1 to 65535 bytes");
+    return core::Status(kStatusBufferTooShort, "record size must be 1 to 65535 bytes");
   }
-  if (spec.keys.empty()) return core::Status(6, "a record file needs at least one key");
+  if (spec.keys.empty()) return core::Status(kStatusBadKeyNumber, "a record file needs a key");
   std::set<int16_t> numbers;
   for (const KeyDef& k : spec.keys) {
+    const std::string name = "key " + std::to_string(k.number);
     if (k.number < 0 || k.number > 118) {
-      return core::Status(6, "key number " + std::to_string(k.number) + " is not 0 to 118");
+      return core::Status(kStatusBadKeyNumber, name + " is not 0 to 118");
     }
     if (!numbers.insert(k.number).second) {
-      return core::Status(6, "key " + std::to_string(k.number) + " is defined twice");
+      return core::Status(kStatusBadKeyNumber, name + " is defined twice");
     }
     if (k.segment_count == 0 || k.segment_count > k.segments.size()) {
-      return core::Status(6, "key " + std::to_string(k.number) + " needs 1 to 4 segments");
+      return core::Status(kStatusBadKeyNumber, name + " needs 1 to 4 segments");
     }
     for (std::size_t i = 0; i < k.segment_count; ++i) {
       const KeySegment& s = k.segments[i];
-      if (s.length == 0 || s.offset + s.length > spec.record_size) {
-        return core::Status(
-            6, "a segment of key " + std::to_string(k.number) + " lies outside the record");
+      if (s.length == 0 || s.offset >= spec.record_size ||
+          s.length > spec.record_size - s.offset) {
+        return core::Status(kStatusBadKeyNumber, "a segment of " + name + " lies outside the record");
       }
     }
   }
@@ -69,14 +84,44 @@ std::string KeyOf(const KeyDef& key, std::string_view record) {
 struct RecordFileWriter::Impl {
   std::string target;
   std::string temp;
-  Db db;
-  Stmt insert;
+  int fd = -1;
+  std::string records;  // in load order
+  std::uint64_t count = 0;
+  std::vector<std::string> values;                     // per key: the values in load order
+  std::vector<std::unordered_set<std::string>> taken;  // per key without duplicates
+  std::string pending;                                 // bytes not yet written
+  std::uint64_t written = 0;
   bool committed = false;
 
   ~Impl() {
-    insert.reset();
-    db.reset();
-    if (!committed && !temp.empty()) std::remove(temp.c_str());
+    if (fd >= 0) ::close(fd);
+    if (!committed && !temp.empty()) ::unlink(temp.c_str());
+  }
+
+  core::Status Flush() {
+    std::string_view rest = pending;
+    while (!rest.empty()) {
+      ssize_t n = ::write(fd, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        return core::Status(kStatusIoError,
+                            "cannot write " + temp + ": " + std::strerror(n < 0 ? errno : ENOSPC));
+      }
+      rest.remove_prefix(static_cast<std::size_t>(n));
+      written += static_cast<std::uint64_t>(n);
+    }
+    pending.clear();
+    return core::Status::Ok();
+  }
+
+  core::Status Add(std::string_view bytes) {
+    pending.append(bytes);
+    return pending.size() >= (1u << 20) ? Flush() : core::Status::Ok();
+  }
+  core::Status AddU32(std::uint32_t v) {
+    unsigned char b[4];
+    internal::PutU32(b, v);
+    return Add(std::string_view(reinterpret_cast<char*>(b), sizeof b));
   }
 };
 
@@ -87,37 +132,22 @@ std::string TempPathFor(const std::string& target) {
   return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
 }
 
-core::Status SqlError(sqlite3* db, std::string_view what) {
-  return core::Status(2, std::string(what) + ": " + sqlite3_errmsg(db));
+// Why a record file could not be opened for reading.
+core::Status OpenFailure(std::int16_t status, const std::string& path) {
+  return core::Status(status, status == kStatusFileNotFound ? "no file " + path
+                                                            : path + " is not a record file");
 }
 
-// Opens the temporary file for writing; fast settings, since a failed build is thrown away. The
-// large page cache keeps the key indexes of a big file in memory while records come in unsorted.
-core::Status OpenForBuild(RecordFileWriter::Impl& impl) {
-  sqlite3* db = nullptr;
-  int rc =
-      sqlite3_open_v2(impl.temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  impl.db.reset(db);
-  if (rc != SQLITE_OK) return core::Status(2, "cannot create " + impl.temp);
-  if (!Exec(db,
-            "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
-            " PRAGMA cache_size=-131072")) {
-    return SqlError(db, "cannot set up " + impl.temp);
-  }
-  return core::Status::Ok();
-}
-
-core::Status PrepareInsert(RecordFileWriter::Impl& impl, const FileSpec& spec) {
-  std::string sql = "INSERT INTO records(rec";
-  std::string values = ") VALUES(?";
-  for (const KeyDef& k : spec.keys) {
-    sql += ", " + KeyColumn(k.number);
-    values += ", ?";
-  }
-  impl.insert = Prepare(impl.db.get(), sql + values + ")");
-  if (!impl.insert) return SqlError(impl.db.get(), "cannot prepare the insert");
-  if (!Exec(impl.db.get(), "BEGIN")) return SqlError(impl.db.get(), "cannot begin");
-  return core::Status::Ok();
+// The load numbers of the records in order of their values (width bytes each in `values`), equal
+// values in load order.
+std::vector<std::uint32_t> SortedByValue(const std::string& values, std::size_t width,
+                                         std::size_t count) {
+  std::vector<std::uint32_t> order(count);
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::memcmp(values.data() + a * width, values.data() + b * width, width) < 0;
+  });
+  return order;
 }
 
 }  // namespace
@@ -133,133 +163,150 @@ core::Result<std::unique_ptr<RecordFileWriter>> RecordFileWriter::Create(const s
   auto impl = std::make_unique<Impl>();
   impl->target = path;
   impl->temp = TempPathFor(path);
-  std::remove(impl->temp.c_str());
-  if (core::Status s = OpenForBuild(*impl); !s.ok()) return s;
-  sqlite3* db = impl->db.get();
-
-  std::string schema =
-      "CREATE TABLE meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
-      "CREATE TABLE keys(keynum INTEGER, segment INTEGER, offset INTEGER, length INTEGER,"
-      " duplicates INTEGER, PRIMARY KEY(keynum, segment)) WITHOUT ROWID;"
-      "CREATE TABLE records(id INTEGER PRIMARY KEY, rec BLOB NOT NULL";
-  for (const KeyDef& k : spec.keys) schema += ", " + KeyColumn(k.number) + " BLOB NOT NULL";
-  schema += ");";
-  for (const KeyDef& k : spec.keys) {
-    std::string col = KeyColumn(k.number);
-    schema += std::string("CREATE ") + (k.duplicates ? "" : "UNIQUE ") + "INDEX records_" + col +
-              " ON records(" + col + ");";
+  ::unlink(impl->temp.c_str());
+  impl->fd = ::open(impl->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (impl->fd < 0) {
+    return core::Status(kStatusIoError, "cannot create " + impl->temp + ": " + std::strerror(errno));
   }
-  schema += "INSERT INTO meta VALUES('format', '" + std::string(internal::kFormatName) +
-            "'), ('version', " + std::to_string(internal::kFormatVersion) + "), ('record_size', " +
-            std::to_string(spec.record_size) + ");";
-  if (!Exec(db, schema.c_str())) return SqlError(db, "cannot create the tables");
-
-  Stmt key_row = Prepare(db, "INSERT INTO keys VALUES(?, ?, ?, ?, ?)");
-  if (!key_row) return SqlError(db, "cannot prepare the key rows");
-  for (const KeyDef& k : spec.keys) {
-    for (std::size_t i = 0; i < k.segment_count; ++i) {
-      sqlite3_reset(key_row.get());
-      sqlite3_bind_int(key_row.get(), 1, k.number);
-      sqlite3_bind_int64(key_row.get(), 2, static_cast<sqlite3_int64>(i));
-      sqlite3_bind_int64(key_row.get(), 3, static_cast<sqlite3_int64>(k.segments[i].offset));
-      sqlite3_bind_int64(key_row.get(), 4, static_cast<sqlite3_int64>(k.segments[i].length));
-      sqlite3_bind_int(key_row.get(), 5, k.duplicates ? 1 : 0);
-      if (sqlite3_step(key_row.get()) != SQLITE_DONE) return SqlError(db, "cannot store the keys");
-    }
-  }
-  if (core::Status s = PrepareInsert(*impl, spec); !s.ok()) return s;
+  impl->values.resize(spec.keys.size());
+  impl->taken.resize(spec.keys.size());
   return std::unique_ptr<RecordFileWriter>(new RecordFileWriter(std::move(impl), spec));
 }
 
 core::Result<std::unique_ptr<RecordFileWriter>> RecordFileWriter::Append(const std::string& path) {
-  auto impl = std::make_unique<Impl>();
-  impl->target = path;
-  impl->temp = TempPathFor(path);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return core::Status(12, "no file " + path);
-  std::filesystem::copy_file(path, impl->temp, std::filesystem::copy_options::overwrite_existing,
-                             ec);
-  if (ec) return core::Status(2, "cannot copy " + path + ": " + ec.message());
-  if (core::Status s = OpenForBuild(*impl); !s.ok()) return s;
-  core::Result<FileSpec> spec = internal::LoadSpec(impl->db.get());
-  if (!spec.ok()) return core::Status(2, path + " is not a record file");
-  if (core::Status s = PrepareInsert(*impl, spec.value()); !s.ok()) return s;
-  return std::unique_ptr<RecordFileWriter>(new RecordFileWriter(std::move(impl), spec.value()));
+  std::int16_t status = kStatusOk;
+  std::shared_ptr<internal::FileReader> file = internal::FileReader::Open(path, &status);
+  if (!file) return OpenFailure(status, path);
+  core::Result<std::unique_ptr<RecordFileWriter>> writer = Create(path, file->spec());
+  if (!writer.ok()) return writer;
+  std::string record;
+  for (std::size_t n = 0; n < file->record_count(); ++n) {
+    core::Status s = file->LoadedRecord(n, &record) ? writer.value()->Insert(record)
+                                                     : core::Status(kStatusIoError, "unreadable");
+    if (!s.ok()) return core::Status(kStatusIoError, path + " is damaged: " + s.message());
+  }
+  return writer;
 }
 
 core::Status RecordFileWriter::Insert(std::string_view record) {
+  Impl& im = *impl_;
   if (record.size() != spec_.record_size) {
-    return core::Status(22, "record of " + std::to_string(record.size()) +
-                                " bytes, the file's are " + std::to_string(spec_.record_size));
+    return core::Status(kStatusBufferTooShort, "record of " + std::to_string(record.size()) +
+                                                   " bytes, the file's are " +
+                                                   std::to_string(spec_.record_size));
   }
-  sqlite3_stmt* s = impl_->insert.get();
-  sqlite3_reset(s);
-  sqlite3_bind_blob(s, 1, record.data(), static_cast<int>(record.size()), SQLITE_TRANSIENT);
-  int column = 2;
-  for (const KeyDef& k : spec_.keys) {
-    std::string key = KeyOf(k, record);
-    sqlite3_bind_blob(s, column++, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (im.count >= internal::kMaxRecords) {
+    return core::Status(kStatusIoError, "a record file holds fewer than 2^32 records");
   }
-  int rc = sqlite3_step(s);
-  sqlite3_reset(s);
-  if (rc == SQLITE_DONE) return core::Status::Ok();
-  if ((rc & 0xff) == SQLITE_CONSTRAINT) {
-    for (const KeyDef& k : spec_.keys) {
-      if (!k.duplicates) {
-        std::string sql = "SELECT 1 FROM records WHERE " + KeyColumn(k.number) + " = ?";
-        Stmt probe = Prepare(impl_->db.get(), sql);
-        std::string key = KeyOf(k, record);
-        if (probe) {
-          sqlite3_bind_blob(probe.get(), 1, key.data(), static_cast<int>(key.size()),
-                            SQLITE_TRANSIENT);
-          if (sqlite3_step(probe.get()) == SQLITE_ROW) {
-            return core::Status(5, "key " + std::to_string(k.number) +
-                                       " allows no duplicates and already holds this value");
-          }
-        }
-      }
+  std::vector<std::string> values;
+  values.reserve(spec_.keys.size());
+  for (std::size_t i = 0; i < spec_.keys.size(); ++i) {
+    values.push_back(KeyOf(spec_.keys[i], record));
+    if (!spec_.keys[i].duplicates && im.taken[i].count(values.back()) != 0) {
+      return core::Status(kStatusDuplicateKey,
+                          "key " + std::to_string(spec_.keys[i].number) +
+                              " allows no duplicates and already holds this value");
     }
-    return core::Status(5, "duplicate key value");
   }
-  return SqlError(impl_->db.get(), "cannot insert");
+  im.records.append(record);
+  for (std::size_t i = 0; i < spec_.keys.size(); ++i) {
+    im.values[i].append(values[i]);
+    if (!spec_.keys[i].duplicates) im.taken[i].insert(std::move(values[i]));
+  }
+  ++im.count;
+  return core::Status::Ok();
 }
 
 core::Status RecordFileWriter::Commit() {
-  sqlite3* db = impl_->db.get();
-  if (!Exec(db, "COMMIT")) return SqlError(db, "cannot commit");
-  if (!Exec(db, "ANALYZE")) return SqlError(db, "cannot analyze");
-  impl_->insert.reset();
-  if (sqlite3_close(impl_->db.release()) != SQLITE_OK) {
-    return core::Status(2, "cannot close " + impl_->temp);
+  Impl& im = *impl_;
+  const std::size_t n = static_cast<std::size_t>(im.count);
+  const std::size_t size = spec_.record_size;
+  internal::Placement placement;
+  if (!internal::Place(spec_, im.count, &placement)) {
+    return core::Status(kStatusIoError, "too many records");
   }
-  if (std::rename(impl_->temp.c_str(), impl_->target.c_str()) != 0) {
-    return core::Status(2, "cannot rename to " + impl_->target + ": " + std::strerror(errno));
+  if (core::Status s = im.Add(internal::EncodeHeader(spec_, im.count, placement)); !s.ok()) {
+    return s;
   }
-  impl_->committed = true;
+  // The records in order of the first key, then each one's load number.
+  const std::vector<std::uint32_t> by_first = SortedByValue(im.values[0], spec_.keys[0].Width(), n);
+  std::vector<std::uint32_t> place_of(n);
+  for (std::size_t place = 0; place < n; ++place) {
+    place_of[by_first[place]] = static_cast<std::uint32_t>(place);
+    if (core::Status s = im.Add(std::string_view(im.records).substr(by_first[place] * size, size));
+        !s.ok()) {
+      return s;
+    }
+  }
+  std::string().swap(im.records);
+  for (std::uint32_t load : by_first) {
+    if (core::Status s = im.AddU32(load); !s.ok()) return s;
+  }
+  for (std::size_t k = 0; k < spec_.keys.size(); ++k) {
+    const std::size_t width = spec_.keys[k].Width();
+    const std::vector<Level>& levels = placement.keys[k];
+    const std::vector<std::uint32_t> order =
+        k == 0 ? by_first : SortedByValue(im.values[k], width, n);
+    auto value_of = [&](std::uint64_t i) {
+      return std::string_view(im.values[k]).substr(order[static_cast<std::size_t>(i)] * width,
+                                                   width);
+    };
+    if (k > 0) {  // the leaf level of a further key: value and place
+      for (std::size_t i = 0; i < n; ++i) {
+        if (core::Status s = im.Add(value_of(i)); !s.ok()) return s;
+        if (core::Status s = im.AddU32(place_of[order[i]]); !s.ok()) return s;
+      }
+    }
+    // Index level l: the first value of every block of level l - 1; the n-th value of level l
+    // is the value of leaf item n times the items per block of every level below.
+    std::uint64_t step = 1;
+    for (std::size_t l = 1; l < levels.size(); ++l) {
+      step *= levels[l - 1].per_block;
+      for (std::uint64_t i = 0; i < levels[l].count; ++i) {
+        if (core::Status s = im.Add(value_of(i * step)); !s.ok()) return s;
+      }
+    }
+    std::string().swap(im.values[k]);
+    im.taken[k].clear();
+  }
+  if (core::Status s = im.Flush(); !s.ok()) return s;
+  if (im.written != placement.file_size) {
+    return core::Status(kStatusIoError, "size mismatch in " + im.temp);
+  }
+  const auto fail = [&](const std::string& what) {
+    return core::Status(kStatusIoError, what + " " + im.temp + ": " + std::strerror(errno));
+  };
+  if (::fsync(im.fd) != 0) return fail("cannot sync");
+  const int fd = im.fd;
+  im.fd = -1;
+  if (::close(fd) != 0) return fail("cannot close");
+  if (std::rename(im.temp.c_str(), im.target.c_str()) != 0) {
+    return core::Status(kStatusIoError,
+                        "cannot rename to " + im.target + ": " + std::strerror(errno));
+  }
+  im.committed = true;
   return core::Status::Ok();
 }
 
 core::Result<FileStats> ReadStats(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return core::Status(12, "no file " + path);
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(internal::FileUri(path, "immutable=1").c_str(), &raw,
-                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-  Db db(raw);
-  if (rc != SQLITE_OK) return core::Status(2, "cannot open " + path);
-  core::Result<FileSpec> spec = internal::LoadSpec(db.get());
-  if (!spec.ok()) return core::Status(2, path + " is not a record file");
+  std::int16_t status = kStatusOk;
+  std::shared_ptr<internal::FileReader> file = internal::FileReader::Open(path, &status);
+  if (!file) return OpenFailure(status, path);
   FileStats stats;
-  stats.spec = spec.value();
-  std::string sql = "SELECT count(*)";
-  for (const KeyDef& k : stats.spec.keys) sql += ", count(DISTINCT " + KeyColumn(k.number) + ")";
-  sql += " FROM records";
-  Stmt q = Prepare(db.get(), sql);
-  if (!q || sqlite3_step(q.get()) != SQLITE_ROW) return core::Status(2, path + " is damaged");
-  stats.records = static_cast<std::size_t>(sqlite3_column_int64(q.get(), 0));
-  for (std::size_t i = 0; i < stats.spec.keys.size(); ++i) {
-    stats.distinct_values.push_back(
-        static_cast<std::size_t>(sqlite3_column_int64(q.get(), static_cast<int>(i) + 1)));
+  stats.spec = file->spec();
+  stats.records = file->record_count();
+  for (std::size_t k = 0; k < stats.spec.keys.size(); ++k) {
+    std::size_t distinct = 0;
+    std::string value;
+    std::string before;
+    for (std::size_t i = 0; i < stats.records; ++i) {
+      if (!file->Value(static_cast<int>(k), i, &value)) {
+        return core::Status(kStatusIoError, path + " is damaged");
+      }
+      if (i == 0 || value != before) ++distinct;
+      before.swap(value);
+    }
+    stats.distinct_values.push_back(distinct);
   }
   return stats;
 }

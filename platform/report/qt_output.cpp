@@ -111,7 +111,7 @@ core::Status QtOutput::Print(const Document& doc, const PrintTarget& target) {
     std::filesystem::create_directories(dir, ec);
     std::string path;
     for (int n = 1; n < 1000; ++n) {
-      char number[8];
+      char number[16];  // "-001" to "-999", with room for any int
       std::snprintf(number, sizeof number, "-%03d", n);
       std::string candidate = std::string(dir) + "/" +
                               SafeStem(doc.name.empty() ? doc.title : doc.name) + number + ".pdf";

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/text/sjis.h"
+
 namespace vorn32 {
 namespace {
 
@@ -35,28 +37,47 @@ std::string PartKey(std::string_view part_no) {
                                                    : part_no.substr(0, end + 1));
 }
 
-core::Result<std::vector<text::Record>> ReadDiscFile(const std::string& path,
-                                                     std::span<const RecordKind> kinds) {
+core::Result<std::string> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return core::Status(kErrFileNotFound, path + ": cannot be opened");
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return core::Status(kErrFileNotFound, path + ": cannot be read");
-  return ParseDiscFile(content, path, kinds);
+  return content;
+}
+
+void WriteFront(std::span<char> buffer, std::string_view sjis) {
+  const std::string cut = text::CutSjis(sjis, buffer.size());
+  std::copy(cut.begin(), cut.end(), buffer.begin());
+}
+
+core::Result<std::vector<text::Record>> ReadDiscFile(const std::string& path,
+                                                     std::span<const RecordKind> kinds) {
+  core::Result<std::string> content = ReadWholeFile(path);
+  if (!content.ok()) return content.status();
+  return ParseDiscFile(content.value(), path, kinds);
+}
+
+core::Status ForEachLine(std::string_view content,
+                         const std::function<core::Status(std::size_t, std::string_view)>& fn) {
+  std::size_t pos = 0;
+  std::size_t line_no = 0;
+  while (pos < content.size()) {
+    ++line_no;
+    const std::size_t end = std::min(content.find('\n', pos), content.size());
+    std::string_view line = content.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    core::Status status = fn(line_no, line);
+    if (!status.ok()) return status;
+  }
+  return core::Status::Ok();
 }
 
 core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
                                                       std::string_view name,
                                                       std::span<const RecordKind> kinds) {
   std::vector<text::Record> records;
-  std::size_t pos = 0;
-  std::size_t line_no = 0;
-  while (pos < content.size()) {
-    ++line_no;
-    const std::size_t end = std::min(content.find('\n', pos), content.size());
-    // A last line without its line feed is still a whole line.
-    std::string_view line = content.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  core::Status read = ForEachLine(content, [&](std::size_t line_no, std::string_view line) {
     if (line.empty()) return BadLine(name, line_no, "empty line");
     const RecordKind* kind = KindOfTag(kinds, line.front());
     if (kind == nullptr) return BadLine(name, line_no, "unknown record tag");
@@ -71,7 +92,9 @@ core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
     text::Record record(*kind->layout);
     std::copy(line.begin(), line.end(), record.bytes().begin());
     records.push_back(std::move(record));
-  }
+    return core::Status::Ok();
+  });
+  if (!read.ok()) return read;
   return records;
 }
 

@@ -15,6 +15,7 @@
 #define PLATFORM_VORN32_DISC_FILE_H_
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -95,6 +96,21 @@ core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
 // be written and kErrBadFile for a record of another layout.
 core::Status WriteDiscFile(const std::string& path, std::span<const RecordKind> kinds,
                            std::span<const text::Record> records);
+
+// The whole content of the file at the host path `path`; kErrFileNotFound when it cannot be
+// read. Both readers of the disc's files use it.
+core::Result<std::string> ReadWholeFile(const std::string& path);
+
+// The lines of a file's content, without their CR LF or LF, numbered from 1; a last line without
+// its line feed is a whole line. Stops at the first line for which `fn` answers a failure and
+// answers that failure.
+core::Status ForEachLine(std::string_view content,
+                         const std::function<core::Status(std::size_t, std::string_view)>& fn);
+
+// Writes the Shift-JIS bytes `sjis` from the start of a library's answer buffer, cut on a
+// character boundary to its length; the bytes after them keep what the caller put there. The
+// catalogue libraries answer into their callers' buffers so.
+void WriteFront(std::span<char> buffer, std::string_view sjis);
 
 // Part numbers are compared as the texts of their 12-byte fields without trailing blanks.
 std::string PartKey(std::string_view part_no);

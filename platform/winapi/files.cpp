@@ -130,6 +130,21 @@ bool HeldUnderLockWrite(const std::string& host) {
   return held;
 }
 
+// Opens a file for reading. Only a plain file is opened: a folder, a FIFO or a device fails
+// with 75 (path/file access error) at once, never waiting for a writer.
+Result<int> OpenForRead(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return ErrnoStatus(errno, NotFoundCode(host), host);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    return Status(kErrPathFileAccess, host + (folder ? ": is a folder" : ": not a plain file"));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 Result<int> OpenForWrite(const std::string& host, int extra_flags, File::Lock lock) {
   int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | extra_flags, 0644);
   if (fd < 0) {
@@ -268,20 +283,27 @@ Status FileCopy(const Root& root, std::string_view from, std::string_view to) {
   if (!src.ok()) return src.status();
   auto dst = root.Map(to);
   if (!dst.ok()) return dst.status();
-  int in = ::open(src.value().c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return ErrnoStatus(errno, NotFoundCode(src.value()), src.value());
   struct stat st;
-  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(in);
+  if (::stat(src.value().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     return Status(kErrFileNotFound, src.value() + ": not a file");
   }
+  Result<int> opened = OpenForRead(src.value());
+  if (!opened.ok()) return opened.status();
+  const int in = opened.value();
+  ::fstat(in, &st);
   // The destination is truncated below; when it is the source itself (another spelling, a
-  // link), that would empty the very file being copied.
+  // link), that would empty the very file being copied. A FIFO or device there is no file to
+  // copy into.
   struct stat dst_st;
-  if (::stat(dst.value().c_str(), &dst_st) == 0 && dst_st.st_dev == st.st_dev &&
-      dst_st.st_ino == st.st_ino) {
-    ::close(in);
-    return Status(kErrPermissionDenied, dst.value() + ": is the file being copied");
+  if (::stat(dst.value().c_str(), &dst_st) == 0) {
+    if (dst_st.st_dev == st.st_dev && dst_st.st_ino == st.st_ino) {
+      ::close(in);
+      return Status(kErrPermissionDenied, dst.value() + ": is the file being copied");
+    }
+    if (!S_ISREG(dst_st.st_mode)) {
+      ::close(in);
+      return Status(kErrPathFileAccess, dst.value() + ": not a plain file");
+    }
   }
   Result<int> out = OpenForWrite(dst.value(), 0, File::Lock::kShared);
   if (!out.ok()) {
@@ -301,6 +323,40 @@ Status FileCopy(const Root& root, std::string_view from, std::string_view to) {
   ::close(in);
   ::close(out.value());
   return s;
+}
+
+Result<std::string> ReadFirstLine(const Root& root, std::string_view path, std::size_t limit) {
+  auto host = root.Map(path);
+  if (!host.ok()) return host.status();
+  Result<int> fd = OpenForRead(host.value());
+  if (!fd.ok()) return fd.status();
+  std::string line;
+  char buf[4096];
+  Status s;
+  for (;;) {
+    ssize_t n = ::read(fd.value(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      s = ErrnoStatus(errno, kErrFileNotFound, host.value());
+      break;
+    }
+    if (n == 0) {
+      if (line.empty()) s = Status(kErrInputPastEnd, host.value() + ": empty file");
+      break;
+    }
+    std::string_view got(buf, static_cast<std::size_t>(n));
+    const std::size_t end = got.find_first_of("\r\n");
+    line.append(got.substr(0, end));
+    if (line.size() > limit) {
+      s = Status(kErrPathFileAccess,
+                 host.value() + ": first line longer than " + std::to_string(limit) + " bytes");
+      break;
+    }
+    if (end != std::string_view::npos) break;
+  }
+  ::close(fd.value());
+  if (!s.ok()) return s;
+  return line;
 }
 
 Status MkDir(const Root& root, std::string_view path) {
@@ -332,17 +388,12 @@ Result<File> File::Open(const Root& root, std::string_view path, Mode mode, Lock
   if (!host.ok()) return host.status();
   const std::string& h = host.value();
   if (mode == Mode::kInput) {
-    int fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ErrnoStatus(errno, NotFoundCode(h), h);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      return Status(kErrPathFileAccess, h + ": is a folder");
-    }
-    File f(fd, mode);
+    Result<int> fd = OpenForRead(h);
+    if (!fd.ok()) return fd.status();
+    File f(fd.value(), mode);
     char buf[65536];
     for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
+      ssize_t n = ::read(fd.value(), buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return ErrnoStatus(errno, kErrFileNotFound, h);
       if (n == 0) break;
@@ -351,14 +402,9 @@ Result<File> File::Open(const Root& root, std::string_view path, Mode mode, Lock
     return f;
   }
   if (mode == Mode::kBinaryRead) {
-    int fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ErrnoStatus(errno, NotFoundCode(h), h);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      return Status(kErrPathFileAccess, h + ": is a folder");
-    }
-    return File(fd, mode);
+    Result<int> fd = OpenForRead(h);
+    if (!fd.ok()) return fd.status();
+    return File(fd.value(), mode);
   }
   Result<int> fd = OpenForWrite(h, mode == Mode::kAppend ? O_APPEND : 0, lock);
   if (!fd.ok()) return fd.status();

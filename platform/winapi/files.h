@@ -46,8 +46,14 @@ core::Status Kill(const Root& root, std::string_view pattern);
 // exists, 70 when `from` is held under Lock Write, 75 when `from` is the root of a drive).
 core::Status Name(const Root& root, std::string_view from, std::string_view to);
 // VB `FileCopy`: copies a file, replacing the target; 70 when the target is held under
-// Lock Write by another open file.
+// Lock Write by another open file, 75 when the source or the target is no plain file.
 core::Status FileCopy(const Root& root, std::string_view from, std::string_view to);
+// The bytes of the file's first line, without its line end (CR LF, LF or CR), read without
+// reading the rest of the file: 62 when the file is empty, 75 when the line is longer than
+// `limit` bytes (it is then not read further) or the path names no plain file (a FIFO is never
+// waited on).
+core::Result<std::string> ReadFirstLine(const Root& root, std::string_view path,
+                                        std::size_t limit);
 core::Status MkDir(const Root& root, std::string_view path);  // 75 when it exists
 core::Status RmDir(const Root& root, std::string_view path);  // 75 when not empty
 

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <unordered_map>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -25,24 +28,43 @@ bool Exists(const std::string& host) {
 
 // The entry of `dir` that `name` names: the exact name when it exists, else the first entry
 // (in sorted order, so that the choice does not depend on the directory's order) equal to it
-// without case; the name as given when there is none.
-std::string ResolveComponent(const std::string& dir, const std::string& name) {
+// without case; the name as given when there is none. `*exists` tells whether the entry exists;
+// `*scanned` whether the folder had to be read for it.
+std::string ResolveComponent(const std::string& dir, const std::string& name, bool* exists,
+                             bool* scanned) {
+  *exists = true;
+  *scanned = false;
   std::string exact = dir + "/" + name;
   if (Exists(exact)) return name;
+  *scanned = true;
   DIR* d = ::opendir(dir.c_str());
+  *exists = false;
   if (d == nullptr) return name;
   std::string best;
-  bool found = false;
   while (dirent* e = ::readdir(d)) {
     std::string_view entry(e->d_name);
     if (entry == "." || entry == "..") continue;
-    if (EqualsNoCase(entry, name) && (!found || entry < best)) {
+    if (EqualsNoCase(entry, name) && (!*exists || entry < best)) {
       best = std::string(entry);
-      found = true;
+      *exists = true;
     }
   }
   ::closedir(d);
-  return found ? best : name;
+  return *exists ? best : name;
+}
+
+long long MtimeNs(const std::string& host) {
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// True when a folder last changed long enough ago that a change made now would show in its time.
+bool Settled(long long mtime_ns) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec - mtime_ns >
+         2'000'000'000LL;
 }
 
 // Windows drops trailing blanks and dots of a path component ("NAME. " is "NAME").
@@ -111,7 +133,8 @@ std::string_view NamePart(std::string_view win_path) {
   return win_path.substr(DirPart(win_path).size());
 }
 
-Root::Root(std::string host_dir) : dir_(std::move(host_dir)) {
+Root::Root(std::string host_dir)
+    : dir_(std::move(host_dir)), cache_(std::make_shared<MapCache>()) {
   std::ifstream in(dir_ + "/bexmora.ini", std::ios::binary);
   if (in) {
     std::stringstream buf;
@@ -149,7 +172,53 @@ const Root& Root::Default() {
 
 std::string Root::CurDir() const { return std::string(1, current_drive_) + ":\\"; }
 
+struct Root::MapCache {
+  struct Entry {
+    std::string host;
+    std::vector<std::pair<std::string, long long>> folded;  // folders read, with their times
+  };
+  static constexpr std::size_t kLimit = 4096;
+  std::mutex mutex;
+  std::unordered_map<std::string, Entry> entries;
+};
+
 core::Result<std::string> Root::Map(std::string_view win_path) const {
+  // The file system ends a name at a NUL byte: a path holding one would open another file than
+  // the one it names, so it names none.
+  if (win_path.find('\0') != std::string_view::npos) {
+    return core::Status(kErrPathNotFound, "a NUL byte in the path");
+  }
+  const std::string key(win_path);
+  {
+    std::lock_guard<std::mutex> guard(cache_->mutex);
+    auto it = cache_->entries.find(key);
+    if (it != cache_->entries.end()) {
+      const MapCache::Entry& e = it->second;
+      bool valid = Exists(e.host);
+      for (std::size_t i = 0; valid && i < e.folded.size(); ++i) {
+        valid = MtimeNs(e.folded[i].first) == e.folded[i].second;
+      }
+      if (valid) return e.host;
+      cache_->entries.erase(it);
+    }
+  }
+  bool cacheable = false;
+  std::vector<std::pair<std::string, long long>> folded;
+  core::Result<std::string> host = MapAfresh(win_path, &cacheable, &folded);
+  if (host.ok() && cacheable) {
+    std::lock_guard<std::mutex> guard(cache_->mutex);
+    if (cache_->entries.size() >= MapCache::kLimit) cache_->entries.clear();
+    cache_->entries[key] = MapCache::Entry{host.value(), std::move(folded)};
+  }
+  return host;
+}
+
+// The mapping itself. `*cacheable` is set when every component exists and every folder that had
+// to be read for a name is settled; `*folded` lists those folders and their times.
+core::Result<std::string> Root::MapAfresh(
+    std::string_view win_path, bool* cacheable,
+    std::vector<std::pair<std::string, long long>>* folded) const {
+  *cacheable = false;
   std::string_view rest = win_path;
   std::string host;
   std::vector<std::string> parts;
@@ -170,7 +239,25 @@ core::Result<std::string> Root::Map(std::string_view win_path) const {
     rest.remove_prefix(2);
   }
   std::string letter(1, drive);
-  std::string drive_dir = ResolveComponent(dir_, letter);
+  // Only a letter names a drive; anything else (".:") would name the root folder itself.
+  if (drive < 'A' || drive > 'Z') {
+    return core::Status(kErrPathNotFound, "no drive " + letter + ":");
+  }
+  bool exists = false;
+  bool scanned = false;
+  bool all_exist = true;
+  bool settled = true;
+  auto resolve = [&](const std::string& dir, const std::string& name) {
+    std::string found = ResolveComponent(dir, name, &exists, &scanned);
+    all_exist = all_exist && exists;
+    if (scanned) {
+      const long long t = MtimeNs(dir);
+      settled = settled && Settled(t);
+      folded->emplace_back(dir, t);
+    }
+    return found;
+  };
+  std::string drive_dir = resolve(dir_, letter);
   if (!EqualsNoCase(drive_dir, letter) || !Exists(dir_ + "/" + drive_dir)) {
     return core::Status(kErrPathNotFound, "no drive " + letter + ": in " + dir_);
   }
@@ -192,8 +279,13 @@ core::Result<std::string> Root::Map(std::string_view win_path) const {
     parts.push_back(std::move(c));
   }
   for (const std::string& c : parts) {
-    host += "/" + ResolveComponent(host, c);
+    if (!all_exist) {
+      host += "/" + c;  // below a name that does not exist nothing does
+      continue;
+    }
+    host += "/" + resolve(host, c);
   }
+  *cacheable = all_exist && settled;
   return host;
 }
 

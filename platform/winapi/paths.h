@@ -21,8 +21,11 @@
 #define PLATFORM_WINAPI_PATHS_H_
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/names.h"
 #include "platform/core/status.h"
@@ -62,16 +65,28 @@ class Root {
   void set_runtime_dir(std::string dir) { runtime_dir_ = std::move(dir); }
 
   // The host path of a Windows path. Fails with 76 (path not found) when the drive letter has
-  // no folder in the root, or the path has no drive letter to stand on ("C:" alone maps to the
-  // drive folder). The result need not exist.
+  // no folder in the root, the drive is not a letter A to Z, the path holds a NUL byte, or the
+  // path has no drive letter to stand on ("C:" alone maps to the drive folder). The result need
+  // not exist.
+  //
+  // Paths that name something existing are remembered with what decided them, so that mapping
+  // the same path again costs one look at the result: it is used again while the result still
+  // exists and no folder in which a name was matched without case has changed since (a folder
+  // that changed within a moment of the mapping is not trusted). Copies of a Root share this.
   core::Result<std::string> Map(std::string_view win_path) const;
 
+  struct MapCache;
+
  private:
+  core::Result<std::string> MapAfresh(std::string_view win_path, bool* cacheable,
+                                      std::vector<std::pair<std::string, long long>>* folded) const;
+
   std::string dir_;
   std::string windows_dir_ = "C:\\WINDOWS";
   std::string system_dir_ = "C:\\WINDOWS\\SYSTEM";
   char current_drive_ = 'C';
   std::string runtime_dir_;
+  std::shared_ptr<MapCache> cache_;
 };
 
 // The root folder a process with the environment `env` (a variable's value, nullptr when unset)

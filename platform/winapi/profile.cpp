@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "platform/text/sjis.h"
 #include "platform/winapi/profile_text.h"
@@ -15,14 +19,21 @@
 namespace winapi {
 namespace {
 
-// Reads the whole file; nullopt when it is missing, an error when it cannot be read.
+// Reads the whole file; nullopt when it is missing, an error when it cannot be read. Only a
+// plain file is read: a FIFO or a device in its place is unreadable, never waited on.
 core::Result<std::optional<std::string>> ReadAll(const std::string& host) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return std::optional<std::string>();
     return core::Status(kErrPathFileAccess, host + ": cannot be read");
   }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return core::Status(kErrPathFileAccess, host + ": not a plain file");
+  }
   std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -37,6 +48,84 @@ core::Result<std::optional<std::string>> ReadAll(const std::string& host) {
   ::close(fd);
   return std::optional<std::string>(std::move(content));
 }
+
+// Profile files as last read, so that a file is parsed once per change and not once per key.
+// A file counts as unchanged while its device, inode, size and times are; a change within the
+// file system's timestamp granularity of the read (a file rewritten in place at once) would not
+// show in those, so a file read that soon after its last change is read again and compared.
+class ProfileCache {
+ public:
+  static ProfileCache& Instance() {
+    static ProfileCache* cache = new ProfileCache();
+    return *cache;
+  }
+
+  // The parsed file; null when it is missing; an error when it cannot be read.
+  core::Result<std::shared_ptr<const profile_text::Parsed>> Get(const std::string& host) {
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) {
+      if (errno != ENOENT) return core::Status(kErrPathFileAccess, host + ": cannot be read");
+      std::lock_guard<std::mutex> guard(mutex_);
+      files_.erase(host);
+      return std::shared_ptr<const profile_text::Parsed>();
+    }
+    const Identity now = IdentityOf(st);
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = files_.find(host);
+    if (it != files_.end() && it->second.identity == now && it->second.settled) {
+      return it->second.parsed;
+    }
+    core::Result<std::optional<std::string>> content = ReadAll(host);
+    if (!content.ok()) return content.status();
+    if (!content.value()) {
+      files_.erase(host);
+      return std::shared_ptr<const profile_text::Parsed>();
+    }
+    if (it == files_.end() || it->second.content != *content.value()) {
+      if (files_.size() >= kLimit && it == files_.end()) files_.erase(files_.begin());
+      Entry& e = files_[host];
+      e.content = std::move(*content.value());
+      e.parsed = std::make_shared<const profile_text::Parsed>(e.content);
+      it = files_.find(host);
+    }
+    it->second.identity = now;
+    it->second.settled = Settled(st);
+    return it->second.parsed;
+  }
+
+ private:
+  struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtime_ns = 0;
+    long long ctime_ns = 0;
+    bool operator==(const Identity&) const = default;
+  };
+  struct Entry {
+    Identity identity;
+    bool settled = false;  // its content last changed well before the read
+    std::string content;
+    std::shared_ptr<const profile_text::Parsed> parsed;
+  };
+  static constexpr std::size_t kLimit = 16;
+
+  static long long Ns(const timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+  }
+  static Identity IdentityOf(const struct stat& st) {
+    return Identity{st.st_dev, st.st_ino, st.st_size, Ns(st.st_mtim), Ns(st.st_ctim)};
+  }
+  static bool Settled(const struct stat& st) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    constexpr long long kGranularity = 2'000'000'000LL;  // coarser than any file system's
+    return Ns(now) - Ns(st.st_mtim) > kGranularity;
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, Entry> files_;
+};
 
 std::string TrimTrailingBlanks(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -104,9 +193,9 @@ int GetPrivateProfileString(const Root& root, std::string_view section, std::str
   std::string bytes = TrimTrailingBlanks(text::ToSjis(default_value));
   auto host = root.Map(ProfilePath(root, file));
   if (host.ok()) {
-    auto content = ReadAll(host.value());
-    if (content.ok() && content.value()) {
-      auto found = profile_text::Find(*content.value(), text::ToSjis(section), text::ToSjis(key));
+    auto parsed = ProfileCache::Instance().Get(host.value());
+    if (parsed.ok() && parsed.value()) {
+      auto found = parsed.value()->Find(text::ToSjis(section), text::ToSjis(key));
       if (found) bytes = *found;
     }
   }

@@ -23,6 +23,20 @@ bool SameName(std::string_view a, std::string_view b) {
   return core::EqualsNoCase(a, b, [](unsigned char c) { return text::IsLeadByte(c); });
 }
 
+// The form of a name in which two names are equal exactly when SameName finds them equal: ASCII
+// letters upper-cased, double-byte characters kept.
+std::string Folded(std::string_view name) {
+  std::string out(name);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (text::IsLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
+      ++i;
+      continue;
+    }
+    out[i] = core::UpperAscii(out[i]);
+  }
+  return out;
+}
+
 std::size_t FindClose(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (text::IsLeadByte(static_cast<unsigned char>(s[i]))) {
@@ -105,14 +119,33 @@ std::optional<std::size_t> FindKey(const std::vector<std::string_view>& lines, S
 
 }  // namespace
 
+Parsed::Parsed(std::string_view content) {
+  std::unordered_map<std::string, std::string>* current = nullptr;
+  for (std::string_view line : SplitLines(content)) {
+    if (auto name = SectionName(line)) {
+      auto [at, added] = sections_.emplace(Folded(*name), keys_.size());
+      if (added) keys_.emplace_back();
+      // Only the first section of a name is read; keys of a later one count for nothing.
+      current = added ? &keys_.back() : nullptr;
+      continue;
+    }
+    if (current == nullptr) continue;
+    if (auto key = KeyName(line)) current->emplace(Folded(*key), ValueOf(line));
+  }
+}
+
+std::optional<std::string> Parsed::Find(std::string_view section, std::string_view key) const {
+  auto s = sections_.find(Folded(Trim(section)));
+  if (s == sections_.end()) return std::nullopt;
+  const auto& keys = keys_[s->second];
+  auto k = keys.find(Folded(Trim(key)));
+  if (k == keys.end()) return std::nullopt;
+  return k->second;
+}
+
 std::optional<std::string> Find(std::string_view content, std::string_view section,
                                 std::string_view key) {
-  std::vector<std::string_view> lines = SplitLines(content);
-  auto range = FindSection(lines, Trim(section));
-  if (!range) return std::nullopt;
-  auto at = FindKey(lines, *range, Trim(key));
-  if (!at) return std::nullopt;
-  return ValueOf(lines[*at]);
+  return Parsed(content).Find(section, key);
 }
 
 std::string Edit(std::string_view content, std::string_view section,

@@ -7,12 +7,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace winapi::profile_text {
 
-// The value of `key` in `section` (all Shift-JIS bytes): the first matching section, the first
-// matching key in it, both compared without case; the value without surrounding blanks and
-// without one pair of surrounding quotes. nullopt when section or key is missing.
+// A whole file's text read into its sections and keys once, for any number of look-ups.
+class Parsed {
+ public:
+  explicit Parsed(std::string_view content);
+
+  // The value of `key` in `section` (all Shift-JIS bytes): the first matching section, the
+  // first matching key in it, both compared without case; the value without surrounding blanks
+  // and without one pair of surrounding quotes. nullopt when section or key is missing.
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+ private:
+  // Names as they compare: ASCII letters folded, double-byte characters kept.
+  std::unordered_map<std::string, std::size_t> sections_;  // the first section of each name
+  std::vector<std::unordered_map<std::string, std::string>> keys_;  // the first value of each key
+};
+
+// Parsed(content).Find(section, key).
 std::optional<std::string> Find(std::string_view content, std::string_view section,
                                 std::string_view key);
 

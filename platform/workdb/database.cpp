@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <list>
 #include <map>
+#include <unordered_map>
 
 #include "platform/core/names.h"
 
@@ -22,15 +24,43 @@ std::string KeyFor(const std::string& path) {
   return canonical.string();
 }
 
+// The number a caller traps for an engine failure: a full disk, a failing disk and a file that
+// is no database have numbers of their own, so that the program can say what happened in its
+// own words; anything else is kErrSql.
+int CodeOf(int sqlite_code) {
+  switch (sqlite_code & 0xff) {
+    case SQLITE_FULL:
+      return kErrDiskFull;
+    case SQLITE_IOERR:
+      return kErrDiskIo;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return kErrUnrecognizedFormat;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      return kErrCannotWrite;
+    default:
+      return kErrSql;
+  }
+}
+
 core::Status SqlError(sqlite3* db, std::string_view what) {
-  return core::Status(kErrSql,
+  return core::Status(db ? CodeOf(sqlite3_extended_errcode(db)) : kErrSql,
                       std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database"));
 }
 
 core::Status Closed() { return core::Status(kErrClosed, "Object invalid or no longer set"); }
 core::Status NoCurrent() { return core::Status(kErrNoCurrentRecord, "No current record"); }
+core::Status Deleted() { return core::Status(kErrRecordDeleted, "Record is deleted"); }
 
 using core::EqualsNoCase;
+
+bool StartsWithWord(std::string_view sql, std::string_view word) {
+  std::size_t i = 0;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  return sql.size() - i >= word.size() && EqualsNoCase(sql.substr(i, word.size()), word);
+}
 
 // Identifiers the layer writes into SQL are table and column names read from the database
 // itself; they are still quoted so that any name is safe.
@@ -58,28 +88,27 @@ bool IsIdentifier(std::string_view s) {
   });
 }
 
-// A prepared statement, finalized when it goes out of scope.
+// A prepared statement, finalized when the last user lets go.
 class Stmt {
  public:
   Stmt() = default;
   ~Stmt() { sqlite3_finalize(stmt_); }
-  Stmt(Stmt&& o) noexcept : stmt_(o.stmt_) { o.stmt_ = nullptr; }
-  Stmt& operator=(Stmt&& o) noexcept {
-    std::swap(stmt_, o.stmt_);
-    return *this;
-  }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
 
   core::Status Prepare(sqlite3* db, std::string_view sql) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &stmt_, &tail) != SQLITE_OK) {
       return SqlError(db, "Cannot prepare \"" + std::string(sql) + "\"");
     }
     if (stmt_ == nullptr) return core::Status(kErrSql, "Empty statement");
     // SQLite would silently run only the first of several statements.
     if (!Trim(std::string_view(tail, sql.data() + sql.size() - tail)).empty()) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
       return core::Status(kErrSql, "One statement at a time: \"" + std::string(sql) + "\"");
     }
     return core::Status::Ok();
@@ -131,6 +160,13 @@ class Stmt {
       }
     }
   }
+  // Columns first..end of the current row.
+  std::vector<Value> Row(int first = 0) const {
+    std::vector<Value> row;
+    row.reserve(static_cast<std::size_t>(std::max(0, ColumnCount() - first)));
+    for (int i = first; i < ColumnCount(); ++i) row.push_back(Column(i));
+    return row;
+  }
   std::string ColumnName(int i) const {
     const char* n = sqlite3_column_name(stmt_, i);
     return n ? n : "";
@@ -145,13 +181,46 @@ class Stmt {
   }
   sqlite3_stmt* get() const { return stmt_; }
 
+  // The tables the statement writes (its triggers' included), as the engine named them while it
+  // prepared the statement (Connection::Statement).
+  std::vector<std::string> writes;
+
  private:
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// A keyed set reads the values of its rows when they are read, the row read and the rows after
+// it in one statement, so that a walk or a grid's read of its list costs a statement per so
+// many rows, and a set opened to count or to append reads none.
+constexpr std::size_t kBatchRows = 64;
+constexpr std::size_t kPlanLimit = 512;
+
+using Row = std::shared_ptr<const std::vector<Value>>;
+
+// The rows of one table read with one list of columns, by row id, as the connection last read
+// them. Every set that reads those columns of that table shares them; a write of a row drops
+// it.
+struct RowCache {
+  std::unordered_map<std::int64_t, Row> rows;
+};
+
+// How a record set over a source is read: worked out once per source text and connection.
+struct Plan {
+  bool keyed = false;  // rows identified by row id in `table`, updatable, read live
+  std::string table;
+  std::string sql;                   // the statement that reads the set (keyed: rowid first)
+  std::string ids_sql;               // keyed: the statement that finds the rows' ids alone
+  std::vector<std::string> names;    // the set's fields
+  std::vector<std::string> origins;  // keyed: each field's column in `table`
+  std::string fetch_sql;             // keyed: one row's fields by row id (names its rows' cache)
+  std::string batch_sql;             // keyed: the row id and fields of up to kBatchRows rows
+  std::shared_ptr<RowCache> cache;   // keyed: the rows read with these columns
+};
+
 }  // namespace
 
-// The one connection of this process to one database file.
+// The one connection of this process to one database file, with the statements and plans it has
+// prepared. A counter of writes tells record sets when the rows they hold may have changed.
 class Connection {
  public:
   Connection(std::string path, std::string key, LockFile lock, sqlite3* db)
@@ -166,14 +235,118 @@ class Connection {
   const std::string& path() const { return path_; }
   sqlite3* db() const { return db_; }
 
+  // The prepared statement of `sql`, prepared on first use. The program runs the same few
+  // statements over and over; preparing costs more than running most of them.
+  core::Result<std::shared_ptr<Stmt>> Statement(std::string_view sql) {
+    std::string key(sql);
+    auto it = statements_.find(key);
+    if (it != statements_.end()) {
+      recent_.splice(recent_.begin(), recent_, it->second.second);
+      return it->second.first;
+    }
+    auto stmt = std::make_shared<Stmt>();
+    collecting_ = &stmt->writes;
+    core::Status prepared = stmt->Prepare(db_, sql);
+    collecting_ = nullptr;
+    if (!prepared.ok()) return prepared;
+    recent_.push_front(key);
+    statements_.emplace(std::move(key), std::make_pair(stmt, recent_.begin()));
+    if (statements_.size() > kStatementLimit) {
+      statements_.erase(recent_.back());
+      recent_.pop_back();
+    }
+    return stmt;
+  }
+
+  std::map<std::string, std::shared_ptr<const Plan>>& plans() { return plans_; }
+
+  // The rows of `table` read by `fetch_sql` (the columns' statement), shared by every plan that
+  // reads the same columns.
+  std::shared_ptr<RowCache> CacheFor(const std::string& table, const std::string& fetch_sql) {
+    std::shared_ptr<RowCache>& cache = caches_[fetch_sql];
+    if (!cache) {
+      cache = std::make_shared<RowCache>();
+      by_table_[table].push_back(cache);
+    }
+    return cache;
+  }
+
+  // Runs a statement that may change rows, and drops the rows it changed from the caches: each
+  // row the engine reports; every row of the tables it writes when it changed more rows than it
+  // reported (a DELETE of a whole table is made without visiting the rows); every row when the
+  // statement failed or a transaction ended undone (the rows are what they were), or when the
+  // schema changed.
+  template <typename Step>
+  int RunWrite(std::string_view sql, const Stmt& stmt, Step&& step) {
+    reported_ = 0;
+    const int rc = step();
+    const bool schema = StartsWithWord(sql, "CREATE") || StartsWithWord(sql, "DROP") ||
+                        StartsWithWord(sql, "ALTER");
+    if (rc != SQLITE_DONE || schema || StartsWithWord(sql, "ROLLBACK")) {
+      ForgetAll();
+    } else if (static_cast<std::uint64_t>(sqlite3_changes64(db_)) > reported_) {
+      for (const std::string& table : stmt.writes) ForgetTable(table);
+    }
+    // Tables and columns read into plans come from the schema.
+    if (schema) plans_.clear();
+    return rc;
+  }
+
+  void Watch() {
+    sqlite3_update_hook(db_, &Connection::OnChange, this);
+    sqlite3_set_authorizer(db_, &Connection::OnPrepare, this);
+  }
+
  private:
+  static constexpr std::size_t kStatementLimit = 512;
+
   std::string path_;
   std::string key_;
   LockFile lock_;  // released after the database is closed
   sqlite3* db_;
+  std::list<std::string> recent_;  // statement texts, most recently used first
+  std::unordered_map<std::string,
+                     std::pair<std::shared_ptr<Stmt>, std::list<std::string>::iterator>>
+      statements_;
+  std::map<std::string, std::shared_ptr<const Plan>> plans_;
+  std::unordered_map<std::string, std::shared_ptr<RowCache>> caches_;  // by fetch_sql
+  std::unordered_map<std::string, std::vector<std::shared_ptr<RowCache>>> by_table_;
+  std::uint64_t reported_ = 0;  // rows the engine reported changed by the running statement
+  std::vector<std::string>* collecting_ = nullptr;  // the tables of the statement being prepared
+
+  static int OnPrepare(void* self, int action, const char* table, const char*, const char*,
+                       const char*) {
+    auto* conn = static_cast<Connection*>(self);
+    if (conn->collecting_ != nullptr && table != nullptr &&
+        (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE)) {
+      std::vector<std::string>& tables = *conn->collecting_;
+      if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.emplace_back(table);
+    }
+    return SQLITE_OK;
+  }
+  void ForgetTable(const std::string& table) {
+    auto it = by_table_.find(table);
+    if (it == by_table_.end()) return;
+    for (const std::shared_ptr<RowCache>& cache : it->second) cache->rows.clear();
+  }
+
+  static void OnChange(void* self, int, const char*, const char* table, sqlite3_int64 rowid) {
+    auto* conn = static_cast<Connection*>(self);
+    ++conn->reported_;
+    auto it = conn->by_table_.find(table);
+    if (it == conn->by_table_.end()) return;
+    for (const std::shared_ptr<RowCache>& cache : it->second) cache->rows.erase(rowid);
+  }
+  void ForgetAll() {
+    for (auto& [sql, cache] : caches_) cache->rows.clear();
+  }
 };
 
 Connection::~Connection() {
+  sqlite3_update_hook(db_, nullptr, nullptr);
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  plans_.clear();
+  statements_.clear();
   sqlite3_close_v2(db_);
   auto it = Registry().find(key_);
   if (it != Registry().end() && it->second.expired()) Registry().erase(it);
@@ -182,7 +355,7 @@ Connection::~Connection() {
 // ---------------------------------------------------------------------------------------------
 // Database
 
-core::Result<Database> Database::Open(const std::string& path) {
+core::Result<Database> Database::Open(const std::string& path, OpenMode mode) {
   std::string key = KeyFor(path);
   if (auto shared = Connection::Registry()[key].lock()) return Database(std::move(shared));
 
@@ -194,22 +367,35 @@ core::Result<Database> Database::Open(const std::string& path) {
   if (!lock.ok()) return lock.status();
 
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // One thread uses a connection, so the engine need not lock it per call.
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     core::Status s = SqlError(db, "Cannot open '" + path + "'");
     sqlite3_close_v2(db);
     return s;
   }
+  sqlite3_extended_result_codes(db, 1);
   // A report job reading the file on a connection of its own may hold it for a moment.
   sqlite3_busy_timeout(db, 2000);
+  // The run's private copy is rebuilt from the template at every start and nobody else opens
+  // it: it is held exclusively (no lock taken and checked per statement), keeps its rollback
+  // journal in memory (a crash leaves no journal behind that a later open would play back) and
+  // never waits for the disk.
+  const char* setup =
+      mode == OpenMode::kPrivateCopy
+          ? "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"
+          : "";
   // Opening is lazy in SQLite; read the schema now so that a file that is no database fails
   // here and not at the first statement.
-  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+          SQLITE_OK) {
     core::Status s = SqlError(db, "Unrecognized database format '" + path + "'");
     sqlite3_close_v2(db);
     return s;
   }
   auto conn = std::make_shared<Connection>(path, key, std::move(lock).value(), db);
+  conn->Watch();
   Connection::Registry()[key] = conn;
   return Database(std::move(conn));
 }
@@ -218,21 +404,77 @@ std::string Database::Name() const { return conn_ ? conn_->path() : std::string(
 
 core::Status Database::Execute(std::string_view sql, const std::vector<Value>& params) {
   if (!conn_) return Closed();
-  Stmt stmt;
-  core::Status s = stmt.Prepare(conn_->db(), sql);
-  if (s.ok()) s = stmt.Bind(params);
-  if (!s.ok()) return s;
-  int rc;
-  while ((rc = stmt.Step()) == SQLITE_ROW) {
-  }
-  if (rc != SQLITE_DONE)
+  core::Result<std::shared_ptr<Stmt>> prepared = conn_->Statement(sql);
+  if (!prepared.ok()) return prepared.status();
+  Stmt& stmt = *prepared.value();
+  if (core::Status s = stmt.Bind(params); !s.ok()) return s;
+  const int rc = conn_->RunWrite(sql, stmt, [&] {
+    int r;
+    while ((r = stmt.Step()) == SQLITE_ROW) {
+    }
+    return r;
+  });
+  stmt.Reset();
+  if (rc != SQLITE_DONE) {
     return SqlError(conn_->db(), "Cannot execute \"" + std::string(sql) + "\"");
+  }
   return core::Status::Ok();
 }
 
 core::Status Database::BeginTrans() { return Execute("BEGIN"); }
 core::Status Database::CommitTrans() { return Execute("COMMIT"); }
 core::Status Database::Rollback() { return Execute("ROLLBACK"); }
+
+core::Status Database::CheckTables(std::string_view schema_sql) const {
+  if (!conn_) return Closed();
+  // The tables and columns the schema defines, read from a database made of it in memory.
+  sqlite3* wanted = nullptr;
+  sqlite3_open_v2(":memory:", &wanted, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  struct Closer {
+    sqlite3* db;
+    ~Closer() { sqlite3_close_v2(db); }
+  } closer{wanted};
+  if (sqlite3_exec(wanted, std::string(schema_sql).c_str(), nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
+    return SqlError(wanted, "Cannot read the schema");
+  }
+  auto columns_of = [](sqlite3* db, const std::string& table,
+                       std::vector<std::string>* out) -> core::Status {
+    Stmt info;
+    if (core::Status s = info.Prepare(db, "SELECT name FROM pragma_table_info(?)"); !s.ok()) {
+      return s;
+    }
+    if (core::Status s = info.Bind({Value(table)}); !s.ok()) return s;
+    int rc;
+    while ((rc = info.Step()) == SQLITE_ROW) out->push_back(info.Column(0).ToDisplay());
+    if (rc != SQLITE_DONE) return SqlError(db, "Cannot read the columns of " + table);
+    return core::Status::Ok();
+  };
+  Stmt tables;
+  if (core::Status s = tables.Prepare(
+          wanted, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+      !s.ok()) {
+    return s;
+  }
+  int rc;
+  while ((rc = tables.Step()) == SQLITE_ROW) {
+    const std::string table = tables.Column(0).ToDisplay();
+    std::vector<std::string> need;
+    std::vector<std::string> have;
+    if (core::Status s = columns_of(wanted, table, &need); !s.ok()) return s;
+    // Names compare without case, as the program's SQL and grids name them.
+    if (core::Status s = columns_of(conn_->db(), table, &have); !s.ok()) return s;
+    if (have.empty()) return core::Status(kErrNoSuchTable, "No table " + table);
+    for (const std::string& c : need) {
+      if (std::none_of(have.begin(), have.end(),
+                       [&](const std::string& h) { return EqualsNoCase(h, c); })) {
+        return core::Status(kErrItemNotFound, "No column " + c + " in table " + table);
+      }
+    }
+  }
+  if (rc != SQLITE_DONE) return SqlError(wanted, "Cannot read the schema");
+  return core::Status::Ok();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Recordset
@@ -242,24 +484,25 @@ struct Recordset::Impl {
 
   std::shared_ptr<Connection> conn;
   RecordsetType type = RecordsetType::kDynaset;
-  bool keyed = false;  // rows are identified by row id in `table` and read live
-  std::string table;
-  std::vector<std::string> names;        // the set's fields
-  std::vector<std::string> origins;      // for a keyed set: each field's column in `table`
-  std::vector<std::int64_t> rowids;      // keyed
-  std::vector<std::vector<Value>> rows;  // read-only sets: the values as they were read
-  std::vector<bool> deleted;
+  std::shared_ptr<const Plan> plan;
+  // A keyed set holds its rows' ids and reads their values from the connection's rows (shared
+  // with every other set of the same columns, dropped when a row is written); a read-only set
+  // holds the values as they were when it opened.
+  std::vector<std::int64_t> rowids;  // keyed
+  std::vector<Row> rows;             // read-only
+  std::vector<bool> deleted;  // deleted through this set: moves pass them over
   int deleted_count = 0;
   int pos = 0;       // -1 BOF, 0..size-1 a row, size EOF
   int accessed = 0;  // rows visited so far, for RecordCount
   Mode mode = Mode::kNone;
   std::vector<Value> buffer;
   std::vector<bool> dirty;
-  Stmt fetch;
 
+  bool keyed() const { return plan->keyed; }
   int size() const {
-    return keyed ? static_cast<int>(rowids.size()) : static_cast<int>(rows.size());
+    return static_cast<int>(keyed() ? rowids.size() : rows.size());
   }
+  int live() const { return size() - deleted_count; }
   bool OnRow() const { return pos >= 0 && pos < size(); }
   void Touch() {
     if (OnRow()) accessed = std::max(accessed, pos + 1);
@@ -269,48 +512,70 @@ struct Recordset::Impl {
     buffer.clear();
     dirty.clear();
   }
+  // One step in `dir` (+1, -1) to the next row not deleted through this set, or to BOF/EOF.
+  void Step(int dir) {
+    do {
+      pos += dir;
+    } while (OnRow() && deleted[pos]);
+    pos = std::clamp(pos, -1, size());
+  }
 
   int FindField(std::string_view name) const {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (EqualsNoCase(names[i], name)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < plan->names.size(); ++i) {
+      if (EqualsNoCase(plan->names[i], name)) return static_cast<int>(i);
     }
     return -1;
   }
 
-  core::Status Current(std::vector<Value>* out) {
+  Row Cached(int i) const {
+    auto it = plan->cache->rows.find(rowids[static_cast<std::size_t>(i)]);
+    return it == plan->cache->rows.end() ? nullptr : it->second;
+  }
+
+  // Reads the values of row `first` and of the rows after it that are not read either, up to
+  // kBatchRows of them, in one statement.
+  core::Status ReadFrom(int first) {
+    std::vector<Value> ids;
+    std::unordered_map<std::int64_t, bool> wanted;
+    for (int i = first; i < size() && ids.size() < kBatchRows; ++i) {
+      if (deleted[i] || Cached(i)) continue;
+      if (wanted.emplace(rowids[i], true).second) ids.emplace_back(rowids[i]);
+    }
+    ids.resize(kBatchRows);  // Null matches no row
+    core::Result<std::shared_ptr<Stmt>> batch = conn->Statement(plan->batch_sql);
+    if (!batch.ok()) return batch.status();
+    Stmt& stmt = *batch.value();
+    if (core::Status s = stmt.Bind(ids); !s.ok()) return s;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW) {
+      plan->cache->rows[stmt.Column(0).AsInteger().value_or(0)] =
+          std::make_shared<const std::vector<Value>>(stmt.Row(1));
+    }
+    stmt.Reset();
+    if (rc != SQLITE_DONE) return SqlError(conn->db(), "Cannot read rows");
+    return core::Status::Ok();
+  }
+
+  // The current row's values.
+  core::Status Current(Row* out) {
     if (!conn) return Closed();
     if (!OnRow()) return NoCurrent();
-    if (deleted[pos]) return core::Status(kErrRecordDeleted, "Record is deleted");
-    if (!keyed) {
+    if (deleted[pos]) return Deleted();
+    if (!keyed()) {
       *out = rows[pos];
       return core::Status::Ok();
     }
-    if (fetch.get() == nullptr) {
-      std::string sql = "SELECT ";
-      for (std::size_t i = 0; i < origins.size(); ++i) {
-        sql += (i ? ", " : "") + Quote(origins[i]);
-      }
-      sql += " FROM " + Quote(table) + " WHERE rowid = ?";
-      core::Status s = fetch.Prepare(conn->db(), sql);
-      if (!s.ok()) return s;
-    }
-    core::Status s = fetch.Bind({Value(rowids[pos])});
-    if (!s.ok()) return s;
-    int rc = fetch.Step();
-    if (rc == SQLITE_ROW) {
-      out->clear();
-      for (int i = 0; i < fetch.ColumnCount(); ++i) out->push_back(fetch.Column(i));
-      fetch.Reset();
-      return core::Status::Ok();
-    }
-    fetch.Reset();
-    if (rc == SQLITE_DONE) return core::Status(kErrRecordDeleted, "Record is deleted");
-    return SqlError(conn->db(), "Cannot read row");
+    *out = Cached(pos);
+    if (*out) return core::Status::Ok();
+    if (core::Status s = ReadFrom(pos); !s.ok()) return s;
+    *out = Cached(pos);
+    // The batch did not find it: deleted behind the set's back.
+    return *out ? core::Status::Ok() : Deleted();
   }
 
   core::Status Writable() const {
     if (!conn) return Closed();
-    if (!keyed || type == RecordsetType::kForwardOnly) {
+    if (!keyed() || type == RecordsetType::kForwardOnly) {
       return core::Status(kErrReadOnly, "Cannot update. Database or object is read-only");
     }
     return core::Status::Ok();
@@ -341,24 +606,37 @@ std::string WithRowId(std::string_view sql) {
          std::string(sql.substr(after));
 }
 
-}  // namespace
+// Where the FROM of the statement itself begins (not one inside parentheses, quotes or names);
+// npos when there is none.
+std::size_t TopLevelFrom(std::string_view sql) {
+  int depth = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      i = sql.find(close, i + 1);
+      if (i == std::string_view::npos) return i;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (depth == 0 && i + 4 <= sql.size() && EqualsNoCase(sql.substr(i, 4), "FROM") &&
+               (i == 0 || std::isspace(static_cast<unsigned char>(sql[i - 1]))) &&
+               (i + 4 == sql.size() || std::isspace(static_cast<unsigned char>(sql[i + 4])))) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
 
-core::Result<std::unique_ptr<Recordset>> Database::OpenRecordset(std::string_view source,
-                                                                 RecordsetType type,
-                                                                 const std::vector<Value>& params) {
-  if (!conn_) return Closed();
-  sqlite3* db = conn_->db();
-  std::unique_ptr<Recordset> rs(new Recordset());
-  rs->impl_ = std::make_unique<Recordset::Impl>();
-  Recordset::Impl& im = *rs->impl_;
-  im.conn = conn_;
-  im.type = type;
-
+// Works out how to read `source` as a set of `type`.
+core::Result<std::shared_ptr<const Plan>> MakePlan(Connection& conn, std::string_view source,
+                                                   RecordsetType type, bool has_params) {
+  sqlite3* db = conn.db();
+  auto plan = std::make_shared<Plan>();
   std::string_view src = Trim(source);
-  std::string plain_sql;  // the statement of a read-only set
-  std::string keyed_sql;  // the statement with the row id in front, for a keyed set
   if (IsIdentifier(src)) {
-    if (!params.empty()) return core::Status(kErrSql, "A table takes no parameters");
+    if (has_params) return core::Status(kErrSql, "A table takes no parameters");
     Stmt find;
     core::Status s =
         find.Prepare(db,
@@ -371,10 +649,11 @@ core::Result<std::unique_ptr<Recordset>> Database::OpenRecordset(std::string_vie
     }
     std::string name = find.Column(0).ToDisplay();
     bool is_table = find.Column(1).ToDisplay() == "table";
-    plain_sql = "SELECT * FROM " + Quote(name);
+    plan->sql = "SELECT * FROM " + Quote(name);
     if (is_table && type != RecordsetType::kForwardOnly) {
-      im.table = name;
-      keyed_sql = "SELECT rowid AS bxmr_rowid_, * FROM " + Quote(name) + " ORDER BY rowid";
+      plan->table = name;
+      plan->sql = "SELECT rowid AS bxmr_rowid_, * FROM " + Quote(name) + " ORDER BY rowid";
+      plan->keyed = true;
     } else if (type == RecordsetType::kTable) {
       return core::Status(kErrNotSupported, "Not a table: '" + name + "'");
     }
@@ -382,11 +661,11 @@ core::Result<std::unique_ptr<Recordset>> Database::OpenRecordset(std::string_vie
     if (type == RecordsetType::kTable) {
       return core::Status(kErrNotSupported, "A table-type set opens a table, not a query");
     }
-    plain_sql = std::string(source);
+    plan->sql = std::string(source);
     if (type == RecordsetType::kDynaset) {
       // Updatable when every column comes from one table and the row id can join them.
       Stmt probe;
-      core::Status s = probe.Prepare(db, plain_sql);
+      core::Status s = probe.Prepare(db, plan->sql);
       if (!s.ok()) return s;
       std::string table;
       bool one_table = probe.ColumnCount() > 0;
@@ -395,39 +674,93 @@ core::Result<std::unique_ptr<Recordset>> Database::OpenRecordset(std::string_vie
         if (t.empty() || (!table.empty() && t != table)) one_table = false;
         table = t;
       }
-      std::string rewritten = one_table ? WithRowId(plain_sql) : "";
+      std::string rewritten = one_table ? WithRowId(plan->sql) : "";
       if (!rewritten.empty()) {
         Stmt check;
         if (check.Prepare(db, rewritten).ok() && check.ColumnTable(0) == table) {
-          im.table = table;
-          keyed_sql = rewritten;
+          plan->table = table;
+          plan->sql = rewritten;
+          plan->keyed = true;
         }
       }
     }
   }
-
   Stmt stmt;
-  im.keyed = !keyed_sql.empty();
-  core::Status s = stmt.Prepare(db, im.keyed ? keyed_sql : plain_sql);
-  if (s.ok()) s = stmt.Bind(params);
-  if (!s.ok()) return s;
-  int first = im.keyed ? 1 : 0;
-  for (int i = first; i < stmt.ColumnCount(); ++i) {
-    im.names.push_back(stmt.ColumnName(i));
-    if (im.keyed) im.origins.push_back(stmt.ColumnOrigin(i));
+  if (core::Status s = stmt.Prepare(db, plan->sql); !s.ok()) return s;
+  for (int i = plan->keyed ? 1 : 0; i < stmt.ColumnCount(); ++i) {
+    plan->names.push_back(stmt.ColumnName(i));
+    if (plan->keyed) plan->origins.push_back(stmt.ColumnOrigin(i));
   }
+  if (plan->keyed) {
+    // The ids alone: no column is decoded for a set that is opened to count or to append. Where
+    // the select list cannot simply go (a parameter in it, a row id that would be ambiguous),
+    // the whole statement finds the ids.
+    plan->ids_sql = plan->sql;
+    if (const std::size_t from = TopLevelFrom(plan->sql); from != std::string::npos) {
+      std::string ids = "SELECT rowid AS bxmr_rowid_ " + plan->sql.substr(from);
+      Stmt check;
+      if (check.Prepare(db, ids).ok() && check.ColumnCount() == 1 &&
+          sqlite3_bind_parameter_count(check.get()) == sqlite3_bind_parameter_count(stmt.get())) {
+        plan->ids_sql = std::move(ids);
+      }
+    }
+    plan->fetch_sql = "SELECT ";
+    for (std::size_t i = 0; i < plan->origins.size(); ++i) {
+      plan->fetch_sql += (i ? ", " : "") + Quote(plan->origins[i]);
+    }
+    plan->fetch_sql += " FROM " + Quote(plan->table) + " WHERE rowid = ?";
+    plan->batch_sql = "SELECT rowid," + plan->fetch_sql.substr(6, plan->fetch_sql.find(" FROM ") - 6);
+    plan->batch_sql += " FROM " + Quote(plan->table) + " WHERE rowid IN (?";
+    for (std::size_t i = 1; i < kBatchRows; ++i) plan->batch_sql += ", ?";
+    plan->batch_sql += ")";
+    plan->cache = conn.CacheFor(plan->table, plan->fetch_sql);
+  }
+  return std::shared_ptr<const Plan>(std::move(plan));
+}
+
+}  // namespace
+
+core::Result<std::unique_ptr<Recordset>> Database::OpenRecordset(std::string_view source,
+                                                                 RecordsetType type,
+                                                                 const std::vector<Value>& params) {
+  if (!conn_) return Closed();
+  std::unique_ptr<Recordset> rs(new Recordset());
+  rs->impl_ = std::make_unique<Recordset::Impl>();
+  Recordset::Impl& im = *rs->impl_;
+  im.conn = conn_;
+  im.type = type;
+
+  const std::string plan_key = std::to_string(static_cast<int>(type)) + std::string(source);
+  auto known = conn_->plans().find(plan_key);
+  if (known != conn_->plans().end()) {
+    im.plan = known->second;
+  } else {
+    core::Result<std::shared_ptr<const Plan>> made = MakePlan(*conn_, source, type, !params.empty());
+    if (!made.ok()) return made.status();
+    im.plan = made.value();
+    if (conn_->plans().size() >= kPlanLimit) conn_->plans().clear();
+    conn_->plans().emplace(plan_key, im.plan);
+  }
+
+  // One statement finds the rows; a read-only set reads their values with them.
+  core::Result<std::shared_ptr<Stmt>> prepared =
+      conn_->Statement(im.keyed() ? im.plan->ids_sql : im.plan->sql);
+  if (!prepared.ok()) return prepared.status();
+  Stmt& stmt = *prepared.value();
+  if (core::Status s = stmt.Bind(params); !s.ok()) return s;
   int rc;
   while ((rc = stmt.Step()) == SQLITE_ROW) {
-    if (im.keyed) {
+    if (im.keyed()) {
       im.rowids.push_back(stmt.Column(0).AsInteger().value_or(0));
     } else {
-      std::vector<Value> row;
-      for (int i = 0; i < stmt.ColumnCount(); ++i) row.push_back(stmt.Column(i));
-      im.rows.push_back(std::move(row));
+      im.rows.push_back(std::make_shared<const std::vector<Value>>(stmt.Row()));
     }
   }
-  if (rc != SQLITE_DONE) return SqlError(db, "Cannot read \"" + std::string(source) + "\"");
-  im.deleted.assign(im.size(), false);
+  stmt.Reset();
+  if (rc != SQLITE_DONE) {
+    return SqlError(conn_->db(), "Cannot read \"" + std::string(source) + "\"");
+  }
+  im.deleted.assign(static_cast<std::size_t>(im.size()), false);
   im.pos = 0;  // on the first row, or at BOF and EOF together when there is none
   im.Touch();
   return rs;
@@ -437,8 +770,14 @@ Recordset::~Recordset() = default;
 
 void Recordset::Close() { impl_->conn.reset(); }
 
-bool Recordset::Bof() const { return impl_->pos < 0 || impl_->size() == 0; }
-bool Recordset::Eof() const { return impl_->pos >= impl_->size(); }
+// A set whose rows were all deleted through it is empty once the position has left the last of
+// them.
+bool Recordset::Bof() const {
+  return impl_->pos < 0 || (impl_->live() == 0 && !impl_->OnRow());
+}
+bool Recordset::Eof() const {
+  return impl_->pos >= impl_->size() || (impl_->live() == 0 && !impl_->OnRow());
+}
 
 core::Status Recordset::MoveFirst() {
   Impl& im = *impl_;
@@ -447,8 +786,9 @@ core::Status Recordset::MoveFirst() {
     return core::Status(kErrNotSupported, "Forward-only record set");
   }
   im.EndPending();
-  if (im.size() == 0) return NoCurrent();
-  im.pos = 0;
+  if (im.live() == 0) return NoCurrent();
+  im.pos = -1;
+  im.Step(1);
   im.Touch();
   return core::Status::Ok();
 }
@@ -457,8 +797,9 @@ core::Status Recordset::MoveLast() {
   Impl& im = *impl_;
   if (!im.conn) return Closed();
   im.EndPending();
-  if (im.size() == 0) return NoCurrent();
-  im.pos = im.size() - 1;
+  if (im.live() == 0) return NoCurrent();
+  im.pos = im.size();
+  im.Step(-1);
   im.Touch();
   return core::Status::Ok();
 }
@@ -468,7 +809,7 @@ core::Status Recordset::MoveNext() {
   if (!im.conn) return Closed();
   im.EndPending();
   if (Eof()) return NoCurrent();
-  ++im.pos;
+  im.Step(1);
   im.Touch();
   return core::Status::Ok();
 }
@@ -481,7 +822,7 @@ core::Status Recordset::MovePrevious() {
   }
   im.EndPending();
   if (Bof()) return NoCurrent();
-  --im.pos;
+  im.Step(-1);
   im.Touch();
   return core::Status::Ok();
 }
@@ -493,22 +834,33 @@ core::Status Recordset::Move(int n) {
     return core::Status(kErrNotSupported, "Forward-only record set");
   }
   im.EndPending();
-  long target = static_cast<long>(im.pos) + n;
-  im.pos = static_cast<int>(std::clamp<long>(target, -1, im.size()));
+  if (im.deleted_count == 0) {
+    const long target = static_cast<long>(im.pos) + n;
+    im.pos = static_cast<int>(std::clamp<long>(target, -1, im.size()));
+  } else {
+    for (int i = 0; i < std::abs(n) && (n > 0 ? im.pos < im.size() : im.pos >= 0); ++i) {
+      im.Step(n > 0 ? 1 : -1);
+    }
+  }
   im.Touch();
   return core::Status::Ok();
 }
 
 int Recordset::RecordCount() const {
   const Impl& im = *impl_;
-  if (im.type == RecordsetType::kTable) return im.size() - im.deleted_count;
+  if (im.type == RecordsetType::kTable) return im.live();
   return im.accessed - im.deleted_count;
 }
 
-int Recordset::AbsolutePosition() const { return impl_->OnRow() ? impl_->pos : -1; }
+int Recordset::AbsolutePosition() const {
+  const Impl& im = *impl_;
+  if (!im.OnRow() || im.deleted[im.pos]) return -1;
+  if (im.deleted_count == 0) return im.pos;
+  return static_cast<int>(std::count(im.deleted.begin(), im.deleted.begin() + im.pos, false));
+}
 
-int Recordset::FieldCount() const { return static_cast<int>(impl_->names.size()); }
-std::string Recordset::FieldName(int i) const { return impl_->names[i]; }
+int Recordset::FieldCount() const { return static_cast<int>(impl_->plan->names.size()); }
+std::string Recordset::FieldName(int i) const { return impl_->plan->names[i]; }
 
 core::Result<Value> Recordset::Fields(std::string_view name) const {
   Impl& im = *impl_;
@@ -519,18 +871,24 @@ core::Result<Value> Recordset::Fields(std::string_view name) const {
                         "Item not found in this collection: " + std::string(name));
   }
   if (im.mode != Impl::Mode::kNone) return im.buffer[idx];
-  std::vector<Value> row;
-  core::Status s = im.Current(&row);
-  if (!s.ok()) return s;
-  return row[idx];
+  Row row;
+  if (core::Status s = im.Current(&row); !s.ok()) return s;
+  return (*row)[idx];
 }
 
 core::Result<std::vector<Value>> Recordset::CurrentRow() const {
   Impl& im = *impl_;
   if (im.mode != Impl::Mode::kNone) return im.buffer;
-  std::vector<Value> row;
-  core::Status s = im.Current(&row);
-  if (!s.ok()) return s;
+  Row row;
+  if (core::Status s = im.Current(&row); !s.ok()) return s;
+  return *row;
+}
+
+core::Result<std::shared_ptr<const std::vector<Value>>> Recordset::SharedRow() const {
+  Impl& im = *impl_;
+  if (im.mode != Impl::Mode::kNone) return std::make_shared<const std::vector<Value>>(im.buffer);
+  Row row;
+  if (core::Status s = im.Current(&row); !s.ok()) return s;
   return row;
 }
 
@@ -556,7 +914,7 @@ bool Recordset::Updatable() const { return impl_->Writable().ok(); }
 
 std::int64_t Recordset::RowId() const {
   const Impl& im = *impl_;
-  return im.keyed && im.OnRow() ? im.rowids[im.pos] : -1;
+  return im.keyed() && im.OnRow() ? im.rowids[im.pos] : -1;
 }
 
 core::Status Recordset::AddNew() {
@@ -564,8 +922,8 @@ core::Status Recordset::AddNew() {
   core::Status s = im.Writable();
   if (!s.ok()) return s;
   im.mode = Impl::Mode::kAdd;
-  im.buffer.assign(im.names.size(), Value());
-  im.dirty.assign(im.names.size(), false);
+  im.buffer.assign(im.plan->names.size(), Value());
+  im.dirty.assign(im.plan->names.size(), false);
   return core::Status::Ok();
 }
 
@@ -574,12 +932,11 @@ core::Status Recordset::Edit() {
   core::Status s = im.Writable();
   if (!s.ok()) return s;
   im.EndPending();
-  std::vector<Value> row;
-  s = im.Current(&row);
-  if (!s.ok()) return s;
+  Row row;
+  if (s = im.Current(&row); !s.ok()) return s;
   im.mode = Impl::Mode::kEdit;
-  im.buffer = std::move(row);
-  im.dirty.assign(im.names.size(), false);
+  im.buffer = *row;
+  im.dirty.assign(im.plan->names.size(), false);
   return core::Status::Ok();
 }
 
@@ -609,9 +966,9 @@ core::Status Recordset::Update() {
   std::string cols;
   std::string marks;
   std::string sets;
-  for (std::size_t i = 0; i < im.names.size(); ++i) {
+  for (std::size_t i = 0; i < im.plan->names.size(); ++i) {
     if (!im.dirty[i]) continue;
-    std::string col = Quote(im.origins[i]);
+    std::string col = Quote(im.plan->origins[i]);
     cols += (cols.empty() ? "" : ", ") + col;
     marks += marks.empty() ? "?" : ", ?";
     sets += (sets.empty() ? "" : ", ") + col + " = ?";
@@ -619,7 +976,7 @@ core::Status Recordset::Update() {
   }
   Database db(im.conn);
   if (im.mode == Impl::Mode::kAdd) {
-    std::string sql = "INSERT INTO " + Quote(im.table) +
+    std::string sql = "INSERT INTO " + Quote(im.plan->table) +
                       (cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + marks + ")");
     core::Status s = db.Execute(sql, params);
     if (!s.ok()) return s;
@@ -630,12 +987,12 @@ core::Status Recordset::Update() {
     if (at_eof) im.pos = im.size();  // still after the last row, not on the new one
   } else if (!sets.empty()) {
     params.push_back(Value(im.rowids[im.pos]));
-    core::Status s =
-        db.Execute("UPDATE " + Quote(im.table) + " SET " + sets + " WHERE rowid = ?", params);
+    core::Status s = db.Execute(
+        "UPDATE " + Quote(im.plan->table) + " SET " + sets + " WHERE rowid = ?", params);
     if (!s.ok()) return s;
     if (sqlite3_changes(im.conn->db()) == 0) {
       im.EndPending();
-      return core::Status(kErrRecordDeleted, "Record is deleted");
+      return Deleted();
     }
   }
   im.EndPending();
@@ -657,11 +1014,11 @@ core::Status Recordset::Delete() {
   core::Status s = im.Writable();
   if (!s.ok()) return s;
   im.EndPending();
-  std::vector<Value> row;
-  s = im.Current(&row);
-  if (!s.ok()) return s;
+  Row row;
+  if (s = im.Current(&row); !s.ok()) return s;
   Database db(im.conn);
-  s = db.Execute("DELETE FROM " + Quote(im.table) + " WHERE rowid = ?", {Value(im.rowids[im.pos])});
+  s = db.Execute("DELETE FROM " + Quote(im.plan->table) + " WHERE rowid = ?",
+                 {Value(im.rowids[im.pos])});
   if (!s.ok()) return s;
   im.deleted[im.pos] = true;
   ++im.deleted_count;
@@ -691,6 +1048,7 @@ core::Status CompactDatabase(const std::string& source, const std::string& targe
     sqlite3_close_v2(db);
     return s;
   }
+  sqlite3_extended_result_codes(db, 1);
   // VACUUM INTO leaves what it had written when it fails half way (a damaged source), and that
   // file would make every later compaction to this target refuse. So the copy is written under
   // a name of its own beside the target and only a finished copy takes the target's name.
@@ -715,7 +1073,7 @@ core::Status CompactDatabase(const std::string& source, const std::string& targe
                std::filesystem::file_type::not_found) {
       // A file system without hard links: a rename, after one more look for a target.
       std::filesystem::rename(temp, target, ec);
-      if (ec) s = core::Status(kErrSql, "Cannot create '" + target + "': " + ec.message());
+      if (ec) s = core::Status(kErrCannotWrite, "Cannot create '" + target + "': " + ec.message());
     } else {
       s = core::Status(kErrDatabaseExists, "Database already exists: '" + target + "'");
     }

@@ -34,21 +34,31 @@ enum class RecordsetType {
   kForwardOnly,  // read-only, MoveNext only; for sums and single look-ups
 };
 
+// How a file is opened. kShared: with the engine's journal on disk and every commit synced, as a
+// file others may read. kPrivateCopy: a file that only this program opens and that it rebuilds
+// at every start (the run's copy of the template): held exclusively, its rollback journal in
+// memory and no sync, so a write costs no disk wait and a crash leaves no journal file behind.
+// Transactions and Rollback work alike in both.
+enum class OpenMode { kShared, kPrivateCopy };
+
 class Database {
  public:
   Database() = default;  // closed
 
-  // Opens an existing file shared and writable; a second Open of the same path shares the
-  // connection. Fails with kErrFileNotFound when the file is missing, kErrFileInUse when
-  // another program holds its lock, kErrSql when it is not a database.
-  static core::Result<Database> Open(const std::string& path);
+  // Opens an existing file writable; a second Open of the same path shares the connection (and
+  // the mode it was opened in). Fails with kErrFileNotFound when the file is missing,
+  // kErrFileInUse when another program holds its lock, kErrUnrecognizedFormat when it is not a
+  // database.
+  static core::Result<Database> Open(const std::string& path, OpenMode mode = OpenMode::kShared);
 
   bool IsOpen() const { return conn_ != nullptr; }
   // The path as given to Open; empty when closed.
   std::string Name() const;
 
   // Runs one statement; ? placeholders take params in order. Texts are never formatted into the
-  // SQL by callers; they are passed here.
+  // SQL by callers; they are passed here. Statements are prepared once per text and kept. A
+  // failure carries kErrDiskFull, kErrDiskIo, kErrCannotWrite or kErrUnrecognizedFormat where
+  // the engine says so, else kErrSql; a failed statement changes nothing.
   core::Status Execute(std::string_view sql, const std::vector<Value>& params = {});
 
   // Opens a record set over a table name or a SELECT. kTable needs a table name. A dynaset over
@@ -57,6 +67,11 @@ class Database {
   core::Result<std::unique_ptr<Recordset>> OpenRecordset(
       std::string_view source, RecordsetType type = RecordsetType::kDynaset,
       const std::vector<Value>& params = {});
+
+  // Fails unless the database holds every table of `schema_sql` (CREATE TABLE statements) with
+  // every column: kErrNoSuchTable or kErrItemNotFound, naming what is missing. Names compare
+  // without case; further tables and columns do not matter.
+  core::Status CheckTables(std::string_view schema_sql) const;
 
   // Several changes as one step. Only one level; CommitTrans/Rollback without BeginTrans fail.
   core::Status BeginTrans();
@@ -83,10 +98,13 @@ core::Status CompactDatabase(const std::string& source, const std::string& targe
 // an empty set is at BOF and EOF together. A dynaset takes the identity (row id) of its rows
 // when it opens: the set of rows and their order stay fixed while the caller walks, even when
 // it changes a column the query selects or orders by; the values read are the rows' current
-// values. Rows added through the set join its end; rows deleted read as deleted.
+// values (read with the set and kept until something is written through the connection). Rows
+// added through the set join its end. A row deleted through the set reads as deleted until the
+// next move, and no move lands on it again; a row deleted otherwise reads as deleted.
 //
 // RecordCount counts the rows visited so far (and rows added); it is exact after MoveLast, and
-// for table-type sets always. AbsolutePosition is 0-based, -1 at BOF, EOF or on no row.
+// for table-type sets always. AbsolutePosition is 0-based among the rows not deleted through the
+// set, -1 at BOF, EOF or on no row.
 //
 // The set keeps the connection alive; it must not outlive the thread that uses it.
 class Recordset {
@@ -119,6 +137,9 @@ class Recordset {
   core::Result<Value> Fields(std::string_view name) const;
   // All fields of the current row (or of the pending AddNew/Edit), in field order.
   core::Result<std::vector<Value>> CurrentRow() const;
+  // The same without a copy: the values as the connection holds them, unchanged by later
+  // writes (a write of the row gives the row new values, not these).
+  core::Result<std::shared_ptr<const std::vector<Value>>> SharedRow() const;
   // Typed reads of a field; Null fails with kErrInvalidUseOfNull.
   core::Result<std::string> Text(std::string_view name) const;
   core::Result<std::int64_t> Integer(std::string_view name) const;
@@ -137,7 +158,8 @@ class Recordset {
   core::Status SetField(std::string_view name, Value value);
   core::Status Update();
   core::Status CancelUpdate();
-  // Deletes the current row; the position stays on it, and reading it fails until a move.
+  // Deletes the current row; the position stays on it, and reading it fails until a move. Moves
+  // pass it over from then on, and RecordCount no longer counts it.
   core::Status Delete();
 
   void Close();

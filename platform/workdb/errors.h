@@ -14,13 +14,18 @@ inline constexpr int kErrSql = 3000;             // any other engine failure; th
 inline constexpr int kErrNotInEdit = 3020;       // Update or SetField without AddNew or Edit
 inline constexpr int kErrNoCurrentRecord = 3021;
 inline constexpr int kErrFileNotFound = 3024;
+inline constexpr int kErrDiskFull = 3026;       // no space left for the write
+inline constexpr int kErrDiskIo = 3043;         // the disk failed a read or a write
 inline constexpr int kErrReadOnly = 3027;   // the record set cannot be changed
 inline constexpr int kErrFileInUse = 3045;  // another program holds the file's lock
+inline constexpr int kErrCannotWrite = 3051;  // the file or its folder may not be written
+inline constexpr int kErrNoSuchTable = 3078;  // the database lacks a table the program reads
 inline constexpr int kErrRecordDeleted = 3167;
 inline constexpr int kErrDatabaseExists = 3204;  // the compaction's target exists
 inline constexpr int kErrNotSupported = 3251;    // a move a forward-only set cannot make
 inline constexpr int kErrItemNotFound = 3265;    // no field of that name
-inline constexpr int kErrClosed = 3420;          // the database or record set is closed
+inline constexpr int kErrUnrecognizedFormat = 3343;  // not a database, or a damaged one
+inline constexpr int kErrClosed = 3420;              // the database or record set is closed
 
 }  // namespace workdb
 

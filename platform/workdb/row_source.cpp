@@ -50,7 +50,7 @@ core::Status TableRowSource::Read() {
   // The grid shows every row at once, so the rows are read here; a keyed set's row ids are the
   // table's, a read-only query's rows are numbered. Then the set stands on its first row.
   for (; !rs_->Eof(); rs_->MoveNext().IgnoreError()) {
-    core::Result<std::vector<workdb::Value>> row = rs_->CurrentRow();
+    core::Result<std::shared_ptr<const std::vector<workdb::Value>>> row = rs_->SharedRow();
     if (!row.ok()) return row.status();
     row_ids_.push_back(rs_->Updatable() ? rs_->RowId() : static_cast<std::int64_t>(cells_.size()));
     cells_.push_back(std::move(row).value());
@@ -75,8 +75,10 @@ int TableRowSource::ColumnIndex(std::string_view name) const {
   return -1;
 }
 
-std::string TableRowSource::Value(int row, int col) const { return cells_[row][col].ToDisplay(); }
-bool TableRowSource::IsNull(int row, int col) const { return cells_[row][col].IsNull(); }
+std::string TableRowSource::Value(int row, int col) const {
+  return (*cells_[row])[col].ToDisplay();
+}
+bool TableRowSource::IsNull(int row, int col) const { return (*cells_[row])[col].IsNull(); }
 std::int64_t TableRowSource::RowId(int row) const { return row_ids_[row]; }
 
 // --- the record set ---
@@ -173,15 +175,15 @@ core::Status TableRowSource::Update() {
   if (!added) {
     // The changed row shows what the columns made of the values (a number column stores "3" as 3).
     if (row >= 0) {
-      core::Result<std::vector<workdb::Value>> now = rs_->CurrentRow();
+      core::Result<std::shared_ptr<const std::vector<workdb::Value>>> now = rs_->SharedRow();
       if (now.ok()) cells_[row] = std::move(now).value();
     }
     return core::Status::Ok();
   }
   // The new row joined the end of the set; the set stays where it stood.
   s = rs_->MoveLast();
-  core::Result<std::vector<workdb::Value>> now =
-      s.ok() ? rs_->CurrentRow() : core::Result<std::vector<workdb::Value>>(s);
+  core::Result<std::shared_ptr<const std::vector<workdb::Value>>> now =
+      s.ok() ? rs_->SharedRow() : core::Result<std::shared_ptr<const std::vector<workdb::Value>>>(s);
   if (now.ok()) {
     row_ids_.push_back(rs_->RowId());
     cells_.push_back(std::move(now).value());

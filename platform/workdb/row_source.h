@@ -66,7 +66,7 @@ class TableRowSource : public forms::RowSource {
   std::unique_ptr<Recordset> rs_;
   bool adding_ = false;  // the pending change is an AddNew
   std::vector<std::string> columns_;
-  std::vector<std::vector<workdb::Value>> cells_;
+  std::vector<std::shared_ptr<const std::vector<workdb::Value>>> cells_;  // as the set read them
   std::vector<std::int64_t> row_ids_;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/text/sjis.h"
+#include "tests/e2e/files.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/process.h"
 #include "platform/winapi/profile.h"
@@ -25,15 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using e2e::ReadFile;
+using e2e::WriteFile;
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
@@ -452,6 +446,134 @@ TEST_F(Bxmrwin, TranslatesOnePartCodeOfEachGoodsKind) {
     rs.value()->MoveNext().IgnoreError();
   }
   EXPECT_TRUE(rs.value()->Eof());
+}
+
+// The picture index on the demo disc: a reference picked with the mouse becomes a translated
+// line; the index's temporary pair is gone when the program ends, also with its window open.
+TEST_F(Bxmrwin, IllustrationIndexPicksIntoTheEstimate) {
+  const std::string vehicle =
+      "type fWBxmr01.txtRuibetu1 10234\n"
+      "type fWBxmr01.txtRuibetu2 0011\n"
+      "click fWBxmr01.cmdKakutei\n"
+      "key F2\n"
+      "expect fWBxmr30.Label2(2) Caption \"1\"\n"
+      "expect fWBxmr30.Label2(4) Caption \"2\"\n";
+  // The third reference of the first page, HL001, at (180, 185) pixels of the picture.
+  ASSERT_EQ(Run(vehicle +
+                "mouse fWBxmr30.Picture1 1 2700 2775\n"
+                "expect fWBxmr30.Label2(5) Caption \"HL001  \"\n"
+                "click fWBxmr30.Command1(0)\n"
+                "expect fWBxmr01.TDBGrid1 RecordCount 1\n" +
+                kLeaveRunning),
+            0)
+      << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  EXPECT_TRUE(Boxes().empty()) << transcript_;
+  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+  ASSERT_TRUE(db.ok());
+  auto rs = db.value().OpenRecordset("SELECT PARTSNO, PTSNAME, SURYO, HONFLG, BXMRBNO FROM WBXMR01",
+                                     workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(rs.ok());
+  ASSERT_FALSE(rs.value()->Eof());
+  EXPECT_EQ(rs.value()->Text("PARTSNO").value_or(""), "HL001  ");
+  // The name in 40 bytes, as a typed part code's line has it (the order file's field).
+  EXPECT_EQ(text::ToSjis(rs.value()->Text("PTSNAME").value_or("")),
+            text::FitSjis("ヘッドランプバルブ（ロービーム）", 40));
+  EXPECT_EQ(rs.value()->Text("SURYO").value_or(""), "1");
+  EXPECT_EQ(rs.value()->Text("HONFLG").value_or(""), "1");
+  EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "90981-20010");
+
+  ASSERT_EQ(Run(vehicle + "expect fWBxmr30 Visible True\n" + kLeaveRunning), 0) << transcript_;
+  EXPECT_NE(transcript_.find("show fWBxmr30"), std::string::npos) << transcript_;
+  EXPECT_FALSE(fs::exists(At("C/VORN/TEMP/1BEXA.BMP")));
+  EXPECT_FALSE(fs::exists(At("C/VORN/TEMP/1BEXA.LOC")));
+}
+
+// A part code whose bulbs come in two goods numbers: F5 offers them in the part-number
+// selection, the clerk marks both by number and confirms, and the line is written back with a
+// further line for the second; the selection then closes and the next F5 has nothing to offer.
+TEST_F(Bxmrwin, ChoosesAmongTheGoodsNumbersOfALine) {
+  const std::string script =
+      "type fWBxmr01.txtRuibetu1 10234\n"
+      "type fWBxmr01.txtRuibetu2 0011\n"
+      "click fWBxmr01.cmdKakutei\n"
+      "type fWBxmr01.txtBuCode HL002\n"
+      "key fWBxmr01.txtBuCode Enter\n"
+      "type fWBxmr01.txtcount 2\n"
+      "key fWBxmr01.txtcount Enter\n"
+      "key F5\n"
+      "expect fWBxmr03.lblColCount Caption \"2\"\n"
+      "type fWBxmr03.txtSelectNo 1\n"
+      "key fWBxmr03.txtSelectNo Enter\n"
+      "type fWBxmr03.txtSelectNo 2\n"
+      "key fWBxmr03.txtSelectNo Enter\n"
+      "key fWBxmr03.txtSelectNo Enter\n"
+      "expect fWBxmr01.TDBGrid1 RecordCount 2\n"
+      "expect fWBxmr01.lblTekiTotal Caption \"10,000\"\n"
+      "key F5\n";
+  ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  EXPECT_TRUE(Boxes().empty()) << transcript_;
+  // Shown once, and gone after the choice.
+  const std::size_t shown = transcript_.find("show fWBxmr03 modeless");
+  ASSERT_NE(shown, std::string::npos) << transcript_;
+  EXPECT_EQ(transcript_.find("show fWBxmr03", shown + 1), std::string::npos) << transcript_;
+  EXPECT_NE(transcript_.find("unload fWBxmr03", shown), std::string::npos) << transcript_;
+
+  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+  ASSERT_TRUE(db.ok());
+  auto rs = db.value().OpenRecordset(
+      "SELECT CID, DSPCID, PARTSNO, HONFLG, BXMRBNO, TOKKIID FROM WBXMR01 ORDER BY CID",
+      workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(rs.ok());
+  const char* goods[] = {"90981-20020", "90981-20030"};
+  for (int cid = 1; cid <= 2; ++cid) {
+    SCOPED_TRACE(cid);
+    ASSERT_FALSE(rs.value()->Eof());
+    EXPECT_EQ(rs.value()->Integer("CID").value_or(-1), cid);
+    EXPECT_EQ(rs.value()->Integer("DSPCID").value_or(-1), cid);
+    EXPECT_EQ(rs.value()->Text("PARTSNO").value_or("").substr(0, 5), "HL002");
+    EXPECT_EQ(rs.value()->Text("HONFLG").value_or(""), "1");
+    EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), goods[cid - 1]);
+    EXPECT_EQ(rs.value()->Integer("TOKKIID").value_or(-1), cid);
+    rs.value()->MoveNext().IgnoreError();
+  }
+  EXPECT_TRUE(rs.value()->Eof());
+}
+
+// The goods list of the demo vehicle: the high-power bulb group marked and translated, its part
+// code's two bulbs wait for the clerk's choice in the part-number selection, and the one picked
+// by number is written into the line.
+TEST_F(Bxmrwin, AGoodsGroupBecomesALineChosenInTheSelection) {
+  const std::string script =
+      "type fWBxmr01.txtRuibetu1 10234\n"
+      "type fWBxmr01.txtRuibetu2 0011\n"
+      "click fWBxmr01.cmdKakutei\n"
+      "modal fWBxmr02\n"
+      "  cell fWBxmr02.TDBGrid1 6 0\n"
+      "  click fWBxmr02.cmdHonyaku\n"
+      "end\n"
+      "key F4\n"
+      "expect fWBxmr03.lblColCount Caption \"2\"\n"
+      "type fWBxmr03.txtSelectNo 2\n"
+      "key fWBxmr03.txtSelectNo Enter\n"
+      "key fWBxmr03.txtSelectNo Enter\n"
+      "expect fWBxmr01.TDBGrid1 RecordCount 1\n";
+  ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  EXPECT_TRUE(Boxes().empty()) << transcript_;
+
+  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+  ASSERT_TRUE(db.ok());
+  auto rs = db.value().OpenRecordset("SELECT * FROM WBXMR01 ORDER BY CID",
+                                     workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(rs.ok());
+  ASSERT_FALSE(rs.value()->Eof());
+  EXPECT_EQ(rs.value()->Text("SHOCODE").value_or(""), "03A");
+  EXPECT_EQ(rs.value()->Text("PARTSNO").value_or("").substr(0, 5), "HL003");
+  EXPECT_EQ(rs.value()->Text("SURYO").value_or(""), "1");
+  EXPECT_EQ(rs.value()->Text("HONFLG").value_or(""), "1");
+  EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "90981-20050");
 }
 
 namespace {

@@ -3,11 +3,13 @@
 #include "main/startup/fwbxmr00.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 
 #include "main/common/bas_common.h"
+#include "platform/workdb/lock_file.h"
 #include "tests/main/fake_screens.h"
 #include "tests/main/installation.h"
 
@@ -213,6 +215,12 @@ TEST_F(Startup, CatalogueDriveIsTheNewestBxmrFolder) {
        -1,
        "Q:\\BXMR",
        0},
+      {"more drives than letters count as 26: one box for each of Drive2 to Drive26",
+       {{"Drive_Max", "32767"}, {"Drive1", "Q:"}},
+       -10,
+       0,
+       "Q:\\BXMR",
+       25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,6 +310,9 @@ TEST_F(Startup, SingleCopyRule) {
   EXPECT_EQ(host_->boxes[0].style, 48);
   EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows");
   EXPECT_TRUE(screens_.steps.empty());
+  // The refused start leaves no copy behind, and its slot is free again.
+  EXPECT_FALSE(tmp_.Exists("C/VORN/BEX_1.MDB"));
+  EXPECT_FALSE(workdb::IsHeldByLiveProgram(tmp_.At("C/VORN/BEX_1.MDB")));
   // MultiScreen 1 lets the second copy run.
   s["Condition"]["MultiScreen"] = "1";
   WriteSettings(s);
@@ -367,6 +378,42 @@ TEST_F(Startup, HandOverInputFillsTheVehicleBoxesOnlyInHandOverMode) {
       EXPECT_TRUE(screens.boxes.empty());
     }
     EXPECT_EQ(tmp_.Read("C/SEND/BEX_IN.DAT"), c.contents);
+  }
+}
+
+TEST_F(Startup, HandOverInputThatIsNoHandOverLineFillsNothingAndHoldsNothingUp) {
+  // A FIFO in the file's place would wait for a writer for ever; a first line of megabytes was
+  // read whole. Neither fills a box; a long line within the bound still counts by its length.
+  struct Case {
+    const char* what;
+    std::string contents;  // empty: a FIFO
+    bool fills;
+  };
+  const Case cases[] = {
+      {"a FIFO", "", false},
+      {"nine digits and blanks, 5,000 bytes in all", "123456789" + std::string(4991, ' '), false},
+      {"nine digits and blanks, 200 bytes in all", "123456789" + std::string(191, ' '), true},
+  };
+  common::Settings s = common::DefaultSettings();
+  s["Directory"]["VORNDir"] = "C:\\USR\\VORN";
+  s["ExtApp"]["User_Class"] = "2";
+  WriteSettings(s);
+  std::filesystem::create_directories(tmp_.At("C/USR/VORN"));
+  std::filesystem::copy_file(TemplatePath(), tmp_.At("C/USR/VORN/BEX1.MDB"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(tmp_.At("C/SEND/BEX_IN.DAT"));
+    if (c.contents.empty()) {
+      ASSERT_EQ(::mkfifo(tmp_.At("C/SEND/BEX_IN.DAT").c_str(), 0644), 0);
+    } else {
+      tmp_.Write("C/SEND/BEX_IN.DAT", c.contents + "\r\n");
+    }
+    common::TestHost host(*root_);
+    common::Bxmr b(host);
+    FakeScreens screens;
+    ASSERT_EQ(Main(b, screens, ""), StartOutcome::kRunning);
+    EXPECT_EQ(screens.boxes.count("txtRuibetu1"), c.fills ? 1u : 0u);
+    b.g.gdbWork.Close();
   }
 }
 

@@ -102,6 +102,15 @@ class TestHost : public startup::WinapiHost {
   std::vector<std::uint64_t> iconic, restored, activated;
 };
 
+// A temporary root with its drive map and a test host on it, in one piece (the fuzz targets keep
+// one for the whole run).
+struct RootWithHost {
+  RootWithHost() : root(tmp.dir()), host(root) {}
+  TempRoot tmp;
+  winapi::Root root;
+  TestHost host;
+};
+
 }  // namespace common
 
 #endif  // TESTS_MAIN_TEST_HOST_H_

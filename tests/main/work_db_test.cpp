@@ -5,11 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "main/common/bas_common.h"
 #include "platform/workdb/database.h"
 #include "platform/workdb/lock_file.h"
+#include "platform/workdb/template_schema.h"
 #include "tests/main/installation.h"
 
 namespace startup {
@@ -117,16 +123,6 @@ TEST_F(WorkDb, MissingTemplateSaysSoAndEnds) {
   EXPECT_TRUE(host_->ended);
 }
 
-TEST_F(WorkDb, CopyThatCannotBeOpenedSaysSoAndEnds) {
-  tmp_.Write("C/VORN/BEX1.MDB", "not a database at all");
-  ASSERT_TRUE(PrepareWorkDB(*b_).has_value());
-  b_->g.gstrWorkDbName = "\\BEX_1.MDB";
-  EXPECT_FALSE(PrepareWorkDbForRun(*b_));
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].text, "作業データベースを開けません。\rC:\\VORN\\BEX_1.MDB");
-  EXPECT_TRUE(host_->ended);
-}
-
 // A template with rows in the tables that start-up empties and in one it leaves alone.
 void FillTemplate(const std::string& path) {
   auto db = workdb::Database::Open(path);
@@ -148,6 +144,121 @@ int Count(workdb::Database& db, const std::string& table) {
   return static_cast<int>(rs.value()->Integer("N").value_or(-1));
 }
 
+TEST_F(WorkDb, TemplateThatGivesNoWorkDatabaseSaysSoAndEnds) {
+  // Each of these would have taken every line written without a word and shown none.
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  };
+  auto altered = [](const char* sql) {
+    return [sql](const std::string& path) {
+      auto db = workdb::Database::Open(path);
+      ASSERT_TRUE(db.ok());
+      ASSERT_TRUE(db.value().Execute(sql).ok()) << sql;
+    };
+  };
+  const Case cases[] = {
+      {"no database at all",
+       [](const std::string& path) { std::ofstream(path) << "not a database at all"; }},
+      {"an empty file", [](const std::string& path) { std::ofstream{path}; }},
+      {"the first half of the template (a copy a full disk cut short)",
+       [](const std::string& path) {
+         std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+       }},
+      {"a table missing", altered("DROP TABLE TOKKI_TBL")},
+      {"a column missing", altered("ALTER TABLE WBXMR01 DROP COLUMN HONFLG")},
+      {"a FIFO (the copy does not wait for it)",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes().clear();
+    host_->ended = false;
+    const std::string templ = tmp_.At("C/VORN/BEX1.MDB");
+    std::filesystem::remove(templ);
+    std::filesystem::copy_file(TemplatePath(), templ);
+    c.make(templ);
+    EXPECT_FALSE(PrepareWorkDB(*b_).has_value());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "作業データベースを開けません。\rC:\\VORN\\BEX_1.MDB");
+    EXPECT_EQ(boxes()[0].style, 16);
+    EXPECT_TRUE(host_->ended);
+    EXPECT_FALSE(std::filesystem::exists(Slot(1, ".MDB")));
+    EXPECT_FALSE(workdb::IsHeldByThisProcess(Slot(1, ".LDB")));
+  }
+}
+
+TEST_F(WorkDb, AJournalLeftByACrashNeverReachesTheNextCopy) {
+  // A program killed while it wrote its copy (opened as any file is, with the engine's journal
+  // on disk) leaves the journal beside it; the next start must not let the engine play it back
+  // into the fresh copy that takes the name.
+  ASSERT_TRUE(PrepareWorkDB(*b_).has_value());
+  b_->g.slot_lock.Release();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    auto db = workdb::Database::Open(Slot(1, ".MDB"));
+    bool ok = db.ok() && db.value().BeginTrans().ok();
+    for (int cid = 1; ok && cid <= 4000; ++cid) {
+      ok = db.value()
+               .Execute("INSERT INTO WBXMR01 (CID, PTSNAME) VALUES (?, ?)",
+                        {cid, std::string(1000, 'x')})
+               .ok();
+    }
+    char c = ok ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    for (;;) pause();
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(std::filesystem::exists(Slot(1, ".MDB-journal")));
+
+  common::TestHost host(*root_);
+  common::Bxmr next(host);
+  next.g.gstrVornDir = "C:\\VORN";
+  ASSERT_TRUE(PrepareWorkDB(next).has_value());
+  EXPECT_EQ(next.g.gstrInstanceNo, "1");
+  for (const char* journal : {".MDB-journal", ".MDB-wal", ".MDB-shm"}) {
+    EXPECT_FALSE(std::filesystem::exists(Slot(1, journal))) << journal;
+  }
+  next.g.gstrWorkDbName = "\\BEX_1.MDB";
+  ASSERT_TRUE(PrepareWorkDbForRun(next));
+  EXPECT_EQ(Count(next.g.gdbWork, "WBXMR01"), 0);
+  EXPECT_TRUE(next.g.gdbWork.CheckTables(workdb::TemplateSchemaSql()).ok());
+  EXPECT_TRUE(host.boxes.empty());
+  next.g.gdbWork.Close();
+}
+
+TEST_F(WorkDb, AVornDirThatCannotBeWrittenSaysSoAndNamesIt) {
+  // No lock file can be made (here: each lock file's name is taken by a folder, as a read-only
+  // directory refuses them); the box must not send the clerk to delete the template.
+  for (int n = 1; n <= 9; ++n) std::filesystem::create_directories(Slot(n, ".LDB"));
+  EXPECT_FALSE(PrepareWorkDB(*b_).has_value());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "VORNのディレクトリに書き込めません。\rC:\\VORN");
+  EXPECT_EQ(boxes()[0].style, 16);
+  EXPECT_EQ(boxes()[0].title, "BEXMORA for Windows");
+  EXPECT_TRUE(host_->ended);
+  EXPECT_TRUE(std::filesystem::exists(tmp_.At("C/VORN/BEX1.MDB")));
+}
+
+TEST_F(WorkDb, AReadOnlyVornDirSaysSo) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into every folder";
+  std::filesystem::permissions(tmp_.At("C/VORN"), std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::owner_exec);
+  EXPECT_FALSE(PrepareWorkDB(*b_).has_value());
+  std::filesystem::permissions(tmp_.At("C/VORN"), std::filesystem::perms::owner_all);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "VORNのディレクトリに書き込めません。\rC:\\VORN");
+}
+
 TEST_F(WorkDb, StartUpEmptiesFiveTablesAndCompacts) {
   FillTemplate(tmp_.At("C/VORN/BEX1.MDB"));
   ASSERT_TRUE(PrepareWorkDB(*b_).has_value());
@@ -163,15 +274,59 @@ TEST_F(WorkDb, StartUpEmptiesFiveTablesAndCompacts) {
   EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(WorkDb, FailedCompactionKeepsTheCopyAndLeavesTheStrangersFile) {
-  FillTemplate(tmp_.At("C/VORN/BEX1.MDB"));
-  tmp_.Write("C/VORN/bextbl2.mdb", "left over from an interrupted start");
+TEST_F(WorkDb, TheRunsCopyGivesLinesByCidAndEqualCidsAsWritten) {
+  // The run's copy reads its lines through an index on CID; a line's candidate rows share its
+  // CID and must still come in the order they were written, in the list and by their CID.
   ASSERT_TRUE(PrepareWorkDB(*b_).has_value());
   b_->g.gstrWorkDbName = "\\BEX_1.MDB";
   ASSERT_TRUE(PrepareWorkDbForRun(*b_));
+  workdb::Database& db = b_->g.gdbWork;
+  const std::pair<int, const char*> written[] = {{2, "b1"}, {1, "a"}, {2, "b2"}, {3, "c"},
+                                                 {2, "b3"}};
+  for (const auto& [cid, name] : written) {
+    ASSERT_TRUE(db.Execute("INSERT INTO WBXMR01 (CID, PTSNAME) VALUES (?, ?)", {cid, name}).ok());
+  }
+  auto names = [&](const std::string& sql, const std::vector<workdb::Value>& params) {
+    std::string out;
+    auto rs = db.OpenRecordset(sql, workdb::RecordsetType::kDynaset, params);
+    EXPECT_TRUE(rs.ok());
+    for (; rs.ok() && !rs.value()->Eof(); rs.value()->MoveNext().IgnoreError()) {
+      out += rs.value()->Fields("PTSNAME").value().ToDisplay() + " ";
+    }
+    return out;
+  };
+  EXPECT_EQ(names("SELECT * FROM WBXMR01 ORDER BY CID", {}), "a b1 b2 b3 c ");
+  EXPECT_EQ(names("SELECT * FROM WBXMR01  WHERE CID = ?;", {2}), "b1 b2 b3 ");
+  EXPECT_EQ(names("SELECT * FROM WBXMR01  WHERE HONFLG IS NULL ORDER BY CID;", {}),
+            "a b1 b2 b3 c ");
+  db.Close();
+}
+
+TEST_F(WorkDb, LeftOversOfAnEndedCompactionGoSoThatTheCopyIsCompacted) {
+  // A start that ended half way left the compaction's target and temporary file; while their
+  // lock is free nobody is compacting, and they would keep every later compaction off.
+  FillTemplate(tmp_.At("C/VORN/BEX1.MDB"));
+  {
+    // A line of 200 KB, whose pages only a compaction gives back once the line is emptied.
+    auto db = workdb::Database::Open(tmp_.At("C/VORN/BEX1.MDB"));
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(db.value()
+                    .Execute("INSERT INTO WBXMR01 (CID, PTSNAME) VALUES (2, ?)",
+                             {std::string(200'000, 'x')})
+                    .ok());
+  }
+  tmp_.Write("C/VORN/bextbl2.mdb", "left over from an interrupted start");
+  tmp_.Write("C/VORN/bextbl2.mdb.tmp4242-1", "half a compaction");
+  ASSERT_TRUE(PrepareWorkDB(*b_).has_value());
+  b_->g.gstrWorkDbName = "\\BEX_1.MDB";
+  const auto before = std::filesystem::file_size(Slot(1, ".MDB"));
+  ASSERT_TRUE(PrepareWorkDbForRun(*b_));
   EXPECT_EQ(Count(b_->g.gdbWork, "WBXMR01"), 0);
   EXPECT_EQ(Count(b_->g.gdbWork, "WBXMR40"), 1);
-  EXPECT_EQ(tmp_.Read("C/VORN/bextbl2.mdb"), "left over from an interrupted start");
+  EXPECT_FALSE(tmp_.Exists("C/VORN/bextbl2.mdb"));
+  EXPECT_FALSE(tmp_.Exists("C/VORN/bextbl2.mdb.tmp4242-1"));
+  EXPECT_LT(std::filesystem::file_size(Slot(1, ".MDB")), before - 150'000);
+  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(WorkDb, CompactionHeldByAnotherStartIsSkipped) {

@@ -14,6 +14,11 @@ using recmgr::RecordBuffer;
 
 constexpr std::size_t kMakers = 20;
 constexpr std::size_t kModelsPerCar = 40;
+constexpr std::size_t kRecordsPerCode = 4;        // bulbs, batteries, chemicals
+constexpr std::size_t kRecordsPerTypeCode = 250;  // other goods
+constexpr std::size_t kTypeCodeStride = 8;
+constexpr std::size_t kOtherPartCodes = kRecordsPerTypeCode * kTypeCodeStride;
+constexpr std::size_t kNotes = 1000;
 
 std::string Digits(std::size_t value, int width) {
   char buf[32];
@@ -26,6 +31,53 @@ std::string MakerCode(std::size_t maker) {
 }
 
 std::string CarName(std::size_t car) { return std::string("カー").append(Digits(car, 6)); }
+
+std::string RubetShakata(std::size_t n) {
+  return std::string("DBA-").append(MakerCode(n / kModelsPerCar % kMakers)).append(Digits(n, 8));
+}
+
+std::size_t CeilDiv(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
+
+char Letter(GoodsKind kind) {
+  switch (kind) {
+    case GoodsKind::kBulb:
+      return 'B';
+    case GoodsKind::kBattery:
+      return 'T';
+    case GoodsKind::kChemical:
+      return 'C';
+    case GoodsKind::kOther:
+      break;
+  }
+  return 'S';
+}
+
+// The goods code of a part code: the kind's two digits ("03" bulbs, "09" batteries, "07"
+// chemicals, anything else other goods) and a third.
+std::string GoodsCode(GoodsKind kind, std::size_t c) {
+  static constexpr const char* kOtherKinds[] = {"01", "05", "11", "V1"};
+  std::string two = kind == GoodsKind::kBulb       ? "03"
+                    : kind == GoodsKind::kBattery  ? "09"
+                    : kind == GoodsKind::kChemical ? "07"
+                                                   : kOtherKinds[c % 4];
+  return two + std::to_string(c % 7 + 1);
+}
+
+// A goods number in its stored form: ten characters and two blanks.
+std::string GoodsNumber(char prefix, std::size_t n) {
+  return std::string(1, prefix).append(Digits(n, 9)).append("  ");
+}
+
+// Goods number of record r of part code c of a keyed kind: one per code, and for every seventh
+// code another on its last record.
+std::string KeyedGoodsNumber(char prefix, std::size_t c, std::size_t r) {
+  const bool other = c % 7 == 6 && r == kRecordsPerCode - 1;
+  return GoodsNumber(prefix, c * 2 + (other ? 1 : 0));
+}
+
+std::string Price(std::size_t n) { return Digits(100 + n * 37 % 9900, 7); }
+
+std::string NoteCode(std::size_t n) { return "N" + Digits(n % kNotes, 3); }
 
 // Visits 0..n-1 in a scrambled but fixed order, so that files are not built in key order.
 template <typename F>
@@ -65,28 +117,17 @@ core::Status WriteFile(const std::string& dir, std::size_t count, Fill&& fill) {
   return writer.value()->Commit();
 }
 
-}  // namespace
-
-std::string SyntheticRuibetu(std::size_t n) {
-  // Models 10k and 10k+1 share a number; the rest have their own.
-  std::size_t number = n % 10 == 1 ? n - 1 : n;
-  return Digits(number / 100, 5) + Digits(number % 100, 4);
-}
-
-core::Status WriteSyntheticCatalogue(const std::string& dir, std::size_t size) {
+core::Status WriteVehicles(const std::string& dir, std::size_t size) {
   using recmgr::KycrnRecord;
   using recmgr::MkrnmRecord;
-  using recmgr::PcdnmRecord;
   using recmgr::RubetRecord;
   const std::size_t cars = size / kModelsPerCar + 1;
-
   core::Status s = WriteFile<MkrnmRecord>(dir, kMakers, [](std::size_t m, auto& r) {
     r.Set(MkrnmRecord::kORDER, Digits(m + 1, 2));
     r.Set(MkrnmRecord::kMKRCODE, MakerCode(m));
     r.Set(MkrnmRecord::kMKRNAME, std::string("メーカー").append(Digits(m + 1, 2)));
   });
   if (!s.ok()) return s;
-
   s = WriteFile<KycrnRecord>(dir, cars, [](std::size_t c, auto& r) {
     r.Set(KycrnRecord::kMKRCODE, MakerCode(c % kMakers));
     r.Set(KycrnRecord::kSHANAME, CarName(c));
@@ -97,22 +138,12 @@ core::Status WriteSyntheticCatalogue(const std::string& dir, std::size_t size) {
     }
   });
   if (!s.ok()) return s;
-
-  s = WriteFile<PcdnmRecord>(dir, size / 10 + 1, [](std::size_t p, auto& r) {
-    static constexpr const char* kKinds[] = {"01", "03", "05", "07", "09"};
-    r.Set(PcdnmRecord::kSHOCODE, std::string(kKinds[p % 5]) + std::to_string(p % 7 + 1));
-    r.Set(PcdnmRecord::kPARTSNO, std::string("P").append(Digits(p, 6)));
-    r.Set(PcdnmRecord::kPTSNAME, std::string("部品名称").append(Digits(p, 7)));
-  });
-  if (!s.ok()) return s;
-
   return WriteFile<RubetRecord>(dir, size, [](std::size_t n, auto& r) {
     std::size_t car = n / kModelsPerCar;
     r.Set(RubetRecord::kRUIBETU, SyntheticRuibetu(n));
     r.Set(RubetRecord::kMKRCODE, MakerCode(car % kMakers));
     r.Set(RubetRecord::kSHANAME, CarName(car));
-    r.Set(RubetRecord::kSHAKATA,
-          std::string("DBA-").append(MakerCode(car % kMakers)).append(Digits(n, 8)));
+    r.Set(RubetRecord::kSHAKATA, RubetShakata(n));
     r.Set(RubetRecord::kENGINE, std::string("E").append(Digits(n % 97, 3)));
     r.Set(RubetRecord::kHAIKIR, std::to_string(660 + 100 * (n % 30)));
     r.Set(RubetRecord::kNENRYO, n % 5 == 0 ? "軽油" : "ガソリン");
@@ -129,6 +160,173 @@ core::Status WriteSyntheticCatalogue(const std::string& dir, std::size_t size) {
     r.Set(RubetRecord::kCATALOG, MakerCode(car % kMakers) + Digits(car % 10000, 4));
     r.Set(RubetRecord::kKATAREN, Digits(car % 10000, 4));
   });
+}
+
+core::Status WritePartCodes(const std::string& dir, std::size_t size) {
+  using recmgr::PcdnmRecord;
+  const GoodsKind kinds[] = {GoodsKind::kBulb, GoodsKind::kBattery, GoodsKind::kChemical,
+                             GoodsKind::kOther};
+  std::vector<std::pair<GoodsKind, std::size_t>> codes;
+  for (GoodsKind kind : kinds) {
+    for (std::size_t c = 0; c < SyntheticPartCodes(kind, size); ++c) codes.emplace_back(kind, c);
+  }
+  return WriteFile<PcdnmRecord>(dir, codes.size(), [&](std::size_t i, auto& r) {
+    const auto [kind, c] = codes[i];
+    r.Set(PcdnmRecord::kSHOCODE, GoodsCode(kind, c));
+    r.Set(PcdnmRecord::kPARTSNO, SyntheticPartCode(kind, c));
+    r.Set(PcdnmRecord::kPTSNAME, std::string("部品名称").append(SyntheticPartCode(kind, c)));
+  });
+}
+
+core::Status WriteKeyedGoods(const std::string& dir, std::size_t size) {
+  using recmgr::Bat01Record;
+  using recmgr::Blv01Record;
+  using recmgr::Chm01Record;
+  core::Status s = WriteFile<Blv01Record>(dir, size, [](std::size_t n, auto& r) {
+    const std::size_t c = n / kRecordsPerCode;
+    const std::size_t k = n % kRecordsPerCode;
+    r.Set(Blv01Record::kSHOCODE, GoodsCode(GoodsKind::kBulb, c));
+    r.Set(Blv01Record::kPARTSNO, SyntheticPartCode(GoodsKind::kBulb, c));
+    r.Set(Blv01Record::kBLVCODE1, "1");
+    r.Set(Blv01Record::kKYUNAME, "球" + Digits(c % 50, 2));
+    r.Set(Blv01Record::kYOUTO, "用途" + Digits(k, 2));
+    r.Set(Blv01Record::kILSTNO, Digits(k + 1, 2));
+    r.Set(Blv01Record::kBXMRBNO, KeyedGoodsNumber('L', c, k));
+    r.Set(Blv01Record::kVOLT, "12");
+    r.Set(Blv01Record::kWATT1, std::to_string(5 + c % 50));
+    r.Set(Blv01Record::kWATT2, c % 3 == 0 ? "5" : "");
+    r.Set(Blv01Record::kKUCGNAME, "口金" + Digits(c % 20, 2));
+    r.Set(Blv01Record::kCRYBALL, "クリア");
+    r.Set(Blv01Record::kKOUSHOKU, "白");
+    r.Set(Blv01Record::kTOKKI, "特記" + Digits(c, 6));
+    r.Set(Blv01Record::kSOUBETU, "1");
+    r.Set(Blv01Record::kPRICE, Price(c));
+    r.Set(Blv01Record::kJYOUKEN, "1");
+  });
+  if (!s.ok()) return s;
+  s = WriteFile<Bat01Record>(dir, size, [](std::size_t n, auto& r) {
+    const std::size_t c = n / kRecordsPerCode;
+    const std::size_t k = n % kRecordsPerCode;
+    r.Set(Bat01Record::kSHOCODE, GoodsCode(GoodsKind::kBattery, c));
+    r.Set(Bat01Record::kPARTSNO, SyntheticPartCode(GoodsKind::kBattery, c));
+    r.Set(Bat01Record::kRLSEL, k % 2 ? "R" : "L");
+    r.Set(Bat01Record::kBXMRBNO, KeyedGoodsNumber('B', c, k));
+    r.Set(Bat01Record::kJISKATA, std::to_string(40 + c % 60) + "B19L");
+    r.Set(Bat01Record::kTANKBN, "1");
+    r.Set(Bat01Record::kTOKKI, "特記" + Digits(c, 6) + "-" + Digits(k, 1));
+    r.Set(Bat01Record::kSOUBETU, "1");
+    r.Set(Bat01Record::kPRICE, Price(c));
+    r.Set(Bat01Record::kJYOUKEN, "1");
+  });
+  if (!s.ok()) return s;
+  return WriteFile<Chm01Record>(dir, size, [](std::size_t n, auto& r) {
+    const std::size_t c = n / kRecordsPerCode;
+    const std::size_t k = n % kRecordsPerCode;
+    r.Set(Chm01Record::kSHOCODE, GoodsCode(GoodsKind::kChemical, c));
+    r.Set(Chm01Record::kPARTSNO, SyntheticPartCode(GoodsKind::kChemical, c));
+    r.Set(Chm01Record::kNISUGATA, "荷姿" + Digits(k, 2));
+    r.Set(Chm01Record::kNAIYOU, "内容" + Digits(c % 100, 2));
+    r.Set(Chm01Record::kMKRNAME, "メーカー" + Digits(c % kMakers, 2));
+    r.Set(Chm01Record::kBXMRBNO, KeyedGoodsNumber('K', c, k));
+    r.Set(Chm01Record::kJUNBNO, "J" + Digits(c, 9));
+    r.Set(Chm01Record::kKONTANI, "12");
+    r.Set(Chm01Record::kTOKKI, "特記" + Digits(c, 6));
+    r.Set(Chm01Record::kSOUBETU, "1");
+    r.Set(Chm01Record::kPRICE, Price(c));
+    r.Set(Chm01Record::kJYOUKEN, "1");
+  });
+}
+
+core::Status WriteOtherGoods(const std::string& dir, std::size_t size) {
+  using recmgr::SyotbRecord;
+  return WriteFile<SyotbRecord>(dir, size, [](std::size_t n, auto& r) {
+    const std::size_t t = n / kRecordsPerTypeCode;
+    const std::size_t c = n % kRecordsPerTypeCode * kTypeCodeStride + t % kTypeCodeStride;
+    r.Set(SyotbRecord::kSHANAME, CarName(t));
+    r.Set(SyotbRecord::kSHAKATA, SyntheticTypeCode(t));
+    r.Set(SyotbRecord::kSHOCODE, GoodsCode(GoodsKind::kOther, c));
+    r.Set(SyotbRecord::kPARTSNO, SyntheticPartCode(GoodsKind::kOther, c));
+    r.Set(SyotbRecord::kBXMRBNO, GoodsNumber('O', c));
+    r.Set(SyotbRecord::kENGINE, "E" + Digits(t % 97, 3));
+    r.Set(SyotbRecord::kHAIKIR, std::to_string(660 + 100 * (t % 30)));
+    r.Set(SyotbRecord::kNENRYO, "ガソリン");
+    r.Set(SyotbRecord::kSAIYO, "199001");
+    r.Set(SyotbRecord::kHAISHI, "203012");
+    r.Set(SyotbRecord::kJUNBNO, "J" + Digits(n, 9));
+    r.Set(SyotbRecord::kHANEXT, "000");
+    r.Set(SyotbRecord::kTOKEXT, NoteCode(n));
+    r.Set(SyotbRecord::kUSESRY, "001");
+    r.Set(SyotbRecord::kCATALOG, MakerCode(t % kMakers) + Digits(t % 10000, 4));
+    r.Set(SyotbRecord::kKATAREN, Digits(t % 10000, 4));
+    r.Set(SyotbRecord::kVINFROM, "0000000");
+    r.Set(SyotbRecord::kVINTO, "9999999");
+    r.Set(SyotbRecord::kSOUBETU, "1");
+    r.Set(SyotbRecord::kPRICE, Price(c));
+    r.Set(SyotbRecord::kJYOUKEN, "1");
+  });
+}
+
+// The look-ups beside the goods: notes, commercial numbers (every third bulb goods number) and
+// the maker's genuine part numbers of the bulbs.
+core::Status WriteLookups(const std::string& dir, std::size_t size) {
+  using recmgr::Blv02Record;
+  using recmgr::SihanRecord;
+  using recmgr::TkextRecord;
+  const std::size_t bulbs = SyntheticPartCodes(GoodsKind::kBulb, size);
+  core::Status s = WriteFile<TkextRecord>(dir, kNotes, [](std::size_t n, auto& r) {
+    r.Set(TkextRecord::kTOKEXT, NoteCode(n));
+    r.Set(TkextRecord::kTEXT1, "注記" + Digits(n, 3));
+    r.Set(TkextRecord::kTEXT2, "注記の続き" + Digits(n, 3));
+  });
+  if (!s.ok()) return s;
+  s = WriteFile<SihanRecord>(dir, CeilDiv(bulbs, 3), [](std::size_t n, auto& r) {
+    r.Set(SihanRecord::kBXMRBNO, GoodsNumber('L', n * 3 * 2));
+    r.Set(SihanRecord::kSHNBUBAN, "S" + Digits(n, 9), 0);
+    r.Set(SihanRecord::kSHNMNAME, "市販メーカー", 0);
+  });
+  if (!s.ok()) return s;
+  return WriteFile<Blv02Record>(dir, bulbs, [](std::size_t c, auto& r) {
+    r.Set(Blv02Record::kMKRCODE, kSyntheticMaker);
+    r.Set(Blv02Record::kBXMRBNO, GoodsNumber('L', c * 2));
+    r.Set(Blv02Record::kJUNBNO, "G" + Digits(c, 12));
+  });
+}
+
+}  // namespace
+
+std::string SyntheticRuibetu(std::size_t n) {
+  // Models 10k and 10k+1 share a number; the rest have their own.
+  std::size_t number = n % 10 == 1 ? n - 1 : n;
+  return Digits(number / 100, 5) + Digits(number % 100, 4);
+}
+
+std::size_t SyntheticPartCodes(GoodsKind kind, std::size_t size) {
+  if (kind == GoodsKind::kOther) return std::min(kOtherPartCodes, size);
+  return CeilDiv(size, kRecordsPerCode);
+}
+
+std::string SyntheticPartCode(GoodsKind kind, std::size_t c) {
+  return std::string(1, Letter(kind)).append(Digits(c, 6));
+}
+
+std::size_t SyntheticTypeCodes(std::size_t size) { return CeilDiv(size, kRecordsPerTypeCode); }
+
+std::string SyntheticTypeCode(std::size_t t) {
+  // Every tenth is filed as a longer code that begins with the one before it.
+  return t % 10 == 9 ? RubetShakata(t - 1) + "A" : RubetShakata(t);
+}
+
+bool SyntheticTypeCodeHas(std::size_t size, std::size_t t, std::size_t c) {
+  return c % kTypeCodeStride == t % kTypeCodeStride && c < kOtherPartCodes &&
+         t * kRecordsPerTypeCode + c / kTypeCodeStride < size;
+}
+
+core::Status WriteSyntheticCatalogue(const std::string& dir, std::size_t size) {
+  for (auto write : {WriteVehicles, WritePartCodes, WriteKeyedGoods, WriteOtherGoods,
+                     WriteLookups}) {
+    if (core::Status s = write(dir, size); !s.ok()) return s;
+  }
+  return core::Status::Ok();
 }
 
 }  // namespace democat

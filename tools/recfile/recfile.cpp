@@ -11,6 +11,7 @@
 #include "platform/recmgr/recmgr.h"
 #include "platform/recmgr/record_file.h"
 #include "platform/text/sjis.h"
+#include "platform/text/vb.h"
 
 namespace recfile {
 namespace {
@@ -169,79 +170,106 @@ bool ReadLine(std::istream& in, std::string* line) {
   return true;
 }
 
-// Records read from a text, with the line each came from.
-struct Input {
-  std::string source;
-  std::vector<std::string> records;
-  std::vector<int> lines;
-  void Add(std::string record, int line) {
-    records.push_back(std::move(record));
-    lines.push_back(line);
-  }
-};
+// The start of a value for a message: a long value shows only its first characters.
+std::string StartOf(const std::string& value) {
+  constexpr std::size_t kShown = 24;
+  if (text::vb::Len(value) <= kShown) return value;
+  return text::vb::Left(value, kShown) + "...";
+}
 
-// Reads the records of a text into memory, each checked; nothing is written before all are good.
-std::optional<Failure> ReadFixed(const std::string& path, std::size_t size, Input* records) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure{kExitFile, "cannot read " + path};
+// A record whose key holds a NUL byte could not be looked up: the program's key buffers end at
+// the first NUL.
+std::optional<std::string> CheckKeys(const FileSpec& spec, std::string_view record) {
+  for (const KeyDef& k : spec.keys) {
+    if (recmgr::KeyOf(k, record).find('\0') != std::string::npos) {
+      return "key " + std::to_string(k.number) + " holds a NUL byte";
+    }
+  }
+  return std::nullopt;
+}
+
+std::string Where(const Input& input, int line) {
+  return input.source + ":" + std::to_string(line) + ": ";
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFixed(std::istream& in, const FileSpec& spec, Input* records) {
   std::string line;
   for (int n = 1; ReadLine(in, &line); ++n) {
     if (line.empty() && in.peek() == EOF) break;
-    if (line.size() != size) {
-      return Failure{kExitBadInput, path + ":" + std::to_string(n) + ": line of " +
-                                        std::to_string(line.size()) + " bytes, records have " +
-                                        std::to_string(size)};
+    if (line.size() != spec.record_size) {
+      return Where(*records, n) + "line of " + std::to_string(line.size()) +
+             " bytes, records have " + std::to_string(spec.record_size);
     }
+    if (auto fault = CheckKeys(spec, line)) return Where(*records, n) + *fault;
     records->Add(line, n);
   }
   return std::nullopt;
 }
 
-std::optional<Failure> ReadTsv(const std::string& path, const LayoutInfo& layout, Input* records) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure{kExitFile, "cannot read " + path};
+std::optional<std::string> ReadTsv(std::istream& in, const LayoutInfo& layout, const FileSpec& spec,
+                                   Input* records) {
   std::string line;
-  if (!ReadLine(in, &line)) return Failure{kExitBadInput, path + ": no header line"};
+  if (!ReadLine(in, &line)) return records->source + ": no header line";
   std::vector<Column> columns;
   for (const std::string& name : Split(line, '\t')) {
     std::optional<Column> c = FindColumn(layout, name);
     if (!c) {
-      return Failure{kExitBadInput,
-                     path + ":1: " + std::string(layout.type_name) + " has no field " + name};
+      return Where(*records, 1) + std::string(layout.type_name) + " has no field " + StartOf(name);
+    }
+    for (const Column& before : columns) {
+      if (before.field == c->field && before.index == c->index) {
+        return Where(*records, 1) + "the column " + name + " is given twice";
+      }
     }
     columns.push_back(*c);
   }
   for (int n = 2; ReadLine(in, &line); ++n) {
     if (line.empty()) continue;
-    const std::string where = path + ":" + std::to_string(n) + ": ";
+    const std::string where = Where(*records, n);
     std::vector<std::string> values = Split(line, '\t');
     if (values.size() != columns.size()) {
-      return Failure{kExitBadInput, where + std::to_string(values.size()) + " values for " +
-                                        std::to_string(columns.size()) + " columns"};
+      return where + std::to_string(values.size()) + " values for " +
+             std::to_string(columns.size()) + " columns";
     }
     std::string record(layout.size, ' ');
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const Column& c = columns[i];
       std::string sjis = text::ToSjis(values[i]);
       if (text::FromSjis(sjis) != values[i]) {
-        return Failure{kExitBadInput, where + ColumnName(*c.field, c.index) +
-                                          ": not expressible in Shift-JIS: " + values[i]};
+        return where + ColumnName(*c.field, c.index) +
+               ": not expressible in Shift-JIS: " + StartOf(values[i]);
       }
       if (sjis.size() > c.field->width) {
-        return Failure{kExitBadInput, where + ColumnName(*c.field, c.index) + ": " +
-                                          std::to_string(sjis.size()) + " bytes, the field has " +
-                                          std::to_string(c.field->width) + ": " + values[i]};
+        return where + ColumnName(*c.field, c.index) + ": " + std::to_string(sjis.size()) +
+               " bytes, the field has " + std::to_string(c.field->width) + ": " +
+               StartOf(values[i]);
       }
       record.replace(c.field->OffsetOf(c.index), sjis.size(), sjis);
     }
+    if (auto fault = CheckKeys(spec, record)) return where + *fault;
     records->Add(std::move(record), n);
   }
   return std::nullopt;
 }
 
+namespace {
+
+// Reads the records of the text at `path` with one of the loaders above.
+template <typename Loader>
+std::optional<Failure> ReadFile(const std::string& path, Loader&& loader) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Failure{kExitFile, "cannot read " + path};
+  if (std::optional<std::string> fault = loader(in)) return Failure{kExitBadInput, *fault};
+  return std::nullopt;
+}
+
 std::optional<Failure> ReadRecords(const Options& o, const FileSpec& spec, Input* records) {
   records->source = o.fixed ? *o.fixed : o.tsv ? *o.tsv : o.file;
-  if (o.fixed) return ReadFixed(*o.fixed, spec.record_size, records);
+  if (o.fixed) {
+    return ReadFile(*o.fixed, [&](std::istream& in) { return ReadFixed(in, spec, records); });
+  }
   if (!o.tsv) return std::nullopt;
   std::optional<Failure> failure;
   const LayoutInfo* layout = LayoutFor(o, &failure);
@@ -252,7 +280,7 @@ std::optional<Failure> ReadRecords(const Options& o, const FileSpec& spec, Input
                                    std::to_string(layout->size) + " bytes, the file's " +
                                    std::to_string(spec.record_size)};
   }
-  return ReadTsv(*o.tsv, *layout, records);
+  return ReadFile(*o.tsv, [&](std::istream& in) { return ReadTsv(in, *layout, spec, records); });
 }
 
 // Inserts the records and puts the file in place; a record that does not go in names its line.

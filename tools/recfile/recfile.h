@@ -14,9 +14,14 @@
 #ifndef TOOLS_RECFILE_RECFILE_H_
 #define TOOLS_RECFILE_RECFILE_H_
 
+#include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/recmgr/layout.h"
+#include "platform/recmgr/record_file.h"
 
 namespace recfile {
 
@@ -28,6 +33,28 @@ inline constexpr int kExitFile = 3;      // a file cannot be read or written
 // Runs one command; args exclude the program name. Messages go to err, dumps and statistics to
 // out.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Records read from a text, each with the number of the line it came from.
+struct Input {
+  std::string source;  // names the text in messages
+  std::vector<std::string> records;
+  std::vector<int> lines;
+  void Add(std::string record, int line) {
+    records.push_back(std::move(record));
+    lines.push_back(line);
+  }
+};
+
+// The loaders of create and load. Each reads the whole text and checks every record before the
+// caller writes any: a fixed-width line must be the record size, a TSV header names each field
+// of `layout` at most once and a TSV value must fit its field, and no key of `spec` may hold a NUL
+// byte. The result is the message of the first fault ("SOURCE:LINE: ..."), none when all are
+// good. A message quotes only the start of a long value.
+// REQUIRES: layout.size == spec.record_size
+std::optional<std::string> ReadFixed(std::istream& in, const recmgr::FileSpec& spec,
+                                     Input* records);
+std::optional<std::string> ReadTsv(std::istream& in, const recmgr::LayoutInfo& layout,
+                                   const recmgr::FileSpec& spec, Input* records);
 
 }  // namespace recfile
 

@@ -1,9 +1,11 @@
 // vorndisc: builds the part-chain file VORNPPPD or the set file VORNSSSD of a catalogue disc
-// from tab-separated sources.
+// from tab-separated sources, or the catalogue files that the link tools' library reads.
 //
 //   vorndisc VORNPPPD <output> <chains.tsv>...
 //   vorndisc VORNSSSD <output> <set_heads.tsv> <set_parts.tsv>...
+//   vorndisc CATALOGUE <disc folder> <disc extension> <source folder>
 //
+// (The catalogue sources: catalogue_builder.h.)
 // A source is UTF-8. Its first line names the columns (field names of one record layout of the
 // file: PartChainRecord, SetHeadRecord or SetPartRecord); every further line is one record.
 // Lines that begin with "#" and empty lines are skipped. A price is written with leading zeros,
@@ -20,6 +22,7 @@
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 #include "platform/vorn32/disc_file.h"
+#include "tools/vorndisc/catalogue_builder.h"
 
 namespace {
 
@@ -126,10 +129,19 @@ int Fail(const core::Status& status) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: vorndisc VORNPPPD|VORNSSSD <output> <source.tsv>...\n");
+    std::fprintf(stderr,
+                 "usage: vorndisc VORNPPPD|VORNSSSD <output> <source.tsv>...\n"
+                 "       vorndisc CATALOGUE <disc folder> <disc extension> <source folder>\n");
     return 2;
   }
   const std::string file_kind = argv[1];
+  if (file_kind == "CATALOGUE") {
+    if (argc != 5) {
+      return Fail(core::Status(2, "CATALOGUE needs a disc folder, an extension and a source"));
+    }
+    core::Status built = vorndisc::BuildCatalogueDisc(argv[4], argv[2], argv[3]);
+    return built.ok() ? 0 : Fail(built);
+  }
   const std::string output = argv[2];
   std::span<const vorn32::RecordKind> kinds;
   if (file_kind == vorn32::kPartFileName) {

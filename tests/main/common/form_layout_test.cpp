@@ -13,19 +13,10 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/headless_backend.h"
 #include "tests/main/installation.h"
+#include "tests/main/common/layout_window.h"
 
 namespace common {
 namespace {
-
-class Window : public forms::Form {
- public:
-  explicit Window(forms::Application& app) : forms::Form(app, "fWBxmr02") {
-    Move(100, 100, 6000, 4000);
-    grid = Add<forms::Grid>("TDBGrid1");
-    for (int i = 0; i < 3; ++i) grid->AddColumn("c" + std::to_string(i)).SetWidth(1000);
-  }
-  forms::Grid* grid;
-};
 
 class Layout : public Installation {
  protected:
@@ -35,13 +26,13 @@ class Layout : public Installation {
     b_->g.gstrKeyIni = "qrvornky.ini";
     b_->app = &app_;
     startup::RegisterScreens(b_->screens);
-    window_ = app_.Load<Window>("fWBxmr02").value();
+    window_ = app_.Load<LayoutWindow>("fWBxmr02").value();
   }
   void Store(const char* key, const char* value) {
     ASSERT_EQ(WriteVornDirIni(*b_, "fWBxmr02", key, value), 1);
   }
   forms::Application app_;
-  Window* window_ = nullptr;
+  LayoutWindow* window_ = nullptr;
 };
 
 // The headless screen is 1024 x 768 pixels: 15360 x 11520 twips.
@@ -63,6 +54,8 @@ TEST_F(Layout, RestoreAppliesSizeBeforePosition) {
       {"-48000", "-48000", "5000", "7000", 0, 0, 5000, 7000},  // minimised window's values
       {"1230", "30000", "5000", "7000", 1230, (15360 - 7000) / 2, 5000, 7000},
       {"11400", "15200", "4000", "6000", (11520 - 4000) / 2, (15360 - 6000) / 2, 4000, 6000},
+      // Numbers too large to hold count as missing: the size stays, the window is centred.
+      {"1e999", "-1e999", "1e999", "-5e400", (11520 - 4000) / 2, (15360 - 6000) / 2, 4000, 6000},
       {"x", "y", "z", "w", 0, 0, 0, 0},  // texts without a number read as 0
   };
   for (const Case& c : cases) {
@@ -100,8 +93,11 @@ TEST_F(Layout, RestoreGridColumns) {
     double w0, w1, w2;
   };
   const Case cases[] = {
-      {"1200, 0, 980", 1200, 1000, 980}, {"1200, 1300, 1400, 1500, 1600", 1200, 1300, 1400},
-      {"1200", 1200, 1000, 1000},        {"", 1000, 1000, 1000},
+      {"1200, 0, 980", 1200, 1000, 980},
+      {"1200, 1300, 1400, 1500, 1600", 1200, 1300, 1400},
+      {"1200", 1200, 1000, 1000},
+      {"", 1000, 1000, 1000},
+      {"1e999, 1300, 5e400", 1000, 1300, 1000},  // too large to hold: kept as designed
       {nullptr, 1000, 1000, 1000},
   };
   for (const Case& c : cases) {

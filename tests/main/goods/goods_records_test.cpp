@@ -126,5 +126,63 @@ TEST_F(LineRecordsTest, LookUpsAnswerFoundOnlyForTheirOwnRead) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(LineRecordsTest, SkippingAheadAlongTheTypeCodesMeetsTheRecordsAWalkMeets) {
+  // The other-goods walk passes over the records of other part codes under the vehicle's type
+  // code and the longer codes beginning with it; skipping over them must meet the same records
+  // of the line's part code in the same order, whatever the type codes' last bytes are.
+  using recmgr::SyotbRecord;
+  const std::vector<std::string> types = {"ABC", "ABC2", "ABC               !", "ABCZ", "ABD"};
+  const std::vector<std::string> parts = {"P1", "P2", "P3", "P5", "P8"};
+  std::vector<std::string> records;
+  int serial = 0;
+  for (const std::string& type : types) {
+    for (const std::string& part : parts) {
+      for (int copy = 0; copy < (part == "P3" ? 2 : 1); ++copy) {
+        recmgr::RecordBuffer<SyotbRecord> r;
+        r.Set(SyotbRecord::kSHAKATA, type);
+        r.Set(SyotbRecord::kPARTSNO, part);
+        r.Set(SyotbRecord::kJUNBNO, std::to_string(++serial));
+        records.emplace_back(r.view());
+      }
+    }
+  }
+  recmgr::RecordBuffer<SyotbRecord> ff;  // a type code whose last bytes are all 0xFF
+  ff.SetRaw(SyotbRecord::kSHAKATA, "ABC" + std::string(15, '\xff'));
+  ff.Set(SyotbRecord::kPARTSNO, "P3");
+  ff.Set(SyotbRecord::kJUNBNO, "ff");
+  records.emplace_back(ff.view());
+  Catalogue<SyotbRecord>(records);
+
+  // The records of `part` from the walk's first read on, while the type code begins with "ABC".
+  auto walk = [&](const std::string& part, bool skipping) {
+    recmgr::RecordBuffer<SyotbRecord> rec;
+    std::vector<std::string> met;
+    if (common::OpenCatalog(*b_, b_->g.gbytPosBlock, SyotbRecord::kFileName, rec.span()) != 0) {
+      return met;
+    }
+    std::string key = "ABC" + std::string(15, ' ') + PartKey(part);
+    std::int16_t status = common::ReadCatalog(*b_, recmgr::kOpGetGreaterOrEqual,
+                                              b_->g.gbytPosBlock, rec.span(), key, 2);
+    while (status == 0 && std::string(rec.Raw(SyotbRecord::kSHAKATA)).rfind("ABC", 0) == 0) {
+      const bool of_line = IsLineRecord(rec.Raw(SyotbRecord::kPARTSNO), part);
+      if (of_line) met.push_back(text::vb::Trim(rec.Get(SyotbRecord::kJUNBNO)));
+      status = skipping && !of_line
+                   ? SkipToPartCode(*b_, rec, part)
+                   : common::ReadCatalog(*b_, recmgr::kOpGetNext, b_->g.gbytPosBlock,
+                                         rec.span(), key, 2);
+    }
+    common::CloseCatalog(*b_, b_->g.gbytPosBlock, rec.span());
+    return met;
+  };
+  for (const char* part : {"P0", "P1", "P3", "P4", "P8", "P9"}) {
+    SCOPED_TRACE(part);
+    const std::vector<std::string> every = walk(part, false);
+    EXPECT_EQ(walk(part, true), every);
+    EXPECT_EQ(every.empty(), std::string(part) == "P0" || std::string(part) == "P4" ||
+                                 std::string(part) == "P9");
+  }
+  EXPECT_EQ(walk("P3", true).back(), "ff");
+}
+
 }  // namespace
 }  // namespace goods

@@ -4,6 +4,7 @@
 #include "main/common/goods_number.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/resolvers.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/goods/goods_fixture.h"
 
 namespace goods {
@@ -187,6 +188,22 @@ TEST_F(BulbResolverTest, FailureWhileWritingRollsTheLineBack) {
   EXPECT_EQ(Boxes()[0].style, forms::kMbCritical);
   EXPECT_EQ(Boxes()[0].text.find("BtrieveError"), std::string::npos);
   EXPECT_EQ(Boxes()[0].title, "BEXMORA for Windows [1]");
+}
+
+// A full disk while the notes rows are written: the line stays as it was, and the box says so in
+// the program's words, not the engine's.
+TEST_F(BulbResolverTest, AFullDiskLeavesTheLineAsItWasAndSaysSo) {
+  Catalogue<Blv01Record>({Bulb("9001110010", "前照灯")});
+  AddLine(1, "030", "3001001", 1);
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "TOKKI_TBL", "INSERT");
+  EXPECT_EQ(ResolveBulbGoods(*b_, 1), -1);
+  const Row line = Line(1);
+  EXPECT_EQ(line.at("HONFLG"), "0");
+  EXPECT_EQ(line.at("BXMRBNO"), "<null>");
+  EXPECT_TRUE(Notes().empty());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, testsupport::kFullDiskBox);
+  EXPECT_EQ(Boxes()[0].style, forms::kMbCritical);
 }
 
 std::string Battery(const std::string& number, const std::string& jis, const std::string& side,

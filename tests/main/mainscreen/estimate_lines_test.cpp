@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "main/common/bas_common.h"
@@ -15,6 +16,7 @@
 #include "platform/forms/grid.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/text/vb.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/installation.h"
 
 #ifdef BXMR_LINES_QT
@@ -425,6 +427,59 @@ TEST_F(EstimateLines, PendingLinesReturnToTheTypedState) {
   EXPECT_EQ(Rows("SELECT HONFLG FROM WBXMR01 ORDER BY CID"),
             (std::vector<std::string>{"1", "0", "0"}));
   EXPECT_EQ(state, 1);
+}
+
+TEST_F(EstimateLines, AWriteTheDiskRefusesShowsABoxAndLeavesTheEstimateAsItWas) {
+  // Each change of the estimate is kept whole or not at all; the disk fills at its second write
+  // where it has more than one, so that a half-made change would show.
+  struct Case {
+    const char* what;
+    const char* table;
+    const char* event;
+    const char* when;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"typing a new part code", "WBXMR01", "INSERT", "1",
+       [&] { Enter("cx20002", "3"); }},
+      {"a quantity (amount and count in two writes)", "WBXMR01", "UPDATE",
+       "OLD.SUBCALC IS NOT NEW.SUBCALC",
+       [&] {
+         ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+         ASSERT_TRUE(driver_->Focus(Box("txtcount")).ok());
+         ASSERT_TRUE(driver_->Type(Box("txtcount"), "5").ok());
+         ASSERT_TRUE(driver_->Press(Box("txtcount"), forms::kKeyReturn).ok());
+       }},
+      {"deleting a line (the numbers close up after it)", "WBXMR01", "UPDATE", "1",
+       [&] {
+         ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+         ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
+       }},
+      {"the waiting lines put back", "WBXMR01", "UPDATE", "NEW.CID = 3",
+       [&] {
+         std::int16_t state = 0;
+         ResetPendingLines(*b_, state);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TRIGGER IF EXISTS full_WBXMR01_UPDATE").ok());
+    ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TRIGGER IF EXISTS full_WBXMR01_INSERT").ok());
+    ASSERT_TRUE(b_->g.gdbWork.Execute("PRAGMA max_page_count = 1000000").ok());
+    ASSERT_TRUE(b_->g.gdbWork.Execute("DELETE FROM WBXMR01").ok());
+    Insert(1, 1, "CX10001", "2", {}, "1,000");
+    Insert(2, 2, "RX20003", "1", {}, "500");
+    Insert(3, 3, "AB12340", "2", {}, "");
+    ASSERT_TRUE(RefreshMainGrid(*b_).ok());
+    BoxTexts();
+    const std::vector<std::string> before =
+        Rows("SELECT CID, DSPCID, PARTSNO, SURYO, SUBCALC, HONFLG FROM WBXMR01 ORDER BY CID");
+    testsupport::FillTheDiskOnWrites(b_->g.gdbWork, c.table, c.event, c.when);
+    c.change();
+    EXPECT_EQ(Rows("SELECT CID, DSPCID, PARTSNO, SURYO, SUBCALC, HONFLG FROM WBXMR01 ORDER BY CID"),
+              before);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{testsupport::kFullDiskBox}));
+  }
 }
 
 TEST(LineAmount, QuantityTimesPrice) {

@@ -215,44 +215,17 @@ TEST_F(Commands, TranslationFromTheToolbarFinishesTheLines) {
   EXPECT_TRUE(host_->boxes.empty());
 }
 
-// The index's own loader prepares its first page (pick table, group and reference files); when
-// they cannot be used it fails and the main window says so once. Not built yet: nothing happens.
+// The picture index reads the disc's group file first: without one the main window says so once
+// and no viewer opens (the viewer itself is tested with the illustration index).
 TEST_F(Commands, IllustrationIndexShowsMessage29OnceWhenItsFilesAreUnusable) {
-  struct Case {
-    const char* what;
-    bool registered;
-    bool usable;
-    std::size_t boxes;
-    bool shown;
-  };
-  const Case cases[] = {
-      {"not built yet", false, false, 0, false},
-      {"files unusable", true, false, 1, false},
-      {"shown", true, true, 0, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    host_->boxes.clear();
-    int loads = 0;
-    if (c.registered) {
-      b_->screens.Register("fWBxmr30", [&](common::Bxmr&) -> core::Result<forms::Form*> {
-        ++loads;
-        if (!c.usable) return core::Status(53, "BEXGROUP.TXT");
-        auto f = app_.Load<OtherScreen>("fWBxmr30", "fWBxmr30");
-        if (!f.ok()) return f.status();
-        return static_cast<forms::Form*>(f.value());
-      });
-    }
-    ASSERT_TRUE(Menu("mnuS_Emokuji").ok());
-    EXPECT_EQ(loads, c.registered ? 1 : 0);
-    ASSERT_EQ(host_->boxes.size(), c.boxes);
-    if (c.boxes == 1) {
-      EXPECT_EQ(host_->boxes[0].text, "絵目次関連のファイルが不正です。");
-    }
-    forms::Form* index = app_.Forms().Find("fWBxmr30");
-    EXPECT_EQ(index != nullptr && index->Visible() && !index->IsModal(), c.shown);
-    if (index != nullptr) app_.Unload(*index).IgnoreError();
-  }
+  ASSERT_TRUE(Menu("mnuS_Emokuji").ok());
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, "絵目次関連のファイルが不正です。");
+  EXPECT_EQ(app_.Forms().Find("fWBxmr30"), nullptr);
+  host_->boxes.clear();
+  ASSERT_TRUE(Toolbar(6).ok());
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(app_.Forms().Find("fWBxmr30"), nullptr);
 }
 
 TEST_F(Commands, CatalogSwitchFromTheToolbar) {

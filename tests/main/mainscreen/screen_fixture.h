@@ -120,11 +120,13 @@ class ScreenFixture : public ::testing::Test {
     return out;
   }
 
-  forms::Application app_;
   std::unique_ptr<winapi::Root> root_;
   std::unique_ptr<common::TestHost> host_;
   std::unique_ptr<common::Bxmr> b_;
   std::shared_ptr<report::RecordingOutput> recording_;
+  // Last, so that it goes first: a window still loaded at the end reaches the program object as
+  // it is destroyed, as in the program, where the program object outlives the windows.
+  forms::Application app_;
 };
 
 }  // namespace mainscreen

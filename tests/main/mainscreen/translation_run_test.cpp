@@ -1,5 +1,5 @@
-// The translation run over every goods kind, with the main window and a stand-in for the
-// part-number selection window.
+// The translation run over every goods kind, with the main window and the part-number selection
+// window.
 #include "main/mainscreen/translation_run.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "main/common/row_sources.h"
 #include "main/goods/goods_records.h"
 #include "main/mainscreen/fwbxmr01.h"
+#include "main/selection/fwbxmr03.h"
 #include "platform/bxmr32/fake_export_library.h"
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
@@ -78,12 +79,15 @@ class TranslationRunTest : public goods::GoodsTest {
     rows_ = std::make_unique<common::MappedRowSourceProvider>(*host_);
     app_.SetRowSourceProvider(rows_.get());
     b_->app = &app_;
-    b_->screens.Register("fWBxmr03", [this](common::Bxmr&) -> core::Result<forms::Form*> {
+    // The part-number selection itself, its openings counted.
+    b_->screens.Register("fWBxmr03", [this](common::Bxmr& b) -> core::Result<forms::Form*> {
       ++selections_;
-      auto f = app_.Load<forms::Form>("fWBxmr03", "fWBxmr03");
+      auto f = app_.Load<selection::fWBxmr03>("fWBxmr03", b);
       if (!f.ok()) return f.status();
-      return f.value();
+      return static_cast<forms::Form*>(f.value());
     });
+    using K = recmgr::KycrnRecord;
+    Catalogue<K>({Rec<K>({{K::kMKRCODE, "KR"}})});
   }
   void TearDown() override {
     if (window_ != nullptr) window_->Data1->SetRowSource(nullptr);
@@ -191,12 +195,12 @@ TEST_F(TranslationRunTest, CommandsAfterTheWalk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    b_->screens.Unload("fWBxmr03");
     Exec("DELETE FROM WBXMR01");
     Exec("DELETE FROM TOKKI_TBL");
     Exec("DELETE FROM HED_TBL");
     host_->boxes.clear();
     selections_ = 0;
-    b_->screens.Unload("fWBxmr03");
     int cid = 1;
     for (const auto& [shocode, partsno] : c.lines) AddLine(cid++, shocode, partsno, 1);
     AddLine(50, "030", "3001001", 1, "2");  // an old waiting line: not offered without new lines

@@ -376,6 +376,43 @@ TEST_F(GridTest, PostMsgIsDeliveredAfterTheHandlerOncePerMessage) {
   EXPECT_EQ(msgs, (std::vector<int>{1, 2}));
 }
 
+// A dialog shown from a delivered message: what its own grid posts while it is up is delivered
+// inside its modal loop, not only after it has closed.
+class PostingDialog : public forms::Form {
+ public:
+  explicit PostingDialog(Application& app) : Form(app, "fDialog") {
+    grid = Add<forms::Grid>("grid");
+    grid->Move(0, 0, 3000, 270 * 3);
+    grid->AddColumn("A");
+    rows.ReDim(1, 2, 0, 0);
+    grid->SetArray(&rows);
+    grid->MouseUp = [this](int, int, forms::Twips, forms::Twips) { grid->PostMsg(1); };
+  }
+  forms::Grid* grid;
+  forms::TextArray rows;
+};
+
+TEST_F(GridTest, AModalFormShownFromAPostedMessageDeliversItsOwnMessages) {
+  std::vector<std::string> seen;
+  form->grid->MouseUp = [&](int, int, forms::Twips, forms::Twips) { form->grid->PostMsg(1); };
+  form->grid->PostEvent = [&](int) {
+    seen.push_back("open");
+    driver.OnModal("fDialog", [&](forms::Form& f) {
+      auto& d = static_cast<PostingDialog&>(f);
+      d.grid->PostEvent = [&](int) { seen.push_back("delivered inside"); };
+      EXPECT_TRUE(driver.ClickCell(*d.grid, 1, 0).ok());
+      seen.push_back("clicked");
+      app.Unload(d).IgnoreError();
+    });
+    auto d = app.Load<PostingDialog>("fDialog");
+    ASSERT_TRUE(d.ok());
+    EXPECT_TRUE(d.value()->Show(forms::kModal).ok());
+    seen.push_back("closed");
+  };
+  ASSERT_TRUE(driver.ClickCell(*form->grid, 1, 1).ok());
+  EXPECT_EQ(seen, (std::vector<std::string>{"open", "delivered inside", "clicked", "closed"}));
+}
+
 TEST_F(GridTest, RefreshOfTheGridIsARepaintNotARequery) {
   work.Add({"7", "P7", std::nullopt});
   form->grid->Refresh();

@@ -12,6 +12,8 @@
 namespace recfile {
 namespace {
 
+using namespace std::string_literals;
+
 using recmgr::testing::TempDir;
 
 class RecfileTest : public ::testing::Test {
@@ -85,7 +87,7 @@ TEST_F(RecfileTest, BadInputLeavesTheFileAsItWas) {
     const char* what;
     std::vector<std::string> args;
     int code;
-    const char* message;
+    std::string message;
   };
   const std::vector<Case> cases = {
       {"unknown column",
@@ -96,6 +98,24 @@ TEST_F(RecfileTest, BadInputLeavesTheFileAsItWas) {
        {"load", btr, "--tsv", Write("b.tsv", "MKRCODE\tMKRNAME\nZZ\t東西南北東西南北東西南\n")},
        kExitBadInput,
        "b.tsv:2: MKRNAME: 22 bytes, the field has 20"},
+      {"too wide, long",  // only the start of the value is quoted
+       {"load", btr, "--tsv",
+        Write("b2.tsv", "MKRCODE\tMKRNAME\nZZ\t" + std::string(5000, 'x') + "\n")},
+       kExitBadInput,
+       "b2.tsv:2: MKRNAME: 5000 bytes, the field has 20: " + std::string(24, 'x') + "...\n"},
+      {"column twice",
+       {"load", btr, "--tsv", Write("g.tsv", "MKRCODE\tMKRNAME\tMKRCODE\nZZ\tx\tZY\n")},
+       kExitBadInput,
+       "g.tsv:1: the column MKRCODE is given twice"},
+      {"NUL in a TSV key",
+       {"load", btr, "--tsv", Write("h.tsv", "MKRNAME\tMKRCODE\nx\tZ\0\n"s)},
+       kExitBadInput,
+       "h.tsv:2: key 1 holds a NUL byte"},
+      {"NUL in a fixed-width key",
+       {"load", btr, "--fixed",
+        Write("i.txt", "02ZZ" + std::string(20, ' ') + "\n0\0ZY"s + std::string(20, ' ') + "\n")},
+       kExitBadInput,
+       "i.txt:2: key 0 holds a NUL byte"},
       {"column count",
        {"load", btr, "--tsv", Write("c.tsv", "ORDER\tMKRCODE\n01\n")},
        kExitBadInput,
@@ -141,6 +161,9 @@ TEST_F(RecfileTest, BadInputLeavesTheFileAsItWas) {
     ASSERT_TRUE(stats.ok());
     EXPECT_EQ(stats.value().records, 1u);
   }
+  // A NUL byte outside the keys is taken as it is.
+  EXPECT_EQ(Run({"load", btr, "--tsv", Write("j.tsv", "MKRCODE\tMKRNAME\nZY\tx\0y\n"s)}), kExitOk)
+      << err_.str();
   EXPECT_FALSE(std::filesystem::exists(dir_.File("N.BTR")));
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/recmgr/layout.h"
 #include "test_files.h"
 
 namespace recmgr {
@@ -271,45 +276,229 @@ TEST_F(RecordManagerTest, EveryCallAfterStopIsInactive) {
   EXPECT_EQ(Open(block2_, path_), kStatusInactive);
 }
 
-TEST_F(RecordManagerTest, DamagedRecordsGiveAStatus) {
-  // A record of the wrong size inside an otherwise sound file.
-  std::string bad = dir_.File("BAD.BTR");
+// Bytes of a file, and the file written back with some of them changed.
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void Patch(const std::string& path, std::size_t at, std::string_view bytes) {
+  std::string content = ReadBytes(path);
+  content.replace(at, bytes.size(), bytes);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+TEST_F(RecordManagerTest, DamagedFilesGiveAStatus) {
+  // Header fields (offsets in the file's first 64 bytes) that no sound file holds.
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"magic", 0, "XXXX"},
+      {"format version 1", 8, std::string("\x01\0\0\0", 4)},
+      {"record size 0", 12, std::string(4, '\0')},
+      {"a record count beyond the file", 16, std::string("\0\0\0\0\x01\0\0\0", 8)},
+      {"no key", 24, std::string(4, '\0')},
+      {"a file size that is not the file's", 40, std::string("\x07", 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bad = dir_.File("BAD.BTR");
+    std::filesystem::copy_file(path_, bad, std::filesystem::copy_options::overwrite_existing);
+    Patch(bad, c.at, c.bytes);
+    EXPECT_EQ(Open(block_, bad), kStatusIoError);
+  }
+
+  // An entry that names a record the file does not hold: the read meets it and says so.
+  std::string bad = dir_.File("ENTRY.BTR");
   WriteRecordFile(bad, TestSpec(), {Rec("AA", "CARX", "1", "1"), Rec("BB", "CARX", "2", "2")});
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(bad.c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "UPDATE records SET rec = x'00' WHERE k11 = CAST('2    ' AS BLOB)", nullptr,
-               nullptr, nullptr);
-  ASSERT_EQ(sqlite3_changes(db), 1);
-  sqlite3_close(db);
+  Patch(bad, std::filesystem::file_size(bad) - 4, "\xff\xff\xff\x7f");  // the last entry's id
   ASSERT_EQ(Open(block_, bad), kStatusOk);
-  ASSERT_EQ(Op(kOpGetFirst, block_, "", 0), kStatusOk);
+  ASSERT_EQ(Op(kOpGetFirst, block_, "", 11), kStatusOk);
+  EXPECT_EQ(Op(kOpGetNext, block_), kStatusIoError);
+  EXPECT_EQ(Op(kOpGetNext, block_), kStatusInvalidPosition);
+  EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+
+  // A record that disagrees with the value its key's index holds for it: the read meets it and
+  // says so instead of handing over a record the key did not find.
+  std::string mismatch = dir_.File("MISMATCH.BTR");
+  const std::string second = Rec("BB", "CARX", "2", "2");
+  WriteRecordFile(mismatch, TestSpec(), {Rec("AA", "CARX", "1", "1"), second});
+  const std::size_t at = ReadBytes(mismatch).find(second);
+  ASSERT_NE(at, std::string::npos);
+  Patch(mismatch, at + 6, "3");  // its value of key 2 (the index still says "2")
+  ASSERT_EQ(Open(block_, mismatch), kStatusOk);
+  ASSERT_EQ(Op(kOpGetFirst, block_, "", 2), kStatusOk);
   EXPECT_EQ(Op(kOpGetNext, block_), kStatusIoError);
   EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
 
-  // A file cut short: whatever the call meets, it is a status.
+  // A file cut short is refused at the open.
   std::string cut = dir_.File("CUT.BTR");
-  std::vector<std::string> many;
-  for (int i = 0; i < 2000; ++i)
-    many.push_back(Rec("AA", "CARX", std::to_string(i), std::to_string(i)));
-  WriteRecordFile(cut, TestSpec(), many);
-  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
-  int16_t status = Open(block_, cut);
-  if (status == kStatusOk) {
-    std::string serials = Scan(block_, kOpGetFirst, "", 11);
-    EXPECT_EQ(Op(kOpGetNext, block_), kStatusIoError);
-    EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
-  } else {
-    EXPECT_EQ(status, kStatusIoError);
+  std::filesystem::copy_file(path_, cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1);
+  EXPECT_EQ(Open(block_, cut), kStatusIoError);
+}
+
+TEST_F(RecordManagerTest, ACatalogueFileOfAnotherShapeIsAnIoError) {
+  // The part-code catalogue read with its layout: a file of another layout, or of the right
+  // keys but shorter records, in its place would show wrong fields as right ones.
+  auto spec_of = [](std::string_view name) { return SpecOf(*FindLayout(name)); };
+  FileSpec shorter = spec_of("PCDNM.BTR");
+  shorter.record_size = 40;
+  FileSpec other_keys = spec_of("PCDNM.BTR");
+  other_keys.keys[0].segments[0].length = 6;
+  struct Case {
+    const char* what;
+    std::string name;
+    FileSpec spec;
+    int16_t status;
+  };
+  const std::vector<Case> cases = {
+      {"its own layout", "PCDNM.BTR", spec_of("PCDNM.BTR"), kStatusOk},
+      {"its own layout, name in lower case", "pcdnm.btr", spec_of("PCDNM.BTR"), kStatusOk},
+      {"the classifications in its place", "PCDNM.BTR", spec_of("RUBET.BTR"), kStatusIoError},
+      {"shorter records", "PCDNM.BTR", shorter, kStatusIoError},
+      {"a key of another width", "PCDNM.BTR", other_keys, kStatusIoError},
+      {"a schedule file by its extension", "TW01.OPA", spec_of("SyotbRecord"), kStatusIoError},
+      {"a file no layout names", "OTHER.BTR", spec_of("RUBET.BTR"), kStatusOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(dir_.File("disc"));
+    std::string file = dir_.File("disc/" + c.name);
+    WriteRecordFile(file, c.spec, {std::string(c.spec.record_size, ' ')});
+    EXPECT_EQ(Open(block_, file), c.status);
+    if (c.status == kStatusOk) {
+      EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+    }
+    std::filesystem::remove(file);
   }
 }
 
-TEST_F(RecordManagerTest, AReplacedFileIsReadAfresh) {
+TEST_F(RecordManagerTest, AFifoInAFilesPlaceIsNotWaitedOn) {
+  std::string fifo = dir_.File("PCDNM.BTR");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_EQ(Open(block_, fifo), kStatusFileNotFound);
+  EXPECT_EQ(rm_.OpenFileCount(), 0u);
+}
+
+TEST_F(RecordManagerTest, SeeksFindTheFirstRecordAtOrAfterTheKeyAtEveryDepth) {
+  // Two files: small records under a narrow key (a shallow index), and wide keys that give
+  // every index block two values (an index many levels deep). Each is searched from nowhere and
+  // from a record before the key, as a walk that skips ahead does, against the sorted records.
+  struct File {
+    const char* what;
+    std::size_t record_size;
+    std::size_t key_width;
+  };
+  for (const File& f : {File{"shallow", 16, 5}, File{"deep", 3000, 2100}}) {
+    SCOPED_TRACE(f.what);
+    const FileSpec spec{f.record_size, {KeyDef{4, {KeySegment{0, f.key_width}}, 1, true}}};
+    // Keys 0, 2, 4 ... with every fifth value three times; the serial number behind the key
+    // tells the records apart.
+    std::vector<std::pair<std::string, std::string>> sorted;  // key, serial
+    std::vector<std::string> records;
+    auto key_of = [&](int v) {
+      std::string k = std::to_string(10000 + v);
+      k.resize(f.key_width, '.');
+      return k;
+    };
+    for (int i = 0; i < 400; ++i) {
+      const int v = (i * 37 % 200) * 2;  // loaded out of order
+      for (int copy = 0; copy < (v % 5 == 0 ? 3 : 1); ++copy) {
+        std::string serial = std::to_string(i) + "-" + std::to_string(copy);
+        std::string rec = key_of(v) + serial;
+        rec.resize(f.record_size, ' ');
+        records.push_back(rec);
+        sorted.emplace_back(key_of(v), serial);
+      }
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::string path = dir_.File(std::string(f.what) + ".BTR");
+    WriteRecordFile(path, spec, records);
+    std::vector<char> buf(f.record_size);
+    auto call = [&](int16_t op, std::span<char> block, std::string key) {
+      int32_t len = static_cast<int32_t>(f.record_size);
+      int16_t status = rm_.Call(op, block, buf, len, key, 0, 4);
+      std::string serial;
+      if (status == kStatusOk) {
+        serial.assign(buf.data() + f.key_width, buf.size() - f.key_width);
+        serial.erase(serial.find(' '));
+      }
+      return std::make_pair(status, serial);
+    };
+    std::string none;
+    int32_t len = 48;
+    std::string p1 = path, p2 = path;
+    ASSERT_EQ(rm_.Call(kOpOpen, block_, buf, len, p1, 0, kModeReadOnly), kStatusOk);
+    ASSERT_EQ(rm_.Call(kOpOpen, block2_, buf, len, p2, 0, kModeReadOnly), kStatusOk);
+    for (int want = -3; want < 405; want += 1) {
+      const std::string wanted = key_of(want);
+      auto first = std::lower_bound(sorted.begin(), sorted.end(), wanted,
+                                    [](const auto& e, const std::string& w) { return e.first < w; });
+      const bool found = first != sorted.end();
+      SCOPED_TRACE(want);
+      // From nowhere.
+      auto fresh = call(kOpGetGreaterOrEqual, block2_, wanted);
+      EXPECT_EQ(fresh.first, found ? kStatusOk : kStatusEndOfFile);
+      if (found) {
+        EXPECT_EQ(fresh.second, first->second);
+      }
+      auto equal = call(kOpGetEqual, block2_, wanted);
+      EXPECT_EQ(equal.first, found && first->first == wanted ? kStatusOk : kStatusKeyNotFound);
+      // Ahead from a record some way before.
+      for (int back : {1, 2, 7, 60, 300}) {
+        if (call(kOpGetGreaterOrEqual, block_, key_of(want - back)).first != kStatusOk) continue;
+        auto ahead = call(kOpGetGreaterOrEqual, block_, wanted);
+        EXPECT_EQ(ahead.first, fresh.first) << back;
+        EXPECT_EQ(ahead.second, fresh.second) << back;
+        if (found && first + 1 != sorted.end()) {
+          EXPECT_EQ(call(kOpGetNext, block_, none).second, (first + 1)->second) << back;
+        }
+      }
+    }
+    EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+    EXPECT_EQ(Op(kOpClose, block2_), kStatusOk);
+  }
+}
+
+TEST_F(RecordManagerTest, AFileChangedOnDiskIsReadAfresh) {
+  // A closed file is kept for the next open of the same path; each way of changing it on disk
+  // must show at that open.
+  const std::string other = dir_.File("OTHER.BTR");
+  WriteRecordFile(other, TestSpec(), {Rec("RR", "COPY", "1", "c1"), Rec("RR", "COPY", "2", "c2")});
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int16_t open;
+    const char* serials;
+  };
+  const Case cases[] = {
+      {"replaced by another file",
+       [&] { WriteRecordFile(path_, TestSpec(), {Rec("QQ", "NEW", "1", "n1")}); }, kStatusOk,
+       "n1   "},
+      {"rewritten in place",
+       [&] {
+         const std::string bytes = ReadBytes(other);
+         std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+       },
+       kStatusOk, "c1   c2   "},
+      {"deleted", [&] { std::filesystem::remove(path_); }, kStatusFileNotFound, ""},
+      {"there again", [&] { std::filesystem::copy_file(other, path_); }, kStatusOk, "c1   c2   "},
+  };
   ASSERT_EQ(Open(block_, path_), kStatusOk);
-  ASSERT_EQ(Op(kOpClose, block_), kStatusOk);  // its connection is kept for the next open
-  WriteRecordFile(path_, TestSpec(), {Rec("QQ", "NEW", "1", "n1")});
-  ASSERT_EQ(Open(block_, path_), kStatusOk);
-  EXPECT_EQ(Scan(block_, kOpGetFirst, "", 0), "n1   ");
-  EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+  ASSERT_EQ(Op(kOpClose, block_), kStatusOk);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    ASSERT_EQ(Open(block_, path_), c.open);
+    if (c.open == kStatusOk) {
+      EXPECT_EQ(Scan(block_, kOpGetFirst, "", 0), c.serials);
+      EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+    }
+  }
 }
 
 TEST_F(RecordManagerTest, PathResolverMapsTheCallersPath) {

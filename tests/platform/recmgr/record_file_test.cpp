@@ -47,8 +47,8 @@ TEST(RecordFileWriterTest, WritesNothingUntilCommit) {
     ASSERT_TRUE(w.ok());
     EXPECT_TRUE(w.value()->Insert("AA01").ok());
     core::Status dup = w.value()->Insert("AA02");
-    EXPECT_EQ(dup.code(), 5) << dup.message();
-    EXPECT_EQ(w.value()->Insert("AA0").code(), 22);
+    EXPECT_EQ(dup.code(), kStatusDuplicateKey) << dup.message();
+    EXPECT_EQ(w.value()->Insert("AA0").code(), kStatusBufferTooShort);
     // Destroyed without commit.
   }
   std::ifstream in(path);
@@ -65,7 +65,7 @@ TEST(RecordFileWriterTest, AppendKeepsRecordsAndDescription) {
   {
     auto w = RecordFileWriter::Append(path);
     ASSERT_TRUE(w.ok()) << w.status().message();
-    EXPECT_EQ(w.value()->Insert("AA13").code(), 5);  // key 3 "1A" is taken
+    EXPECT_EQ(w.value()->Insert("AA13").code(), kStatusDuplicateKey);  // key 3 "1A" is taken
     ASSERT_TRUE(w.value()->Insert("BB03").ok());
     ASSERT_TRUE(w.value()->Commit().ok());
   }
@@ -79,10 +79,10 @@ TEST(RecordFileWriterTest, AppendKeepsRecordsAndDescription) {
   EXPECT_FALSE(stats.value().spec.keys[1].duplicates);
   EXPECT_EQ(stats.value().distinct_values, (std::vector<std::size_t>{2, 3}));
 
-  EXPECT_EQ(ReadStats(dir.File("NONE.BTR")).status().code(), 12);
+  EXPECT_EQ(ReadStats(dir.File("NONE.BTR")).status().code(), kStatusFileNotFound);
   std::ofstream(dir.File("JUNK.BTR")) << "junk";
-  EXPECT_EQ(ReadStats(dir.File("JUNK.BTR")).status().code(), 2);
-  EXPECT_EQ(RecordFileWriter::Append(dir.File("JUNK.BTR")).status().code(), 2);
+  EXPECT_EQ(ReadStats(dir.File("JUNK.BTR")).status().code(), kStatusIoError);
+  EXPECT_EQ(RecordFileWriter::Append(dir.File("JUNK.BTR")).status().code(), kStatusIoError);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // each other on any input, stray bytes included, and no conversion or pattern may crash.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Str(Val(s));
   Format(s, pattern);
   Format(Val(s), pattern);
-  Format(core::TimePoint(std::chrono::seconds(static_cast<long>(Val(s)) % 4000000000L)), pattern);
+  // A date within about 126 years of the epoch either way, whatever number the text holds.
+  const double seconds = std::isfinite(Val(s)) ? std::fmod(Val(s), 4e9) : 0;
+  Format(core::TimePoint(std::chrono::seconds(static_cast<long>(seconds))), pattern);
   return 0;
 }

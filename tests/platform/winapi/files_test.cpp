@@ -226,4 +226,59 @@ TEST_F(FilesTest, LockWriteKeepsOtherWritersOutButNotReaders) {
   EXPECT_TRUE(File::Open(root_, "C:\\SEND\\X", File::Mode::kAppend).ok());
 }
 
+TEST_F(FilesTest, FirstLineEndsAtAnyLineEndAndWithinItsBound) {
+  struct Case {
+    const char* what;
+    std::string content;
+    int code;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"CR LF", "123456789\r\nnext", 0, "123456789"},
+      {"LF", "123456789\nnext", 0, "123456789"},
+      {"CR alone", "12345678\rnext", 0, "12345678"},
+      {"no line end", "12345678", 0, "12345678"},
+      {"an empty first line", "\r\n123", 0, ""},
+      {"Shift-JIS bytes kept", "\x83\x65\x83\x58\r\n", 0, "\x83\x65\x83\x58"},
+      {"exactly the bound", std::string(64, 'x') + "\n", 0, std::string(64, 'x')},
+      {"beyond the bound", std::string(65, 'x') + "\n", winapi::kErrPathFileAccess, ""},
+      {"a line of megabytes", std::string(8 << 20, ' ') + "1\n", winapi::kErrPathFileAccess, ""},
+      {"an empty file", "", winapi::kErrInputPastEnd, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tmp_.WriteFile("C/SEND/BEX_IN.DAT", c.content);
+    core::Result<std::string> line = winapi::ReadFirstLine(root_, "C:\\SEND\\BEX_IN.DAT", 64);
+    EXPECT_EQ(line.status().code(), c.code);
+    if (line.ok()) {
+      EXPECT_EQ(line.value(), c.line);
+    }
+  }
+  EXPECT_EQ(winapi::ReadFirstLine(root_, "C:\\SEND\\NONE.DAT", 64).status().code(),
+            winapi::kErrFileNotFound);
+}
+
+TEST_F(FilesTest, AFifoOrAFolderInAFilesPlaceIsUnreadableNotAWait) {
+  // Every read of a named file refuses at once what is no plain file; a FIFO that nobody writes
+  // would otherwise hold the program for ever.
+  ASSERT_EQ(::mkfifo((tmp_.dir() + "/C/SEND/FIFO.DAT").c_str(), 0644), 0);
+  using winapi::kErrPathFileAccess;
+  const std::string fifo = "C:\\SEND\\FIFO.DAT";
+  const std::string folder = "C:\\SEND\\Sub.wft";
+  for (const std::string& path : {fifo, folder}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(winapi_test::ReturnsTrueInAChild([&] {
+      return File::Open(root_, path, File::Mode::kInput).status().code() == kErrPathFileAccess &&
+             File::Open(root_, path, File::Mode::kBinaryRead).status().code() ==
+                 kErrPathFileAccess &&
+             winapi::ReadFirstLine(root_, path, 64).status().code() == kErrPathFileAccess &&
+             !winapi::FileCopy(root_, path, "C:\\SEND\\COPY.DAT").ok();
+    }));
+  }
+  // Nor is a FIFO a file to copy into.
+  EXPECT_TRUE(winapi_test::ReturnsTrueInAChild([&] {
+    return winapi::FileCopy(root_, "C:\\SEND\\X", fifo).code() == kErrPathFileAccess;
+  }));
+}
+
 }  // namespace

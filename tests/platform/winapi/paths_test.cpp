@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "tests/platform/winapi/temp_root.h"
 
@@ -52,11 +56,72 @@ TEST_F(PathsTest, MapsWindowsPathsOntoDriveFolders) {
   }
 }
 
-TEST_F(PathsTest, DriveWithoutFolderIsPathNotFound) {
+// Sets a folder's time an hour back, as a catalogue folder that has not changed for long.
+void AgeFolder(const std::string& host) {
+  timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
+}
+
+TEST_F(PathsTest, RememberedMappingsFollowChangesOnDisk) {
+  // Each change is made after the path was mapped (and remembered); the next mapping must be
+  // what a fresh root gives.
+  const std::string d = tmp_.dir();
+  tmp_.WriteFile("C/Disc/Data.btr", "");
+  auto age = [&] {
+    AgeFolder(d);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(d)) {
+      if (e.is_directory()) AgeFolder(e.path().string());
+    }
+  };
+  struct Case {
+    const char* what;
+    const char* win;
+    std::function<void()> change;
+  };
+  namespace fs = std::filesystem;
+  const Case cases[] = {
+      {"a file created beside", "C:\\DISC\\DATA.BTR",
+       [&] { tmp_.WriteFile("C/Disc/DATA.BTR", ""); }},  // now the exact name
+      {"a file deleted", "C:\\DISC\\DATA.BTR", [&] { fs::remove(d + "/C/Disc/DATA.BTR"); }},
+      {"a folder renamed in case", "C:\\VORN\\QRVORNKY.INI",
+       [&] { fs::rename(d + "/C/Vorn", d + "/C/VORN"); }},
+      {"an exact name removed", "C:\\VORN\\QRVORNKY.INI",
+       [&] { fs::rename(d + "/C/VORN/QrVornKy.INI", d + "/C/VORN/qrvornky.ini"); }},
+      {"a drive folder replaced", "Q:\\BXMR", [&] {
+         fs::rename(d + "/q", d + "/Q");
+       }},
+  };
   winapi::Root root = tmp_.MakeRoot();
-  auto host = root.Map("R:\\BXMR");
-  ASSERT_FALSE(host.ok());
-  EXPECT_EQ(host.status().code(), winapi::kErrPathNotFound);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    age();
+    ASSERT_TRUE(root.Map(c.win).ok());
+    ASSERT_TRUE(root.Map(c.win).ok());
+    c.change();
+    EXPECT_EQ(root.Map(c.win).value(), tmp_.MakeRoot().Map(c.win).value());
+  }
+}
+
+TEST_F(PathsTest, PathsThatNameNoDriveFolderAreNotFound) {
+  // The root folder itself holds a file that no Windows path may reach.
+  tmp_.WriteFile("bexmora.ini", "[Windows]\r\n");
+  tmp_.WriteFile("C/VORN/qrvornky.ini", "");
+  winapi::Root root = tmp_.MakeRoot();
+  using namespace std::string_literals;
+  for (const std::string& win : {
+           "R:\\BXMR"s,                      // a drive without a folder
+           ".:\\bexmora.ini"s,               // not a letter: would be the root folder
+           "1:\\x"s,                         // not a letter
+           "C:\\VORN\\qrvornky.ini\0.txt"s,  // a NUL would cut the name short
+           "/tmp/a\0b"s,                     // in a host path too
+       }) {
+    auto host = root.Map(win);
+    ASSERT_FALSE(host.ok()) << win << " maps to " << host.value();
+    EXPECT_EQ(host.status().code(), winapi::kErrPathNotFound) << win;
+  }
 }
 
 TEST_F(PathsTest, DriveFolderMayBeASymlink) {

@@ -1,8 +1,13 @@
 #include "platform/winapi/profile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "platform/text/sjis.h"
 #include "tests/platform/winapi/temp_root.h"
@@ -180,6 +185,48 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing) {
       EXPECT_EQ(Get("Layout", key), "1") << key;
     }
   }
+}
+
+TEST_F(ProfileTest, EveryChangeToTheFileIsReadWhateverItsTimes) {
+  // The file is parsed once per change: each way of changing it must show at the next read,
+  // also a rewrite in place at once, of the same size, with the same time.
+  auto rewrite_in_place = [&](const std::string& content) {
+    const std::string host = tmp_.dir() + "/C/VORN/QRVORNKY.INI";
+    struct stat before;
+    ::stat(host.c_str(), &before);
+    tmp_.WriteFile("C/VORN/QRVORNKY.INI", content);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ::utimensat(AT_FDCWD, host.c_str(), times, 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"rewritten in place", [&] { Store("[A]\r\nK=2\r\n"); }, "2"},
+      {"same size and time", [&] { rewrite_in_place("[A]\r\nK=3\r\n"); }, "3"},
+      {"written through the profile functions",
+       [&] { winapi::WritePrivateProfileString(root_, "A", "K", "4", kIni); }, "4"},
+      {"deleted", [&] { std::filesystem::remove(tmp_.dir() + "/C/VORN/QRVORNKY.INI"); }, "Error"},
+      {"created again", [&] { Store("[A]\r\nK=5\r\n"); }, "5"},
+      {"a FIFO in its place",
+       [&] {
+         const std::string host = tmp_.dir() + "/C/VORN/QRVORNKY.INI";
+         std::filesystem::remove(host);
+         ::mkfifo(host.c_str(), 0644);
+       },
+       "Error"},
+  };
+  Store("[A]\r\nK=1\r\n");
+  ASSERT_EQ(Get("A", "K"), "1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_TRUE(winapi_test::ReturnsTrueInAChild([&] { return Get("A", "K") == c.value; }));
+    EXPECT_EQ(Get("A", "K"), c.value);
+  }
+  EXPECT_FALSE(winapi::WritePrivateProfileString(root_, "A", "K", "6", kIni));
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 #ifndef TESTS_PLATFORM_WINAPI_TEMP_ROOT_H_
 #define TESTS_PLATFORM_WINAPI_TEMP_ROOT_H_
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -46,6 +50,20 @@ class TempRoot {
   testsupport::ScratchDir scratch_;
   std::string dir_ = scratch_.path().string();
 };
+
+// Runs `step` in a child process and tells whether it returned true there. A step that would
+// wait for ever (a read of a FIFO nobody writes) is ended by an alarm long before the test's
+// own time limit, and counts as false.
+inline bool ReturnsTrueInAChild(const std::function<bool()>& step) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(20);
+    ::_exit(step() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 }  // namespace winapi_test
 

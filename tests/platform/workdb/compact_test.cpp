@@ -61,7 +61,7 @@ TEST_F(CompactTest, AFailedCompactionLeavesNoTarget) {
   std::filesystem::resize_file(dir_.File("CUT.MDB"), 4096);
   for (const char* name : {"GARBAGE.MDB", "CUT.MDB"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(CompactDatabase(dir_.File(name), target_).code(), kErrSql);
+    EXPECT_EQ(CompactDatabase(dir_.File(name), target_).code(), kErrUnrecognizedFormat);
     EXPECT_FALSE(std::filesystem::exists(target_));
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),

@@ -158,5 +158,57 @@ TEST(LockFileTest, ASlotHeldBeforeItsDatabaseOpensStaysHeldAcrossReopen) {
   EXPECT_FALSE(IsHeldByLiveProgram(db));
 }
 
+// The run's private copy, written in a child that is killed in the middle of its work: no
+// journal is left beside the copy that a later open would play back into a fresh copy, and the
+// copy still holds what was committed.
+TEST(PrivateCopyTest, AProgramKilledDuringAWriteLeavesNoJournal) {
+  ScratchDir dir;
+  std::string db = CopyTemplate(dir, "BEX_4.MDB");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    core::Result<Database> opened = Database::Open(db, OpenMode::kPrivateCopy);
+    bool ok = opened.ok() &&
+              opened.value().Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (1, 'KEPT')").ok() &&
+              opened.value().BeginTrans().ok();
+    for (int cid = 2; ok && cid < 400; ++cid) {
+      ok = opened.value()
+               .Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (?, ?)",
+                        {cid, std::string(200, 'x')})
+               .ok();
+    }
+    char c = ok ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(c, 'y');
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    EXPECT_FALSE(std::filesystem::exists(db + suffix)) << suffix << " while writing";
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    EXPECT_FALSE(std::filesystem::exists(db + suffix)) << suffix << " after the kill";
+  }
+  core::Result<Database> reopened = Database::Open(db, OpenMode::kPrivateCopy);
+  ASSERT_OK(reopened);
+  auto rs = reopened.value().OpenRecordset("WBXMR01", RecordsetType::kTable);
+  ASSERT_OK(rs);
+  EXPECT_EQ(rs.value()->RecordCount(), 1);
+  EXPECT_EQ(rs.value()->Text("PARTSNO").value(), "KEPT");
+  // Undoing still works on the private copy.
+  ASSERT_OK(reopened.value().BeginTrans());
+  ASSERT_OK(reopened.value().Execute("DELETE FROM WBXMR01"));
+  ASSERT_OK(reopened.value().Rollback());
+  EXPECT_EQ(reopened.value().OpenRecordset("WBXMR01", RecordsetType::kTable).value()->RecordCount(),
+            1);
+}
+
 }  // namespace
 }  // namespace workdb

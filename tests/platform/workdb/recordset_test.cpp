@@ -254,6 +254,161 @@ TEST_F(RecordsetTest, DeletedRowReadsAsDeletedUntilAMove) {
   EXPECT_EQ(Cids("WBXMR01"), (std::vector<std::int64_t>{2}));
 }
 
+TEST_F(RecordsetTest, RowsDeletedThroughTheSetAreLeftOutOfLaterMoves) {
+  // The selection screens delete candidate rows through their sets and walk on: no move may
+  // land on a row that is gone.
+  struct Step {
+    const char* what;
+    std::function<core::Status(Recordset&)> act;
+    int code;     // of the act
+    int cid;      // the row then current, 0 for none
+    int position;
+    int count;
+  };
+  AddLines({1, 2, 3, 4});
+  auto rs = Open("SELECT * FROM WBXMR01 ORDER BY CID");
+  ASSERT_NE(rs, nullptr);
+  ASSERT_OK(rs->MoveLast());
+  const Step steps[] = {
+      {"first", [](Recordset& r) { return r.MoveFirst(); }, 0, 1, 0, 4},
+      {"next", [](Recordset& r) { return r.MoveNext(); }, 0, 2, 1, 4},
+      {"delete 2", [](Recordset& r) { return r.Delete(); }, 0, 0, -1, 3},
+      {"next passes 2 to 3", [](Recordset& r) { return r.MoveNext(); }, 0, 3, 1, 3},
+      {"previous passes 2 to 1", [](Recordset& r) { return r.MovePrevious(); }, 0, 1, 0, 3},
+      {"move 2 passes 2", [](Recordset& r) { return r.Move(2); }, 0, 4, 2, 3},
+      {"delete 4", [](Recordset& r) { return r.Delete(); }, 0, 0, -1, 2},
+      {"last is 3", [](Recordset& r) { return r.MoveLast(); }, 0, 3, 1, 2},
+      {"move -1 passes 2", [](Recordset& r) { return r.Move(-1); }, 0, 1, 0, 2},
+      {"delete 1", [](Recordset& r) { return r.Delete(); }, 0, 0, -1, 1},
+      {"first is 3", [](Recordset& r) { return r.MoveFirst(); }, 0, 3, 0, 1},
+      {"delete 3", [](Recordset& r) { return r.Delete(); }, 0, 0, -1, 0},
+      {"next leaves an empty set", [](Recordset& r) { return r.MoveNext(); }, 0, 0, -1, 0},
+      {"first of an empty set", [](Recordset& r) { return r.MoveFirst(); }, kErrNoCurrentRecord,
+       0, -1, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(s.act(*rs).code(), s.code);
+    core::Result<std::int64_t> cid = rs->Integer("CID");
+    EXPECT_EQ(cid.ok() ? cid.value() : 0, s.cid);
+    EXPECT_EQ(rs->AbsolutePosition(), s.position);
+    EXPECT_EQ(rs->RecordCount(), s.count);
+  }
+  EXPECT_TRUE(rs->Bof());
+  EXPECT_TRUE(rs->Eof());
+  EXPECT_TRUE(Cids("WBXMR01").empty());
+}
+
+TEST_F(RecordsetTest, ValuesReadAreCurrentAfterEveryKindOfWrite) {
+  // A set reads its rows once and keeps them until something is written: every way of writing
+  // must show at the next read.
+  AddLines({1, 2});
+  auto rs = Open("SELECT * FROM WBXMR01 ORDER BY CID");
+  ASSERT_NE(rs, nullptr);
+  core::Result<Database> other = Database::Open(path_);
+  ASSERT_OK(other);
+  auto through_other_set = [&](const char* value) {
+    auto set = other.value().OpenRecordset("SELECT * FROM WBXMR01 WHERE CID = 1");
+    EXPECT_OK(set.value()->Edit());
+    EXPECT_OK(set.value()->SetField("PARTSNO", value));
+    return set.value()->Update();
+  };
+  struct Case {
+    const char* what;
+    std::function<core::Status()> write;
+    const char* partsno;  // line 1 afterwards
+  };
+  const Case cases[] = {
+      {"an UPDATE", [&] { return db_.Execute("UPDATE WBXMR01 SET PARTSNO = 'A' WHERE CID = 1"); },
+       "A"},
+      {"another handle's set", [&] { return through_other_set("B"); }, "B"},
+      {"this set's own edit",
+       [&] {
+         core::Status s = rs->Edit();
+         if (s.ok()) s = rs->SetField("PARTSNO", "C");
+         return s.ok() ? rs->Update() : s;
+       },
+       "C"},
+      {"a rolled back change",
+       [&] {
+         EXPECT_OK(db_.BeginTrans());
+         EXPECT_OK(db_.Execute("UPDATE WBXMR01 SET PARTSNO = 'D' WHERE CID = 1"));
+         EXPECT_EQ(rs->Text("PARTSNO").value(), "D");
+         return db_.Rollback();
+       },
+       "C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_OK(rs->Text("PARTSNO"));  // read, and so kept by the set
+    ASSERT_OK(c.write());
+    EXPECT_EQ(rs->Text("PARTSNO").value(), c.partsno);
+  }
+  // A row deleted behind the set's back, and a table dropped behind a known query.
+  ASSERT_OK(db_.Execute("DELETE FROM WBXMR01 WHERE CID = 1"));
+  EXPECT_EQ(rs->Fields("PARTSNO").status().code(), kErrRecordDeleted);
+  // A table emptied at once (the engine does not visit its rows): a row read before reads as
+  // deleted, and the first row of the table filled anew, which takes the first row id again,
+  // does not read as the row that had it.
+  ASSERT_OK(db_.Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (5, 'BEFORE')"));
+  auto before = Open("SELECT * FROM WBXMR01 ORDER BY CID");
+  ASSERT_OK(before->Text("PARTSNO"));
+  ASSERT_OK(db_.Execute("DELETE FROM WBXMR01"));
+  EXPECT_EQ(before->Text("PARTSNO").status().code(), kErrRecordDeleted);
+  for (const char* partsno : {"FIRST", "AFRESH"}) {
+    ASSERT_OK(db_.Execute("DELETE FROM WBXMR01"));
+    ASSERT_OK(db_.Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (1, ?)", {partsno}));
+    EXPECT_EQ(Open("SELECT * FROM WBXMR01 ORDER BY CID")->Text("PARTSNO").value(), partsno);
+  }
+  ASSERT_OK(db_.Execute("DROP TABLE WBXMR40"));
+  EXPECT_EQ(db_.OpenRecordset("WBXMR40").status().code(), kErrSql);
+}
+
+TEST_F(RecordsetTest, ALongSetReadsEveryRowCurrent) {
+  // A set reads the values of its first rows with it and those of the others when they are
+  // read; every row must read alike, before and after a write.
+  ASSERT_OK(db_.BeginTrans());
+  for (int cid = 1; cid <= 300; ++cid) {
+    ASSERT_OK(db_.Execute("INSERT INTO TOKKI_TBL (CID, TOKKI) VALUES (?, ?)",
+                          {cid, "n" + std::to_string(cid)}));
+  }
+  ASSERT_OK(db_.CommitTrans());
+  auto rs = Open("TOKKI_TBL");
+  ASSERT_NE(rs, nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_OK(rs->MoveFirst());
+    for (int cid = 1; cid <= 300; ++cid, rs->MoveNext().IgnoreError()) {
+      ASSERT_EQ(rs->Integer("CID").value(), cid);
+      const std::string want = pass == 1 && cid % 100 == 0 ? "changed" : "n" + std::to_string(cid);
+      ASSERT_EQ(rs->Text("TOKKI").value(), want) << cid;
+    }
+    EXPECT_TRUE(rs->Eof());
+    ASSERT_OK(db_.Execute("UPDATE TOKKI_TBL SET TOKKI = 'changed' WHERE CID % 100 = 0"));
+  }
+  EXPECT_EQ(rs->RecordCount(), 300);
+}
+
+TEST_F(RecordsetTest, AFullDiskFailsTheWriteAndChangesNothing) {
+  AddLines({1});
+  // The file may not grow by a page: the engine answers as on a full disk.
+  auto pages = Open("PRAGMA page_count", RecordsetType::kForwardOnly);
+  ASSERT_NE(pages, nullptr);
+  const std::int64_t count = pages->Integer("page_count").value();
+  pages.reset();
+  ASSERT_OK(db_.Execute("PRAGMA max_page_count = " + std::to_string(count)));
+  const std::string big(20000, 'x');
+  core::Status full = db_.Execute("INSERT INTO WBXMR01 (CID, PTSNAME) VALUES (2, ?)", {big});
+  EXPECT_EQ(full.code(), kErrDiskFull) << full.message();
+  auto rs = Open("SELECT * FROM WBXMR01");
+  ASSERT_NE(rs, nullptr);
+  ASSERT_OK(rs->Edit());
+  ASSERT_OK(rs->SetField("PTSNAME", big));
+  EXPECT_EQ(rs->Update().code(), kErrDiskFull);
+  EXPECT_EQ(Cids("WBXMR01"), (std::vector<std::int64_t>{1}));
+  EXPECT_EQ(Open("WBXMR01")->Text("PTSNAME").status().code(), kErrInvalidUseOfNull);
+}
+
 TEST_F(RecordsetTest, DynasetReadsCurrentValues) {
   AddLines({1});
   auto rs = Open("SELECT * FROM WBXMR01");
@@ -368,7 +523,7 @@ TEST_F(RecordsetTest, OpenFailures) {
   EXPECT_EQ(Database::Open(dir_.File("BEX_9.MDB")).status().code(), kErrFileNotFound);
   std::string junk = dir_.File("junk.mdb");
   std::ofstream(junk) << "this is not a database file, not even close to one............";
-  EXPECT_EQ(Database::Open(junk).status().code(), kErrSql);
+  EXPECT_EQ(Database::Open(junk).status().code(), kErrUnrecognizedFormat);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("junk.ldb")));
   EXPECT_EQ(db_.OpenRecordset("NOSUCH").status().code(), kErrSql);
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "platform/workdb/database.h"
+#include "platform/workdb/template_schema.h"
 #include "tests/platform/workdb/test_util.h"
 
 namespace workdb {
@@ -158,6 +162,42 @@ TEST_F(TemplateTest, IdsAreNumbersAndDisplayNumberMayBeNull) {
       db_.OpenRecordset("SELECT SUM(SUBCALC) AS TOTAL FROM WBXMR01", RecordsetType::kForwardOnly);
   ASSERT_OK(sum);
   EXPECT_EQ(sum.value()->Text("TOTAL").value(), "3960");
+}
+
+TEST(TemplateCheckTest, ACopyIsHeldAgainstTheSchemaItWasBuiltFrom) {
+  // An empty file is an empty database to the engine, and a foreign one has tables of its own:
+  // both would take every line written without a word and show none.
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    int code;
+  };
+  auto copy_then = [](const char* sql) {
+    return [sql](const std::string& path) {
+      std::filesystem::copy_file(BXMR_WORKDB_TEMPLATE, path);
+      if (sql == nullptr) return;
+      core::Result<Database> db = Database::Open(path);
+      ASSERT_OK(db);
+      ASSERT_OK(db.value().Execute(sql));
+    };
+  };
+  const Case cases[] = {
+      {"the template", copy_then(nullptr), 0},
+      {"a further table", copy_then("CREATE TABLE MORE (A)"), 0},
+      {"a table missing", copy_then("DROP TABLE TOKKI_TBL"), kErrNoSuchTable},
+      {"a column missing", copy_then("ALTER TABLE WBXMR01 DROP COLUMN HONFLG"), kErrItemNotFound},
+      {"an empty file", [](const std::string& path) { std::ofstream{path}; }, kErrNoSuchTable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string path = dir.File("BEX_1.MDB");
+    c.make(path);
+    core::Result<Database> db = Database::Open(path);
+    ASSERT_OK(db);
+    core::Status s = db.value().CheckTables(TemplateSchemaSql());
+    EXPECT_EQ(s.code(), c.code) << s.message();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include "bench/support/anchor.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "bench/support/catalogue.h"
+#include "platform/recmgr/recmgr.h"
+#include "tools/democat/synthetic.h"
+
+namespace bench {
+namespace {
+
+constexpr std::size_t kKeyWidth = recmgr::RubetRecord::kRUIBETU.width;
+
+}  // namespace
+
+std::string AnchorKeyAt(std::size_t i) {
+  return democat::SyntheticRuibetu((i * 7919 + 13) % kCatalogueSize);
+}
+
+const SortedArray& SortedArray::Get() {
+  static const SortedArray array = [] {
+    const std::string path = BenchDir() + "/rubet-sorted.bin";
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) != kCatalogueSize * Rubet::kSize) {
+      std::cerr << "building " << path << " ...\n";
+      const std::string temp = path + ".tmp";
+      FILE* out = std::fopen(temp.c_str(), "wb");
+      recmgr::RecordManager rm;
+      std::array<char, 256> block{};
+      rm.RecreatePosBlock(block);
+      Rubet rec;
+      std::string key = CatalogueHostDir() + "/RUBET.BTR";
+      int32_t len = 48;
+      if (out == nullptr ||
+          rm.Call(recmgr::kOpOpen, block, rec.span(), len, key, 0, recmgr::kModeReadOnly) != 0) {
+        std::cerr << "cannot build " << path << "\n";
+        std::exit(1);
+      }
+      len = static_cast<int32_t>(Rubet::kSize);
+      for (int16_t s = rm.Call(recmgr::kOpGetFirst, block, rec.span(), len, key, 0, 0); s == 0;
+           s = rm.Call(recmgr::kOpGetNext, block, rec.span(), len, key, 0, 0)) {
+        std::fwrite(rec.data(), 1, Rubet::kSize, out);
+      }
+      std::fclose(out);
+      std::filesystem::rename(temp, path);
+    }
+    SortedArray a;
+    int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st;
+    ::fstat(fd, &st);
+    a.base_ = static_cast<const char*>(
+        ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0));
+    ::close(fd);
+    a.count_ = static_cast<std::size_t>(st.st_size) / Rubet::kSize;
+    return a;
+  }();
+  return array;
+}
+
+bool SortedArray::Find(const std::string& key, Rubet& rec) const {
+  std::size_t lo = 0;
+  std::size_t hi = count_;
+  while (lo < hi) {
+    std::size_t mid = lo + (hi - lo) / 2;
+    if (std::memcmp(base_ + mid * Rubet::kSize, key.data(), kKeyWidth) < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo == count_ || std::memcmp(base_ + lo * Rubet::kSize, key.data(), kKeyWidth) != 0) {
+    return false;
+  }
+  std::memcpy(rec.data(), base_ + lo * Rubet::kSize, Rubet::kSize);
+  return true;
+}
+
+}  // namespace bench

@@ -1,0 +1,47 @@
+#include "bench/support/catalogue.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/recmgr/record_file.h"
+#include "tools/democat/synthetic.h"
+
+namespace bench {
+
+std::string BenchDir() {
+  const char* env = std::getenv("BXMR_BENCH_DIR");
+  return env != nullptr && *env != '\0' ? env : "/tmp/bxmr_bench";
+}
+
+std::string CatalogueHostDir() { return CatalogueRoot() + "/Q/BXMR"; }
+
+const std::string& CatalogueRoot() {
+  static const std::string root = [] {
+    const std::string dir = BenchDir() + "/root";
+    const std::string disc = dir + "/Q/BXMR";
+    const std::string stamp = dir + "/Q/catalogue-size";
+    const std::string wanted = std::to_string(kCatalogueSize);
+    std::string built;
+    std::ifstream(stamp) >> built;
+    // A catalogue of an earlier record-file format is built again too.
+    if (built != wanted || !recmgr::ReadStats(disc + "/MKRNM.BTR").ok()) {
+      std::cerr << "building the synthetic catalogue in " << disc << " ...\n";
+      std::error_code ec;
+      std::filesystem::remove(stamp, ec);
+      std::filesystem::create_directories(disc, ec);
+      std::filesystem::create_directories(dir + "/C/WINDOWS", ec);
+      core::Status s = democat::WriteSyntheticCatalogue(disc, kCatalogueSize);
+      if (!s.ok()) {
+        std::cerr << s.message() << "\n";
+        std::exit(1);
+      }
+      std::ofstream(stamp) << wanted << "\n";
+    }
+    return dir;
+  }();
+  return root;
+}
+
+}  // namespace bench

@@ -1,0 +1,32 @@
+// The synthetic catalogue the benchmarks read, built once and kept between runs.
+//
+// It lies in $BXMR_BENCH_DIR (default /tmp/bxmr_bench) as a root folder of drive folders: the
+// catalogue disc is drive Q, its files in Q\BXMR, so that look-ups go through the program's own
+// path (a Windows path, the drive map, Shift-JIS). A stamp file beside the catalogue names the
+// size it was built with; a catalogue of another size or record-file format, or one left
+// half-built, is built again (a minute or two for a million records per file).
+#ifndef BENCH_SUPPORT_CATALOGUE_H_
+#define BENCH_SUPPORT_CATALOGUE_H_
+
+#include <cstddef>
+#include <string>
+
+namespace bench {
+
+// One million records per goods file and vehicle models, as the goals are stated for.
+inline constexpr std::size_t kCatalogueSize = 1000000;
+
+// The benchmarks' own folder.
+std::string BenchDir();
+
+// The root folder (holding drive Q) of a catalogue of kCatalogueSize, built when missing; the
+// program ends when it cannot be built.
+const std::string& CatalogueRoot();
+
+// The catalogue folder as a host path (root/Q/BXMR) and as the program names it (Q:\BXMR).
+std::string CatalogueHostDir();
+inline constexpr const char* kCatalogueWinDir = "Q:\\BXMR";
+
+}  // namespace bench
+
+#endif  // BENCH_SUPPORT_CATALOGUE_H_

@@ -1,0 +1,85 @@
+#include "linktools/catalog/link_run.h"
+
+#include <exception>
+#include <string>
+
+#include "linktools/catalog/bas_debug.h"
+#include "linktools/catalog/cls_car_info.h"
+#include "linktools/catalog/cls_enviroment.h"
+#include "linktools/catalog/cls_frs.h"
+#include "linktools/catalog/cls_interface.h"
+#include "linktools/catalog/cls_parts_info.h"
+#include "platform/text/vb.h"
+#include "platform/winapi/files.h"
+
+namespace linktools {
+
+std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::string_view mode,
+                            AnswerKind answer, const std::function<void()>& make_objects) {
+  const std::string id = text::vb::Trim(command_line);
+  if (text::vb::Len(id) != 6 || !IsSafeInterfaceId(id)) return kExitBadId;
+
+  s.gobjEnviroment = std::make_unique<clsEnviroment>(s.root);
+  s.gobjEnviroment->Initialize();
+  // An answer of an earlier run with this id must never pass for this run's.
+  const std::string stale = s.gobjEnviroment->SendDir() +
+                            (answer == AnswerKind::kParts ? "AP" : "AF") + id + ".DAT";
+  if (winapi::FileExists(s.root, stale)) winapi::Kill(s.root, stale).IgnoreError();
+  if (!s.gobjEnviroment->CheckCDDrive()) return kExitDone;
+
+  s.gobjEnviroment->SetVRAutoMode(std::string(mode));
+  DebugLog(s, "----------Start " + std::string(mode) + "----------");
+  s.gobjInterface = std::make_unique<clsInterface>(s);
+  s.gobjCarInfo = std::make_unique<clsCarInfo>(s);
+  make_objects();
+
+  DebugLog(s, "Read Interface File");
+  s.gobjInterface->Initialize(command_line, s.gobjEnviroment.get());
+  if (!s.gobjInterface->ReadData()) {
+    DebugLog(s, "Read Interface File : Error");
+    return kExitNoRequest;
+  }
+  if (s.gobjInterface->PartCodeMax() < 0) {
+    DebugLog(s, "Error PartCode 0");
+    return kExitNotFound;
+  }
+
+  DebugLog(s, "SearchVinNo");
+  switch (s.gobjCarInfo->SearchVinNo(s.gobjEnviroment.get(), s.gobjInterface->VinType(),
+                                     s.gobjInterface->VinNo())) {
+    case -2:
+      DebugLog(s, "SearchVinNo : CatalogError or DummyPosition");
+      return kExitCatalogError;
+    case -1:
+      DebugLog(s, "SearchVinNo : CD Error");
+      return kExitDiscError;
+    case 0:
+      DebugLog(s, "SearchVinNo : VinNo Not Found");
+      return kExitNotFound;
+    case 1:
+      DebugLog(s, "SearchVinNo : Search OK");
+      break;
+    case 2:
+      DebugLog(s, "SearchVinNo : Show QVA011");
+      s.dialogs->ShowPositionDialog();
+      break;
+    default:
+      break;
+  }
+  DebugCarInfo(s);
+  return std::nullopt;
+}
+
+int GuardedRun(LinkState& s, const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    DebugLog(s, std::string("Run-time error : ") + e.what());
+    return kExitCatalogError;
+  } catch (...) {
+    DebugLog(s, "Run-time error");
+    return kExitCatalogError;
+  }
+}
+
+}  // namespace linktools

@@ -1,0 +1,85 @@
+#include "linktools/vrauto02/bas_main.h"
+
+#include <string>
+
+#include "linktools/catalog/bas_debug.h"
+#include "linktools/catalog/cls_frs.h"
+#include "linktools/catalog/cls_interface.h"
+#include "linktools/catalog/cls_parts_info.h"
+#include "linktools/catalog/link_run.h"
+#include "platform/text/vb.h"
+
+namespace vrauto02 {
+
+using namespace linktools;
+
+namespace {
+
+bool SamePartNo(std::string_view a, std::string_view b) {
+  return text::vb::UCase(text::vb::Trim(a)) == text::vb::UCase(text::vb::Trim(b));
+}
+
+}  // namespace
+
+bool CheckPartCode(LinkState& s, std::string_view strPartCode, std::string_view strPartNo) {
+  clsPartsInfo parts(s);
+  parts.Initialize(s.gobjEnviroment.get(), s.gobjCarInfo.get());
+  switch (parts.SearchCatalog(strPartCode)) {
+    case 1: {
+      CatalogCollection& filed =
+          parts.AltPartNoCount() != 0 ? parts.AltPartNoObject() : parts.CatalogResultObject();
+      return !filed.empty() && SamePartNo(filed.front()->PartNo, strPartNo);
+    }
+    case 2:
+      for (const auto& hit : parts.CatalogSelectObject()) {
+        if (SamePartNo(hit->PartNo, strPartNo)) return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+int Main(LinkState& s, std::string_view command_line) {
+  return GuardedRun(s, [&]() -> int {
+    std::optional<int> ended =
+        StartRun(s, command_line, "VRAuto02", AnswerKind::kOperations, [] {});
+    if (ended) return *ended;
+
+    clsInterface& request = *s.gobjInterface;
+    s.gobjFRS = std::make_unique<clsFRS>(s);
+    clsFRS& frs = *s.gobjFRS;
+    frs.Initialize(s.gobjEnviroment.get(), s.gobjCarInfo.get());
+    const std::int32_t last = request.PartCodeMax();
+    DebugLog(s, "SearchFRS/PartCodeMAX : " + std::to_string(last));
+    for (std::int32_t i = 0; i <= last; ++i) {
+      const std::string code = request.PartCode(i);
+      if (CheckPartCode(s, code, request.PartNo(i))) {
+        switch (frs.SearchFRS(code)) {
+          case 0:
+            DebugLog(s, "SearchFRS : Not Found");
+            break;
+          case 1:
+            DebugLog(s, "SearchFRS : Search OK");
+            break;
+          default:
+            s.dialogs->ShowOperationDialog(code);
+            break;
+        }
+      } else {
+        DebugLog(s, "SearchFRS : " + std::string(kCheckErrorName));
+        auto placeholder = std::make_shared<clsOperationAB>();
+        placeholder->PartCode = code;
+        placeholder->Guarantee = "ZZZZZ";
+        placeholder->OperationName = std::string(kCheckErrorName);
+        frs.AddResultObject(std::move(placeholder));
+      }
+    }
+    DebugLog(s, "OutPut Result");
+    request.WriteFRSData(frs.FRSResultObject());
+    DebugLog(s, "----------End VRAuto02----------");
+    return kExitDone;
+  });
+}
+
+}  // namespace vrauto02

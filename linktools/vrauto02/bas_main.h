@@ -1,0 +1,24 @@
+// The start procedure of VRAuto02: one pass from the interface id on the command line to the
+// operation answer file and the exit code.
+#ifndef LINKTOOLS_VRAUTO02_BAS_MAIN_H_
+#define LINKTOOLS_VRAUTO02_BAS_MAIN_H_
+
+#include <string_view>
+
+#include "linktools/catalog/link_state.h"
+
+namespace vrauto02 {
+
+inline constexpr std::string_view kCheckErrorName = "部品コードチェックエラー";
+
+// The run; answers the exit code (-1 for a refused id).
+int Main(linktools::LinkState& s, std::string_view command_line);
+
+// True when the part number the request gives for a part code is among the catalogue parts that
+// the part search finds for the code (compared trimmed, without regard to case).
+bool CheckPartCode(linktools::LinkState& s, std::string_view strPartCode,
+                   std::string_view strPartNo);
+
+}  // namespace vrauto02
+
+#endif  // LINKTOOLS_VRAUTO02_BAS_MAIN_H_

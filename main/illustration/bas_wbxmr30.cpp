@@ -1,0 +1,323 @@
+#include "main/illustration/bas_wbxmr30.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/message_table.h"
+#include "platform/forms/types.h"
+#include "platform/recmgr/layout.h"
+#include "platform/text/sjis.h"
+#include "platform/text/vb.h"
+#include "platform/workdb/database.h"
+
+namespace illustration {
+namespace {
+
+using common::IllustPage;
+using common::IllustRef;
+using text::vb::Trim;
+
+constexpr std::size_t kGroupRecord = 55;
+constexpr std::size_t kLocRecord = 68;
+constexpr std::int64_t kImageRecord = 2100;
+constexpr std::size_t kImageDataAt = 30;
+constexpr std::size_t kImageData = 2048;
+constexpr char kImageHeader[] = {0, 27, 100, 0, 2};
+// The part of the temporary names under which a new pair is written before it takes its place.
+constexpr char kNewSuffix[] = ".NEW";
+
+std::string IllustDir(const common::Bxmr& b) { return b.g.gstrDataDir + "\\ILLUST\\"; }
+
+std::string ImageFileOf(const common::Bxmr& b, const std::string& image) {
+  return IllustDir(b) + image + ".IMG";
+}
+
+void Log(const std::string& line) { std::cerr << "Bxmrwin: " << line << '\n'; }
+
+// A whole number in decimal text, leading and trailing spaces allowed.
+bool IsWholeNumber(std::string_view field) {
+  const std::string t = Trim(field);
+  std::size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+  if (i == t.size()) return false;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+  }
+  return true;
+}
+
+long long WholeValue(std::string_view field) { return std::stoll(Trim(field)); }
+
+// The decimal text of `value` right-aligned in `width` bytes: cut to `width` characters,
+// trimmed and filled on the left with spaces.
+std::string RightAligned(long long value, std::size_t width) {
+  std::string digits = Trim(std::to_string(value).substr(0, width));
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
+std::int64_t FileLength(const std::string& host_path) {
+  std::error_code ec;
+  const std::uintmax_t n = std::filesystem::file_size(host_path, ec);
+  return ec ? 0 : static_cast<std::int64_t>(n);
+}
+
+bool WriteBytes(const std::string& host_path, const std::string& bytes) {
+  std::ofstream out(host_path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+void KillIfThere(common::Bxmr& b, const std::string& path) {
+  if (!path.empty() && !b.host.Dir(path).empty()) b.host.Kill(path).IgnoreError();
+}
+
+std::string Fit(const std::string& s, std::size_t n) {
+  return text::vb::Left(s + std::string(n, ' '), n);
+}
+
+}  // namespace
+
+std::int16_t ReadBexGroup(common::Bxmr& b) {
+  const std::string path = IllustDir(b) + "BEXGROUP.TXT";
+  if (b.host.Dir(path).empty()) return -1;
+  std::ifstream in(b.host.HostPath(path), std::ios::binary);
+  if (!in) return 0;
+  common::IllustState& v = b.g.illust;
+  std::uint8_t n = 0;
+  std::string record(kGroupRecord, '\0');
+  while (in.read(record.data(), static_cast<std::streamsize>(kGroupRecord))) {
+    if (n == common::kMaxIllustGroups) {
+      Log("BEXGROUP.TXT holds more than 4 groups; the index shows the first 4");
+      break;
+    }
+    v.GroupList[n].name = text::FromSjis(std::string_view(record).substr(1, 40));
+    v.GroupList[n].key = record.substr(41, 12);
+    ++n;
+  }
+  v.group_count = n;
+  return 0;
+}
+
+std::int16_t ReadBexLoc(common::Bxmr& b, std::uint8_t group) {
+  common::IllustState& v = b.g.illust;
+  if (group < 1 || group > v.group_count) return -1;
+  const std::string key = v.GroupList[group - 1].key.substr(0, 8);
+  std::ifstream in(b.host.HostPath(IllustDir(b) + "BEXLOC.TXT"), std::ios::binary);
+  if (!in) return -1;
+  IllustPage page;
+  std::string record(kLocRecord, '\0');
+  while (in.read(record.data(), static_cast<std::streamsize>(kLocRecord))) {
+    const std::string image = record.substr(56, 8);
+    if (image != key) continue;
+    const std::string found = b.host.Dir(ImageFileOf(b, image));
+    if (found.empty() || text::vb::UCase(found) != image + ".IMG") break;
+    const std::string first = record.substr(48, 4);
+    const std::string second = record.substr(52, 4);
+    if (!IsWholeNumber(first) || !IsWholeNumber(second)) {
+      Log("BEXLOC.TXT: a reference of " + image + " without a position is left out");
+      continue;
+    }
+    if (page.count == common::kMaxIllustRefs) {
+      Log("BEXLOC.TXT: " + image + " has more than 20 references; the page shows the first 20");
+      break;
+    }
+    IllustRef& ref = page.refs[static_cast<std::size_t>(page.count)];
+    ref.code = text::FromSjis(std::string_view(record).substr(1, 7));
+    ref.name = text::FromSjis(std::string_view(record).substr(8, 40));
+    ref.first = first;
+    ref.second = second;
+    page.image = image;
+    ++page.count;
+  }
+  if (page.count == 0) return -1;
+  v.Page = std::move(page);
+  return 0;
+}
+
+std::int16_t ConvertIllustFile(common::Bxmr& b, const std::string& source,
+                               const std::string& target) {
+  KillIfThere(b, target);
+  const std::string host_source = b.host.HostPath(source);
+  const std::int64_t length = b.host.Dir(source).empty() ? 0 : FileLength(host_source);
+  if (length < 1) return 0;
+  std::ofstream out(b.host.HostPath(target), std::ios::binary | std::ios::trunc);
+  if (!out) return 0;
+  out.write(kImageHeader, sizeof kImageHeader);
+  std::ifstream in(host_source, std::ios::binary);
+  std::string block(static_cast<std::size_t>(kImageRecord), '\0');
+  for (std::int64_t k = 1; in && k <= length / kImageRecord; ++k) {
+    if (!in.read(block.data(), kImageRecord)) break;
+    out.write(block.data() + kImageDataAt, kImageData);
+  }
+  out.close();
+  return out ? -1 : 0;
+}
+
+std::string HotSpotText(const IllustPage& page, std::int64_t image_length) {
+  std::string lines = " 1280  158  258" + RightAligned(image_length, 7) + " 1280\r\n";
+  for (int i = 0; i < page.count; ++i) {
+    const IllustRef& ref = page.refs[static_cast<std::size_t>(i)];
+    lines += " 1" + text::FitSjis(ref.code, 7) + "     " +
+             RightAligned(WholeValue(ref.second) - 255, 5) +
+             RightAligned(WholeValue(ref.first) - 25, 5) + "\r\n";
+  }
+  return lines;
+}
+
+std::int16_t MakeIllustFiles(common::Bxmr& b) {
+  common::IllustState& v = b.g.illust;
+  std::string temp = common::ReadIni(b, b.g.gstrKeyIni, "Directory", "TEMPDIR");
+  if (Trim(temp).empty()) {
+    temp = ".\\";
+  } else if (text::vb::Right(temp, 1) != "\\") {
+    temp += "\\";
+  }
+  const std::string image_path = temp + b.g.gstrInstanceNo + "BEXA.BMP";
+  const std::string spots_path = temp + b.g.gstrInstanceNo + "BEXA.LOC";
+  const std::string new_image = image_path + kNewSuffix;
+  const std::string new_spots = spots_path + kNewSuffix;
+  auto give_up = [&] {
+    KillIfThere(b, new_image);
+    KillIfThere(b, new_spots);
+    return std::int16_t{0};
+  };
+  if (ConvertIllustFile(b, ImageFileOf(b, v.Page.image), new_image) == 0) return give_up();
+  const std::int64_t length = FileLength(b.host.HostPath(new_image));
+  if (!WriteBytes(b.host.HostPath(new_spots), HotSpotText(v.Page, length))) return give_up();
+  if (!b.host.Rename(new_image, image_path).ok()) return give_up();
+  if (!b.host.Rename(new_spots, spots_path).ok()) return give_up();
+  v.ImagePath = image_path;
+  v.HotSpotPath = spots_path;
+  return -1;
+}
+
+std::int16_t ShowIllustration(common::Bxmr& b) {
+  b.g.illust.current_group = 1;
+  b.screens.Unload("fWBxmr30");
+  if (ReadBexLoc(b, 1) != 0) return 0;
+  if (MakeIllustFiles(b) == 0) return 0;
+  core::Result<forms::Form*> viewer = b.screens.Load("fWBxmr30");
+  if (!viewer.ok()) return 0;
+  b.host.DoEvents();
+  return viewer.value()->Show(forms::kModeless).ok() ? -1 : 0;
+}
+
+void OpenIllustrationIndex(common::Bxmr& b) {
+  ClearPickTable(b);
+  if (ReadBexGroup(b) != 0 || ShowIllustration(b) == 0) {
+    common::ShowMessage(b, kMsgIllustrationFiles);
+  }
+}
+
+void ClearPickTable(common::Bxmr& b) {
+  for (auto& group : b.g.illust.PickTable) {
+    for (auto& entry : group) entry = common::PickEntry{};
+  }
+}
+
+void AddPick(common::Bxmr& b, const std::string& code, std::uint8_t group, std::uint8_t index) {
+  common::IllustState& v = b.g.illust;
+  if (group < 1 || group > common::kMaxIllustGroups || index >= common::kMaxIllustRefs) return;
+  common::PickEntry& entry = v.PickTable[group - 1][index];
+  entry.code = Fit(code, 7);
+  // 40 bytes of Shift-JIS, as the part-code catalogue gives a name: the estimate's writers
+  // (order file, hand-over file) take the name in a field of 40 bytes.
+  entry.name = text::FromSjis(text::FitSjis(Trim(v.Page.refs[index].name), 40));
+}
+
+void RemovePick(common::Bxmr& b, std::uint8_t group, std::uint8_t index) {
+  if (group < 1 || group > common::kMaxIllustGroups || index >= common::kMaxIllustRefs) return;
+  b.g.illust.PickTable[group - 1][index] = common::PickEntry{};
+}
+
+bool IsPicked(const common::Bxmr& b, std::uint8_t group, std::uint8_t index) {
+  if (group < 1 || group > common::kMaxIllustGroups || index >= common::kMaxIllustRefs) {
+    return false;
+  }
+  return !Trim(b.g.illust.PickTable[group - 1][index].code).empty();
+}
+
+void AddPickedPart(common::Bxmr& b) {
+  std::int32_t& row = b.g.gintCurRow;
+  auto opened = b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01 ORDER BY CID",
+                                          workdb::RecordsetType::kDynaset);
+  std::unique_ptr<workdb::Recordset> rs = opened.ok() ? std::move(opened).value() : nullptr;
+  int display = 1;
+  if (rs == nullptr || rs->Eof()) {
+    row = 1;
+  } else {
+    rs->MoveLast().IgnoreError();
+    row = static_cast<std::int32_t>(rs->RecordCount() + 1);
+    if (row > kMaxEstimateLines) {
+      common::ShowMessage(b, kMsgTooManyLines);
+      if (common::MainWindow* main = b.screens.main_window()) main->FocusPartCode();
+      return;
+    }
+    display = 0;
+    for (; !rs->Bof(); rs->MovePrevious().IgnoreError()) {
+      core::Result<workdb::Value> value = rs->Fields("DSPCID");
+      const std::string d = Trim(value.ok() ? value.value().ToDisplay() : std::string());
+      if (!d.empty()) {
+        display = static_cast<int>(text::vb::Val(d)) + 1;
+        break;
+      }
+    }
+  }
+  const common::IllustState& v = b.g.illust;
+  bool full = false;
+  for (int g = 1; g <= v.group_count && !full && rs != nullptr; ++g) {
+    for (int i = 0; i < common::kMaxIllustRefs && !full; ++i) {
+      const common::PickEntry& pick = v.PickTable[g - 1][i];
+      if (Trim(pick.code).empty()) continue;
+      std::string code = pick.code;
+      if (common::GetPcdnm(b, code) != 0) {
+        b.host.MsgBox(kUnknownPartCodeText, forms::kMbExclamation, "");
+        continue;
+      }
+      if (rs->AddNew().ok()) {
+        rs->SetField("CID", row).IgnoreError();
+        rs->SetField("DSPCID", display).IgnoreError();
+        rs->SetField("SHOCODE", b.g.gudtPcdnm.Get(recmgr::PcdnmRecord::kSHOCODE)).IgnoreError();
+        rs->SetField("PARTSNO", pick.code).IgnoreError();
+        rs->SetField("SURYO", 1).IgnoreError();
+        rs->SetField("PTSNAME", pick.name).IgnoreError();
+        rs->SetField("HONFLG", "0").IgnoreError();
+        rs->Update().IgnoreError();
+      }
+      ++row;
+      ++display;
+      if (row > kMaxEstimateLines) {
+        common::ShowMessage(b, kMsgTooManyLines);
+        full = true;
+      }
+    }
+  }
+  if (rs != nullptr) rs->Close();
+  if (common::MainWindow* main = b.screens.main_window()) {
+    main->SetLineCount(std::to_string(row - 1));
+    main->RefreshLines();
+  }
+}
+
+std::string IllustrationHeader(const std::string& group_name, core::TimePoint when) {
+  std::string name = Trim(group_name);
+  const std::int32_t bytes = common::AnsiLen(name);
+  if (bytes < 40) name += std::string(static_cast<std::size_t>(40 - bytes), ' ');
+  return "グループ：" + name + std::string(23, ' ') + text::vb::Format(when, "yy-mm-dd") + " " +
+         text::vb::Format(when, "hh:mm");
+}
+
+void DeleteIllustFiles(common::Bxmr& b) {
+  KillIfThere(b, b.g.illust.ImagePath);
+  KillIfThere(b, b.g.illust.HotSpotPath);
+}
+
+}  // namespace illustration

@@ -1,0 +1,164 @@
+// The goods groups to estimate lines: the marked groups of the goods-group selection, whole
+// groups expanded into their members, every part code of a goods code appended as a line.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
+#include "main/common/message_table.h"
+#include "main/goods/resolve_common.h"
+#include "main/mainscreen/estimate_lines.h"
+#include "main/selection/fwbxmr02.h"
+#include "platform/recmgr/recmgr.h"
+#include "platform/text/vb.h"
+
+namespace selection {
+namespace {
+
+namespace vb = text::vb;
+using common::Bxmr;
+using recmgr::PcdnmRecord;
+
+constexpr const char* kGroupTables[] = {"ENTSHO_TBL", "ENTSHO_TBL2"};
+
+// A row that stands for a whole group: a three-character code ending in "0".
+bool IsWholeGroup(const std::string& code) {
+  const std::string t = vb::Trim(code);
+  return vb::Len(t) == 3 && vb::Right(t, 1) == "0";
+}
+
+// The goods codes a chosen row stands for: a whole group's members in both group tables (the
+// codes of its group not ending in "0"), any other row its own code.
+std::vector<std::string> CodesOf(Bxmr& b, const std::string& code) {
+  if (!IsWholeGroup(code)) return {code};
+  std::vector<std::string> members;
+  for (const char* table : kGroupTables) {
+    auto rs = b.g.gdbWork.OpenRecordset(
+        std::string("SELECT SHOCODE FROM ") + table + " WHERE SHOCODE2 = ?",
+        workdb::RecordsetType::kForwardOnly, {vb::Left(vb::Trim(code), 2)});
+    if (!rs.ok()) continue;
+    for (; !rs.value()->Eof(); rs.value()->MoveNext().IgnoreError()) {
+      const std::string member = goods::TextOf(*rs.value(), "SHOCODE").value_or("");
+      if (vb::Right(vb::Trim(member), 1) != "0") members.push_back(member);
+    }
+  }
+  return members;
+}
+
+}  // namespace
+
+std::int16_t AddPartsToWbxmr01(Bxmr& b, const std::string& goods_code) {
+  common::BxmrState& g = b.g;
+  if (!g.btr) {
+    common::ShowBtrieveError(b, recmgr::kStatusInactive);
+    return -1;
+  }
+  auto& record = g.gudtPcdnm;
+  const std::int16_t open =
+      common::OpenCatalog(b, g.gbytPosBlock, PcdnmRecord::kFileName, record.span());
+  if (open != 0) {
+    common::ShowBtrieveError(b, open);
+    return -1;
+  }
+  const std::string code = vb::Left(goods_code + "   ", 3);
+  std::string key = goods_code;
+  std::int16_t status =
+      common::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, record.span(), key, 0);
+  std::int16_t result = 0;
+  if (status == 4 || status == 9) {
+    result = 1;
+  } else if (status != 0) {
+    common::ShowBtrieveError(b, status);
+    result = -1;
+  }
+  while (result == 0) {
+    std::string parts_no = record.Get(PcdnmRecord::kPARTSNO);
+    std::string quantity = "1";
+    mainscreen::AddEstimateLine(b, parts_no, quantity);
+    if (g.gintCurRow > mainscreen::kMaxEstimateLines) break;  // message 14 has been shown
+    status = common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, record.span(), key, 0);
+    if (status == 9) break;
+    if (status != 0) {
+      common::ShowBtrieveError(b, status);
+      result = -1;
+      break;
+    }
+    if (record.Get(PcdnmRecord::kSHOCODE) != code) break;
+  }
+  common::CloseCatalog(b, g.gbytPosBlock, record.span());
+  return result;
+}
+
+void BuildSelectedGroups(Bxmr& b) {
+  workdb::Database& db = b.g.gdbWork;
+  db.Execute("DELETE FROM SELSHO_TBL").IgnoreError();
+  auto selected = db.OpenRecordset("SELSHO_TBL", workdb::RecordsetType::kTable);
+  if (!selected.ok()) return;
+  std::int64_t recid = 1;
+  for (const char* table : kGroupTables) {
+    auto groups = db.OpenRecordset(std::string("SELECT * FROM ") + table + " WHERE SELFLG = '1'",
+                                   workdb::RecordsetType::kForwardOnly);
+    if (!groups.ok()) continue;
+    for (workdb::Recordset& rs = *groups.value(); !rs.Eof(); rs.MoveNext().IgnoreError()) {
+      workdb::Recordset& out = *selected.value();
+      if (!out.AddNew().ok()) continue;
+      goods::FieldWriter w(out);
+      w.Set("RECID", recid++);
+      for (const char* column : {"SHOCODE", "SHONAME", "SHODETAIL"}) {
+        w.Set(column, rs.Fields(column).value_or(workdb::Value()));
+      }
+      if (w.status().ok()) {
+        out.Update().IgnoreError();
+      } else {
+        out.CancelUpdate().IgnoreError();
+      }
+    }
+  }
+}
+
+bool AddChosenGroups(Bxmr& b) {
+  std::vector<std::string> chosen;
+  auto rs = b.g.gdbWork.OpenRecordset("SELECT SHOCODE FROM SELSHO_TBL ORDER BY RECID",
+                                      workdb::RecordsetType::kForwardOnly);
+  if (!rs.ok()) return false;
+  for (; !rs.value()->Eof(); rs.value()->MoveNext().IgnoreError()) {
+    chosen.push_back(goods::TextOf(*rs.value(), "SHOCODE").value_or(""));
+  }
+  rs.value()->Close();
+  // A goods code that two chosen rows stand for (a group and one of its members) gives its
+  // lines once.
+  std::set<std::string> added;
+  bool any_row = false;
+  for (const std::string& row : chosen) {
+    bool failed = false;
+    for (const std::string& code : CodesOf(b, row)) {
+      if (!added.insert(vb::Trim(code)).second) continue;
+      if (AddPartsToWbxmr01(b, code) != 0) failed = true;
+    }
+    if (failed) {
+      common::ShowMessage(b, kMsgPartCodeNotFound);
+    } else {
+      any_row = true;
+    }
+  }
+  return any_row;
+}
+
+void ApplyGroupSelection(Bxmr& b) {
+  common::BxmrState& g = b.g;
+  g.gblnRefreshMain = false;
+  common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
+  BuildSelectedGroups(b);
+  auto any = g.gdbWork.OpenRecordset("SELECT * FROM SELSHO_TBL", workdb::RecordsetType::kForwardOnly);
+  if (any.ok() && !any.value()->Eof()) {
+    any.value()->Close();
+    AddChosenGroups(b);
+    // The main window shows the new lines, its cursor after the last one.
+    mainscreen::RefreshMainGrid(b).IgnoreError();
+  }
+  common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
+  g.gblnRefreshMain = true;
+}
+
+}  // namespace selection

@@ -1,0 +1,181 @@
+// The catalogue files of a disc that the catalogue library reads for the link tools: the VIN
+// table, the model series, the OP codes and the specification descriptions in the disc's root,
+// and per model code the change codes, month changes, application names, positions, catalogue
+// and part-code index in the model's folder.
+//
+// File format (ours): Shift-JIS text, one record per line (CR LF, LF, or a last line without
+// line end). Field positions count characters of the decoded line, so a double-byte character in
+// a name never shifts the fields after it; a line shorter than its record is filled with blanks
+// (an editor that strips trailing blanks changes nothing), a longer one is refused. Empty lines
+// are allowed and skipped. The library answers with these records as they are, which is what
+// the callers cut by character position.
+//
+// Where each file lies (drive path "Q:\", disc extension "AA1", model code "T01"):
+//   Q:\CDINDEX.AA1       the disc's marker (found by name, never read; may be empty)
+//   Q:\VINTBL.AA1        VinTableLine: the VIN table
+//   Q:\MODELSER.AA1      ModelSeriesRecord
+//   Q:\VORNOP            OpCodeRecord
+//   Q:\SPECDSC.AA1       SpecDescriptionRecord
+//   Q:\T01\KIRIKAE.T01   ChangeCodeRecord
+//   Q:\T01\MONTHCHA.T01  MonthChangeRecord
+//   Q:\T01\APPNAME.T01   AppNameRecord
+//   Q:\T01\POSNAME.T01   PositionRecord
+//   Q:\T01\CATALOG.T01   CatalogLine: the hits of every part code
+//   Q:\T01\PCIDX.T01     PartCodeIndexRecord
+//   Q:\T01\PATCODE.T01   UnclearCodeRecord
+//   Q:\T01\COLISION.T01  not read (the part-code look-up is handed its path only)
+// The successions and sets (VORNPPPD, VORNSSSD) are the disc files of disc_file.h.
+#ifndef PLATFORM_VORN32_CATALOG_FILES_H_
+#define PLATFORM_VORN32_CATALOG_FILES_H_
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/status.h"
+
+namespace vorn32 {
+
+// One field of a catalogue record: offset and width in characters (offset from 0).
+struct CharField {
+  std::string_view name;
+  std::size_t offset = 0;
+  std::size_t width = 0;
+};
+
+// A record type: its name, its width in characters and its fields in offset order.
+struct CharLayout {
+  std::string_view name;
+  std::size_t width = 0;
+  std::span<const CharField> fields;
+
+  // The field of that name, or nullptr.
+  const CharField* Find(std::string_view field_name) const;
+};
+
+// A record of `layout` with every character a blank.
+std::string BlankRecord(const CharLayout& layout);
+// The field's characters (blanks kept).
+std::string GetField(std::string_view record, const CharField& field);
+// Puts `value` into the field, left-aligned: blank-padded, or cut to the field's width.
+// REQUIRES: the record is at least as long as the field's end (in characters).
+void SetField(std::string& record, const CharField& field, std::string_view value);
+
+// The VIN table: 700 characters of the VIN table record, then 600 of the vehicle's specification
+// data. Record: 1-11 VIN type, 12-17 VIN number, 18-21 production year-month, 22 trim colour,
+// 23-25 body colour, 27-44 model, 45-50 model series, 51-53 position code, 55 AJ division,
+// 61 not-search mark.
+inline constexpr std::size_t kVinRecordWidth = 700;
+inline constexpr std::size_t kVinSpecWidth = 600;
+inline constexpr CharField kVinTableFields[] = {
+    {"vin_type", 0, 11},     {"vin_no", 11, 6},      {"vin_year", 17, 4},
+    {"trim_color", 21, 1},   {"body_color", 22, 3},  {"model", 26, 18},
+    {"model_series", 44, 6}, {"position", 50, 3},    {"aj_div", 54, 1},
+    {"not_search", 60, 1},   {"spec", kVinRecordWidth, kVinSpecWidth}};
+inline constexpr CharLayout kVinTableLayout{"VinTableLine", kVinRecordWidth + kVinSpecWidth,
+                                            kVinTableFields};
+
+// The model series: 1-6 model series, 7-10 first and 11-14 last production year-month, eight
+// element codes of 8 from 23, 87-90 disc year-month, 91 catalogue division, 92-95 shift
+// year-month, 96-98 model code.
+inline constexpr CharField kModelSeriesFields[] = {
+    {"model_series", 0, 6},  {"product_year", 6, 4}, {"abolition_year", 10, 4},
+    {"element1", 22, 8},     {"element2", 30, 8},    {"element3", 38, 8},
+    {"element4", 46, 8},     {"element5", 54, 8},    {"element6", 62, 8},
+    {"element7", 70, 8},     {"element8", 78, 8},    {"cdym", 86, 4},
+    {"vorn2000_div", 90, 1}, {"shift_year", 91, 4},  {"model_code", 95, 3}};
+inline constexpr CharLayout kModelSeriesLayout{"ModelSeriesRecord", 256, kModelSeriesFields};
+
+// The OP codes: 1-6 model series, 7-24 model, 25-28 OP code.
+inline constexpr CharField kOpCodeFields[] = {
+    {"model_series", 0, 6}, {"model", 6, 18}, {"op_code", 24, 4}};
+inline constexpr CharLayout kOpCodeLayout{"OpCodeRecord", 28, kOpCodeFields};
+
+// The specification descriptions: 1-6 model series (blank: every model series), 7-11
+// specification code, 12-51 description.
+inline constexpr CharField kSpecDescriptionFields[] = {
+    {"model_series", 0, 6}, {"spec_code", 6, 5}, {"description", 11, 40}};
+inline constexpr CharLayout kSpecDescriptionLayout{"SpecDescriptionRecord", 256,
+                                                   kSpecDescriptionFields};
+
+// The change codes: 1-6 destination code (blank: every destination), 7-17 VIN type, 18-23 and
+// 24-29 the range of VIN numbers, 30 division ("S" or "H"), 31-32 change code, 33-36 change
+// year-month.
+inline constexpr CharField kChangeCodeFields[] = {
+    {"destination", 0, 6}, {"vin_type", 6, 11}, {"start_no", 17, 6}, {"end_no", 23, 6},
+    {"div", 29, 1},        {"code", 30, 2},     {"year", 32, 4}};
+inline constexpr CharLayout kChangeCodeLayout{"ChangeCodeRecord", 100, kChangeCodeFields};
+
+// The month changes: 1-11 VIN type (its 9th character is not compared), 12-17 and 18-23 the
+// range of VIN numbers, 24-27 month of change, 28-31 first and 32-35 last production year-month.
+inline constexpr CharField kMonthChangeFields[] = {
+    {"vin_type", 0, 11},    {"start_no", 11, 6},      {"end_no", 17, 6},
+    {"month_change", 23, 4}, {"product_year", 27, 4}, {"abolition_year", 31, 4}};
+inline constexpr CharLayout kMonthChangeLayout{"MonthChangeRecord", 255, kMonthChangeFields};
+
+// The application names: 1-8 element code, 9-33 application name.
+inline constexpr CharField kAppNameFields[] = {{"element", 0, 8}, {"name", 8, 25}};
+inline constexpr CharLayout kAppNameLayout{"AppNameRecord", 33, kAppNameFields};
+
+// The positions: 1-3 position code, 10-13 first and 14-17 last production year-month, 18-25
+// chassis type, eight elements of 8 from 30.
+inline constexpr CharField kPositionFields[] = {
+    {"position", 0, 3},  {"product_year", 9, 4}, {"abolition_year", 13, 4},
+    {"vin_type", 17, 8}, {"element1", 29, 8},    {"element2", 37, 8},
+    {"element3", 45, 8}, {"element4", 53, 8},    {"element5", 61, 8},
+    {"element6", 69, 8}, {"element7", 77, 8},    {"element8", 85, 8}};
+inline constexpr CharLayout kPositionLayout{"PositionRecord", 94, kPositionFields};
+
+// The catalogue: 512 characters of the hit record as the part search answers it (1-7 the part
+// code, which the answer carries but nobody reads), then 513-515 the position code the hit
+// belongs to (blank: every position of the model).
+inline constexpr std::size_t kHitWidth = 512;
+inline constexpr CharField kCatalogFields[] = {
+    {"part_code", 0, 7},          {"part_no", 7, 12},          {"product_year", 19, 4},
+    {"abolition_year", 23, 4},    {"number", 27, 2},           {"price", 29, 7},
+    {"part_layer", 36, 1},        {"sale_div", 37, 1},         {"item_symbol", 38, 1},
+    {"sup_symbol", 39, 1},        {"aj_symbol", 40, 1},        {"change_product", 41, 2},
+    {"change_abolition", 43, 2},  {"search_code", 45, 4},      {"sec_difference", 49, 2},
+    {"trim_color", 51, 19},       {"body_color", 70, 79},      {"alternate_part_no", 149, 12},
+    {"alternate_type", 161, 1},   {"alternate_price", 162, 7}, {"usage", 169, 240},
+    {"usage_div", 409, 1},        {"details", 410, 60},        {"country_code", 470, 18},
+    {"spec_code", 488, 23},       {"not_output", 511, 1},      {"position", kHitWidth, 3}};
+inline constexpr CharLayout kCatalogLayout{"CatalogLine", kHitWidth + 3, kCatalogFields};
+
+// The part-code index: 1-7 part code, 8-15 section number, 16-55 part name, 56-65 index value
+// (the line of the part code's first hit in the catalogue file, from 1).
+inline constexpr CharField kPartCodeIndexFields[] = {
+    {"part_code", 0, 7}, {"sec_no", 7, 8}, {"part_name", 15, 40}, {"index", 55, 10}};
+inline constexpr CharLayout kPartCodeIndexLayout{"PartCodeIndexRecord", 256,
+                                                 kPartCodeIndexFields};
+
+// The part codes that a short code stands for: 1-6 the short code (five digits, or five digits
+// and a letter), 7-13 part code, 14-53 part name.
+inline constexpr CharField kUnclearCodeFields[] = {
+    {"short_code", 0, 6}, {"part_code", 6, 7}, {"part_name", 13, 40}};
+inline constexpr CharLayout kUnclearCodeLayout{"UnclearCodeRecord", 73, kUnclearCodeFields};
+
+// Every layout above, for the disc builder.
+std::span<const CharLayout* const> CatalogLayouts();
+
+// Status codes of the reader (the same numbers as disc_file.h).
+inline constexpr int kErrCatalogFileNotFound = 53;
+inline constexpr int kErrCatalogFileBad = 54;
+
+// The records of a catalogue file at the host path `path`, in file order, each exactly
+// layout.width characters. 53 when the file cannot be read; 54 (naming the line) for a line
+// longer than the record.
+core::Result<std::vector<std::string>> ReadCatalogFile(const std::string& path,
+                                                       const CharLayout& layout);
+// The records of a file's whole content, as ReadCatalogFile reads them.
+core::Result<std::vector<std::string>> ParseCatalogFile(std::string_view content,
+                                                        std::string_view name,
+                                                        const CharLayout& layout);
+// Writes the records as a catalogue file (CR LF after each, trailing blanks kept).
+core::Status WriteCatalogFile(const std::string& path, std::span<const std::string> records);
+
+}  // namespace vorn32
+
+#endif  // PLATFORM_VORN32_CATALOG_FILES_H_

@@ -1,0 +1,402 @@
+// The catalogue library over the disc files: every function reads the file it is pointed at,
+// finds the records for its key and writes them into the caller's buffers as the callers cut
+// them (by character position).
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "platform/text/sjis.h"
+#include "platform/text/vb.h"
+#include "platform/vorn32/catalog_files.h"
+#include "platform/vorn32/catalog_library.h"
+#include "platform/vorn32/disc_file.h"
+
+namespace vorn32 {
+namespace {
+
+using text::vb::Trim;
+
+constexpr std::size_t kDriveSlotBytes = 100;
+constexpr std::size_t kExtraSlotBytes = 10;
+constexpr std::size_t kDiscSlots = 8;
+constexpr std::size_t kMaxPositions = 54;  // whole 94-character records in the buffer
+constexpr std::size_t kMaxUnclear = 701;
+constexpr std::size_t kMaxSetHeads = 16;
+constexpr std::size_t kMaxSetParts = 66;
+
+// A text argument up to its first NUL, decoded.
+std::string Arg(std::span<const char> buffer) {
+  std::string_view bytes(buffer.data(), buffer.size());
+  return text::FromSjis(bytes.substr(0, bytes.find('\0')));
+}
+
+// Writes `utf8` from the buffer's start, cut on a character boundary to the buffer's length; the
+// bytes after it keep what the caller put there.
+void Answer(std::span<char> buffer, std::string_view utf8) {
+  WriteFront(buffer, text::ToSjis(utf8));
+}
+
+// `utf8` left-aligned in exactly the buffer's length (blank-padded, cut when longer).
+void AnswerFitted(std::span<char> buffer, std::string_view utf8) {
+  const std::string sjis = text::FitSjis(utf8, buffer.size());
+  std::copy(sjis.begin(), sjis.end(), buffer.begin());
+}
+
+// A year-month YYMM widened to YYYYMM (two-digit years from 60 in the 1900s).
+std::string Widen(std::string_view year_month) {
+  const std::string ym = Trim(year_month);
+  if (ym.size() != 4) return ym;
+  return (ym.substr(0, 2) >= "60" ? "19" : "20") + ym;
+}
+
+// The blank-separated codes of a text.
+std::vector<std::string> Codes(std::string_view list) {
+  std::vector<std::string> out;
+  std::istringstream in{std::string(list)};
+  for (std::string code; in >> code;) out.push_back(code);
+  return out;
+}
+
+// A colour list fits when it is blank, the vehicle has no colour, or it names the vehicle's.
+bool ColourFits(std::string_view list, std::string_view vehicle) {
+  const std::vector<std::string> codes = Codes(list);
+  const std::string own = Trim(vehicle);
+  return codes.empty() || own.empty() || std::find(codes.begin(), codes.end(), own) != codes.end();
+}
+
+class DiscCatalogLibrary : public CatalogLibrary {
+ public:
+  explicit DiscCatalogLibrary(CatalogPathResolver resolve) : resolve_(std::move(resolve)) {}
+
+  std::int32_t DravikFC270C(std::span<char> key, std::span<char> record,
+                            std::span<char> drive_buffer, std::span<char> extra_buffer,
+                            std::span<char> spec, std::int32_t& disc_index) override {
+    const std::string k = Arg(key);
+    const std::string vin_type = Trim(text::vb::Left(k, 11));
+    const std::string vin_no = Trim(text::vb::Mid(k, 12, 6));
+    if (vin_type.empty() || vin_no.empty()) return kVinKeyIncomplete;
+    for (std::size_t slot = 0; slot < kDiscSlots; ++slot) {
+      const std::string drive = Trim(Slot(drive_buffer, slot, kDriveSlotBytes));
+      if (drive.empty()) break;
+      const std::string extension = Trim(Slot(extra_buffer, slot, kExtraSlotBytes));
+      core::Result<std::vector<std::string>> table =
+          Read(drive + std::string(kVinTableFile) + "." + extension, kVinTableLayout);
+      if (!table.ok()) return kDiscError;
+      for (const std::string& line : table.value()) {
+        if (Trim(GetField(line, kVinTableFields[0])) != vin_type ||
+            Trim(GetField(line, kVinTableFields[1])) != vin_no) {
+          continue;
+        }
+        const std::string year = GetField(line, kVinTableFields[2]);
+        if (year.find_first_not_of("0123456789") != std::string::npos) return kVinRecordDamaged;
+        Answer(record, text::vb::Left(line, kVinRecordWidth));
+        Answer(spec, text::vb::Mid(line, kVinRecordWidth + 1));
+        disc_index = static_cast<std::int32_t>(slot);
+        return 0;
+      }
+    }
+    return kNotFound;
+  }
+
+  std::int32_t SHIBORI_GET(std::span<char> path, std::span<char> model_series,
+                           std::span<char> model, std::span<char> op_code) override {
+    core::Result<std::vector<std::string>> file = Read(Arg(path), kOpCodeLayout);
+    if (!file.ok()) return kDiscError;
+    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
+      return Trim(GetField(r, kOpCodeFields[0])) == Trim(Arg(model_series)) &&
+             Trim(GetField(r, kOpCodeFields[1])) == Trim(Arg(model));
+    });
+    if (found == nullptr) return kNotFound;
+    AnswerFitted(op_code, GetField(*found, kOpCodeFields[2]));
+    return 0;
+  }
+
+  std::int32_t GetModelSeriesInfoC(std::span<char> drive, std::span<char> extension,
+                                   std::span<char> model_series, std::span<char> buffer) override {
+    core::Result<std::vector<std::string>> file =
+        Read(Trim(Arg(drive)) + std::string(kModelSeriesFile) + "." + Trim(Arg(extension)),
+             kModelSeriesLayout);
+    if (!file.ok()) return kDiscError;
+    const std::string series = Trim(Arg(model_series));
+    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
+      return Trim(GetField(r, kModelSeriesFields[0])) == series;
+    });
+    if (found == nullptr) return kNotFound;
+    Answer(buffer, *found);
+    return 1;
+  }
+
+  std::int32_t GetChangeCodeC(std::span<char> path, std::span<char> destination,
+                              std::span<char> buffer, std::span<char> key) override {
+    core::Result<std::vector<std::string>> file = Read(Arg(path), kChangeCodeLayout);
+    if (!file.ok()) return kDiscError;
+    const std::string* found = FindChange(file.value(), Arg(key), Arg(destination));
+    if (found == nullptr) return kNotFound;
+    Answer(buffer, *found);
+    return 0;
+  }
+
+  std::int32_t FC206C(std::span<char> month_path, std::span<char> change_path,
+                      std::span<char> key, std::span<char> month, std::span<char> change,
+                      std::span<char> destination) override {
+    core::Result<std::vector<std::string>> file = Read(Arg(month_path), kMonthChangeLayout);
+    if (!file.ok()) return kDiscError;
+    const std::string k = Arg(key);
+    const std::string vin_type = MonthVinType(text::vb::Left(k, 11));
+    const std::string vin_no = Trim(text::vb::Mid(k, 12, 6));
+    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
+      return MonthVinType(GetField(r, kMonthChangeFields[0])) == vin_type &&
+             InRange(vin_no, GetField(r, kMonthChangeFields[1]), GetField(r, kMonthChangeFields[2]));
+    });
+    if (found == nullptr) return kNoMonthEntry;
+    Answer(month, *found);
+    core::Result<std::vector<std::string>> changes = Read(Arg(change_path), kChangeCodeLayout);
+    if (changes.ok()) {
+      if (const std::string* entry = FindChange(changes.value(), k, Arg(destination))) {
+        Answer(change, *entry);
+      }
+    }
+    return 0;
+  }
+
+  std::int32_t GetAppNameC(std::span<char> path, std::span<char> element,
+                           std::span<char> buffer) override {
+    core::Result<std::vector<std::string>> file = Read(Arg(path), kAppNameLayout);
+    if (!file.ok()) return kDiscError;
+    const std::string code = Trim(Arg(element));
+    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
+      return Trim(GetField(r, kAppNameFields[0])) == code;
+    });
+    if (found == nullptr) return kNotFound;
+    Answer(buffer, GetField(*found, kAppNameFields[1]));
+    return 1;
+  }
+
+  std::int32_t POSCHKC(std::span<char> position, std::span<char> buffer,
+                       std::span<char> path) override {
+    core::Result<std::vector<std::string>> file = Read(Arg(path), kPositionLayout);
+    if (!file.ok()) return kDiscError;
+    const std::string code = Trim(Arg(position));
+    std::string answer;
+    std::size_t count = 0;
+    for (const std::string& r : file.value()) {
+      if (Trim(GetField(r, kPositionFields[0])) != code) continue;
+      if (count == kMaxPositions) break;
+      answer += r;
+      ++count;
+    }
+    answer += "*";
+    Answer(buffer, answer);
+    AnswerFitted(position, code);
+    return 0;
+  }
+
+  std::int32_t DravikFC215C(std::span<char> path, std::int32_t index, std::span<char> part_code,
+                            std::span<char> position, std::span<char> start_year,
+                            std::span<char> end_year, std::span<char> colour,
+                            std::span<char> /*change_div*/, std::span<char> /*change_code*/,
+                            std::span<char> /*change_year*/, std::span<char> /*op_code*/,
+                            std::span<char> vin_spec, std::int32_t spec_count,
+                            std::span<char> buffer) override {
+    core::Result<std::vector<std::string>> file = Read(Arg(path), kCatalogLayout);
+    if (!file.ok()) return -1;
+    const std::vector<std::string>& lines = file.value();
+    const std::string code = Trim(Arg(part_code));
+    const auto same_code = [&](std::size_t line) {
+      return Trim(GetField(lines[line], kCatalogFields[0])) == code;
+    };
+    if (index < 1 || static_cast<std::size_t>(index) > lines.size() ||
+        !same_code(static_cast<std::size_t>(index) - 1)) {
+      return -1;
+    }
+    const std::string own_position = Trim(Arg(position));
+    const std::string from = Widen(Arg(start_year));
+    const std::string to = Widen(Arg(end_year));
+    const std::string vehicle_colour = Arg(colour);
+    std::vector<std::string> specs;
+    const std::string spec_text = Arg(vin_spec);
+    for (std::int32_t i = 0; i < spec_count; ++i) {
+      specs.push_back(Trim(text::vb::Mid(spec_text, static_cast<std::size_t>(i) * 5 + 1, 5)));
+    }
+    std::string answer;
+    std::int32_t hits = 0;
+    for (std::size_t line = static_cast<std::size_t>(index) - 1;
+         line < lines.size() && same_code(line); ++line) {
+      const std::string& r = lines[line];
+      const std::string hit_position = Trim(GetField(r, *kCatalogLayout.Find("position")));
+      if (!hit_position.empty() && hit_position != own_position) continue;
+      const std::string product = Widen(GetField(r, *kCatalogLayout.Find("product_year")));
+      const std::string abolition = Widen(GetField(r, *kCatalogLayout.Find("abolition_year")));
+      if (!to.empty() && !product.empty() && product > to) continue;
+      if (!from.empty() && !abolition.empty() && abolition < from) continue;
+      if (!ColourFits(GetField(r, *kCatalogLayout.Find("trim_color")),
+                      text::vb::Left(vehicle_colour, 1)) ||
+          !ColourFits(GetField(r, *kCatalogLayout.Find("body_color")),
+                      text::vb::Mid(vehicle_colour, 2, 3))) {
+        continue;
+      }
+      if (!SpecsFit(GetField(r, *kCatalogLayout.Find("spec_code")), specs, spec_count)) continue;
+      if (static_cast<std::size_t>(hits) < kMaxHits) answer += text::vb::Left(r, kHitWidth);
+      ++hits;
+    }
+    Answer(buffer, answer);
+    return hits;
+  }
+
+  std::int32_t FC214C(std::span<char> pcidx_path, std::span<char> /*patcode_path*/,
+                      std::span<char> /*collision_path*/, std::span<char> buffer,
+                      std::span<char> part_code, std::span<char> /*blank*/, std::span<char> name,
+                      std::span<char> /*language*/, std::span<char> /*kind*/) override {
+    core::Result<std::vector<std::string>> file = Read(Arg(pcidx_path), kPartCodeIndexLayout);
+    if (!file.ok()) return 1;
+    const std::string code = Trim(Arg(part_code));
+    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
+      return Trim(GetField(r, kPartCodeIndexFields[0])) == code;
+    });
+    if (found == nullptr) return kNotFound;
+    Answer(buffer, *found);
+    AnswerFitted(name, GetField(*found, kPartCodeIndexFields[2]));
+    return 0;
+  }
+
+  std::int16_t FC060C(std::span<char> code, std::span<char> buffer,
+                      std::span<char> /*pcidx_path*/, std::span<char> patcode_path,
+                      std::span<char> /*language*/, std::span<char> /*kind*/) override {
+    core::Result<std::vector<std::string>> file = Read(Arg(patcode_path), kUnclearCodeLayout);
+    if (!file.ok()) return -1;
+    const std::string short_code = Trim(Arg(code));
+    std::string answer;
+    std::int16_t count = 0;
+    for (const std::string& r : file.value()) {
+      if (Trim(GetField(r, kUnclearCodeFields[0])) != short_code) continue;
+      answer += r;
+      if (++count == static_cast<std::int16_t>(kMaxUnclear)) break;
+    }
+    Answer(buffer, answer);
+    return count;
+  }
+
+  std::int32_t FC2600C(std::span<char> part_no, std::span<char> buffer, std::span<char> /*key*/,
+                       std::span<char> path) override {
+    core::Result<std::string> host = resolve_(Arg(path));
+    if (!host.ok()) return kDiscError;
+    core::Result<PartFile> file = PartFile::Open(host.value());
+    if (!file.ok()) return kDiscError;
+    if (const text::Record* record = file.value().Find(Trim(Arg(part_no)))) {
+      Answer(buffer, ByCharacters(*record));
+    }
+    return 0;
+  }
+
+  std::int32_t FC2601C(std::span<char> part_no, std::span<char> heads, std::span<char> parts,
+                       std::span<char> /*key*/, std::span<char> path) override {
+    core::Result<std::string> host = resolve_(Arg(path));
+    if (!host.ok()) return kDiscError;
+    core::Result<SetFile> file = SetFile::Open(host.value());
+    if (!file.ok()) return kDiscError;
+    const PartSets sets = file.value().Find(Trim(Arg(part_no)));
+    Answer(heads, Joined(sets.heads, kMaxSetHeads));
+    Answer(parts, Joined(sets.parts, kMaxSetParts));
+    return 0;
+  }
+
+  std::int32_t SPEC_READ(std::span<char> buffer, std::span<char> path, std::span<char> spec_code,
+                         std::span<char> model_series) override {
+    core::Result<std::vector<std::string>> file = Read(Arg(path), kSpecDescriptionLayout);
+    if (!file.ok()) return kDiscError;
+    const std::string code = Trim(Arg(spec_code));
+    const std::string series = Trim(Arg(model_series));
+    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
+      const std::string own = Trim(GetField(r, kSpecDescriptionFields[0]));
+      return Trim(GetField(r, kSpecDescriptionFields[1])) == code &&
+             (own.empty() || own == series);
+    });
+    if (found == nullptr) return kNotFound;
+    Answer(buffer, *found);
+    return 0;
+  }
+
+ private:
+  // Slot `slot` of a disc buffer: its bytes up to the slot's NUL, decoded.
+  static std::string Slot(std::span<const char> buffer, std::size_t slot, std::size_t width) {
+    if (slot * width >= buffer.size()) return "";
+    return Arg(buffer.subspan(slot * width, std::min(width, buffer.size() - slot * width)));
+  }
+
+  template <typename Pred>
+  static const std::string* FindFirst(const std::vector<std::string>& records, Pred pred) {
+    auto it = std::find_if(records.begin(), records.end(), pred);
+    return it == records.end() ? nullptr : &*it;
+  }
+
+  // VIN numbers compare as texts of six characters.
+  static bool InRange(const std::string& vin_no, std::string_view start, std::string_view end) {
+    return Trim(start) <= vin_no && vin_no <= Trim(end);
+  }
+
+  // A VIN type as the month-change table compares it: without its 9th character, trimmed.
+  static std::string MonthVinType(std::string_view vin_type) {
+    std::string padded(vin_type);
+    padded.resize(std::max<std::size_t>(padded.size(), 11), ' ');
+    return Trim(text::vb::Left(padded, 8) + " " + text::vb::Mid(padded, 10, 2));
+  }
+
+  static const std::string* FindChange(const std::vector<std::string>& records,
+                                       std::string_view key, std::string_view destination) {
+    const std::string vin_type = Trim(text::vb::Left(key, 11));
+    const std::string vin_no = Trim(text::vb::Mid(key, 12, 6));
+    const std::string dest = Trim(destination);
+    return FindFirst(records, [&](const std::string& r) {
+      const std::string own = Trim(GetField(r, kChangeCodeFields[0]));
+      return (own.empty() || own == dest) && Trim(GetField(r, kChangeCodeFields[1])) == vin_type &&
+             InRange(vin_no, GetField(r, kChangeCodeFields[2]), GetField(r, kChangeCodeFields[3]));
+    });
+  }
+
+  // Every non-blank specification code of a hit (codes of 5 at 1, 7, 13, 19) must be among the
+  // vehicle's; without the vehicle's codes every hit fits.
+  static bool SpecsFit(std::string_view hit_codes, const std::vector<std::string>& specs,
+                       std::int32_t spec_count) {
+    if (spec_count <= 0) return true;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::string code = Trim(text::vb::Mid(hit_codes, i * 6 + 1, 5));
+      if (!code.empty() && std::find(specs.begin(), specs.end(), code) == specs.end()) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // A disc-file record with its fields at the character positions of its byte layout.
+  static std::string ByCharacters(const text::Record& record) {
+    const text::RecordLayout& layout = record.layout();
+    std::string out(layout.size, ' ');
+    for (const text::Field& field : layout.fields) {
+      SetField(out, CharField{field.name, field.offset, field.width}, record.Get(field));
+    }
+    return out;
+  }
+
+  static std::string Joined(const std::vector<text::Record>& records, std::size_t most) {
+    std::string out;
+    for (std::size_t i = 0; i < records.size() && i < most; ++i) out += ByCharacters(records[i]);
+    return out;
+  }
+
+  core::Result<std::vector<std::string>> Read(const std::string& win_path,
+                                              const CharLayout& layout) const {
+    core::Result<std::string> host = resolve_(win_path);
+    if (!host.ok()) return host.status();
+    return ReadCatalogFile(host.value(), layout);
+  }
+
+  CatalogPathResolver resolve_;
+};
+
+}  // namespace
+
+std::unique_ptr<CatalogLibrary> NewDiscCatalogLibrary(CatalogPathResolver resolve) {
+  return std::make_unique<DiscCatalogLibrary>(std::move(resolve));
+}
+
+}  // namespace vorn32

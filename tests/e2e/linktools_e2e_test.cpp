@@ -1,0 +1,516 @@
+// VRAuto01 and VRAuto02 end to end: the built programs on a temporary copy of the demo
+// installation and its catalogue disc, started with an interface id as the dealer system
+// starts them; their exit codes, answer files and debug logs checked.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/text/sjis.h"
+#include "tests/e2e/files.h"
+#include "platform/winapi/paths.h"
+#include "platform/winapi/profile.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using e2e::ReadFile;
+using e2e::WriteFile;
+
+class LinkTools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "bxmr_link_XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    root_ = dir_ + "/root";
+    fs::copy(BXMR_E2E_DEMO_ROOT, root_, fs::copy_options::recursive);
+    fs::create_directories(dir_ + "/run");
+    setenv("BXMR_ROOT", root_.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
+    // A run that needs no dialog must not need a display either.
+    unsetenv("DISPLAY");
+    unsetenv("BXMR_SCRIPT");
+    win_root_ = std::make_unique<winapi::Root>(root_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string Send(const std::string& name) const { return root_ + "/C/VORN/SEND/" + name; }
+  std::string At(const std::string& rel) const { return root_ + "/" + rel; }
+
+  void SetSetting(const std::string& section, const std::string& key, const std::string& value) {
+    std::optional<std::string_view> v;
+    if (!value.empty()) v = value;
+    ASSERT_TRUE(
+        winapi::WritePrivateProfileString(*win_root_, section, key, v, "C:\\VORN\\qrvornky.ini"));
+  }
+
+  // The request file of `id`: lines in UTF-8, written in Shift-JIS with CR LF.
+  void Request(const std::string& id, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += text::ToSjis(line) + "\r\n";
+    WriteFile(Send("AI" + id + ".DAT"), bytes);
+  }
+
+  // Runs a program with the given arguments; answers its exit status.
+  int Run(const char* program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv_s = {program};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, program, nullptr, nullptr, argv.data(), environ) != 0) return -1000;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  int Run01(const std::string& id) { return Run(BXMR_E2E_VRAUTO01, {id}); }
+  // A run whose dialogs a script answers (the forms layer's script run, headless); its
+  // transcript in *transcript.
+  int RunScripted(const char* program, const std::string& id, const std::string& script,
+                  std::string* transcript) {
+    const std::string script_path = dir_ + "/run.script";
+    const std::string transcript_path = dir_ + "/run.transcript";
+    WriteFile(script_path, script);
+    const int rc =
+        Run(program, {id, "--script", script_path, "--transcript", transcript_path});
+    *transcript = ReadFile(transcript_path);
+    return rc;
+  }
+  int Run02(const std::string& id) { return Run(BXMR_E2E_VRAUTO02, {id}); }
+
+  // The message lines of a log (the lines that are not entry headers), decoded.
+  std::vector<std::string> LogLines(const std::string& program) const {
+    std::vector<std::string> out;
+    std::istringstream in(text::FromSjis(ReadFile(Send(program + ".log"))));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind("[ " + program + " : ", 0) == 0) continue;
+      out.push_back(line);
+    }
+    return out;
+  }
+  bool Logged(const std::string& program, const std::string& line) const {
+    const std::vector<std::string> lines = LogLines(program);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  std::string dir_, root_;
+  std::unique_ptr<winapi::Root> win_root_;
+};
+
+TEST_F(LinkTools, RefusedIdsEndWith255AndTouchNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"X0001"}, {"X000001"}, {}, {"X", "001"},  // 5, 7, none, and "X 001" (5)
+      {"..\\AB"}, {"../ABC"}, {"C:ABCD"}, {"AB\tCDE"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
+    for (const char* program : {BXMR_E2E_VRAUTO01, BXMR_E2E_VRAUTO02}) {
+      EXPECT_EQ(Run(program, args), 255);
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(At("C/VORN/SEND")));
+}
+
+TEST_F(LinkTools, AnIdWithBlanksAroundIsTakenAndItsArgumentsJoined) {
+  Request("X00001", {"NCP100     000101", "  99999"});
+  EXPECT_EQ(Run(BXMR_E2E_VRAUTO01, {" X00001 "}), 0);
+  EXPECT_TRUE(fs::exists(Send("APX00001.DAT")));
+  // Two arguments joined by one blank make the id "AB CDE".
+  Request("AB CDE", {"NCP100     000101", "  99999"});
+  EXPECT_EQ(Run(BXMR_E2E_VRAUTO01, {"AB", "CDE"}), 0);
+  EXPECT_TRUE(fs::exists(Send("APAB CDE.DAT")));
+}
+
+TEST_F(LinkTools, ABlankFirstLineEndsWith3) {
+  for (const std::string program : {"VRAuto01", "VRAuto02"}) {
+    SCOPED_TRACE(program);
+    Request("X00002", {"   ", "0446501  0446520010"});
+    EXPECT_EQ(Run(program == "VRAuto01" ? BXMR_E2E_VRAUTO01 : BXMR_E2E_VRAUTO02, {"X00002"}), 3);
+    EXPECT_EQ(LogLines(program),
+              (std::vector<std::string>{"----------Start " + program + "----------",
+                                        "Read Interface File", "Error PartCode 0"}));
+    EXPECT_FALSE(fs::exists(Send("APX00002.DAT")));
+    EXPECT_FALSE(fs::exists(Send("AFX00002.DAT")));
+  }
+}
+
+TEST_F(LinkTools, AMissingOrPartlessRequestEndsWith4) {
+  EXPECT_EQ(Run01("X00003"), 4);
+  Request("X00004", {"NCP100     000101"});
+  EXPECT_EQ(Run02("X00004"), 4);
+  EXPECT_TRUE(Logged("VRAuto01", "Read Interface File : Error"));
+  EXPECT_TRUE(Logged("VRAuto02", "Read Interface File : Error"));
+  EXPECT_FALSE(fs::exists(Send("APX00003.DAT")));
+  EXPECT_FALSE(fs::exists(Send("AFX00004.DAT")));
+}
+
+TEST_F(LinkTools, WithoutADiscTheRunEndsAtOnceWith0) {
+  fs::remove(At("Q/CDINDEX.AA1"));
+  Request("X00005", {"NCP100     000101", "0446501"});
+  EXPECT_EQ(Run01("X00005"), 0);
+  EXPECT_EQ(Run02("X00005"), 0);
+  EXPECT_FALSE(fs::exists(Send("APX00005.DAT")));
+  EXPECT_FALSE(fs::exists(Send("AFX00005.DAT")));
+  EXPECT_FALSE(fs::exists(Send("VRAuto01.log")));
+}
+
+TEST_F(LinkTools, VinErrorsEndWithTheirCodes) {
+  struct Case {
+    const char* vin;
+    int exit_code;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"NCP100     999999", 3, "SearchVinNo : VinNo Not Found"},
+      {"NCP100     000301", 3, "SearchVinNo : VinNo Not Found"},  // no position in the record
+      {"NCP100     000401", 2, "SearchVinNo : CD Error"},          // model series not on the disc
+      {"NCP100     000501", 1, "SearchVinNo : CatalogError or DummyPosition"},
+      {"NCP100     000601", 1, "SearchVinNo : CatalogError or DummyPosition"},  // damaged record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vin);
+    fs::remove(Send("VRAuto01.log"));
+    Request("X00006", {c.vin, "0446501"});
+    EXPECT_EQ(Run01("X00006"), c.exit_code);
+    const std::vector<std::string> lines = LogLines("VRAuto01");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.line);
+    EXPECT_FALSE(fs::exists(Send("APX00006.DAT")));
+  }
+  // A disc whose VIN table cannot be read is a disc error.
+  fs::remove(At("Q/VINTBL.AA1"));
+  EXPECT_EQ(Run02("X00006"), 2);
+  EXPECT_EQ(LogLines("VRAuto02").back(), "SearchVinNo : CD Error");
+}
+
+TEST_F(LinkTools, AStaleAnswerOfTheSameIdIsRemovedFirst) {
+  WriteFile(Send("APX00007.DAT"), std::string(500, 'Z'));
+  WriteFile(Send("AFX00007.DAT"), std::string(500, 'Z'));
+  Request("X00007", {"NCP100     999999", "0446501"});
+  EXPECT_EQ(Run01("X00007"), 3);
+  EXPECT_FALSE(fs::exists(Send("APX00007.DAT")));
+  EXPECT_EQ(Run02("X00007"), 3);
+  EXPECT_FALSE(fs::exists(Send("AFX00007.DAT")));
+  // A run that writes its answer writes it whole, never over old bytes.
+  WriteFile(Send("APX00008.DAT"), std::string(500, 'Z'));
+  Request("X00008", {"NCP100     000101", "  99999"});
+  EXPECT_EQ(Run01("X00008"), 0);
+  EXPECT_EQ(ReadFile(Send("APX00008.DAT")).size(), 73u);
+}
+
+TEST_F(LinkTools, TheDebugSwitchDecidesWhetherAnythingIsLogged) {
+  Request("X00009", {"NCP100     000101", "  99999"});
+  for (const char* value : {"False", "true", ""}) {
+    SCOPED_TRACE(value);
+    SetSetting("Condition", "VRAutoDebug", value);
+    EXPECT_EQ(Run01("X00009"), 0);
+    EXPECT_FALSE(fs::exists(Send("VRAuto01.log")));
+    EXPECT_TRUE(fs::exists(Send("APX00009.DAT")));
+  }
+  SetSetting("Condition", "VRAutoDebug", "True");
+  EXPECT_EQ(Run01("X00009"), 0);
+  EXPECT_TRUE(Logged("VRAuto01", "SearchVinNo : Search OK"));
+  EXPECT_TRUE(Logged("VRAuto01", "----------End VRAuto01----------"));
+}
+
+TEST_F(LinkTools, RunsAtTheSameTimeKeepTheirLogEntriesWhole) {
+  constexpr int kRuns = 6;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string id = "PAR00" + std::to_string(i);
+    Request(id, {"NCP100     000101", "8521201", "9999901"});
+    std::vector<std::string> argv_s = {BXMR_E2E_VRAUTO01, id};
+    std::vector<char*> argv = {argv_s[0].data(), argv_s[1].data(), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, BXMR_E2E_VRAUTO01, nullptr, nullptr, argv.data(), environ), 0);
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // Every vehicle dump stands whole under its header: from "---CdIndex---" to the last line.
+  const std::vector<std::string> lines = LogLines("VRAuto01");
+  int dumps = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != "---CdIndex---") continue;
+    ++dumps;
+    ASSERT_LT(i + 53, lines.size());
+    EXPECT_EQ(lines[i + 53].rfind("DebugDivision :", 0), 0u) << lines[i + 53];
+  }
+  EXPECT_EQ(dumps, kRuns);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "----------End VRAuto01----------"), kRuns);
+  // No entry header is followed by another's: each header has its message under it.
+  std::istringstream raw(text::FromSjis(ReadFile(Send("VRAuto01.log"))));
+  bool after_header = false;
+  for (std::string line; std::getline(raw, line);) {
+    const bool header = line.rfind("[ VRAuto01 : ", 0) == 0;
+    EXPECT_FALSE(header && after_header) << line;
+    after_header = header;
+  }
+}
+
+TEST_F(LinkTools, TheLogStopsGrowingPast10Megabytes) {
+  Request("X00010", {"NCP100     000101", "  99999"});
+  const std::string log = Send("VRAuto01.log");
+  WriteFile(log, std::string(10485761, 'x'));
+  EXPECT_EQ(Run01("X00010"), 0);
+  EXPECT_EQ(fs::file_size(log), 10485761u);
+  // At exactly the limit entries are still written.
+  WriteFile(log, std::string(10485760, 'x'));
+  EXPECT_EQ(Run01("X00010"), 0);
+  EXPECT_GT(fs::file_size(log), 10485760u);
+}
+
+// The answer records of a file, each without its CR LF, decoded.
+std::vector<std::string> Records(const std::string& bytes, std::size_t size) {
+  std::vector<std::string> out;
+  for (std::size_t p = 0; p + size <= bytes.size(); p += size) {
+    EXPECT_EQ(bytes.substr(p + size - 2, 2), "\r\n");
+    out.push_back(text::FromSjis(bytes.substr(p, size - 2)));
+  }
+  EXPECT_EQ(bytes.size() % size, 0u);
+  return out;
+}
+
+// A part answer as its fields make it: code 7, number 12, name 40 bytes, quantity 5, price 7.
+std::string PartAnswer(const std::string& code, const std::string& no, const std::string& name,
+                       const std::string& quantity, const std::string& price) {
+  auto pad = [](const std::string& s, std::size_t bytes) {
+    return s + std::string(bytes - text::SjisLen(s), ' ');
+  };
+  return pad(code, 7) + pad(no, 12) + pad(name, 40) + pad(quantity, 5) + pad(price, 7);
+}
+
+TEST_F(LinkTools, PartAnswersOfHitsAndCodesNotInTheIndex) {
+  Request("X00011", {"NCP100     000101", "8521201", "9999901"});
+  ASSERT_EQ(Run01("X00011"), 0);
+  // The wiper blade's only hit is superseded without condition twice: the answer carries the
+  // chain's end and its price, with the index's part name.
+  EXPECT_EQ(Records(ReadFile(Send("APX00011.DAT")), 73),
+            (std::vector<std::string>{
+                PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980"),
+                PartAnswer("9999901", "", "該当する部品番号がありませんでした", "", "")}));
+  const std::vector<std::string> log = LogLines("VRAuto01");
+  const std::vector<std::string> expected = {
+      "SearchCatalog/PartCodeMAX : 1",
+      "SearchUnclearPartCode Start",
+      "SearchUnclearPartCode : PartCode( 8521201 )",
+      "SearchUnclearPartCode : Not SearchUnclear PartCode( 8521201 )",
+      "SearchCatalog : Search OK( 8521201 ) ",
+      "SearchUnclearPartCode Start",
+      "SearchUnclearPartCode : PartCode( 9999901 )",
+      "SearchUnclearPartCode : Not SearchUnclear PartCode( 9999901 )",
+      "SearchCatalog : Not Found( 9999901 ) ",
+      "OutPut Result",
+      "----------End VRAuto01----------"};
+  auto from = std::find(log.begin(), log.end(), expected.front());
+  ASSERT_NE(from, log.end());
+  EXPECT_EQ(std::vector<std::string>(from, log.end()), expected);
+}
+
+TEST_F(LinkTools, AShortCodeThroughTheUnclearCodeList) {
+  Request("X00012", {"NCP100     000101", "  17801", "  85212"});
+  ASSERT_EQ(Run01("X00012"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("APX00012.DAT")), 73),
+            (std::vector<std::string>{
+                PartAnswer("  17801", "178012002001", "エアクリーナエレメント", "01", "0002640"),
+                PartAnswer("  85212", "", "該当する部品番号がありませんでした", "", "")}));
+  EXPECT_TRUE(Logged("VRAuto01", "SearchUnclearPartCode : Search OK-1 PartCode(   17801 => "
+                                 "1780101 )"));
+  EXPECT_TRUE(Logged("VRAuto01", "SearchUnclearPartCode : Search NG PartCode(   85212 )"));
+}
+
+TEST_F(LinkTools, AMissingIndexFileIsADiscError) {
+  fs::remove(At("Q/T01/PCIDX.T01"));
+  Request("X00013", {"NCP100     000101", "8521201"});
+  EXPECT_EQ(Run01("X00013"), 2);
+  EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
+  EXPECT_FALSE(fs::exists(Send("APX00013.DAT")));
+}
+
+// An operation answer: code 7, operation 7, a blank, name 60 bytes, index 4 and 5, guarantee 5,
+// company 1.
+std::string OperationAnswer(const std::string& code, const std::string& op,
+                            const std::string& name, const std::string& index1,
+                            const std::string& index2, const std::string& guarantee,
+                            const std::string& company) {
+  auto pad = [](const std::string& s, std::size_t bytes) {
+    return s + std::string(bytes - text::SjisLen(s), ' ');
+  };
+  return pad(code, 7) + pad(op, 7) + " " + pad(name, 60) + pad(index1, 4) + pad(index2, 5) +
+         pad(guarantee, 5) + pad(company, 1);
+}
+
+TEST_F(LinkTools, OperationsOfTheFlatRateSchedule) {
+  Request("X00014", {"NCP100     000101", "8521201  8521210030", "8521201  8521210010",
+                     "1780101178012002001", "9999901        12345"});
+  ASSERT_EQ(Run02("X00014"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00014.DAT")), 92),
+            (std::vector<std::string>{
+                // Vehicle NCP100/000101 has the 1NZ-FE engine: the detail for any engine.
+                OperationAnswer("8521201", "8521010", "ワイパーブレード交換", "0.2", "0.2",
+                                "12M", "1"),
+                // The request's number is not the catalogue's current one.
+                OperationAnswer("8521201", "", "部品コードチェックエラー", "", "", "ZZZZZ", ""),
+                // An operation without code: no detail.
+                OperationAnswer("1780101", "", "エアクリーナ点検", "", "", "", ""),
+                OperationAnswer("9999901", "", "部品コードチェックエラー", "", "", "ZZZZZ", "")}));
+  EXPECT_TRUE(Logged("VRAuto02", "SearchFRS : Search OK"));
+  EXPECT_TRUE(Logged("VRAuto02", "SearchFRS : 部品コードチェックエラー"));
+}
+
+TEST_F(LinkTools, WithoutTheScheduleFileEveryCodeHasNoOperation) {
+  fs::remove(At("Q/FRS/TWX100/TWX100.OPA"));
+  Request("X00015", {"NCP100     000101", "8521201  8521210030"});
+  ASSERT_EQ(Run02("X00015"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00015.DAT")), 92),
+            (std::vector<std::string>{
+                OperationAnswer("8521201", "", "該当データがありません", "", "", "", "")}));
+  EXPECT_TRUE(Logged("VRAuto02", "SearchFRS : Not Found"));
+}
+
+TEST_F(LinkTools, SeveralOperationsAreChosenInTheDialog) {
+  Request("X00016", {"NCP100     000101", "0446501  0446520010", "8521201  8521210030"});
+  std::string transcript;
+  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO02, "X00016",
+                        "modal frmQVA061\n"
+                        "  click frmQVA061.cmdOK\n"
+                        "  cell frmQVA061.tdgQVA061 2 3\n"
+                        "  cell frmQVA061.tdgQVA061 1 1\n"
+                        "  click frmQVA061.cmdOK\n"
+                        "end\n",
+                        &transcript),
+            0)
+      << transcript;
+  // OK without a tick first: the message, and the dialog stays for the ticks.
+  EXPECT_NE(transcript.find("msgbox title=\"VRAuto02\" style=48 text=\"選択されていません！\""),
+            std::string::npos)
+      << transcript;
+  EXPECT_NE(transcript.find("end exit=0"), std::string::npos);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00016.DAT")), 92),
+            (std::vector<std::string>{
+                OperationAnswer("0446501", "4701010", "フロントブレーキパッド交換", "0.8", "0.9",
+                                "6M", "1"),
+                OperationAnswer("0446501", "4701020", "フロントブレーキパッド・ローター交換",
+                                "1.6", "1.8", "6M", "1"),
+                OperationAnswer("8521201", "8521010", "ワイパーブレード交換", "0.2", "0.2",
+                                "12M", "1")}));
+}
+
+TEST_F(LinkTools, GroupedHitsAreChosenInTheHitDialog) {
+  // The brake pads of NCP100/000101: four hits in three part-number groups (row 2 belongs to
+  // the group of row 1).
+  struct Case {
+    const char* id;
+    const char* clicks;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"X00017", "  cell frmQVA051.tdgQVA051 3 2\n",
+       PartAnswer("0446501", "0446520110", "フロントブレーキパッド", "01", "0006200")},
+      {"X00018", "", PartAnswer("0446501", "", "選択されませんでした", "", "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Request(c.id, {"NCP100     000101", "0446501"});
+    std::string transcript;
+    ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, c.id,
+                          std::string("modal frmQVA051\n") + c.clicks +
+                              "  expect frmQVA051 Caption \"部品番号選択\"\n"
+                              "  expect frmQVA051.tdgQVA051 RecordCount \"4\"\n"
+                              "  click frmQVA051.cmdOK\n"
+                              "end\n",
+                          &transcript),
+              0)
+        << transcript;
+    EXPECT_EQ(Records(ReadFile(Send(std::string("AP") + c.id + ".DAT")), 73),
+              (std::vector<std::string>{c.answer}));
+    EXPECT_TRUE(Logged("VRAuto01", "SearchCatalog : Select QVA051( 0446501 ) "));
+  }
+}
+
+TEST_F(LinkTools, AConditionalAlternativeIsDecidedInTheAlternativeDialogs) {
+  // The wiper arm's hit names its successor with condition 7: the user replaces it.
+  Request("X00019", {"NCP100     000101", "8521101", "8521201"});
+  std::string transcript;
+  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00019",
+                        "modal frmQVR010\n"
+                        "  expect frmQVR010.tdgQVR010 Cell(0,1) \"[代替]\"\n"
+                        "  modal frmQVP010\n"
+                        "    expect frmQVP010.tdgQVP010 RecordCount \"1\"\n"
+                        "    cell frmQVP010.tdgQVP010 1 3\n"
+                        "    click frmQVP010.cmdOK\n"
+                        "  end\n"
+                        "  cell frmQVR010.tdgQVR010 1 1\n"
+                        "  expect frmQVR010.tdgQVR010 Cell(0,1) \" \"\n"
+                        "  click frmQVR010.cmdOK\n"
+                        "end\n",
+                        &transcript),
+            0)
+      << transcript;
+  EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+  // The answers the search filed come first, the decided alternatives after them.
+  EXPECT_EQ(Records(ReadFile(Send("APX00019.DAT")), 73),
+            (std::vector<std::string>{
+                PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980"),
+                PartAnswer("8521101", "8521110020", "ﾜｲﾊﾟｰｱｰﾑ", "01", "0003500")}));
+  EXPECT_TRUE(Logged("VRAuto01", "Show QVR010 >> QVP010"));
+}
+
+TEST_F(LinkTools, AChainPartAndSetComponentsReplaceAHit) {
+  // The pads' first group names a set succession ("5"): the chain's second part replaces the
+  // hit, and one component from each of the two pages of sets is added as a copy of it.
+  Request("X00020", {"NCP100     000101", "0446501"});
+  std::string transcript;
+  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00020",
+                        "modal frmQVA051\n"
+                        "  cell frmQVA051.tdgQVA051 1 2\n"
+                        "  click frmQVA051.cmdOK\n"
+                        "end\n"
+                        "modal frmQVR010\n"
+                        "  modal frmQVP010\n"
+                        "    cell frmQVP010.tdgQVP010 2 3\n"
+                        "    modal frmQVS010\n"
+                        "      expect frmQVS010.tdgQVS010 RecordCount \"3\"\n"
+                        "      cell frmQVS010.tdgQVS010 2 4\n"
+                        "      click frmQVS010.cmdNextRec\n"
+                        "      expect frmQVS010.cmdNextRec Enabled \"False\"\n"
+                        "      cell frmQVS010.tdgQVS010 1 4\n"
+                        "      click frmQVS010.cmdOK\n"
+                        "    end\n"
+                        "    cell frmQVP010.tdgQVP010 1 6\n"
+                        "    click frmQVP010.cmdOK\n"
+                        "  end\n"
+                        "  cell frmQVR010.tdgQVR010 1 1\n"
+                        "  expect frmQVR010.tdgQVR010 RecordCount \"3\"\n"
+                        "  click frmQVR010.cmdOK\n"
+                        "end\n",
+                        &transcript),
+            0)
+      << transcript;
+  EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+  EXPECT_EQ(Records(ReadFile(Send("APX00020.DAT")), 73),
+            (std::vector<std::string>{
+                PartAnswer("0446501", "0446520030", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0009200"),
+                PartAnswer("0446501", "0494520010", "ﾊﾟｯﾄﾞｼﾑ", "01", "0000700"),
+                PartAnswer("0446501", "0446620010", "ﾌﾞﾚｰｷﾊﾟｯﾄﾞ", "01", "0006100")}));
+}
+
+}  // namespace

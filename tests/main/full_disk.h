@@ -1,0 +1,35 @@
+// A work database that answers as a full disk: the tests of the writers of the estimate.
+#ifndef TESTS_MAIN_FULL_DISK_H_
+#define TESTS_MAIN_FULL_DISK_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/workdb/database.h"
+
+namespace testsupport {
+
+// From now on a write of `event` ("INSERT", "UPDATE" or "DELETE") to `table`, for a row for which
+// `when` holds (NEW.CID = 2, say), fails as on a full disk: each such write also stores a large
+// value in another table, and the file may not grow by a page.
+inline void FillTheDiskOnWrites(workdb::Database& db, const std::string& table,
+                                const std::string& event, const std::string& when = "1") {
+  const std::string sql = "CREATE TRIGGER full_" + table + "_" + event + " AFTER " + event +
+                          " ON " + table + " WHEN " + when +
+                          " BEGIN INSERT INTO VORNS (COMMENT) VALUES (hex(randomblob(40000))); END";
+  ASSERT_TRUE(db.Execute(sql).ok()) << sql;
+  auto pages = db.OpenRecordset("PRAGMA page_count", workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(pages.ok());
+  const std::int64_t count = pages.value()->Integer("page_count").value();
+  pages.value()->Close();
+  ASSERT_TRUE(db.Execute("PRAGMA max_page_count = " + std::to_string(count)).ok());
+}
+
+// The box a refused write of the estimate shows on a full disk.
+inline constexpr char kFullDiskBox[] =
+    "見積明細を保存できませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026";
+
+}  // namespace testsupport
+
+#endif  // TESTS_MAIN_FULL_DISK_H_

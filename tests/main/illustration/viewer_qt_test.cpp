@@ -1,0 +1,91 @@
+// The viewer on the Qt renderer (offscreen) on the demo installation's illustration index: the
+// image window draws on the picture box, a pick by the mouse is marked, and the page prints to
+// a PDF. With BXMR_ILLUST_EVIDENCE_DIR set, the screenshot is kept there (the picture of
+// docs/illustration.md comes from such a run).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+
+#include "main/illustration/bas_wbxmr30.h"
+#include "main/illustration/fwbxmr30.h"
+#include "platform/forms/qt/qt_backend.h"
+#include "platform/imagewin/imagewin.h"
+#include "tests/main/illustration/illust_fixture.h"
+#include "tests/platform/forms/qt/qt_env.h"
+
+namespace illustration {
+namespace {
+
+class ViewerOnScreen : public IllustFixture {
+ protected:
+  void SetUp() override {
+    forms_qt_test::TestApp();
+    IllustFixture::SetUp();
+    app_ = std::make_unique<forms::Application>(std::make_unique<forms_qt::QtBackend>());
+    backend_ = dynamic_cast<forms_qt::QtBackend*>(&app_->GetBackend());
+    b_->app = app_.get();
+    RegisterScreens(b_->screens);
+  }
+  void TearDown() override {
+    ::unsetenv("BXMR_PRINTER_DIR");
+    b_->app = nullptr;
+    app_.reset();
+  }
+  std::unique_ptr<forms::Application> app_;
+  forms_qt::QtBackend* backend_ = nullptr;
+};
+
+TEST_F(ViewerOnScreen, DemoIllustrationIsShownPickedAndPrinted) {
+  std::filesystem::copy(
+      std::string(BXMR_ILLUST_DEMO_ROOT) + "/Q", tmp_.At("Q"),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  QTemporaryDir tmp;
+  const char* keep = std::getenv("BXMR_ILLUST_EVIDENCE_DIR");
+  const QString out = keep != nullptr ? QString::fromLocal8Bit(keep) : tmp.path();
+  QDir().mkpath(out);
+  const QString pdf_dir = QDir(tmp.path()).filePath("pdf");
+  ::setenv("BXMR_PRINTER_DIR", pdf_dir.toLocal8Bit().constData(), 1);
+
+  OpenIllustrationIndex(*b_);
+  ASSERT_TRUE(host_->boxes.empty());
+  auto* w = dynamic_cast<fWBxmr30*>(app_->Forms().Find("fWBxmr30"));
+  ASSERT_NE(w, nullptr);
+  app_->DoEvents();
+  common::IllustState& v = b_->g.illust;
+  auto state = imagewin::Inspect(v.ImageWindow);
+  ASSERT_TRUE(state.has_value());
+  EXPECT_TRUE(state->has_surface);
+  EXPECT_EQ(state->view_width, static_cast<int>(w->Picture1->Width() / 15));
+  EXPECT_GT(state->scale, 1.0);  // the 720-pixel picture fitted to the wider box
+
+  // A press on the third reference's point, in twips of the box, picks it.
+  const imagewin::HotSpot spot = state->spots.at(2);
+  const double x = (spot.x * state->scale - state->scroll_x) * 15;
+  const double y = (spot.y * state->scale - state->scroll_y) * 15;
+  ASSERT_TRUE(app_->Input().MouseDown(*w->Picture1, forms::kLeftButton, 0, x, y).ok());
+  EXPECT_EQ(v.CurrentRef, 2);
+  EXPECT_TRUE(IsPicked(*b_, 1, 2));
+  ASSERT_TRUE(app_->Input().KeyDown(forms::kKeyRight).ok());
+  app_->DoEvents();
+
+  const std::string png = QDir(out).filePath("illustration-viewer.png").toStdString();
+  ASSERT_TRUE(backend_->Screenshot(*w, png).ok());
+  QImage img(QString::fromStdString(png));
+  ASSERT_FALSE(img.isNull());
+
+  w->PrintIllustration();
+  const QStringList pdfs = QDir(pdf_dir).entryList({"*.pdf"});
+  ASSERT_EQ(pdfs.size(), 1);
+  QFile file(QDir(pdf_dir).filePath(pdfs[0]));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(5) == "%PDF-");
+  app_->Unload(*w).IgnoreError();
+}
+
+}  // namespace
+}  // namespace illustration

@@ -1,0 +1,236 @@
+// The goods-group selection through the driver: the marking of groups, 翻訳 with nothing marked,
+// a whole group of three codes, the lines appended when the screen is left, the part codes of a
+// goods code, and the 150-line limit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "main/common/bas_common.h"
+#include "main/selection/fwbxmr02.h"
+#include "tests/main/selection/selection_fixture.h"
+
+namespace selection {
+namespace {
+
+using recmgr::CrshnRecord;
+using recmgr::PcdnmRecord;
+
+class GoodsGroups : public SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    b_->g.gstrShaName = "ミライエ";
+    recmgr::RecordBuffer<CrshnRecord> car;
+    car.Set(CrshnRecord::kMKRCODE, "TW");
+    car.Set(CrshnRecord::kSHANAME, "ミライエ");
+    const std::vector<std::string> codes = {"030", "031", "032", "033", "071"};
+    car.Set(CrshnRecord::kCOUNT, "00" + std::to_string(codes.size()));
+    for (std::size_t i = 0; i < codes.size(); ++i) car.Set(CrshnRecord::kSHOCODE, codes[i], i);
+    Catalogue<CrshnRecord>({std::string(car.view())});
+    auto group = [](const char* code, const char* name, const char* dspid) {
+      return Rec<ShncdRecord>({{ShncdRecord::kSHOCODE, code},
+                               {ShncdRecord::kSHONAME, name},
+                               {ShncdRecord::kSEC, "2"},
+                               {ShncdRecord::kDSPID, dspid}});
+    };
+    Catalogue<ShncdRecord>({group("030", "バルブ", "0300"), group("070", "ケミカル", "0700")});
+    auto part = [](const char* code, const char* partsno) {
+      return Rec<PcdnmRecord>({{PcdnmRecord::kSHOCODE, code},
+                               {PcdnmRecord::kPARTSNO, partsno},
+                               {PcdnmRecord::kPTSNAME, std::string("部品") + partsno}});
+    };
+    Catalogue<PcdnmRecord>({part("031", "PC311"), part("031", "PC312"), part("032", "PC321"),
+                            part("033", "PC331"), part("071", "PC711")});
+    Catalogue<Blv01Record>({Bulb("PC311", "9000000311", "01", "21", "0000100", "031"),
+                            Bulb("PC312", "9000000312", "01", "21", "0000100", "031"),
+                            Bulb("PC321", "9000000321", "01", "21", "0000100", "032"),
+                            Bulb("PC331", "9000000331", "01", "21", "0000100", "033")});
+    Catalogue<Chm01Record>({Chemical("PC711", "0888000711")});
+  }
+
+  // Opens the screen modal and runs `script` on it while it is shown.
+  void OpenGroups(const std::function<void(fWBxmr02&)>& script) {
+    driver_.OnModal("fWBxmr02", [&](forms::Form& f) { script(dynamic_cast<fWBxmr02&>(f)); });
+    ASSERT_TRUE(b_->screens.Show("fWBxmr02", forms::kModal).ok());
+  }
+  // The row of goods code `code` marked with a click in its 選択 cell.
+  void Mark(fWBxmr02& f, const std::string& code) {
+    for (forms::Grid* grid : {f.TDBGrid1, f.TDBGrid2}) {
+      for (int record = 0; record < grid->RecordCount(); ++record) {
+        if (grid->CellValue(record, 0) != "0" && grid->CellValue(record, 0) != "1") continue;
+        if (Rows(std::string("SELECT * FROM ") +
+                 (grid == f.TDBGrid1 ? "ENTSHO_TBL" : "ENTSHO_TBL2"))
+                .at(static_cast<std::size_t>(record))
+                .at("SHOCODE") == code) {
+          ASSERT_TRUE(driver_.ClickCell(*grid, record, 0).ok()) << code;
+          return;
+        }
+      }
+    }
+    ADD_FAILURE() << "no row " << code;
+  }
+  // The estimate's part codes in line order, each "PARTSNO:HONFLG".
+  std::vector<std::string> PartCodes() {
+    std::vector<std::string> out;
+    for (const Row& r : Rows("SELECT * FROM WBXMR01 ORDER BY CID")) {
+      out.push_back(text::vb::Trim(r.at("PARTSNO")) + ":" + r.at("HONFLG"));
+    }
+    return out;
+  }
+};
+
+// 翻訳 with no group marked asks for goods and keeps the screen.
+TEST_F(GoodsGroups, TranslateWithNothingMarkedAsksForGoods) {
+  OpenGroups([&](fWBxmr02& f) {
+    EXPECT_EQ(f.TDBGrid1->RecordCount(), 5);
+    EXPECT_EQ(f.StatusBar1->SimpleText(), "選択欄をｸﾘｯｸして商品の選択を行って下さい");
+    // A click outside the 選択 column only makes its row current.
+    ASSERT_TRUE(driver_.ClickCell(*f.TDBGrid1, 2, 2).ok());
+    EXPECT_EQ(f.TDBGrid1->CurrentRecord(), 2);
+    EXPECT_TRUE(Rows("SELECT * FROM ENTSHO_TBL WHERE SELFLG = '1'").empty());
+    ASSERT_TRUE(driver_.Click(*f.cmdHonyaku).ok());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"商品を指定して下さい。"});
+    EXPECT_TRUE(f.IsLoaded());
+    ASSERT_TRUE(driver_.Click(*f.cmdCancel).ok());
+  });
+  EXPECT_TRUE(PartCodes().empty());
+}
+
+// A whole group stands for its members, in both group tables; a member marked beside its group
+// gives its lines once; the lines are translated at once.
+TEST_F(GoodsGroups, AGroupOfThreeCodesBecomesTranslatedLines) {
+  OpenGroups([&](fWBxmr02& f) {
+    // The third member stands in the second table (as a group list longer than 20 puts it).
+    Exec("INSERT INTO ENTSHO_TBL2 SELECT * FROM ENTSHO_TBL WHERE SHOCODE = '033'");
+    Exec("DELETE FROM ENTSHO_TBL WHERE SHOCODE = '033'");
+    f.Data1->Refresh().IgnoreError();
+    f.Data2->Refresh().IgnoreError();
+    Mark(f, "030");
+    Mark(f, "032");
+    EXPECT_EQ(Rows("SELECT * FROM ENTSHO_TBL WHERE SELFLG = '1'").size(), 2u);
+    // A second build (a second 翻訳 after a failed translation) holds each marked row once.
+    BuildSelectedGroups(*b_);
+    BuildSelectedGroups(*b_);
+    std::vector<std::string> selected;
+    for (const Row& r : Rows("SELECT * FROM SELSHO_TBL ORDER BY RECID")) {
+      selected.push_back(r.at("RECID") + ":" + r.at("SHOCODE"));
+    }
+    EXPECT_EQ(selected, (std::vector<std::string>{"1:030", "2:032"}));
+    ASSERT_TRUE(driver_.Click(*f.cmdHonyaku).ok());
+  });
+  EXPECT_EQ(PartCodes(),
+            (std::vector<std::string>{"PC311:1", "PC312:1", "PC321:1", "PC331:1"}));
+  EXPECT_EQ(Column(1, "BXMRBNO"), "90000-00311");
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(main_->lblColCount->Caption(), "4");
+  EXPECT_EQ(b_->g.gintFromGoodsList, 1);
+}
+
+// Left without 翻訳 (初期画面 or the close box), the screen appends the lines of the marked
+// groups untranslated and the main window shows them.
+TEST_F(GoodsGroups, LeavingAppendsTheLinesUntranslated) {
+  for (bool close_box : {false, true}) {
+    SCOPED_TRACE(close_box);
+    Exec("DELETE FROM WBXMR01");
+    OpenGroups([&](fWBxmr02& f) {
+      Mark(f, "071");
+      Mark(f, "031");
+      ASSERT_TRUE((close_box ? driver_.Close(f) : driver_.Click(*f.cmdCancel)).ok());
+    });
+    EXPECT_EQ(PartCodes(), (std::vector<std::string>{"PC311:0", "PC312:0", "PC711:0"}));
+    EXPECT_EQ(main_->lblColCount->Caption(), "3");
+  }
+}
+
+// A code without part codes says so with message 13 after its row, whether it is the last member
+// of its group or not; the other codes still give their lines.
+TEST_F(GoodsGroups, MessageThirteenWhenAnyCodeOfARowFails) {
+  Catalogue<PcdnmRecord>({Rec<PcdnmRecord>({{PcdnmRecord::kSHOCODE, "031"},
+                                            {PcdnmRecord::kPARTSNO, "PC311"}}),
+                          Rec<PcdnmRecord>({{PcdnmRecord::kSHOCODE, "033"},
+                                            {PcdnmRecord::kPARTSNO, "PC331"}})});
+  OpenGroups([&](fWBxmr02& f) {
+    Mark(f, "030");
+    ASSERT_TRUE(driver_.Click(*f.cmdCancel).ok());
+  });
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"該当部品ｺｰﾄﾞは登録されてません。"});
+  EXPECT_EQ(PartCodes(), (std::vector<std::string>{"PC311:0", "PC331:0"}));
+}
+
+// With the estimate full nothing is added (message 14 once per code) and nothing waits in '0':
+// the translation has nothing to do, which is no failure, and the screen closes.
+TEST_F(GoodsGroups, AFullEstimateClosesTheScreenAfterMessage14) {
+  AddLines(150);
+  OpenGroups([&](fWBxmr02& f) {
+    Mark(f, "071");
+    ASSERT_TRUE(driver_.Click(*f.cmdHonyaku).ok());
+    EXPECT_FALSE(f.IsLoaded());
+  });
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"検索データが150件を超えます。"});
+  EXPECT_EQ(Rows("SELECT * FROM WBXMR01").size(), 150u);
+}
+
+// A window made smaller grows back to its minimum and is centred, and from then on it is centred
+// after every resize; its place and the first grid's widths are kept at unload.
+TEST_F(GoodsGroups, MinimumSizeCentringAndLayout) {
+  OpenGroups([&](fWBxmr02& f) {
+    forms::Screen& screen = app_.Screen();
+    ASSERT_TRUE(driver_.Resize(f, 9000, 6000).ok());
+    EXPECT_EQ(f.Width(), 12000);
+    EXPECT_EQ(f.Height(), 8475);
+    EXPECT_EQ(f.Left(), (screen.Width() - 12000) / 2);
+    EXPECT_EQ(f.Top(), (screen.Height() - 8475) / 2);
+    f.Move(0, 0);
+    ASSERT_TRUE(driver_.Resize(f, 13000, 9000).ok());
+    EXPECT_EQ(f.Width(), 13000);
+    EXPECT_EQ(f.Left(), (screen.Width() - 13000) / 2);
+    ASSERT_TRUE(driver_.Click(*f.cmdCancel).ok());
+  });
+  EXPECT_EQ(common::ReadVornDirIni(*b_, "fWBxmr02", "width"), "13000");
+  EXPECT_NE(common::ReadVornDirIni(*b_, "fWBxmr02", "GridColm"), "Error");
+}
+
+TEST_F(GoodsGroups, PartCodesOfAGoodsCode) {
+  struct Case {
+    const char* name;
+    int lines_before;
+    bool catalogue;
+    const char* code;
+    std::int16_t result;
+    int added;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"two records", 0, true, "031", 0, 2, {}},
+      {"no record", 0, true, "099", 1, 0, {}},
+      {"149 lines: one more, then the limit", 149, true, "031", 0, 1,
+       {"検索データが150件を超えます。"}},
+      {"150 lines", 150, true, "031", 0, 0, {"検索データが150件を超えます。"}},
+      {"no catalogue file", 0, false, "031", -1, 0, {"BtrieveError\rファイルが見つかりません"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("DELETE FROM WBXMR01");
+    host_->boxes.clear();
+    AddLines(c.lines_before);
+    if (!c.catalogue) std::filesystem::remove(tmp_.At("Q/BXMR/PCDNM.BTR"));
+    EXPECT_EQ(AddPartsToWbxmr01(*b_, c.code), c.result);
+    EXPECT_EQ(static_cast<int>(Rows("SELECT * FROM WBXMR01").size()), c.lines_before + c.added);
+    if (c.added > 0) {
+      const Row last = Line(c.lines_before + 1);
+      EXPECT_EQ(last.at("PARTSNO"), "PC311  ");
+      EXPECT_EQ(last.at("SURYO"), "1");
+      EXPECT_EQ(last.at("HONFLG"), "0");
+      EXPECT_EQ(last.at("DSPCID"), std::to_string(c.lines_before + 1));
+    }
+    if (c.catalogue) {
+      EXPECT_EQ(BoxTexts(), c.boxes);
+    } else {
+      ASSERT_EQ(BoxTexts().size(), 1u);
+      EXPECT_EQ(BoxTexts()[0].rfind("BtrieveError\r", 0), 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace selection

@@ -1,0 +1,284 @@
+// The catalogue library over a disc built by the disc builder: what each function answers for
+// found, missing and damaged data, and records cut by character.
+#include "platform/vorn32/catalog_library.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/text/sjis.h"
+#include "platform/text/vb.h"
+#include "platform/vorn32/catalog_files.h"
+#include "platform/vorn32/disc_file.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/vorndisc/catalogue_builder.h"
+
+namespace vorn32 {
+namespace {
+
+using text::vb::Mid;
+using text::vb::Trim;
+
+// A buffer for a call: a value, `n` blanks, or a path with its NUL.
+struct Buf {
+  std::string bytes;
+  static Buf Of(std::string_view utf8) { return Buf{text::ToSjis(utf8)}; }
+  static Buf Blank(std::size_t n) { return Buf{std::string(n, ' ')}; }
+  static Buf Path(std::string_view utf8) { return Buf{text::ToSjis(utf8) + std::string(1, '\0')}; }
+  std::span<char> s() { return bytes; }
+  std::string Text() const { return text::FromSjis(bytes); }
+};
+
+// Disc buffers listing the discs "drive|extension".
+std::pair<Buf, Buf> Discs(const std::vector<std::pair<std::string, std::string>>& discs) {
+  Buf drives = Buf::Blank(800), extras = Buf::Blank(80);
+  for (std::size_t k = 0; k < discs.size(); ++k) {
+    const std::string d = discs[k].first + std::string(1, '\0');
+    const std::string e = discs[k].second + std::string(1, '\0');
+    drives.bytes.replace(k * 100, d.size(), d);
+    extras.bytes.replace(k * 10, e.size(), e);
+  }
+  return {drives, extras};
+}
+
+class CatalogLibraryTest : public ::testing::Test {
+ protected:
+  CatalogLibraryTest() {
+    src_.Write("vin.tsv",
+               "vin_type\tvin_no\tvin_year\tmodel\tmodel_series\tposition\tspec\n"
+               "NCP100\t000101\t0504\t部品モデル\tTWX100\tP01\tSP001\n"
+               "NCP100\t000601\t05X6\tX\tTWX100\tP01\t\n");
+    src_.Write("models.tsv", "model_series\tproduct_year\tmodel_code\nTWX100\t0301\tT01\n");
+    src_.Write("vornop.tsv", "model_series\tmodel\top_code\nTWX100\tNCP100-AHXGKA1T01X\tOP01\n");
+    src_.Write("specdsc.tsv",
+               "model_series\tspec_code\tdescription\nTWX100\tSP001\t寒冷地仕様\n\tSP003\t全車\n");
+    src_.Write("T01/posname.tsv",
+               "position\tproduct_year\tvin_type\telement1\nP01\t0301\tNCP100\t1NZ\n"
+               "P02\t0601\tNCP105\t2NZ\nP01\t0401\tNCP100\t2NZ\n");
+    src_.Write("T01/appname.tsv", "element\tname\n1NZ\t1500cc ガソリン\n");
+    src_.Write("T01/monthcha.tsv",
+               "vin_type\tstart_no\tend_no\tmonth_change\tproduct_year\n"
+               "NCP100\t000100\t000199\t0504\t0504\n");
+    src_.Write("T01/kirikae.tsv",
+               "destination\tvin_type\tstart_no\tend_no\tdiv\tcode\tyear\n"
+               "EUR\tNCP100\t000100\t000199\tH\t02\t0601\n"
+               "\tNCP100\t000100\t000199\tS\t01\t0506\n");
+    src_.Write("T01/pcidx.tsv", "part_code\tsec_no\tpart_name\n0446501\t4701\tブレーキパッド\n"
+               "8521201\t8521\tワイパー\n");
+    src_.Write("T01/patcode.tsv",
+               "short_code\tpart_code\tpart_name\n04465\t0446501\tパッド\n85212\t8521201\tA\n"
+               "85212\t8521202\tB\n");
+    std::string catalog =
+        "part_code\tpart_no\tproduct_year\tabolition_year\ttrim_color\tbody_color\tspec_code\t"
+        "usage\tposition\n"
+        "8521201\tW1\t0301\t\t\t\t\tワイパー全車\t\n"
+        "0446501\tA1\t0301\t\t\t\t\t全車\t\n"                  // fits
+        "0446501\tA2\t0601\t\t\t\t\t\t\n"                      // starts after the window
+        "0446501\tA3\t0301\t0412\t\t\t\t\t\n"                  // ended before it
+        "0446501\tA4\t0301\t\t\t040 1C0\t\t\t\n"               // the vehicle's body colour
+        "0446501\tA5\t0301\t\t\t3R3\t\t\t\n"                   // another body colour
+        "0446501\tA6\t0301\t\tB C\t\t\t\t\n"                   // other trim colours
+        "0446501\tA7\t0301\t\t\t\tSP001 SP002\t\t\n"           // a code the vehicle lacks
+        "0446501\tA8\t0301\t\t\t\tSP001\t\t\n"                 // the vehicle's code
+        "0446501\tA9\t0301\t\t\t\t\t\tP02\n"                   // another position
+        "0446501\tB1\t9912\t0001\t\t\t\t\t\n";                 // 1999/12 to 2000/01: before
+    for (int i = 0; i < 160; ++i) catalog += "9999901\tM" + std::to_string(i) + "\t0301\n";
+    src_.Write("T01/catalog.tsv", catalog);
+    EXPECT_TRUE(vorndisc::BuildCatalogueDisc(src_.path().string(), disc_.path().string(), "aa1")
+                    .ok());
+    lib_ = NewDiscCatalogLibrary([this](std::string_view win) -> core::Result<std::string> {
+      // Drive Q is the disc's folder, any other drive a folder of that letter inside it.
+      std::string path(win);
+      if (path.size() < 3 || path[1] != ':') return core::Status(76, "no drive");
+      path = disc_.path().string() + (path[0] == 'Q' ? "" : "/" + path.substr(0, 1)) + "/" +
+             path.substr(3);
+      for (char& c : path) c = c == '\\' ? '/' : c;
+      return path;
+    });
+  }
+
+  std::int32_t Vin(const std::string& key, Buf& record, Buf& spec, std::int32_t& index,
+                   const std::vector<std::pair<std::string, std::string>>& discs = {
+                       {"R:\\", "AB1"}, {"Q:\\", "AA1"}}) {
+    Buf k = Buf::Of(key);
+    auto [drives, extras] = Discs(discs);
+    return lib_->DravikFC270C(k.s(), record.s(), drives.s(), extras.s(), spec.s(), index);
+  }
+
+  testsupport::ScratchDir src_, disc_;
+  std::unique_ptr<CatalogLibrary> lib_;
+};
+
+TEST_F(CatalogLibraryTest, VinSearchOverTheListedDiscs) {
+  Buf record = Buf::Blank(700), spec = Buf::Blank(600);
+  std::int32_t index = -1;
+  // R has no VIN table: a listed disc that cannot be read is a disc error.
+  EXPECT_EQ(Vin("NCP100     000101", record, spec, index), kDiscError);
+  std::filesystem::create_directories(disc_.path() / "R");
+  std::filesystem::copy_file(disc_.path() / "CDINDEX.AA1", disc_.path() / "R/VINTBL.AB1");
+  // Found on the second disc; the record's fields by character after a double-byte model.
+  ASSERT_EQ(Vin("NCP100     000101", record, spec, index), 0);
+  EXPECT_EQ(index, 1);
+  const std::string r = record.Text();
+  EXPECT_EQ(Mid(r, 27, 18), "部品モデル             ");
+  EXPECT_EQ(Mid(r, 45, 6), "TWX100");
+  EXPECT_EQ(Mid(r, 51, 3), "P01");
+  EXPECT_EQ(Trim(spec.Text()), "SP001");
+  struct Case {
+    const char* key;
+    std::int32_t status;
+  };
+  const Case cases[] = {{"NCP100     999999", kNotFound},
+                        {"NCP100     000601", kVinRecordDamaged},
+                        {"           000101", kVinKeyIncomplete},
+                        {"NCP100           ", kVinKeyIncomplete}};
+  for (const Case& c : cases) EXPECT_EQ(Vin(c.key, record, spec, index), c.status) << c.key;
+  EXPECT_EQ(Vin("NCP100     000101", record, spec, index, {}), kNotFound);  // no disc listed
+}
+
+TEST_F(CatalogLibraryTest, ModelFiles) {
+  Buf drive = Buf::Of("Q:\\"), ext = Buf::Of("AA1"), buf = Buf::Blank(256);
+  Buf series = Buf::Of("TWX100");
+  EXPECT_EQ(lib_->GetModelSeriesInfoC(drive.s(), ext.s(), series.s(), buf.s()), 1);
+  EXPECT_EQ(Mid(buf.Text(), 96, 3), "T01");
+  Buf other = Buf::Of("ZZZ999");
+  EXPECT_EQ(lib_->GetModelSeriesInfoC(drive.s(), ext.s(), other.s(), buf.s()), kNotFound);
+
+  Buf op_path = Buf::Path("Q:\\VORNOP"), model = Buf::Of("NCP100-AHXGKA1T01X"), op = Buf::Blank(4);
+  EXPECT_EQ(lib_->SHIBORI_GET(op_path.s(), series.s(), model.s(), op.s()), 0);
+  EXPECT_EQ(op.Text(), "OP01");
+
+  Buf pos = Buf::Of("P01"), positions = Buf::Blank(5120), pos_path = Buf::Path("Q:\\T01\\POSNAME.T01");
+  EXPECT_EQ(lib_->POSCHKC(pos.s(), positions.s(), pos_path.s()), 0);
+  const std::string p = positions.Text();
+  EXPECT_EQ(Mid(p, 10, 4) + Mid(p, 94 + 10, 4) + Mid(p, 2 * 94 + 1, 1), "03010401*");
+  Buf none = Buf::Of("P09"), empty = Buf::Blank(5120);
+  EXPECT_EQ(lib_->POSCHKC(none.s(), empty.s(), pos_path.s()), 0);
+  EXPECT_EQ(Mid(empty.Text(), 1, 1), "*");
+  Buf missing = Buf::Path("Q:\\T02\\POSNAME.T02");
+  EXPECT_EQ(lib_->POSCHKC(pos.s(), empty.s(), missing.s()), kDiscError);
+
+  Buf app_path = Buf::Path("Q:\\T01\\APPNAME.T01"), element = Buf::Of("1NZ     "), name = Buf::Blank(25);
+  EXPECT_EQ(lib_->GetAppNameC(app_path.s(), element.s(), name.s()), 1);
+  EXPECT_EQ(Trim(name.Text()), "1500cc ガソリン");
+}
+
+TEST_F(CatalogLibraryTest, ChangeCodesAndMonthChanges) {
+  Buf path = Buf::Path("Q:\\T01\\KIRIKAE.T01"), dest = Buf::Of("JPN"), buf = Buf::Blank(100);
+  Buf key = Buf::Of("NCP100     000150");
+  EXPECT_EQ(lib_->GetChangeCodeC(path.s(), dest.s(), buf.s(), key.s()), 0);
+  EXPECT_EQ(Mid(buf.Text(), 30, 7), "S010506");  // the other destination's entry skipped
+  Buf outside = Buf::Of("NCP100     000200"), untouched = Buf::Blank(100);
+  EXPECT_EQ(lib_->GetChangeCodeC(path.s(), dest.s(), untouched.s(), outside.s()), kNotFound);
+  EXPECT_EQ(Trim(untouched.Text()), "");
+
+  Buf month_path = Buf::Path("Q:\\T01\\MONTHCHA.T01"), month = Buf::Blank(255),
+      change = Buf::Blank(255);
+  EXPECT_EQ(lib_->FC206C(month_path.s(), path.s(), key.s(), month.s(), change.s(), dest.s()), 0);
+  EXPECT_EQ(Mid(month.Text(), 24, 8), "05040504");
+  EXPECT_EQ(Mid(change.Text(), 30, 1), "S");
+  EXPECT_EQ(lib_->FC206C(month_path.s(), path.s(), outside.s(), month.s(), change.s(), dest.s()),
+            kNoMonthEntry);
+  Buf no_file = Buf::Path("Q:\\T01\\MONTHCHA.T09");
+  EXPECT_EQ(lib_->FC206C(no_file.s(), path.s(), key.s(), month.s(), change.s(), dest.s()),
+            kDiscError);
+}
+
+TEST_F(CatalogLibraryTest, PartCodeIndexAndShortCodes) {
+  Buf pcidx = Buf::Path("Q:\\T01\\PCIDX.T01"), patcode = Buf::Path("Q:\\T01\\PATCODE.T01"),
+      colision = Buf::Path("Q:\\T01\\COLISION.T01"), buf = Buf::Blank(256), blank = Buf::Of(" "),
+      name = Buf::Blank(45), lang = Buf::Of("JPN"), kind = Buf::Of("1");
+  Buf code = Buf::Of("0446501");
+  ASSERT_EQ(lib_->FC214C(pcidx.s(), patcode.s(), colision.s(), buf.s(), code.s(), blank.s(),
+                         name.s(), lang.s(), kind.s()),
+            0);
+  EXPECT_EQ(Mid(buf.Text(), 8, 8), "4701    ");
+  EXPECT_EQ(Trim(Mid(buf.Text(), 16, 40)), "ブレーキパッド");
+  EXPECT_EQ(Trim(Mid(buf.Text(), 56, 10)), "2");  // the line of its first hit
+  Buf unknown = Buf::Of("1111111");
+  EXPECT_EQ(lib_->FC214C(pcidx.s(), patcode.s(), colision.s(), buf.s(), unknown.s(), blank.s(),
+                         name.s(), lang.s(), kind.s()),
+            kNotFound);
+  Buf gone = Buf::Path("Q:\\T09\\PCIDX.T09");
+  EXPECT_EQ(lib_->FC214C(gone.s(), patcode.s(), colision.s(), buf.s(), code.s(), blank.s(),
+                         name.s(), lang.s(), kind.s()),
+            1);
+
+  Buf candidates = Buf::Blank(51200), short_code = Buf::Of("85212");
+  EXPECT_EQ(lib_->FC060C(short_code.s(), candidates.s(), pcidx.s(), patcode.s(), lang.s(),
+                         kind.s()),
+            2);
+  EXPECT_EQ(Mid(candidates.Text(), 7, 7) + Mid(candidates.Text(), 73 + 7, 7), "85212018521202");
+  Buf other = Buf::Of("12345");
+  EXPECT_EQ(lib_->FC060C(other.s(), candidates.s(), pcidx.s(), patcode.s(), lang.s(), kind.s()),
+            0);
+}
+
+TEST_F(CatalogLibraryTest, PartSearchFitsTheVehicle) {
+  Buf path = Buf::Path("Q:\\T01\\CATALOG.T01"), code = Buf::Of("0446501"), pos = Buf::Of("P01"),
+      from = Buf::Of("0504"), to = Buf::Of("0504"), colour = Buf::Of("A040"), div = Buf::Of(" "),
+      chg = Buf::Of("  "), year = Buf::Of("    "), op = Buf::Of("    "), spec = Buf::Of("SP001"),
+      hits = Buf::Blank(76800);
+  auto search = [&](std::int32_t index, Buf& part_code, std::int32_t specs) {
+    hits = Buf::Blank(76800);
+    return lib_->DravikFC215C(path.s(), index, part_code.s(), pos.s(), from.s(), to.s(),
+                              colour.s(), div.s(), chg.s(), year.s(), op.s(), spec.s(), specs,
+                              hits.s());
+  };
+  ASSERT_EQ(search(2, code, 1), 3);
+  const std::string h = hits.Text();
+  EXPECT_EQ(Trim(Mid(h, 8, 12)) + Trim(Mid(h, 512 + 8, 12)) + Trim(Mid(h, 1024 + 8, 12)),
+            "A1A4A8");
+  EXPECT_EQ(Trim(Mid(h, 1536, 20)), "");
+  EXPECT_EQ(search(2, code, 0), 4);  // without the vehicle's codes A7 fits as well
+  EXPECT_EQ(search(5, code, 1), 2);  // reading starts at the index: A4 and A8 remain
+  EXPECT_EQ(search(1, code, 1), -1);  // the index names another part code's line
+  EXPECT_EQ(search(99, code, 1), -1);
+  Buf many = Buf::Of("9999901");
+  EXPECT_EQ(search(12, many, 0), 160);  // the count of all hits; the buffer holds 150
+  EXPECT_EQ(Trim(Mid(hits.Text(), 149 * 512 + 8, 12)), "M149");
+}
+
+TEST_F(CatalogLibraryTest, SpecificationDescriptions) {
+  Buf path = Buf::Path("Q:\\SPECDSC.AA1"), buf = Buf::Blank(256), series = Buf::Of("TWX100");
+  Buf code = Buf::Of("SP001"), all = Buf::Of("SP003"), none = Buf::Of("SP009");
+  EXPECT_EQ(lib_->SPEC_READ(buf.s(), path.s(), code.s(), series.s()), 0);
+  EXPECT_EQ(Trim(Mid(buf.Text(), 12, 40)), "寒冷地仕様");
+  EXPECT_EQ(lib_->SPEC_READ(buf.s(), path.s(), all.s(), series.s()), 0);
+  EXPECT_EQ(lib_->SPEC_READ(buf.s(), path.s(), none.s(), series.s()), kNotFound);
+}
+
+TEST_F(CatalogLibraryTest, ChainAndSetRecordsByCharacter) {
+  text::Record part(kPartChainLayout);
+  part.Set(kChainPartNo, "8521210010");
+  part.Set(kChainPartName, "ﾜｲﾊﾟｰ部品");
+  part.Set(kChainPrice, "0001650");
+  part.Set(kChainSuccessor, "8521210020");
+  part.Set(kChainCondition, "2");
+  ASSERT_TRUE(WriteDiscFile((disc_.path() / "VORNPPPD").string(), kPartFileKinds, {&part, 1}).ok());
+  Buf path = Buf::Path("Q:\\VORNPPPD"), key = Buf::Of("0004000001");
+  Buf no = Buf::Of("8521210010"), buf = Buf::Blank(2048);
+  ASSERT_EQ(lib_->FC2600C(no.s(), buf.s(), key.s(), path.s()), 0);
+  const std::string r = buf.Text();
+  EXPECT_EQ(Mid(r, 13, 15), "ﾜｲﾊﾟｰ部品        ");
+  EXPECT_EQ(Mid(r, 30, 7), "0001650");
+  EXPECT_EQ(Mid(r, 54, 13), "8521210020  2");
+  Buf unknown = Buf::Of("1111111111"), blank = Buf::Blank(2048);
+  EXPECT_EQ(lib_->FC2600C(unknown.s(), blank.s(), key.s(), path.s()), 0);
+  EXPECT_EQ(Trim(blank.Text()), "");
+  Buf sets = Buf::Path("Q:\\VORNSSSD"), heads = Buf::Blank(4096), parts = Buf::Blank(4096);
+  EXPECT_EQ(lib_->FC2601C(no.s(), heads.s(), parts.s(), key.s(), sets.s()), kDiscError);
+}
+
+TEST(CatalogFiles, LinesLongerThanTheirRecordAreRefused) {
+  core::Result<std::vector<std::string>> ok =
+      ParseCatalogFile(text::ToSjis("1NZ     名前\r\n\r\nG\n"), "APPNAME", kAppNameLayout);
+  ASSERT_TRUE(ok.ok());
+  ASSERT_EQ(ok.value().size(), 2u);
+  EXPECT_EQ(text::vb::Len(ok.value()[0]), 33u);
+  EXPECT_EQ(ParseCatalogFile(std::string(34, 'x'), "APPNAME", kAppNameLayout).status().code(),
+            kErrCatalogFileBad);
+}
+
+}  // namespace
+}  // namespace vorn32

@@ -1,0 +1,169 @@
+#include "tools/vorndisc/catalogue_builder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "platform/text/vb.h"
+#include "platform/vorn32/catalog_files.h"
+#include "platform/vorn32/catalog_library.h"
+
+namespace vorndisc {
+namespace {
+
+namespace fs = std::filesystem;
+
+core::Status Refuse(const std::string& where, const std::string& what) {
+  return core::Status(1, where + ": " + what);
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t tab = line.find('\t', pos);
+    out.push_back(line.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos));
+    if (tab == std::string::npos) return out;
+    pos = tab + 1;
+  }
+}
+
+// The records of a source; a missing source gives none and `present` false.
+core::Status ReadSource(const fs::path& path, const vorn32::CharLayout& layout,
+                        std::vector<std::string>* records, bool* present) {
+  std::ifstream in(path, std::ios::binary);
+  *present = static_cast<bool>(in);
+  if (!in) return core::Status::Ok();
+  std::vector<const vorn32::CharField*> columns;
+  std::string line;
+  for (int line_no = 1; std::getline(in, line); ++line_no) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.front() == '#') continue;
+    const std::string where = path.string() + " line " + std::to_string(line_no);
+    std::vector<std::string> values = SplitTabs(line);
+    if (columns.empty()) {
+      for (const std::string& name : values) {
+        const vorn32::CharField* field = layout.Find(name);
+        if (field == nullptr) {
+          return Refuse(where, "no field " + name + " in " + std::string(layout.name));
+        }
+        columns.push_back(field);
+      }
+      continue;
+    }
+    if (values.size() > columns.size()) return Refuse(where, "more values than columns");
+    std::string record = vorn32::BlankRecord(layout);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (text::vb::Len(values[i]) > columns[i]->width) {
+        return Refuse(where, std::string(columns[i]->name) + " \"" + values[i] +
+                                 "\" is wider than " + std::to_string(columns[i]->width));
+      }
+      vorn32::SetField(record, *columns[i], values[i]);
+    }
+    records->push_back(std::move(record));
+  }
+  return core::Status::Ok();
+}
+
+core::Status Build(const fs::path& source, const vorn32::CharLayout& layout, const fs::path& out,
+                   std::vector<std::string>* kept = nullptr) {
+  std::vector<std::string> records;
+  bool present = false;
+  core::Status read = ReadSource(source, layout, &records, &present);
+  if (!read.ok() || !present) return read;
+  core::Status written = vorn32::WriteCatalogFile(out.string(), records);
+  if (kept != nullptr) *kept = std::move(records);
+  return written;
+}
+
+std::string Upper(const std::string& s) { return text::vb::UCase(s); }
+
+core::Status BuildModel(const fs::path& source, const fs::path& disc, const std::string& model) {
+  const fs::path folder = disc / model;
+  fs::create_directories(folder);
+  const auto file = [&](std::string_view name) {
+    return folder / (std::string(name) + "." + model);
+  };
+  struct Part {
+    const char* source;
+    std::string_view name;
+    const vorn32::CharLayout* layout;
+  };
+  const Part parts[] = {{"kirikae.tsv", vorn32::kChangeCodeFile, &vorn32::kChangeCodeLayout},
+                        {"monthcha.tsv", vorn32::kMonthChangeFile, &vorn32::kMonthChangeLayout},
+                        {"appname.tsv", vorn32::kAppNameFile, &vorn32::kAppNameLayout},
+                        {"posname.tsv", vorn32::kPositionFile, &vorn32::kPositionLayout},
+                        {"patcode.tsv", vorn32::kUnclearCodeFile, &vorn32::kUnclearCodeLayout}};
+  for (const Part& part : parts) {
+    core::Status built = Build(source / part.source, *part.layout, file(part.name));
+    if (!built.ok()) return built;
+  }
+  std::vector<std::string> catalog;
+  core::Status built =
+      Build(source / "catalog.tsv", vorn32::kCatalogLayout, file(vorn32::kCatalogFile), &catalog);
+  if (!built.ok()) return built;
+  // The index value of each part code: the line of its first hit.
+  std::map<std::string, std::size_t> first_line;
+  const vorn32::CharField& code_field = *vorn32::kCatalogLayout.Find("part_code");
+  for (std::size_t i = 0; i < catalog.size(); ++i) {
+    first_line.emplace(text::vb::Trim(vorn32::GetField(catalog[i], code_field)), i + 1);
+  }
+  std::vector<std::string> index;
+  bool present = false;
+  core::Status read =
+      ReadSource(source / "pcidx.tsv", vorn32::kPartCodeIndexLayout, &index, &present);
+  if (!read.ok()) return read;
+  if (present) {
+    const vorn32::CharField& code = *vorn32::kPartCodeIndexLayout.Find("part_code");
+    const vorn32::CharField& value = *vorn32::kPartCodeIndexLayout.Find("index");
+    for (std::string& record : index) {
+      auto it = first_line.find(text::vb::Trim(vorn32::GetField(record, code)));
+      if (it != first_line.end()) vorn32::SetField(record, value, std::to_string(it->second));
+    }
+    core::Status written =
+        vorn32::WriteCatalogFile(file(vorn32::kPartCodeIndexFile).string(), index);
+    if (!written.ok()) return written;
+  }
+  std::ofstream(file(vorn32::kCollisionFile), std::ios::binary);
+  return core::Status::Ok();
+}
+
+}  // namespace
+
+core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string& disc_dir,
+                                const std::string& extension) {
+  const fs::path source(source_dir);
+  const fs::path disc(disc_dir);
+  if (!fs::is_directory(source)) return Refuse(source_dir, "is not a folder");
+  std::error_code ec;
+  fs::create_directories(disc, ec);
+  if (ec) return Refuse(disc_dir, ec.message());
+  const std::string ext = Upper(extension);
+  std::ofstream(disc / (std::string(vorn32::kIndexFilePrefix) + "." + ext), std::ios::binary);
+  struct Part {
+    const char* source;
+    std::string file;
+    const vorn32::CharLayout* layout;
+  };
+  const Part parts[] = {
+      {"vin.tsv", std::string(vorn32::kVinTableFile) + "." + ext, &vorn32::kVinTableLayout},
+      {"models.tsv", std::string(vorn32::kModelSeriesFile) + "." + ext,
+       &vorn32::kModelSeriesLayout},
+      {"vornop.tsv", std::string(vorn32::kOpCodeFile), &vorn32::kOpCodeLayout},
+      {"specdsc.tsv", std::string(vorn32::kSpecDescriptionFile) + "." + ext,
+       &vorn32::kSpecDescriptionLayout}};
+  for (const Part& part : parts) {
+    core::Status built = Build(source / part.source, *part.layout, disc / part.file);
+    if (!built.ok()) return built;
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+    if (!entry.is_directory()) continue;
+    core::Status built =
+        BuildModel(entry.path(), disc, Upper(entry.path().filename().string()));
+    if (!built.ok()) return built;
+  }
+  return core::Status::Ok();
+}
+
+}  // namespace vorndisc
