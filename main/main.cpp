@@ -16,6 +16,7 @@
 #include "main/startup/dialogs.h"
 #include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
+#include "main/vehicle/fwbxmr11.h"
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 
@@ -42,6 +43,7 @@ void RegisterScreens(common::ScreenRegistry& screens) {
   ordering::RegisterScreens(screens);
   illustration::RegisterScreens(screens);
   mainscreen::RegisterScreens(screens);
+  vehicle::RegisterScreens(screens);
   selection::RegisterScreens(screens);
   replacement::RegisterScreens(screens);
 }

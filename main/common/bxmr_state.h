@@ -91,15 +91,23 @@ struct BxmrState {
 
   // --- vehicle identification and screen hand-over
   std::int16_t gintCarKeyMode = 0;
-  std::int16_t gintVehicleHits = 0;
+  // The models of the last vehicle search: 32-bit, as a classification may have more models than
+  // a 16-bit counter holds.
+  std::int32_t gintVehicleHits = 0;
+  // Set by the year-month and chassis-number dialog when it closed after its search; a dialog
+  // left by its close box (or after a search that found nothing) leaves it false, and the
+  // confirm then stops without taking a vehicle.
+  bool vehicle_search_done = false;
   std::int16_t gintRubetSearchKind = 0;
   std::int16_t gintAllModels = 0;
   std::string gstrCurPartsNo, gstrCurPtsName;
   std::string gstrCurBxmrBno;
   std::string gstrCurTekiyou, gstrCurSoubetu;
   std::int16_t gintCurCid = 0;
-  std::int16_t gintCurRow = 0;
-  std::int16_t gintRowCount = 0;
+  // The current position and the count of a list (the estimate lines, the model choice's
+  // candidates): 32-bit like the hit count.
+  std::int32_t gintCurRow = 0;
+  std::int32_t gintRowCount = 0;
   std::string gstrShoCode, gstrShoName;
   std::int16_t gintCandidateLast = 0, gintCandidateCid = 0, gintGoodsKind = 0;
   // The record manager's status that kept the last candidate listing from being made (a goods

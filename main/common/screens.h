@@ -12,6 +12,7 @@
 #ifndef MAIN_COMMON_SCREENS_H_
 #define MAIN_COMMON_SCREENS_H_
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -45,6 +46,9 @@ class MainWindow {
   // The translation command of the menu: the vehicle header saved, the lines in state '0'
   // translated, then the selection, message 28 or the refreshed list.
   virtual void mnuT_Honyaku_Click() = 0;
+  // The key of a vehicle search as typed, unchanged: kind 0 the classification number
+  // (txtRuibetu1 followed by txtRuibetu2), kind 2 the vehicle type code (txtCarTypeCode).
+  virtual std::string VehicleSearchText(std::int16_t kind) const = 0;
   // The CID of the grid's current line (column 0 of its current row); 0 when no line is current.
   virtual int CurrentLineCid() const { return 0; }
   // Makes line `cid` the current line of the grid (after a screen has added lines).

@@ -246,7 +246,7 @@ bool IsPicked(const common::Bxmr& b, std::uint8_t group, std::uint8_t index) {
 }
 
 void AddPickedPart(common::Bxmr& b) {
-  std::int16_t& row = b.g.gintCurRow;
+  std::int32_t& row = b.g.gintCurRow;
   auto opened = b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01 ORDER BY CID",
                                           workdb::RecordsetType::kDynaset);
   std::unique_ptr<workdb::Recordset> rs = opened.ok() ? std::move(opened).value() : nullptr;
@@ -255,7 +255,7 @@ void AddPickedPart(common::Bxmr& b) {
     row = 1;
   } else {
     rs->MoveLast().IgnoreError();
-    row = static_cast<std::int16_t>(rs->RecordCount() + 1);
+    row = static_cast<std::int32_t>(rs->RecordCount() + 1);
     if (row > kMaxEstimateLines) {
       common::ShowMessage(b, kMsgTooManyLines);
       if (common::MainWindow* main = b.screens.main_window()) main->FocusPartCode();

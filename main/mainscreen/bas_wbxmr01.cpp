@@ -4,6 +4,7 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
+#include "main/common/message_table.h"
 #include "platform/forms/application.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
@@ -60,33 +61,6 @@ std::string PadCut(std::string_view text, std::size_t width) {
 std::string AnsiCut(std::string_view text, int bytes) {
   core::Result<std::string> cut = common::AnsiLeft(text, bytes);
   return cut.ok() ? cut.value() : std::string(text);
-}
-
-// The vehicle header values of a single classification match.
-void SetHeaderFromRubet(Bxmr& b) {
-  const auto& r = b.g.gudtRubet;
-  common::BxmrState& g = b.g;
-  const std::string ruibetu = r.Get(RubetRecord::kRUIBETU);
-  g.gstrRuibetu1 = Left(ruibetu, 5);
-  // The second part is the field's characters 6 to 9, never fewer.
-  g.gstrRuibetu2 = Mid(ruibetu, 6, 4);
-  g.gstrShakata = r.Get(RubetRecord::kSHAKATA);
-  LoadMakers(b, 1, nullptr);
-  g.gstrMkrName = AnsiCut(g.gudtMkrnm.Get(MkrnmRecord::kMKRNAME), 20);
-  g.gstrShaName = AnsiCut(r.Get(RubetRecord::kSHANAME), 20);
-  g.gstrEngine = r.Get(RubetRecord::kENGINE);
-  g.gstrSaiyou = Right(r.Get(RubetRecord::kSAIYOU), 4);
-  g.gstrHaishi = Right(r.Get(RubetRecord::kHAISHI), 4);
-  g.gstrHaikir = r.Get(RubetRecord::kHAIKIR);
-  g.gstrNenryo = r.Get(RubetRecord::kNENRYO);
-  g.gstrBody = r.Get(RubetRecord::kBODY);
-  g.gstrGrade = r.Get(RubetRecord::kGRADE);
-  g.gstrMission = r.Get(RubetRecord::kMISSION);
-  g.gstrShift = r.Get(RubetRecord::kSHIFT);
-  g.gstrDoor = r.Get(RubetRecord::kDOOR);
-  g.gstrCatalog = r.Get(RubetRecord::kCATALOG);
-  g.gstrKataren = r.Get(RubetRecord::kKATAREN);
-  g.gstrMkrCode = r.Get(RubetRecord::kMKRCODE);
 }
 
 bool AllAsciiDigits(std::string_view s) {
@@ -239,7 +213,7 @@ std::int16_t SearchRubet(Bxmr& b, std::int16_t kind, std::string& key, std::int1
     return 0;
   }
   b.g.gudtRubet = first;
-  SetHeaderFromRubet(b);
+  SetHeaderFromRecord(b, first);
   b.g.gstrVinCode = "";
   SaveVehicleToHedTbls(b).IgnoreError();
   close();
@@ -272,8 +246,35 @@ std::int16_t FindPartCode(Bxmr& b, std::string& part_code) {
   return status == 0 ? 0 : 1;
 }
 
+void SetHeaderFromRecord(Bxmr& b, const recmgr::RecordBuffer<RubetRecord>& r) {
+  common::BxmrState& g = b.g;
+  // The maker look-up reads its key from gudtRubet.
+  g.gudtRubet.Set(RubetRecord::kMKRCODE, r.Get(RubetRecord::kMKRCODE));
+  const std::string ruibetu = r.Get(RubetRecord::kRUIBETU);
+  g.gstrRuibetu1 = Left(ruibetu, 5);
+  // The second part is the field's characters 6 to 9, never fewer.
+  g.gstrRuibetu2 = Mid(ruibetu, 6, 4);
+  g.gstrShakata = r.Get(RubetRecord::kSHAKATA);
+  LoadMakers(b, 1, nullptr);
+  g.gstrMkrName = AnsiCut(g.gudtMkrnm.Get(MkrnmRecord::kMKRNAME), 20);
+  g.gstrShaName = AnsiCut(r.Get(RubetRecord::kSHANAME), 20);
+  g.gstrEngine = r.Get(RubetRecord::kENGINE);
+  g.gstrSaiyou = Right(r.Get(RubetRecord::kSAIYOU), 4);
+  g.gstrHaishi = Right(r.Get(RubetRecord::kHAISHI), 4);
+  g.gstrHaikir = r.Get(RubetRecord::kHAIKIR);
+  g.gstrNenryo = r.Get(RubetRecord::kNENRYO);
+  g.gstrBody = r.Get(RubetRecord::kBODY);
+  g.gstrGrade = r.Get(RubetRecord::kGRADE);
+  g.gstrMission = r.Get(RubetRecord::kMISSION);
+  g.gstrShift = r.Get(RubetRecord::kSHIFT);
+  g.gstrDoor = r.Get(RubetRecord::kDOOR);
+  g.gstrCatalog = r.Get(RubetRecord::kCATALOG);
+  g.gstrKataren = r.Get(RubetRecord::kKATAREN);
+  g.gstrMkrCode = g.gudtRubet.Get(RubetRecord::kMKRCODE);
+}
+
 void ShowMakerAndCarName(Bxmr& b) {
-  SetHeaderFromRubet(b);
+  SetHeaderFromRecord(b, b.g.gudtRubet);
   b.g.gstrVinCode = b.g.gudtRubet.Get(RubetRecord::kVINFROM);
 }
 
@@ -321,6 +322,10 @@ bool IsBadYearMonth(const std::string& text) {
   return month < 1 || month > 12;
 }
 
+bool IsYearMonthEntry(std::string_view text) {
+  return Len(text) == 2 ? IsYearText(text) : Len(text) == 4 && !IsBadYearMonth(std::string(text));
+}
+
 std::string YearMonthOf(std::string_view text) {
   const std::string first = std::string(text.substr(0, 2));
   return (first >= "00" && first < "50" ? "20" : "19") + std::string(text);
@@ -344,6 +349,32 @@ void SaveYearAndVin(Bxmr& b) {
 
 bool IsVinMaker(std::string_view maker_code) {
   return maker_code == "SU" || maker_code == "HN" || maker_code == "MA";
+}
+
+void UpperCaseKey(forms::TextBox& box, int& key_ascii) {
+  const std::string upper = text::vb::UCase(box.Text());
+  if (upper != box.Text()) {
+    const int caret = box.SelStart();
+    box.SetText(upper);
+    box.SetSelStart(caret);
+  }
+  if (key_ascii >= 'a' && key_ascii <= 'z') key_ascii -= 'a' - 'A';
+}
+
+void ConvertEraYear(Bxmr& b, forms::TextBox& box) {
+  const std::string t = Trim(box.Text());
+  if (Len(t) != 3 || (t[0] >= '0' && t[0] <= '9')) return;
+  const int v = static_cast<int>(text::vb::Val(Right(t, 2)));
+  if (t[0] == 'S' && v <= 64) {
+    box.SetText(std::to_string(v + 25));
+  } else if (t[0] == 'H') {
+    box.SetText(Right(std::to_string(v + 88), 2));
+  } else {
+    common::ShowMessage(b, 1);
+    box.SetFocus().IgnoreError();
+    return;
+  }
+  box.SetSelStart(static_cast<int>(Len(box.Text())));
 }
 
 void UnloadSubForms(Bxmr& b) {

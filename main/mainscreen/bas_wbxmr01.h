@@ -16,6 +16,8 @@
 
 #include "main/common/bxmr.h"
 #include "platform/forms/controls.h"
+#include "platform/recmgr/layout.h"
+#include "platform/recmgr/record_buffer.h"
 
 namespace mainscreen {
 
@@ -42,6 +44,9 @@ std::int16_t IsVinOutOfRange(common::Bxmr& b, std::string& vin);
 // PCDNM.BTR key 1: 0 found (gudtPcdnm), 1 any other status, -1 the file cannot be opened.
 std::int16_t FindPartCode(common::Bxmr& b, std::string& part_code);
 
+// The vehicle header values (all but gstrVinCode and gstrComment) from a classification record:
+// its MKRCODE goes into gudtRubet for the maker look-up, the maker name is cut to 20 bytes.
+void SetHeaderFromRecord(common::Bxmr& b, const recmgr::RecordBuffer<recmgr::RubetRecord>& r);
 // Copies the classification record in gudtRubet into the vehicle header values.
 void ShowMakerAndCarName(common::Bxmr& b);
 
@@ -59,6 +64,9 @@ core::Status SaveVehicleToHedTbls(common::Bxmr& b);
 bool IsBadYearMonth(const std::string& text);
 // True when the text is exactly 2 or 4 ASCII digits.
 bool IsYearText(std::string_view text);
+// A year as the year boxes take it: 2 ASCII digits, or 4 with a month of 1 to 12. Only digits
+// make a year: "AB" is refused, never stored as 19AB.
+bool IsYearMonthEntry(std::string_view text);
 // "20" or "19" followed by the 2- or 4-digit year text.
 std::string YearMonthOf(std::string_view text);
 // The number left-padded with "0" to 7 characters (its last 7).
@@ -67,6 +75,15 @@ std::string PaddedVin(std::string_view text);
 void SaveYearAndVin(common::Bxmr& b);
 // The makers identified by chassis number.
 bool IsVinMaker(std::string_view maker_code);
+
+// --- key and change handlers the vehicle boxes share
+// The box's text in upper case (the caret kept) and a typed letter a to z made upper-case.
+void UpperCaseKey(forms::TextBox& box, int& key_ascii);
+// The era letters of a year box: a trimmed text of three characters whose first is not a digit
+// becomes a western two-digit year — S and the era year plus 25 (at most S64), H and the era year
+// plus 88, its last two digits — with the caret after it; any other letter, or S above 64, shows
+// message 1 and keeps the text, the focus in the box.
+void ConvertEraYear(common::Bxmr& b, forms::TextBox& box);
 
 // --- windows of the current vehicle
 // Unloads fWBxmr02…08, 11, 12, 13 and 20 where loaded; the others stay.

@@ -338,23 +338,27 @@ void ResetPendingLines(common::Bxmr& b, std::int16_t& state) {
   });
 }
 
+void MoveRowByKey(common::Bxmr& b, forms::Recordset& rows, int key_code) {
+  b.g.gintRowCount = rows.RecordCount();
+  b.g.gintCurRow = rows.AbsolutePosition() + 1;
+  if (key_code == forms::kKeyUp && !(rows.IsBOF() && !rows.IsEOF())) {
+    if (b.g.gintCurRow > 1) {
+      rows.MovePrevious().IgnoreError();
+    } else if (b.g.gintCurRow == 1) {
+      rows.MoveFirst().IgnoreError();
+    } else if (b.g.gintRowCount > 0) {
+      rows.MoveLast().IgnoreError();
+    }
+  } else if (key_code == forms::kKeyDown && b.g.gintRowCount >= 1 && !rows.IsEOF()) {
+    rows.MoveNext().IgnoreError();
+  }
+  b.g.gintCurRow = rows.AbsolutePosition() + 1;
+}
+
 void MoveToLine(common::Bxmr& b, int key_code) {
   forms::Recordset* lines = Lines(b);
   if (lines == nullptr) return;
-  b.g.gintRowCount = static_cast<std::int16_t>(lines->RecordCount());
-  b.g.gintCurRow = static_cast<std::int16_t>(lines->AbsolutePosition() + 1);
-  if (key_code == 38 && !(lines->IsBOF() && !lines->IsEOF())) {
-    if (b.g.gintCurRow > 1) {
-      lines->MovePrevious().IgnoreError();
-    } else if (b.g.gintCurRow == 1) {
-      lines->MoveFirst().IgnoreError();
-    } else if (b.g.gintRowCount > 0) {
-      lines->MoveLast().IgnoreError();
-    }
-  } else if (key_code == 40 && b.g.gintRowCount >= 1 && !lines->IsEOF()) {
-    lines->MoveNext().IgnoreError();
-  }
-  b.g.gintCurRow = static_cast<std::int16_t>(lines->AbsolutePosition() + 1);
+  MoveRowByKey(b, *lines, key_code);
   if (b.g.gintCurRow > 0) {
     SetText(b, &fWBxmr01::txtBuCode, lines->Value("PARTSNO").value_or(""));
     SetText(b, &fWBxmr01::txtcount, Trim(lines->Value("SURYO").value_or("")));

@@ -9,7 +9,7 @@
 //
 // A failing read is passed over, as the screens expect. A write of the estimate that the work
 // database refuses is not: every change of the lines is one transaction (ChangeEstimate), kept
-// whole or undone, and its failure shown in a box. The 16-bit line counters gintCurRow and
+// whole or undone, and its failure shown in a box. The line counters gintCurRow and
 // gintRowCount of the program state are kept as described at each procedure.
 #ifndef MAIN_MAINSCREEN_ESTIMATE_LINES_H_
 #define MAIN_MAINSCREEN_ESTIMATE_LINES_H_
@@ -20,6 +20,7 @@
 
 #include "main/common/bxmr.h"
 #include "platform/core/status.h"
+#include "platform/forms/grid.h"
 
 namespace mainscreen {
 
@@ -77,6 +78,12 @@ core::Status RefreshMainGrid(common::Bxmr& b);
 // Returns the lines in state '2' (state 0) or '3' (any other state) to state '0', all or none
 // (ChangeEstimate).
 void ResetPendingLines(common::Bxmr& b, std::int16_t& state);
+
+// Up (38) or Down (40) on the record set of a list: gintRowCount := its record count and the
+// set moves one row. Up from the first row stays there and from after the last row goes back to
+// the last; Down from the last row goes after it (no current row). gintCurRow := the new 1-based
+// position (0 without a current row).
+void MoveRowByKey(common::Bxmr& b, forms::Recordset& rows, int key_code);
 
 // Up (38) or Down (40): moves the cursor one line and loads the line into txtBuCode, txtcount
 // and lblBBango (emptied after the last line). gintRowCount := the row count, gintCurRow := the

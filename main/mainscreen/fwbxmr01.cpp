@@ -218,6 +218,10 @@ void fWBxmr01::ClearPartCodeEntry() {
 
 void fWBxmr01::mnuT_Honyaku_Click() { mainscreen::mnuT_Honyaku_Click(b_); }
 
+std::string fWBxmr01::VehicleSearchText(std::int16_t kind) const {
+  return kind == 2 ? txtCarTypeCode->Text() : txtRuibetu1->Text() + txtRuibetu2->Text();
+}
+
 bool fWBxmr01::ShowsChassisNumber() const { return lblCarBangoTitle->Visible(); }
 
 bool fWBxmr01::ShowsYearMonth() const { return lblYearTitle->Visible(); }

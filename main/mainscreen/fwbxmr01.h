@@ -79,6 +79,7 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void SetLineCount(std::string_view count) override;
   void RefreshLines() override;
   void mnuT_Honyaku_Click() override;
+  std::string VehicleSearchText(std::int16_t kind) const override;
   int CurrentLineCid() const override;
   void ShowLine(int cid) override;
   void ClearPartCodeEntry() override;

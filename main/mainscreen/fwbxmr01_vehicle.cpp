@@ -16,18 +16,6 @@ namespace {
 using text::vb::Len;
 using text::vb::Right;
 using text::vb::Trim;
-using text::vb::UCase;
-
-// The box's text in upper case (the caret kept) and a typed letter made upper-case.
-void UpperCase(forms::TextBox& box, int& key_ascii) {
-  const std::string upper = UCase(box.Text());
-  if (upper != box.Text()) {
-    const int caret = box.SelStart();
-    box.SetText(upper);
-    box.SetSelStart(caret);
-  }
-  if (key_ascii >= 'a' && key_ascii <= 'z') key_ascii -= 'a' - 'A';
-}
 
 constexpr int kKeyDot = 46;
 
@@ -72,7 +60,7 @@ void fWBxmr01::InstallVehicleHandlers() {
     UnmarkFocus(lblRuibetuTitle);
     txtRuibetu1_LostFocus();
   };
-  txtRuibetu2->KeyPress = [this](int& k) { UpperCase(*txtRuibetu2, k); };
+  txtRuibetu2->KeyPress = [this](int& k) { UpperCaseKey(*txtRuibetu2, k); };
   txtRuibetu2->KeyDown = [this](int& k, int) { txtRuibetu2_KeyDown(k); };
   txtRuibetu2->LostFocus = [this] {
     UnmarkFocus(lblRuibetuTitle);
@@ -99,7 +87,7 @@ void fWBxmr01::InstallVehicleHandlers() {
     UnmarkFocus(lblYearTitle);
     txtYear_LostFocus();
   };
-  txtCarBango->KeyPress = [this](int& k) { UpperCase(*txtCarBango, k); };
+  txtCarBango->KeyPress = [this](int& k) { UpperCaseKey(*txtCarBango, k); };
   txtCarBango->KeyDown = [this](int& k, int) { txtCarBango_KeyDown(k); };
   txtCarBango->LostFocus = [this] {
     UnmarkFocus(lblCarBangoTitle);
@@ -116,7 +104,7 @@ void fWBxmr01::InstallVehicleHandlers() {
 
 void fWBxmr01::txtRuibetu1_KeyPress(int& key_ascii) {
   auto* box = txtRuibetu1;
-  UpperCase(*box, key_ascii);
+  UpperCaseKey(*box, key_ascii);
   if (key_ascii != kKeyDot && key_ascii != forms::kKeyBack && key_ascii != forms::kKeyReturn &&
       Len(box->Text()) == 4) {
     txtRuibetu2->SetFocus().IgnoreError();
@@ -164,7 +152,7 @@ void fWBxmr01::txtRuibetu2_LostFocus() {
 
 void fWBxmr01::txtCarTypeCode_KeyPress(int& key_ascii) {
   auto* box = txtCarTypeCode;
-  UpperCase(*box, key_ascii);
+  UpperCaseKey(*box, key_ascii);
   if (key_ascii != forms::kKeyReturn) return;
   if (!Trim(box->Text()).empty()) Kakutei();
   if (!b_.g.gstrMkrCode.empty()) SetEntryByMaker();
@@ -245,30 +233,13 @@ void fWBxmr01::lstCarName_Click() {
 
 void fWBxmr01::txtYear_KeyPress(int& key_ascii) {
   auto* box = txtYear;
-  if (!text::vb::IsNumeric(box->Text())) UpperCase(*box, key_ascii);
+  if (!text::vb::IsNumeric(box->Text())) UpperCaseKey(*box, key_ascii);
 }
 
-void fWBxmr01::txtYear_Change() {
-  auto* box = txtYear;
-  const std::string t = Trim(box->Text());
-  if (Len(t) != 3 || (t[0] >= '0' && t[0] <= '9')) return;
-  const int v = static_cast<int>(text::vb::Val(Right(t, 2)));
-  if (t[0] == 'S' && v <= 64) {
-    box->SetText(std::to_string(v + 25));
-  } else if (t[0] == 'H') {
-    box->SetText(Right(std::to_string(v + 88), 2));
-  } else {
-    common::ShowMessage(b_, 1);
-    box->SetFocus().IgnoreError();
-    return;
-  }
-  box->SetSelStart(static_cast<int>(Len(box->Text())));
-}
+void fWBxmr01::txtYear_Change() { ConvertEraYear(b_, *txtYear); }
 
 bool fWBxmr01::StoreYear(const std::string& text) {
-  // Only digits make a year: "AB" is refused, never stored as 19AB.
-  const bool good = Len(text) == 2 ? IsYearText(text) : Len(text) == 4 && !IsBadYearMonth(text);
-  if (!good) {
+  if (!IsYearMonthEntry(text)) {
     common::ShowMessage(b_, 1);
     txtYear->SetFocus().IgnoreError();
     return false;
@@ -400,30 +371,36 @@ int fWBxmr01::SearchByType() {
   auto focus_if_visible = [](forms::TextBox* box) {
     if (box->Visible()) box->SetFocus().IgnoreError();
   };
-  // The year-month and chassis-number dialog narrows several models (it sets gintVehicleHits);
-  // where it cannot be shown, none is left.
+  // The year-month and chassis-number dialog narrows several models (it sets gintVehicleHits).
+  // False when it closed without a search to go on from (its close box, or a search that found
+  // nothing and said so): the confirm stops there. Where it cannot be shown, none is left.
   auto narrow = [this] {
-    if (!b_.screens.Show("fWBxmr13", forms::kModal).ok()) b_.g.gintVehicleHits = 0;
+    b_.g.vehicle_search_done = false;
+    const core::Status shown = b_.screens.Show("fWBxmr13", forms::kModal);
     common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
+    if (!shown.ok()) b_.g.gintVehicleHits = 0;
+    return !shown.ok() || b_.g.vehicle_search_done;
   };
   // 0: go on; 1: ended with the model choice; 2: no model left (message 12).
   auto by_hits = [this](bool classification) {
     if (b_.g.gintVehicleHits > 1) {
       // The model choice, with its two grids' widths after a classification search.
-      if (classification) {
-        b_.screens.Show("fWBxmr11", forms::kModal, {{"TDBGrid1", "1"}, {"TDBGrid2", "2"}})
-            .IgnoreError();
-      } else {
-        b_.screens.Show("fWBxmr11", forms::kModal).IgnoreError();
-      }
-      return 1;
+      const core::Status shown =
+          classification
+              ? b_.screens.Show("fWBxmr11", forms::kModal, {{"TDBGrid1", "1"}, {"TDBGrid2", "2"}})
+              : b_.screens.Show("fWBxmr11", forms::kModal);
+      if (shown.ok()) return 1;
     }
-    if (b_.g.gintVehicleHits == 0) {
+    if (b_.g.gintVehicleHits != 1) {
       common::ShowMessage(b_, 12);
       txtRuibetu1->SetFocus().IgnoreError();
       return 2;
     }
     return 0;
+  };
+  auto stopped = [&] {
+    focus_if_visible(txtRuibetu1);
+    return done(1);
   };
   auto text = [](const forms::TextBox* box) { return box->Text(); };
   std::int16_t multiple = 0;
@@ -436,7 +413,7 @@ int fWBxmr01::SearchByType() {
       return done(result);
     }
     if (multiple != 1) return done(0);
-    narrow();
+    if (!narrow()) return stopped();
     const int hits = by_hits(true);
     if (hits == 1) return 0;
     if (hits == 2) return done(1);
@@ -449,12 +426,10 @@ int fWBxmr01::SearchByType() {
       focus_if_visible(txtCarTypeCode);
       return done(result);
     }
-    if (multiple == 1) {
-      narrow();
-      const int hits = by_hits(false);
-      if (hits == 1) return 0;
-      if (hits == 2) return done(1);
-    }
+    if (multiple == 1 && !narrow()) return stopped();
+    const int hits = by_hits(false);
+    if (hits == 1) return 0;
+    if (hits == 2) return done(1);
   }
   return done(0);
 }

@@ -31,6 +31,7 @@ class StandInMain : public forms::Form, public common::MainWindow {
   void SetLineCount(std::string_view) override {}
   void RefreshLines() override {}
   void mnuT_Honyaku_Click() override {}
+  std::string VehicleSearchText(std::int16_t) const override { return ""; }
 
   forms::TextBox* txtBuCode = nullptr;
 };

@@ -35,6 +35,7 @@ class StandInMain : public forms::Form, public common::MainWindow {
   void SetLineCount(std::string_view c) override { count = std::string(c); }
   void RefreshLines() override { ++refreshes; }
   void mnuT_Honyaku_Click() override { ++translations; }
+  std::string VehicleSearchText(std::int16_t) const override { return ""; }
 
   forms::TextBox* txtBuCode = nullptr;
   std::string count;

@@ -4,6 +4,7 @@
 #ifndef TESTS_MAIN_MAINSCREEN_FIXTURE_H_
 #define TESTS_MAIN_MAINSCREEN_FIXTURE_H_
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -116,6 +117,22 @@ class MainScreen : public common::Installation {
       rubet.emplace_back(r.view());
     }
     WriteRecords("Q/BXMR/RUBET.BTR", "RUBET.BTR", rubet);
+  }
+
+  // The vehicle files of the demo catalogue disc `disc_dir` in place of the fixture's.
+  void UseDemoVehicleFiles(const std::string& disc_dir) {
+    for (const char* file : {"MKRNM.BTR", "KYCRN.BTR", "RUBET.BTR"}) {
+      std::filesystem::copy_file(disc_dir + "/" + file, tmp_.At(std::string("Q/BXMR/") + file),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+  // Where pictures of the windows go: $BXMR_SCREENSHOT_DIR (docs/ keeps them), or a folder of
+  // the test's own.
+  std::string ScreenshotDir() {
+    const char* dir = std::getenv("BXMR_SCREENSHOT_DIR");
+    const std::string out = dir != nullptr && *dir != '\0' ? std::string(dir) : tmp_.At("shots");
+    std::filesystem::create_directories(out);
+    return out;
   }
 
   // Texts of the boxes shown through the host so far.

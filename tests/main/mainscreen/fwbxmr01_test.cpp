@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "main/common/bas_common.h"
+#include "main/vehicle/fwbxmr11.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
@@ -193,6 +194,7 @@ TEST_F(MainWindow, ConfirmByTypeCodeOfAChassisNumberMaker) {
 }
 
 TEST_F(MainWindow, ConfirmRefusals) {
+  vehicle::RegisterScreens(b_->screens);
   Open();
   struct Case {
     const char *ruibetu1, *ruibetu2, *type_code;
@@ -206,9 +208,9 @@ TEST_F(MainWindow, ConfirmRefusals) {
       {"", "0001", "", nullptr, "txtRuibetu1"},
       {"12345", "9999", "", "該当類別型式は登録されてません。", "txtRuibetu1"},
       {"", "", "QQ", "該当車種型式は登録されてません。", "txtCarTypeCode"},
-      // Several models and no year-month dialog yet: no model is left.
-      {"", "", "AB-100", "該当車種型式は登録されてません。", "txtRuibetu1"},
-      {"22222", "0002", "", "該当車種型式は登録されてません。", "txtRuibetu1"},
+      // Several models: the year-month dialog asks, and its close box stops the confirm.
+      {"", "", "AB-100", nullptr, "txtRuibetu1"},
+      {"22222", "0002", "", nullptr, "txtRuibetu1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ruibetu1) + "/" + c.ruibetu2 + "/" + c.type_code);
@@ -229,6 +231,9 @@ TEST_F(MainWindow, ConfirmRefusals) {
     EXPECT_EQ(b_->g.gintCarKeyMode, 0);
     EXPECT_EQ(RowCount("HED_TBL"), 0);
   }
+  int asked = 0;
+  for (const std::string& e : driver_->Headless().Events()) asked += e == "show fWBxmr13 modal";
+  EXPECT_EQ(asked, 2);
 }
 
 TEST_F(MainWindow, ChassisNumberOutsideEveryRangeKeepsTheFocusThere) {

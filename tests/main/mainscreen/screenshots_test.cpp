@@ -18,14 +18,8 @@ class Screenshots : public MainScreen {
  protected:
   void SetUp() override {
     MainScreen::SetUp();
-    for (const char* file : {"MKRNM.BTR", "KYCRN.BTR", "RUBET.BTR"}) {
-      std::filesystem::copy_file(std::string(BXMR_DEMO_DISC) + "/" + file,
-                                 tmp_.At(std::string("Q/BXMR/") + file),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    const char* dir = std::getenv("BXMR_SCREENSHOT_DIR");
-    out_ = dir != nullptr && *dir != '\0' ? std::string(dir) : tmp_.At("shots");
-    std::filesystem::create_directories(out_);
+    UseDemoVehicleFiles(BXMR_DEMO_DISC);
+    out_ = ScreenshotDir();
   }
   std::string out_;
 };
