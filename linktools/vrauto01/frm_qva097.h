@@ -1,5 +1,5 @@
-// frmQVA097 "Spec意味表示": the meanings of the specification codes of one hit, from the
-// disc's specification descriptions.
+// frmQVA097 "Spec意味表示": the meanings of the spec codes of one hit, from the
+// disc's spec descriptions.
 #ifndef LINKTOOLS_VRAUTO01_FRM_QVA097_H_
 #define LINKTOOLS_VRAUTO01_FRM_QVA097_H_
 

@@ -1,5 +1,5 @@
 // The catalogue files of a disc that the catalogue library reads for the link tools: the VIN
-// table, the model series, the OP codes and the specification descriptions in the disc's root,
+// table, the model series, the OP codes and the spec descriptions in the disc's root,
 // and per model code the change codes, month changes, application names, positions, catalogue
 // and part-code index in the model's folder.
 //
@@ -63,7 +63,7 @@ std::string GetField(std::string_view record, const CharField& field);
 // REQUIRES: the record is at least as long as the field's end (in characters).
 void SetField(std::string& record, const CharField& field, std::string_view value);
 
-// The VIN table: 700 characters of the VIN table record, then 600 of the vehicle's specification
+// The VIN table: 700 characters of the VIN table record, then 600 of the vehicle's spec
 // data. Record: 1-11 VIN type, 12-17 VIN number, 18-21 production year-month, 22 trim colour,
 // 23-25 body colour, 27-44 model, 45-50 model series, 51-53 position code, 55 AJ division,
 // 61 not-search mark.
@@ -93,8 +93,8 @@ inline constexpr CharField kOpCodeFields[] = {
     {"model_series", 0, 6}, {"model", 6, 18}, {"op_code", 24, 4}};
 inline constexpr CharLayout kOpCodeLayout{"OpCodeRecord", 28, kOpCodeFields};
 
-// The specification descriptions: 1-6 model series (blank: every model series), 7-11
-// specification code, 12-51 description.
+// The spec descriptions: 1-6 model series (blank: every model series), 7-11
+// spec code, 12-51 description.
 inline constexpr CharField kSpecDescriptionFields[] = {
     {"model_series", 0, 6}, {"spec_code", 6, 5}, {"description", 11, 40}};
 inline constexpr CharLayout kSpecDescriptionLayout{"SpecDescriptionRecord", 256,

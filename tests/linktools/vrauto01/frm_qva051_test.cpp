@@ -1,5 +1,5 @@
 // The hit selection dialog through the forms layer's driver: groups of hits by part number,
-// choosing and clearing a group, the cells that open the specification and usage dialogs, and
+// choosing and clearing a group, the cells that open the spec and usage dialogs, and
 // OK without a choice.
 #include "linktools/vrauto01/frm_qva051.h"
 
@@ -81,7 +81,7 @@ TEST_F(HitDialog, AClickChoosesOrClearsAWholeGroup) {
     EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 4, 2).ok());
     EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 4, 2).ok());  // cleared again
     EXPECT_EQ(Chosen(form), "11010");
-    // Marks without a "*" (no specification code, a usage of 30 characters) do nothing; nor
+    // Marks without a "*" (no spec code, a usage of 30 characters) do nothing; nor
     // does the header.
     EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 2, 5).ok());
     EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 2, 7).ok());
@@ -101,7 +101,7 @@ TEST_F(HitDialog, OkWithoutAChoiceFilesNotChosen) {
   EXPECT_EQ(state_.gobjPartsInfo->CatalogResultObject()[0]->PartName, "選択されませんでした");
 }
 
-TEST_F(HitDialog, TheMarksOpenTheSpecificationAndUsageDialogs) {
+TEST_F(HitDialog, TheMarksOpenTheSpecAndUsageDialogs) {
   // The second code cannot be described: the third is not asked for.
   std::string description(256, ' ');
   Put(description, 12, "寒冷地仕様");

@@ -239,7 +239,7 @@ TEST_F(CatalogLibraryTest, PartSearchFitsTheVehicle) {
   EXPECT_EQ(Trim(Mid(hits.Text(), 149 * 512 + 8, 12)), "M149");
 }
 
-TEST_F(CatalogLibraryTest, SpecificationDescriptions) {
+TEST_F(CatalogLibraryTest, SpecDescriptions) {
   Buf path = Buf::Path("Q:\\SPECDSC.AA1"), buf = Buf::Blank(256), series = Buf::Of("TWX100");
   Buf code = Buf::Of("SP001"), all = Buf::Of("SP003"), none = Buf::Of("SP009");
   EXPECT_EQ(lib_->SPEC_READ(buf.s(), path.s(), code.s(), series.s()), 0);
