@@ -18,7 +18,9 @@
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/recmgr/record_file.h"
+#include "platform/recmgr/recmgr.h"
 #include "platform/text/sjis.h"
+#include "platform/workdb/database.h"
 #include "tests/main/test_host.h"
 
 namespace common {
@@ -60,6 +62,18 @@ class Installation : public ::testing::Test {
       for (const auto& [k, v] : keys) text += k + "=" + v + "\r\n";
     }
     tmp_.Write("C/VORN/qrvornky.ini", text::ToSjis(text));
+  }
+
+  // What start-up leaves for slot 1: the record manager over the root and the run's copy of the
+  // work database (BEX_1.MDB, from the template) open in the state.
+  void OpenCatalogueAndWorkCopy() {
+    const winapi::Root* root = root_.get();
+    b_->g.btr = std::make_unique<recmgr::RecordManager>(
+        [root](std::string_view p) { return root->Map(p).value_or(""); });
+    std::filesystem::copy_file(tmp_.At("C/VORN/BEX1.MDB"), tmp_.At("C/VORN/BEX_1.MDB"));
+    auto db = workdb::Database::Open(tmp_.At("C/VORN/BEX_1.MDB"));
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    b_->g.gdbWork = std::move(db.value());
   }
 
   // A record file of the layout `type` at `rel`, holding the Shift-JIS records given.

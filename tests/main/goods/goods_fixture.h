@@ -40,13 +40,7 @@ class GoodsTest : public common::Installation {
     b_->g.gstrMkrCode = "KR";
     b_->g.gstrWinDir = "C:\\WINDOWS\\";
     b_->g.gstrKeyIni = "qrvornky.ini";
-    const winapi::Root* root = root_.get();
-    b_->g.btr = std::make_unique<recmgr::RecordManager>(
-        [root](std::string_view p) { return root->Map(p).value_or(""); });
-    std::filesystem::copy_file(tmp_.At("C/VORN/BEX1.MDB"), tmp_.At("C/VORN/BEX_1.MDB"));
-    auto db = workdb::Database::Open(tmp_.At("C/VORN/BEX_1.MDB"));
-    ASSERT_TRUE(db.ok()) << db.status().message();
-    b_->g.gdbWork = std::move(db.value());
+    OpenCatalogueAndWorkCopy();
   }
   void TearDown() override { b_->g.gdbWork.Close(); }
 

@@ -32,13 +32,7 @@ class NotesFixture : public common::Installation {
     g.gstrDataDir = "Q:\\BXMR";
     g.gstrTitle = "BEXMORA for Windows [1]";
     g.gstrMkrCode = "KX";
-    const winapi::Root* root = root_.get();
-    g.btr = std::make_unique<recmgr::RecordManager>(
-        [root](std::string_view p) { return root->Map(p).value_or(""); });
-    std::filesystem::copy_file(tmp_.At("C/VORN/BEX1.MDB"), tmp_.At("C/VORN/BEX_1.MDB"));
-    auto db = workdb::Database::Open(tmp_.At("C/VORN/BEX_1.MDB"));
-    ASSERT_TRUE(db.ok()) << db.status().message();
-    g.gdbWork = std::move(db.value());
+    OpenCatalogueAndWorkCopy();
   }
 
   void Catalogue(const std::string& file, std::string_view type,

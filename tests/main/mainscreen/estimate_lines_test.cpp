@@ -64,16 +64,12 @@ class EstimateLines : public common::Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
-    std::filesystem::copy_file(tmp_.At("C/VORN/BEX1.MDB"), tmp_.At("C/VORN/BEX_1.MDB"));
     common::BxmrState& g = b_->g;
     g.gstrVornDir = "C:\\VORN";
     g.gstrWorkDbName = "\\BEX_1.MDB";
     g.gstrDataDir = "Q:\\BXMR";
     g.gstrTitle = "BEXMORA for Windows [1]";
-    g.gdbWork = workdb::Database::Open(tmp_.At("C/VORN/BEX_1.MDB")).value();
-    const winapi::Root* root = root_.get();
-    g.btr = std::make_unique<recmgr::RecordManager>(
-        [root](std::string_view p) { return root->Map(p).value_or(""); });
+    OpenCatalogueAndWorkCopy();
     std::vector<std::string> records;
     for (const Part& p : kCatalogue) {
       recmgr::RecordBuffer<PcdnmRecord> r;
