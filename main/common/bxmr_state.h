@@ -124,6 +124,9 @@ struct BxmrState {
   std::int16_t gintSetVornPid = 0;
   std::int16_t gintSetFormOpen = 0;
   bool gblnAltNoApply = false;
+  // True while the main screen's clear closes the alternative-part and set-part screens: they
+  // then close without a write-back and without opening each other again.
+  bool alt_screens_dropped = false;
   std::string gstrTokkiText;
 
   // --- the part-number selection screen fWBxmr03 and its windows

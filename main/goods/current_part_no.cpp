@@ -12,19 +12,6 @@ namespace goods {
 namespace {
 namespace vb = text::vb;
 
-// The program's one library over the catalogue disc, made at its first use; its Windows paths
-// go through the host's drive map like every other file of the disc.
-bxmr32::ExportLibrary& Library(common::Bxmr& b) {
-  if (!b.g.bxmr32) {
-    common::Host* host = &b.host;
-    b.g.bxmr32 = bxmr32::NewDiscExportLibrary(
-        [host](std::string_view win_path) -> core::Result<std::string> {
-          return host->HostPath(win_path);
-        });
-  }
-  return *b.g.bxmr32;
-}
-
 // The library's key of a goods number in display form: the number without its hyphens, 12
 // bytes; any other text as it is.
 std::string LibraryKey(const std::string& sjis) {
@@ -37,23 +24,42 @@ std::string LibraryKey(const std::string& sjis) {
 
 }  // namespace
 
+bxmr32::ExportLibrary& ExportLibraryOf(common::Bxmr& b) {
+  if (!b.g.bxmr32) {
+    // The library's Windows paths go through the host's drive map like every other file of
+    // the disc.
+    common::Host* host = &b.host;
+    b.g.bxmr32 = bxmr32::NewDiscExportLibrary(
+        [host](std::string_view win_path) -> core::Result<std::string> {
+          return host->HostPath(win_path);
+        });
+  }
+  return *b.g.bxmr32;
+}
+
+core::Result<std::int32_t> OpenExportLibrary(common::Bxmr& b) {
+  common::BxmrState& g = b.g;
+  std::string key1(bxmr32::kKeySize, ' ');
+  std::string key2(bxmr32::kKeySize, ' ');
+  std::int16_t count = 0;
+  std::string list;
+  startup::GetCDDriveList(b, count, list);
+  std::string drives = text::ToSjis(list);
+  core::Result<std::int32_t> opened = ExportLibraryOf(b).Vornstat(drives, count, key1, key2);
+  g.gstrVornKey1 = text::FromSjis(key1);
+  g.gstrVornKey2 = text::FromSjis(key2);
+  return opened;
+}
+
 core::Result<std::int16_t> CheckCurrentPartNo(common::Bxmr& b, const std::string& part_no,
                                               std::string& answer) {
   common::BxmrState& g = b.g;
-  bxmr32::ExportLibrary& library = Library(b);
-  std::string key1 = text::ToSjis(g.gstrVornKey1);
+  bxmr32::ExportLibrary& library = ExportLibraryOf(b);
   if (vb::Trim(g.gstrVornKey1).empty() && vb::Trim(g.gstrVornKey2).empty()) {
-    key1.assign(bxmr32::kKeySize, ' ');
-    std::string key2(bxmr32::kKeySize, ' ');
-    std::int16_t count = 0;
-    std::string list;
-    startup::GetCDDriveList(b, count, list);
-    std::string drives = text::ToSjis(list);
-    core::Result<std::int32_t> opened = library.Vornstat(drives, count, key1, key2);
-    g.gstrVornKey1 = text::FromSjis(key1);
-    g.gstrVornKey2 = text::FromSjis(key2);
+    core::Result<std::int32_t> opened = OpenExportLibrary(b);
     if (!opened.ok()) return opened.status();
   }
+  std::string key1 = text::ToSjis(g.gstrVornKey1);
   std::string key = LibraryKey(text::ToSjis(part_no));
   std::string reply(bxmr32::kCheckAnswerSize, ' ');
   core::Result<std::int32_t> status = library.Vornppd_chk(key1, key, reply, 0);

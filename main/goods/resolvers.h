@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "main/common/bxmr.h"
+#include "platform/bxmr32/export_library.h"
 #include "platform/core/status.h"
 
 namespace goods {
@@ -34,6 +35,15 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
 // The rating of a bulb: 12V-21/5W, 12V-21W without a second wattage, 10 blanks without volts or
 // first wattage. Not cut.
 std::string FormatBulbRating(std::string_view volt, std::string_view watt1, std::string_view watt2);
+
+// The program's one catalogue export library, made at its first use (tests put their double into
+// the state first).
+bxmr32::ExportLibrary& ExportLibraryOf(common::Bxmr& b);
+
+// Opens the export library afresh: both opening values (gstrVornKey1, gstrVornKey2) become 50
+// blanks and Vornstat is asked with the configured catalogue drives; what it wrote into them is
+// read back. A failure status means that the library could not be used.
+core::Result<std::int32_t> OpenExportLibrary(common::Bxmr& b);
 
 // The replacement-number check: asks the catalogue export library for the current number of the
 // goods number `part_no` (display form). The library is made and opened at the first check of
