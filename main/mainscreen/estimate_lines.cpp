@@ -108,8 +108,8 @@ void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quant
   // line order that has one: candidate rows without a display number belong to the numbered line
   // above them, and an estimate of candidate rows only starts its numbers at 1. Both are asked of
   // the lines' index on CID, so that adding a line does not read every line.
-  core::Result<std::unique_ptr<workdb::Recordset>> counted = db.OpenRecordset(
-      "SELECT COUNT(*) AS N FROM WBXMR01", workdb::RecordsetType::kForwardOnly);
+  core::Result<std::unique_ptr<workdb::Recordset>> counted =
+      db.OpenRecordset("SELECT COUNT(*) AS N FROM WBXMR01", workdb::RecordsetType::kForwardOnly);
   if (!counted.ok()) {
     NotAdded(b, counted.status());
     return;

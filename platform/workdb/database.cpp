@@ -904,6 +904,7 @@ core::Status Recordset::ReadRest(std::vector<std::pair<std::int64_t, Row>>* rows
   Impl& im = *impl_;
   if (!im.conn) return Closed();
   im.EndPending();
+  rows->reserve(rows->size() + static_cast<std::size_t>(im.size() - std::max(im.pos, 0)));
   for (int i = std::max(im.pos, 0); i < im.size(); ++i) {
     if (im.deleted[i]) continue;
     im.pos = i;

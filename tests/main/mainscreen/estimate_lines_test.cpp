@@ -547,10 +547,10 @@ TEST_F(EstimateLines, TotalAddsTheTranslatedLinesAloneWhateverTheirState) {
   const std::vector<std::pair<workdb::Value, double>> lines = {
       {"0", 1}, {"1", 20}, {"2", 300}, {"3", 4000}, {workdb::Value(), 50000}, {"1", 600000}};
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int cid = static_cast<int>(i) + 1;
     ASSERT_TRUE(b_->g.gdbWork
                     .Execute("INSERT INTO WBXMR01 (CID, DSPCID, HONFLG, SUBCALC) VALUES (?, ?, ?, ?)",
-                             {static_cast<int>(i) + 1, static_cast<int>(i) + 1, lines[i].first,
-                              lines[i].second})
+                             {cid, cid, lines[i].first, lines[i].second})
                     .ok());
   }
   ShowEstimateTotal(*b_);
