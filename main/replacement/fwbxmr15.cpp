@@ -276,10 +276,14 @@ void fWBxmr15::TakeSetQuantity() {
   // Without an own row of the set the alternative keeps its quantity.
   if (!own.ok() || own.value()->Eof()) return;
   const std::string setptsno = own.value()->Text("SETPTSNO").value_or("");
-  const std::int64_t suryo = QuantityOf(own.value()->Text("SURYO").value_or(""));
+  // The set's quantity is a 16-bit number: one beyond it is not carried over, rather than
+  // wrapped round.
+  core::Result<std::int16_t> suryo =
+      vb::CInt(static_cast<double>(QuantityOf(own.value()->Text("SURYO").value_or(""))));
+  if (!suryo.ok()) return;
   g.gdbWork
       .Execute("UPDATE VORNP SET SURYO = ? WHERE VORNPID = " + pid + " AND PTSNO = ?",
-               {suryo, setptsno})
+               {suryo.value(), setptsno})
       .IgnoreError();
 }
 
@@ -372,6 +376,8 @@ void fWBxmr15::PrintSetParts() {
 
 void fWBxmr15::Form_Unload(int& cancel) {
   (void)cancel;
+  // A quantity still being typed is kept, as the close box leaves the quantities as typed.
+  TDBGrid1->Update().IgnoreError();
   common::SaveFormPos(b_, Name());
   common::SaveGridCols(b_, Name(), *TDBGrid1, "");
   SetTopmost(false);

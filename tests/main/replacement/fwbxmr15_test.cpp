@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -415,6 +416,26 @@ TEST_F(SetPartScreen, ClosingHandsBackToTheAlternatives) {
   b_->g.alt_screens_dropped = false;
 }
 
+// What the closing does with quantities at its edges: one still being typed when the close box
+// is used is kept; a set quantity beyond 16 bits is not carried into VORNP, rather than wrapped.
+TEST_F(SetPartScreen, QuantitiesAtTheClosing) {
+  Answers(kThreeSets);
+  fWBxmr15* f = Open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(driver_->ClickCell(*f->TDBGrid1, 1, 5).ok());
+  ASSERT_TRUE(driver_->ClickCell(*f->TDBGrid1, 1, 5, forms::kRightButton).ok());
+  ASSERT_TRUE(driver_->Type(*f->TDBGrid1, "6").ok());
+  ASSERT_TRUE(driver_->Close(*f).ok());
+  EXPECT_EQ(Quantities()[2], "6");
+
+  f = Open();
+  ASSERT_NE(f, nullptr);
+  Exec("UPDATE VORNS SET SURYO = 40000 WHERE VORNPID = 2 AND SETPTSNO = ?", {kSetNumber});
+  ASSERT_TRUE(driver_->Click(*f->Command1(0)).ok());
+  EXPECT_EQ(Rows("SELECT SURYO FROM VORNP WHERE VORNPID = 2"), std::vector<std::string>{"2"});
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
 // Opened again for the same alternative after Ｏ　Ｋ: nothing is asked of the library, the set's
 // own row shows the alternative's quantity (changed since in the alternative-part screen), the
 // members the quantities left in VORNS. The part number, which goes to the database as a value,
@@ -440,6 +461,39 @@ TEST_F(SetPartScreen, SecondOpeningKeepsTheSet) {
   EXPECT_EQ(Quantities(), (std::vector<std::string>{"0", "7", "0", "1", "0", "0", "0"}));
   EXPECT_EQ(f->TDBGrid1->CellText(0, 5), "7");
   EXPECT_TRUE(BoxTexts().empty());
+  ASSERT_TRUE(driver_->Close(*f).ok());
+}
+
+// The catalogue export library on the demo disc: the front brake pads 04465-20010 are replaced by
+// the set 04465-20020, and the disc gives two sets for them.
+TEST_F(SetPartScreen, SetsOfTheDemoDisc) {
+  b_->g.bxmr32.reset();
+  for (const char* file : {"VORNPPPD", "VORNSSSD"}) {
+    std::filesystem::copy_file(std::string(BXMR_DEMO_DISC_ROOT) + "/" + file, tmp_.At("Q/") + file);
+  }
+  b_->g.gstrVornKey1 = "Q:\\VORNPPPD";
+  b_->g.gstrVornKey2 = "Q:\\VORNSSSD";
+  b_->g.gstrCurBxmrBno = "0446520010";
+  Exec("DELETE FROM VORNP");
+  Exec("INSERT INTO VORNP VALUES (1, '04465-20020', '5', 'ﾊﾟｯﾄﾞｾｯﾄ', 1, 'A', '8,900', '1', '0')");
+  fWBxmr15* f = Open(1);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(f->Text1(0)->Text(), "04465-20010");
+  EXPECT_EQ(f->Text1(2)->Text(), "ﾊﾟｯﾄﾞ･ｼﾑ一式（左右）");
+  EXPECT_EQ(f->HighestRecord(), 2);
+  EXPECT_EQ(Shown(*f), (std::vector<std::string>{
+                           "1|5|04465-20020|ﾊﾟｯﾄﾞｾｯﾄ||1|8,900",
+                           "2||04466-20010|ﾌﾞﾚｰｷﾊﾟｯﾄﾞ|1|0|6,100",
+                           "3||04945-20010|ﾊﾟｯﾄﾞｼﾑ|2|0|700",
+                           "4||04945-20020|ｱﾝﾁｽｷｰﾙｼﾑ|2|0|450",
+                       }));
+  ASSERT_TRUE(driver_->Click(*f->Command2(1)).ok());
+  EXPECT_EQ(f->Text1(2)->Text(), "ﾊﾟｯﾄﾞのみ（ｼﾑ再使用）");
+  EXPECT_EQ(Shown(*f), (std::vector<std::string>{
+                           "5|5|04465-20029|ﾊﾟｯﾄﾞｾｯﾄ(ｼﾑﾅｼ)||0|6,300",
+                           "6||04466-20010|ﾌﾞﾚｰｷﾊﾟｯﾄﾞ|1|0|6,100",
+                       }));
   ASSERT_TRUE(driver_->Close(*f).ok());
 }
 
