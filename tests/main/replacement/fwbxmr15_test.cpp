@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "main/common/bas_common.h"
 #include "platform/bxmr32/fake_export_library.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/headless_backend.h"
@@ -434,6 +435,22 @@ TEST_F(SetPartScreen, QuantitiesAtTheClosing) {
   ASSERT_TRUE(driver_->Click(*f->Command1(0)).ok());
   EXPECT_EQ(Rows("SELECT SURYO FROM VORNP WHERE VORNPID = 2"), std::vector<std::string>{"2"});
   EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The window's place and its column widths are kept under "fWBxmr15" and come back at the next
+// opening.
+TEST_F(SetPartScreen, KeepsItsLayout) {
+  Answers(kThreeSets);
+  fWBxmr15* f = Open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(driver_->ResizeColumn(*f->TDBGrid1, 3, 2222).ok());
+  ASSERT_TRUE(driver_->Close(*f).ok());
+  EXPECT_EQ(common::ReadVornDirIni(*b_, "fWBxmr15", "width"), "10500");
+  const std::string widths = common::ReadVornDirIni(*b_, "fWBxmr15", "GridColm");
+  EXPECT_NE(widths.find(", 2222,"), std::string::npos) << widths;
+  f = Open();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->TDBGrid1->Column(3).Width(), 2222);
 }
 
 // Opened again for the same alternative after Ｏ　Ｋ: nothing is asked of the library, the set's
