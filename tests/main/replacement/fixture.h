@@ -6,18 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/common/row_sources.h"
 #include "main/mainscreen/estimate_lines.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/replacement/screens.h"
+#include "platform/core/clock.h"
 #include "platform/forms/application.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/headless_backend.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/text/vb.h"
 #include "platform/workdb/database.h"
@@ -81,7 +86,10 @@ class ReplacementFixture : public common::Installation {
       main_->Find(name)->SetEnabled(true);
     }
   }
-  void TearDown() override { main_->FindAs<forms::DataControl>("Data1")->SetRowSource(nullptr); }
+  void TearDown() override {
+    main_->FindAs<forms::DataControl>("Data1")->SetRowSource(nullptr);
+    core::SetClock({});
+  }
   // The renderer of the windows; none: headless, driven by the scripted driver.
   virtual std::unique_ptr<forms::Backend> MakeBackend() { return nullptr; }
 
@@ -141,6 +149,45 @@ class ReplacementFixture : public common::Installation {
       out.push_back(row);
     }
     return out;
+  }
+  // The printed lists go to a printer double, at 26/12/16 09:05 (until the test ends).
+  forms::HeadlessBackend& PrintAt0905() {
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 11;
+    tm.tm_mday = 16;
+    tm.tm_hour = 9;
+    tm.tm_min = 5;
+    tm.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    core::SetClock([when] { return when; });
+    auto& headless = dynamic_cast<forms::HeadlessBackend&>(app_->GetBackend());
+    headless.SetPrinter(forms::PrinterInfo{"Counter Laser", "laser", "LPT1"});
+    return headless;
+  }
+  // The only page of the only print job: each line's size and text; every line in the lists'
+  // font.
+  std::vector<std::pair<double, std::string>> PrintedPage() {
+    std::vector<std::pair<double, std::string>> got;
+    auto& headless = dynamic_cast<forms::HeadlessBackend&>(app_->GetBackend());
+    EXPECT_EQ(headless.PrintJobs().size(), 1u);
+    if (headless.PrintJobs().size() != 1u) return got;
+    const forms::PrintJob& job = headless.PrintJobs()[0];
+    EXPECT_EQ(job.pages.size(), 1u);
+    if (job.pages.empty()) return got;
+    for (const auto& l : job.pages[0].lines) {
+      EXPECT_EQ(l.font_name, "ＭＳ ゴシック");
+      got.emplace_back(l.font_size, l.text);
+    }
+    return got;
+  }
+  // The lines every printed list starts with (PrintAt0905): the date and time, then the title
+  // behind `indent` blanks.
+  static std::vector<std::pair<double, std::string>> ListOpening(int indent,
+                                                                 const std::string& title) {
+    return {{11, ""}, {11, ""}, {11, std::string(87, ' ') + "26/12/16  09:05"},
+            {8, ""},  {8, ""},  {11, std::string(static_cast<std::size_t>(indent), ' ') + title},
+            {11, ""}};
   }
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> out;

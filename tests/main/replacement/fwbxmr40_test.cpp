@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/core/clock.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/headless_backend.h"
 #include "platform/forms/menu.h"
@@ -191,31 +188,13 @@ TEST_F(PartCodeDialog, RefusedConfirmWritesNothing) {
 }
 
 TEST_F(PartCodeDialog, PrintsEveryOfferedRow) {
-  std::tm tm{};
-  tm.tm_year = 126;
-  tm.tm_mon = 11;
-  tm.tm_mday = 16;
-  tm.tm_hour = 9;
-  tm.tm_min = 5;
-  tm.tm_isdst = -1;
-  const auto when = std::chrono::system_clock::from_time_t(std::mktime(&tm));
-  core::SetClock([when] { return when; });
-  auto& headless = dynamic_cast<forms::HeadlessBackend&>(app_->GetBackend());
-  headless.SetPrinter(forms::PrinterInfo{"Counter Laser", "laser", "LPT1"});
+  PrintAt0905();
   ASSERT_TRUE(Offer("AB123", "", [&](fWBxmr40& d) {
     Exec("UPDATE WBXMR40 SET SURYO = 12 WHERE WBXMR40ID = 2");
     ASSERT_TRUE(driver_->Press(*d.TDBGrid1, forms::kKeyF6).ok());
     ASSERT_TRUE(driver_->Close(d).ok());
   }));
-  core::SetClock({});
-  ASSERT_EQ(headless.PrintJobs().size(), 1u);
-  const forms::PrintJob& job = headless.PrintJobs()[0];
-  ASSERT_EQ(job.pages.size(), 1u);
-  std::vector<std::pair<double, std::string>> got;
-  for (const auto& l : job.pages[0].lines) {
-    EXPECT_EQ(l.font_name, "ＭＳ ゴシック");
-    got.emplace_back(l.font_size, l.text);
-  }
+  const std::vector<std::pair<double, std::string>> got = PrintedPage();
   const std::string rule = std::string(10, ' ') + [] {
     std::string r;
     for (int i = 0; i < 40; ++i) r += "―";
@@ -227,24 +206,21 @@ TEST_F(PartCodeDialog, PrintsEveryOfferedRow) {
     return std::string(12, ' ') + id + "  " + std::string(5, ' ') + code + std::string(5, ' ') +
            quantity + padded_name;
   };
-  const std::vector<std::pair<double, std::string>> want = {
-      {11, ""},
-      {11, ""},
-      {11, std::string(87, ' ') + "26/12/16  09:05"},
-      {8, ""},
-      {8, ""},
-      {11, std::string(38, ' ') + "＊＊＊　部品ｺｰﾄﾞ選択　＊＊＊"},
-      {11, ""},
-      {8, ""},
-      {8, ""},
-      {11, std::string(11, ' ') + "NO.     部品ｺｰﾄﾞ     数量     部品名称" + std::string(40, ' ')},
-      {11, rule},
-      {11, row("1", "AB12340", std::string(9, ' ').c_str(), "フロントブレーキパッド")},
-      {11, rule},
-      {11, row("2", "AB12341", "  12     ", "リヤブレーキパッド")},
-      {11, rule},
-      {11, row("3", "AB12345", std::string(9, ' ').c_str(), "パッドシム")},
-  };
+  std::vector<std::pair<double, std::string>> want =
+      ListOpening(38, "＊＊＊　部品ｺｰﾄﾞ選択　＊＊＊");
+  want.insert(want.end(),
+              {
+                  {8, ""},
+                  {8, ""},
+                  {11, std::string(11, ' ') + "NO.     部品ｺｰﾄﾞ     数量     部品名称" +
+                           std::string(40, ' ')},
+                  {11, rule},
+                  {11, row("1", "AB12340", std::string(9, ' ').c_str(), "フロントブレーキパッド")},
+                  {11, rule},
+                  {11, row("2", "AB12341", "  12     ", "リヤブレーキパッド")},
+                  {11, rule},
+                  {11, row("3", "AB12345", std::string(9, ' ').c_str(), "パッドシム")},
+              });
   EXPECT_EQ(got, want);
   EXPECT_TRUE(BoxTexts().empty());
 }
