@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/common/row_sources.h"
@@ -16,7 +19,9 @@
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/replacement/screens.h"
 #include "platform/forms/application.h"
+#include "platform/core/clock.h"
 #include "platform/forms/driver.h"
+#include "platform/forms/headless_backend.h"
 #include "platform/forms/grid.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/text/vb.h"
@@ -147,6 +152,34 @@ class ReplacementFixture : public common::Installation {
     for (const common::Box& box : host_->boxes) out.push_back(box.text);
     host_->boxes.clear();
     return out;
+  }
+  // The printer of the headless renderer, with the clock stopped at 26/12/16 09:05 until the
+  // test sets it back (core::SetClock({})).
+  forms::HeadlessBackend& PrintAtFixedTime() {
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 11;
+    tm.tm_mday = 16;
+    tm.tm_hour = 9;
+    tm.tm_min = 5;
+    tm.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    core::SetClock([when] { return when; });
+    auto& headless = dynamic_cast<forms::HeadlessBackend&>(app_->GetBackend());
+    headless.SetPrinter(forms::PrinterInfo{"Counter Laser", "laser", "LPT1"});
+    return headless;
+  }
+  // The lines of a one-page print job with their sizes; every line must be in the screens' font.
+  static std::vector<std::pair<double, std::string>> PrintedLines(const forms::PrintJob& job) {
+    std::vector<std::pair<double, std::string>> lines;
+    EXPECT_EQ(job.pages.size(), 1u);
+    for (const forms::PrintedPage& page : job.pages) {
+      for (const auto& l : page.lines) {
+        EXPECT_EQ(l.font_name, "ＭＳ ゴシック");
+        lines.emplace_back(l.font_size, l.text);
+      }
+    }
+    return lines;
   }
   std::string Caption(const char* name) { return main_->FindAs<forms::Label>(name)->Caption(); }
   forms::Grid& MainGrid() { return *main_->FindAs<forms::Grid>("TDBGrid1"); }

@@ -191,17 +191,7 @@ TEST_F(PartCodeDialog, RefusedConfirmWritesNothing) {
 }
 
 TEST_F(PartCodeDialog, PrintsEveryOfferedRow) {
-  std::tm tm{};
-  tm.tm_year = 126;
-  tm.tm_mon = 11;
-  tm.tm_mday = 16;
-  tm.tm_hour = 9;
-  tm.tm_min = 5;
-  tm.tm_isdst = -1;
-  const auto when = std::chrono::system_clock::from_time_t(std::mktime(&tm));
-  core::SetClock([when] { return when; });
-  auto& headless = dynamic_cast<forms::HeadlessBackend&>(app_->GetBackend());
-  headless.SetPrinter(forms::PrinterInfo{"Counter Laser", "laser", "LPT1"});
+  forms::HeadlessBackend& headless = PrintAtFixedTime();
   ASSERT_TRUE(Offer("AB123", "", [&](fWBxmr40& d) {
     Exec("UPDATE WBXMR40 SET SURYO = 12 WHERE WBXMR40ID = 2");
     ASSERT_TRUE(driver_->Press(*d.TDBGrid1, forms::kKeyF6).ok());
@@ -209,13 +199,7 @@ TEST_F(PartCodeDialog, PrintsEveryOfferedRow) {
   }));
   core::SetClock({});
   ASSERT_EQ(headless.PrintJobs().size(), 1u);
-  const forms::PrintJob& job = headless.PrintJobs()[0];
-  ASSERT_EQ(job.pages.size(), 1u);
-  std::vector<std::pair<double, std::string>> got;
-  for (const auto& l : job.pages[0].lines) {
-    EXPECT_EQ(l.font_name, "ＭＳ ゴシック");
-    got.emplace_back(l.font_size, l.text);
-  }
+  const std::vector<std::pair<double, std::string>> got = PrintedLines(headless.PrintJobs()[0]);
   const std::string rule = std::string(10, ' ') + [] {
     std::string r;
     for (int i = 0; i < 40; ++i) r += "―";
