@@ -64,15 +64,15 @@ fWBxmr14::fWBxmr14(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   SetCaption("代替部品検索");
   SetFont(kGothic, kFontSize);
   SetBorderStyle(forms::kBorderFixedSingle);
-  Move(0, 0, 11520, 8280);
+  Move(0, 0, 12480, 7620);
 
-  Frame1 = Place<forms::Frame>(*this, "Frame1", 120, 60, 11160, 855);
+  Frame1 = Place<forms::Frame>(*this, "Frame1", 120, 60, 12120, 855);
   Frame1->SetFont(kGothic, kFrameFontSize);
   Label1 = PlaceIn<forms::Label>(*this, Frame1, "Label1", -1, 180, 330, 2400, 330);
   Label1->SetCaption("検索結果部品番号：");
   for (int i = 0; i < 2; ++i) {
     auto* box = PlaceIn<forms::TextBox>(*this, Frame1, "Text1", i, i == 0 ? 2640 : 5040, 270,
-                                        i == 0 ? 2280 : 5880, 390);
+                                        i == 0 ? 2280 : 6840, 390);
     box->SetLocked(true);
     box->SetTabStop(false);
   }
@@ -80,11 +80,11 @@ fWBxmr14::fWBxmr14(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   Data1 = Add<forms::DataControl>("Data1");
   Data1->SetVisible(false);
   Data1->SetRecordSource("SELECT * FROM VORNP ORDER BY VORNPID");
-  TDBGrid1 = Place<forms::Grid>(*this, "TDBGrid1", 120, 1020, 11160, 3690);
+  TDBGrid1 = Place<forms::Grid>(*this, "TDBGrid1", 120, 1020, 12120, 3690);
   TDBGrid1->AddColumn("No", "VORNPID").SetWidth(600);
   TDBGrid1->AddColumn("条件", "JYOKEN").SetWidth(600);
-  TDBGrid1->AddColumn("後対応部品番号", "PTSNO").SetWidth(2100);
-  TDBGrid1->AddColumn("名称", "PTSNAME").SetWidth(2700);
+  TDBGrid1->AddColumn("後対応部品番号", "PTSNO").SetWidth(2400);
+  TDBGrid1->AddColumn("名称", "PTSNAME").SetWidth(3000);
   TDBGrid1->AddColumn("数量", "SURYO").SetWidth(900);
   TDBGrid1->AddColumn("価格", "KAKAKU").SetWidth(1400);
   TDBGrid1->AddColumn("セット検索", "SETFLG").SetWidth(1350);
@@ -99,16 +99,16 @@ fWBxmr14::fWBxmr14(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   }
   TDBGrid1->SetDataSource(Data1);
 
-  Frame2 = Place<forms::Frame>(*this, "Frame2", 120, 4830, 8400, 1890);
+  Frame2 = Place<forms::Frame>(*this, "Frame2", 120, 4830, 9360, 1890);
   constexpr const char* kLegend[] = {
       "古い順にＮＯ１から表示しています。(互換性ﾁｪｰﾝ ＮＯ１→ＮＯ２→ＮＯ３・・・)",
       "条件２：無条件で代替あり", "条件７：条件つき(色、ｻｲｽﾞ等)で代替あり",
       "条件５：何らかの部品ｾｯﾄで代替あり", "条件９：特定の車種に限り代替あり"};
   for (int i = 0; i < 5; ++i) {
-    auto* l = PlaceIn<forms::Label>(*this, Frame2, "Label2", i, 150, 240 + 315.0 * i, 8160, 300);
+    auto* l = PlaceIn<forms::Label>(*this, Frame2, "Label2", i, 150, 240 + 315.0 * i, 9120, 300);
     l->SetCaption(kLegend[i]);
   }
-  Frame3 = Place<forms::Frame>(*this, "Frame3", 8640, 4830, 2640, 810);
+  Frame3 = Place<forms::Frame>(*this, "Frame3", 9600, 4830, 2640, 810);
   Text2 = PlaceIn<forms::TextBox>(*this, Frame3, "Text2", -1, 120, 270, 2400, 390);
   Text2->SetText("部番を置き換えます");
   Text2->SetLocked(true);
@@ -120,7 +120,7 @@ fWBxmr14::fWBxmr14(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
     double left, top, width;
   };
   constexpr Button kButtons[] = {
-      {"Ｏ　Ｋ", 8640, 5760, 1290}, {"キャンセル", 9990, 5760, 1290}, {"印　　刷", 8640, 6270, 2640}};
+      {"Ｏ　Ｋ", 9600, 5760, 1290}, {"キャンセル", 10950, 5760, 1290}, {"印　　刷", 9600, 6270, 2640}};
   for (int i = 0; i < 3; ++i) {
     auto* button = Add<forms::CommandButton>("Command1", i);
     button->Move(kButtons[i].left, kButtons[i].top, kButtons[i].width, 450);
@@ -128,7 +128,7 @@ fWBxmr14::fWBxmr14(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
     button->SetCaption(kButtons[i].caption);
   }
 
-  StatusBar1 = Place<forms::StatusBar>(*this, "StatusBar1", 0, 6870, 11400, 315);
+  StatusBar1 = Place<forms::StatusBar>(*this, "StatusBar1", 0, 6840, 12360, 315);
   StatusBar1->AddPanel("Msg", forms::StatusBar::kTextPanel, "選択されている部品番号で置き換えます")
       .IgnoreError();
 
