@@ -167,6 +167,43 @@ TEST_F(AlternativeScreen, TwoAlternativesOnTheSecondOfFourLines) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
+// The library is opened afresh and asked for the line's number: a line whose number the catalogue
+// replaced is searched by its old number, a twelve-character one shown with two hyphens and sent
+// as it is.
+TEST_F(AlternativeScreen, AsksTheLibraryForTheLinesNumber) {
+  Lines({"11111-00002"});
+  Exec("UPDATE WBXMR01 SET ALTBNO = '(12345-67890-12)' WHERE CID = 1");
+  Reload();
+  bxmr32::FakeExportLibrary* fake = nullptr;
+  UseDouble([&](bxmr32::FakeExportLibrary& f) {
+    fake = &f;
+    f.Script("Vornstat", Reply::Returns(0, {{3, "Q:\\VORNPPPD"}, {4, "Q:\\VORNSSSD"}}));
+    // Condition, part number in 14, name in 15, two unread, price in 9, class.
+    const std::string record = "  9" + std::string("12345-67890   ") + "ﾎﾞﾙﾄ" +
+                               std::string(11, ' ') + "  " + "000000000" + "S";
+    f.Script("Vornppd_out", Reply::Returns(0, {{5, record}}));
+  });
+  b_->g.gstrVornKey1 = "stale";
+  fWBxmr14* f = Open(0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Text1(0)->Text(), "12345-67890-12");
+  const auto opened = fake->CallsOf("Vornstat");  // texts: the drives, the two keys
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].texts[0], "Q:\\*");
+  EXPECT_EQ(opened[0].texts[1], std::string(50, ' '));
+  EXPECT_EQ(opened[0].texts[2], std::string(50, ' '));
+  const auto asked = fake->CallsOf("Vornppd_out");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].texts[0], "Q:\\VORNPPPD");
+  EXPECT_EQ(asked[0].texts[1], "Q:\\VORNSSSD");
+  EXPECT_EQ(asked[0].texts[2], "123456789012");
+  EXPECT_EQ(asked[0].numbers, (std::vector<std::int32_t>{0, 0}));
+  EXPECT_EQ(asked[0].sizes[3], 10000u);
+  // Condition 9 is searched for sets; a price of nine zeros shows nothing.
+  EXPECT_EQ(Rows(kList), std::vector<std::string>{"1|9|12345-67890|ﾎﾞﾙﾄ|0|S||1|0"});
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
 // The quantity cell: stepped by the mouse within 0-9999, typed with digits only, and set to 0 by
 // Backspace or Delete.
 TEST_F(AlternativeScreen, QuantitiesByMouseAndKeys) {
