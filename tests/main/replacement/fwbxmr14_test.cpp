@@ -164,6 +164,10 @@ TEST_F(AlternativeScreen, TwoAlternativesOnTheSecondOfFourLines) {
                               "5|4|P4|33333-00001|1|100|100|1",
                           }));
   EXPECT_EQ(Caption("lblColCount"), "5");
+  // What Ｏ　Ｋ staged: one row per chosen alternative, numbered on from the rows there were.
+  EXPECT_EQ(Rows("SELECT VORNSID, NO, SETPTSNO, SURYO, SETSURYO, COMMENT, VORNPID, RECID FROM "
+                 "VORNS ORDER BY VORNSID"),
+            (std::vector<std::string>{"1|1|22222-00002|1|||1|1", "2|1|22222-00003-01|2|||2|1"}));
   EXPECT_TRUE(BoxTexts().empty());
 }
 
