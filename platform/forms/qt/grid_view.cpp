@@ -27,6 +27,9 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   view->verticalHeader()->setMinimumSectionSize(1);
   view->horizontalHeader()->setHighlightSections(false);
   view->setWordWrap(false);
+  // A text wider than its cell is cut at the cell's edge, not shortened with an ellipsis: the
+  // clerk reads the beginning of a long name, and blank-padded values stay as they look.
+  view->setTextElideMode(Qt::ElideNone);
   // The in-place editor: a line edit over the current cell that only shows the model's edit; the
   // mouse goes through it to the cell below.
   auto* editor = new QLineEdit(view->viewport());
