@@ -350,6 +350,33 @@ TEST_F(AlternativeScreen, RoundTripThroughTheSetScreenAndTheThreeClosings) {
   }
 }
 
+// A 代替 cell clicked while the set-part screen of a search is open: that search goes on, with its
+// staged parts, instead of a new one emptying them.
+TEST_F(AlternativeScreen, SetScreenOpenKeepsItsSearch) {
+  RegisterSetScreen();
+  Lines({"22222-00001", "11111-00001"});
+  fWBxmr14* f = Open(0);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(driver_->ClickCell(*f->TDBGrid1, 1, 6).ok());
+  Exec(
+      "INSERT INTO VORNS (VORNSID, NO, SETPTSNO, SETPTSNAME, SURYO, SETSURYO, KAKAKU, COMMENT, "
+      "VORNPID, RECID) VALUES (1, 1, '04945-20010', 'ﾊﾟｯﾄﾞｼﾑ', 2, '2', '700', '', 2, 1)");
+  EXPECT_EQ(Open(1), nullptr);
+  forms::Form* sets = app_->Forms().Find("fWBxmr15");
+  ASSERT_NE(sets, nullptr);
+  EXPECT_TRUE(sets->Topmost());
+  EXPECT_EQ(b_->g.gintSetFormOpen, 1);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM VORNS"), std::vector<std::string>{"1"});
+  EXPECT_TRUE(BoxTexts().empty());
+  ASSERT_TRUE(driver_->Close(*sets).ok());
+  f = dynamic_cast<fWBxmr14*>(app_->Forms().Find("fWBxmr14"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Text1(0)->Text(), "22222-00001");
+  ASSERT_TRUE(driver_->Close(*f).ok());
+  EXPECT_EQ(Rows(kLines), (std::vector<std::string>{"1|1|P1|04945-20010|2|700|1400|",
+                                                    "2|2|P2|11111-00001|1|100|100|1"}));
+}
+
 // The estimate changes while the screen is open: a changed or removed line takes nothing, and
 // the box says so. Another line's 代替 cell meanwhile keeps the search that is open.
 TEST_F(AlternativeScreen, LineEditedWhileOpenTakesNothing) {
