@@ -9,10 +9,12 @@ namespace replacement {
 inline constexpr char kGothic[] = "ＭＳ ゴシック";
 inline constexpr double kFontSize = 11.25;
 
-// A control of `f` at the given place, in the screens' font.
+// A control of `f` at the given place, in the screens' font; index >= 0 makes it a member of the
+// control array `name`.
 template <class T>
-T* Place(forms::Form& f, const char* name, double left, double top, double width, double height) {
-  T* c = f.Add<T>(name);
+T* Place(forms::Form& f, const char* name, double left, double top, double width, double height,
+         int index = -1) {
+  T* c = f.Add<T>(name, index);
   c->Move(left, top, width, height);
   c->SetFont(kGothic, kFontSize);
   return c;

@@ -18,11 +18,11 @@
 #include "main/mainscreen/estimate_lines.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/replacement/screens.h"
-#include "platform/forms/application.h"
 #include "platform/core/clock.h"
+#include "platform/forms/application.h"
 #include "platform/forms/driver.h"
-#include "platform/forms/headless_backend.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/headless_backend.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/text/vb.h"
 #include "platform/workdb/database.h"
@@ -86,7 +86,10 @@ class ReplacementFixture : public common::Installation {
       main_->Find(name)->SetEnabled(true);
     }
   }
-  void TearDown() override { main_->FindAs<forms::DataControl>("Data1")->SetRowSource(nullptr); }
+  void TearDown() override {
+    main_->FindAs<forms::DataControl>("Data1")->SetRowSource(nullptr);
+    core::SetClock({});
+  }
   // The renderer of the windows; none: headless, driven by the scripted driver.
   virtual std::unique_ptr<forms::Backend> MakeBackend() { return nullptr; }
 
@@ -147,15 +150,8 @@ class ReplacementFixture : public common::Installation {
     }
     return out;
   }
-  std::vector<std::string> BoxTexts() {
-    std::vector<std::string> out;
-    for (const common::Box& box : host_->boxes) out.push_back(box.text);
-    host_->boxes.clear();
-    return out;
-  }
-  // The printer of the headless renderer, with the clock stopped at 26/12/16 09:05 until the
-  // test sets it back (core::SetClock({})).
-  forms::HeadlessBackend& PrintAtFixedTime() {
+  // The printed lists go to a printer double, at 26/12/16 09:05 (until the test ends).
+  forms::HeadlessBackend& PrintAt0905() {
     std::tm tm{};
     tm.tm_year = 126;
     tm.tm_mon = 11;
@@ -169,17 +165,35 @@ class ReplacementFixture : public common::Installation {
     headless.SetPrinter(forms::PrinterInfo{"Counter Laser", "laser", "LPT1"});
     return headless;
   }
-  // The lines of a one-page print job with their sizes; every line must be in the screens' font.
-  static std::vector<std::pair<double, std::string>> PrintedLines(const forms::PrintJob& job) {
-    std::vector<std::pair<double, std::string>> lines;
+  // The only page of the only print job: each line's size and text; every line in the lists'
+  // font.
+  std::vector<std::pair<double, std::string>> PrintedPage() {
+    std::vector<std::pair<double, std::string>> got;
+    auto& headless = dynamic_cast<forms::HeadlessBackend&>(app_->GetBackend());
+    EXPECT_EQ(headless.PrintJobs().size(), 1u);
+    if (headless.PrintJobs().size() != 1u) return got;
+    const forms::PrintJob& job = headless.PrintJobs()[0];
     EXPECT_EQ(job.pages.size(), 1u);
-    for (const forms::PrintedPage& page : job.pages) {
-      for (const auto& l : page.lines) {
-        EXPECT_EQ(l.font_name, "ＭＳ ゴシック");
-        lines.emplace_back(l.font_size, l.text);
-      }
+    if (job.pages.empty()) return got;
+    for (const auto& l : job.pages[0].lines) {
+      EXPECT_EQ(l.font_name, "ＭＳ ゴシック");
+      got.emplace_back(l.font_size, l.text);
     }
-    return lines;
+    return got;
+  }
+  // The lines every printed list starts with (PrintAt0905): the date and time, then the title
+  // behind `indent` blanks.
+  static std::vector<std::pair<double, std::string>> ListOpening(int indent,
+                                                                 const std::string& title) {
+    return {{11, ""}, {11, ""}, {11, std::string(87, ' ') + "26/12/16  09:05"},
+            {8, ""},  {8, ""},  {11, std::string(static_cast<std::size_t>(indent), ' ') + title},
+            {11, ""}};
+  }
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> out;
+    for (const common::Box& box : host_->boxes) out.push_back(box.text);
+    host_->boxes.clear();
+    return out;
   }
   std::string Caption(const char* name) { return main_->FindAs<forms::Label>(name)->Caption(); }
   forms::Grid& MainGrid() { return *main_->FindAs<forms::Grid>("TDBGrid1"); }

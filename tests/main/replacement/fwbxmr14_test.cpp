@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,8 +15,6 @@
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/replacement/alternative_write_back.h"
 #include "platform/bxmr32/fake_export_library.h"
-#include "platform/core/clock.h"
-#include "platform/forms/headless_backend.h"
 #include "tests/main/replacement/fixture.h"
 #include "tests/platform/bxmr32/disc_files.h"
 
@@ -139,8 +135,11 @@ TEST_F(AlternativeScreen, OneAlternativeThreeClicksAndOk) {
 
 // Two alternatives chosen on line 2 of 4: the line takes the first, the second becomes a sub-row
 // behind it without display number or part code; the lines behind move down. A click on the set
-// row's セット検索 cell while the set-part screen is not there changes nothing.
+// row's セット検索 cell while the set-part screen cannot be loaded changes nothing.
 TEST_F(AlternativeScreen, TwoAlternativesOnTheSecondOfFourLines) {
+  b_->screens.Register("fWBxmr15", [](common::Bxmr&) -> core::Result<forms::Form*> {
+    return core::Status(common::kErrScreenNotBuilt, "fWBxmr15");
+  });
   Lines({"33333-00001", "22222-00001", "33333-00001", "33333-00001"});
   fWBxmr14* f = Open(1);
   ASSERT_NE(f, nullptr);
@@ -454,25 +453,17 @@ TEST_F(AlternativeScreen, MainScreenClearClosesWithoutWriteBack) {
 // Printed list: the searched number and name, then every listed alternative with its quantity.
 TEST_F(AlternativeScreen, PrintsTheList) {
   Lines({"22222-00001"});
-  forms::HeadlessBackend& headless = PrintAtFixedTime();
+  PrintAt0905();
   fWBxmr14* f = Open(0);
   ASSERT_NE(f, nullptr);
   Clicks(*f, 1, 12);
   ASSERT_TRUE(Button(*f, 2).ok());
-  core::SetClock({});
   EXPECT_EQ(app_->Forms().Find("fWBxmr14"), f);
-  ASSERT_EQ(headless.PrintJobs().size(), 1u);
-  const std::vector<std::pair<double, std::string>> got = PrintedLines(headless.PrintJobs()[0]);
   std::string rule;
   for (int i = 0; i < 51; ++i) rule += "―";
-  const std::vector<std::pair<double, std::string>> want = {
-      {11, ""},
-      {11, ""},
-      {11, std::string(87, ' ') + "26/12/16  09:05"},
-      {8, ""},
-      {8, ""},
-      {11, std::string(35, ' ') + "＊＊＊　代替部番検索一覧　＊＊＊"},
-      {11, ""},
+  std::vector<std::pair<double, std::string>> want =
+      ListOpening(35, "＊＊＊　代替部番検索一覧　＊＊＊");
+  const std::vector<std::pair<double, std::string>> rest = {
       {8, ""},
       {8, ""},
       {11, "  検索部番結果：22222-00001    部品名称：部品"},
@@ -485,7 +476,8 @@ TEST_F(AlternativeScreen, PrintsTheList) {
       {11, rule},
       {11, "  2      22222-00003-01      ﾊﾟｯﾄﾞｾｯﾄ" + std::string(12, ' ') + "      12      12,345    5"},
   };
-  EXPECT_EQ(got, want);
+  want.insert(want.end(), rest.begin(), rest.end());
+  EXPECT_EQ(PrintedPage(), want);
   EXPECT_TRUE(BoxTexts().empty());
 }
 

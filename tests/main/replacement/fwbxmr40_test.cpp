@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/core/clock.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/headless_backend.h"
 #include "platform/forms/menu.h"
@@ -191,15 +188,13 @@ TEST_F(PartCodeDialog, RefusedConfirmWritesNothing) {
 }
 
 TEST_F(PartCodeDialog, PrintsEveryOfferedRow) {
-  forms::HeadlessBackend& headless = PrintAtFixedTime();
+  PrintAt0905();
   ASSERT_TRUE(Offer("AB123", "", [&](fWBxmr40& d) {
     Exec("UPDATE WBXMR40 SET SURYO = 12 WHERE WBXMR40ID = 2");
     ASSERT_TRUE(driver_->Press(*d.TDBGrid1, forms::kKeyF6).ok());
     ASSERT_TRUE(driver_->Close(d).ok());
   }));
-  core::SetClock({});
-  ASSERT_EQ(headless.PrintJobs().size(), 1u);
-  const std::vector<std::pair<double, std::string>> got = PrintedLines(headless.PrintJobs()[0]);
+  const std::vector<std::pair<double, std::string>> got = PrintedPage();
   const std::string rule = std::string(10, ' ') + [] {
     std::string r;
     for (int i = 0; i < 40; ++i) r += "―";
@@ -211,24 +206,21 @@ TEST_F(PartCodeDialog, PrintsEveryOfferedRow) {
     return std::string(12, ' ') + id + "  " + std::string(5, ' ') + code + std::string(5, ' ') +
            quantity + padded_name;
   };
-  const std::vector<std::pair<double, std::string>> want = {
-      {11, ""},
-      {11, ""},
-      {11, std::string(87, ' ') + "26/12/16  09:05"},
-      {8, ""},
-      {8, ""},
-      {11, std::string(38, ' ') + "＊＊＊　部品ｺｰﾄﾞ選択　＊＊＊"},
-      {11, ""},
-      {8, ""},
-      {8, ""},
-      {11, std::string(11, ' ') + "NO.     部品ｺｰﾄﾞ     数量     部品名称" + std::string(40, ' ')},
-      {11, rule},
-      {11, row("1", "AB12340", std::string(9, ' ').c_str(), "フロントブレーキパッド")},
-      {11, rule},
-      {11, row("2", "AB12341", "  12     ", "リヤブレーキパッド")},
-      {11, rule},
-      {11, row("3", "AB12345", std::string(9, ' ').c_str(), "パッドシム")},
-  };
+  std::vector<std::pair<double, std::string>> want =
+      ListOpening(38, "＊＊＊　部品ｺｰﾄﾞ選択　＊＊＊");
+  want.insert(want.end(),
+              {
+                  {8, ""},
+                  {8, ""},
+                  {11, std::string(11, ' ') + "NO.     部品ｺｰﾄﾞ     数量     部品名称" +
+                           std::string(40, ' ')},
+                  {11, rule},
+                  {11, row("1", "AB12340", std::string(9, ' ').c_str(), "フロントブレーキパッド")},
+                  {11, rule},
+                  {11, row("2", "AB12341", "  12     ", "リヤブレーキパッド")},
+                  {11, rule},
+                  {11, row("3", "AB12345", std::string(9, ' ').c_str(), "パッドシム")},
+              });
   EXPECT_EQ(got, want);
   EXPECT_TRUE(BoxTexts().empty());
 }

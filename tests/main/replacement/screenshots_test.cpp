@@ -1,15 +1,21 @@
-// The replacement-number dialog, the part-code selection dialog and the alternative-part screen
-// as the Qt renderer draws them (offscreen), over the main window. With BXMR_SCREENSHOT_DIR set the pictures are written
-// there (docs/ keeps them).
+// The replacement-number dialog, the part-code selection dialog, the alternative-part screen and
+// the set-part screen as the Qt renderer draws them (offscreen), over the main window. With
+// BXMR_SCREENSHOT_DIR set the pictures are written there (docs/ keeps them).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "main/mainscreen/estimate_lines.h"
 #include "main/replacement/fwbxmr14.h"
+#include "main/replacement/fwbxmr15.h"
+#include "platform/bxmr32/fake_export_library.h"
 #include "platform/forms/qt/qt_backend.h"
 #include "tests/main/replacement/fixture.h"
 #include "tests/platform/bxmr32/disc_files.h"
@@ -101,6 +107,56 @@ TEST_F(OnScreen, AlternativeScreen) {
   ASSERT_FALSE(img.isNull());
   EXPECT_GT(img.width(), 500);
   app_->Unload(*f).IgnoreError();
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The set-part screen on the first of two sets of an alternative, with quantities given.
+TEST_F(OnScreen, SetPartScreen) {
+  auto library = std::make_unique<bxmr32::FakeExportLibrary>();
+  auto record = [](const char* mark, const char* jyoken, const char* number, const char* name,
+                   const char* quantity, const char* price, const char* comment) {
+    auto fit = [](const std::string& t, std::size_t n) {
+      return text::vb::Left(t + std::string(n, ' '), n);
+    };
+    return fit(mark, 2) + fit(jyoken, 1) + fit(number, 14) + fit(name, 15) + fit(quantity, 2) +
+           fit(price, 9) + "A" + fit(comment, 95);
+  };
+  const std::string answer =
+      record(" 0", "5", "04465-33450", "ﾌﾛﾝﾄﾊﾟｯﾄﾞｾｯﾄ", "01", "000012800",
+             "ﾊﾟｯﾄﾞ、ｼﾑ、ｸﾘｯﾌﾟのｾｯﾄです") +
+      record(" 1", "2", "04465-33451", "ﾊﾟｯﾄﾞ", "04", "000002300", "") +
+      record(" 2", "2", "04945-33010", "ｱﾝﾁｽｷｰﾙｼﾑ", "04", "000000450", "") +
+      record(" 3", "2", "47741-33010-01", "ｸﾘｯﾌﾟ", "02", "000000120", "") +
+      record("10", "7", "04465-33460", "ﾌﾛﾝﾄﾊﾟｯﾄﾞ(ﾀﾞｲ)", "01", "000015200", "");
+  library->Script("Vornssd_out", bxmr32::FakeExportLibrary::Reply::Returns(0, {{4, answer}}));
+  b_->g.bxmr32 = std::move(library);
+  b_->g.gstrVornKey1 = "KEY1";
+  b_->g.gstrVornKey2 = "KEY2";
+  b_->g.gstrCurBxmrBno = "0446533440";
+  b_->g.gstrCurPtsName = "ﾌﾛﾝﾄﾌﾞﾚｰｷﾊﾟｯﾄﾞ";
+  Exec(
+      "INSERT INTO VORNP VALUES (1, '04465-33450', '5', 'ﾌﾛﾝﾄﾊﾟｯﾄﾞｾｯﾄ', 1, 'A', '12,800', '1', "
+      "'0')");
+  b_->g.gintSetVornPid = 1;
+  b_->g.gintSetFormOpen = 1;
+  ASSERT_TRUE(b_->screens.Show("fWBxmr15", forms::kModeless, {{"TDBGrid1", ""}}).ok());
+  Exec("UPDATE VORNS SET SURYO = 2 WHERE VORNSID = 4");
+  auto* f = dynamic_cast<fWBxmr15*>(app_->Forms().Find("fWBxmr15"));
+  ASSERT_NE(f, nullptr);
+  f->Data1->Refresh().IgnoreError();
+  // The first of two sets: only 次レコード leads on.
+  EXPECT_FALSE(f->Command2(0)->Enabled());
+  EXPECT_TRUE(f->Command2(1)->Enabled());
+  QElapsedTimer shown;
+  shown.start();
+  while (shown.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  auto& qt = dynamic_cast<forms_qt::QtBackend&>(app_->GetBackend());
+  const std::string file = out_ + "/replacement-fwbxmr15.png";
+  ASSERT_TRUE(qt.Screenshot(*f, file).ok());
+  app_->Unload(*f).IgnoreError();
+  QImage img(QString::fromStdString(file));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_GT(img.width(), 300);
   EXPECT_TRUE(BoxTexts().empty());
 }
 
