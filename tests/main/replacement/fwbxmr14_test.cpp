@@ -14,6 +14,7 @@
 
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/replacement/alternative_write_back.h"
+#include "main/replacement/fwbxmr15.h"
 #include "platform/bxmr32/fake_export_library.h"
 #include "tests/main/replacement/fixture.h"
 #include "tests/platform/bxmr32/disc_files.h"
@@ -347,6 +348,44 @@ TEST_F(AlternativeScreen, RoundTripThroughTheSetScreenAndTheThreeClosings) {
     EXPECT_EQ(SetScreenStandIn::closings, std::vector<std::string>{"closed"});
     EXPECT_TRUE(BoxTexts().empty());
   }
+}
+
+// Both screens as the clerk meets them, over the disc's chain and set files: the set of the last
+// alternative opened, its own row and a member given quantities, back to the alternatives, Ｏ　Ｋ;
+// the line becomes the set with the member as its sub-row.
+TEST_F(AlternativeScreen, SetPartsThroughBothScreens) {
+  std::vector<bxmr32::ChainRow> chains = kChains;
+  chains.push_back({"0494520010", "ﾊﾟｯﾄﾞｼﾑ", "A", "0000700", "", ""});
+  bxmr32::WriteChains(tmp_.At("Q/VORNPPPD"), chains);
+  bxmr32::WriteSets(tmp_.At("Q/VORNSSSD"), {{"2222200002", "222220000301", nullptr, "パッド一式"},
+                                            {"2222200002", "222220000301", "0494520010", "2"}});
+  Lines({"22222-00001", "33333-00001"});
+  fWBxmr14* f = Open(0);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(driver_->ClickCell(*f->TDBGrid1, 1, 6).ok());
+  EXPECT_EQ(app_->Forms().Find("fWBxmr14"), nullptr);
+  auto* sets = dynamic_cast<fWBxmr15*>(app_->Forms().Find("fWBxmr15"));
+  ASSERT_NE(sets, nullptr);
+  EXPECT_TRUE(sets->Topmost());
+  EXPECT_EQ(sets->Text1(0)->Text(), "22222-00001");
+  EXPECT_EQ(Rows("SELECT SETPTSNO, TRIM(SETPTSNAME), SETSURYO, KAKAKU, COMMENT FROM VORNS "
+                 "ORDER BY VORNSID"),
+            (std::vector<std::string>{"22222-00003-01|ﾊﾟｯﾄﾞｾｯﾄ||12,345|パッド一式",
+                                      "04945-20010|ﾊﾟｯﾄﾞｼﾑ|2|700|"}));
+  ASSERT_TRUE(driver_->ClickCell(*sets->TDBGrid1, 0, 5).ok());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_->ClickCell(*sets->TDBGrid1, 1, 5).ok());
+  ASSERT_TRUE(driver_->Click(*sets->Command1(0)).ok());
+  EXPECT_EQ(app_->Forms().Find("fWBxmr15"), nullptr);
+  f = dynamic_cast<fWBxmr14*>(app_->Forms().Find("fWBxmr14"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Topmost());
+  EXPECT_EQ(Quantities(), (std::vector<std::string>{"0", "1"}));
+  ASSERT_TRUE(Button(*f, 0).ok());
+  EXPECT_EQ(Rows(kLines), (std::vector<std::string>{"1|1|P1|22222-00003-01|1|12,345|12345|",
+                                                    "2|-|-|04945-20010|3|700|2100|",
+                                                    "3|2|P2|33333-00001|1|100|100|1"}));
+  EXPECT_EQ(Caption("lblTekiTotal"), "14,545");
+  EXPECT_TRUE(BoxTexts().empty());
 }
 
 // A 代替 cell clicked while the set-part screen of a search is open: that search goes on, with its
