@@ -119,8 +119,9 @@ fWBxmr14::fWBxmr14(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
     const char* caption;
     double left, top, width;
   };
-  constexpr Button kButtons[] = {
-      {"Ｏ　Ｋ", 9600, 5760, 1290}, {"キャンセル", 10950, 5760, 1290}, {"印　　刷", 9600, 6270, 2640}};
+  constexpr Button kButtons[] = {{"Ｏ　Ｋ", 9600, 5760, 1290},
+                                 {"キャンセル", 10950, 5760, 1290},
+                                 {"印　　刷", 9600, 6270, 2640}};
   for (int i = 0; i < 3; ++i) {
     auto* button = Add<forms::CommandButton>("Command1", i);
     button->Move(kButtons[i].left, kButtons[i].top, kButtons[i].width, 450);
@@ -198,7 +199,8 @@ bool fWBxmr14::OpenFromEstimate(std::string& msg) {
     msg = kFetchFailedText;
     return false;
   }
-  for (const ColumnValue& c : line.value()->All()) g.alt_search.line.emplace_back(c.column, c.value);
+  for (const ColumnValue& c : line.value()->All())
+    g.alt_search.line.emplace_back(c.column, c.value);
   std::int16_t failed = 0;
   LoadAlternativeParts(msg, failed);
   return failed == 0;
@@ -215,8 +217,7 @@ void fWBxmr14::LoadAlternativeParts(std::string& msg, std::int16_t& failed) {
     msg = kNoPartFileText;
     return;
   }
-  core::Result<std::vector<std::string>> records =
-      FetchLibraryList(b_, LibraryList::kAlternatives);
+  core::Result<std::vector<std::string>> records = FetchLibraryList(b_, LibraryList::kAlternatives);
   if (!records.ok()) {
     msg = kFetchFailedText;
     return;
@@ -335,19 +336,11 @@ void fWBxmr14::DropSetQuantities() {
       .IgnoreError();
 }
 
-void fWBxmr14::StoreQuantity(std::int64_t quantity) {
-  forms::Recordset& rows = Data1->Recordset();
-  if (!rows.Edit().ok()) return;
-  if (!rows.SetField("SURYO", std::to_string(quantity)).ok() || !rows.Update().ok()) {
-    rows.CancelUpdate().IgnoreError();
-  }
-}
-
 void fWBxmr14::TDBGrid1_KeyDown(int& key_code, int shift) {
   (void)shift;
   if (key_code != forms::kKeyBack && key_code != forms::kKeyDelete) return;
   TDBGrid1->CancelUpdate();
-  if (Data1->Recordset().AbsolutePosition() >= 0) StoreQuantity(0);
+  if (Data1->Recordset().AbsolutePosition() >= 0) StoreQuantity(Data1->Recordset(), 0);
   key_code = 0;
   Data1->Refresh().IgnoreError();
 }
@@ -364,17 +357,13 @@ void fWBxmr14::TDBGrid1_MouseDown(int button, int shift, forms::Twips x, forms::
   (void)shift;
   // The right button closes a cell edit, as Escape does, before it steps the quantity.
   if (button == forms::kRightButton) TDBGrid1->CancelUpdate();
-  const int row = TDBGrid1->RowContaining(y);
-  if (row < 0) return;
-  const int record = TDBGrid1->FirstRow() + row;
-  if (record >= TDBGrid1->RecordCount()) return;
   forms::Recordset& rows = Data1->Recordset();
-  if (!rows.SetAbsolutePosition(record).ok()) return;
+  if (!MoveToRowAt(*TDBGrid1, rows, y)) return;
   const int col = TDBGrid1->ColContaining(x);
   if (col >= 0 && col <= kPriceColumn) {
     const std::int64_t quantity = QuantityOf(rows.Value("SURYO").value_or(""));
     const std::int64_t stepped = SteppedQuantity(quantity, button);
-    if (stepped != quantity) StoreQuantity(stepped);
+    if (stepped != quantity) StoreQuantity(rows, stepped);
   } else if (col == kSetColumn && rows.Value("SETFLG").value_or("") == "1") {
     OpenSetParts(static_cast<int>(text::vb::Val(rows.Value("VORNPID").value_or(""))));
   }
@@ -418,8 +407,7 @@ void fWBxmr14::PrintAlternativeParts() {
   print.Gap(8);
   const std::string rule = Repeat("―", 51);
   print.Line(rule);
-  print.Line(
-      "  NO     部品番号                  部品名称          数量        価格   条件");
+  print.Line("  NO     部品番号                  部品名称          数量        価格   条件");
   core::Result<std::unique_ptr<workdb::Recordset>> rs = b_.g.gdbWork.OpenRecordset(
       "SELECT VORNPID, PTSNO, PTSNAME, SURYO, KAKAKU, JYOKEN FROM VORNP ORDER BY VORNPID;",
       workdb::RecordsetType::kForwardOnly);

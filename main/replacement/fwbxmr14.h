@@ -69,8 +69,8 @@ class fWBxmr14 : public forms::Form {
   bool OpenFromEstimate(std::string& msg);
   // The set-part screen takes over for the alternative VORNPID `vornpid`.
   void OpenSetParts(int vornpid);
-  // Sets the quantity of the list's current row and stores it.
-  void StoreQuantity(std::int64_t quantity);
+  // Ｏ　Ｋ stages the chosen alternatives in VORNS; キャンセル takes the quantities of the
+  // fetched sets' own rows back to 0.
   void StageChosenParts();
   void DropSetQuantities();
 
