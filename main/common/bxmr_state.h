@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/common/illustration_state.h"
@@ -23,6 +24,7 @@
 #include "platform/recmgr/record_buffer.h"
 #include "platform/workdb/database.h"
 #include "platform/workdb/lock_file.h"
+#include "platform/workdb/value.h"
 
 namespace common {
 
@@ -127,6 +129,17 @@ struct BxmrState {
   // True while the main screen's clear closes the alternative-part and set-part screens: they
   // then close without a write-back and without opening each other again.
   bool alt_screens_dropped = false;
+  // The search of the alternative-part screen, recorded when the screen opens from the
+  // estimate and kept while the set-part screen stands in for it: the estimate line it works
+  // for, every column by name as it stood then (empty: none recorded), and the goods number
+  // (gstrCurBxmrBno) and part name (gstrCurPtsName) searched. The screen's closing writes the
+  // chosen parts only into that line, and only while it is unchanged.
+  struct AltSearch {
+    std::vector<std::pair<std::string, workdb::Value>> line;
+    std::string bxmr_bno;
+    std::string pts_name;
+  };
+  AltSearch alt_search;
   std::string gstrTokkiText;
 
   // --- the part-number selection screen fWBxmr03 and its windows

@@ -382,6 +382,14 @@ void UnloadSubForms(Bxmr& b) {
                            "fWBxmr08", "fWBxmr11", "fWBxmr12", "fWBxmr13", "fWBxmr20"}) {
     b.screens.Unload(name);
   }
+  // The alternative-part search ends with the estimate it was for: its screens close without
+  // writing their choice and without opening each other again.
+  b.g.alt_screens_dropped = true;
+  b.screens.Unload("fWBxmr15");
+  b.screens.Unload("fWBxmr14");
+  b.g.alt_screens_dropped = false;
+  b.g.gintSetFormOpen = 0;
+  b.g.alt_search = {};
 }
 
 }  // namespace mainscreen

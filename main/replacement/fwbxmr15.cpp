@@ -293,9 +293,7 @@ void fWBxmr15::TDBGrid1_KeyDown(int& key_code, int shift) {
   // The quantity of the current row becomes 0, whatever was being typed into it.
   TDBGrid1->CancelUpdate();
   forms::Recordset& rows = Data1->Recordset();
-  if (rows.AbsolutePosition() >= 0 && !rows.SetValue("SURYO", "0").ok()) {
-    rows.CancelUpdate().IgnoreError();
-  }
+  if (rows.AbsolutePosition() >= 0) StoreQuantity(rows, 0);
   Data1->Refresh().IgnoreError();
   key_code = 0;
 }
@@ -313,23 +311,18 @@ void fWBxmr15::TDBGrid1_KeyPress(int& key_ascii) {
 
 void fWBxmr15::TDBGrid1_MouseDown(int button, int shift, forms::Twips x, forms::Twips y) {
   (void)shift;
-  const int row = TDBGrid1->RowContaining(y);
-  if (row < 0) return;
-  const int record = TDBGrid1->FirstRow() + row;
-  if (record >= TDBGrid1->RecordCount()) return;
+  if (TDBGrid1->RowContaining(y) < 0) return;
   // What was typed into the quantity is stored before it is stepped.
   TDBGrid1->Update().IgnoreError();
   forms::Recordset& rows = Data1->Recordset();
-  if (!rows.SetAbsolutePosition(record).ok()) return;
+  if (!MoveToRowAt(*TDBGrid1, rows, y)) return;
   const int col = TDBGrid1->ColContaining(x);
   if (col < 0 || col >= kColumnCount) return;
   // The left button adds, every other button takes away.
   const int step = button == forms::kLeftButton ? forms::kLeftButton : forms::kRightButton;
   const std::int64_t quantity = QuantityOf(rows.Value("SURYO").value_or(""));
   const std::int64_t stepped = SteppedQuantity(quantity, step);
-  if (stepped != quantity && !rows.SetValue("SURYO", std::to_string(stepped)).ok()) {
-    rows.CancelUpdate().IgnoreError();
-  }
+  if (stepped != quantity) StoreQuantity(rows, stepped);
 }
 
 void fWBxmr15::TDBGrid1_MouseUp(int button, int shift, forms::Twips x, forms::Twips y) {

@@ -221,19 +221,11 @@ void fWBxmr40::TDBGrid1_MouseUp(int button, int shift, forms::Twips x, forms::Tw
   if (button != forms::kLeftButton && button != forms::kRightButton) return;
   // A click right of the last column, on the header or below the last row changes nothing.
   if (TDBGrid1->ColContaining(x) < 0) return;
-  const int row = TDBGrid1->RowContaining(y);
-  if (row < 0) return;
-  const int record = TDBGrid1->FirstRow() + row;
-  if (record >= TDBGrid1->RecordCount()) return;
   forms::Recordset& rows = Data1->Recordset();
-  if (!rows.SetAbsolutePosition(record).ok()) return;
+  if (!MoveToRowAt(*TDBGrid1, rows, y)) return;
   const std::int64_t quantity = QuantityOf(rows.Value("SURYO").value_or(""));
   const std::int64_t stepped = SteppedQuantity(quantity, button);
-  if (stepped != quantity && rows.Edit().ok()) {
-    if (!rows.SetField("SURYO", std::to_string(stepped)).ok() || !rows.Update().ok()) {
-      rows.CancelUpdate().IgnoreError();
-    }
-  }
+  if (stepped != quantity) StoreQuantity(rows, stepped);
   TDBGrid1->SetCol(kQuantityColumn).IgnoreError();
 }
 

@@ -1,6 +1,7 @@
 #include "main/replacement/line_copy.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/core/names.h"
 #include "platform/text/vb.h"
@@ -60,6 +61,12 @@ core::Result<LineSnapshot> LineSnapshot::Of(const workdb::Recordset& line) {
   for (int i = 0; i < line.FieldCount(); ++i) {
     snapshot.columns_.push_back({line.FieldName(i), row.value()[static_cast<std::size_t>(i)]});
   }
+  return snapshot;
+}
+
+LineSnapshot LineSnapshot::FromColumns(std::vector<ColumnValue> columns) {
+  LineSnapshot snapshot;
+  snapshot.columns_ = std::move(columns);
   return snapshot;
 }
 

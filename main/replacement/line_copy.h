@@ -40,6 +40,8 @@ class LineSnapshot {
  public:
   // The current row of `line`.
   static core::Result<LineSnapshot> Of(const workdb::Recordset& line);
+  // A snapshot kept as plain columns (what All() gave).
+  static LineSnapshot FromColumns(std::vector<ColumnValue> columns);
 
   // The column's value; Null for a column the line does not have.
   workdb::Value Get(std::string_view column) const;

@@ -49,4 +49,19 @@ void FilterQuantityKey(const forms::Grid& grid, int& key_ascii) {
   if (QuantityOf(typed) > kMaxQuantity) key_ascii = 0;
 }
 
+bool MoveToRowAt(const forms::Grid& grid, forms::Recordset& rows, forms::Twips y) {
+  const int row = grid.RowContaining(y);
+  if (row < 0) return false;
+  const int record = grid.FirstRow() + row;
+  if (record >= grid.RecordCount()) return false;
+  return rows.SetAbsolutePosition(record).ok();
+}
+
+void StoreQuantity(forms::Recordset& rows, std::int64_t quantity) {
+  if (!rows.Edit().ok()) return;
+  if (!rows.SetField("SURYO", std::to_string(quantity)).ok() || !rows.Update().ok()) {
+    rows.CancelUpdate().IgnoreError();
+  }
+}
+
 }  // namespace replacement

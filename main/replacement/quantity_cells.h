@@ -26,6 +26,14 @@ std::int64_t SteppedQuantity(std::int64_t quantity, int button);
 // (key_ascii := 0), the full stop included.
 void FilterQuantityKey(const forms::Grid& grid, int& key_ascii);
 
+// Makes the data row under the pointer's vertical position `y` the current row of `rows`; false
+// when the pointer is over no data row (the column headers, the space below the last row).
+bool MoveToRowAt(const forms::Grid& grid, forms::Recordset& rows, forms::Twips y);
+
+// Stores `quantity` as SURYO of the current row of `rows`; a refused write leaves the row as it
+// was.
+void StoreQuantity(forms::Recordset& rows, std::int64_t quantity);
+
 }  // namespace replacement
 
 #endif  // MAIN_REPLACEMENT_QUANTITY_CELLS_H_

@@ -6,7 +6,8 @@
 
 namespace replacement {
 
-// Registers the replacement-number dialog fWBxmr12 and the part-code selection dialog fWBxmr40.
+// Registers the replacement-number dialog fWBxmr12, the alternative-part screen fWBxmr14 and the
+// part-code selection dialog fWBxmr40.
 void RegisterScreens(common::ScreenRegistry& screens);
 
 }  // namespace replacement

@@ -710,7 +710,8 @@ void QtBackend::TakeScreenshotLater(Form& form) {
   QString path = QDir(QString::fromLocal8Bit(dir)).filePath(Q(form.Name()) + ".png");
   const Form* f = &form;
   // Later, so that the handlers that run after Show (Activate, the first focus) are painted too.
-  QTimer::singleShot(300, [this, f, path] {
+  // The timer belongs to the back end's clock: a back end that goes first takes it along.
+  QTimer::singleShot(300, clock_.get(), [this, f, path] {
     if (ViewOf(*f) == nullptr) return;
     core::Status s = Screenshot(*f, path.toStdString());
     if (!s.ok()) std::cerr << "screenshot: " << s.message() << "\n";

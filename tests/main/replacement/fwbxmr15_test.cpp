@@ -101,6 +101,12 @@ class SetPartScreen : public ReplacementFixture {
       return static_cast<forms::Form*>(f.value());
     });
   }
+  // A screen that cannot be loaded, as one not yet built.
+  void NotBuilt(const char* name) {
+    b_->screens.Register(name, [name](common::Bxmr&) -> core::Result<forms::Form*> {
+      return core::Status(common::kErrScreenNotBuilt, name);
+    });
+  }
   // The set-part screen for alternative `pid`, opened as the alternative-part screen opens it.
   fWBxmr15* Open(std::int16_t pid = 2) {
     b_->g.gintSetVornPid = pid;
@@ -376,7 +382,11 @@ TEST_F(SetPartScreen, ClosingHandsBackToTheAlternatives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     app_->Unload("fWBxmr14").IgnoreError();
-    if (c.registered && !b_->screens.IsRegistered("fWBxmr14")) RegisterAlternatives();
+    if (c.registered) {
+      RegisterAlternatives();
+    } else {
+      NotBuilt("fWBxmr14");
+    }
     b_->g.alt_screens_dropped = c.dropped;
     Exec("DELETE FROM VORNS");
     Exec("UPDATE VORNP SET SETZUMIFLG = '0', SURYO = 2 WHERE VORNPID = 2");

@@ -1,6 +1,6 @@
-// The replacement-number dialog, the part-code selection dialog and the set-part screen as the
-// Qt renderer draws them (offscreen), over the main window. With BXMR_SCREENSHOT_DIR set the
-// pictures are written there (docs/ keeps them).
+// The replacement-number dialog, the part-code selection dialog, the alternative-part screen and
+// the set-part screen as the Qt renderer draws them (offscreen), over the main window. With
+// BXMR_SCREENSHOT_DIR set the pictures are written there (docs/ keeps them).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,10 +13,12 @@
 #include <string>
 
 #include "main/mainscreen/estimate_lines.h"
+#include "main/replacement/fwbxmr14.h"
 #include "main/replacement/fwbxmr15.h"
 #include "platform/bxmr32/fake_export_library.h"
 #include "platform/forms/qt/qt_backend.h"
 #include "tests/main/replacement/fixture.h"
+#include "tests/platform/bxmr32/disc_files.h"
 #include "tests/platform/forms/qt/qt_env.h"
 
 namespace replacement {
@@ -77,6 +79,34 @@ TEST_F(OnScreen, BothDialogs) {
     ASSERT_FALSE(img.isNull()) << file;
     EXPECT_GT(img.width(), 300) << file;
   }
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The alternative-part screen over the main window, opened from a line's 代替 cell, with the
+// alternatives of a chain that ends in a set and a quantity given.
+TEST_F(OnScreen, AlternativeScreen) {
+  bxmr32::WriteChains(tmp_.At("Q/VORNPPPD"),
+                      {{"0446520010", "ﾌﾛﾝﾄﾌﾞﾚｰｷﾊﾟｯﾄﾞ", "A", "0006800", "0446520020", "2"},
+                       {"0446520020", "ﾌﾛﾝﾄﾌﾞﾚｰｷﾊﾟｯﾄﾞ", "A", "0007200", "0446520030", "7"},
+                       {"0446520030", "ﾊﾟｯﾄﾞｾｯﾄ", "A", "0008900", "044652004001", "5"},
+                       {"044652004001", "ﾊﾟｯﾄﾞｾｯﾄ", "D", "0009200", "", ""}});
+  Exec(
+      "INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, PTSNAME, BXMRBNO, TEKIYOU, SUBCALC, "
+      "SOUBETU, HONFLG, ALTBNOFLG) VALUES (1, 1, 'AB12340', 1, 'フロントブレーキパッド', "
+      "'04465-20010', '     6,800', 6800, 'A', '1', '1')");
+  Reload();
+  ASSERT_TRUE(app_->Input().GridClick(MainGrid(), 0, 13).ok());
+  auto* f = dynamic_cast<fWBxmr14*>(app_->Forms().Find("fWBxmr14"));
+  ASSERT_NE(f, nullptr);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(app_->Input().GridClick(*f->TDBGrid1, 0, 3).ok());
+  app_->DoEvents();
+  const std::string png = out_ + "/replacement-fwbxmr14.png";
+  auto& qt = dynamic_cast<forms_qt::QtBackend&>(app_->GetBackend());
+  ASSERT_TRUE(qt.Screenshot(*f, png).ok());
+  QImage img(QString::fromStdString(png));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_GT(img.width(), 500);
+  app_->Unload(*f).IgnoreError();
   EXPECT_TRUE(BoxTexts().empty());
 }
 

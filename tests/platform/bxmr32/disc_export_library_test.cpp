@@ -6,7 +6,7 @@
 #include "platform/bxmr32/export_library.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
-#include "platform/vorn32/disc_file.h"
+#include "tests/platform/bxmr32/disc_files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace bxmr32 {
@@ -14,22 +14,6 @@ namespace {
 
 using text::vb::Mid;
 using testsupport::ScratchDir;
-
-struct ChainRow {
-  const char* part_no;
-  const char* name;
-  const char* layer;
-  const char* price;
-  const char* successor;
-  const char* condition;
-};
-
-struct SetRow {
-  const char* part_no;
-  const char* set_no;
-  const char* component;  // nullptr: the set's header
-  const char* text;       // comment of a header, quantity of a component
-};
 
 // The demo-sized disc of these tests:
 //   A1 -2-> A2 -2-> A3 (twelve characters)        a clean unconditional chain
@@ -60,46 +44,6 @@ const std::vector<SetRow> kSets = {
     {"3333300001", "3333300009", nullptr, "second set"},
     {"3333300001", "3333300009", "4444400001", "4"},
 };
-
-void WriteChains(const std::string& path, const std::vector<ChainRow>& rows) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::vector<text::Record> records;
-  for (const ChainRow& row : rows) {
-    text::Record r(vorn32::kPartChainLayout);
-    r.Set(vorn32::kChainPartNo, row.part_no);
-    r.Set(vorn32::kChainPartName, row.name);
-    r.Set(vorn32::kChainSalesDiv, "1");
-    r.Set(vorn32::kChainPartLayer, row.layer);
-    r.Set(vorn32::kChainPrice, row.price);
-    r.Set(vorn32::kChainSuccessor, row.successor);
-    r.Set(vorn32::kChainCondition, row.condition);
-    records.push_back(std::move(r));
-  }
-  ASSERT_TRUE(vorn32::WriteDiscFile(path, vorn32::kPartFileKinds, records).ok());
-}
-
-void WriteSets(const std::string& path, const std::vector<SetRow>& rows) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::vector<text::Record> records;
-  for (const SetRow& row : rows) {
-    if (row.component == nullptr) {
-      text::Record r(vorn32::kSetHeadLayout);
-      r.Set(vorn32::kHeadPartNo, row.part_no);
-      r.Set(vorn32::kHeadSetNo, row.set_no);
-      r.Set(vorn32::kHeadKind, "1");
-      r.Set(vorn32::kHeadComment, row.text);
-      records.push_back(std::move(r));
-    } else {
-      text::Record r(vorn32::kSetPartLayout);
-      r.Set(vorn32::kPartPartNo, row.part_no);
-      r.Set(vorn32::kPartSetNo, row.set_no);
-      r.Set(vorn32::kPartComponent, row.component);
-      r.Set(vorn32::kPartQuantity, row.text);
-      records.push_back(std::move(r));
-    }
-  }
-  ASSERT_TRUE(vorn32::WriteDiscFile(path, vorn32::kSetFileKinds, records).ok());
-}
 
 // A buffer of `size` blanks, as the callers make them.
 std::string Blanks(std::size_t size) { return std::string(size, ' '); }

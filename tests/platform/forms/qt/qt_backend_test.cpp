@@ -889,6 +889,24 @@ TEST_F(QtBackendTest, TheExampleProgramsScreenshotIsWrittenAndNotBlank) {
   EXPECT_EQ(backend->WindowOf(*main)->windowTitle(), "部品一覧");
 }
 
+// With BXMR_SCREENSHOT_DIR set every shown form is drawn a moment later. A program (here the
+// test's back end) that ends before that moment takes the pending picture with it: the next
+// back end's event loop must not draw through the one that has gone.
+TEST_F(QtBackendTest, APendingScreenshotGoesWithItsBackEnd) {
+  QTemporaryDir dir;
+  ASSERT_EQ(setenv("BXMR_SCREENSHOT_DIR", dir.path().toLocal8Bit().constData(), 1), 0);
+  ShowAll();
+  app.reset();
+  auto b = std::make_unique<QtBackend>();
+  backend = b.get();
+  app = std::make_unique<forms::Application>(std::move(b));
+  QEventLoop loop;
+  QTimer::singleShot(600, &loop, &QEventLoop::quit);
+  loop.exec();
+  unsetenv("BXMR_SCREENSHOT_DIR");
+  EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("fAll.png")));
+}
+
 // A drag in a text box selects natively; on the release the selection becomes the model's, before
 // MouseUp. A column edge dragged in the grid's header reaches the model once, on the release, with
 // ColResize; a refused resize puts the header back.
