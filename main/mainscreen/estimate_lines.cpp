@@ -1,6 +1,7 @@
 #include "main/mainscreen/estimate_lines.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -102,51 +103,50 @@ int CountEstimateLines(common::Bxmr& b) {
 
 void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quantity) {
   const std::string name = b.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME);
-  core::Result<std::unique_ptr<workdb::Recordset>> opened =
-      b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01 ORDER BY CID;");
-  if (opened.ok()) {
-    workdb::Recordset* rs = opened.value().get();
-    int display = 1;
-    if (rs->Eof()) {
-      b.g.gintCurRow = 1;
-    } else {
-      rs->MoveLast().IgnoreError();
-      b.g.gintCurRow = static_cast<std::int16_t>(rs->RecordCount() + 1);
-      if (b.g.gintCurRow > kMaxEstimateLines) {
-        common::ShowMessage(b, kMsgTooManyLines);
-        Focus(b, &fWBxmr01::txtBuCode);
-        return;
-      }
-      // Candidate rows without a display number belong to the numbered line above them.
-      // An estimate of candidate rows only starts its numbers at 1.
-      for (; !rs->Bof(); rs->MovePrevious().IgnoreError()) {
-        const std::string d = Trim(FieldText(*rs, "DSPCID"));
-        if (!d.empty()) {
-          display = static_cast<int>(text::vb::Val(d)) + 1;
-          break;
-        }
-      }
-    }
-    // One row written in one statement: it is there whole, or not at all.
-    core::Status s = rs->AddNew();
-    for (const auto& [column, value] :
-         {std::pair<const char*, workdb::Value>{"CID", b.g.gintCurRow},
-          {"DSPCID", display},
-          {"SHOCODE", b.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE)},
-          {"PARTSNO", part_code},
-          {"SURYO", quantity},
-          {"PTSNAME", name},
-          {"HONFLG", "0"}}) {
-      if (s.ok()) s = rs->SetField(column, value);
-    }
-    if (s.ok()) s = rs->Update();
-    rs->Close();
-    if (!s.ok()) {
-      NotAdded(b, s);
+  workdb::Database& db = b.g.gdbWork;
+  // The new line's number follows the lines there are, and its display number the last line in
+  // line order that has one: candidate rows without a display number belong to the numbered line
+  // above them, and an estimate of candidate rows only starts its numbers at 1. Both are asked of
+  // the lines' index on CID, so that adding a line does not read every line.
+  core::Result<std::unique_ptr<workdb::Recordset>> counted =
+      db.OpenRecordset("SELECT COUNT(*) AS N FROM WBXMR01", workdb::RecordsetType::kForwardOnly);
+  if (!counted.ok()) {
+    NotAdded(b, counted.status());
+    return;
+  }
+  const std::int64_t lines = counted.value()->Integer("N").value_or(0);
+  counted.value()->Close();
+  int display = 1;
+  if (lines == 0) {
+    b.g.gintCurRow = 1;
+  } else {
+    b.g.gintCurRow = static_cast<std::int16_t>(lines + 1);
+    if (b.g.gintCurRow > kMaxEstimateLines) {
+      common::ShowMessage(b, kMsgTooManyLines);
+      Focus(b, &fWBxmr01::txtBuCode);
       return;
     }
-  } else {
-    NotAdded(b, opened.status());
+    core::Result<std::unique_ptr<workdb::Recordset>> numbered = db.OpenRecordset(
+        "SELECT DSPCID FROM WBXMR01 WHERE TRIM(DSPCID) <> '' ORDER BY CID DESC, rowid DESC LIMIT 1",
+        workdb::RecordsetType::kForwardOnly);
+    if (!numbered.ok()) {
+      NotAdded(b, numbered.status());
+      return;
+    }
+    if (!numbered.value()->Eof()) {
+      display = static_cast<int>(text::vb::Val(Trim(FieldText(*numbered.value(), "DSPCID")))) + 1;
+    }
+    numbered.value()->Close();
+  }
+  // One row written in one statement: it is there whole, or not at all.
+  core::Status s = db.Execute(
+      "INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, PTSNAME, HONFLG)"
+      " VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {workdb::Value(b.g.gintCurRow), workdb::Value(display),
+       workdb::Value(b.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE)), workdb::Value(part_code),
+       workdb::Value(quantity), workdb::Value(name), workdb::Value("0")});
+  if (!s.ok()) {
+    NotAdded(b, s);
     return;
   }
   RefreshData1(b);

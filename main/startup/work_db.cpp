@@ -159,6 +159,13 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
 
 void IndexEstimateLines(workdb::Database& db) {
   db.Execute("CREATE INDEX IF NOT EXISTS BXMR_WBXMR01_CID ON WBXMR01 (CID)").IgnoreError();
+  // The estimate's total adds up the amounts of the translated lines alone (HONFLG <> '0'); it is
+  // shown after every line typed and every key of a quantity. Only the translated lines are in
+  // this index, with their amounts, so the sum reads those and not the whole of every line.
+  db.Execute(
+        "CREATE INDEX IF NOT EXISTS BXMR_WBXMR01_TOTAL ON WBXMR01 (HONFLG, SUBCALC)"
+        " WHERE HONFLG <> '0'")
+      .IgnoreError();
 }
 
 void CloseWorkDB(common::Bxmr& b) {

@@ -29,10 +29,11 @@ std::optional<std::string> PrepareWorkDB(common::Bxmr& b);
 // the program ended because the copy cannot be opened (a box says so first).
 bool PrepareWorkDbForRun(common::Bxmr& b);
 
-// Indexes the estimate lines of a copy by CID (PrepareWorkDbForRun does it on the run's copy):
-// the lines are read by their CID one at a time and in CID order for the list, and without it
-// each such read walks every line. Lines of equal CID keep the order they were written in. A
-// copy that cannot take the index (a full disk) gives the same lines, slower: not a failure.
+// Indexes the estimate lines of a copy (PrepareWorkDbForRun does it on the run's copy): by CID,
+// as the lines are read by their CID one at a time and in CID order for the list, and without it
+// each such read walks every line (lines of equal CID keep the order they were written in); and
+// the translated lines' amounts alone, which the estimate's total adds up. A copy that cannot
+// take them (a full disk) gives the same lines and total, slower: not a failure.
 void IndexEstimateLines(workdb::Database& db);
 
 // Closes gdbWork, deletes the copy (and any journal beside it) and lets go of the slot.

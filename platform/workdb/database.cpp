@@ -213,7 +213,9 @@ struct Plan {
   std::vector<std::string> names;    // the set's fields
   std::vector<std::string> origins;  // keyed: each field's column in `table`
   std::string fetch_sql;             // keyed: one row's fields by row id (names its rows' cache)
-  std::string batch_sql;             // keyed: the row id and fields of up to kBatchRows rows
+  // keyed: the row id and fields of up to 1, 2, 4, … kBatchRows rows (the smallest that takes
+  // the rows wanted: a list of 64 costs the engine more than the read of one row)
+  std::vector<std::string> batch_sqls;
   std::shared_ptr<RowCache> cache;   // keyed: the rows read with these columns
 };
 
@@ -541,8 +543,10 @@ struct Recordset::Impl {
       if (deleted[i] || Cached(i)) continue;
       if (wanted.emplace(rowids[i], true).second) ids.emplace_back(rowids[i]);
     }
-    ids.resize(kBatchRows);  // Null matches no row
-    core::Result<std::shared_ptr<Stmt>> batch = conn->Statement(plan->batch_sql);
+    std::size_t size = 0;
+    while ((std::size_t{1} << size) < ids.size()) ++size;
+    ids.resize(std::size_t{1} << size);  // Null matches no row
+    core::Result<std::shared_ptr<Stmt>> batch = conn->Statement(plan->batch_sqls[size]);
     if (!batch.ok()) return batch.status();
     Stmt& stmt = *batch.value();
     if (core::Status s = stmt.Bind(ids); !s.ok()) return s;
@@ -709,10 +713,14 @@ core::Result<std::shared_ptr<const Plan>> MakePlan(Connection& conn, std::string
       plan->fetch_sql += (i ? ", " : "") + Quote(plan->origins[i]);
     }
     plan->fetch_sql += " FROM " + Quote(plan->table) + " WHERE rowid = ?";
-    plan->batch_sql = "SELECT rowid," + plan->fetch_sql.substr(6, plan->fetch_sql.find(" FROM ") - 6);
-    plan->batch_sql += " FROM " + Quote(plan->table) + " WHERE rowid IN (?";
-    for (std::size_t i = 1; i < kBatchRows; ++i) plan->batch_sql += ", ?";
-    plan->batch_sql += ")";
+    const std::string head = "SELECT rowid," +
+                             plan->fetch_sql.substr(6, plan->fetch_sql.find(" FROM ") - 6) +
+                             " FROM " + Quote(plan->table) + " WHERE rowid IN (?";
+    for (std::size_t n = 1; n <= kBatchRows; n *= 2) {
+      std::string sql = head;
+      for (std::size_t i = 1; i < n; ++i) sql += ", ?";
+      plan->batch_sqls.push_back(sql + ")");
+    }
     plan->cache = conn.CacheFor(plan->table, plan->fetch_sql);
   }
   return std::shared_ptr<const Plan>(std::move(plan));
@@ -751,7 +759,7 @@ core::Result<std::unique_ptr<Recordset>> Database::OpenRecordset(std::string_vie
   int rc;
   while ((rc = stmt.Step()) == SQLITE_ROW) {
     if (im.keyed()) {
-      im.rowids.push_back(stmt.Column(0).AsInteger().value_or(0));
+      im.rowids.push_back(sqlite3_column_int64(stmt.get(), 0));
     } else {
       im.rows.push_back(std::make_shared<const std::vector<Value>>(stmt.Row()));
     }
@@ -890,6 +898,23 @@ core::Result<std::shared_ptr<const std::vector<Value>>> Recordset::SharedRow() c
   Row row;
   if (core::Status s = im.Current(&row); !s.ok()) return s;
   return row;
+}
+
+core::Status Recordset::ReadRest(std::vector<std::pair<std::int64_t, Row>>* rows) {
+  Impl& im = *impl_;
+  if (!im.conn) return Closed();
+  im.EndPending();
+  rows->reserve(rows->size() + static_cast<std::size_t>(im.size() - std::max(im.pos, 0)));
+  for (int i = std::max(im.pos, 0); i < im.size(); ++i) {
+    if (im.deleted[i]) continue;
+    im.pos = i;
+    im.Touch();
+    Row row;
+    if (core::Status s = im.Current(&row); !s.ok()) return s;
+    rows->emplace_back(im.keyed() ? im.rowids[i] : -1, std::move(row));
+  }
+  im.pos = im.size();
+  return core::Status::Ok();
 }
 
 core::Result<std::string> Recordset::Text(std::string_view name) const {

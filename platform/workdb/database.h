@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/status.h"
@@ -140,6 +141,12 @@ class Recordset {
   // The same without a copy: the values as the connection holds them, unchanged by later
   // writes (a write of the row gives the row new values, not these).
   core::Result<std::shared_ptr<const std::vector<Value>>> SharedRow() const;
+  // The rows from the current one to the last, each with its RowId, as a walk with MoveNext to
+  // EOF reading SharedRow on every row gives them, in one call; the set then stands at EOF. A
+  // row that cannot be read (deleted behind the set's back) ends it with the failure, the set on
+  // that row.
+  core::Status ReadRest(
+      std::vector<std::pair<std::int64_t, std::shared_ptr<const std::vector<Value>>>>* rows);
   // Typed reads of a field; Null fails with kErrInvalidUseOfNull.
   core::Result<std::string> Text(std::string_view name) const;
   core::Result<std::int64_t> Integer(std::string_view name) const;

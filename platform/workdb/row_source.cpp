@@ -49,11 +49,14 @@ core::Status TableRowSource::Read() {
   for (int i = 0; i < rs_->FieldCount(); ++i) columns_.push_back(rs_->FieldName(i));
   // The grid shows every row at once, so the rows are read here; a keyed set's row ids are the
   // table's, a read-only query's rows are numbered. Then the set stands on its first row.
-  for (; !rs_->Eof(); rs_->MoveNext().IgnoreError()) {
-    core::Result<std::shared_ptr<const std::vector<workdb::Value>>> row = rs_->SharedRow();
-    if (!row.ok()) return row.status();
-    row_ids_.push_back(rs_->Updatable() ? rs_->RowId() : static_cast<std::int64_t>(cells_.size()));
-    cells_.push_back(std::move(row).value());
+  std::vector<std::pair<std::int64_t, std::shared_ptr<const std::vector<workdb::Value>>>> rows;
+  if (core::Status s = rs_->ReadRest(&rows); !s.ok()) return s;
+  const bool keyed = rs_->Updatable();
+  row_ids_.reserve(rows.size());
+  cells_.reserve(rows.size());
+  for (auto& [id, row] : rows) {
+    row_ids_.push_back(keyed ? id : static_cast<std::int64_t>(cells_.size()));
+    cells_.push_back(std::move(row));
   }
   if (!cells_.empty()) return rs_->MoveFirst();
   return core::Status::Ok();

@@ -12,6 +12,7 @@
 #include "main/common/bas_common.h"
 #include "main/common/row_sources.h"
 #include "main/mainscreen/fwbxmr01.h"
+#include "main/startup/work_db.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
 #include "platform/recmgr/record_buffer.h"
@@ -70,6 +71,8 @@ class EstimateLines : public common::Installation {
     g.gstrDataDir = "Q:\\BXMR";
     g.gstrTitle = "BEXMORA for Windows [1]";
     OpenCatalogueAndWorkCopy();
+    // As the start-up indexes the run's copy: the lines are read the ways the program reads them.
+    startup::IndexEstimateLines(g.gdbWork);
     std::vector<std::string> records;
     for (const Part& p : kCatalogue) {
       recmgr::RecordBuffer<PcdnmRecord> r;
@@ -535,6 +538,30 @@ TEST_F(EstimateLines, QuantitiesByKeysAndUpDownFollowTheTotal) {
   EXPECT_EQ(Box("txtcount").Text(), "");
   EXPECT_EQ(Rows("SELECT SURYO, SUBCALC FROM WBXMR01 WHERE CID = 1"),
             (std::vector<std::string>{"|0"}));
+  EXPECT_EQ(Caption("lblTekiTotal"), "");
+}
+
+TEST_F(EstimateLines, TotalAddsTheTranslatedLinesAloneWhateverTheirState) {
+  // The amounts of lines in every state, changed after the first total: typed ('0') and
+  // unmarked lines never count, every other state does.
+  const std::vector<std::pair<workdb::Value, double>> lines = {
+      {"0", 1}, {"1", 20}, {"2", 300}, {"3", 4000}, {workdb::Value(), 50000}, {"1", 600000}};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int cid = static_cast<int>(i) + 1;
+    ASSERT_TRUE(b_->g.gdbWork
+                    .Execute("INSERT INTO WBXMR01 (CID, DSPCID, HONFLG, SUBCALC) VALUES (?, ?, ?, ?)",
+                             {cid, cid, lines[i].first, lines[i].second})
+                    .ok());
+  }
+  ShowEstimateTotal(*b_);
+  EXPECT_EQ(Caption("lblTekiTotal"), "604,320");
+  ASSERT_TRUE(b_->g.gdbWork.Execute("UPDATE WBXMR01 SET HONFLG = '0' WHERE CID = 6").ok());
+  ASSERT_TRUE(b_->g.gdbWork.Execute("UPDATE WBXMR01 SET HONFLG = '1' WHERE CID = 1").ok());
+  ASSERT_TRUE(b_->g.gdbWork.Execute("UPDATE WBXMR01 SET SUBCALC = NULL WHERE CID = 3").ok());
+  ShowEstimateTotal(*b_);
+  EXPECT_EQ(Caption("lblTekiTotal"), "4,021");
+  ASSERT_TRUE(b_->g.gdbWork.Execute("DELETE FROM WBXMR01 WHERE CID <> 5").ok());
+  ShowEstimateTotal(*b_);
   EXPECT_EQ(Caption("lblTekiTotal"), "");
 }
 

@@ -387,6 +387,26 @@ TEST_F(RecordsetTest, ALongSetReadsEveryRowCurrent) {
     ASSERT_OK(db_.Execute("UPDATE TOKKI_TBL SET TOKKI = 'changed' WHERE CID % 100 = 0"));
   }
   EXPECT_EQ(rs->RecordCount(), 300);
+
+  // The rest of the set read in one call: the same rows and values as the walk, with their ids.
+  ASSERT_OK(db_.Execute("UPDATE TOKKI_TBL SET TOKKI = 'again' WHERE CID % 70 = 0"));
+  ASSERT_OK(rs->MoveFirst());
+  ASSERT_OK(rs->Move(99));
+  std::vector<std::pair<std::int64_t, std::shared_ptr<const std::vector<Value>>>> rest;
+  ASSERT_OK(rs->ReadRest(&rest));
+  ASSERT_EQ(rest.size(), 201u);
+  EXPECT_TRUE(rs->Eof());
+  int tokki = 0;
+  while (tokki < rs->FieldCount() && rs->FieldName(tokki) != "TOKKI") ++tokki;
+  ASSERT_LT(tokki, rs->FieldCount());
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const int cid = static_cast<int>(i) + 100;
+    const std::string want = cid % 70 == 0    ? "again"
+                             : cid % 100 == 0 ? "changed"
+                                              : "n" + std::to_string(cid);
+    ASSERT_EQ((*rest[i].second)[tokki].ToDisplay(), want) << cid;
+    EXPECT_EQ(rest[i].first, cid);  // inserted in CID order: the row id is the CID
+  }
 }
 
 TEST_F(RecordsetTest, AFullDiskFailsTheWriteAndChangesNothing) {
