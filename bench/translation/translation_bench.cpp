@@ -203,13 +203,15 @@ void BM_Anchor_MappedBinarySearch(benchmark::State& state) {
   }
 }
 
+// The typing runs first: behind the shared file's synced writes the machine is still busy
+// writing back, which would slow the first of them and hide the growth.
+BENCHMARK(BM_TypeLine)->Arg(0)->Arg(75)->Arg(149)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_F5, 150Lines, workdb::OpenMode::kPrivateCopy)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_F5, 150Lines_Shared, workdb::OpenMode::kShared)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_TypeLine)->Arg(0)->Arg(75)->Arg(149)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Refresh)->Arg(0)->Arg(149)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Anchor_MappedBinarySearch);
 
