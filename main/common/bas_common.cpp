@@ -161,4 +161,14 @@ int WriteVornDirIni(Bxmr& b, std::string_view section, std::string_view key,
   return ok ? 1 : 0;
 }
 
+core::Status WriteInOneTransaction(Bxmr& b, const std::function<core::Status()>& writes) {
+  CORE_RETURN_IF_ERROR(b.g.gdbWork.BeginTrans());
+  const core::Status written = writes();
+  if (!written.ok()) {
+    b.g.gdbWork.Rollback().IgnoreError();
+    return written;
+  }
+  return b.g.gdbWork.CommitTrans();
+}
+
 }  // namespace common

@@ -3,6 +3,7 @@
 #define MAIN_COMMON_BAS_COMMON_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,12 @@ std::string ReadVornDirIni(Bxmr& b, std::string_view section, std::string_view k
 // deletes the key; one blank writes an empty value. Returns 1 on success, 0 when refused.
 int WriteVornDirIni(Bxmr& b, std::string_view section, std::string_view key,
                     std::string_view value);
+
+// --- the work database
+// Runs `writes` as one transaction of the work database: kept whole when it answers ok, rolled
+// back when it fails (its status is returned). Every change of the estimate that writes more
+// than one row goes through it, so that a failure leaves the estimate as it was.
+core::Status WriteInOneTransaction(Bxmr& b, const std::function<core::Status()>& writes);
 
 }  // namespace common
 

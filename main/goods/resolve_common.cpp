@@ -118,14 +118,11 @@ core::Status WriteResolvedLine(
     common::Bxmr& b, workdb::Recordset& line,
     const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
     const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row) {
-  CORE_RETURN_IF_ERROR(b.g.gdbWork.BeginTrans());
-  const core::Status s = WriteInTransaction(b, line, fill, rows, fill_row);
-  if (!s.ok()) {
-    line.CancelUpdate().IgnoreError();
-    b.g.gdbWork.Rollback().IgnoreError();
+  return common::WriteInOneTransaction(b, [&]() -> core::Status {
+    const core::Status s = WriteInTransaction(b, line, fill, rows, fill_row);
+    if (!s.ok()) line.CancelUpdate().IgnoreError();
     return s;
-  }
-  return b.g.gdbWork.CommitTrans();
+  });
 }
 
 void SetGoodsNumberColumns(common::Bxmr& b, FieldWriter& w, const std::string& stored_number) {

@@ -373,8 +373,8 @@ void MoveToLine(common::Bxmr& b, int key_code) {
 core::Status DeleteLine(common::Bxmr& b) {
   const int n = b.g.gintCurRow;
   std::string display;
-  core::Result<std::unique_ptr<workdb::Recordset>> rs =
-      b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE CID = ?;", workdb::RecordsetType::kDynaset, {n});
+  core::Result<std::unique_ptr<workdb::Recordset>> rs = b.g.gdbWork.OpenRecordset(
+      "SELECT * FROM WBXMR01  WHERE CID = ?;", workdb::RecordsetType::kDynaset, {n});
   if (!rs.ok()) return rs.status();
   if (!rs.value()->Eof()) {
     display = FieldText(*rs.value(), "DSPCID");
@@ -395,9 +395,9 @@ core::Status DeleteLine(common::Bxmr& b) {
   }
   if (!Trim(display).empty()) {
     // The first candidate row of a numbered line becomes the numbered line.
-    core::Result<std::unique_ptr<workdb::Recordset>> next = b.g.gdbWork.OpenRecordset(
-        "SELECT * FROM WBXMR01  WHERE CID = ? AND DSPCID IS NULL;",
-        workdb::RecordsetType::kDynaset, {n + 1});
+    core::Result<std::unique_ptr<workdb::Recordset>> next =
+        b.g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE CID = ? AND DSPCID IS NULL;",
+                                  workdb::RecordsetType::kDynaset, {n + 1});
     if (!next.ok()) return next.status();
     if (!next.value()->Eof()) {
       CORE_RETURN_IF_ERROR(next.value()->Edit());
@@ -454,11 +454,7 @@ core::Status RenumberTokkiCids(common::Bxmr& b) {
 }
 
 bool ChangeEstimate(common::Bxmr& b, const std::function<core::Status()>& writes) {
-  core::Status s = b.g.gdbWork.BeginTrans();
-  if (s.ok()) {
-    s = writes();
-    s = s.ok() ? b.g.gdbWork.CommitTrans() : (b.g.gdbWork.Rollback().IgnoreError(), s);
-  }
+  const core::Status s = common::WriteInOneTransaction(b, writes);
   if (s.ok()) return true;
   common::ShowFailure(b, s);
   RefreshData1(b);

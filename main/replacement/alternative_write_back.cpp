@@ -126,7 +126,7 @@ WriteBack ApplyAlternativeParts(common::Bxmr& b, const LineSnapshot& opened, boo
     }
   }
   common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
-  const core::Status written = WriteInOneTransaction(b, [&]() -> core::Status {
+  const core::Status written = common::WriteInOneTransaction(b, [&]() -> core::Status {
     const std::vector<ChosenPart>& chosen = parts.value();
     CORE_RETURN_IF_ERROR(RewriteLine(b, cid, PartColumns(chosen[0], opened, cancelled, false)));
     if (added == 0) return core::Status::Ok();

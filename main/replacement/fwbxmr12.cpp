@@ -259,7 +259,7 @@ int fWBxmr12::ApplySubstitutes() {
   };
 
   common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
-  const core::Status written = WriteInOneTransaction(b_, [&]() -> core::Status {
+  const core::Status written = common::WriteInOneTransaction(b_, [&]() -> core::Status {
     std::vector<ColumnValue> rewrite = goods_columns(take_first ? first : second);
     for (const char* cleared : {"ALTBNO", "JYOUKEN", "ALTBNOFLG"}) rewrite.push_back({cleared, ""});
     CORE_RETURN_IF_ERROR(RewriteLine(b_, cid_, rewrite));

@@ -185,7 +185,7 @@ core::Result<int> fWBxmr15::FetchSetParts() {
   int stored = 0;
   // One transaction: a fetch that fails half-way leaves no members behind, so that the next
   // opening fetches the whole set again instead of adding it a second time.
-  CORE_RETURN_IF_ERROR(WriteInOneTransaction(b_, [&]() -> core::Status {
+  CORE_RETURN_IF_ERROR(common::WriteInOneTransaction(b_, [&]() -> core::Status {
     core::Result<std::int64_t> base = FirstNumber(b_, "SELECT COUNT(*) FROM VORNS", 0);
     if (!base.ok()) return base.status();
     std::int64_t running = 0;

@@ -284,7 +284,7 @@ bool fWBxmr40::Confirm() {
     return false;
   }
   int last_cid = 0;
-  const core::Status written = WriteInOneTransaction(b_, [&]() -> core::Status {
+  const core::Status written = common::WriteInOneTransaction(b_, [&]() -> core::Status {
     core::Result<int> highest = HighestCid(b_);
     if (!highest.ok()) return highest.status();
     core::Result<std::int64_t> display = NextDisplayNumber(b_);

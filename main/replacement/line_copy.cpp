@@ -201,14 +201,4 @@ core::Status RenumberCidFrom(common::Bxmr& b, int start_cid) {
   return core::Status::Ok();
 }
 
-core::Status WriteInOneTransaction(common::Bxmr& b, const std::function<core::Status()>& writes) {
-  CORE_RETURN_IF_ERROR(b.g.gdbWork.BeginTrans());
-  const core::Status written = writes();
-  if (!written.ok()) {
-    b.g.gdbWork.Rollback().IgnoreError();
-    return written;
-  }
-  return b.g.gdbWork.CommitTrans();
-}
-
 }  // namespace replacement

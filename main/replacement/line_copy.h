@@ -8,12 +8,11 @@
 // line ids opened behind it, the copies added into the gap, and the renumbering of the ids
 // afterwards. They work on WBXMR01 through gdbWork and count the lines from the table itself.
 // None of them shows anything: each answers the first failing step, and the callers run them,
-// together with their own rewrite of the source line, in one transaction (WriteInOneTransaction),
-// so that a failure leaves the estimate as it was.
+// together with their own rewrite of the source line, in one transaction
+// (common::WriteInOneTransaction), so that a failure leaves the estimate as it was.
 #ifndef MAIN_REPLACEMENT_LINE_COPY_H_
 #define MAIN_REPLACEMENT_LINE_COPY_H_
 
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -94,10 +93,6 @@ core::Status AddLineCopy(common::Bxmr& b, int new_cid, const std::vector<ColumnV
 // id behind the start is closed up. The lines before the start keep their ids, and display
 // numbers are never touched.
 core::Status RenumberCidFrom(common::Bxmr& b, int start_cid);
-
-// Runs `writes` as one transaction of the work database: kept whole when it answers ok, rolled
-// back when it fails (its status is returned).
-core::Status WriteInOneTransaction(common::Bxmr& b, const std::function<core::Status()>& writes);
 
 }  // namespace replacement
 

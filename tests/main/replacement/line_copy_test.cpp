@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main/common/bas_common.h"
 #include "main/replacement/quantity_cells.h"
 #include "platform/forms/types.h"
 #include "tests/main/replacement/fixture.h"
@@ -134,7 +135,7 @@ TEST_F(LineCopy, CopyAndRewriteWriteOnlyTheColumnsGiven) {
 
 TEST_F(LineCopy, FailedWritesLeaveTheEstimateAsItWas) {
   Lines({1, 2, 3});
-  const core::Status s = WriteInOneTransaction(*b_, [&]() -> core::Status {
+  const core::Status s = common::WriteInOneTransaction(*b_, [&]() -> core::Status {
     CORE_RETURN_IF_ERROR(ShiftLinesBehind(*b_, 1, 1, true));
     CORE_RETURN_IF_ERROR(AddLineCopy(*b_, 2, {{"PARTSNO", "NEW"}}));
     return AddLineCopy(*b_, 3, {{"NO_SUCH_COLUMN", "x"}});
