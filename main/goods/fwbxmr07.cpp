@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/common/goods_number.h"
 #include "main/goods/candidate_lookups.h"
@@ -17,7 +18,7 @@
 namespace goods {
 namespace {
 
-constexpr char kGothic[] = "ＭＳ ゴシック";
+using common::kGothic;
 constexpr double kBodySize = 11;
 
 // The lines of a text cut at each CR LF; a last line without a line end is a line of its own.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/illustration/bas_wbxmr30.h"
 #include "main/startup/toolbar.h"
@@ -13,19 +14,11 @@
 namespace illustration {
 namespace {
 
-constexpr char kGothic[] = "ＭＳ ゴシック";
+using common::kGothic;
+using common::Place;
 constexpr double kMinHeight = 8475;
 constexpr double kMinWidth = 12000;
 constexpr int kKeyMultiply = 106;  // "*" of the numeric keypad
-
-template <class T>
-T* Place(forms::Form& f, const char* name, double left, double top, double width, double height,
-         int index = -1) {
-  T* c = f.Add<T>(name, index);
-  c->Move(left, top, width, height);
-  c->SetFont(kGothic, 11.25);
-  return c;
-}
 
 forms::Label* MakeLabel(forms::Form& f, const char* name, const char* caption, double left,
                         double top, double width, double height, int index = -1) {

@@ -5,6 +5,7 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/translation_run.h"
@@ -20,7 +21,8 @@
 namespace mainscreen {
 namespace {
 
-constexpr char kGothic[] = "ＭＳ ゴシック";
+using common::kGothic;
+using common::Place;
 constexpr double kMinHeight = 8475;
 constexpr double kMinWidth = 12000;
 
@@ -35,15 +37,6 @@ constexpr ColumnDesign kColumns[] = {
     {"代替部番", "SUBBNO"},  {"代替", "ALTBNOFLG"},  {"市販", "SHIFLG"},       {"特記", "TOKKIFLG"},
     {"汎用", "HANFLG"},      {"識別", "SHIKIBETU"},
 };
-
-template <class T>
-T* Place(forms::Form& f, const char* name, double left, double top, double width, double height,
-         int index = -1) {
-  T* c = f.Add<T>(name, index);
-  c->Move(left, top, width, height);
-  c->SetFont(kGothic, 11.25);
-  return c;
-}
 
 forms::Label* Title(forms::Form& f, const char* name, const char* caption, double left, double top,
                     int index = -1) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "main/common/bas_btrieve.h"
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/ordering/bas_wbxmruoe.h"
 #include "main/startup/toolbar.h"
@@ -18,7 +19,7 @@ namespace {
 
 namespace vb = text::vb;
 
-constexpr char kGothic[] = "ＭＳ ゴシック";
+using common::kGothic;
 constexpr char kPGothic[] = "ＭＳ Ｐゴシック";
 constexpr double kMinHeight = 8475;
 constexpr double kMinWidth = 12000;
@@ -26,12 +27,11 @@ constexpr forms::Color kCaptionBlue = 0xFF0000;  // &H00FF0000
 constexpr forms::Color kHighlight = forms::kColorGreen;
 constexpr forms::Color kPlain = forms::kColorButtonFace;
 
+// A control at its place with its place in the tab order.
 template <class T>
 T* Place(forms::Form& f, const char* name, double left, double top, double width, double height,
          int tab, int index = -1) {
-  T* c = f.Add<T>(name, index);
-  c->Move(left, top, width, height);
-  c->SetFont(kGothic, 11.25);
+  T* c = common::Place<T>(f, name, left, top, width, height, index);
   c->SetTabIndex(tab);
   return c;
 }

@@ -7,16 +7,20 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/common/goods_number.h"
 #include "main/common/message_table.h"
 #include "main/mainscreen/estimate_lines.h"
-#include "main/replacement/form_design.h"
 #include "main/replacement/line_copy.h"
 #include "platform/recmgr/layout.h"
 #include "platform/text/vb.h"
 
 namespace replacement {
+using common::kFontSize;
+using common::kGothic;
+using common::Place;
+
 namespace {
 
 using recmgr::PoextRecord;

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/common/message_table.h"
 #include "main/goods/resolvers.h"
 #include "main/mainscreen/estimate_lines.h"
 #include "main/replacement/alternative_write_back.h"
-#include "main/replacement/form_design.h"
 #include "main/replacement/library_lists.h"
 #include "main/replacement/line_copy.h"
 #include "main/replacement/list_print.h"
@@ -20,6 +20,10 @@
 #include "platform/text/vb.h"
 
 namespace replacement {
+using common::kFontSize;
+using common::kGothic;
+using common::Place;
+
 namespace {
 
 using text::vb::Mid;
@@ -33,16 +37,6 @@ constexpr int kPriceColumn = 5;
 constexpr int kSetColumn = 6;
 // The picture of a set row's セット検索 cell (the search glass).
 constexpr forms::PictureId kSetSearchPicture = 104;
-
-// A control of `f` inside `frame`, placed relative to it, in the screens' font.
-template <class T>
-T* PlaceIn(forms::Form& f, forms::Frame* frame, const char* name, int index, double left,
-           double top, double width, double height) {
-  T* c = f.Add<T>(name, index, frame);
-  c->Move(left, top, width, height);
-  c->SetFont(kGothic, kFontSize);
-  return c;
-}
 
 // The condition of a record taken as a number; none when character 3 is no digit.
 std::optional<int> ConditionOf(const std::string& record) {
@@ -68,11 +62,11 @@ fWBxmr14::fWBxmr14(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
 
   Frame1 = Place<forms::Frame>(*this, "Frame1", 120, 60, 12120, 855);
   Frame1->SetFont(kGothic, kFrameFontSize);
-  Label1 = PlaceIn<forms::Label>(*this, Frame1, "Label1", -1, 180, 330, 2400, 330);
+  Label1 = Place<forms::Label>(*this, "Label1", 180, 330, 2400, 330, -1, Frame1);
   Label1->SetCaption("検索結果部品番号：");
   for (int i = 0; i < 2; ++i) {
-    auto* box = PlaceIn<forms::TextBox>(*this, Frame1, "Text1", i, i == 0 ? 2640 : 5040, 270,
-                                        i == 0 ? 2280 : 6840, 390);
+    auto* box = Place<forms::TextBox>(*this, "Text1", i == 0 ? 2640 : 5040, 270,
+                                      i == 0 ? 2280 : 6840, 390, i, Frame1);
     box->SetLocked(true);
     box->SetTabStop(false);
   }
@@ -105,11 +99,11 @@ fWBxmr14::fWBxmr14(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
       "条件２：無条件で代替あり", "条件７：条件つき(色、ｻｲｽﾞ等)で代替あり",
       "条件５：何らかの部品ｾｯﾄで代替あり", "条件９：特定の車種に限り代替あり"};
   for (int i = 0; i < 5; ++i) {
-    auto* l = PlaceIn<forms::Label>(*this, Frame2, "Label2", i, 150, 240 + 315.0 * i, 9120, 300);
+    auto* l = Place<forms::Label>(*this, "Label2", 150, 240 + 315.0 * i, 9120, 300, i, Frame2);
     l->SetCaption(kLegend[i]);
   }
   Frame3 = Place<forms::Frame>(*this, "Frame3", 9600, 4830, 2640, 810);
-  Text2 = PlaceIn<forms::TextBox>(*this, Frame3, "Text2", -1, 120, 270, 2400, 390);
+  Text2 = Place<forms::TextBox>(*this, "Text2", 120, 270, 2400, 390, -1, Frame3);
   Text2->SetText("部番を置き換えます");
   Text2->SetLocked(true);
   Text2->SetTabStop(false);

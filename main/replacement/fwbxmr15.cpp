@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
-#include "main/replacement/form_design.h"
 #include "main/replacement/library_lists.h"
 #include "main/replacement/line_copy.h"
 #include "main/replacement/list_print.h"
@@ -14,6 +14,10 @@
 #include "platform/text/vb.h"
 
 namespace replacement {
+using common::kFontSize;
+using common::kGothic;
+using common::Place;
+
 namespace {
 
 namespace vb = text::vb;

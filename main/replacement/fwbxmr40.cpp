@@ -6,10 +6,10 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/common/message_table.h"
 #include "main/mainscreen/estimate_lines.h"
-#include "main/replacement/form_design.h"
 #include "main/replacement/line_copy.h"
 #include "main/replacement/list_print.h"
 #include "main/replacement/quantity_cells.h"
@@ -18,6 +18,10 @@
 #include "platform/text/vb.h"
 
 namespace replacement {
+using common::kFontSize;
+using common::kGothic;
+using common::Place;
+
 namespace {
 
 using recmgr::PcdnmRecord;

@@ -1,10 +1,12 @@
 #include "main/replacement/list_print.h"
 
-#include "main/replacement/form_design.h"
+#include "main/common/form_design.h"
 #include "platform/core/clock.h"
 #include "platform/text/vb.h"
 
 namespace replacement {
+using common::kGothic;
+
 ListPrint::ListPrint(common::Bxmr& b, forms::Printer& printer) : b_(b), printer_(printer) {
   printer_.SetFontName(kGothic);
   printer_.SetFontSize(11);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/common/message_table.h"
 #include "main/mainscreen/estimate_lines.h"
@@ -16,7 +17,7 @@
 namespace selection {
 namespace {
 
-constexpr char kGothic[] = "ＭＳ ゴシック";
+using common::kGothic;
 constexpr forms::Twips kMinWidth = 12000;
 constexpr forms::Twips kMinHeight = 8475;
 // How a marked group shows in the 選択 column.

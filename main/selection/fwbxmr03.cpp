@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/common/message_table.h"
 #include "main/mainscreen/bas_wbxmr01.h"
@@ -29,7 +30,8 @@ namespace {
 
 namespace vb = text::vb;
 
-constexpr char kGothic[] = "ＭＳ ゴシック";
+using common::kGothic;
+using common::Place;
 constexpr forms::Twips kMinWidth = 12000;
 constexpr forms::Twips kMinHeight = 8475;
 constexpr forms::Twips kGridLeft = 120;
@@ -90,15 +92,6 @@ const std::vector<Column>& GridColumns(int index) {
 
 constexpr const char* kRecordSources[kGridCount] = {"CHM_TBL", "BLV_TBLS", "BAT_TBLS", "SHO_TBLS",
                                                     "SHO_TBLS"};
-
-template <class T>
-T* Place(forms::Form& f, const char* name, forms::Twips left, forms::Twips top,
-         forms::Twips width, forms::Twips height, int index = -1, forms::Control* in = nullptr) {
-  T* c = f.Add<T>(name, index, in);
-  c->Move(left, top, width, height);
-  c->SetFont(kGothic, 11.25);
-  return c;
-}
 
 // A caption of the header, and a value label with a border.
 forms::Label* Title(forms::Form& f, forms::Control* in, const char* name, int index,

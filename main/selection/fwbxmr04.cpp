@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/selection/bulb_charts.h"
 #include "main/selection/fwbxmr03.h"
@@ -13,7 +14,7 @@
 namespace selection {
 namespace {
 
-constexpr char kGothic[] = "ＭＳ ゴシック";
+using common::kGothic;
 constexpr forms::Twips kPictureWidth = 609 * forms::kTwipsPerPixel;
 constexpr forms::Twips kPictureHeight = 502 * forms::kTwipsPerPixel;
 

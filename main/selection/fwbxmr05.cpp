@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/common/message_table.h"
 #include "main/goods/resolve_common.h"
@@ -15,7 +16,7 @@ namespace {
 
 namespace vb = text::vb;
 
-constexpr char kGothic[] = "ＭＳ ゴシック";
+using common::kGothic;
 constexpr int kRows = 12;
 constexpr forms::Twips kRowHeight = 330;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/message_table.h"
 #include "main/selection/fwbxmr03.h"
 #include "platform/forms/controls.h"
@@ -14,7 +15,7 @@ namespace {
 
 namespace vb = text::vb;
 
-constexpr char kGothic[] = "ＭＳ ゴシック";
+using common::kGothic;
 constexpr int kOk = 0;
 constexpr int kCancel = 1;
 constexpr int kAll = 2;

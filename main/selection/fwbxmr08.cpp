@@ -5,6 +5,7 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/recmgr/recmgr.h"
@@ -16,7 +17,7 @@ namespace {
 namespace vb = text::vb;
 using recmgr::SihanRecord;
 
-constexpr char kGothic[] = "ＭＳ ゴシック";
+using common::kGothic;
 constexpr int kPairs = 10;
 
 forms::Label* PlaceLabel(forms::Form& f, forms::Control* in, const char* name, int index,

@@ -1,5 +1,6 @@
 #include "main/startup/dialogs.h"
 
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb.h"
@@ -7,7 +8,7 @@
 namespace startup {
 namespace {
 
-constexpr char kGothic[] = "ＭＳ ゴシック";
+using common::kGothic;
 
 }  // namespace
 

@@ -3,13 +3,16 @@
 #include <string>
 
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/form_layout.h"
 #include "main/vehicle/bas_wbxmr11.h"
-#include "main/vehicle/form_design.h"
 #include "main/vehicle/fwbxmr13.h"
 #include "platform/forms/controls.h"
 
 namespace vehicle {
+using common::DesignDialog;
+using common::Place;
+
 namespace {
 
 struct ColumnDesign {

@@ -3,15 +3,18 @@
 #include <string>
 
 #include "main/common/bas_common.h"
+#include "main/common/form_design.h"
 #include "main/common/message_table.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/vehicle/bas_wbxmr11.h"
-#include "main/vehicle/form_design.h"
 #include "platform/forms/controls.h"
 #include "platform/recmgr/layout.h"
 #include "platform/text/vb.h"
 
 namespace vehicle {
+using common::DesignDialog;
+using common::Place;
+
 namespace {
 
 using text::vb::Len;

@@ -1,18 +1,20 @@
-// What the two forms of the model selection share in their design: the font, the placing of a
-// control, and the fixed dialog frame around a client area.
-#ifndef MAIN_VEHICLE_FORM_DESIGN_H_
-#define MAIN_VEHICLE_FORM_DESIGN_H_
+// What the windows of Bxmrwin share in their design: the font, the placing of a control, and the
+// fixed dialog frame around a client area.
+#ifndef MAIN_COMMON_FORM_DESIGN_H_
+#define MAIN_COMMON_FORM_DESIGN_H_
 
 #include <string_view>
 
 #include "platform/forms/form.h"
+#include "platform/forms/types.h"
 
-namespace vehicle {
+namespace common {
 
 inline constexpr char kGothic[] = "ＭＳ ゴシック";
 inline constexpr double kFontSize = 11.25;
 
-// A control of the form at its place, in the forms' font.
+// A control of `f` at its place, in the windows' font; index >= 0 makes it a member of the
+// control array `name`, and a container (a frame, a picture box) places it relative to that.
 template <class T>
 T* Place(forms::Form& f, const char* name, forms::Twips left, forms::Twips top, forms::Twips width,
          forms::Twips height, int index = -1, forms::Control* container = nullptr) {
@@ -32,6 +34,6 @@ inline void DesignDialog(forms::Form& f, std::string_view caption, forms::Twips 
          client_height + 2 * forms::kFrameBorder + forms::kCaptionHeight);
 }
 
-}  // namespace vehicle
+}  // namespace common
 
-#endif  // MAIN_VEHICLE_FORM_DESIGN_H_
+#endif  // MAIN_COMMON_FORM_DESIGN_H_
