@@ -67,8 +67,8 @@ class CatalogLibrary {
   // The VIN search. `key`: 17 characters, VIN type from 1 (11), VIN number from 12 (6). The
   // discs are the slots of `drive_buffer` (8 of 100 bytes: a drive path, a NUL) and
   // `extra_buffer` (8 of 10: the disc extension, a NUL), searched from slot 0 to the first
-  // blank slot. Found: 0, the VIN table record in `record` (700), the spec data in
-  // `spec` (600), the slot in `disc_index`. kNotFound when no disc holds the key; kDiscError
+  // blank slot. Found: 0, the VIN table record in `record` (700), the vehicle's spec codes
+  // in `spec` (600), the slot in `disc_index`. kNotFound when no disc holds the key; kDiscError
   // when a listed disc's VIN table cannot be read; 5 and 6 as above.
   virtual std::int32_t DravikFC270C(std::span<char> key, std::span<char> record,
                                     std::span<char> drive_buffer, std::span<char> extra_buffer,

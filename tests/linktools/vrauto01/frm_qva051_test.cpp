@@ -1,5 +1,5 @@
 // The hit selection dialog through the forms layer's driver: groups of hits by part number,
-// choosing and clearing a group, the cells that open the spec and usage dialogs, and
+// choosing and clearing a group, the cells that open the spec-code and usage dialogs, and
 // OK without a choice.
 #include "linktools/vrauto01/frm_qva051.h"
 
