@@ -1,7 +1,8 @@
 # The Debian packages that building, testing and running the system need. Sourced by the scripts.
-# libclang-rt-dev holds the sanitizer and libFuzzer run-times, which clang only recommends.
+# libclang-rt-dev holds the sanitizer and libFuzzer run-times, which clang only recommends; lld is
+# the quicker linker the build uses when it is there.
 BXMR_PACKAGES=(
-  cmake ninja-build g++ clang libclang-rt-dev pkg-config
+  cmake ninja-build g++ clang libclang-rt-dev lld pkg-config
   libsqlite3-dev sqlite3
   qt6-base-dev libqt6printsupport6 qt6-base-dev-tools
   libgtest-dev libgmock-dev libbenchmark-dev
