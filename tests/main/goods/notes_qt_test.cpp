@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 
 #include "main/goods/fwbxmr07.h"
 #include "main/goods/resolvers.h"
@@ -63,14 +64,20 @@ TEST_F(NotesOnScreen, DemoBulbLineIsShownAndPrintedToPdf) {
   const std::string png = QDir(out).filePath("notes-window.png").toStdString();
 
   bool acted = false;
-  QTimer::singleShot(300, [&] {
+  // On a busy machine the timer can run while the window is still loading; it then looks again
+  // a little later.
+  std::function<void()> act = [&] {
     forms::Form* w = app_->Forms().Find("fWBxmr07");
-    ASSERT_NE(w, nullptr);
+    if (w == nullptr || !w->Visible()) {
+      QTimer::singleShot(300, act);
+      return;
+    }
     EXPECT_TRUE(backend_->Screenshot(*w, png).ok());
     dynamic_cast<fWBxmr07*>(w)->PrintTokki();
     acted = true;
     app_->Unload(*w).IgnoreError();
-  });
+  };
+  QTimer::singleShot(300, act);
   b_->g.gstrCurBxmrBno = "9098120010";
   ShowNotes(*b_, 1);
   ASSERT_TRUE(acted);

@@ -36,11 +36,15 @@ class OnScreen : public ReplacementFixture {
   std::unique_ptr<forms::Backend> MakeBackend() override {
     return std::make_unique<forms_qt::QtBackend>();
   }
-  // Takes the picture of `form` once it is shown, then closes it.
+  // Takes the picture of `form` once it is shown, then closes it. On a busy machine the timer
+  // can run while the form is still loading; it then looks again a little later.
   void ShootWhenShown(const char* form, const std::string& file, bool& taken) {
     QTimer::singleShot(300, [this, form, file, &taken] {
       forms::Form* f = app_->Forms().Find(form);
-      ASSERT_NE(f, nullptr);
+      if (f == nullptr || !f->Visible()) {
+        ShootWhenShown(form, file, taken);
+        return;
+      }
       auto& qt = dynamic_cast<forms_qt::QtBackend&>(app_->GetBackend());
       EXPECT_TRUE(qt.Screenshot(*f, out_ + "/" + file).ok());
       taken = true;
