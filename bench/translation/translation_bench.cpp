@@ -8,9 +8,9 @@
 //     any shared file is (its journal on disk, every commit synced), as it was before the run's
 //     copy was private.
 //   - F5_150Lines_FreshRun: the F5 a clerk meets first: a new process (this program started
-//     again), a fresh copy of the work database prepared as the start-up prepares it, 150 part
-//     codes the process has not looked up, one F5; the catalogue in the page cache. Goal: at
-//     most 1.3 times F5_150Lines.
+//     again), a fresh copy of the template opened and indexed as the start-up leaves it, 150
+//     part codes no run used, one F5; the catalogue read through once before, so that it lies
+//     in the page cache. Goal: at most 1.3 times F5_150Lines.
 //   - TypeLine/n: a part code and its quantity typed into an estimate of n lines. Goal: the cost
 //     does not grow with n.
 // The vehicle of the estimate is confirmed, as the vehicle screen confirms it, from its model in
