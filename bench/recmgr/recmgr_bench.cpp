@@ -179,15 +179,7 @@ struct Program {
   }
 };
 
-void BM_Anchor_MappedBinarySearch(benchmark::State& state) {
-  const SortedArray& array = SortedArray::Get();
-  Rubet rec;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    if (!array.Find(KeyAt(i++), rec)) state.SkipWithError("not found");
-    benchmark::DoNotOptimize(rec.data());
-  }
-}
+void BM_Anchor_MappedBinarySearch(benchmark::State& state) { bench::AnchorLookUps(state); }
 
 void BM_Sqlite_PreparedLookUp(benchmark::State& state) {
   Sqlite sqlite;

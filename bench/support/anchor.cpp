@@ -23,6 +23,16 @@ constexpr std::size_t kKeyWidth = recmgr::RubetRecord::kRUIBETU.width;
 
 }  // namespace
 
+void AnchorLookUps(benchmark::State& state) {
+  const SortedArray& array = SortedArray::Get();
+  Rubet rec;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (!array.Find(AnchorKeyAt(i++), rec)) state.SkipWithError("not found");
+    benchmark::DoNotOptimize(rec.data());
+  }
+}
+
 std::string AnchorKeyAt(std::size_t i) {
   return democat::SyntheticRuibetu((i * 7919 + 13) % kCatalogueSize);
 }

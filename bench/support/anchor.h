@@ -4,6 +4,8 @@
 #ifndef BENCH_SUPPORT_ANCHOR_H_
 #define BENCH_SUPPORT_ANCHOR_H_
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <string>
 
@@ -29,6 +31,9 @@ class SortedArray {
 
 // A fixed sequence of classification numbers spread over the file.
 std::string AnchorKeyAt(std::size_t i);
+
+// The anchor as a benchmark: one Find of the next key of the sequence per iteration.
+void AnchorLookUps(benchmark::State& state);
 
 }  // namespace bench
 

@@ -22,7 +22,9 @@ const std::string& CatalogueRoot() {
     const std::string dir = BenchDir() + "/root";
     const std::string disc = dir + "/Q/BXMR";
     const std::string stamp = dir + "/Q/catalogue-size";
-    const std::string wanted = std::to_string(kCatalogueSize);
+    // The size, and the generation of the generator's contents: a catalogue an older generator
+    // wrote (whose other goods did not fit their models) is built again.
+    const std::string wanted = std::to_string(kCatalogueSize) + "/2";
     std::string built;
     std::ifstream(stamp) >> built;
     // A catalogue of an earlier record-file format is built again too.

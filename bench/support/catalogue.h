@@ -3,8 +3,8 @@
 // It lies in $BXMR_BENCH_DIR (default /tmp/bxmr_bench) as a root folder of drive folders: the
 // catalogue disc is drive Q, its files in Q\BXMR, so that look-ups go through the program's own
 // path (a Windows path, the drive map, Shift-JIS). A stamp file beside the catalogue names the
-// size it was built with; a catalogue of another size or record-file format, or one left
-// half-built, is built again (a minute or two for a million records per file).
+// size and generation it was built with; a catalogue of another size, generation or record-file
+// format, or one left half-built, is built again (a minute or two for a million records per file).
 #ifndef BENCH_SUPPORT_CATALOGUE_H_
 #define BENCH_SUPPORT_CATALOGUE_H_
 

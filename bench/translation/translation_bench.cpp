@@ -7,20 +7,38 @@
 //     shown. Goal: below 50 ms. F5_150Lines_Shared is the same with the work database opened as
 //     any shared file is (its journal on disk, every commit synced), as it was before the run's
 //     copy was private.
+//   - F5_150Lines_FreshRun: the F5 a clerk meets first: a new process (this program started
+//     again), a fresh copy of the template opened and indexed as the start-up leaves it, 150
+//     part codes no run used, one F5; the catalogue read through once before, so that it lies
+//     in the page cache. Goal: at most 1.3 times F5_150Lines.
 //   - TypeLine/n: a part code and its quantity typed into an estimate of n lines. Goal: the cost
 //     does not grow with n.
+// The vehicle of the estimate is confirmed, as the vehicle screen confirms it, from its model in
+// RUBET.BTR: the other goods are narrowed to those that fit it.
 // The anchor is one binary search over the mapped sorted array (bench/support/anchor.h).
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <string_view>
+#include <variant>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/anchor.h"
 #include "bench/support/catalogue.h"
+#include "bench/support/quiet_host.h"
 #include "bench/support/ratio_reporter.h"
+#include "main/common/bas_btrieve.h"
 #include "main/common/bxmr.h"
 #include "main/common/row_sources.h"
 #include "main/mainscreen/estimate_lines.h"
@@ -29,6 +47,9 @@
 #include "main/startup/real_host.h"
 #include "main/startup/work_db.h"
 #include "platform/forms/driver.h"
+#include "platform/recmgr/layout.h"
+#include "platform/recmgr/recmgr.h"
+#include "platform/text/vb.h"
 #include "platform/workdb/database.h"
 #include "tools/democat/synthetic.h"
 
@@ -40,19 +61,7 @@ constexpr int kLines = 150;
 // The vehicle: a type code whose walk takes in the longer type code filed after it.
 constexpr std::size_t kTypeCode = 18;
 
-// The machine as the procedures see it, without a screen: a box is a failure of the run.
-class QuietHost : public startup::WinapiHost {
- public:
-  using startup::WinapiHost::WinapiHost;
-  int MsgBox(std::string_view prompt, int, std::string_view) override {
-    boxes.emplace_back(prompt);
-    return forms::kIdOk;
-  }
-  void DoEvents() override {}
-  void SetMousePointer(int) override {}
-  void EndProgram() override {}
-  std::vector<std::string> boxes;
-};
+using bench::QuietHost;
 
 // One line of the estimate: goods code and part code.
 struct Line {
@@ -60,14 +69,15 @@ struct Line {
   std::string partsno;
 };
 
-// 150 lines of part codes whose goods have one number each, spread over the files.
-std::vector<Line> EstimateLines() {
+// 150 lines of part codes whose goods have one number each, spread over the files; each `set`
+// of lines has part codes of its own.
+std::vector<Line> EstimateLines(std::size_t set = 0) {
   const std::size_t size = bench::kCatalogueSize;
   std::vector<Line> lines;
   auto keyed = [&](GoodsKind kind, const char* shocode, int n) {
     const std::size_t codes = democat::SyntheticPartCodes(kind, size);
     for (int i = 0; i < n; ++i) {
-      std::size_t c = (static_cast<std::size_t>(i) * 7919 * 7 + 1) % codes;
+      std::size_t c = (static_cast<std::size_t>(i) * 7919 * 7 + 1 + set * 104729) % codes;
       if (c % 7 == 6) ++c;  // not one of the codes with two goods numbers
       lines.push_back({shocode, democat::SyntheticPartCode(kind, c)});
     }
@@ -77,7 +87,7 @@ std::vector<Line> EstimateLines() {
   keyed(GoodsKind::kChemical, "071", 40);
   for (std::size_t c = 0, n = 0; n < 30; ++c) {
     if (!democat::SyntheticTypeCodeHas(size, kTypeCode, c * 8 + kTypeCode % 8)) continue;
-    if (c % 8 != 0) continue;  // spread over the type code's part codes
+    if (c % 8 != set % 8) continue;  // spread over the type code's part codes
     lines.push_back({"011", democat::SyntheticPartCode(GoodsKind::kOther, c * 8 + kTypeCode % 8)});
     ++n;
   }
@@ -97,6 +107,7 @@ struct Program {
     g.gstrDataDir = bench::kCatalogueWinDir;
     g.gdbWork = workdb::Database::Open(vorn + "/BEX_1.MDB", mode).value();
     startup::IndexEstimateLines(g.gdbWork);
+    startup::IndexGenuineList(g.gdbWork);
     g.btr = std::make_unique<recmgr::RecordManager>(
         [this](std::string_view p) { return root.Map(p).value_or(std::string()); });
     app.SetRowSourceProvider(&rows);
@@ -107,9 +118,37 @@ struct Program {
     for (const char* name : {"CmdInsert", "CmdDelete", "txtcount", "txtBuCode"}) {
       main->Find(name)->SetEnabled(true);
     }
-    g.gstrMkrCode = democat::kSyntheticMaker;
-    g.gstrShakata = democat::SyntheticTypeCode(kTypeCode);
     g.gintCarKeyMode = 1;
+    confirmed = ConfirmVehicle(democat::SyntheticTypeCode(kTypeCode));
+  }
+
+  // The header of the model of type code `shakata`, as a choice on the vehicle screen sets it.
+  bool ConfirmVehicle(const std::string& shakata) {
+    common::BxmrState& g = b.g;
+    auto& rec = g.gudtRubet;
+    if (common::OpenCatalog(b, g.gbytPosBlock, recmgr::RubetRecord::kFileName, rec.span()) != 0) {
+      return false;
+    }
+    std::string key = shakata;
+    key.resize(recmgr::RubetRecord::kSHAKATA.width, ' ');
+    const bool found =
+        common::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, rec.span(), key, 2) == 0;
+    common::CloseCatalog(b, g.gbytPosBlock, rec.span());
+    if (!found) return false;
+    using R = recmgr::RubetRecord;
+    const std::pair<std::string common::BxmrState::*, recmgr::Field> header[] = {
+        {&common::BxmrState::gstrShakata, R::kSHAKATA}, {&common::BxmrState::gstrShaName, R::kSHANAME},
+        {&common::BxmrState::gstrEngine, R::kENGINE},   {&common::BxmrState::gstrSaiyou, R::kSAIYOU},
+        {&common::BxmrState::gstrHaishi, R::kHAISHI},   {&common::BxmrState::gstrHaikir, R::kHAIKIR},
+        {&common::BxmrState::gstrNenryo, R::kNENRYO},   {&common::BxmrState::gstrBody, R::kBODY},
+        {&common::BxmrState::gstrGrade, R::kGRADE},     {&common::BxmrState::gstrMission, R::kMISSION},
+        {&common::BxmrState::gstrShift, R::kSHIFT},     {&common::BxmrState::gstrDoor, R::kDOOR},
+        {&common::BxmrState::gstrMkrCode, R::kMKRCODE}, {&common::BxmrState::gstrCatalog, R::kCATALOG},
+        {&common::BxmrState::gstrKataren, R::kKATAREN},
+    };
+    for (const auto& [variable, field] : header) g.*variable = text::vb::Trim(rec.Get(field));
+    // The maker whose genuine numbers BLV_02.BTR holds is the model's.
+    return g.gstrMkrCode == democat::kSyntheticMaker;
   }
   ~Program() { main->FindAs<forms::DataControl>("Data1")->SetRowSource(nullptr); }
 
@@ -140,7 +179,19 @@ struct Program {
   forms::Driver driver{app};
   common::MappedRowSourceProvider rows{host};
   mainscreen::fWBxmr01* main = nullptr;
+  bool confirmed = false;
 };
+
+// Why a run of F5 does not count: the vehicle was not confirmed, a line was left untranslated
+// (an other-goods line that did not fit the vehicle), or a box came up. Empty when it counts.
+std::string F5Failure(Program& p) {
+  if (!p.confirmed) return "the vehicle could not be confirmed";
+  if (p.Translated() != kLines || !p.host.boxes.empty()) {
+    return "lines translated: " + std::to_string(p.Translated()) +
+           (p.host.boxes.empty() ? "" : ", box: " + p.host.boxes[0]);
+  }
+  return "";
+}
 
 void BM_F5(benchmark::State& state, workdb::OpenMode mode) {
   Program p(mode);
@@ -151,10 +202,81 @@ void BM_F5(benchmark::State& state, workdb::OpenMode mode) {
     state.ResumeTiming();
     mainscreen::mnuT_Honyaku_Click(p.b);
   }
-  if (p.Translated() != kLines || !p.host.boxes.empty()) {
-    state.SkipWithError(("lines translated: " + std::to_string(p.Translated()) +
-                         (p.host.boxes.empty() ? "" : ", box: " + p.host.boxes[0]))
-                            .c_str());
+  if (const std::string failure = F5Failure(p); !failure.empty()) {
+    state.SkipWithError(failure.c_str());
+  }
+}
+
+// The process started for one fresh run: it prints the F5's time in nanoseconds, or a failure.
+constexpr const char* kFreshRunFlag = "--fresh_f5_run=";
+
+int FreshRun(std::size_t set) {
+  Program p(workdb::OpenMode::kPrivateCopy);
+  const std::vector<Line> lines = EstimateLines(set);
+  if (!p.Reset(lines)) {
+    std::cout << "the estimate could not be set up\n";
+    return 1;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  mainscreen::mnuT_Honyaku_Click(p.b);
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count();
+  const std::string failure = F5Failure(p);
+  std::cout << (failure.empty() ? std::to_string(ns) : failure) << "\n";
+  return failure.empty() ? 0 : 1;
+}
+
+// Runs this program again for one fresh run; its F5's time in seconds, or a failure.
+std::variant<double, std::string> StartFreshRun(std::size_t set) {
+  int out[2];
+  if (::pipe(out) != 0) return std::string("no pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string flag = kFreshRunFlag + std::to_string(set);
+  char* argv[] = {self.data(), flag.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string said;
+  char buf[256];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    said.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  if (spawned != 0) return std::string("the program could not be started again");
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "fresh run: " + said;
+  return std::stod(said) / 1e9;
+}
+
+// Reads every catalogue file through once, so that a fresh run finds the disc in the page cache.
+void WarmPageCache() {
+  std::vector<char> buf(1 << 20);
+  for (const auto& entry : std::filesystem::directory_iterator(bench::CatalogueHostDir())) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0) {
+    }
+  }
+}
+
+void BM_F5_FreshRun(benchmark::State& state) {
+  WarmPageCache();
+  std::size_t set = 1;
+  for (auto _ : state) {
+    const auto took = StartFreshRun(set++);
+    if (const auto* failure = std::get_if<std::string>(&took)) {
+      state.SkipWithError(failure->c_str());
+      break;
+    }
+    state.SetIterationTime(std::get<double>(took));
   }
 }
 
@@ -193,15 +315,7 @@ void BM_Refresh(benchmark::State& state) {
   for (auto _ : state) p.main->Data1->Refresh().IgnoreError();
 }
 
-void BM_Anchor_MappedBinarySearch(benchmark::State& state) {
-  const bench::SortedArray& array = bench::SortedArray::Get();
-  bench::Rubet rec;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    if (!array.Find(bench::AnchorKeyAt(i++), rec)) state.SkipWithError("not found");
-    benchmark::DoNotOptimize(rec.data());
-  }
-}
+void BM_Anchor_MappedBinarySearch(benchmark::State& state) { bench::AnchorLookUps(state); }
 
 // The typing runs first: behind the shared file's synced writes the machine is still busy
 // writing back, which would slow the first of them and hide the growth.
@@ -209,6 +323,11 @@ BENCHMARK(BM_TypeLine)->Arg(0)->Arg(75)->Arg(149)->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(BM_F5, 150Lines, workdb::OpenMode::kPrivateCopy)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_F5_FreshRun)
+    ->Name("BM_F5/150Lines_FreshRun")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_F5, 150Lines_Shared, workdb::OpenMode::kShared)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -218,11 +337,17 @@ BENCHMARK(BM_Anchor_MappedBinarySearch);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kFreshRunFlag)) {
+    return FreshRun(std::stoul(std::string(argv[1] + std::strlen(kFreshRunFlag))));
+  }
   bench::CatalogueRoot();
   bench::SortedArray::Get();
   return bench::RunWithRatios(
       argc, argv,
       {{"BM_F5/150Lines/real_time", "BM_Anchor_MappedBinarySearch", "goal: below 50 ms"},
+       {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_F5/150Lines/real_time",
+        "the first F5 of a run; goal: at most 1.3"},
+       {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_Anchor_MappedBinarySearch", ""},
        {"BM_F5/150Lines_Shared/real_time", "BM_F5/150Lines/real_time",
         "what the private copy saves"},
        {"BM_TypeLine/149/real_time", "BM_TypeLine/0/real_time", "goal: about 1"},

@@ -1,5 +1,7 @@
 #include "main/goods/candidates.h"
 
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -125,6 +127,22 @@ Row ChemicalRow(Bxmr& b, const std::string& parts_no, const std::string& pts_nam
           {"ALTBNO", common::DisplayBxmrNo(r.Get(Chm01Record::kALTBNO))}};
 }
 
+// The goods numbers of the rows of `table` into *numbers; false (nothing said) when they cannot
+// be read, and the listing asks the table record by record instead.
+bool ReadGoodsNumbers(Bxmr& b, const char* table, std::unordered_set<std::string>* numbers) {
+  auto rs = b.g.gdbWork.OpenRecordset(std::string("SELECT BXMRBNO FROM ") + table,
+                                      RecordsetType::kForwardOnly);
+  if (!rs.ok()) return false;
+  while (!rs.value()->Eof()) {
+    core::Result<Value> v = rs.value()->Fields("BXMRBNO");
+    if (!v.ok()) return false;
+    if (!v.value().IsNull()) numbers->insert(v.value().ToDisplay());
+    if (!rs.value()->MoveNext().ok()) return false;
+  }
+  rs.value()->Close();
+  return true;
+}
+
 // What differs between the bulb, the battery and the chemical listing (chemicals have no second
 // table).
 struct ListKind {
@@ -189,9 +207,23 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
 
   add(parts_no, pts_name, 1);
   std::int16_t counter = 2;
+  // A record whose goods number has a row in the table already is passed over. The numbers the
+  // table holds are read once and kept up to date with the rows this listing stores: asking the
+  // table for every record walked every row written before it.
+  std::unordered_set<std::string> held;
+  const bool held_read = ReadGoodsNumbers(b, kind.table, &held);
   const std::string query = std::string("SELECT RECID FROM ") + kind.table + " WHERE BXMRBNO = ?";
   while (records.Next(record) == Step::kRecord) {
     const std::string shown = common::DisplayBxmrNo(record.Get(Layout::kBXMRBNO));
+    if (held_read) {
+      if (held.contains(shown)) continue;
+      Recordset* first = (sets.*kind.first).get();
+      const int before = first != nullptr ? first->RecordCount() : 0;
+      add(parts_no, pts_name, counter);
+      ++counter;
+      if (first != nullptr && first->RecordCount() > before) held.insert(shown);
+      continue;
+    }
     auto same = g.gdbWork.OpenRecordset(query, RecordsetType::kForwardOnly, {Value(shown)});
     if (!same.ok()) {
       ReportTrapped(b, records.last_status(), same.status());

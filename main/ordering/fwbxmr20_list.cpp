@@ -124,12 +124,11 @@ void fWBxmr20::LookUpNewLine() {
     list.MoveLast().IgnoreError();
     list.Move(1).IgnoreError();
   } else {
-    auto rs = b_.g.gdbWork.OpenRecordset("WBXMR20", workdb::RecordsetType::kTable);
-    core::Status added = rs.status();
-    if (added.ok()) added = rs.value()->AddNew();
+    // The line is added through the list's own record set: the list takes it at its end, which
+    // is its place in line-number order, and is not read again for it.
     const std::string maker_name = vb::Trim(vb::Left(Label3->Caption(), 20));
-    const std::pair<const char*, workdb::Value> fields[] = {
-        {"CID", cid},
+    const std::pair<const char*, std::string> fields[] = {
+        {"CID", std::to_string(cid)},
         {"JUNBNO", rec.Get(CrossRecord::kJUNBNO)},
         {"BXMRBNO", common::DisplayBxmrNo(goods_number)},
         {"PTSNAME", rec.Get(CrossRecord::kPTSNAME)},
@@ -138,12 +137,16 @@ void fWBxmr20::LookUpNewLine() {
         {"TEKIYOU", goods::FormatPriceRight10(goods::PriceValue(rec.Get(CrossRecord::kPRICE)))},
         {"MKRNAME", maker_name},
     };
+    // Lines written behind the list's back (it holds other than the lines counted) are read
+    // first, as the list shows them all.
+    if (list.Source() == nullptr || list.RecordCount() != cid - 1) Data1->Refresh().IgnoreError();
+    core::Status added = list.AddNew();
     for (const auto& [name, value] : fields) {
-      if (added.ok()) added = rs.value()->SetField(name, value);
+      if (added.ok()) added = list.SetField(name, value);
     }
-    if (added.ok()) added = rs.value()->Update();
-    if (rs.ok()) rs.value()->Close();
+    if (added.ok()) added = list.Update();
     if (!added.ok()) {
+      list.CancelUpdate().IgnoreError();
       common::CloseCatalog(b_, b_.g.gbytPosBlock, rec.span());
       bxmrno->SetCaption("");
       common::ShowFailure(b_, added);
@@ -154,7 +157,6 @@ void fWBxmr20::LookUpNewLine() {
     new_line_pending_ = 1;
     txtcount->SetFocus().IgnoreError();
     ResetPartNoBox("");
-    Data1->Refresh().IgnoreError();
     TDBGrid1->Refresh();
     list.MoveLast().IgnoreError();
   }

@@ -128,6 +128,7 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
     db.value().Execute(std::string("DELETE FROM ") + table).IgnoreError();
   }
   IndexEstimateLines(db.value());
+  IndexGenuineList(db.value());
   db.value().Close();
 
   // Compaction through bextbl2.mdb, a name all copies share: its lock keeps two programs that
@@ -166,6 +167,12 @@ void IndexEstimateLines(workdb::Database& db) {
         "CREATE INDEX IF NOT EXISTS BXMR_WBXMR01_TOTAL ON WBXMR01 (HONFLG, SUBCALC)"
         " WHERE HONFLG <> '0'")
       .IgnoreError();
+}
+
+void IndexGenuineList(workdb::Database& db) {
+  // The genuine list reads its lines by CID (the line a quantity goes to, the renumbering after
+  // a delete); without the index each such read walked every line.
+  db.Execute("CREATE INDEX IF NOT EXISTS BXMR_WBXMR20_CID ON WBXMR20 (CID)").IgnoreError();
 }
 
 void CloseWorkDB(common::Bxmr& b) {

@@ -36,6 +36,12 @@ bool PrepareWorkDbForRun(common::Bxmr& b);
 // take them (a full disk) gives the same lines and total, slower: not a failure.
 void IndexEstimateLines(workdb::Database& db);
 
+// Indexes the genuine list of a copy by CID (PrepareWorkDbForRun does it on the run's copy), as
+// its lines are read one at a time by their CID: a look-up then does not walk the lines listed.
+// The list's lines are numbered in the order they are written and renumbered in that order, so
+// a read in index order gives them as written. A copy that cannot take it reads the same, slower.
+void IndexGenuineList(workdb::Database& db);
+
 // Closes gdbWork, deletes the copy (and any journal beside it) and lets go of the slot.
 // Failures are passed over.
 void CloseWorkDB(common::Bxmr& b);

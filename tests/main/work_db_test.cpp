@@ -302,6 +302,25 @@ TEST_F(WorkDb, TheRunsCopyGivesLinesByCidAndEqualCidsAsWritten) {
   db.Close();
 }
 
+TEST_F(WorkDb, TheRunsCopyReadsAGenuineLineByItsNumberWithoutWalkingTheList) {
+  // A quantity and a look-up on the genuine screen read their line by CID: on the run's copy
+  // through an index, so that their cost does not grow with the lines listed.
+  ASSERT_TRUE(PrepareWorkDB(*b_).has_value());
+  b_->g.gstrWorkDbName = "\\BEX_1.MDB";
+  ASSERT_TRUE(PrepareWorkDbForRun(*b_));
+  workdb::Database& db = b_->g.gdbWork;
+  for (const char* sql : {"SELECT JUNBNO, SURYO, BXMRBNO FROM WBXMR20 WHERE CID = ?",
+                          "SELECT SURYO FROM WBXMR20 WHERE CID = ?"}) {
+    auto plan = db.OpenRecordset(std::string("EXPLAIN QUERY PLAN ") + sql,
+                                 workdb::RecordsetType::kForwardOnly, {1});
+    ASSERT_TRUE(plan.ok()) << sql << ": " << plan.status().message();
+    ASSERT_FALSE(plan.value()->Eof()) << sql;
+    const std::string detail = plan.value()->Fields("detail").value().ToDisplay();
+    EXPECT_NE(detail.find("USING INDEX"), std::string::npos) << sql << ": " << detail;
+  }
+  db.Close();
+}
+
 TEST_F(WorkDb, LeftOversOfAnEndedCompactionGoSoThatTheCopyIsCompacted) {
   // A start that ended half way left the compaction's target and temporary file; while their
   // lock is free nobody is compacting, and they would keep every later compaction off.

@@ -38,6 +38,20 @@ std::string RubetShakata(std::size_t n) {
 
 std::size_t CeilDiv(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
 
+// What a vehicle model n is, as RUBET.BTR holds it and as the other goods of its type code
+// (SYOTB.BTR) name it, so that the goods of a model fit the model when it is chosen.
+std::string Engine(std::size_t n) { return std::string("E").append(Digits(n % 97, 3)); }
+std::string Haikir(std::size_t n) { return std::to_string(660 + 100 * (n % 30)); }
+const char* Nenryo(std::size_t n) { return n % 5 == 0 ? "軽油" : "ガソリン"; }
+std::string Catalog(std::size_t n) {
+  const std::size_t car = n / kModelsPerCar;
+  return MakerCode(car % kMakers) + Digits(car % 10000, 4);
+}
+std::string Kataren(std::size_t n) { return Digits(n / kModelsPerCar % 10000, 4); }
+// The model whose goods the records of type code t are: its own, or for the longer type code
+// the model of the type code it begins with.
+std::size_t ModelOfTypeCode(std::size_t t) { return t % 10 == 9 ? t - 1 : t; }
+
 char Letter(GoodsKind kind) {
   switch (kind) {
     case GoodsKind::kBulb:
@@ -144,9 +158,9 @@ core::Status WriteVehicles(const std::string& dir, std::size_t size) {
     r.Set(RubetRecord::kMKRCODE, MakerCode(car % kMakers));
     r.Set(RubetRecord::kSHANAME, CarName(car));
     r.Set(RubetRecord::kSHAKATA, RubetShakata(n));
-    r.Set(RubetRecord::kENGINE, std::string("E").append(Digits(n % 97, 3)));
-    r.Set(RubetRecord::kHAIKIR, std::to_string(660 + 100 * (n % 30)));
-    r.Set(RubetRecord::kNENRYO, n % 5 == 0 ? "軽油" : "ガソリン");
+    r.Set(RubetRecord::kENGINE, Engine(n));
+    r.Set(RubetRecord::kHAIKIR, Haikir(n));
+    r.Set(RubetRecord::kNENRYO, Nenryo(n));
     std::size_t from = 199001 + (n % 30) * 100 + n % 12;
     r.Set(RubetRecord::kSAIYOU, std::to_string(from));
     r.Set(RubetRecord::kHAISHI, std::to_string(from + 500));
@@ -157,8 +171,8 @@ core::Status WriteVehicles(const std::string& dir, std::size_t size) {
     r.Set(RubetRecord::kMISSION, n % 3 ? "CVT" : "6MT");
     r.Set(RubetRecord::kSHIFT, "フロア");
     r.Set(RubetRecord::kDOOR, std::to_string(n % 2 + 4));
-    r.Set(RubetRecord::kCATALOG, MakerCode(car % kMakers) + Digits(car % 10000, 4));
-    r.Set(RubetRecord::kKATAREN, Digits(car % 10000, 4));
+    r.Set(RubetRecord::kCATALOG, Catalog(n));
+    r.Set(RubetRecord::kKATAREN, Kataren(n));
   });
 }
 
@@ -242,22 +256,23 @@ core::Status WriteOtherGoods(const std::string& dir, std::size_t size) {
   return WriteFile<SyotbRecord>(dir, size, [](std::size_t n, auto& r) {
     const std::size_t t = n / kRecordsPerTypeCode;
     const std::size_t c = n % kRecordsPerTypeCode * kTypeCodeStride + t % kTypeCodeStride;
-    r.Set(SyotbRecord::kSHANAME, CarName(t));
+    const std::size_t model = ModelOfTypeCode(t);
+    r.Set(SyotbRecord::kSHANAME, CarName(model / kModelsPerCar));
     r.Set(SyotbRecord::kSHAKATA, SyntheticTypeCode(t));
     r.Set(SyotbRecord::kSHOCODE, GoodsCode(GoodsKind::kOther, c));
     r.Set(SyotbRecord::kPARTSNO, SyntheticPartCode(GoodsKind::kOther, c));
     r.Set(SyotbRecord::kBXMRBNO, GoodsNumber('O', c));
-    r.Set(SyotbRecord::kENGINE, "E" + Digits(t % 97, 3));
-    r.Set(SyotbRecord::kHAIKIR, std::to_string(660 + 100 * (t % 30)));
-    r.Set(SyotbRecord::kNENRYO, "ガソリン");
+    r.Set(SyotbRecord::kENGINE, Engine(model));
+    r.Set(SyotbRecord::kHAIKIR, Haikir(model));
+    r.Set(SyotbRecord::kNENRYO, Nenryo(model));
     r.Set(SyotbRecord::kSAIYO, "199001");
     r.Set(SyotbRecord::kHAISHI, "203012");
     r.Set(SyotbRecord::kJUNBNO, "J" + Digits(n, 9));
     r.Set(SyotbRecord::kHANEXT, "000");
     r.Set(SyotbRecord::kTOKEXT, NoteCode(n));
     r.Set(SyotbRecord::kUSESRY, "001");
-    r.Set(SyotbRecord::kCATALOG, MakerCode(t % kMakers) + Digits(t % 10000, 4));
-    r.Set(SyotbRecord::kKATAREN, Digits(t % 10000, 4));
+    r.Set(SyotbRecord::kCATALOG, Catalog(model));
+    r.Set(SyotbRecord::kKATAREN, Kataren(model));
     r.Set(SyotbRecord::kVINFROM, "0000000");
     r.Set(SyotbRecord::kVINTO, "9999999");
     r.Set(SyotbRecord::kSOUBETU, "1");

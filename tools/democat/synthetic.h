@@ -11,6 +11,9 @@
 // seventh part code has a second goods number among its four, so its line waits for a choice).
 // Other goods: 250 records per vehicle type code, one per part code; every tenth type code is
 // filed under the type code before it with an "A" behind, so a search for that one walks both.
+// The other goods of a type code name the engine, displacement, fuel, catalogue and model series
+// of the vehicle model of that type code (for the longer one, of the type code it begins with),
+// so they fit when that model is chosen.
 #ifndef TOOLS_DEMOCAT_SYNTHETIC_H_
 #define TOOLS_DEMOCAT_SYNTHETIC_H_
 

@@ -122,6 +122,45 @@ TEST_F(Candidates, BulbRowsOnePerGoodsNumberInBothTables) {
   EXPECT_EQ(b_->g.gstrCurPartsNo, "1000010");
 }
 
+// One row per goods number, numbered and stored in the order the records come; a number the
+// table holds already (a row from before the listing) gets no row, and the first record's row
+// is always written.
+TEST_F(Candidates, OneRowPerGoodsNumberInTheRecordsOrder) {
+  Catalogue("BLV_01.BTR", "Blv01Record",
+            {Bulb("1000010", "5555566666"), Bulb("1000010", "1111122222"),
+             Bulb("1000010", "5555566666"), Bulb("1000010", "3333344444"),
+             Bulb("1000010", "1111122222"), Bulb("1000010", "2222211111")});
+  Line(1, "030", "1000010", "バルブ");
+  using Rows2 = std::vector<std::vector<std::string>>;
+  struct Case {
+    const char* already;  // a row of BLV_TBL from before, nullptr: none
+    Rows2 rows;           // RECID and BXMRBNO of the rows the listing writes
+  };
+  const Case cases[] = {
+      {nullptr,
+       {{"1", "55555-66666"}, {"2", "11111-22222"}, {"3", "33333-44444"}, {"4", "22222-11111"}}},
+      {"33333-44444", {{"1", "55555-66666"}, {"2", "11111-22222"}, {"3", "22222-11111"}}},
+      {"55555-66666", {{"1", "55555-66666"}, {"2", "11111-22222"}, {"3", "33333-44444"},
+                       {"4", "22222-11111"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.already ? c.already : "empty");
+    ASSERT_TRUE(b_->g.gdbWork.Execute("DELETE FROM BLV_TBL").ok());
+    ASSERT_TRUE(b_->g.gdbWork.Execute("DELETE FROM BLV_TBLS").ok());
+    if (c.already != nullptr) {
+      ASSERT_TRUE(b_->g.gdbWork
+                      .Execute("INSERT INTO BLV_TBL (RECID, BXMRBNO) VALUES (0, ?)",
+                               {std::string(c.already)})
+                      .ok());
+    }
+    EXPECT_EQ(ListBulbCandidates(*b_, sets_, nullptr, 1), 0);
+    Rows2 written = Rows("SELECT RECID, BXMRBNO FROM BLV_TBL WHERE RECID > 0");
+    EXPECT_EQ(written, c.rows);
+    EXPECT_EQ(Rows("SELECT RECID, BXMRBNO FROM BLV_TBLS"), c.rows);
+    EXPECT_EQ(b_->g.gintCandidateLast, static_cast<std::int16_t>(c.rows.size()));
+  }
+}
+
 // Every record that made the line wait is offered: a record filed under another goods code but
 // the same part code, and the records of a part code stored shorter than its key.
 TEST_F(Candidates, ListingSelectsTheLineRecordsAsTheResolversDo) {

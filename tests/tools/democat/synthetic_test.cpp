@@ -110,5 +110,49 @@ TEST_F(SyntheticCatalogueTest, OtherGoodsAreFiledUnderTheTypeCodesSaid) {
   EXPECT_EQ(SyntheticTypeCode(9), SyntheticTypeCode(8) + "A");
 }
 
+TEST_F(SyntheticCatalogueTest, OtherGoodsFitTheModelOfTheirTypeCode) {
+  // A model chosen on the vehicle screen narrows the other goods to those whose engine,
+  // displacement, fuel, catalogue and model series are its own and whose period holds its
+  // start: the records filed under its type code, and under the longer one beginning with it,
+  // must all pass, or every other-goods line of a confirmed vehicle would find nothing.
+  using recmgr::RubetRecord;
+  using recmgr::SyotbRecord;
+  auto trimmed = [](std::string v) {
+    while (!v.empty() && v.back() == ' ') v.pop_back();
+    return v;
+  };
+  const std::pair<recmgr::Field, recmgr::Field> same[] = {
+      {RubetRecord::kENGINE, SyotbRecord::kENGINE},   {RubetRecord::kHAIKIR, SyotbRecord::kHAIKIR},
+      {RubetRecord::kNENRYO, SyotbRecord::kNENRYO},   {RubetRecord::kCATALOG, SyotbRecord::kCATALOG},
+      {RubetRecord::kKATAREN, SyotbRecord::kKATAREN},
+  };
+  std::size_t checked = 0;
+  for (std::size_t t = 0; t < SyntheticTypeCodes(kSize); ++t) {
+    if (t % 10 == 9) continue;  // the longer type code: no model of its own
+    SCOPED_TRACE(t);
+    std::string key = SyntheticTypeCode(t);
+    key.resize(18, ' ');
+    auto models = Walk<RubetRecord>(key, 2, [&](const auto& r) {
+      return r.Get(RubetRecord::kSHAKATA) == key;
+    });
+    ASSERT_EQ(models.size(), 1u);
+    const auto& model = models[0];
+    const std::string prefix = trimmed(key);
+    auto filed = Walk<SyotbRecord>(key, 2, [&](const auto& r) {
+      return r.Get(SyotbRecord::kSHAKATA).rfind(prefix, 0) == 0;
+    });
+    for (const auto& r : filed) {
+      SCOPED_TRACE(r.Get(SyotbRecord::kPARTSNO));
+      for (const auto& [of_model, of_goods] : same) {
+        EXPECT_EQ(trimmed(r.Get(of_goods)), trimmed(model.Get(of_model)));
+      }
+      EXPECT_LE(trimmed(r.Get(SyotbRecord::kSAIYO)), trimmed(model.Get(RubetRecord::kSAIYOU)));
+      EXPECT_GE(trimmed(r.Get(SyotbRecord::kHAISHI)), trimmed(model.Get(RubetRecord::kSAIYOU)));
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, kSize);
+}
+
 }  // namespace
 }  // namespace democat
