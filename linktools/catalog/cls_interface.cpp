@@ -34,7 +34,8 @@ bool IsShiftJis(std::string_view line) {
     const std::size_t n = text::IsLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
     if (i + n > line.size()) return false;
     const std::string_view character = line.substr(i, n);
-    if (character != " " && text::FromSjis(character).front() == ' ') return false;
+    const std::string decoded = text::FromSjis(character);
+    if (character != " " && (decoded.empty() || decoded.front() == ' ')) return false;
     i += n;
   }
   return true;
