@@ -11,14 +11,32 @@ namespace {
 constexpr char kNoValue[] = "Error";
 constexpr int kValueBuffer = 260;
 
+core::Status OffTheDriveMap(std::string_view path) {
+  return core::Status(winapi::kErrPathNotFound,
+                      "not a path of the drive map: \"" + std::string(path) + "\"");
+}
+
 }  // namespace
+
+bool IsHostPath(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
+bool OnDriveMap(const winapi::Root& root, std::string_view path) {
+  return !path.empty() && !IsHostPath(path) && root.Map(path).ok();
+}
 
 core::Status FileOperation::Copy(const std::vector<std::string>& sources,
                                  std::string_view dest_folder) {
+  if (!OnDriveMap(root_, dest_folder)) return OffTheDriveMap(dest_folder);
+  for (const std::string& source : sources) {
+    if (!OnDriveMap(root_, source)) return OffTheDriveMap(source);
+  }
   return winapi::ShellCopy(root_, sources, dest_folder);
 }
 
 core::Status FileOperation::Delete(const std::vector<std::string>& sources) {
+  for (const std::string& source : sources) {
+    if (!OnDriveMap(root_, source)) return OffTheDriveMap(source);
+  }
   return winapi::ShellDelete(root_, sources);
 }
 
@@ -40,9 +58,12 @@ std::string FileUtil::AddBackslash(std::string_view path) const {
   return out;
 }
 
-bool FileUtil::FileExists(std::string_view path) const { return winapi::FileExists(root_, path); }
+bool FileUtil::FileExists(std::string_view path) const {
+  return OnDriveMap(root_, path) && winapi::FileExists(root_, path);
+}
 
 bool FileUtil::PathExists(std::string_view pattern) const {
+  if (!OnDriveMap(root_, pattern)) return false;
   if (winapi::NamePart(pattern).find_first_of("*?") == std::string_view::npos) {
     return winapi::FileExists(root_, pattern) || winapi::IsDirectory(root_, pattern);
   }
@@ -50,6 +71,7 @@ bool FileUtil::PathExists(std::string_view pattern) const {
 }
 
 std::string FileUtil::FindFirstName(std::string_view pattern) const {
+  if (!OnDriveMap(root_, pattern)) return {};
   return winapi::DirFirst(root_, pattern);
 }
 

@@ -1,5 +1,7 @@
 // The wizard's small helpers for files, shell file operations and settings files. Each is made
-// for one operation and dropped after it. Paths are Windows paths on the drive map.
+// for one operation and dropped after it. Paths are Windows paths on the drive map: a path that
+// does not resolve through it (a host path such as "/tmp/x" in a settings value) names nothing
+// here, so that the wizard never reads, writes or deletes outside the installation's drives.
 #ifndef REINSTALL_FILE_UTIL_H_
 #define REINSTALL_FILE_UTIL_H_
 
@@ -15,7 +17,8 @@ namespace reinstall {
 // One shell file operation at a time, without confirmations: a source with "*" or "?" in its
 // name stands for the files it matches (never folders, never files in subfolders); a source
 // without wildcards names one file or one whole folder. Every source is handled; the result is
-// the first failure (53 for a source that matches nothing).
+// the first failure (53 for a source that matches nothing, 76 for a source or destination off the
+// drive map, which is then not touched at all).
 class FileOperation {
  public:
   explicit FileOperation(const winapi::Root& root) : root_(root) {}
@@ -30,6 +33,13 @@ class FileOperation {
  private:
   const winapi::Root& root_;
 };
+
+// True for a path that the drive map takes as a host path as it stands ("/tmp/x"): one that
+// leads outside the installation's drives.
+bool IsHostPath(std::string_view path);
+// True when `path` is a Windows path that resolves through the drive map of `root`: not empty,
+// not a host path, on a drive the map has.
+bool OnDriveMap(const winapi::Root& root, std::string_view path);
 
 // Where GetSystemPath looks.
 enum SystemPath { kWindowsFolder = 0, kSystemFolder = 1, kCurrentFolder = 2 };

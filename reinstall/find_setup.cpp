@@ -1,6 +1,7 @@
 // The search for the catalogue disc: the configured drives in order, each drive's marker file
 // compared with the installation's destination, and the disc's setup program.
 #include <string>
+#include <vector>
 
 #include "platform/text/sjis.h"
 #include "reinstall/dest_count.h"
@@ -9,17 +10,25 @@
 
 namespace reinstall {
 
-int ReplaceWizard::FindSetupOnCD() {
-  const winapi::Root& root = host_.root();
-  IniFile settings(root);
+std::vector<std::string> ReplaceWizard::ConfiguredDrives() const {
+  IniFile settings(host_.root());
   settings.Open(kIniAbsolutePath, KeyIniPath);
-  bool unreadable = false;
+  std::vector<std::string> roots;
   for (int n = 1; n <= 7; ++n) {
     std::string drive;
     settings.GetString("CDROM", "Drive" + std::to_string(n), &drive);
     if (drive.empty()) break;
-    const std::string drive_root = settings.AddBackslash(drive);
-    const std::string marker = settings.FindFirstName(drive_root + "Destcnt.*");
+    roots.push_back(settings.AddBackslash(drive));
+  }
+  return roots;
+}
+
+int ReplaceWizard::FindSetupOnCD() {
+  const winapi::Root& root = host_.root();
+  FileUtil files(root);
+  bool unreadable = false;
+  for (const std::string& drive_root : ConfiguredDrives()) {
+    const std::string marker = files.FindFirstName(drive_root + "Destcnt.*");
     if (marker.empty()) continue;
     // Each drive is read with its own reader.
     DestCountReader reader(root);
@@ -34,7 +43,7 @@ int ReplaceWizard::FindSetupOnCD() {
     const std::string code = text::FromSjis(std::string(entries.c_str(), 0, 2));
     if (code != DiscDest) continue;
     const std::string setup = drive_root + kSetupProgram;
-    if (settings.FileExists(setup)) {
+    if (files.FileExists(setup)) {
       SetupCommand = setup + " /Replace";
       CdRoot = drive_root;
       break;

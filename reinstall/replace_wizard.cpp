@@ -1,5 +1,7 @@
 #include "reinstall/replace_wizard.h"
 
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "platform/text/vb.h"
@@ -53,22 +55,67 @@ bool IsAbsoluteFolder(std::string_view path) {
          path[1] == ':' && path[2] == '\\';
 }
 
-// The value of a key of QVINST.INI in the Windows folder, followed by "\"; `fallback` when the
-// file or the key is missing.
-std::string InstallFolder(const winapi::Root& root, const std::string& fallback) {
+// [InstInfo] Install of QVINST.INI in the Windows folder, followed by "\"; "" when the file or
+// the key is missing.
+std::string InstallFolder(const winapi::Root& root) {
   IniFile qvinst(root);
   std::string install;
   if (!qvinst.Open(kWindowsFolder, kQvinstIni) ||
       !qvinst.GetString("InstInfo", "Install", &install)) {
-    return fallback;
+    return {};
   }
   return qvinst.AddBackslash(install);
 }
 
+// The folder a Windows path of the drive map names, as the file system has it: "..", symbolic
+// links and the case of its existing names resolved, no trailing "/". "" for a path off the
+// drive map. Names that do not exist yet keep their case, so these compare without case, as the
+// drive map resolves names.
+std::string RealFolder(const winapi::Root& root, std::string_view path) {
+  if (!OnDriveMap(root, path)) return {};
+  std::error_code ec;
+  std::string real = std::filesystem::weakly_canonical(root.Map(path).value(), ec).string();
+  if (ec) return {};
+  while (real.size() > 1 && real.back() == '/') real.pop_back();
+  return real;
+}
+
+bool SameFolder(std::string_view a, std::string_view b) {
+  return !a.empty() && winapi::EqualsNoCase(a, b);
+}
+
+// True when the folder `inner` is `outer` or lies inside it (both as RealFolder gives them).
+bool Within(std::string_view inner, std::string_view outer) {
+  if (outer.empty() || inner.size() < outer.size()) return false;
+  return SameFolder(inner.substr(0, outer.size()), outer) &&
+         (inner.size() == outer.size() || outer == "/" || inner[outer.size()] == '/');
+}
+
+// True when `folder` (ending in "\") can be the install folder whose files the run deletes: an
+// absolute folder of the drive map that exists, neither a drive's root nor the Windows folder
+// nor one that holds the Windows folder.
+bool IsInstallFolder(const winapi::Root& root, const std::string& folder) {
+  if (!IsAbsoluteFolder(folder) || !winapi::IsDirectory(root, folder)) return false;
+  const std::string real = RealFolder(root, folder);
+  return !real.empty() && !SameFolder(real, RealFolder(root, folder.substr(0, 3))) &&
+         !Within(RealFolder(root, root.WindowsDir()), real);
+}
+
 }  // namespace
 
+std::string CanonicalFolder(const std::string& dir) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+  if (ec) return dir;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(absolute, ec);
+  return ec ? absolute.string() : real.string();
+}
+
+WizardHost::WizardHost(const winapi::Root& root)
+    : root_(root), root_dir_(CanonicalFolder(root.dir())) {}
+
 std::vector<winapi::ProcessInfo> WizardHost::ListProcesses() {
-  return winapi::ListProcessesOnRoot(root_);
+  return winapi::ListProcessesOnRoot(root_dir_);
 }
 
 core::Status WizardHost::EndProcess(const winapi::ProcessInfo& process) {
@@ -105,9 +152,11 @@ bool ReplaceWizard::Init(WizardWindow* window) {
   const winapi::Root& root = host_.root();
   FileUtil files(root);
   ready_ = false;
-  InstallDir = InstallFolder(root, InstallDir);
+  InstallDir = InstallFolder(root);
   BackupDir = InstallDir + "Replace";
-  if (!IsAbsoluteFolder(InstallDir) || !winapi::IsDirectory(root, InstallDir)) {
+  // The run deletes the files directly in the install folder: a drive's root or the Windows
+  // folder ("C:\QV\..\..\", "C:\WINDOWS\") would lose files that are not the catalogue's.
+  if (!IsInstallFolder(root, InstallDir)) {
     refusal_path_ = InstallDir.empty()
                         ? files.AddBackslash(root.WindowsDir()) + kQvinstIni + " [InstInfo] Install"
                         : InstallDir;
@@ -129,6 +178,17 @@ bool ReplaceWizard::Init(WizardWindow* window) {
   SaveDirPath = files.AddBackslash(SaveDirPath);
   settings.GetString("Directory", "MemoDir", &MemoDirPath);
   MemoDirPath = files.AddBackslash(MemoDirPath);
+  // The user's saved estimates and memos must survive the delete of the old files (directly in
+  // the install folder) and the delete of the back-up at the end.
+  const std::string install = RealFolder(root, InstallDir);
+  const std::string backup = RealFolder(root, BackupDir);
+  for (const std::string* data : {&SaveDirPath, &MemoDirPath}) {
+    const std::string real = RealFolder(root, *data);
+    if (SameFolder(real, install) || Within(real, backup)) {
+      refusal_path_ = InstallDir;
+      return false;
+    }
+  }
   ready_ = true;
   return true;
 }
@@ -161,7 +221,8 @@ void ReplaceWizard::WriteStartupShortcut() {
 
 void ReplaceWizard::DeleteStartupShortcut() {
   if (ShortcutPath.empty()) return;
-  FileOperation(host_.root()).Delete({winapi::LinkFilePath(ShortcutPath)}).IgnoreError();
+  // The Startup folder is the session's own (a host path), not a folder of the drive map.
+  winapi::ShellDelete(host_.root(), {winapi::LinkFilePath(ShortcutPath)}).IgnoreError();
 }
 
 bool ReplaceWizard::PauseStops(int wait) {
@@ -172,6 +233,15 @@ bool ReplaceWizard::PauseStops(int wait) {
 int ReplaceWizard::Run(const ProgressStep& progress) {
   if (!ready_) return kRunFailed;
   const winapi::Root& root = host_.root();
+  // Every folder the run reads, writes or deletes in is a Windows path of the drive map; a
+  // settings value that names a host path ("/tmp/...") would take it outside the installation.
+  // Nothing is done then. (A drive the map lacks leads nowhere: it holds no disc, no data.)
+  std::vector<std::string> paths = {InstallDir,  KeyIniPath,  BackupDir,
+                                    SaveDirPath, MemoDirPath, root.WindowsDir()};
+  for (const std::string& drive : ConfiguredDrives()) paths.push_back(drive);
+  for (const std::string& path : paths) {
+    if (IsHostPath(path)) return kRunFailed;
+  }
   WizardWindow* const w = OwnerWindow;
   auto stopped = [w] { return w != nullptr && w->ShutdownQueried(); };
   const std::string uninstall =
@@ -282,9 +352,11 @@ bool ReplaceWizard::RestoreFile(std::string_view target_folder, std::string_view
 int ReplaceWizard::MigrateSettings() {
   const winapi::Root& root = host_.root();
   FileUtil files(root);
-  NewInstallDir = InstallFolder(root, NewInstallDir);
-  NewKeyIniPath = NewInstallDir + "\\" + kKeyIniName;
-  if (!files.FileExists(NewKeyIniPath)) return 0;
+  // Only the installation that QVINST.INI names now: without it there is no settings file to
+  // carry the values into, and none elsewhere may pass for it.
+  NewInstallDir = InstallFolder(root);
+  NewKeyIniPath = NewInstallDir.empty() ? "" : NewInstallDir + "\\" + kKeyIniName;
+  if (!IsInstallFolder(root, NewInstallDir) || !files.FileExists(NewKeyIniPath)) return 0;
   const std::string source = BackupDir + "\\" + kKeyIniName;
   // Without the saved settings nothing can be carried over; the new defaults would pass for the
   // user's settings.

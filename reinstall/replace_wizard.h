@@ -38,15 +38,23 @@ class WizardWindow {
 // The progress operation: the dialog and a progress step 0 to 5.
 using ProgressStep = std::function<void(WizardWindow* window, int step)>;
 
+// `dir` as an absolute path with its symbolic links resolved; a relative one is taken from the
+// current folder.
+std::string CanonicalFolder(const std::string& dir);
+
 // The machine as the wizard sees it. Tests give their own waits and process lists.
 class WizardHost {
  public:
-  explicit WizardHost(const winapi::Root& root) : root_(root) {}
+  // Resolves the root's folder now, once, to its absolute canonical path: the programs of this
+  // installation are told by it, whatever folder they or the wizard were started from.
+  explicit WizardHost(const winapi::Root& root);
   WizardHost(const WizardHost&) = delete;
   WizardHost& operator=(const WizardHost&) = delete;
   virtual ~WizardHost() = default;
 
   const winapi::Root& root() const { return root_; }
+  // The root's folder as resolved at the start.
+  const std::string& root_dir() const { return root_dir_; }
 
   // The running processes of this installation (winapi::ListProcessesOnRoot).
   virtual std::vector<winapi::ProcessInfo> ListProcesses();
@@ -59,6 +67,7 @@ class WizardHost {
 
  private:
   const winapi::Root& root_;
+  std::string root_dir_;
 };
 
 // Results of ReplaceWizard::Run.
@@ -156,6 +165,9 @@ class ReplaceWizard {
   bool SecondRun = false;
 
  private:
+  // The roots of the drives [CDROM] Drive1 ... Drive7 of the settings name, up to the first
+  // empty one, each ending in "\".
+  std::vector<std::string> ConfiguredDrives() const;
   // Writes the Startup entry to the wizard on the found disc.
   void WriteStartupShortcut();
   // The host's wait, then true when the run must stop.

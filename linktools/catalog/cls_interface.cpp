@@ -1,5 +1,11 @@
 #include "linktools/catalog/cls_interface.h"
 
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "linktools/catalog/bas_debug.h"
 #include "linktools/catalog/cls_enviroment.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
@@ -21,12 +27,47 @@ std::string Record(const text::RecordLayout& layout, const std::vector<std::stri
   return std::string(bytes.data(), bytes.size()) + "\r\n";
 }
 
+// True when every byte of `line` belongs to a character of code page 932. The decoding puts a
+// blank in the place of a byte that is not, which would change a code the dealer system sent.
+bool IsShiftJis(std::string_view line) {
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t n = text::IsLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
+    if (i + n > line.size()) return false;
+    const std::string_view character = line.substr(i, n);
+    const std::string decoded = text::FromSjis(character);
+    if (character != " " && (decoded.empty() || decoded.front() == ' ')) return false;
+    i += n;
+  }
+  return true;
+}
+
+// The lines of the request's bytes, ended by CR LF, LF or CR as a text file's lines are read.
+std::vector<std::string> RawLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(bytes.substr(pos));
+      break;
+    }
+    lines.emplace_back(bytes.substr(pos, end - pos));
+    pos = end + 1;
+    if (bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
+  }
+  return lines;
+}
+
 }  // namespace
 
 bool IsSafeInterfaceId(std::string_view id) {
   for (char c : id) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '/' || c == ':' || u < 0x20 || u == 0x7F) return false;
+    // A wildcard would make the answer's name a pattern: the delete of a stale answer would take
+    // the answers of other requests with it.
+    if (c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || u < 0x20 || u == 0x7F) {
+      return false;
+    }
   }
   return true;
 }
@@ -43,56 +84,92 @@ std::string clsInterface::OperationAnswerFile() const {
 }
 
 bool clsInterface::ReadData() {
-  core::Result<winapi::File> in = winapi::File::Open(s_.root, RequestFile(), winapi::File::Mode::kInput);
+  core::Result<winapi::File> in =
+      winapi::File::Open(s_.root, RequestFile(), winapi::File::Mode::kBinaryRead);
   if (!in.ok()) return false;
   winapi::File& file = in.value();
-  core::Result<std::string> first = file.LineInput();
-  if (!first.ok()) return false;
-  if (text::vb::Trim(first.value()).empty()) {
+  core::Result<std::int64_t> size = file.Lof();
+  if (!size.ok()) return false;
+  core::Result<std::string> bytes = file.Get(1, static_cast<std::size_t>(size.value()));
+  if (!bytes.ok()) return false;
+  const std::vector<std::string> lines = RawLines(bytes.value());
+  if (lines.empty()) return false;
+  // A line that is not Shift-JIS is read as the decoding gives it, and marked.
+  auto readable = [this](std::size_t index, const std::string& line) {
+    if (IsShiftJis(line)) return true;
+    DebugLog(s_, "Read Interface File : Not Shift-JIS( Line " + std::to_string(index + 1) + " )");
+    return false;
+  };
+  const std::string first = text::FromSjis(lines.front());
+  if (text::vb::Trim(first).empty()) {
     part_code_max_ = -1;
     return true;
   }
-  vin_type_ = text::vb::Trim(text::vb::Mid(first.value(), 1, 11));
-  vin_no_ = text::vb::Trim(text::vb::Mid(first.value(), 12, 6));
+  vin_readable_ = readable(0, lines.front());
+  vin_type_ = text::vb::Trim(text::vb::Mid(first, 1, 11));
+  vin_no_ = text::vb::Trim(text::vb::Mid(first, 12, 6));
   part_codes_.clear();
   part_nos_.clear();
-  while (!file.Eof()) {
-    core::Result<std::string> line = file.LineInput();
-    if (!line.ok()) break;
-    part_codes_.push_back(RightAligned(line.value(), 1, 7));
-    part_nos_.push_back(RightAligned(line.value(), 8, 12));
+  part_readable_.clear();
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string line = text::FromSjis(lines[i]);
+    part_codes_.push_back(RightAligned(line, 1, 7));
+    part_nos_.push_back(RightAligned(line, 8, 12));
+    part_readable_.push_back(readable(i, lines[i]));
   }
   if (part_codes_.empty()) return false;
   part_code_max_ = static_cast<std::int32_t>(part_codes_.size()) - 1;
   return true;
 }
 
-void clsInterface::WritePartData(const CatalogCollection& colResult) {
+core::Status clsInterface::WritePartData(const CatalogCollection& colResult) {
   std::vector<std::string> records;
   for (const auto& hit : colResult) {
     records.push_back(Record(kPartResultLayout,
                              {hit->PartCode, hit->PartNo, hit->PartName, hit->Number, hit->Price}));
   }
-  WriteRecords(PartAnswerFile(), records);
+  return WriteRecords(PartAnswerFile(), records);
 }
 
-void clsInterface::WriteFRSData(const OperationCollection& colResult) {
+core::Status clsInterface::WriteFRSData(const OperationCollection& colResult) {
   std::vector<std::string> records;
   for (const auto& op : colResult) {
     records.push_back(Record(kOperationResultLayout,
                              {op->PartCode, op->OperationCode, op->OperationName, op->Index1,
                               op->Index2, op->Guarantee, op->CompanyCode}));
   }
-  WriteRecords(OperationAnswerFile(), records);
+  return WriteRecords(OperationAnswerFile(), records);
 }
 
-void clsInterface::WriteRecords(const std::string& file, const std::vector<std::string>& records) {
-  core::Result<winapi::File> out = winapi::File::Open(s_.root, file, winapi::File::Mode::kOutput);
-  if (out.ok()) {
-    for (const std::string& record : records) out.value().Write(record).IgnoreError();
-    out.value().Close().IgnoreError();
-  }
+core::Status clsInterface::WriteRecords(const std::string& file,
+                                        const std::vector<std::string>& records) {
+  // The dealer system reads the answer as soon as the tool has ended with 0: it must find the
+  // whole answer or none, never the first records of one.
+  const std::string temp = file + "." + std::to_string(::getpid()) + ".TMP";
+  core::Status written = [&]() -> core::Status {
+    core::Result<winapi::File> out =
+        winapi::File::Open(s_.root, temp, winapi::File::Mode::kOutput);
+    if (!out.ok()) return out.status();
+    std::string bytes;
+    for (const std::string& record : records) bytes += record;
+    core::Status status = out.value().Write(bytes);
+    core::Status closed = out.value().Close();
+    if (status.ok()) status = closed;
+    if (!status.ok()) {
+      winapi::Kill(s_.root, temp).IgnoreError();
+      return status;
+    }
+    status = winapi::Name(s_.root, temp, file);
+    if (status.code() == winapi::kErrFileAlreadyExists) {
+      // An answer of this id written since the stale one was removed; a folder stays.
+      winapi::Kill(s_.root, file).IgnoreError();
+      status = winapi::Name(s_.root, temp, file);
+    }
+    if (!status.ok()) winapi::Kill(s_.root, temp).IgnoreError();
+    return status;
+  }();
   if (s_.dialogs != nullptr) s_.dialogs->DoEvents();
+  return written;
 }
 
 }  // namespace linktools

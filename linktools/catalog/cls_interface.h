@@ -16,6 +16,7 @@
 
 #include "linktools/catalog/cls_catalog.h"
 #include "linktools/catalog/link_state.h"
+#include "platform/core/status.h"
 #include "platform/text/record_layout.h"
 
 namespace linktools {
@@ -35,8 +36,8 @@ inline constexpr text::Field kOperationResultFields[] = {
 inline constexpr text::RecordLayout kOperationResultLayout{"OperationResultRecord", 90,
                                                            kOperationResultFields};
 
-// True for an interface id that can name the exchange files: no "\", "/", ":" or control
-// character.
+// True for an interface id that can name the exchange files: no "\", "/", ":", wildcard ("*",
+// "?") or control character.
 bool IsSafeInterfaceId(std::string_view id);
 
 class clsInterface {
@@ -54,10 +55,18 @@ class clsInterface {
   void Initialize(std::string_view strCommand, clsEnviroment* objEnviroment);
   // Reads the request. False when it cannot be read, or holds a vehicle line and no part line
   // (the run then ends without an answer); a blank first line is a request read (PartCodeMax -1).
+  // A line whose bytes are not Shift-JIS is logged with its line number and read all the same,
+  // marked unreadable: its fields would not be the ones the dealer system sent.
   bool ReadData();
-  // Write the answer file, emptied first.
-  void WritePartData(const CatalogCollection& colResult);
-  void WriteFRSData(const OperationCollection& colResult);
+  // False when the vehicle line, or the part line of `iIndex`, is not Shift-JIS.
+  bool VinLineReadable() const { return vin_readable_; }
+  // REQUIRES: 0 <= iIndex <= PartCodeMax()
+  bool PartLineReadable(std::int32_t iIndex) const { return part_readable_[iIndex]; }
+  // Write the answer file whole: into a temporary file in the send folder, which then takes the
+  // answer's name. A failure (the answer's name taken by a folder, a full disc) removes the
+  // temporary file and is answered; no part of an answer is then left under its name.
+  core::Status WritePartData(const CatalogCollection& colResult);
+  core::Status WriteFRSData(const OperationCollection& colResult);
 
   // The exchange files of this id.
   std::string RequestFile() const;
@@ -65,13 +74,15 @@ class clsInterface {
   std::string OperationAnswerFile() const;
 
  private:
-  void WriteRecords(const std::string& file, const std::vector<std::string>& records);
+  core::Status WriteRecords(const std::string& file, const std::vector<std::string>& records);
 
   LinkState& s_;
   std::string id_;
   clsEnviroment* env_ = nullptr;
   std::string vin_type_, vin_no_;
   std::vector<std::string> part_codes_, part_nos_;
+  bool vin_readable_ = true;
+  std::vector<bool> part_readable_;
   std::int32_t part_code_max_ = -1;
 };
 

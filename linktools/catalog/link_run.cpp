@@ -21,7 +21,8 @@ std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::st
 
   s.gobjEnviroment = std::make_unique<clsEnviroment>(s.root);
   s.gobjEnviroment->Initialize();
-  // An answer of an earlier run with this id must never pass for this run's.
+  // An answer of an earlier run with this id must never pass for this run's. The id holds no
+  // wildcard, so this is the one file of that name.
   const std::string stale = s.gobjEnviroment->SendDir() +
                             (answer == AnswerKind::kParts ? "AP" : "AF") + id + ".DAT";
   if (winapi::FileExists(s.root, stale)) winapi::Kill(s.root, stale).IgnoreError();
@@ -45,8 +46,13 @@ std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::st
   }
 
   DebugLog(s, "SearchVinNo");
-  switch (s.gobjCarInfo->SearchVinNo(s.gobjEnviroment.get(), s.gobjInterface->VinType(),
-                                     s.gobjInterface->VinNo())) {
+  // A vehicle line that is not Shift-JIS names no vehicle the dealer system sent.
+  const int vin = s.gobjInterface->VinLineReadable()
+                      ? s.gobjCarInfo->SearchVinNo(s.gobjEnviroment.get(),
+                                                   s.gobjInterface->VinType(),
+                                                   s.gobjInterface->VinNo())
+                      : 0;
+  switch (vin) {
     case -2:
       DebugLog(s, "SearchVinNo : CatalogError or DummyPosition");
       return kExitCatalogError;
@@ -68,6 +74,14 @@ std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::st
   }
   DebugCarInfo(s);
   return std::nullopt;
+}
+
+int OutputResult(LinkState& s, const std::function<core::Status()>& write) {
+  DebugLog(s, "OutPut Result");
+  core::Status written = write();
+  if (written.ok()) return kExitDone;
+  DebugLog(s, "OutPut Result : Error( " + written.message() + " )");
+  return kExitCatalogError;
 }
 
 int GuardedRun(LinkState& s, const std::function<int()>& body) {

@@ -15,7 +15,7 @@ namespace linktools {
 
 // Exit codes the dealer system reads.
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitCatalogError = 1;  // also every run-time failure
+inline constexpr int kExitCatalogError = 1;  // also every run-time failure, and no answer written
 inline constexpr int kExitDiscError = 2;
 inline constexpr int kExitNotFound = 3;
 inline constexpr int kExitNoRequest = 4;  // the request file missing or without part lines
@@ -29,6 +29,10 @@ enum class AnswerKind { kParts, kOperations };
 // made; the caller has made its own objects in `make_objects`, called with the others).
 std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::string_view mode,
                             AnswerKind answer, const std::function<void()>& make_objects);
+
+// Writes the answer file through `write` after the log line "OutPut Result": kExitDone, or,
+// when the answer could not be written whole, the reason logged and kExitCatalogError.
+int OutputResult(LinkState& s, const std::function<core::Status()>& write);
 
 // Runs `body` and answers its exit code; a failure thrown from inside it is written to the log
 // and answers kExitCatalogError.

@@ -25,7 +25,8 @@ int Main(LinkState& s, std::string_view command_line) {
     DebugLog(s, "SearchCatalog/PartCodeMAX : " + std::to_string(last));
     for (std::int32_t i = 0; i <= last; ++i) {
       const std::string code = request.PartCode(i);
-      switch (parts.SearchCatalog(code)) {
+      // A line that is not Shift-JIS carries no code the dealer system sent: not found.
+      switch (request.PartLineReadable(i) ? parts.SearchCatalog(code) : 0) {
         case -1:
           DebugLog(s, "SearchCatalog : CD Error");
           return kExitDiscError;
@@ -48,8 +49,9 @@ int Main(LinkState& s, std::string_view command_line) {
       DebugLog(s, "Show QVR010 >> QVP010");
       s.dialogs->ShowAlternativeDialog();
     }
-    DebugLog(s, "OutPut Result");
-    request.WritePartData(parts.CatalogResultObject());
+    const int written =
+        OutputResult(s, [&] { return request.WritePartData(parts.CatalogResultObject()); });
+    if (written != kExitDone) return written;
     DebugLog(s, "----------End VRAuto01----------");
     return kExitDone;
   });

@@ -54,7 +54,8 @@ int Main(LinkState& s, std::string_view command_line) {
     DebugLog(s, "SearchFRS/PartCodeMAX : " + std::to_string(last));
     for (std::int32_t i = 0; i <= last; ++i) {
       const std::string code = request.PartCode(i);
-      if (CheckPartCode(s, code, request.PartNo(i))) {
+      // A line that is not Shift-JIS carries no code the dealer system sent: not found.
+      if (request.PartLineReadable(i) && CheckPartCode(s, code, request.PartNo(i))) {
         switch (frs.SearchFRS(code)) {
           case 0:
             DebugLog(s, "SearchFRS : Not Found");
@@ -75,8 +76,9 @@ int Main(LinkState& s, std::string_view command_line) {
         frs.AddResultObject(std::move(placeholder));
       }
     }
-    DebugLog(s, "OutPut Result");
-    request.WriteFRSData(frs.FRSResultObject());
+    const int written =
+        OutputResult(s, [&] { return request.WriteFRSData(frs.FRSResultObject()); });
+    if (written != kExitDone) return written;
     DebugLog(s, "----------End VRAuto02----------");
     return kExitDone;
   });

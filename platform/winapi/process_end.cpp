@@ -2,8 +2,10 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -60,17 +62,30 @@ core::Result<std::string> ProcessRootDir(pid_t pid) {
     }
     from = end + 1;
   }
-  return DefaultRootDir([&vars](const char* name) -> const char* {
+  std::string dir = DefaultRootDir([&vars](const char* name) -> const char* {
     auto it = vars.find(name);
     return it == vars.end() ? nullptr : it->second.c_str();
   });
+  if (!dir.empty() && dir.front() == '/') return dir;
+  // Relative to where that process stands, not to where the caller does.
+  char cwd[PATH_MAX];
+  const std::string link = "/proc/" + std::to_string(pid) + "/cwd";
+  const ssize_t n = ::readlink(link.c_str(), cwd, sizeof cwd - 1);
+  if (n <= 0) {
+    if (IsGone(pid)) return Status(kErrNoSuchProcess, "no such process");
+    return Status(kErrPermissionDenied,
+                  "the current folder of process " + std::to_string(pid) + " cannot be read");
+  }
+  std::string base(cwd, static_cast<std::size_t>(n));
+  if (base.back() != '/') base += '/';
+  return base + dir;
 }
 
-std::vector<ProcessInfo> ListProcessesOnRoot(const Root& root) {
+std::vector<ProcessInfo> ListProcessesOnRoot(const std::string& root_dir) {
   std::vector<ProcessInfo> out;
   for (ProcessInfo& p : ListProcesses()) {
     core::Result<std::string> dir = ProcessRootDir(p.pid);
-    if (dir.ok() && SameFolder(dir.value(), root.dir())) out.push_back(std::move(p));
+    if (dir.ok() && SameFolder(dir.value(), root_dir)) out.push_back(std::move(p));
   }
   return out;
 }

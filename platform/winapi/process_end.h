@@ -23,13 +23,15 @@
 namespace winapi {
 
 // The root folder a running process works on, from its environment as Root::Default reads
-// it (DefaultRootDir). 70 when its environment cannot be read (another user's process),
-// kErrNoSuchProcess when it is gone.
+// it (DefaultRootDir), as an absolute path: a relative one ("BXMR_ROOT=root") is relative to the
+// process's own current folder. 70 when its environment or current folder cannot be read
+// (another user's process), kErrNoSuchProcess when it is gone.
 core::Result<std::string> ProcessRootDir(pid_t pid);
 
-// The processes of ListProcesses whose root folder is `root`'s folder (the same folder on disk,
-// however it is spelled), in pid order.
-std::vector<ProcessInfo> ListProcessesOnRoot(const Root& root);
+// The processes of ListProcesses whose root folder is `root_dir` (the same folder on disk,
+// however it is spelled), in pid order. `root_dir` is taken as it stands: the caller resolves a
+// relative root once, against the current folder it started in.
+std::vector<ProcessInfo> ListProcessesOnRoot(const std::string& root_dir);
 
 // Ends a process found by ListProcesses: SIGTERM, and SIGKILL when it is still there after
 // `grace`. When the pid no longer runs the program it was listed with (it ended, and the pid

@@ -126,6 +126,21 @@ TEST_F(LinkTools, RefusedIdsEndWith255AndTouchNothing) {
   EXPECT_TRUE(fs::is_empty(At("C/VORN/SEND")));
 }
 
+TEST_F(LinkTools, AWildcardIdIsRefusedAndDeletesNoOtherAnswer) {
+  // The answers of other requests, waiting for the dealer system.
+  WriteFile(Send("APX00001.DAT"), "answer 1");
+  WriteFile(Send("AFX00001.DAT"), "answer 1");
+  WriteFile(Send("AP*****1.DAT"), "answer 2");  // a name that holds a wildcard character
+  for (const char* id : {"******", "X0000?", "*****1", "??????"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(Run01(id), 255);
+    EXPECT_EQ(Run02(id), 255);
+  }
+  EXPECT_EQ(ReadFile(Send("APX00001.DAT")), "answer 1");
+  EXPECT_EQ(ReadFile(Send("AFX00001.DAT")), "answer 1");
+  EXPECT_EQ(ReadFile(Send("AP*****1.DAT")), "answer 2");
+}
+
 TEST_F(LinkTools, AnIdWithBlanksAroundIsTakenAndItsArgumentsJoined) {
   Request("X00001", {"NCP100     000101", "  99999"});
   EXPECT_EQ(Run(BXMR_E2E_VRAUTO01, {" X00001 "}), 0);
@@ -511,6 +526,103 @@ TEST_F(LinkTools, AChainPartAndSetComponentsReplaceAHit) {
                 PartAnswer("0446501", "0446520030", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0009200"),
                 PartAnswer("0446501", "0494520010", "ﾊﾟｯﾄﾞｼﾑ", "01", "0000700"),
                 PartAnswer("0446501", "0446620010", "ﾌﾞﾚｰｷﾊﾟｯﾄﾞ", "01", "0006100")}));
+}
+
+// The names in the send folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(LinkTools, AnAnswerThatCannotBeWrittenEndsWith1AndLeavesNoPartOfIt) {
+  // A folder where the answer goes: the write fails after the whole run.
+  Request("X00021", {"NCP100     000101", "8521201  8521210030"});
+  fs::create_directories(Send("APX00021.DAT"));
+  fs::create_directories(Send("AFX00021.DAT"));
+  EXPECT_EQ(Run01("X00021"), 1);
+  EXPECT_EQ(Run02("X00021"), 1);
+  for (const std::string program : {"VRAuto01", "VRAuto02"}) {
+    SCOPED_TRACE(program);
+    const std::vector<std::string> lines = LogLines(program);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "OutPut Result");
+    EXPECT_EQ(lines.back().rfind("OutPut Result : Error( ", 0), 0u) << lines.back();
+  }
+  EXPECT_EQ(Names(At("C/VORN/SEND")),
+            (std::vector<std::string>{"AFX00021.DAT", "AIX00021.DAT", "APX00021.DAT",
+                                      "VRAuto01.log", "VRAuto02.log"}));
+  EXPECT_TRUE(fs::is_empty(Send("APX00021.DAT")));
+}
+
+TEST_F(LinkTools, ADiscFileThatCannotBeReadTakesTheDiscErrorPath) {
+  // A folder in a file's place stands for a damaged disc: the file is there but cannot be read.
+  auto unreadable = [this](const std::string& rel) {
+    fs::rename(At(rel), At(rel + ".away"));
+    fs::create_directories(At(rel));
+  };
+  auto restore = [this](const std::string& rel) {
+    fs::remove_all(At(rel));
+    fs::rename(At(rel + ".away"), At(rel));
+  };
+  Request("X00022", {"NCP100     000101", "8521201  8521210030"});
+  unreadable("Q/VINTBL.AA1");
+  EXPECT_EQ(Run01("X00022"), 2);
+  EXPECT_EQ(Run02("X00022"), 2);
+  EXPECT_EQ(LogLines("VRAuto01").back(), "SearchVinNo : CD Error");
+  EXPECT_EQ(LogLines("VRAuto02").back(), "SearchVinNo : CD Error");
+  restore("Q/VINTBL.AA1");
+
+  // The part-code index: a disc error of the part search.
+  unreadable("Q/T01/PCIDX.T01");
+  EXPECT_EQ(Run01("X00022"), 2);
+  EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
+  // VRAuto02 counts it as a failed part-number check.
+  EXPECT_EQ(Run02("X00022"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00022.DAT")), 92),
+            (std::vector<std::string>{OperationAnswer("8521201", "", "部品コードチェックエラー",
+                                                      "", "", "ZZZZZ", "")}));
+  restore("Q/T01/PCIDX.T01");
+
+  // The succession file: the chain cannot be followed, so the hit keeps its own part number,
+  // which is not the request's current one.
+  unreadable("Q/VORNPPPD");
+  EXPECT_EQ(Run02("X00022"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00022.DAT")), 92),
+            (std::vector<std::string>{OperationAnswer("8521201", "", "部品コードチェックエラー",
+                                                      "", "", "ZZZZZ", "")}));
+  for (const std::string program : {"VRAuto01", "VRAuto02"}) {
+    for (const std::string& line : LogLines(program)) {
+      EXPECT_EQ(line.find("Run-time error"), std::string::npos) << line;
+    }
+  }
+}
+
+TEST_F(LinkTools, ARequestLineThatIsNotShiftJisIsNotFound) {
+  // "  17801" with the blanks as bytes 0x80, which are no characters: decoded they would be
+  // blanks, and the short code would be found.
+  WriteFile(Send("AIX00023.DAT"), "NCP100     000101\r\n8521201\r\n\x80\x80" "17801\r\n");
+  ASSERT_EQ(Run01("X00023"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("APX00023.DAT")), 73),
+            (std::vector<std::string>{
+                PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980"),
+                PartAnswer("  17801", "", "該当する部品番号がありませんでした", "", "")}));
+  EXPECT_TRUE(Logged("VRAuto01", "Read Interface File : Not Shift-JIS( Line 3 )"));
+  EXPECT_TRUE(Logged("VRAuto01", "SearchCatalog : Not Found(   17801 ) "));
+
+  WriteFile(Send("AIX00023.DAT"), "NCP100     000101\r\n\x80\x80" "17801178012002001\r\n");
+  ASSERT_EQ(Run02("X00023"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00023.DAT")), 92),
+            (std::vector<std::string>{OperationAnswer("  17801", "", "部品コードチェックエラー",
+                                                      "", "", "ZZZZZ", "")}));
+  EXPECT_TRUE(Logged("VRAuto02", "Read Interface File : Not Shift-JIS( Line 2 )"));
+
+  // The vehicle line: no vehicle is looked for.
+  WriteFile(Send("AIX00023.DAT"), "NCP100\x80    000101\r\n8521201\r\n");
+  EXPECT_EQ(Run01("X00023"), 3);
+  EXPECT_EQ(LogLines("VRAuto01").back(), "SearchVinNo : VinNo Not Found");
+  EXPECT_FALSE(fs::exists(Send("APX00023.DAT")));
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ class ReplaceVornE2E : public ::testing::Test {
   bool Restarted() const { return dir_.Read("restart.log") == "reboot\n"; }
 
   // Runs the program with the script; the exit code, the transcript in transcript_.
-  int Run(const std::string& script) {
+  // `cwd`: the folder the program starts in ("" for the test's own).
+  int Run(const std::string& script, const std::string& cwd = "") {
     dir_.Write("script.bxs", script);
     std::vector<std::string> argv_s = {BXMR_E2E_PROGRAM, "--script", dir_.File("script.bxs"),
                                        "--transcript", dir_.File("transcript.txt")};
@@ -70,9 +71,13 @@ class ReplaceVornE2E : public ::testing::Test {
     for (std::string& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid;
-    if (posix_spawn(&pid, BXMR_E2E_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0) {
-      return -1000;
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    const int spawned =
+        posix_spawn(&pid, BXMR_E2E_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1000;
     int status = 0;
     ::waitpid(pid, &status, 0);
     transcript_ = dir_.Read("transcript.txt");
@@ -151,6 +156,49 @@ TEST_F(ReplaceVornE2E, WithoutTheDiscADriveError) {
   EXPECT_FALSE(fs::exists(StartupEntry()));
   EXPECT_TRUE(inst_.ProgramRuns().empty());
   EXPECT_EQ(inst_.Read("C/VORN/VORNWIN.EXE"), "old program");
+}
+
+TEST_F(ReplaceVornE2E, AnInstallFolderThatHoldsMoreThanTheCatalogueIsRefused) {
+  struct Case {
+    const char* install;
+    const char* settings;  // where the settings file is put, under the root
+  };
+  const Case cases[] = {{"C:\\QV\\..\\..\\", "C/qrvornky.ini"},
+                        {"C:\\WINDOWS\\", "C/WINDOWS/qrvornky.ini"}};
+  inst_.Write("C/KEEP.TXT", "a file of the drive");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.install);
+    inst_.Write("C/WINDOWS/QVINST.INI", std::string("[InstInfo]\r\nInstall=") + c.install + "\r\n");
+    inst_.Write(c.settings, SettingsText("JPN"));
+    EXPECT_EQ(Run("note refused\n"), 1) << transcript_;
+    EXPECT_TRUE(Contains("msgbox title=\"Quorin Vorn ReplaceWizard\" style=64 text=" +
+                         Quoted(std::string(reinstall::kNoInstallationText) + c.install)))
+        << transcript_;
+    EXPECT_TRUE(inst_.Exists("C/KEEP.TXT"));
+    EXPECT_TRUE(inst_.Exists("C/WINDOWS/QVINST.INI"));
+    EXPECT_TRUE(inst_.Exists(c.settings));
+    inst_.Remove(c.settings);
+  }
+  EXPECT_TRUE(inst_.ProgramRuns().empty());
+  EXPECT_FALSE(fs::exists(StartupEntry()));
+}
+
+TEST_F(ReplaceVornE2E, ASettingsFolderOffTheDriveMapEndsOnTheFailurePage) {
+  dir_.Write("outside/estimate.wft", "not the catalogue's");
+  winapi::Root root(inst_.root());
+  ASSERT_TRUE(winapi::WritePrivateProfileString(root, "Directory", "SaveDir",
+                                                dir_.File("outside"), "C:\\VORN\\qrvornky.ini"));
+  EXPECT_EQ(Run("click WizardDlg.cmdNext\nclick WizardDlg.cmdNext\ndump WizardDlg\n"
+                "click WizardDlg.cmdCancel\n"),
+            0)
+      << transcript_;
+  EXPECT_TRUE(Shown("lblPage", 26)) << transcript_;
+  EXPECT_TRUE(inst_.ProgramRuns().empty());
+  EXPECT_EQ(inst_.Read("C/VORN/VORNWIN.EXE"), "old program");
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+  EXPECT_EQ(dir_.Read("outside/estimate.wft"), "not the catalogue's");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "outside"), {}), 1);
+  EXPECT_FALSE(Restarted());
 }
 
 TEST_F(ReplaceVornE2E, AFullRunReplacesTheCatalogueAndRestarts) {
@@ -261,7 +309,9 @@ TEST_F(ReplaceVornE2E, TheDemoRunReplacesTheDemoInstallation) {
 // A program that sleeps under a name of the list, started by the test on a root of its choice.
 class Sleeper {
  public:
-  Sleeper(const std::string& program, const std::string& arg0, const std::string& root) {
+  // `cwd`: the folder it starts in ("" for the test's own).
+  Sleeper(const std::string& program, const std::string& arg0, const std::string& root,
+          const std::string& cwd = "") {
     std::vector<std::string> argv_s = {arg0, "60"};
     std::vector<std::string> env_s = {"BXMR_ROOT=" + root, "PATH=/usr/bin:/bin"};
     std::vector<char*> argv, envp;
@@ -269,7 +319,12 @@ class Sleeper {
     argv.push_back(nullptr);
     for (std::string& e : env_s) envp.push_back(e.data());
     envp.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()),
+              0);
+    posix_spawn_file_actions_destroy(&actions);
     // Until it runs its program.
     for (int i = 0; i < 400 && !Runs(arg0); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -311,6 +366,30 @@ TEST_F(ReplaceVornE2E, TheWarningPageEndsTheCataloguesProgramsByName) {
   EXPECT_TRUE(order_entry.Ended());
   EXPECT_FALSE(unlisted.Ended());
   EXPECT_FALSE(elsewhere.Ended());
+}
+
+TEST_F(ReplaceVornE2E, ARelativeRootEndsTheProgramsOfThisInstallationOnly) {
+  // The wizard, started in the installation's parent folder with BXMR_ROOT=root; another
+  // installation's "root" beside a folder of its own.
+  const std::string bxmrwin = dir_.File("bin/Bxmrwin.exe");
+  fs::create_directories(dir_.path() / "bin");
+  fs::copy_file("/bin/sleep", bxmrwin);
+  fs::create_directories(dir_.path() / "other/root/C");
+  fs::create_directories(dir_.path() / "sub");
+  const std::string parent = fs::path(inst_.root()).parent_path().string();
+  // The installation's own program, started from another folder with a root relative to it.
+  Sleeper own(bxmrwin, bxmrwin, "../root", dir_.File("sub"));
+  // The other installation's, whose relative root reads the same as the wizard's.
+  Sleeper other(bxmrwin, bxmrwin, "root", dir_.File("other"));
+  ::setenv("BXMR_ROOT", "root", 1);
+  EXPECT_EQ(Run("click WizardDlg.cmdNext\nexpect WizardDlg.cmdNext Caption \"スタート >\"\n"
+                "click WizardDlg.cmdCancel\n",
+                parent),
+            0)
+      << transcript_;
+  ::setenv("BXMR_ROOT", inst_.root().c_str(), 1);
+  EXPECT_TRUE(own.Ended());
+  EXPECT_FALSE(other.Ended());
 }
 
 }  // namespace

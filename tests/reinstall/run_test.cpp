@@ -2,10 +2,13 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/winapi/profile.h"
 #include "tests/reinstall/wizard_fixture.h"
 
 namespace reinstall_test {
@@ -164,6 +167,48 @@ TEST_F(RunTest, AFailedBackupStopsBeforeTheUninstall) {
     EXPECT_EQ(site.inst.Read(c.in_the_way), "in the way");
     // No settings file is left that would pass the folder off as a back-up.
     EXPECT_FALSE(wizard.BackupExists());
+  }
+}
+
+TEST_F(RunTest, AFolderOffTheDriveMapFailsTheRunBeforeAnythingIsDone) {
+  // Settings values that name host paths: the user's data would be read from and written back
+  // to folders outside the installation's drives, the setup program started from one.
+  struct Case {
+    const char* section;
+    const char* key;
+  };
+  const Case cases[] = {{"Directory", "SaveDir"}, {"Directory", "MemoDir"}, {"CDROM", "Drive1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Site site;
+    const std::filesystem::path outside = site.dir.path() / "outside";
+    site.dir.Write("outside/estimate.wft", "not the catalogue's");
+    site.dir.Write("outside/Memo32.mdb", "not the catalogue's");
+    // A copy of the disc there as well.
+    std::filesystem::copy(site.inst.Host("Q"), outside, std::filesystem::copy_options::recursive);
+    auto listing = [&] {
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(outside)) {
+        names.push_back(e.path().string());
+      }
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const std::vector<std::string> before = listing();
+    ASSERT_TRUE(winapi::WritePrivateProfileString(site.root, c.section, c.key,
+                                                  outside.string() + "/",
+                                                  "C:\\VORN\\qrvornky.ini"));
+    reinstall::ReplaceWizard wizard(site.host);
+    ASSERT_TRUE(wizard.Init(&window_));
+    wizard.CheckStartupShortcut();
+    EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
+    EXPECT_TRUE(site.inst.ProgramRuns().empty());
+    EXPECT_EQ(site.inst.Read("C/VORN/VORNWIN.EXE"), "old program");
+    EXPECT_TRUE(site.inst.Exists("C/VORN/KW32INST.LOG"));
+    EXPECT_FALSE(site.inst.Exists("C/VORN/Replace"));
+    EXPECT_FALSE(site.inst.Exists("C/WINDOWS/Qrvornky.ini"));
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(site.dir.Read("outside/estimate.wft"), "not the catalogue's");
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/winapi/profile.h"
@@ -74,6 +75,61 @@ TEST_F(WizardTest, InitRefusesWithoutAnInstallation) {
   EXPECT_TRUE(inst_.Exists("C/VORN/VORNWIN.EXE"));
 }
 
+TEST_F(WizardTest, InitRefusesAFolderThatHoldsMoreThanTheCatalogue) {
+  // The run deletes the files directly in the install folder and, at its end, the back-up
+  // folder: neither may hold the system's or the user's files.
+  struct Case {
+    const char* name;
+    const char* install;
+    const char* settings_in;    // the folder of the settings file, under the root
+    const char* directory;      // an extra [Directory] line, or nullptr
+  };
+  const Case cases[] = {
+      {"a drive's root, once normalised", "C:\\VORN\\..\\..\\", "C", nullptr},
+      {"a drive's root", "C:", "C", nullptr},
+      {"the Windows folder", "C:\\WINDOWS\\", "C/WINDOWS", nullptr},
+      {"the Windows folder in another case and spelling", "c:\\windows\\.\\", "C/WINDOWS",
+       nullptr},
+      {"the Windows folder through a link", "C:\\LINK", "C/WINDOWS", nullptr},
+      {"the saved estimates' folder", "C:\\VORN\\", "C/VORN", "SaveDir=C:\\VORN"},
+      {"the memo folder, once normalised", "C:\\VORN\\", "C/VORN", "MemoDir=c:\\vorn\\."},
+      {"a memo folder in the back-up", "C:\\VORN", "C/VORN", "MemoDir=C:\\VORN\\Replace\\MEMO"},
+      {"saved estimates in the back-up", "C:\\VORN", "C/VORN", "SaveDir=C:\\VORN\\REPLACE"},
+  };
+  std::filesystem::create_directory_symlink(inst_.Host("C/WINDOWS"), inst_.Host("C/LINK"));
+  const std::string settings = inst_.Read("C/VORN/qrvornky.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inst_.Write("C/WINDOWS/QVINST.INI", std::string("[InstInfo]\r\nInstall=") + c.install + "\r\n");
+    std::string own = settings;
+    if (c.directory != nullptr) own = "[Directory]\r\n" + std::string(c.directory) + "\r\n" + own;
+    inst_.Write(std::string(c.settings_in) + "/qrvornky.ini", own);
+    reinstall::ReplaceWizard wizard(host_);
+    EXPECT_FALSE(wizard.Init(&window_));
+    EXPECT_EQ(wizard.RefusalPath(), wizard.InstallDir);
+    EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
+    if (std::string(c.settings_in) != "C/VORN") {
+      inst_.Remove(std::string(c.settings_in) + "/qrvornky.ini");
+    }
+  }
+  inst_.Write("C/VORN/qrvornky.ini", settings);
+  EXPECT_TRUE(inst_.ProgramRuns().empty());
+  EXPECT_TRUE(inst_.Exists("C/WINDOWS/QVINST.INI"));
+  EXPECT_TRUE(inst_.Exists("C/VORN/VORNWIN.EXE"));
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+}
+
+TEST_F(WizardTest, InitRefusesAnInstallationThatHoldsTheWindowsFolder) {
+  // A drive map whose Windows folder lies inside the catalogue's folder.
+  inst_.Write("bexmora.ini", "[Windows]\r\nWindowsDir=C:\\VORN\\WIN\r\n");
+  inst_.Write("C/VORN/WIN/QVINST.INI", "[InstInfo]\r\nInstall=C:\\VORN\r\n");
+  winapi::Root root(inst_.root());
+  TestHost host(root);
+  reinstall::ReplaceWizard wizard(host);
+  EXPECT_FALSE(wizard.Init(&window_));
+  EXPECT_EQ(wizard.RefusalPath(), "C:\\VORN\\");
+}
+
 TEST_F(WizardTest, AfterTheBackupTheSettingsComeFromIt) {
   inst_.Write("C/VORN/Replace/qrvornky.ini",
               "[Condition]\r\nDestination=DM\r\nLanguage=ENG\r\n[Directory]\r\nSaveDir=C:\\S\r\n");
@@ -146,6 +202,30 @@ TEST_F(MigrationTest, FailsWithoutEitherFileOrWhenAWriteFails) {
   EXPECT_EQ(wizard_.MigrateSettings(), 0);
   inst_.Remove("C/VORN/Qrvornky.ini");
   EXPECT_EQ(wizard_.MigrateSettings(), 0);
+}
+
+TEST_F(MigrationTest, OnlyTheInstallationThatQvinstNamesTakesTheSettings) {
+  // A settings file in the drive's root, where a lost install folder would point.
+  const std::string elsewhere = "[Condition]\r\nLanguage=new default\r\n";
+  inst_.Write("C/Qrvornky.ini", elsewhere);
+  struct Case {
+    const char* name;
+    const char* qvinst;  // nullptr: no QVINST.INI
+  };
+  const Case cases[] = {
+      {"no QVINST.INI", nullptr},
+      {"no Install key", "[InstInfo]\r\n"},
+      {"the drive's root", "[InstInfo]\r\nInstall=C:\\\r\n"},
+      {"a host path", "[InstInfo]\r\nInstall=/tmp\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inst_.Remove("C/WINDOWS/QVINST.INI");
+    if (c.qvinst != nullptr) inst_.Write("C/WINDOWS/QVINST.INI", c.qvinst);
+    EXPECT_EQ(wizard_.MigrateSettings(), 0);
+    EXPECT_EQ(inst_.Read("C/Qrvornky.ini"), elsewhere);
+  }
+  EXPECT_EQ(Ini("VORN\\Qrvornky.ini", "Condition", "Language"), "new default");
 }
 
 }  // namespace

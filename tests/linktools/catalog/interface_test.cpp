@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "tests/linktools/catalog/fixture.h"
 
 namespace linktools_test {
@@ -77,7 +82,7 @@ TEST_F(Interface, PartAnswersAre73BytesCutByByte) {
   add("1234567", "123456789012X", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCパ", "123456",
       "12345678");
   dir_.Write(Send("APABC123.DAT"), std::string(400, 'Z'));
-  out.WritePartData(results);
+  ASSERT_TRUE(out.WritePartData(results).ok());
   const std::string file = dir_.Read(Send("APABC123.DAT"));
   ASSERT_EQ(file.size(), 3u * 73);
   auto field = [&](int record, std::size_t from, std::size_t width) {
@@ -94,7 +99,7 @@ TEST_F(Interface, PartAnswersAre73BytesCutByByte) {
   EXPECT_EQ(text::FromSjis(field(2, 20, 40)), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABC ");
   EXPECT_EQ(field(2, 60, 14), "123451234567\r\n");
 
-  out.WritePartData({});
+  ASSERT_TRUE(out.WritePartData({}).ok());
   EXPECT_EQ(dir_.Read(Send("APABC123.DAT")), "");
 }
 
@@ -113,7 +118,7 @@ TEST_F(Interface, OperationAnswersAre92Bytes) {
   op->Guarantee = "12M  ";
   op->CompanyCode = "1";
   op->Unit = "1PC";
-  out.WriteFRSData({placeholder, op});
+  ASSERT_TRUE(out.WriteFRSData({placeholder, op}).ok());
   const std::string file = dir_.Read(Send("AFABC123.DAT"));
   ASSERT_EQ(file.size(), 2u * 92);
   const std::string first = file.substr(0, 92);
@@ -125,6 +130,80 @@ TEST_F(Interface, OperationAnswersAre92Bytes) {
   const std::string second = file.substr(92);
   EXPECT_EQ(second.substr(0, 15), "85212018521010 ");
   EXPECT_EQ(second.substr(75, 17), "0.300.25 12M  1\r\n");
+}
+
+TEST_F(Interface, IdsThatCannotNameOneFileAreRefused) {
+  struct Case {
+    const char* id;
+    bool safe;
+  };
+  const Case cases[] = {{"X00001", true},  {"AB CDE", true},  {"******", false},
+                        {"X0000?", false}, {"X*0001", false}, {"..\\AB", false},
+                        {"C:ABCD", false}, {"AB\tCDE", false}};
+  for (const Case& c : cases) EXPECT_EQ(linktools::IsSafeInterfaceId(c.id), c.safe) << c.id;
+}
+
+TEST_F(Interface, ALineThatIsNotShiftJisIsMarkedAndLogged) {
+  // 0x80 is no character of code page 932, nor is a lead byte followed by a digit or one that
+  // ends the line.
+  dir_.Write(Send("AIABC123.DAT"), std::string("NCP100     012345\r\n"
+                                               "0446501\r\n"
+                                               "\x80" "446501\r\n"
+                                               "04465\x81" "1\r\n"
+                                               "\x95\x94\x95\x69\r\n"  // 部品: valid
+                                               "044650\x81"));
+  Env();
+  clsInterface in(*s_);
+  in.Initialize("ABC123", s_->gobjEnviroment.get());
+  ASSERT_TRUE(in.ReadData());
+  ASSERT_EQ(in.PartCodeMax(), 4);
+  EXPECT_TRUE(in.VinLineReadable());
+  const bool readable[] = {true, false, false, true, false};
+  for (int i = 0; i <= 4; ++i) EXPECT_EQ(in.PartLineReadable(i), readable[i]) << i;
+  EXPECT_EQ(in.PartCode(1), " 446501");  // the byte read as a blank
+  const std::string log = text::FromSjis(dir_.Read(Send("VRAuto01.log")));
+  for (int line : {3, 4, 6}) {
+    EXPECT_NE(log.find("Read Interface File : Not Shift-JIS( Line " + std::to_string(line) +
+                       " )"),
+              std::string::npos)
+        << log;
+  }
+  EXPECT_EQ(log.find("Line 2 "), std::string::npos);
+
+  dir_.Write(Send("AIABC123.DAT"), "NCP100\x80    012345\r\n0446501\r\n");
+  clsInterface vin(*s_);
+  vin.Initialize("ABC123", s_->gobjEnviroment.get());
+  ASSERT_TRUE(vin.ReadData());
+  EXPECT_FALSE(vin.VinLineReadable());
+  EXPECT_TRUE(vin.PartLineReadable(0));
+}
+
+TEST_F(Interface, AnAnswerIsWrittenWholeOrNotAtAll) {
+  clsInterface& out = Open("NCP100     012345\r\n0446501\r\n");
+  auto hit = std::make_shared<clsCatalog>();
+  hit->PartCode = "0446501";
+  auto op = std::make_shared<clsOperationAB>();
+  op->PartCode = "0446501";
+  auto send_folder = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path() / "C/VORN/SEND")) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_TRUE(out.WritePartData({hit}).ok());
+  EXPECT_EQ(dir_.Read(Send("APABC123.DAT")).size(), 73u);
+  EXPECT_EQ(send_folder(), (std::vector<std::string>{".keep", "AIABC123.DAT", "APABC123.DAT"}));
+  // A folder in the answer's place: the write fails, and leaves nothing behind.
+  std::filesystem::remove(dir_.path() / Send("APABC123.DAT"));
+  std::filesystem::create_directories(dir_.path() / Send("APABC123.DAT"));
+  std::filesystem::create_directories(dir_.path() / Send("AFABC123.DAT"));
+  EXPECT_FALSE(out.WritePartData({hit}).ok());
+  EXPECT_FALSE(out.WriteFRSData({op}).ok());
+  EXPECT_EQ(send_folder(),
+            (std::vector<std::string>{".keep", "AFABC123.DAT", "AIABC123.DAT", "APABC123.DAT"}));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / Send("APABC123.DAT")));
 }
 
 }  // namespace

@@ -60,5 +60,44 @@ TEST_F(VRAuto01Run, AFailureInsideTheRunIsLoggedAndEndsWith1) {
   EXPECT_TRUE(dir_.Read(Send("APRUN001.DAT")).empty());
 }
 
+TEST_F(VRAuto01Run, ALineThatIsNotShiftJisIsNotFoundAndNotSearched) {
+  Vehicle({"0601"});
+  // Every code the index is asked for is there, with one hit.
+  std::string index(256, ' ');
+  Put(index, 56, "1");
+  fake_.SetDefault("FC214C", Reply::Returns(0, {{4, index}}));
+  std::string hit(512, ' ');
+  Put(hit, 8, "0446520010");
+  fake_.SetDefault("DravikFC215C", Reply::Returns(1, {{14, hit}}));
+  dir_.Write(Send("AIRUN001.DAT"), "NCP100     000101\r\n0446501\r\n\x80" "446501\r\n");
+  EXPECT_EQ(vrauto01::Main(*s_, "RUN001"), 0);
+  ASSERT_EQ(fake_.CallsOf("FC214C").size(), 1u);
+  EXPECT_EQ(fake_.CallsOf("FC214C")[0].texts[4], "0446501");
+  const std::string answer = dir_.Read(Send("APRUN001.DAT"));
+  ASSERT_EQ(answer.size(), 2u * 73);
+  EXPECT_EQ(answer.substr(0, 19), "04465010446520010  ");
+  EXPECT_EQ(text::FromSjis(answer.substr(73, 59)),
+            " 446501            該当する部品番号がありませんでした      ");
+  EXPECT_NE(Log().find("Read Interface File : Not Shift-JIS( Line 3 )"), std::string::npos);
+  EXPECT_NE(Log().find("SearchCatalog : Not Found(  446501 ) "), std::string::npos);
+
+  // A vehicle line that is not Shift-JIS: the VIN is not looked for.
+  fake_.Reset();
+  Vehicle({"0601"});
+  dir_.Write(Send("AIRUN001.DAT"), "NCP100\x80    000101\r\n0446501\r\n");
+  EXPECT_EQ(vrauto01::Main(*s_, "RUN001"), 3);
+  EXPECT_TRUE(fake_.CallsOf("DravikFC270C").empty());
+  EXPECT_NE(Log().find("Read Interface File : Not Shift-JIS( Line 1 )"), std::string::npos);
+}
+
+TEST_F(VRAuto01Run, AnAnswerThatCannotBeWrittenEndsWith1) {
+  Vehicle({"0601"});
+  dir_.Write(Send("APRUN001.DAT/inside"), "");
+  EXPECT_EQ(vrauto01::Main(*s_, "RUN001"), 1);
+  EXPECT_NE(Log().find("OutPut Result : Error( "), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("----------End VRAuto01----------"), std::string::npos);
+  EXPECT_EQ(dir_.Read(Send("APRUN001.DAT/inside")), "");
+}
+
 }  // namespace
 }  // namespace linktools_test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
@@ -268,6 +269,121 @@ TEST_F(CatalogLibraryTest, ChainAndSetRecordsByCharacter) {
   EXPECT_EQ(Trim(blank.Text()), "");
   Buf sets = Buf::Path("Q:\\VORNSSSD"), heads = Buf::Blank(4096), parts = Buf::Blank(4096);
   EXPECT_EQ(lib_->FC2601C(no.s(), heads.s(), parts.s(), key.s(), sets.s()), kDiscError);
+}
+
+TEST_F(CatalogLibraryTest, AFileThatCannotBeReadAnswersItsReadFailure) {
+  // A folder in a file's place stands for a damaged disc: the file is there, and every read of
+  // it fails. Each function answers the status its callers take for a file they cannot read.
+  Buf series = Buf::Of("TWX100"), key = Buf::Of("NCP100     000150"), dest = Buf::Of("JPN");
+  Buf code = Buf::Of("0446501"), lang = Buf::Of("JPN"), kind = Buf::Of("1"), blank = Buf::Of(" ");
+  Buf chain_key = Buf::Of("0004000001"), part_no = Buf::Of("8521210010");
+  auto path = [](const char* win) { return Buf::Path(win); };
+  struct Case {
+    const char* file;  // in the disc's folder
+    std::function<std::int32_t()> call;
+    std::int32_t status;
+  };
+  const Case cases[] = {
+      {"VINTBL.AA1",
+       [&] {
+         Buf record = Buf::Blank(700), spec = Buf::Blank(600);
+         std::int32_t index = -1;
+         return Vin("NCP100     000101", record, spec, index, {{"Q:\\", "AA1"}});
+       },
+       kDiscError},
+      {"MODELSER.AA1",
+       [&] {
+         Buf drive = Buf::Of("Q:\\"), ext = Buf::Of("AA1"), buf = Buf::Blank(256);
+         return lib_->GetModelSeriesInfoC(drive.s(), ext.s(), series.s(), buf.s());
+       },
+       kDiscError},
+      {"VORNOP",
+       [&] {
+         Buf p = path("Q:\\VORNOP"), model = Buf::Of("NCP100-AHXGKA1T01X"), op = Buf::Blank(4);
+         return lib_->SHIBORI_GET(p.s(), series.s(), model.s(), op.s());
+       },
+       kDiscError},
+      {"T01/KIRIKAE.T01",
+       [&] {
+         Buf p = path("Q:\\T01\\KIRIKAE.T01"), buf = Buf::Blank(100);
+         return lib_->GetChangeCodeC(p.s(), dest.s(), buf.s(), key.s());
+       },
+       kDiscError},
+      {"T01/MONTHCHA.T01",
+       [&] {
+         Buf p = path("Q:\\T01\\MONTHCHA.T01"), c = path("Q:\\T01\\KIRIKAE.T01");
+         Buf month = Buf::Blank(255), change = Buf::Blank(255);
+         return lib_->FC206C(p.s(), c.s(), key.s(), month.s(), change.s(), dest.s());
+       },
+       kDiscError},
+      {"T01/APPNAME.T01",
+       [&] {
+         Buf p = path("Q:\\T01\\APPNAME.T01"), element = Buf::Of("1NZ"), name = Buf::Blank(25);
+         return lib_->GetAppNameC(p.s(), element.s(), name.s());
+       },
+       kDiscError},
+      {"T01/POSNAME.T01",
+       [&] {
+         Buf p = path("Q:\\T01\\POSNAME.T01"), pos = Buf::Of("P01"), buf = Buf::Blank(5120);
+         return lib_->POSCHKC(pos.s(), buf.s(), p.s());
+       },
+       kDiscError},
+      {"T01/CATALOG.T01",
+       [&] {
+         Buf p = path("Q:\\T01\\CATALOG.T01"), pos = Buf::Of("P01"), ym = Buf::Of("0504"),
+             colour = Buf::Of("A040"), div = Buf::Of(" "), chg = Buf::Of("  "),
+             year = Buf::Of("    "), op = Buf::Of("    "), spec = Buf::Of("NO CHECK"),
+             hits = Buf::Blank(76800);
+         return lib_->DravikFC215C(p.s(), 2, code.s(), pos.s(), ym.s(), ym.s(), colour.s(),
+                                   div.s(), chg.s(), year.s(), op.s(), spec.s(), 0, hits.s());
+       },
+       -1},
+      {"T01/PCIDX.T01",
+       [&] {
+         Buf p = path("Q:\\T01\\PCIDX.T01"), pat = path("Q:\\T01\\PATCODE.T01"),
+             col = path("Q:\\T01\\COLISION.T01"), buf = Buf::Blank(256), name = Buf::Blank(45);
+         return lib_->FC214C(p.s(), pat.s(), col.s(), buf.s(), code.s(), blank.s(), name.s(),
+                             lang.s(), kind.s());
+       },
+       1},
+      {"T01/PATCODE.T01",
+       [&] {
+         Buf p = path("Q:\\T01\\PCIDX.T01"), pat = path("Q:\\T01\\PATCODE.T01"),
+             short_code = Buf::Of("85212"), buf = Buf::Blank(51200);
+         return static_cast<std::int32_t>(
+             lib_->FC060C(short_code.s(), buf.s(), p.s(), pat.s(), lang.s(), kind.s()));
+       },
+       -1},
+      {"VORNPPPD",
+       [&] {
+         Buf p = path("Q:\\VORNPPPD"), buf = Buf::Blank(2048);
+         return lib_->FC2600C(part_no.s(), buf.s(), chain_key.s(), p.s());
+       },
+       kDiscError},
+      {"VORNSSSD",
+       [&] {
+         Buf p = path("Q:\\VORNSSSD"), heads = Buf::Blank(4096), parts = Buf::Blank(4096);
+         return lib_->FC2601C(part_no.s(), heads.s(), parts.s(), chain_key.s(), p.s());
+       },
+       kDiscError},
+      {"SPECDSC.AA1",
+       [&] {
+         Buf p = path("Q:\\SPECDSC.AA1"), buf = Buf::Blank(256), spec = Buf::Of("SP001");
+         return lib_->SPEC_READ(buf.s(), p.s(), spec.s(), series.s());
+       },
+       kDiscError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::filesystem::path file = disc_.path() / c.file;
+    const std::filesystem::path aside = disc_.path() / "aside";
+    const bool there = std::filesystem::exists(file);
+    if (there) std::filesystem::rename(file, aside);
+    std::filesystem::create_directory(file);
+    EXPECT_EQ(c.call(), c.status);
+    std::filesystem::remove(file);
+    if (there) std::filesystem::rename(aside, file);
+  }
 }
 
 TEST(CatalogFiles, LinesLongerThanTheirRecordAreRefused) {

@@ -23,7 +23,9 @@ constexpr char kHelper[] = WINAPI_HELPER;
 // when it still runs.
 class Child {
  public:
-  Child(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  // `cwd`: the folder it starts in ("" for the test's own).
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& env,
+        const std::string& cwd = "") {
     std::vector<std::string> argv_s = {kHelper};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
@@ -32,7 +34,11 @@ class Child {
     std::vector<std::string> env_s = env;
     for (std::string& e : env_s) envp.push_back(e.data());
     envp.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, kHelper, nullptr, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    EXPECT_EQ(posix_spawn(&pid_, kHelper, &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
   }
   ~Child() {
     ::kill(pid_, SIGKILL);
@@ -79,20 +85,37 @@ TEST(ProcessRootTest, TheRootOfAProcessComesFromItsEnvironment) {
   }
 }
 
+TEST(ProcessRootTest, ARelativeRootIsTakenFromTheProcesssOwnFolder) {
+  TempRoot tmp;
+  Child child({"sleep", "30"}, {"BXMR_ROOT=inst/root"}, tmp.dir());
+  child.Listed();
+  core::Result<std::string> root = winapi::ProcessRootDir(child.pid());
+  ASSERT_TRUE(root.ok()) << root.status().message();
+  EXPECT_EQ(root.value(), std::filesystem::canonical(tmp.dir()).string() + "/inst/root");
+}
+
 TEST(ProcessRootTest, OnlyTheProcessesOfTheSameRootAreListed) {
-  TempRoot mine, other;
-  const std::string alias = mine.dir() + "-alias";
-  std::filesystem::create_directory_symlink(mine.dir(), alias);
-  Child here({"sleep", "30"}, {"BXMR_ROOT=" + mine.dir()});
+  // Two installations side by side, each a folder "root" under its own folder.
+  TempRoot base;
+  const std::string mine = base.dir() + "/mine", other = base.dir() + "/other";
+  std::filesystem::create_directories(mine + "/root");
+  std::filesystem::create_directories(other + "/root");
+  const std::string alias = mine + "/root-alias";
+  std::filesystem::create_directory_symlink(mine + "/root", alias);
+  Child here({"sleep", "30"}, {"BXMR_ROOT=" + mine + "/root"});
   Child here_by_alias({"sleep", "30"}, {"BXMR_ROOT=" + alias});
-  Child elsewhere({"sleep", "30"}, {"BXMR_ROOT=" + other.dir()});
-  for (Child* c : {&here, &here_by_alias, &elsewhere}) c->Listed();
+  // The same relative root names the installation of the folder each process stands in.
+  Child here_relative({"sleep", "30"}, {"BXMR_ROOT=root"}, mine);
+  Child elsewhere_relative({"sleep", "30"}, {"BXMR_ROOT=root"}, other);
+  Child elsewhere({"sleep", "30"}, {"BXMR_ROOT=" + other + "/root"});
+  for (Child* c : {&here, &here_by_alias, &here_relative, &elsewhere_relative, &elsewhere}) {
+    c->Listed();
+  }
   std::vector<pid_t> pids;
-  for (const winapi::ProcessInfo& p : winapi::ListProcessesOnRoot(mine.MakeRoot())) {
+  for (const winapi::ProcessInfo& p : winapi::ListProcessesOnRoot(mine + "/root")) {
     pids.push_back(p.pid);
   }
-  std::filesystem::remove(alias);
-  EXPECT_EQ(pids, (std::vector<pid_t>{here.pid(), here_by_alias.pid()}));
+  EXPECT_EQ(pids, (std::vector<pid_t>{here.pid(), here_by_alias.pid(), here_relative.pid()}));
 }
 
 TEST(ProcessEndTest, EndsTheListedProgramAndLeavesAReusedPidAlone) {
