@@ -25,17 +25,28 @@ using common::kGothic;
 using common::Place;
 constexpr double kMinHeight = 8475;
 constexpr double kMinWidth = 12000;
+// The picture of the button that opens the genuine part-number search: a magnifier and "純正".
+constexpr forms::PictureId kGenuineSearchPicture = 111;
 
+// The estimate grid's columns. The widths hold the widest text of each column in the grid's
+// font (a half-width character is 112.5 twips at 11.25 points, a cell keeps four pixels a side):
+// the line number up to 150, the 7 characters of a part code, a 4-digit quantity, a goods number
+// in its display form (14), a genuine number (17), a part name of 16 full-width characters, a
+// price text (10), a bracketed earlier number (16). CID is the line's own number, which the row
+// actions read; the clerk sees the display number DSPCID.
 struct ColumnDesign {
   const char* caption;
   const char* field;
+  forms::Twips width;
+  bool visible = true;
 };
 constexpr ColumnDesign kColumns[] = {
-    {"NO", "CID"},           {"NO", "DSPCID"},       {"部品ｺｰﾄﾞ", "PARTSNO"},  {"数量", "SURYO"},
-    {"BQ/V部番", "BXMRBNO"}, {"純正部番", "JUNBNO"}, {"部品名称", "PTSNAME"},  {"個数", "KAZU"},
-    {"層別", "SOUBETU"},     {"摘要", "TEKIYOU"},    {"後対応部番", "ALTBNO"}, {"条件", "JYOUKEN"},
-    {"代替部番", "SUBBNO"},  {"代替", "ALTBNOFLG"},  {"市販", "SHIFLG"},       {"特記", "TOKKIFLG"},
-    {"汎用", "HANFLG"},      {"識別", "SHIKIBETU"},
+    {"NO", "CID", 500, false},     {"NO", "DSPCID", 500},          {"部品ｺｰﾄﾞ", "PARTSNO", 1000},
+    {"数量", "SURYO", 600},        {"BQ/V部番", "BXMRBNO", 1700},  {"純正部番", "JUNBNO", 2100},
+    {"部品名称", "PTSNAME", 3750}, {"個数", "KAZU", 600},          {"層別", "SOUBETU", 600},
+    {"摘要", "TEKIYOU", 1300},     {"後対応部番", "ALTBNO", 1950}, {"条件", "JYOUKEN", 600},
+    {"代替部番", "SUBBNO", 1700},  {"代替", "ALTBNOFLG", 600},     {"市販", "SHIFLG", 600},
+    {"特記", "TOKKIFLG", 600},     {"汎用", "HANFLG", 600},        {"識別", "SHIKIBETU", 600},
 };
 
 forms::Label* Title(forms::Form& f, const char* name, const char* caption, double left, double top,
@@ -116,6 +127,7 @@ fWBxmr01::fWBxmr01(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   cmdKakutei = Place<forms::CommandButton>(*this, "cmdKakutei", 10600, 1450, 1100, 375);
   cmdKakutei->SetCaption("確定");
   CmdJyunsei = Place<forms::CommandButton>(*this, "CmdJyunsei", 10600, 1950, 1100, 375);
+  CmdJyunsei->SetPicture(kGenuineSearchPicture);
 
   // Parts row.
   lblBuCodeTitle = Title(*this, "lblBuCodeTitle", "部品ｺｰﾄﾞ", 120, 2535);
@@ -140,7 +152,11 @@ fWBxmr01::fWBxmr01(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   // Lines in line-number order: other screens rewrite CIDs, and the grid position is the CID.
   Data1->SetRecordSource("SELECT * FROM WBXMR01 ORDER BY CID");
   TDBGrid1 = Place<forms::Grid>(*this, "TDBGrid1", 135, 3000, 11650, 3495);
-  for (const ColumnDesign& c : kColumns) TDBGrid1->AddColumn(c.caption, c.field);
+  for (const ColumnDesign& c : kColumns) {
+    forms::GridColumn& column = TDBGrid1->AddColumn(c.caption, c.field);
+    column.SetWidth(c.width);
+    column.SetVisible(c.visible);
+  }
   for (int i = 13; i <= 16; ++i) TDBGrid1->Column(i).AddValueItem({"1", "1", 0});
   TDBGrid1->SetDataSource(Data1);
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace selection {
 
@@ -97,6 +98,28 @@ constexpr const BulbChart* FindBulbChart(int picture) {
     if (chart.picture == picture) return &chart;
   }
   return nullptr;
+}
+
+// The bulb type that the cell of an illustration number names (its pictures draw it under the
+// bulb): 1-15 the high-power halogen bulbs, 16-29 the halogen bulbs, 30-59, 61 and 62 the general
+// bulbs, 60 the double-ended one. A catalogue's bulb of that number is of that type. Empty for a
+// number no chart has.
+constexpr std::string_view BulbTypeOf(int number) {
+  constexpr std::string_view kHighPower[] = {"H1",  "H3",  "H4",  "H7",   "H8",
+                                             "H9",  "H11", "H16", "HB3",  "HB4",
+                                             "H3C", "H3D", "H13", "HIR1", "HIR2"};
+  constexpr std::string_view kHalogen[] = {"H1",  "H3",  "H4",  "H7",   "H8",  "H11", "H27",
+                                           "HB3", "HB4", "PH7", "PH11", "HS1", "H4R", "H6M"};
+  constexpr std::string_view kGeneral[] = {
+      "T10", "T10×31", "T13",   "T16",    "T20S", "T20W", "S25S",  "S25W",  "G14", "G18", "T6.5",
+      "T5",  "T4.2",   "T8×29", "T10×37", "T3",   "T4.7", "T8",    "G6",    "S8",  "T15", "T7",
+      "G10", "T20Wb",  "S25Wb", "T10×42", "T6",   "G3",   "T10Sb", "T13Sb", "T9",  "T11"};
+  if (number >= 1 && number <= 15) return kHighPower[number - 1];
+  if (number >= 16 && number <= 29) return kHalogen[number - 16];
+  if (number >= 30 && number <= 59) return kGeneral[number - 30];
+  if (number == 60) return "H6W";
+  if (number == 61 || number == 62) return kGeneral[number - 31];
+  return {};
 }
 
 // x1 < x < x2 and y1 < y < y2.

@@ -381,7 +381,8 @@ TEST_F(Bxmrwin, LayoutIsRestoredAtStartAndSavedAtTheEnd) {
   EXPECT_EQ(GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "width"), "14000");
   EXPECT_EQ(GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "height"), "9500");
   const std::string cols = GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "GridColm");
-  EXPECT_EQ(cols.rfind("1200, 1215, 980, 1215", 0), 0u) << cols;
+  // Stored widths where they are not 0, the design's elsewhere.
+  EXPECT_EQ(cols.rfind("1200, 500, 980, 600", 0), 0u) << cols;
   EXPECT_EQ(Count(cols, ","), 17);
   // The settings of the same file are untouched.
   EXPECT_EQ(GetIni("C:\\VORN\\qrvornky.ini", "ExtApp", "Send_Class"), "4");
@@ -576,6 +577,52 @@ TEST_F(Bxmrwin, AGoodsGroupBecomesALineChosenInTheSelection) {
   EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "90981-20050");
 }
 
+// The rear wiper blade of the demo catalogue is general-purpose goods: its 汎用 cell opens the
+// replacement dialog over the disc's POEXT.BTR, and both substitutes chosen give two lines.
+TEST_F(Bxmrwin, AGeneralPurposeLineIsReplacedInTheReplacementDialog) {
+  const std::string script =
+      "type fWBxmr01.txtRuibetu1 10234\n"
+      "type fWBxmr01.txtRuibetu2 0011\n"
+      "click fWBxmr01.cmdKakutei\n"
+      "type fWBxmr01.txtBuCode WB013\n"
+      "key fWBxmr01.txtBuCode Enter\n"
+      "type fWBxmr01.txtcount 1\n"
+      "key fWBxmr01.txtcount Enter\n"
+      "key F5\n"
+      "expect fWBxmr01.TDBGrid1 RecordCount 1\n"
+      "modal fWBxmr12\n"
+      "  expect fWBxmr12.lblBXMBNO Caption \"85241-10010\"\n"
+      "  expect fWBxmr12.lblBXMBNO1 Caption \"85241-90030\"\n"
+      "  expect fWBxmr12.lblBXMBNO2 Caption \"85241-90040\"\n"
+      "  click fWBxmr12.Check1\n"
+      "  click fWBxmr12.Check2\n"
+      "  click fWBxmr12.cmdOk\n"
+      "end\n"
+      "cell fWBxmr01.TDBGrid1 1 16\n"
+      "expect fWBxmr01.TDBGrid1 RecordCount 2\n"
+      "expect fWBxmr01.lblTekiTotal Caption \"2,260\"\n";
+  ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
+  EXPECT_NE(transcript_.find("show fWBxmr12 modal"), std::string::npos) << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  EXPECT_TRUE(Boxes().empty()) << transcript_;
+
+  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+  ASSERT_TRUE(db.ok());
+  auto rs =
+      db.value().OpenRecordset("SELECT CID, PARTSNO, BXMRBNO, HANFLG FROM WBXMR01 ORDER BY CID",
+                               workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(rs.ok());
+  for (const char* goods : {"85241-90030", "85241-90040"}) {
+    SCOPED_TRACE(goods);
+    ASSERT_FALSE(rs.value()->Eof());
+    EXPECT_EQ(rs.value()->Text("PARTSNO").value_or("").substr(0, 5), "WB013");
+    EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), goods);
+    EXPECT_EQ(rs.value()->Text("HANFLG").value_or(""), " ");
+    rs.value()->MoveNext().IgnoreError();
+  }
+  EXPECT_TRUE(rs.value()->Eof());
+}
+
 namespace {
 
 // The pid a server-tool log names in its last "listening" line, 0 when none.
@@ -643,4 +690,23 @@ TEST_F(OrderEntry, AnOrderFromTheDemoEstimateReachesTheOrderEntryProgram) {
   EXPECT_NE(received.find("  download.vrn taken\nterminate 1\n"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(At("C/VORN/SEND/download.vrn")));
   EXPECT_EQ(ReadFile(At("C/VORN/SEND/tobisaki.dat")), "1\r\n");
+}
+
+// The demo run of scripts/demo, as it is kept: it reaches every window it means to show and ends
+// in order, without a failure or an unasked box.
+TEST_F(OrderEntry, TheDemoRunReachesItsWindowsAndEndsInOrder) {
+  StartOurOwnWhenAnotherRuns();
+  const std::string printed = dir_ + "/printed";
+  fs::create_directories(printed);
+  setenv("BXMR_PRINTER_DIR", printed.c_str(), 1);
+  const int status = Run(ReadFile(BXMR_E2E_DEMO_SCRIPT));
+  unsetenv("BXMR_PRINTER_DIR");
+  ASSERT_EQ(status, 0) << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  for (const char* window :
+       {"fWBxmr01", "fWBxmr02 modal", "fWBxmr03", "fWBxmr04", "fWBxmr05", "fWBxmr11 modal",
+        "fWBxmr12 modal", "fWBxmr13 modal", "fWBxmr14", "fWBxmr30", "fSetInfo modal"}) {
+    EXPECT_NE(transcript_.find(std::string("show ") + window), std::string::npos) << window;
+  }
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"33|BEXMORAを終了しますか？"});
 }

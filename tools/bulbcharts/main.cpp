@@ -1,6 +1,7 @@
 // Draws the charts of bulb shapes from the cells of main/selection/bulb_charts.h: every cell a
 // bulb shape of its illustration number with the number, a type name and its main dimensions;
-// and the selection screen's toolbar pictures of the bulb illustration and of the narrowing.
+// the selection screen's toolbar pictures of the bulb illustration and of the narrowing; and the
+// picture of the main window's button to the genuine part-number search.
 //
 //   bulbcharts OUTPUT_DIR
 #include <QtGui/QFont>
@@ -8,9 +9,10 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "main/selection/bulb_charts.h"
 
@@ -24,32 +26,19 @@ enum class Shape { kHalogenCapsule, kHalogenHead, kWedge, kFestoon, kRound, kDou
 
 struct Look {
   Shape shape;
-  const char* type;
+  std::string_view type;
 };
 
-// The type of an illustration number, by the kind of its chart.
+// The shape of an illustration number, by the kind of its chart, and the type its cell names.
 Look LookOf(int number) {
-  static const char* const kHighPower[] = {"H1",  "H3",   "H4",   "H7",   "H8",
-                                           "H9",  "H11",  "H16",  "HB3",  "HB4",
-                                           "H3C", "H3D",  "H13",  "HIR1", "HIR2"};
-  static const char* const kHalogen[] = {"H1",  "H3",  "H4",  "H7",   "H8",   "H11", "H27",
-                                         "HB3", "HB4", "PH7", "PH11", "HS1",  "H4R", "H6M"};
-  static const char* const kGeneral[] = {
-      "T10",   "T10×31", "T13",  "T16",    "T20S",  "T20W",   "S25S",   "S25W",
-      "G14",   "G18",    "T6.5", "T5",     "T4.2",  "T8×29",  "T10×37", "T3",
-      "T4.7",  "T8",     "G6",   "S8",     "T15",   "T7",     "G10",    "T20Wb",
-      "S25Wb", "T10×42", "T6",   "G3",     "T10Sb", "T13Sb",  "T9",     "T11"};
-  if (number <= 15) {
-    return {number % 3 == 0 ? Shape::kHalogenHead : Shape::kHalogenCapsule,
-            kHighPower[number - 1]};
-  }
-  if (number <= 29) return {number % 2 == 0 ? Shape::kHalogenHead : Shape::kHalogenCapsule,
-                            kHalogen[number - 16]};
-  if (number == 60) return {Shape::kDoubleEnded, "H6W"};
+  const std::string_view type = selection::BulbTypeOf(number);
+  if (number <= 15) return {number % 3 == 0 ? Shape::kHalogenHead : Shape::kHalogenCapsule, type};
+  if (number <= 29) return {number % 2 == 0 ? Shape::kHalogenHead : Shape::kHalogenCapsule, type};
+  if (number == 60) return {Shape::kDoubleEnded, type};
   const int i = number >= 61 ? number - 31 : number - 30;
   const Shape shapes[] = {Shape::kWedge, Shape::kRound, Shape::kFestoon, Shape::kWedge,
                           Shape::kRound};
-  return {shapes[i % 5], kGeneral[i]};
+  return {shapes[i % 5], type};
 }
 
 // The bulb of `look` in the box (x, y, w, h).
@@ -146,7 +135,7 @@ void DrawCell(QPainter& p, const BulbCell& cell) {
   p.setPen(Qt::black);
   const qreal text_top = box.top() + 44 + inner_h;
   p.drawText(QRectF(box.left(), text_top, box.width(), 20), Qt::AlignHCenter,
-             QString::fromUtf8(look.type));
+             QString::fromUtf8(look.type.data(), static_cast<qsizetype>(look.type.size())));
   const int diameter = 8 + cell.number % 9;
   const int length = 24 + (cell.number * 7) % 30;
   p.drawText(QRectF(box.left(), text_top + 20, box.width(), 20), Qt::AlignHCenter,
@@ -170,27 +159,28 @@ QImage Chart(const BulbChart& chart) {
   return image;
 }
 
-// The toolbar picture of the bulb illustration: a bulb.
-QImage BulbButton() {
-  QImage image(20, 20, QImage::Format_ARGB32);
+// A small picture on a transparent ground, drawn by `draw`.
+QImage SmallPicture(int width, int height, const std::function<void(QPainter&)>& draw) {
+  QImage image(width, height, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  draw(p);
+  return image;
+}
+
+// The toolbar picture of the bulb illustration: a bulb.
+void DrawBulbButton(QPainter& p) {
   p.setPen(QPen(QColor(120, 90, 0), 1.2));
   p.setBrush(QColor(255, 220, 60));
   p.drawEllipse(QPointF(10, 7.5), 5.5, 5.5);
   p.setBrush(QColor(150, 150, 150));
   p.drawRect(QRectF(7, 12.5, 6, 5));
   p.drawLine(QPointF(7, 15), QPointF(13, 15));
-  return image;
 }
 
 // The toolbar picture of the narrowing: a funnel.
-QImage FunnelButton() {
-  QImage image(20, 20, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
+void DrawFunnelButton(QPainter& p) {
   p.setPen(QPen(QColor(20, 60, 120), 1.2));
   p.setBrush(QColor(90, 150, 220));
   QPainterPath funnel;
@@ -202,7 +192,30 @@ QImage FunnelButton() {
   funnel.lineTo(8.5, 10);
   funnel.closeSubpath();
   p.drawPath(funnel);
-  return image;
+}
+
+// The picture of the main window's button to the genuine part-number search: a magnifier over a
+// list and the word "純正".
+void DrawGenuineSearchButton(QPainter& p) {
+  p.setPen(QPen(QColor(40, 40, 40), 1.2));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(1.5, 4.5, 13, 11));
+  p.setPen(QPen(QColor(110, 110, 110), 1));
+  p.drawLine(QPointF(3.5, 7.5), QPointF(12.5, 7.5));
+  p.drawLine(QPointF(3.5, 10.5), QPointF(10.5, 10.5));
+  p.drawLine(QPointF(3.5, 13.5), QPointF(11.5, 13.5));
+  const QColor blue(20, 60, 150);
+  p.setPen(QPen(blue, 2));
+  p.setBrush(QColor(200, 225, 255, 170));
+  p.drawEllipse(QPointF(12, 9), 5, 5);
+  p.setPen(QPen(blue, 3, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(15.8, 12.8), QPointF(19.5, 16.5));
+  QFont font("IPAGothic");
+  font.setPixelSize(15);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(blue);
+  p.drawText(QRectF(21, 0, 38, 20), Qt::AlignCenter, QString::fromUtf8("純正"));
 }
 
 }  // namespace
@@ -218,7 +231,8 @@ int main(int argc, char** argv) {
   for (const BulbChart& chart : selection::kBulbCharts) {
     ok = Save(Chart(chart), dir, chart.picture, true) && ok;
   }
-  ok = Save(BulbButton(), dir, 109, false) && ok;
-  ok = Save(FunnelButton(), dir, 110, false) && ok;
+  ok = Save(SmallPicture(20, 20, DrawBulbButton), dir, 109, false) && ok;
+  ok = Save(SmallPicture(20, 20, DrawFunnelButton), dir, 110, false) && ok;
+  ok = Save(SmallPicture(60, 20, DrawGenuineSearchButton), dir, 111, false) && ok;
   return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "platform/forms/qt/mapping.h"
@@ -129,12 +130,20 @@ void ShowListBox(forms::ListBox& m, QWidget* w) {
   l->setCurrentRow(m.ListIndex());
 }
 
+constexpr int kMultiLineMargin = 2;  // pixels
+
 }  // namespace
 
 QWidget* CreateTextView(QtBackend& b, Control& c, QWidget* parent) {
   switch (c.Kind()) {
     case ControlKind::kTextBox:
-      if (static_cast<forms::TextBox&>(c).MultiLine()) return new QPlainTextEdit(parent);
+      if (static_cast<forms::TextBox&>(c).MultiLine()) {
+        auto* box = new QPlainTextEdit(parent);
+        // The margins of a native edit box, a pixel or two, not Qt's four: a line designed to
+        // fill the box's width (the notes' 73 hyphens) stays one line.
+        box->document()->setDocumentMargin(kMultiLineMargin);
+        return box;
+      }
       return new QLineEdit(parent);
     case ControlKind::kMaskEdBox:
       return new QLineEdit(parent);

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -95,6 +98,29 @@ TEST_F(NotesOnScreen, DemoBulbLineIsShownAndPrintedToPdf) {
     QFile::remove(QDir(out).filePath("notes-print.pdf"));
     QFile::copy(QDir(pdf_dir).filePath(pdfs[0]), QDir(out).filePath("notes-print.pdf"));
   }
+}
+
+// The notes close each block with a line of 73 hyphens: at the window's width it stays one line.
+TEST_F(NotesOnScreen, TheSeparatorStaysOneLine) {
+  const std::string separator(73, '-');
+  b_->g.gstrTokkiText = "球　種　名　：ハロゲンH4\r\n\r\n" + separator + "\r\n";
+  b_->g.gstrCurBxmrBno = "9098120010";
+  core::Result<forms::Form*> w = b_->screens.Load("fWBxmr07");
+  ASSERT_TRUE(w.ok());
+  ASSERT_TRUE(w.value()->Show(forms::kModeless).ok());
+  app_->DoEvents();
+  auto* box = qobject_cast<QPlainTextEdit*>(backend_->WidgetOf(*w.value()->Find("Text1")));
+  ASSERT_NE(box, nullptr);
+  box->document()->documentLayout();  // lays the text out at the box's width
+  int lines = 0;
+  for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+    SCOPED_TRACE(block.text().toStdString());
+    ASSERT_NE(block.layout(), nullptr);
+    EXPECT_LE(block.layout()->lineCount(), 1);
+    ++lines;
+  }
+  EXPECT_EQ(lines, 4);  // the note, the empty line, the separator, the end
+  app_->Unload(*w.value()).IgnoreError();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "main/common/bas_common.h"
+#include "main/common/goods_number.h"
 #include "main/vehicle/fwbxmr11.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
@@ -82,6 +83,51 @@ TEST_F(MainWindow, EmptyStateAfterLoad) {
   for (int i : {6, 7, 9}) EXPECT_FALSE(Toolbar().ButtonAt(i).enabled) << i;
   EXPECT_TRUE(Box("txtRuibetu1").HasFocus());
   EXPECT_EQ(window_->FindAs<forms::Menu>("mnuF_Clear")->ShortcutKey().key_code, forms::kKeyF12);
+}
+
+// Every button shows what it does, a caption or a picture; the estimate grid shows the line's
+// display number once and each column as wide as the widest text it holds, in the grid's font
+// (a half-width character is half the font's size, a cell keeps room of four pixels a side).
+TEST_F(MainWindow, ButtonsAndEstimateColumnsShowTheirContent) {
+  Open();
+  for (forms::Control* c : window_->Controls()) {
+    auto* button = dynamic_cast<forms::CommandButton*>(c);
+    if (button == nullptr) continue;
+    EXPECT_TRUE(!button->Caption().empty() || button->Picture() != 0) << button->Name();
+  }
+  const forms::Grid& grid = *window_->FindAs<forms::Grid>("TDBGrid1");
+  std::vector<std::string> numbers;
+  for (int i = 0; i < grid.ColumnCount(); ++i) {
+    if (grid.Column(i).Visible() && grid.Column(i).Caption() == "NO") {
+      numbers.push_back(grid.Column(i).DataField());
+    }
+  }
+  EXPECT_EQ(numbers, std::vector<std::string>{"DSPCID"});
+
+  const forms::Twips half_width = grid.FontSize() * 20 / 2;
+  const forms::Twips room = 2 * 4 * forms::kTwipsPerPixel;
+  const struct {
+    const char* field;
+    std::string widest;
+  } columns[] = {
+      {"DSPCID", "150"},       // the estimate holds 150 lines
+      {"PARTSNO", "WB01100"},  // the part-code box takes 7
+      {"SURYO", "9999"},       // the quantity box takes 4
+      {"BXMRBNO", common::DisplayBxmrNo("123451234512")},
+      {"JUNBNO", "TW-85212-10010-01"},                  // the cross-reference's 17
+      {"PTSNAME", "ヘッドランプバルブ（ロービーム）"},  // the demo's longest part name
+      {"TEKIYOU", "    12,800"},                        // a price as the lines store it
+  };
+  for (const auto& c : columns) {
+    SCOPED_TRACE(c.field);
+    const forms::GridColumn* column = nullptr;
+    for (int i = 0; i < grid.ColumnCount(); ++i) {
+      if (grid.Column(i).DataField() == c.field) column = &grid.Column(i);
+    }
+    ASSERT_NE(column, nullptr);
+    EXPECT_TRUE(column->Visible());
+    EXPECT_GE(column->Width(), common::AnsiLen(c.widest) * half_width + room);
+  }
 }
 
 TEST_F(MainWindow, SendMenuBySendClass) {

@@ -3,6 +3,13 @@
 // windows going with the selection screen.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "main/selection/bulb_charts.h"
 #include "main/selection/fwbxmr04.h"
 #include "main/selection/fwbxmr05.h"
@@ -23,6 +30,64 @@ TEST(BulbCharts, EveryCellLiesInItsPictureAndEveryNumberHasACell) {
     }
   }
   for (int n = 1; n <= 62; ++n) EXPECT_TRUE(numbered[static_cast<std::size_t>(n)]) << n;
+}
+
+// The rows of a catalogue source (tab-separated, a header of field names), each by field name.
+std::vector<std::map<std::string, std::string>> SourceRows(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::map<std::string, std::string>> rows;
+  std::string line;
+  std::vector<std::string> names;
+  auto fields = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream cut(text);
+    std::string f;
+    while (std::getline(cut, f, '\t')) out.push_back(f);
+    return out;
+  };
+  if (std::getline(in, line)) names = fields(line);
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    const std::vector<std::string> values = fields(line);
+    std::map<std::string, std::string>& row = rows.emplace_back();
+    for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) row[names[i]] = values[i];
+  }
+  return rows;
+}
+
+// Every bulb of the demo catalogue that the charts offer stands in a cell of a chart of its own
+// kind, and that cell names its type: a click on the cell drawn "H11" lists H11 bulbs.
+TEST(BulbCharts, TheDemoCataloguesBulbsAreOfTheTypeTheirCellNames) {
+  const auto rows = SourceRows(BXMR_DEMO_CATALOGUE "/blv_01.tsv");
+  int charted = 0;
+  for (const auto& row : rows) {
+    const std::string& code = row.at("SHOCODE");
+    const BulbKind* kind = nullptr;
+    for (const BulbKind& k : kBulbKinds) {
+      if (code == k.goods_code) kind = &k;
+    }
+    if (kind == nullptr) continue;  // a bulb the charts do not offer
+    ++charted;
+    const int number = std::stoi(row.at("ILSTNO"));
+    const std::string& name = row.at("KYUNAME");
+    SCOPED_TRACE(row.at("BXMRBNO") + " " + name + " in cell " + std::to_string(number));
+    bool in_kind = false;
+    for (int picture : kind->pictures) {
+      if (picture == kEndOfPictures) break;
+      for (const BulbCell& cell : FindBulbChart(picture)->cells) in_kind |= cell.number == number;
+    }
+    EXPECT_TRUE(in_kind);
+    const std::string type(BulbTypeOf(number));
+    ASSERT_FALSE(type.empty());
+    // The name ends in the type, not in a longer type that ends the same way ("H11", not "PH11").
+    ASSERT_GE(name.size(), type.size());
+    const std::size_t at = name.size() - type.size();
+    EXPECT_EQ(name.substr(at), type);
+    if (at > 0) {
+      EXPECT_FALSE(std::isalnum(static_cast<unsigned char>(name[at - 1])));
+    }
+  }
+  EXPECT_GT(charted, 0);
 }
 
 class Bulbs : public SelectionTest {
