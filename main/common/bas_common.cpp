@@ -168,7 +168,11 @@ core::Status WriteInOneTransaction(Bxmr& b, const std::function<core::Status()>&
     b.g.gdbWork.Rollback().IgnoreError();
     return written;
   }
-  return b.g.gdbWork.CommitTrans();
+  const core::Status committed = b.g.gdbWork.CommitTrans();
+  // A commit the disk refused has mostly been undone by the engine already; what is left of the
+  // transaction goes too, so that the next change starts on what is stored.
+  if (!committed.ok()) b.g.gdbWork.Rollback().IgnoreError();
+  return committed;
 }
 
 }  // namespace common

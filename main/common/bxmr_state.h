@@ -189,6 +189,10 @@ struct BxmrState {
   std::unique_ptr<bxmr32::ExportLibrary> bxmr32;
   bool bxmr32_failure_reported = false;
   std::vector<std::string> goods_files_reported;
+  // A disk that refuses the work database's writes refuses every line of a translation run: the
+  // walk sets the first while it runs, and the box of such a failure is shown once (the second).
+  bool disk_failure_once = false;
+  bool disk_failure_reported = false;
 
   // --- order hand-off: set when the request-file writer has just started the order-entry
   // program, so that the exchange that follows gives it up to `order_entry_wait` to answer

@@ -84,6 +84,12 @@ std::string WorkDbFailureText(const core::Status& failure) {
 
 void ShowFailure(Bxmr& b, const core::Status& failure) {
   const std::string ours = WorkDbFailureText(failure);
+  const bool disk = failure.code() == workdb::kErrDiskFull || failure.code() == workdb::kErrDiskIo ||
+                    failure.code() == workdb::kErrCannotWrite;
+  if (disk && b.g.disk_failure_once) {
+    if (b.g.disk_failure_reported) return;
+    b.g.disk_failure_reported = true;
+  }
   b.host.MsgBox(ours.empty() ? failure.message() : ours, forms::kMbCritical, b.g.gstrTitle);
 }
 

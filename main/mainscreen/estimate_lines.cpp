@@ -89,6 +89,9 @@ std::int64_t WholeNumber(std::string_view text) {
 void NotAdded(common::Bxmr& b, const core::Status& failure) {
   common::ShowFailure(b, failure);
   b.g.gintCurRow = kMaxEstimateLines + 1;
+  // The grid shows what is stored, and the window stays ready for the next new line.
+  RefreshData1(b);
+  if (fWBxmr01* main = MainForm(b)) main->MovePastLastLine();
   Focus(b, &fWBxmr01::txtBuCode);
 }
 
@@ -182,29 +185,31 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
   } else {
     int k = 1;
     recmgr::RecordBuffer<PcdnmRecord> kept;
-    if (b.g.gdbWork.Execute("DELETE FROM WBXMR40").ok()) {
-      auto rs = Open(b, "WBXMR40", {}, workdb::RecordsetType::kTable);
+    // The codes offered replace the last search's in one step. A write the work database refuses
+    // is told, as a refused line is, and the search adds nothing.
+    const core::Status offered = common::WriteInOneTransaction(b, [&]() -> core::Status {
+      CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute("DELETE FROM WBXMR40"));
       // A whole number as the column takes it: rounded, halves to the even neighbour.
       const std::int64_t suryo = static_cast<std::int64_t>(std::nearbyint(text::vb::Val(quantity)));
-      while (rs && status == 0) {
+      while (status == 0) {
         const std::string parts_no = b.g.gudtPcdnm.Get(PcdnmRecord::kPARTSNO);
         if (common::AnsiLeft(parts_no, n).value_or("") != beginning) break;
-        if (rs->AddNew().ok()) {
-          rs->SetField("WBXMR40ID", k).IgnoreError();
-          rs->SetField("PCODE", parts_no).IgnoreError();
-          rs->SetField("SURYO", suryo).IgnoreError();
-          rs->SetField("PNAME", b.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME)).IgnoreError();
-          rs->Update().IgnoreError();
-        }
+        CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute(
+            "INSERT INTO WBXMR40 (WBXMR40ID, PCODE, SURYO, PNAME) VALUES (?, ?, ?, ?)",
+            {workdb::Value(k), workdb::Value(parts_no), workdb::Value(suryo),
+             workdb::Value(b.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME))}));
         code = parts_no;
         kept = b.g.gudtPcdnm;
         ++k;
         key = code;
         status = common::ReadCatalog(b, recmgr::kOpGetNext, block, b.g.gudtPcdnm.span(), key, 1);
       }
-      if (rs) rs->Close();
-    } else {
+      return core::Status::Ok();
+    });
+    if (!offered.ok()) {
+      NotAdded(b, offered);
       result = -1;
+      k = 1;
     }
     const int m = k - 1;
     if (m == 0 && result == 0) {

@@ -138,9 +138,14 @@ void fWBxmr01::CmdInsert_Click() {
       std::string key = box;
       if (FindPartCode(b_, key) == 0) {
         using recmgr::PcdnmRecord;
-        lines.SetValue("PARTSNO", b_.g.gudtPcdnm.Get(PcdnmRecord::kPARTSNO)).IgnoreError();
-        lines.SetValue("PTSNAME", b_.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME)).IgnoreError();
-        lines.SetValue("SHOCODE", b_.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE)).IgnoreError();
+        // The code, its name and its goods code together, or (told) not at all.
+        ChangeEstimate(b_, [&]() -> core::Status {
+          CORE_RETURN_IF_ERROR(
+              lines.SetValue("PARTSNO", b_.g.gudtPcdnm.Get(PcdnmRecord::kPARTSNO)));
+          CORE_RETURN_IF_ERROR(
+              lines.SetValue("PTSNAME", b_.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME)));
+          return lines.SetValue("SHOCODE", b_.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE));
+        });
       } else {
         common::ShowMessage(b_, kMsgPartCodeNotFound);
       }

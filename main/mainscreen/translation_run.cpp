@@ -55,6 +55,7 @@ std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
   g.gintSyotbCached = 0;
   g.bxmr32_failure_reported = false;
   g.goods_files_reported.clear();
+  g.disk_failure_reported = false;
   auto rs = g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE HONFLG = '0' ORDER BY CID;");
   if (!rs.ok()) return -1;
   workdb::Recordset& lines = *rs.value();
@@ -74,6 +75,8 @@ std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
     std::string code = shocode.ok() ? shocode.value().ToDisplay() : "";
     todo.emplace_back(text::vb::Left(code, 2), static_cast<std::int16_t>(cid.value()));
   }
+  // The resolvers go on with every line, but a disk that refuses their writes is told once.
+  g.disk_failure_once = true;
   for (const auto& [kind, cid] : todo) {
     std::int16_t r = 0;
     if (kind == "07") {
@@ -87,6 +90,7 @@ std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
     }
     if (r != 0) result = 1;
   }
+  g.disk_failure_once = false;
   if (fWBxmr01* w = MainForm(b)) {
     w->Data1->Refresh().IgnoreError();
     w->SetEnabled(true);

@@ -75,33 +75,28 @@ Written WriteMarks(Bxmr& b, const std::string& table, CommitSets& sets) {
   const int marks = candidates.RecordCount();
   candidates.MoveFirst().IgnoreError();
 
-  core::Status s = g.gdbWork.BeginTrans();
   const std::int16_t cid =
       static_cast<std::int16_t>(sets.grsSelLine->Integer("CID").value_or(g.gintCandidateCid));
-  if (s.ok()) s = WriteSelectedGoods(b, sets, 0, 0);
   std::int16_t full = 0;
-  if (s.ok() && marks >= 2 && lines >= 2 && cid != lines) {
-    s = CheckLineCapacity(b, marks, lines, cid, full);
-  }
-  if (s.ok() && marks >= 2) {
-    std::int16_t new_cid = static_cast<std::int16_t>(cid + 1);
-    for (int added = 0; s.ok() && added < marks - 1; ++added, ++new_cid) {
-      if (lines + added >= mainscreen::kMaxEstimateLines) {
-        full = 1;
-        break;
-      }
-      s = WriteSelectedGoods(b, sets, 1, new_cid);
+  const core::Status s = common::WriteInOneTransaction(b, [&]() -> core::Status {
+    CORE_RETURN_IF_ERROR(WriteSelectedGoods(b, sets, 0, 0));
+    if (marks >= 2 && lines >= 2 && cid != lines) {
+      CORE_RETURN_IF_ERROR(CheckLineCapacity(b, marks, lines, cid, full));
     }
-    if (s.ok() && cid != lines) s = RenumberLines(b, cid);
-  }
+    if (marks >= 2) {
+      std::int16_t new_cid = static_cast<std::int16_t>(cid + 1);
+      for (int added = 0; added < marks - 1; ++added, ++new_cid) {
+        if (lines + added >= mainscreen::kMaxEstimateLines) {
+          full = 1;
+          break;
+        }
+        CORE_RETURN_IF_ERROR(WriteSelectedGoods(b, sets, 1, new_cid));
+      }
+      if (cid != lines) CORE_RETURN_IF_ERROR(RenumberLines(b, cid));
+    }
+    return core::Status::Ok();
+  });
   if (!s.ok()) {
-    g.gdbWork.Rollback().IgnoreError();
-    common::ShowFailure(b, s);
-    return Written::kFailed;
-  }
-  s = g.gdbWork.CommitTrans();
-  if (!s.ok()) {
-    g.gdbWork.Rollback().IgnoreError();
     common::ShowFailure(b, s);
     return Written::kFailed;
   }
@@ -170,7 +165,7 @@ std::int16_t CommitCandidateRow(Bxmr& b, std::int16_t marked, const std::string&
       if (rs.Edit().ok()) {
         w.Set("BXMRBNO", kNoneChosen).Set("HONFLG", "1");
         if (w.status().ok()) {
-          rs.Update().IgnoreError();
+          if (core::Status u = rs.Update(); !u.ok()) common::ShowFailure(b, u);
         } else {
           rs.CancelUpdate().IgnoreError();
         }

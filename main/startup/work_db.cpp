@@ -25,12 +25,18 @@ void CannotOpenCopy(common::Bxmr& b, const std::string& path) {
   b.host.EndProgram();
 }
 
-// A copy and what the engine may have left beside it: a journal that a later open of a new copy
+// What the engine may have left beside a copy: a journal or log that a later open of a new copy
 // under the same name would play back into it.
-void DeleteCopy(common::Bxmr& b, const std::string& mdb) {
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+void DeleteBeside(common::Bxmr& b, const std::string& mdb) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     if (!b.host.Dir(mdb + suffix).empty()) b.host.Kill(mdb + suffix).IgnoreError();
   }
+}
+
+// A copy and what the engine may have left beside it.
+void DeleteCopy(common::Bxmr& b, const std::string& mdb) {
+  if (!b.host.Dir(mdb).empty()) b.host.Kill(mdb).IgnoreError();
+  DeleteBeside(b, mdb);
 }
 
 // The copy of the template is a database with every table and column the program uses.
@@ -144,6 +150,10 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
     if (!b.host.Dir(temp + ".tmp*").empty()) b.host.Kill(temp + ".tmp*").IgnoreError();
     const std::string host_temp = b.host.HostPath(temp);
     if (workdb::CompactDatabase(host_copy, host_temp).ok()) {
+      // The compacted file holds all the copy had, its log included (a disk that refused to
+      // write the log back when the copy closed leaves it beside it): the log goes, so that it
+      // is never played into the compacted file that takes the copy's name.
+      DeleteBeside(b, copy);
       if (!b.host.Rename(temp, copy).ok()) b.host.Kill(temp).IgnoreError();
     }
     temp_lock.value().Release();

@@ -178,31 +178,33 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
   std::int32_t counter = 1;
   if (first_status == 0) {
     // The candidate rows are stored as one step: a classification with thousands of models is
-    // written at once, not row by row.
-    const bool in_transaction = g.gdbWork.BeginTrans().ok();
-    auto rs = g.gdbWork.OpenRecordset("HED_TBL", workdb::RecordsetType::kDynaset);
-    step(rs.status());
-    auto has_key = [&](const Rubet& r) {
-      if (kind == 2) return Left(Trim(r.Get(RubetRecord::kSHAKATA)), Len(typed)) == search;
-      return Trim(r.Get(RubetRecord::kRUIBETU)) == search;
-    };
-    while (has_key(read)) {
-      if (FitsYearMonth(b, read) == 0) {
-        LookUpMaker(b, read);
-        if (rs.ok() && step(rs.value()->AddNew())) {
+    // written at once, not row by row, and a write the work database refuses leaves none.
+    const core::Status stored = common::WriteInOneTransaction(b, [&]() -> core::Status {
+      auto rs = g.gdbWork.OpenRecordset("HED_TBL", workdb::RecordsetType::kDynaset);
+      if (!rs.ok()) return rs.status();
+      auto has_key = [&](const Rubet& r) {
+        if (kind == 2) return Left(Trim(r.Get(RubetRecord::kSHAKATA)), Len(typed)) == search;
+        return Trim(r.Get(RubetRecord::kRUIBETU)) == search;
+      };
+      while (has_key(read)) {
+        if (FitsYearMonth(b, read) == 0) {
+          LookUpMaker(b, read);
+          CORE_RETURN_IF_ERROR(rs.value()->AddNew());
           SetCandidateColumns(b, *rs.value(), read, counter);
-          step(rs.value()->Update());
+          CORE_RETURN_IF_ERROR(rs.value()->Update());
+          taken = read;
+          ++counter;
         }
-        taken = read;
-        ++counter;
+        // The file is read in key order: the first record without the key ends the search.
+        last_status =
+            common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, read.span(), key, kind);
+        if (last_status != 0) break;
       }
-      // The file is read in key order: the first record without the key ends the search.
-      last_status =
-          common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, read.span(), key, kind);
-      if (last_status != 0) break;
-    }
-    if (rs.ok()) rs.value()->Close();
-    if (in_transaction) step(g.gdbWork.CommitTrans());
+      rs.value()->Close();
+      return core::Status::Ok();
+    });
+    // None stored, none offered.
+    if (!step(stored)) counter = 1;
     g.gintVehicleHits = counter - 1;
     if (g.gintVehicleHits == 1) {
       mainscreen::SetHeaderFromRecord(b, taken);
@@ -268,20 +270,22 @@ void CopyHedTblToHedTbls(Bxmr& b) {
   auto to = g.gdbWork.OpenRecordset("HED_TBLS", workdb::RecordsetType::kDynaset);
   if (from.ok() && to.ok()) {
     // One step for every copied row, as the search stores its candidates.
-    const bool in_transaction = g.gdbWork.BeginTrans().ok();
     constexpr const char* kCopied[] = {"RECID",   "COMMENT", "RUIBETU", "SHAKATA", "VINCODE",
                                        "MKRNAME", "SHANAME", "SAIYOU",  "HAISHI",  "ENGINE",
                                        "HAIKIR",  "NENRYO",  "BODY",    "GRADE",   "MISSION",
                                        "SHIFT",   "DOOR",    "MKRCODE", "CATALOG", "KATAREN"};
-    for (workdb::Recordset& r = *from.value(); !r.Eof(); r.MoveNext().IgnoreError()) {
-      if (!to.value()->AddNew().ok()) continue;
-      for (const char* column : kCopied) {
-        if (auto v = r.Fields(column); v.ok())
-          to.value()->SetField(column, v.value()).IgnoreError();
+    const core::Status copied = common::WriteInOneTransaction(b, [&]() -> core::Status {
+      for (workdb::Recordset& r = *from.value(); !r.Eof(); r.MoveNext().IgnoreError()) {
+        CORE_RETURN_IF_ERROR(to.value()->AddNew());
+        for (const char* column : kCopied) {
+          if (auto v = r.Fields(column); v.ok())
+            to.value()->SetField(column, v.value()).IgnoreError();
+        }
+        CORE_RETURN_IF_ERROR(to.value()->Update());
       }
-      to.value()->Update().IgnoreError();
-    }
-    if (in_transaction) g.gdbWork.CommitTrans().IgnoreError();
+      return core::Status::Ok();
+    });
+    if (!copied.ok()) common::ShowFailure(b, copied);
   }
   if (to.ok()) to.value()->Close();
   if (from.ok() && from.value()->MoveFirst().ok()) {

@@ -225,8 +225,9 @@ struct Plan {
 // prepared. A counter of writes tells record sets when the rows they hold may have changed.
 class Connection {
  public:
-  Connection(std::string path, std::string key, LockFile lock, sqlite3* db)
-      : path_(std::move(path)), key_(std::move(key)), lock_(std::move(lock)), db_(db) {}
+  Connection(std::string path, std::string key, LockFile lock, sqlite3* db, OpenMode mode)
+      : path_(std::move(path)), key_(std::move(key)), lock_(std::move(lock)), db_(db),
+        mode_(mode) {}
   ~Connection();
 
   static std::map<std::string, std::weak_ptr<Connection>>& Registry() {
@@ -306,6 +307,7 @@ class Connection {
   std::string key_;
   LockFile lock_;  // released after the database is closed
   sqlite3* db_;
+  OpenMode mode_;
   std::list<std::string> recent_;  // statement texts, most recently used first
   std::unordered_map<std::string,
                      std::pair<std::shared_ptr<Stmt>, std::list<std::string>::iterator>>
@@ -349,6 +351,12 @@ Connection::~Connection() {
   sqlite3_set_authorizer(db_, nullptr, nullptr);
   plans_.clear();
   statements_.clear();
+  // The private copy's log goes back into the file, which is left a plain database with nothing
+  // beside it, as the compaction and any later open expect. Where the disk refuses that, the
+  // log stays beside the file, and the two together still hold what was committed.
+  if (mode_ == OpenMode::kPrivateCopy) {
+    sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  }
   sqlite3_close_v2(db_);
   auto it = Registry().find(key_);
   if (it != Registry().end() && it->second.expired()) Registry().erase(it);
@@ -380,12 +388,16 @@ core::Result<Database> Database::Open(const std::string& path, OpenMode mode) {
   // A report job reading the file on a connection of its own may hold it for a moment.
   sqlite3_busy_timeout(db, 2000);
   // The run's private copy is rebuilt from the template at every start and nobody else opens
-  // it: it is held exclusively (no lock taken and checked per statement), keeps its rollback
-  // journal in memory (a crash leaves no journal behind that a later open would play back) and
-  // never waits for the disk.
+  // it: it is held exclusively (no lock taken and checked per statement) and never waits for
+  // the disk. Its changes go first to a log beside it (write-ahead), and reach the file itself
+  // only once they are committed: a write the disk refuses, however long it goes on refusing,
+  // leaves the file and what was committed before whole and readable, and undoing a
+  // transaction writes nothing. (A journal of the old pages kept in memory could not be played
+  // back onto a disk that keeps refusing writes, and left the file half written.) Held
+  // exclusively, the log needs no shared-memory index beside it.
   const char* setup =
       mode == OpenMode::kPrivateCopy
-          ? "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"
+          ? "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
           : "";
   // Opening is lazy in SQLite; read the schema now so that a file that is no database fails
   // here and not at the first statement.
@@ -396,7 +408,7 @@ core::Result<Database> Database::Open(const std::string& path, OpenMode mode) {
     sqlite3_close_v2(db);
     return s;
   }
-  auto conn = std::make_shared<Connection>(path, key, std::move(lock).value(), db);
+  auto conn = std::make_shared<Connection>(path, key, std::move(lock).value(), db, mode);
   conn->Watch();
   Connection::Registry()[key] = conn;
   return Database(std::move(conn));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/workdb/database.h"
+#include "tests/support/failing_disk.h"
 
 namespace testsupport {
 
@@ -29,6 +30,20 @@ inline void FillTheDiskOnWrites(workdb::Database& db, const std::string& table,
 // The box a refused write of the estimate shows on a full disk.
 inline constexpr char kFullDiskBox[] =
     "見積明細を保存できませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026";
+
+// A fixture of the screens on the run's own copy, opened as the start-up opens it, on a disk
+// that can be made to refuse every write from a chosen moment on (FailingDisk). The fixture
+// opens its work database as CopyMode() says.
+template <class Fixture>
+class OnTheRunsCopy : public Fixture {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(FailingDisk::Install()); }
+  workdb::OpenMode CopyMode() override { return workdb::OpenMode::kPrivateCopy; }
+  void TearDown() override {
+    FailingDisk::Heal();
+    Fixture::TearDown();
+  }
+};
 
 }  // namespace testsupport
 

@@ -66,12 +66,12 @@ class Installation : public ::testing::Test {
 
   // What start-up leaves for slot 1: the record manager over the root and the run's copy of the
   // work database (BEX_1.MDB, from the template) open in the state.
-  void OpenCatalogueAndWorkCopy() {
+  void OpenCatalogueAndWorkCopy(workdb::OpenMode mode = workdb::OpenMode::kShared) {
     const winapi::Root* root = root_.get();
     b_->g.btr = std::make_unique<recmgr::RecordManager>(
         [root](std::string_view p) { return root->Map(p).value_or(""); });
     std::filesystem::copy_file(tmp_.At("C/VORN/BEX1.MDB"), tmp_.At("C/VORN/BEX_1.MDB"));
-    auto db = workdb::Database::Open(tmp_.At("C/VORN/BEX_1.MDB"));
+    auto db = workdb::Database::Open(tmp_.At("C/VORN/BEX_1.MDB"), mode);
     ASSERT_TRUE(db.ok()) << db.status().message();
     b_->g.gdbWork = std::move(db.value());
   }

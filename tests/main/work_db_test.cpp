@@ -192,48 +192,65 @@ TEST_F(WorkDb, TemplateThatGivesNoWorkDatabaseSaysSoAndEnds) {
 }
 
 TEST_F(WorkDb, AJournalLeftByACrashNeverReachesTheNextCopy) {
-  // A program killed while it wrote its copy (opened as any file is, with the engine's journal
-  // on disk) leaves the journal beside it; the next start must not let the engine play it back
-  // into the fresh copy that takes the name.
-  ASSERT_TRUE(PrepareWorkDB(*b_).has_value());
-  b_->g.slot_lock.Release();
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    auto db = workdb::Database::Open(Slot(1, ".MDB"));
-    bool ok = db.ok() && db.value().BeginTrans().ok();
-    for (int cid = 1; ok && cid <= 4000; ++cid) {
-      ok = db.value()
-               .Execute("INSERT INTO WBXMR01 (CID, PTSNAME) VALUES (?, ?)",
-                        {cid, std::string(1000, 'x')})
-               .ok();
+  // A program killed while it wrote its copy leaves what the engine keeps beside it: opened as
+  // any file is, the journal of an open transaction; opened as the run's private copy, the log
+  // of the changes it committed. The next start must not let the engine play either into the
+  // fresh copy that takes the name.
+  struct Case {
+    workdb::OpenMode mode;
+    const char* left;
+  };
+  const Case cases[] = {{workdb::OpenMode::kShared, ".MDB-journal"},
+                        {workdb::OpenMode::kPrivateCopy, ".MDB-wal"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.left);
+    common::TestHost first_host(*root_);
+    common::Bxmr first(first_host);
+    first.g.gstrVornDir = "C:\\VORN";
+    ASSERT_TRUE(PrepareWorkDB(first).has_value());
+    first.g.slot_lock.Release();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      auto db = workdb::Database::Open(Slot(1, ".MDB"), k.mode);
+      // The private copy's log holds committed rows; the journal an open transaction's pages.
+      bool ok = db.ok() && (k.mode == workdb::OpenMode::kPrivateCopy || db.value().BeginTrans().ok());
+      for (int cid = 1; ok && cid <= 4000; ++cid) {
+        ok = db.value()
+                 .Execute("INSERT INTO WBXMR01 (CID, PTSNAME) VALUES (?, ?)",
+                          {cid, std::string(1000, 'x')})
+                 .ok();
+      }
+      char c = ok ? 'y' : 'n';
+      (void)!write(ready[1], &c, 1);
+      for (;;) pause();
     }
-    char c = ok ? 'y' : 'n';
-    (void)!write(ready[1], &c, 1);
-    for (;;) pause();
-  }
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  ASSERT_TRUE(std::filesystem::exists(Slot(1, ".MDB-journal")));
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_TRUE(std::filesystem::exists(Slot(1, k.left)));
 
-  common::TestHost host(*root_);
-  common::Bxmr next(host);
-  next.g.gstrVornDir = "C:\\VORN";
-  ASSERT_TRUE(PrepareWorkDB(next).has_value());
-  EXPECT_EQ(next.g.gstrInstanceNo, "1");
-  for (const char* journal : {".MDB-journal", ".MDB-wal", ".MDB-shm"}) {
-    EXPECT_FALSE(std::filesystem::exists(Slot(1, journal))) << journal;
+    common::TestHost host(*root_);
+    common::Bxmr next(host);
+    next.g.gstrVornDir = "C:\\VORN";
+    ASSERT_TRUE(PrepareWorkDB(next).has_value());
+    EXPECT_EQ(next.g.gstrInstanceNo, "1");
+    for (const char* journal : {".MDB-journal", ".MDB-wal", ".MDB-shm"}) {
+      EXPECT_FALSE(std::filesystem::exists(Slot(1, journal))) << journal;
+    }
+    next.g.gstrWorkDbName = "\\BEX_1.MDB";
+    ASSERT_TRUE(PrepareWorkDbForRun(next));
+    EXPECT_EQ(Count(next.g.gdbWork, "WBXMR01"), 0);
+    EXPECT_TRUE(next.g.gdbWork.CheckTables(workdb::TemplateSchemaSql()).ok());
+    EXPECT_TRUE(host.boxes.empty());
+    next.g.gdbWork.Close();
+    CloseWorkDB(next);
   }
-  next.g.gstrWorkDbName = "\\BEX_1.MDB";
-  ASSERT_TRUE(PrepareWorkDbForRun(next));
-  EXPECT_EQ(Count(next.g.gdbWork, "WBXMR01"), 0);
-  EXPECT_TRUE(next.g.gdbWork.CheckTables(workdb::TemplateSchemaSql()).ok());
-  EXPECT_TRUE(host.boxes.empty());
-  next.g.gdbWork.Close();
 }
 
 TEST_F(WorkDb, AVornDirThatCannotBeWrittenSaysSoAndNamesIt) {

@@ -40,9 +40,11 @@ class GoodsTest : public common::Installation {
     b_->g.gstrMkrCode = "KR";
     b_->g.gstrWinDir = "C:\\WINDOWS\\";
     b_->g.gstrKeyIni = "qrvornky.ini";
-    OpenCatalogueAndWorkCopy();
+    OpenCatalogueAndWorkCopy(CopyMode());
   }
   void TearDown() override { b_->g.gdbWork.Close(); }
+  // How the work database is opened: as any file is, unless a test needs the run's own copy.
+  virtual workdb::OpenMode CopyMode() { return workdb::OpenMode::kShared; }
 
   template <typename R>
   void Catalogue(const std::vector<std::string>& records) {

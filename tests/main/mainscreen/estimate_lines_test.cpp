@@ -70,7 +70,7 @@ class EstimateLines : public common::Installation {
     g.gstrWorkDbName = "\\BEX_1.MDB";
     g.gstrDataDir = "Q:\\BXMR";
     g.gstrTitle = "BEXMORA for Windows [1]";
-    OpenCatalogueAndWorkCopy();
+    OpenCatalogueAndWorkCopy(CopyMode());
     // As the start-up indexes the run's copy: the lines are read the ways the program reads them.
     startup::IndexEstimateLines(g.gdbWork);
     std::vector<std::string> records;
@@ -105,6 +105,8 @@ class EstimateLines : public common::Installation {
   }
   // The renderer of the windows; none: headless, driven by the scripted driver.
   virtual std::unique_ptr<forms::Backend> MakeBackend() { return nullptr; }
+  // How the work database is opened: as any file is, unless a test needs the run's own copy.
+  virtual workdb::OpenMode CopyMode() { return workdb::OpenMode::kShared; }
 
   void TearDown() override { main_->FindAs<forms::DataControl>("Data1")->SetRowSource(nullptr); }
 
@@ -479,6 +481,37 @@ TEST_F(EstimateLines, AWriteTheDiskRefusesShowsABoxAndLeavesTheEstimateAsItWas) 
               before);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{testsupport::kFullDiskBox}));
   }
+}
+
+// The lines on the run's own copy, opened as the start-up opens it, on a disk that can be made
+// to refuse every write from a chosen moment on.
+using EstimateLinesOnTheRunsCopy = testsupport::OnTheRunsCopy<EstimateLines>;
+
+TEST_F(EstimateLinesOnTheRunsCopy, EveryCodeRefusedByTheDiskIsToldAndTheGridShowsTheLines) {
+  // Two lines stored; each search has also written its codes into the list of offered codes.
+  Enter("cx10001", "3");
+  Enter("cx20002", "1");
+  ASSERT_TRUE(BoxTexts().empty());
+  testsupport::FailingDisk::FailWritesFrom(0);
+  // A single match, a beginning that several codes share, and a single match again: every one
+  // is refused with its box, none vanishes without a word.
+  Enter("rx20003", "2");
+  Enter("ab1234");
+  Enter("cx10001", "1");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>(3, testsupport::kFullDiskBox)));
+  EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01 ORDER BY CID"),
+            (std::vector<std::string>{"CX10001|3", "CX20002|1"}));
+  // The grid shows what is stored.
+  EXPECT_EQ(Grid().VisibleRows(), 2);
+  EXPECT_EQ(Caption("lblColCount"), "2");
+  EXPECT_EQ(Rows("PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
+  // Once the disk takes writes again, so does the estimate.
+  testsupport::FailingDisk::Heal();
+  Enter("rx20003", "2");
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01 ORDER BY CID"),
+            (std::vector<std::string>{"CX10001|3", "CX20002|1", "RX20003|2"}));
+  EXPECT_EQ(Grid().VisibleRows(), 3);
 }
 
 TEST(LineAmount, QuantityTimesPrice) {

@@ -15,6 +15,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/goods/goods_fixture.h"
 
 namespace mainscreen {
@@ -295,6 +296,35 @@ TEST_F(TranslationRunTest, AGoodsFileThatCannotBeOpenedIsReportedOncePerRun) {
       EXPECT_EQ(box.style, forms::kMbCritical);
     }
   }
+}
+
+// The run on the run's own copy, opened as the start-up opens it, on a disk that can be made to
+// refuse every write from a chosen moment on.
+using TranslationOnTheRunsCopy = testsupport::OnTheRunsCopy<TranslationRunTest>;
+
+TEST_F(TranslationOnTheRunsCopy, ADiskThatKeepsRefusingIsToldOnceAndTheLinesStayReadable) {
+  fWBxmr01& w = Window();
+  b_->g.gstrShakata = "ZZZ";
+  const char* const kinds[][2] = {
+      {"030", "3001001"}, {"070", "7001001"}, {"090", "9001001"}, {"011", "1001001"}};
+  for (int cid = 1; cid <= 8; ++cid) {
+    AddLine(cid, kinds[cid % 4][0], kinds[cid % 4][1], 1);
+  }
+  testsupport::FailingDisk::FailWritesFrom(0);
+  w.mnuT_Honyaku_Click();
+  std::vector<std::string> told;
+  for (const common::Box& box : Boxes()) told.push_back(box.text);
+  EXPECT_EQ(told, std::vector<std::string>{testsupport::kFullDiskBox});
+  // Nothing was translated, nothing was lost, and the grid shows the lines.
+  EXPECT_EQ(Rows("SELECT CID FROM WBXMR01 WHERE HONFLG = '0'").size(), 8u);
+  EXPECT_EQ(w.Data1->Recordset().RecordCount(), 8);
+  EXPECT_EQ(Rows("PRAGMA integrity_check").at(0).at("integrity_check"), "ok");
+  // The disk takes writes again: the next run translates.
+  testsupport::FailingDisk::Heal();
+  Boxes().clear();
+  w.mnuT_Honyaku_Click();
+  EXPECT_EQ(State(4), "1");
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(TranslationRunTest, ADialogOfAnotherSubsystemAddsAndTranslatesThroughTheMainWindow) {

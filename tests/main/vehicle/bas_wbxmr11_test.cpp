@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text/vb.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/vehicle/fixture.h"
 
 namespace vehicle {
@@ -160,6 +161,17 @@ TEST_F(SecondSearch, CandidatesAndTheSingleHit) {
     }
     EXPECT_TRUE(host_->boxes.empty());
   }
+}
+
+// The candidate rows are stored together or not at all: a disk that fills at the second one
+// leaves no candidate (and no count of candidates that are not there), with one status box.
+TEST_F(SecondSearch, CandidatesTheDiskRefusesAreNoneOfThem) {
+  WriteModels(kSuccession);
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "HED_TBL", "INSERT", "NEW.RECID = 2");
+  EXPECT_EQ(Search(0, "111110001", "", ""), 0);
+  EXPECT_TRUE(Rows("SELECT RECID FROM HED_TBL").empty());
+  EXPECT_EQ(b_->g.gintVehicleHits, 0);
+  EXPECT_EQ(host_->boxes.size(), 1u);
 }
 
 TEST_F(SecondSearch, SingleHitHeaderValues) {

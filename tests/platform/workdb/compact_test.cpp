@@ -42,6 +42,21 @@ TEST_F(CompactTest, CompactsAClosedFileIntoANewOne) {
   EXPECT_TRUE(db.value().OpenRecordset("VORNS").ok());  // every table came along
 }
 
+// The run's copy, written ahead to its log while it was open, is a plain file again once closed:
+// the compaction reads it whole and leaves nothing beside it.
+TEST_F(CompactTest, CompactsTheRunsCopyOnceClosed) {
+  {
+    Database copy = Database::Open(source_, OpenMode::kPrivateCopy).value();
+    ASSERT_OK(copy.Execute("INSERT INTO WBXMR01 (CID, PTSNAME) VALUES (2, 'kept')"));
+  }
+  ASSERT_OK(CompactDatabase(source_, target_));
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    EXPECT_FALSE(std::filesystem::exists(source_ + suffix)) << suffix;
+  }
+  Database db = Database::Open(target_).value();
+  EXPECT_EQ(db.OpenRecordset("WBXMR01", RecordsetType::kTable).value()->RecordCount(), 2);
+}
+
 TEST_F(CompactTest, RefusesAnExistingTarget) {
   for (const char* content : {"", "left over"}) {
     SCOPED_TRACE(content);

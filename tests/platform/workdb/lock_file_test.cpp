@@ -159,8 +159,9 @@ TEST(LockFileTest, ASlotHeldBeforeItsDatabaseOpensStaysHeldAcrossReopen) {
 }
 
 // The run's private copy, written in a child that is killed in the middle of its work: no
-// journal is left beside the copy that a later open would play back into a fresh copy, and the
-// copy still holds what was committed.
+// journal of old pages is left beside the copy that a later open would play back, and the copy
+// (with the log of its committed changes beside it, which is the copy's own and goes with it
+// at the next start) still holds what was committed and nothing of the open transaction.
 TEST(PrivateCopyTest, AProgramKilledDuringAWriteLeavesNoJournal) {
   ScratchDir dir;
   std::string db = CopyTemplate(dir, "BEX_4.MDB");
@@ -188,12 +189,12 @@ TEST(PrivateCopyTest, AProgramKilledDuringAWriteLeavesNoJournal) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ::close(ready[0]);
   ASSERT_EQ(c, 'y');
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+  for (const char* suffix : {"-journal", "-shm"}) {
     EXPECT_FALSE(std::filesystem::exists(db + suffix)) << suffix << " while writing";
   }
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+  for (const char* suffix : {"-journal", "-shm"}) {
     EXPECT_FALSE(std::filesystem::exists(db + suffix)) << suffix << " after the kill";
   }
   core::Result<Database> reopened = Database::Open(db, OpenMode::kPrivateCopy);
@@ -208,6 +209,12 @@ TEST(PrivateCopyTest, AProgramKilledDuringAWriteLeavesNoJournal) {
   ASSERT_OK(reopened.value().Rollback());
   EXPECT_EQ(reopened.value().OpenRecordset("WBXMR01", RecordsetType::kTable).value()->RecordCount(),
             1);
+  // Closed, the copy is a plain file again, with nothing beside it.
+  rs.value()->Close();
+  reopened.value().Close();
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    EXPECT_FALSE(std::filesystem::exists(db + suffix)) << suffix << " after the close";
+  }
 }
 
 }  // namespace
