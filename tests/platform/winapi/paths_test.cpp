@@ -15,6 +15,18 @@ namespace {
 
 using winapi_test::TempRoot;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -178,9 +190,12 @@ TEST_F(PathsTest, ADriveMapFileThatIsNoSettingsFileIsToldNotReadForEver) {
     std::filesystem::remove_all(file);
     c.make();
     EXPECT_TRUE(winapi_test::ReturnsTrueInAChild([&] {
-      // Bounded, so that an unbounded read fails here instead of taking the machine's memory.
-      const rlimit memory{1u << 30, 1u << 30};
-      ::setrlimit(RLIMIT_AS, &memory);
+      // Bounded, so that an unbounded read fails here instead of taking the machine's memory
+      // (not under the address sanitizer, whose shadow memory alone exceeds any such bound).
+      if (!kAddressSanitizer) {
+        const rlimit memory{1u << 30, 1u << 30};
+        ::setrlimit(RLIMIT_AS, &memory);
+      }
       winapi::Root root(tmp_.dir());
       return root.WindowsDir() == "C:\\WINDOWS" &&
              root.settings_status().code() == winapi::kErrPathFileAccess &&
