@@ -1,6 +1,9 @@
 #include "main/common/bas_btrieve.h"
 
+#include <algorithm>
+
 #include "platform/recmgr/recmgr.h"
+#include "platform/recmgr/status.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 
@@ -62,6 +65,14 @@ void ShowBtrieveError(Bxmr& b, std::int16_t status) {
   b.host.MsgBox("BtrieveError\r" + BtrieveStatusText(status), forms::kMbCritical, b.g.gstrTitle);
 }
 
+void ReportDamagedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status) {
+  if (open_status != recmgr::kStatusIoError) return;
+  std::vector<std::string>& reported = b.g.goods_files_reported;
+  if (std::find(reported.begin(), reported.end(), file_name) != reported.end()) return;
+  reported.emplace_back(file_name);
+  ShowBtrieveError(b, open_status);
+}
+
 std::string CatalogPath(const Bxmr& b, std::string_view file_name) {
   return b.g.gstrDataDir + "\\" + std::string(file_name);
 }
@@ -106,6 +117,7 @@ std::int16_t GetCrshn(Bxmr& b) {
   bool opened = false;
   const std::int16_t status =
       LookUp(b, b.g.gbytPosBlock, "CRSHN.BTR", b.g.gudtCrshn, key, 0, &opened);
+  if (!opened) ReportDamagedCatalog(b, "CRSHN.BTR", status);
   return status;
 }
 
@@ -114,7 +126,10 @@ std::int16_t GetShncd(Bxmr& b, std::string& code) {
   const std::string trimmed = text::vb::Trim(code);
   if (text::vb::Len(trimmed) == 2) code = trimmed + "0";
   bool opened = false;
-  return LookUp(b, b.g.gbytPosBlock, "SHNCD.BTR", b.g.gudtShncd, code, 0, &opened);
+  const std::int16_t status =
+      LookUp(b, b.g.gbytPosBlock, "SHNCD.BTR", b.g.gudtShncd, code, 0, &opened);
+  if (!opened) ReportDamagedCatalog(b, "SHNCD.BTR", status);
+  return status;
 }
 
 std::int16_t GetTkext(Bxmr& b, std::string& code) {

@@ -21,6 +21,13 @@ std::string BtrieveStatusText(std::int16_t status);
 // The box "BtrieveError" CR status text, style 16, title gstrTitle.
 void ShowBtrieveError(Bxmr& b, std::int16_t status);
 
+// A catalogue file that the record manager finds damaged at its open (status 2: a size that
+// does not agree with its header, a cut or foreign file): its status box, once per file until
+// the list of reported files is cleared (each translation run and each build of the goods
+// groups clears it), so that a look-up made for every row of a list tells it once. Any other
+// open status is not reported here.
+void ReportDamagedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status);
+
 // The full path of a catalogue file: gstrDataDir "\" name.
 std::string CatalogPath(const Bxmr& b, std::string_view file_name);
 
@@ -37,7 +44,8 @@ void CloseCatalog(Bxmr& b, PosBlock& block, std::span<char> record);
 std::int16_t StopRecordManager(Bxmr& b);
 
 // The look-ups. Each returns the open status when the file cannot be opened, -1 after a
-// trapped failure (the status box has been shown), else as follows:
+// trapped failure (the status box has been shown), else as follows. GetCrshn and GetShncd tell
+// a damaged file (ReportDamagedCatalog).
 // GetCrshn: gstrMkrCode + gstrShaName in CRSHN.BTR: 0 found, 4 absent.
 std::int16_t GetCrshn(Bxmr& b);
 // GetShncd: a code of two significant characters becomes those two and "0" (in the caller's

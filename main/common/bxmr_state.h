@@ -182,8 +182,9 @@ struct BxmrState {
 
   // --- goods resolution: the fit memory of the other-goods walks, and the catalogue export
   // library (made at its first use, one per run; tests put their double here first). The flag
-  // and the list keep a library that cannot be used, and a goods file that cannot be opened, from
-  // being reported for every line of one translation run.
+  // and the list keep a library that cannot be used, and a goods file that cannot be opened or
+  // a catalogue file found damaged, from being reported for every line of one translation run
+  // (the build of the goods groups clears the list too).
   std::int16_t gintSyotbCached = 0;
   SyotbCache gudtSyotbCache;
   std::unique_ptr<bxmr32::ExportLibrary> bxmr32;

@@ -30,6 +30,8 @@ std::int16_t LookUpOnSecondBlock(Bxmr& b, std::string_view file, Buffer& record,
       record = found;
       return 0;
     }
+  } else {
+    ReportDamagedCatalog(b, file, status);
   }
   record.Clear();
   return status == kKeyNotFound ? 1 : status;

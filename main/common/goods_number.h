@@ -27,8 +27,8 @@ std::string QuoteSql(std::string_view text);
 // position block, get-equal on key 0 into gudtSihan). 0 only when this call read the record;
 // otherwise the buffer is blank and the result not 0: 1 for no record, the open's or the read's
 // status when the file cannot be opened or the read fails, -1 when there is no record manager
-// (the status box has been shown). Nothing else is reported: the callers mark a flag by the
-// result for every record of a walk.
+// (the status box has been shown). A damaged file is told once (ReportDamagedCatalog); nothing
+// else is reported: the callers mark a flag by the result for every record of a walk.
 std::int16_t FindInSihan(Bxmr& b, std::string_view number);
 
 // The genuine part number of `number` under maker `maker_code` in BLV_02.BTR (second position

@@ -32,14 +32,16 @@ class OutputFile {
   virtual ~OutputFile() = default;
   // The bytes as they go into the file (the writers encode Shift-JIS themselves).
   virtual core::Status Write(std::string_view bytes) = 0;
+  // Closes the file; a replaced file is put in its place only now.
   virtual core::Status Close() = 0;
-  // Closes the file and takes back what this opening wrote: a replaced file is deleted, an
-  // appended one cut back to the length it had when it was opened.
+  // Closes the file and takes back what this opening wrote: a replaced file stays as it was
+  // before the opening, an appended one is cut back to the length it had when it was opened.
   virtual void Discard() = 0;
 };
 
-// kReplace: created, or emptied once it is held; kAppend: created when missing, written at the
-// end.
+// kReplace: written whole beside its name and put in its place when closed, so that no reader
+// (nor a later start, after this program was killed) finds it cut or empty under its name;
+// kAppend: created when missing, written at the end.
 enum class OutputMode { kReplace, kAppend };
 
 class Host {
@@ -83,6 +85,9 @@ class Host {
   virtual core::Result<std::unique_ptr<OutputFile>> OpenOutput(std::string_view path,
                                                                OutputMode mode,
                                                                bool lock_write) = 0;
+  // Removes the temporary files that writers of a program killed while writing left beside the
+  // files `path` names (its last component may hold wildcards); a running program's stay.
+  virtual void RemoveLeftovers(std::string_view path) = 0;
   virtual core::Status MkDir(std::string_view path) = 0;
   // The file name of the program that `path` names, as the directory stores it ("" when none):
   // "X.EXE" names the program file X when there is no X.EXE.

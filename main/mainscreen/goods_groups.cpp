@@ -187,6 +187,8 @@ core::Status WriteColumns(workdb::Database& db, const std::vector<Row>& rows) {
 
 std::int16_t BuildGoodsList(common::Bxmr& b) {
   workdb::Database& db = b.g.gdbWork;
+  // A damaged catalogue file is told once for this build, not once for each goods code.
+  b.g.goods_files_reported.clear();
   const std::int16_t found = common::GetCrshn(b);
   // A car that is not in the catalogue offers no groups: the tables must not keep the groups
   // of the car entered before.

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "main/common/bas_common.h"
-#include "main/common/message_table.h"
 #include "main/startup/bas_hto_i.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
@@ -119,6 +118,13 @@ core::Status WriteFile(common::Bxmr& b, const std::string& path, common::OutputM
   if (written.ok()) written = file.value()->Close();
   if (!written.ok()) file.value()->Discard();
   return written;
+}
+
+// The box of a file that could not be written, named as the exchange files are named in the
+// boxes; the platform's description (which names no file) follows on its own line.
+void ShowFileFailure(common::Bxmr& b, std::string_view file, const core::Status& failure) {
+  b.host.MsgBox("[" + std::string(file) + "]ファイルの出力に失敗しました。\r" + failure.message(),
+                forms::kMbCritical, b.g.gstrTitle);
 }
 
 // --- the order file
@@ -263,7 +269,7 @@ core::Status WriteRendou(common::Bxmr& b, const PackageSource& source) {
   core::Status written = WriteFile(b, folder + "\\BUPKG.FIL", common::OutputMode::kAppend, true,
                                    [&] { return PackageRecords(b, source); });
   common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
-  if (!written.ok()) common::ShowFailure(b, written);
+  if (!written.ok()) ShowFileFailure(b, "BUPKG.FIL", written);
   return written;
 }
 
@@ -426,8 +432,7 @@ core::Status WriteBexOutFromWbxmr20(common::Bxmr& b) {
 }
 
 void ShowBexOutFailure(common::Bxmr& b, const core::Status& failure) {
-  b.host.MsgBox("[BEX_OUT.DAT]ファイルの出力に失敗しました。\r" + failure.message(),
-                forms::kMbCritical, b.g.gstrTitle);
+  ShowFileFailure(b, "BEX_OUT.DAT", failure);
 }
 
 }  // namespace ordering

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "main/common/bas_common.h"
 #include "main/startup/work_db.h"
@@ -166,7 +167,15 @@ std::optional<std::string> GetCDDrive(common::Bxmr& b) {
 
 HandOverFields ParseHandOverLine(std::string_view sjis_line) {
   HandOverFields out;
-  const std::string line = text::FromSjis(sjis_line);
+  // A control byte (a DOS end-of-file mark, a stray NUL) is no character the boxes can show or
+  // a clerk could type: it counts as a blank, in its place. No byte of a double-byte character
+  // lies below 0x40, so none is taken for one.
+  std::string cleaned(sjis_line);
+  for (char& c : cleaned) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = ' ';
+  }
+  const std::string line = text::FromSjis(cleaned);
   const std::size_t len = text::vb::Len(line);
   const std::size_t trimmed = text::vb::Len(text::vb::Trim(line));
   const std::string bytes = text::ToSjis(line);
@@ -190,6 +199,21 @@ HandOverFields ParseHandOverLine(std::string_view sjis_line) {
     }
   }
   return out;
+}
+
+void RemoveLeftovers(common::Bxmr& b) {
+  const common::BxmrState& g = b.g;
+  std::vector<std::string> files = {common::LayoutFilePath(b)};
+  if (!g.gstrInstallDir.empty()) files.push_back(g.gstrInstallDir + "\\" + g.gstrKeyIni);
+  if (!g.gstrSendDir.empty()) {
+    std::string send = g.gstrSendDir;
+    common::EnsureTrailingBackslash(send);
+    // The files of the order hand-off that are written whole and renamed into place.
+    for (const char* name : {"tobisaki.dat", "download.vrn", "send2.dat"}) {
+      files.push_back(send + name);
+    }
+  }
+  for (const std::string& file : files) b.host.RemoveLeftovers(file);
 }
 
 void ReadHandOverInput(common::Bxmr& b, StartupScreens& screens) {
@@ -286,6 +310,7 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
   // 9. Hand-over output emptied.
   const std::string out_path = g.gstrSendDir + "\\BEX_OUT.DAT";
   if (b.host.Dir(out_path) == "BEX_OUT.DAT") b.host.Truncate(out_path).IgnoreError();
+  RemoveLeftovers(b);
 
   // 10. Work database.
   if (!PrepareWorkDbForRun(b)) return StartOutcome::kEnded;

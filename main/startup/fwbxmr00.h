@@ -58,6 +58,11 @@ std::string SettingsText(std::string_view file, std::string_view section);
 // The vehicle fields of the first line of BEX_IN.DAT (Shift-JIS bytes).
 HandOverFields ParseHandOverLine(std::string_view sjis_line);
 
+// What a run killed while writing left behind: the temporary files of the settings writes (the
+// layout file, the settings file) and of the order hand-off's files in the send directory,
+// whose process no longer runs. Called by Main once the settings are read.
+void RemoveLeftovers(common::Bxmr& b);
+
 // Hand-over mode: fills the main window's vehicle boxes from the first line of BEX_IN.DAT in the
 // send directory; a missing or empty file fills nothing.
 void ReadHandOverInput(common::Bxmr& b, StartupScreens& screens);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "platform/winapi/files.h"
@@ -105,35 +106,41 @@ std::string WinapiHost::HostPath(std::string_view path) {
 
 namespace {
 
-class WinapiOutputFile : public common::OutputFile {
+// Appended: a writer that fails cuts the file back to the length it had.
+class AppendingOutputFile : public common::OutputFile {
  public:
-  WinapiOutputFile(const winapi::Root& root, std::string path, winapi::File file,
-                   common::OutputMode mode, std::int64_t length_at_open)
-      : root_(root),
-        path_(std::move(path)),
-        file_(std::move(file)),
-        mode_(mode),
-        length_at_open_(length_at_open) {}
+  AppendingOutputFile(winapi::File file, std::int64_t length_at_open)
+      : file_(std::move(file)), length_at_open_(length_at_open) {}
 
   core::Status Write(std::string_view bytes) override { return file_.Write(bytes); }
   core::Status Close() override { return file_.Close(); }
   void Discard() override {
-    if (mode_ == common::OutputMode::kAppend) {
-      file_.SetLength(length_at_open_).IgnoreError();
-      file_.Close().IgnoreError();
-      return;
-    }
-    // Closed first: a file held under the write lock cannot be deleted.
+    file_.SetLength(length_at_open_).IgnoreError();
     file_.Close().IgnoreError();
-    winapi::Kill(root_, path_).IgnoreError();
   }
 
  private:
-  const winapi::Root& root_;
-  std::string path_;
   winapi::File file_;
-  common::OutputMode mode_;
   std::int64_t length_at_open_;
+};
+
+// Replaced: written beside its name and put there whole by Close, so that the program reading
+// it (and the pending-request test, for the order file) never finds it cut or empty under its
+// name, also when this program is killed while writing it.
+class ReplacingOutputFile : public common::OutputFile {
+ public:
+  explicit ReplacingOutputFile(winapi::ReplacingFile file) : file_(std::move(file)) {}
+
+  core::Status Write(std::string_view bytes) override { return file_->Write(bytes); }
+  core::Status Close() override {
+    core::Status s = file_->Commit();
+    file_.reset();
+    return s;
+  }
+  void Discard() override { file_.reset(); }
+
+ private:
+  std::optional<winapi::ReplacingFile> file_;
 };
 
 }  // namespace
@@ -141,15 +148,25 @@ class WinapiOutputFile : public common::OutputFile {
 core::Result<std::unique_ptr<common::OutputFile>> WinapiHost::OpenOutput(std::string_view path,
                                                                          common::OutputMode mode,
                                                                          bool lock_write) {
-  const bool append = mode == common::OutputMode::kAppend;
-  core::Result<winapi::File> file = winapi::File::Open(
-      root_, path, append ? winapi::File::Mode::kAppend : winapi::File::Mode::kOutput,
-      lock_write ? winapi::File::Lock::kWrite : winapi::File::Lock::kShared);
+  const winapi::File::Lock lock =
+      lock_write ? winapi::File::Lock::kWrite : winapi::File::Lock::kShared;
+  if (mode == common::OutputMode::kReplace) {
+    core::Result<winapi::ReplacingFile> file = winapi::ReplacingFile::Open(root_, path, lock);
+    if (!file.ok()) return file.status();
+    return std::unique_ptr<common::OutputFile>(
+        std::make_unique<ReplacingOutputFile>(std::move(file.value())));
+  }
+  core::Result<winapi::File> file =
+      winapi::File::Open(root_, path, winapi::File::Mode::kAppend, lock);
   if (!file.ok()) return file.status();
   core::Result<std::int64_t> length = file.value().Lof();
   if (!length.ok()) return length.status();
-  return std::unique_ptr<common::OutputFile>(std::make_unique<WinapiOutputFile>(
-      root_, std::string(path), std::move(file.value()), mode, length.value()));
+  return std::unique_ptr<common::OutputFile>(
+      std::make_unique<AppendingOutputFile>(std::move(file.value()), length.value()));
+}
+
+void WinapiHost::RemoveLeftovers(std::string_view path) {
+  winapi::RemoveStaleTemporaries(root_, path);
 }
 
 core::Status WinapiHost::MkDir(std::string_view path) { return winapi::MkDir(root_, path); }

@@ -40,6 +40,7 @@ class WinapiHost : public common::Host {
   core::Result<std::unique_ptr<common::OutputFile>> OpenOutput(std::string_view path,
                                                                common::OutputMode mode,
                                                                bool lock_write) override;
+  void RemoveLeftovers(std::string_view path) override;
   core::Status MkDir(std::string_view path) override;
   std::string FindProgram(std::string_view path) override;
   std::string RuntimeDirectory() override;

@@ -19,9 +19,16 @@ std::string InVornDir(const common::Bxmr& b, const std::string& name) {
   return dir + "\\" + name;
 }
 
+// A box of the work database's preparation. Without VORNDir the settings box has told the
+// cause already, and this one would only name a file in the root of a drive that nobody meant:
+// the settings box stands alone.
+void Tell(common::Bxmr& b, const std::string& text) {
+  if (b.g.gstrVornDir.empty()) return;
+  b.host.MsgBox(text, forms::kMbCritical, common::kFixedTitle);
+}
+
 void CannotOpenCopy(common::Bxmr& b, const std::string& path) {
-  b.host.MsgBox("作業データベースを開けません。" + std::string(kCr) + path, forms::kMbCritical,
-                common::kFixedTitle);
+  Tell(b, "作業データベースを開けません。" + std::string(kCr) + path);
   b.host.EndProgram();
 }
 
@@ -74,7 +81,7 @@ std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
     }
     if (!b.host.Dir(SlotPath(b, n, ".MDB")).empty()) {
       // Free, but its left-over could not be deleted.
-      b.host.MsgBox("ファイルを削除できません。", forms::kMbCritical, common::kFixedTitle);
+      Tell(b, "ファイルを削除できません。");
       lock.value().Release();
       continue;
     }
@@ -83,10 +90,8 @@ std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
   }
   // 3. Every slot in use, or none to be had in a directory that cannot be written.
   if (slot == 0) {
-    b.host.MsgBox(unwritable ? "VORNのディレクトリに書き込めません。" + std::string(kCr) +
-                                   g.gstrVornDir
-                             : std::string("VORNのディレクトリの「*.MDB」のファイルを削除してください。"),
-                  forms::kMbCritical, common::kFixedTitle);
+    Tell(b, unwritable ? "VORNのディレクトリに書き込めません。" + std::string(kCr) + g.gstrVornDir
+                       : std::string("VORNのディレクトリの「*.MDB」のファイルを削除してください。"));
     b.host.EndProgram();
     return std::nullopt;
   }
@@ -99,8 +104,7 @@ std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
   // 5. The copy of the template.
   const std::string templ = InVornDir(b, "BEX1.MDB");
   if (b.host.Dir(templ).empty()) {
-    b.host.MsgBox("作業データベースのひな形がありません。" + std::string(kCr) + templ,
-                  forms::kMbCritical, common::kFixedTitle);
+    Tell(b, "作業データベースのひな形がありません。" + std::string(kCr) + templ);
     g.slot_lock.Release();
     b.host.EndProgram();
     return std::nullopt;

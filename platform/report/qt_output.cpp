@@ -1,6 +1,9 @@
 #include "platform/report/qt_output.h"
 
+#include <unistd.h>
+
 #include <QtCore/QFile>
+#include <QtCore/QIODevice>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPageLayout>
@@ -16,6 +19,8 @@
 #include <filesystem>
 
 #include "platform/report/errors.h"
+#include "platform/winapi/files.h"
+#include "platform/winapi/paths.h"
 
 namespace report {
 namespace {
@@ -95,6 +100,34 @@ core::Status PaintAll(const Document& doc, Device& device) {
   return core::Status::Ok();
 }
 
+// Passes the PDF writer's bytes on to the file and remembers whether any of them did not get
+// there: the writer itself never looks at what its device answers.
+class CheckedDevice : public QIODevice {
+ public:
+  explicit CheckedDevice(QIODevice& file) : file_(file) {}
+  bool failed() const { return failed_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 length) override {
+    if (failed_) return -1;
+    qint64 done = 0;
+    while (done < length) {
+      const qint64 n = file_.write(data + done, length - done);
+      if (n <= 0) {
+        failed_ = true;
+        return -1;
+      }
+      done += n;
+    }
+    return length;
+  }
+
+ private:
+  QIODevice& file_;
+  bool failed_ = false;
+};
+
 }  // namespace
 
 QtOutput::QtOutput() { EnsureApplication(); }
@@ -104,11 +137,59 @@ void QtOutput::DrawPage(const Document& doc, int page, QPaintDevice& device) {
   PaintPage(doc, page, painter, device.width(), device.height());
 }
 
+std::unique_ptr<QIODevice> QtOutput::OpenPdfFile(const std::string& path) {
+  auto file = std::make_unique<QFile>(QString::fromStdString(path));
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
+  return file;
+}
+
+// Written beside its name and put there whole: a full disk or a killed program leaves no cut
+// PDF under a name that the printing folder's reader takes for a finished one.
+core::Status QtOutput::WritePdf(const Document& doc, const std::string& path) {
+  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  std::unique_ptr<QIODevice> file = OpenPdfFile(temp);
+  core::Status status;
+  if (file == nullptr) {
+    status = core::Status(kErrPrintFailed, "PDFファイルを作れません: " + path);
+  } else {
+    CheckedDevice device(*file);
+    device.open(QIODevice::WriteOnly);
+    {
+      QPdfWriter writer(&device);
+      writer.setResolution(300);
+      writer.setTitle(QString::fromStdString(doc.title));
+      writer.setCreator(QStringLiteral("BEXMORA"));
+      writer.setPageLayout(LayoutFor(doc));
+      status = PaintAll(doc, writer);
+    }
+    device.close();
+    bool written = !device.failed();
+    if (auto* f = qobject_cast<QFileDevice*>(file.get())) {
+      written = written && f->flush() && f->error() == QFileDevice::NoError &&
+                ::fsync(f->handle()) == 0;
+    }
+    file->close();
+    if (status.ok() && !written) {
+      status = core::Status(kErrPrintFailed, "PDFファイルを書けません: " + path);
+    }
+  }
+  std::error_code ec;
+  if (status.ok()) {
+    std::filesystem::rename(temp, path, ec);
+    if (ec) status = core::Status(kErrPrintFailed, "PDFファイルを書けません: " + path);
+  }
+  if (!status.ok()) std::filesystem::remove(temp, ec);
+  return status;
+}
+
 core::Status QtOutput::Print(const Document& doc, const PrintTarget& target) {
   const char* dir = std::getenv(kPrinterDirVariable);
   if (dir != nullptr && *dir != '\0') {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    // What a print killed half way left in the folder goes first.
+    winapi::RemoveStaleTemporaries(winapi::Root::Default(),
+                                   std::filesystem::absolute(dir, ec).string() + "/*.pdf");
     std::string path;
     for (int n = 1; n < 1000; ++n) {
       char number[16];  // "-001" to "-999", with room for any int
@@ -123,15 +204,8 @@ core::Status QtOutput::Print(const Document& doc, const PrintTarget& target) {
     if (path.empty()) {
       return core::Status(kErrPrintFailed, std::string("印刷フォルダが一杯です: ") + dir);
     }
-    {
-      QPdfWriter writer(QString::fromStdString(path));
-      writer.setResolution(300);
-      writer.setTitle(QString::fromStdString(doc.title));
-      writer.setCreator(QStringLiteral("BEXMORA"));
-      writer.setPageLayout(LayoutFor(doc));
-      core::Status status = PaintAll(doc, writer);
-      if (!status.ok()) return status;
-    }
+    core::Status status = WritePdf(doc, path);
+    if (!status.ok()) return status;
     last_pdf_ = path;
     return core::Status::Ok();
   }

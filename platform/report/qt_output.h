@@ -2,10 +2,12 @@
 #ifndef PLATFORM_REPORT_QT_OUTPUT_H_
 #define PLATFORM_REPORT_QT_OUTPUT_H_
 
+#include <memory>
 #include <string>
 
 #include "platform/report/output.h"
 
+class QIODevice;
 class QPaintDevice;
 
 namespace report {
@@ -21,8 +23,11 @@ class QtOutput : public Output {
   // unless QT_QPA_PLATFORM says otherwise), because fonts need it.
   QtOutput();
 
-  // PDF folder set: writes the PDF; else prints on the system printer named by target.device,
-  // failing with kErrNoPrinter when the system has no such printer.
+  // PDF folder set: writes the PDF, first into "<name>.pdf.tmp<pid>" beside its name and then
+  // renamed there, so that the folder never holds a cut PDF under a finished name; a write that
+  // fails (a full disk) is kErrPrintFailed naming the file, and its temporary file goes. Before
+  // that, what prints killed half way left in the folder goes. Else prints on the system printer
+  // named by target.device, failing with kErrNoPrinter when the system has no such printer.
   core::Status Print(const Document& doc, const PrintTarget& target) override;
 
   // The path of the last PDF file written, empty when none was.
@@ -32,7 +37,14 @@ class QtOutput : public Output {
   // scaled so that the paper fills the device.
   static void DrawPage(const Document& doc, int page, QPaintDevice& device);
 
+ protected:
+  // The file a PDF is written into, open for writing; nullptr when it cannot be made. Tests
+  // put a file here that refuses its writes.
+  virtual std::unique_ptr<QIODevice> OpenPdfFile(const std::string& path);
+
  private:
+  core::Status WritePdf(const Document& doc, const std::string& path);
+
   std::string last_pdf_;
 };
 

@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "platform/text/sjis.h"
 
@@ -542,6 +545,131 @@ Result<std::int64_t> File::Lof() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return ErrnoStatus(errno, kErrFileNotFound, "stat");
   return static_cast<std::int64_t>(st.st_size);
+}
+
+}  // namespace winapi
+
+namespace winapi {
+namespace {
+
+// True when `pid` names no process any more. A process of another user still counts as running.
+bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// The process id of a temporary name "<name>.tmp<digits>", with the name; nothing for any other.
+std::optional<std::pair<std::string_view, pid_t>> TemporaryOf(std::string_view entry) {
+  const std::size_t at = entry.rfind(".tmp");
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  const std::string_view digits = entry.substr(at + 4);
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  pid_t pid = 0;
+  for (char c : digits) pid = pid * 10 + (c - '0');
+  if (pid <= 0) return std::nullopt;
+  return std::make_pair(entry.substr(0, at), pid);
+}
+
+}  // namespace
+
+Result<ReplacingFile> ReplacingFile::Open(const Root& root, std::string_view path,
+                                          File::Lock lock) {
+  auto host = root.Map(path);
+  if (!host.ok()) return host.status();
+  const std::string& target = host.value();
+  const bool lock_write = lock == File::Lock::kWrite;
+  if (lock_write && HeldUnderLockWrite(target)) {
+    return Status(kErrPermissionDenied, target + ": locked by another program");
+  }
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return Status(kErrPathFileAccess, target + ": is a folder");
+  }
+  std::string temp = target + ".tmp" + std::to_string(::getpid());
+  Result<int> fd = OpenForWrite(temp, 0, lock);
+  if (!fd.ok()) return fd.status();
+  if (::ftruncate(fd.value(), 0) != 0) {
+    Status s = ErrnoStatus(errno, kErrFileNotFound, temp);
+    ::close(fd.value());
+    ::unlink(temp.c_str());
+    return s;
+  }
+  // The file keeps its permissions across the replacement.
+  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd.value(), st.st_mode & 07777);
+  return ReplacingFile(fd.value(), target, std::move(temp), lock_write);
+}
+
+ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
+    : fd_(other.fd_),
+      target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      lock_write_(other.lock_write_) {
+  other.fd_ = -1;
+}
+
+ReplacingFile::~ReplacingFile() { Drop(); }
+
+void ReplacingFile::Drop() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_.c_str());
+}
+
+Status ReplacingFile::Write(std::string_view bytes) {
+  if (fd_ < 0) return Status(kErrPathFileAccess, "not open for writing");
+  Status s = WriteAll(fd_, bytes);
+  if (!s.ok()) return Status(s.code(), target_ + ": " + s.message());
+  return s;
+}
+
+Status ReplacingFile::Commit() {
+  if (fd_ < 0) return Status(kErrPathFileAccess, "not open for writing");
+  Status s;
+  // Synced before the rename: after a crash the name holds the whole content or the old one.
+  if (::fsync(fd_) != 0) s = ErrnoStatus(errno, kErrFileNotFound, target_);
+  if (s.ok() && lock_write_ && HeldUnderLockWrite(target_)) {
+    s = Status(kErrPermissionDenied, target_ + ": locked by another program");
+  }
+  // Renamed while still held, so that the file is never under its name without the lock.
+  if (s.ok() && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    s = ErrnoStatus(errno, NotFoundCode(target_), target_);
+  }
+  if (!s.ok()) {
+    Drop();
+    return s;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return ErrnoStatus(errno, kErrFileNotFound, target_);
+  return Status::Ok();
+}
+
+int RemoveStaleTemporaries(const Root& root, std::string_view pattern) {
+  std::string_view dir = DirPart(pattern);
+  const std::string_view name = NamePart(pattern);
+  if (name.empty()) return 0;
+  auto host_dir = root.Map(dir.empty() ? std::string_view(root.CurDir()) : dir);
+  if (!host_dir.ok()) return 0;
+  DIR* d = ::opendir(host_dir.value().c_str());
+  if (d == nullptr) return 0;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view entry(e->d_name);
+    auto temporary = TemporaryOf(entry);
+    if (!temporary || !MatchesPattern(name, temporary->first)) continue;
+    if (temporary->second == ::getpid() || !ProcessGone(temporary->second)) continue;
+    stale.emplace_back(host_dir.value() + "/" + std::string(entry));
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& host : stale) {
+    struct stat st;
+    if (::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(host.c_str()) == 0) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 }  // namespace winapi

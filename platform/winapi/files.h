@@ -115,6 +115,46 @@ class File {
   std::int64_t pos_ = 0;  // Binary: the next position for Eof
 };
 
+// A file written whole or not at all, for a file that another program may read at any moment
+// (the exchange files of the order-entry program): the bytes go to a temporary file beside it,
+// "<name>.tmp<pid>", and Commit syncs that and renames it over the file in one step. Dropped
+// without Commit (a failed write), it removes its temporary file and the file stays as it was;
+// a program killed while writing leaves only the temporary file (RemoveStaleTemporaries).
+// With Lock::kWrite the temporary file is held under Lock Write while it is written, and a file
+// that another program holds under Lock Write is not replaced (70, at Open and at Commit).
+class ReplacingFile {
+ public:
+  static core::Result<ReplacingFile> Open(const Root& root, std::string_view path,
+                                          File::Lock lock = File::Lock::kShared);
+
+  ReplacingFile(ReplacingFile&& other) noexcept;
+  ReplacingFile& operator=(ReplacingFile&& other) = delete;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  ~ReplacingFile();  // without Commit: the temporary file goes
+
+  // Raw bytes at the end of what was written so far.
+  core::Status Write(std::string_view bytes);
+  // Puts the bytes written in the file's place. On failure the temporary file goes.
+  core::Status Commit();
+
+ private:
+  ReplacingFile(int fd, std::string target, std::string temp, bool lock_write)
+      : fd_(fd), target_(std::move(target)), temp_(std::move(temp)), lock_write_(lock_write) {}
+  void Drop();
+
+  int fd_ = -1;
+  std::string target_;  // host paths
+  std::string temp_;
+  bool lock_write_ = false;
+};
+
+// Removes what writers killed while writing left beside the files that `pattern` names (its
+// last component may hold wildcards, as for Dir): a file "<name>.tmp<pid>" whose process no
+// longer runs. The temporary file of a running process stays; it may be writing it now.
+// Returns the number of files removed.
+int RemoveStaleTemporaries(const Root& root, std::string_view pattern);
+
 }  // namespace winapi
 
 #endif  // PLATFORM_WINAPI_FILES_H_

@@ -1,14 +1,18 @@
 #include "platform/winapi/paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/text/sjis.h"
@@ -78,6 +82,47 @@ std::string TrimTrailingSeps(std::string s) {
   return s;
 }
 
+// The drive map's own settings: a few short lines. Anything larger is no such file.
+constexpr std::size_t kSettingsLimit = 64 * 1024;
+
+// Reads a settings file whole: nullopt when it is missing; an error naming it when it is no
+// plain file (a FIFO is never waited on, a device such as /dev/zero never read), is larger than
+// `limit` bytes or cannot be read.
+core::Result<std::optional<std::string>> ReadSettingsFile(const std::string& host,
+                                                          std::size_t limit) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::optional<std::string>();
+    return core::Status(kErrPathFileAccess, host + ": cannot be read: " + std::strerror(errno));
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return core::Status(kErrPathFileAccess, host + ": not a plain file");
+  }
+  std::string content;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return core::Status(kErrPathFileAccess, host + ": cannot be read: " + std::strerror(err));
+    }
+    if (n == 0) break;
+    content.append(buf, static_cast<std::size_t>(n));
+    // Counted as read, not as the size the file claims: a file that grows meanwhile stops here.
+    if (content.size() > limit) {
+      ::close(fd);
+      return core::Status(kErrPathFileAccess, host + ": larger than " + std::to_string(limit) +
+                                                  " bytes, not read");
+    }
+  }
+  ::close(fd);
+  return std::optional<std::string>(std::move(content));
+}
+
 }  // namespace
 
 namespace {
@@ -135,11 +180,13 @@ std::string_view NamePart(std::string_view win_path) {
 
 Root::Root(std::string host_dir)
     : dir_(std::move(host_dir)), cache_(std::make_shared<MapCache>()) {
-  std::ifstream in(dir_ + "/bexmora.ini", std::ios::binary);
-  if (in) {
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string content = buf.str();
+  const std::string settings = dir_ + "/bexmora.ini";
+  core::Result<std::optional<std::string>> read = ReadSettingsFile(settings, kSettingsLimit);
+  if (!read.ok()) {
+    // What cannot be read is no drive map: the defaults hold, and the program can say why.
+    settings_status_ = read.status();
+  } else if (read.value()) {
+    const std::string& content = *read.value();
     auto get = [&](std::string_view key) -> std::string {
       auto v = profile_text::Find(content, "Windows", key);
       return v ? text::FromSjis(*v) : std::string();
@@ -165,8 +212,14 @@ std::string DefaultRootDir(const std::function<const char*(const char*)>& env) {
 }
 
 const Root& Root::Default() {
-  static const Root* root =
-      new Root(DefaultRootDir([](const char* name) { return std::getenv(name); }));
+  static const Root* root = [] {
+    const Root* made = new Root(DefaultRootDir([](const char* name) { return std::getenv(name); }));
+    // Told once, where every program of the system goes through, before any window exists.
+    if (!made->settings_status().ok()) {
+      std::fprintf(stderr, "%s\n", made->settings_status().message().c_str());
+    }
+    return made;
+  }();
   return *root;
 }
 

@@ -43,13 +43,19 @@ inline constexpr int kErrPathNotFound = 76;
 class Root {
  public:
   // A root in `host_dir`; reads `host_dir`/bexmora.ini (defaults when absent: WindowsDir
-  // C:\WINDOWS, SystemDir C:\WINDOWS\SYSTEM, CurrentDrive C). The runtime directory is
-  // $XDG_RUNTIME_DIR when set and non-empty, else `host_dir`.
+  // C:\WINDOWS, SystemDir C:\WINDOWS\SYSTEM, CurrentDrive C). A file there that is no plain
+  // file, is larger than 64 KiB or cannot be read is not read (never waited on): the defaults
+  // hold and settings_status() says why. The runtime directory is $XDG_RUNTIME_DIR when set and
+  // non-empty, else `host_dir`.
   explicit Root(std::string host_dir);
 
   // The process-wide root: $BXMR_ROOT, else ${XDG_DATA_HOME:-$HOME/.local/share}/bexmora/root.
-  // Built on first use; the reference stays valid for the life of the process.
+  // Built on first use; the reference stays valid for the life of the process. A bexmora.ini
+  // that could not be read is told on standard error, once.
   static const Root& Default();
+
+  // Ok, or why bexmora.ini could not be read (75, naming the file).
+  const core::Status& settings_status() const { return settings_status_; }
 
   const std::string& dir() const { return dir_; }
   // Windows and system directory as configured, without a trailing "\".
@@ -86,6 +92,7 @@ class Root {
   std::string system_dir_ = "C:\\WINDOWS\\SYSTEM";
   char current_drive_ = 'C';
   std::string runtime_dir_;
+  core::Status settings_status_;
   std::shared_ptr<MapCache> cache_;
 };
 

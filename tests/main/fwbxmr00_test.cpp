@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "main/common/bas_common.h"
 #include "platform/workdb/lock_file.h"
@@ -116,17 +119,39 @@ TEST_F(Startup, MissingSettingsAreReportedOneBoxEachInReadingOrder) {
   EXPECT_EQ(b_->g.gstrDataDir, "Q:\\BXMR");
 }
 
-TEST_F(Startup, MissingVornDirNamesTheFileAsWrittenThenTheTemplateBoxEnds) {
-  common::Settings s = common::DefaultSettings();
-  s["Directory"].erase("VORNDir");
-  WriteSettings(s);
-  EXPECT_EQ(Run(), StartOutcome::kEnded);
-  ASSERT_EQ(host_->boxes.size(), 2u);
-  EXPECT_EQ(host_->boxes[0].text,
-            "初期化ファイルが読み込めません\rファイル:Qrvorky.ini\rセクション:Directory");
-  EXPECT_EQ(host_->boxes[1].text, "作業データベースのひな形がありません。\r\\BEX1.MDB");
-  EXPECT_EQ(host_->boxes[1].style, 16);
-  EXPECT_TRUE(host_->ended);
+// Without VORNDir, missing or in a settings file that cannot be read, the settings box names the
+// file as written and stands alone: no second box about a template in the root of a drive.
+TEST_F(Startup, MissingOrUnreadableVornDirShowsTheSettingsBoxAlone) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"VORNDir missing",
+       [&] {
+         common::Settings s = common::DefaultSettings();
+         s["Directory"].erase("VORNDir");
+         WriteSettings(s);
+       }},
+      {"a FIFO in the settings file's place",
+       [&] {
+         std::filesystem::remove(tmp_.At("C/VORN/qrvornky.ini"));
+         ASSERT_EQ(::mkfifo(tmp_.At("C/VORN/qrvornky.ini").c_str(), 0644), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    common::TestHost host(*root_);
+    common::Bxmr b(host);
+    FakeScreens screens;
+    EXPECT_EQ(Main(b, screens, ""), StartOutcome::kEnded);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text,
+              "初期化ファイルが読み込めません\rファイル:Qrvorky.ini\rセクション:Directory");
+    EXPECT_EQ(host.boxes[0].style, 16);
+    EXPECT_TRUE(host.ended);
+  }
 }
 
 TEST_F(Startup, MissingDriveMaxLeavesNoDriveAndTheProbeEnds) {
@@ -346,6 +371,29 @@ TEST_F(Startup, HandOverOutputIsEmptiedAtEveryStart) {
   EXPECT_EQ(tmp_.Read("C/SEND/BEX_OUT.DAT"), "");
 }
 
+// What a run killed while writing left (the temporary file of a settings save, of an order
+// file) goes at the next start; a temporary file of a program that still runs stays, and so do
+// the files themselves and other programs' files of a like name.
+TEST_F(Startup, LeftoversOfAKilledRunGoAtTheNextStart) {
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = ".tmp" + std::to_string(gone);
+  const std::string running = ".tmp1";
+  const std::vector<std::string> removed = {
+      "C/VORN/qrvornky.ini" + dead, "C/SEND/download.vrn" + dead, "C/SEND/tobisaki.dat" + dead,
+      "C/SEND/send2.dat" + dead};
+  const std::vector<std::string> kept = {"C/SEND/download.vrn" + running, "C/SEND/uoe.dat" + dead,
+                                         "C/SEND/BEX_IN.DAT", "C/VORN/qrvornky.ini"};
+  for (const std::string& f : removed) tmp_.Write(f, "cut");
+  for (const std::string& f : kept) {
+    if (!tmp_.Exists(f)) tmp_.Write(f, "kept");
+  }
+  ASSERT_EQ(Run(), StartOutcome::kRunning);
+  for (const std::string& f : removed) EXPECT_FALSE(tmp_.Exists(f)) << f;
+  for (const std::string& f : kept) EXPECT_TRUE(tmp_.Exists(f)) << f;
+}
+
 TEST_F(Startup, HandOverInputFillsTheVehicleBoxesOnlyInHandOverMode) {
   struct Case {
     bool hand_over;
@@ -438,6 +486,10 @@ TEST(ParseHandOverLine, Forms) {
       {std::string(27, ' '), nullptr, nullptr, nullptr},
       {"1234567AB", "12345", "67AB", nullptr},
       {"12345ABC", "12345", "ABC", nullptr},  // not a number: unchanged
+      // Control bytes count as blanks in their places: none reaches a box.
+      {"12345\x01\x02" "89", "12345", "  89", nullptr},
+      {"123456789\x1A", "12345", "6789", nullptr},  // a DOS end-of-file mark after the line
+      {std::string(9, ' ') + "ABC\t123" + std::string(10, ' '), nullptr, nullptr, "ABC 123"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.line + "'");

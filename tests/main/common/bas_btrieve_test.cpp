@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "main/common/goods_number.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/text/vb.h"
 #include "tests/main/installation.h"
@@ -149,6 +153,51 @@ TEST_F(Catalogue, FileThatCannotBeOpenedGivesItsOpenStatusNeverZero) {
   EXPECT_EQ(GetPoext(*b_, code), recmgr::kStatusFileNotFound);
   EXPECT_EQ(GetPcdnm(*b_, code), recmgr::kStatusFileNotFound);
   EXPECT_TRUE(host_->boxes.empty());
+}
+
+// A catalogue file cut short no longer agrees with its header: the look-up tells it with the
+// status box instead of reading as "no such record", once however often it is asked (the goods
+// groups ask SHNCD.BTR once per code, the candidate rows SIHAN.BTR and BLV_02.BTR once per
+// row), and again after the list of reported files has been cleared.
+TEST_F(Catalogue, ADamagedFileIsToldOnceNotReadAsNoRecord) {
+  RecordBuffer<recmgr::SihanRecord> sihan;
+  sihan.Set(recmgr::SihanRecord::kBXMRBNO, "9001110010");
+  WriteRecords("Q/BXMR/SIHAN.BTR", "SIHAN.BTR", {std::string(sihan.view())});
+  RecordBuffer<recmgr::Blv02Record> blv;
+  blv.Set(recmgr::Blv02Record::kMKRCODE, "TY");
+  blv.Set(recmgr::Blv02Record::kBXMRBNO, "9001110010");
+  WriteRecords("Q/BXMR/BLV_02.BTR", "BLV_02.BTR", {std::string(blv.view())});
+  b_->g.gstrMkrCode = "TY";
+  b_->g.gstrShaName = "ミライエ";
+  struct Case {
+    const char* file;
+    std::function<std::int16_t()> look_up;
+  };
+  const Case cases[] = {
+      {"CRSHN.BTR", [&] { return GetCrshn(*b_); }},
+      {"SHNCD.BTR",
+       [&] {
+         std::string code = "030";
+         return GetShncd(*b_, code);
+       }},
+      {"SIHAN.BTR", [&] { return FindInSihan(*b_, "9001110010"); }},
+      {"BLV_02.BTR", [&] { return FindJunBno(*b_, "TY", "9001110010"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = tmp_.At(std::string("Q/BXMR/") + c.file);
+    ASSERT_EQ(c.look_up(), 0) << "whole, the record is found";
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+    host_->boxes.clear();
+    b_->g.goods_files_reported.clear();
+    for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(c.look_up(), recmgr::kStatusIoError);
+    ASSERT_EQ(host_->boxes.size(), 1u);
+    EXPECT_EQ(host_->boxes[0].text, "BtrieveError\r物理的なディスクI/Oエラー");
+    EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
+    b_->g.goods_files_reported.clear();
+    EXPECT_EQ(c.look_up(), recmgr::kStatusIoError);
+    EXPECT_EQ(host_->boxes.size(), 2u);
+  }
 }
 
 TEST_F(Catalogue, TrappedFailureShowsTheStatusBoxAndGivesMinusOne) {

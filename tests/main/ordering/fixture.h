@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/ordering/vorn2uoe.h"
@@ -27,7 +29,22 @@ namespace ordering {
 // The order-entry program of the tests: a recording server of the exchange for "UOE".
 using UoeServer = testsupport::RecordingServer;
 
-// A host whose pending-message pump can be watched.
+// A file whose writes the disk refuses: nothing reaches it, each write fails with `refusal`.
+class RefusingOutputFile : public common::OutputFile {
+ public:
+  RefusingOutputFile(std::unique_ptr<common::OutputFile> file, core::Status refusal)
+      : file_(std::move(file)), refusal_(std::move(refusal)) {}
+  core::Status Write(std::string_view) override { return refusal_; }
+  core::Status Close() override { return file_->Close(); }
+  void Discard() override { file_->Discard(); }
+
+ private:
+  std::unique_ptr<common::OutputFile> file_;
+  core::Status refusal_;
+};
+
+// A host whose pending-message pump can be watched, and whose files can be made to refuse
+// their writes.
 class OrderingHost : public common::TestHost {
  public:
   using TestHost::TestHost;
@@ -35,7 +52,18 @@ class OrderingHost : public common::TestHost {
     TestHost::DoEvents();
     if (on_do_events) on_do_events();
   }
+  core::Result<std::unique_ptr<common::OutputFile>> OpenOutput(std::string_view path,
+                                                               common::OutputMode mode,
+                                                               bool lock_write) override {
+    core::Result<std::unique_ptr<common::OutputFile>> file =
+        TestHost::OpenOutput(path, mode, lock_write);
+    if (!file.ok() || !refuse_writes) return file;
+    return std::unique_ptr<common::OutputFile>(
+        std::make_unique<RefusingOutputFile>(std::move(file.value()), *refuse_writes));
+  }
   std::function<void()> on_do_events;
+  // When set, every file opened for writing refuses its writes so (a full disk).
+  std::optional<core::Status> refuse_writes;
 };
 
 struct EstimateLine {

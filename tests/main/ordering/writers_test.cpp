@@ -1,12 +1,16 @@
 // The files of the order hand-off from a fixture estimate and genuine list, byte for byte
 // against golden files, and what a writer leaves when it fails.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
 
 #include "main/ordering/bas_wbxmruoe.h"
+#include "main/startup/fwbxmr00.h"
 #include "platform/winapi/files.h"
 #include "tests/main/ordering/fixture.h"
 
@@ -142,6 +146,61 @@ TEST_F(Writers, AFailedWriterLeavesNoPartialFile) {
   EXPECT_FALSE(WriteBexOutFromWbxmr20(*b_).ok());
   EXPECT_EQ(File("C/SEND/BEX_OUT.DAT"), "an earlier visit\r\n");
   EXPECT_TRUE(host->boxes.empty());
+}
+
+// A disk that refuses the writes: each writer names its file in its own box, the package
+// linkage with the platform's description on a line of its own, and no file is cut or left
+// empty under its name.
+TEST_F(Writers, AFullDiskIsToldNamingTheFile) {
+  InsertFixtures();
+  tmp_.Write("C/VORN/RENDOU/BUPKG.FIL", std::string(501, '0'));
+  tmp_.Write("C/SEND/tobisaki.dat", "1\r\n");
+  host->refuse_writes = core::Status(winapi::kErrPathFileAccess, "write: No space left on device");
+  struct Case {
+    std::function<core::Status()> write;
+    const char* file;
+    const char* left;
+    const char* box;
+  };
+  const Case cases[] = {
+      {[&] { return WriteRendouFromWbxmr01(*b_); }, "C/VORN/RENDOU/BUPKG.FIL", nullptr,
+       "[BUPKG.FIL]ファイルの出力に失敗しました。\rwrite: No space left on device"},
+      {[&] { return WriteDownloadFromWbxmr01(*b_); }, "C/SEND/download.vrn", "<none>",
+       "[DOWNLOAD.VRN]ファイルの出力に失敗しました。"},
+      {[&] { return WriteTobisaki(*b_, kRequestOrder); }, "C/SEND/tobisaki.dat", "1\r\n",
+       "[TOBISAKI.DAT]ファイルの出力に失敗しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    host->boxes.clear();
+    EXPECT_FALSE(c.write().ok());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+    EXPECT_EQ(File(c.file), c.left ? std::string(c.left) : std::string(501, '0'));
+  }
+}
+
+// A program killed while it writes the order file leaves no order file under its name, so no
+// later request is refused as pending; what it left goes at the next start.
+TEST_F(Writers, AWriterKilledHalfWayLeavesNoOrderFile) {
+  InsertFixtures();
+  pid_t child = ::fork();
+  if (child == 0) {
+    host->on_do_events = [] { ::_exit(0); };  // killed once the file is open
+    WriteDownloadFromWbxmr01(*b_).IgnoreError();
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(host->Dir("C:\\SEND\\DOWNLOAD.VRN").empty());
+  const std::string left = "C/SEND/download.vrn.tmp" + std::to_string(child);
+  EXPECT_TRUE(tmp_.Exists(left));
+  startup::RemoveLeftovers(*b_);
+  EXPECT_FALSE(tmp_.Exists(left));
+
+  // Written whole, the file is as before: the same bytes under the same name.
+  ASSERT_TRUE(WriteDownloadFromWbxmr01(*b_).ok());
+  EXPECT_EQ(File("C/SEND/download.vrn"), Golden("download_wbxmr01.vrn"));
 }
 
 TEST_F(Writers, AFileHeldByAnotherProgramIsNotTouched) {

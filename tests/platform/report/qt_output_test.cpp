@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QtCore/QFile>
 #include <QtGui/QImage>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "platform/report/engine.h"
@@ -118,6 +123,73 @@ TEST(QtOutput, LongEstimateGivesOnePdfPagePerPage) {
     if (pdf.compare(at, 12, "/Type /Pages") != 0) ++count;
   }
   EXPECT_EQ(count, pages);
+}
+
+// A PDF file that takes the first `room` bytes and refuses the rest, as a full disk does.
+class FullDiskOutput : public QtOutput {
+ public:
+  explicit FullDiskOutput(qint64 room) : room_(room) {}
+
+ protected:
+  class FullFile : public QFile {
+   public:
+    FullFile(const QString& name, qint64 room) : QFile(name), room_(room) {}
+
+   protected:
+    qint64 writeData(const char* data, qint64 length) override {
+      const qint64 n = std::min(length, room_);
+      if (n <= 0) return -1;
+      room_ -= n;
+      return QFile::writeData(data, n);
+    }
+
+   private:
+    qint64 room_;
+  };
+  std::unique_ptr<QIODevice> OpenPdfFile(const std::string& path) override {
+    auto file = std::make_unique<FullFile>(QString::fromStdString(path), room_);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
+    return file;
+  }
+
+ private:
+  qint64 room_;
+};
+
+// A PDF that cannot be written whole is told with the print's own message and leaves nothing
+// in the folder: no cut file under a finished name, no temporary file. What a print killed half
+// way left there (its process gone) is removed by the next print; a running one's is not.
+TEST(QtOutput, APdfIsWrittenWholeOrNotAtAll) {
+  ScratchDir dir;
+  WorkDb db(dir, "BEX_1.MDB");
+  FillEstimate(db);
+  const std::string folder = dir.File("printed");
+  ScopedEnv env(kPrinterDirVariable, folder);
+  std::filesystem::create_directories(folder);
+  for (qint64 room : {0, 100, 4000}) {
+    SCOPED_TRACE(room);
+    SetOutput(std::make_shared<FullDiskOutput>(room));
+    core::Status status =
+        report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path(), "PDF");
+    EXPECT_EQ(status.code(), kErrPrintFailed);
+    EXPECT_EQ(status.message(), "PDFファイルを書けません: " + folder + "/WBEX01-001.pdf");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+  }
+
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string killed = folder + "/WBEX01-001.pdf.tmp" + std::to_string(gone);
+  const std::string running = folder + "/WBEX01-009.pdf.tmp1";
+  for (const std::string& left : {killed, running}) std::ofstream(left) << "%PDF-1.4 cut";
+  SetOutput(nullptr);
+  ASSERT_TRUE(
+      report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path(), "PDF").ok());
+  EXPECT_FALSE(std::filesystem::exists(killed));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  std::ifstream in(folder + "/WBEX01-001.pdf", std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
 }
 
 TEST(QtOutput, UnknownSystemPrinterIsReported) {

@@ -258,6 +258,82 @@ TEST_F(FilesTest, FirstLineEndsAtAnyLineEndAndWithinItsBound) {
             winapi::kErrFileNotFound);
 }
 
+// A replaced file is the old one or the whole new one, never a part: what is written goes to a
+// temporary file beside it until the commit. Dropped (a failed writer), or left by a program
+// killed half way, the temporary file never stands in the file's place; a program that holds
+// the file under Lock Write keeps it.
+TEST_F(FilesTest, AReplacedFileIsTheOldOneOrTheWholeNewOne) {
+  const std::string path = "C:\\SEND\\BEX_OUT.DAT";
+  const std::string temp = "C/SEND/BEX_OUT.DAT.tmp" + std::to_string(::getpid());
+  {
+    auto file = winapi::ReplacingFile::Open(root_, path, File::Lock::kWrite);
+    ASSERT_TRUE(file.ok()) << file.status().message();
+    ASSERT_TRUE(file.value().Write("new ").ok());
+    ASSERT_TRUE(file.value().Write("lines").ok());
+    EXPECT_EQ(tmp_.ReadFile("C/SEND/BEX_OUT.DAT"), "old") << "not before the commit";
+    EXPECT_TRUE(tmp_.HostExists(temp));
+    ASSERT_TRUE(file.value().Commit().ok());
+  }
+  EXPECT_EQ(tmp_.ReadFile("C/SEND/BEX_OUT.DAT"), "new lines");
+  EXPECT_FALSE(tmp_.HostExists(temp));
+
+  {
+    auto file = winapi::ReplacingFile::Open(root_, path);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(file.value().Write("half").ok());
+  }  // dropped without its commit
+  EXPECT_EQ(tmp_.ReadFile("C/SEND/BEX_OUT.DAT"), "new lines");
+  EXPECT_FALSE(tmp_.HostExists(temp));
+
+  {
+    auto other = File::Open(root_, path, File::Mode::kAppend, File::Lock::kWrite);
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(winapi::ReplacingFile::Open(root_, path, File::Lock::kWrite).status().code(),
+              winapi::kErrPermissionDenied);
+  }
+  EXPECT_EQ(tmp_.ReadFile("C/SEND/BEX_OUT.DAT"), "new lines");
+
+  pid_t child = ::fork();
+  if (child == 0) {
+    auto file = winapi::ReplacingFile::Open(root_, "C:\\SEND\\new.dat", File::Lock::kWrite);
+    if (file.ok()) file.value().Write("cut").IgnoreError();
+    ::_exit(0);  // killed: no destructor, no commit
+  }
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  EXPECT_FALSE(tmp_.HostExists("C/SEND/new.dat"));
+  EXPECT_TRUE(tmp_.HostExists("C/SEND/new.dat.tmp" + std::to_string(child)));
+}
+
+// Left-overs go only when their process is gone and their name is one asked for: a running
+// program's temporary file (pid 1 always runs) and this program's own stay, and so do files
+// that only look alike.
+TEST_F(FilesTest, StaleTemporariesOfEndedProcessesGo) {
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone);
+  const std::string mine = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"download.vrn.tmp" + dead, true},   {"DOWNLOAD.VRN.tmp" + dead, true},
+      {"send2.dat.tmp" + dead, true},      {"download.vrn.tmp1", false},
+      {"download.vrn.tmp" + mine, false},  {"download.vrn.tmp" + dead + "-1", false},
+      {"download.vrn.tmpx", false},        {"other.dat.tmp" + dead, false},
+      {"download.vrn", false},
+  };
+  for (const Case& c : cases) tmp_.WriteFile("C/SEND/" + c.name, "left");
+  EXPECT_EQ(winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\download.vrn") +
+                winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\SEND?.DAT"),
+            3);
+  for (const Case& c : cases) {
+    EXPECT_EQ(tmp_.HostExists("C/SEND/" + c.name), !c.removed) << c.name;
+  }
+  EXPECT_EQ(winapi::RemoveStaleTemporaries(root_, "C:\\NONE\\download.vrn"), 0);
+}
+
 TEST_F(FilesTest, AFifoOrAFolderInAFilesPlaceIsUnreadableNotAWait) {
   // Every read of a named file refuses at once what is no plain file; a FIFO that nobody writes
   // would otherwise hold the program for ever.

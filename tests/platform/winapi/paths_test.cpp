@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -13,6 +14,18 @@
 namespace {
 
 using winapi_test::TempRoot;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 class PathsTest : public ::testing::Test {
  protected:
@@ -148,6 +161,49 @@ TEST_F(PathsTest, SettingsFileGivesDirectoriesAndCurrentDrive) {
   auto host = root.Map("\\BXMR");
   ASSERT_TRUE(host.ok());
   EXPECT_EQ(host.value(), tmp_.dir() + "/q/BXMR");
+}
+
+// A drive-map file that is no settings file is not read: a FIFO would hold every program for
+// ever, /dev/zero would be read until memory runs out. The defaults hold and the root says
+// why, naming the file.
+TEST_F(PathsTest, ADriveMapFileThatIsNoSettingsFileIsToldNotReadForEver) {
+  const std::string file = tmp_.dir() + "/bexmora.ini";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "not a plain file"},
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); },
+       "not a plain file"},
+      {"a folder", [&] { std::filesystem::create_directory(file); }, "not a plain file"},
+      {"a settings file of 70,000 bytes",
+       [&] {
+         tmp_.WriteFile("bexmora.ini", "[Windows]\r\nWindowsDir=D:\\WINNT\r\n" +
+                                           std::string(70000, ';'));
+       },
+       "larger than 65536 bytes, not read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    c.make();
+    EXPECT_TRUE(winapi_test::ReturnsTrueInAChild([&] {
+      // Bounded, so that an unbounded read fails here instead of taking the machine's memory
+      // (not under the address sanitizer, whose shadow memory alone exceeds any such bound).
+      if (!kAddressSanitizer) {
+        const rlimit memory{1u << 30, 1u << 30};
+        ::setrlimit(RLIMIT_AS, &memory);
+      }
+      winapi::Root root(tmp_.dir());
+      return root.WindowsDir() == "C:\\WINDOWS" &&
+             root.settings_status().code() == winapi::kErrPathFileAccess &&
+             root.settings_status().message() == file + ": " + c.reason;
+    }));
+  }
+  std::filesystem::remove_all(file);
+  EXPECT_TRUE(tmp_.MakeRoot().settings_status().ok()) << "no file: the defaults, nothing to tell";
 }
 
 TEST(PatternTest, WindowsWildcards) {
