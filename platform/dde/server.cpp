@@ -6,7 +6,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -110,7 +109,7 @@ core::Status Server::Serve(std::chrono::milliseconds timeout) {
   int wait = static_cast<int>(timeout.count());
   if (!listening) {
     const auto pause = std::chrono::ceil<std::chrono::milliseconds>(accept_resumes_ - now);
-    wait = std::min(wait, static_cast<int>(pause.count()));
+    if (wait < 0 || pause.count() < wait) wait = static_cast<int>(pause.count());
   }
   std::vector<pollfd> polled;
   if (listening) polled.push_back({fd_, POLLIN, 0});
