@@ -92,7 +92,8 @@ class Host {
   // The file name of the program that `path` names, as the directory stores it ("" when none):
   // "X.EXE" names the program file X when there is no X.EXE.
   virtual std::string FindProgram(std::string_view path) = 0;
-  // The host folder of the exchange's sockets and the programs' lock files.
+  // The host folder of the exchange's sockets: private to this user, never the installation's
+  // root.
   virtual std::string RuntimeDirectory() = 0;
 
   // A message box (style and answer: the forms layer's kMb… and kId… values).

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/dde/wire.h"
 #include "platform/winapi/files.h"
 #include "platform/winapi/process.h"
 #include "platform/winapi/profile.h"
@@ -177,7 +178,7 @@ std::string WinapiHost::FindProgram(std::string_view path) {
   return std::filesystem::path(host.value()).filename().string();
 }
 
-std::string WinapiHost::RuntimeDirectory() { return root_.RuntimeDir(); }
+std::string WinapiHost::RuntimeDirectory() { return dde::SocketFolder(); }
 
 core::Status WinapiHost::StartProgram(const std::vector<std::string>& argv) {
   if (argv.empty()) return HostFailure(5, "no program");

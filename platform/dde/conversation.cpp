@@ -4,16 +4,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-
 #include "platform/dde/errors.h"
 #include "platform/dde/wire.h"
 
 namespace dde {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 core::Status NoAnswer(std::string_view application, std::string_view topic) {
   return core::Status(kErrNoAnswer, "no program answered " + std::string(application) + "|" +
@@ -25,23 +20,30 @@ core::Status NoAnswer(std::string_view application, std::string_view topic) {
 core::Result<std::unique_ptr<Conversation>> Conversation::Initiate(
     std::string_view runtime_dir, std::string_view application, std::string_view topic,
     std::chrono::milliseconds timeout) {
+  // A socket in a folder that others may write to could be anybody's: no program of ours
+  // answers there.
+  if (core::Status private_folder = CheckSocketFolder(runtime_dir); !private_folder.ok()) {
+    return core::Status(kErrNoAnswer, private_folder.message());
+  }
   core::Result<sockaddr_un> address = SocketAddress(runtime_dir, application);
   if (!address.ok()) return address.status();
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return core::Status(kErrSocket, "no socket for the exchange");
-  int rc;
-  do {
-    rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un));
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
+  core::Status connected = Connect(fd, address.value(), Clock::now() + timeout);
+  if (!connected.ok()) {
     ::close(fd);
-    return NoAnswer(application, topic);
+    if (connected.code() == kErrNoAnswer) return NoAnswer(application, topic);
+    return connected;
   }
   std::unique_ptr<Conversation> c(new Conversation(fd, timeout));
   core::Status opened = c->Request(static_cast<char>(Kind::kInitiate), {topic}, kErrNoAnswer);
   if (!opened.ok()) {
     c->Close();
-    if (opened.code() == kErrNoAnswer) return NoAnswer(application, topic);
+    // A server that hangs up instead of answering (it does not serve this user) has not
+    // answered either.
+    if (opened.code() == kErrNoAnswer || opened.code() == kErrOtherQuit) {
+      return NoAnswer(application, topic);
+    }
     return opened;
   }
   return c;
@@ -67,7 +69,8 @@ core::Status Conversation::Poke(std::string_view item, std::string_view value) {
 
 void Conversation::Terminate() {
   if (fd_ < 0) return;
-  SendAll(fd_, Encode({Kind::kTerminate, {}})).IgnoreError();
+  // Whatever the other side still takes at once: ending a conversation never waits.
+  SendAll(fd_, Encode({Kind::kTerminate, {}}), Clock::now()).IgnoreError();
   Close();
 }
 
@@ -82,12 +85,13 @@ core::Status Conversation::Request(char kind, std::initializer_list<std::string_
   if (fd_ < 0) return core::Status(kErrNoChannel, "no conversation is open");
   Frame frame{static_cast<Kind>(kind), {}};
   for (std::string_view f : fields) frame.fields.emplace_back(f);
-  core::Status sent = SendAll(fd_, Encode(frame));
+  // The request and its answer share one deadline.
+  const Clock::time_point deadline = Clock::now() + timeout_;
+  core::Status sent = SendAll(fd_, Encode(frame), deadline);
   if (!sent.ok()) {
     Close();
     return sent;
   }
-  const Clock::time_point deadline = Clock::now() + timeout_;
   for (;;) {
     core::Result<std::optional<Frame>> next = Decode(buffer_);
     if (!next.ok()) {
@@ -112,9 +116,7 @@ core::Status Conversation::Request(char kind, std::initializer_list<std::string_
           return core::Status(kErrWrongFormat, "exchange message: not an answer");
       }
     }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    core::Status got = ReceiveSome(fd_, buffer_, std::max(left, std::chrono::milliseconds(0)));
+    core::Status got = ReceiveSome(fd_, buffer_, deadline);
     if (!got.ok()) {
       // A conversation whose answer is late is out of step: it cannot be used again.
       Close();

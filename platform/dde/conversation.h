@@ -2,8 +2,11 @@
 // item, execute commands and pokes, each acknowledged within a time-out.
 //
 // A conversation that no program answers fails at once with kErrNoAnswer: no server for the
-// application (no socket, or a socket nobody listens on any more), or a server that does not
-// take the topic. Nothing here shows anything; the caller decides what a failure means.
+// application (no socket, or a socket nobody listens on any more), a server that does not take
+// the topic or does not serve this user, or a socket folder that is not private to this user.
+// Every step waits at most the time-out: the connection (a server that has stopped accepting),
+// the opening and each request until its answer; a step that runs out fails with kErrTimeout.
+// Nothing here shows anything; the caller decides what a failure means.
 #ifndef PLATFORM_DDE_CONVERSATION_H_
 #define PLATFORM_DDE_CONVERSATION_H_
 
@@ -25,7 +28,7 @@ inline constexpr std::chrono::milliseconds kDefaultTimeout{5000};
 class Conversation {
  public:
   // Opens a conversation with `application` (compared without case) on `topic`, through the
-  // sockets of `runtime_dir` (a host folder).
+  // sockets of `runtime_dir` (a host folder private to this user, see CheckSocketFolder).
   static core::Result<std::unique_ptr<Conversation>> Initiate(
       std::string_view runtime_dir, std::string_view application, std::string_view topic,
       std::chrono::milliseconds timeout = kDefaultTimeout);

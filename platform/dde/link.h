@@ -31,15 +31,16 @@ class Link {
   void SetLinkTopic(std::string_view topic) { topic_ = topic; }
   const std::string& LinkItem() const { return item_; }
   void SetLinkItem(std::string_view item) { item_ = item; }
-  // Tenths of a second; 50 unless set.
+  // Tenths of a second, for each step of the conversation; 50 unless set.
   int LinkTimeout() const { return timeout_tenths_; }
   void SetLinkTimeout(int tenths) { timeout_tenths_ = tenths; }
 
   int LinkMode() const { return mode_; }
   // kNone ends the conversation (always succeeds). kAutomatic opens it: kErrBadLinkTopic when
-  // the topic is not "application|topic", kErrNoAnswer when no program answers, and the
-  // conversation's status when the item cannot be linked; the mode then stays kNone. Other
-  // modes: kErrInvalidValue.
+  // the topic is not "application|topic", kErrNoAnswer when no program answers, kErrTimeout when
+  // the connection or the opening takes longer than the link's time-out, and the conversation's
+  // status when the item cannot be linked; the mode then stays kNone. Other modes:
+  // kErrInvalidValue.
   core::Status SetLinkMode(int mode);
 
   // kErrNoChannel while the mode is kNone. A failed command leaves the conversation as the

@@ -3,8 +3,10 @@
 //
 // A server holds the lock "bexmora-dde-<APPLICATION>.lock" while it listens, so a second server
 // for the same application is refused (kErrServerExists) and the socket of a server that died
-// is taken over by the next one. Everything runs on the caller's thread: Serve waits for
-// something to do and handles all that has arrived, then returns.
+// is taken over by the next one. It listens only in a folder private to this user (see
+// CheckSocketFolder), its socket is for this user alone (mode 0600), and a connection from a
+// program of another user is closed without an answer. Everything runs on the caller's thread:
+// Serve waits for something to do and handles all that has arrived, then returns.
 #ifndef PLATFORM_DDE_SERVER_H_
 #define PLATFORM_DDE_SERVER_H_
 
@@ -36,7 +38,8 @@ struct ServerHandlers {
 
 class Server {
  public:
-  // Listens for `application` (compared without case) in `runtime_dir` (a host folder).
+  // Listens for `application` (compared without case) in `runtime_dir` (a host folder). Fails with
+  // kErrSocket, saying why, when the folder is not private to this user.
   static core::Result<std::unique_ptr<Server>> Listen(std::string_view runtime_dir,
                                                       std::string_view application,
                                                       ServerHandlers handlers);
@@ -46,7 +49,8 @@ class Server {
   ~Server();
 
   // Waits up to `timeout` for a connection or a message, then handles everything that has
-  // arrived. Fails only when the socket itself fails.
+  // arrived. Fails only when the socket itself fails. When no descriptor is left for a new
+  // connection, the conversation idle longest is ended to make room.
   core::Status Serve(std::chrono::milliseconds timeout);
 
   // The item's new value, sent to every conversation on `topic` that links it.
@@ -56,15 +60,19 @@ class Server {
   int ConversationCount() const;
 
  private:
+  using Clock = std::chrono::steady_clock;
   struct Client {
     int fd = -1;
     std::string buffer;
     std::optional<std::string> topic;  // set once the conversation is initiated
     std::vector<std::string> links;  // linked items
+    Clock::time_point last_active;  // connected, or last message
   };
   Server(winapi::NamedLock lock, int fd, std::string path, ServerHandlers handlers)
       : lock_(std::move(lock)), fd_(fd), path_(std::move(path)), handlers_(std::move(handlers)) {}
   void Accept();
+  // Ends the conversation idle longest; false when there is none.
+  bool DropIdlest();
   // Handles the complete frames in the client's buffer; false when the conversation ended.
   bool Handle(int id, Client& client);
   void Drop(int id);
@@ -75,6 +83,8 @@ class Server {
   ServerHandlers handlers_;
   std::map<int, Client> clients_;
   int next_id_ = 1;
+  // The listening socket is not polled before then (no descriptor was free).
+  Clock::time_point accept_resumes_;
 };
 
 }  // namespace dde

@@ -50,17 +50,34 @@ std::string Encode(const Frame& frame);
 // are needed. Fails with kErrWrongFormat on bytes that are no frame.
 core::Result<std::optional<Frame>> Decode(std::string& buffer);
 
+using Clock = std::chrono::steady_clock;
+
+// The folder of this user's sockets: $XDG_RUNTIME_DIR when it is set, else "/tmp/bexmora-<uid>",
+// made with mode 0700 when it does not exist yet. Never the installation's root, which other users
+// may share. Whether it is fit for sockets is checked where it is used (CheckSocketFolder).
+std::string SocketFolder();
+// Ok when `dir` is a folder (not a link to one) of this user that no one else may enter: mode
+// 0700. kErrSocket saying what is wrong otherwise. Anyone else who could write there could bind an
+// application's name first and take its conversations.
+core::Status CheckSocketFolder(std::string_view dir);
+
 // The host path of the application's socket.
 std::string SocketPath(std::string_view runtime_dir, std::string_view application);
 // The socket address of the application; kErrSocket when its path is too long for one.
 core::Result<sockaddr_un> SocketAddress(std::string_view runtime_dir,
                                         std::string_view application);
 
-// Writes all of `bytes` to the socket (no signal when the other side has gone).
-core::Status SendAll(int fd, std::string_view bytes);
-// Waits up to `timeout` for bytes and appends what arrived to `buffer`. Fails with kErrTimeout
-// when nothing came, kErrOtherQuit when the other side closed.
-core::Status ReceiveSome(int fd, std::string& buffer, std::chrono::milliseconds timeout);
+// Connects the socket to the address by `deadline`: kErrTimeout when the server's queue of
+// connections stays full that long (it has stopped accepting), kErrNoAnswer when nobody listens
+// there.
+core::Status Connect(int fd, const sockaddr_un& address, Clock::time_point deadline);
+// Writes all of `bytes` by `deadline` (no signal when the other side has gone): kErrTimeout when
+// the other side does not take them in time, kErrOtherQuit when it has gone.
+core::Status SendAll(int fd, std::string_view bytes, Clock::time_point deadline);
+// Waits until `deadline` for bytes and appends what arrived to `buffer`. Fails with kErrTimeout
+// once the deadline has passed, even while bytes keep coming, and with kErrOtherQuit when the
+// other side closed.
+core::Status ReceiveSome(int fd, std::string& buffer, Clock::time_point deadline);
 
 }  // namespace dde
 

@@ -65,7 +65,9 @@ core::Result<NamedLock> AcquireLock(const Root& root, std::string_view kind,
 core::Result<NamedLock> AcquireLockIn(std::string_view runtime_dir, std::string_view kind,
                                       std::string_view name) {
   std::string path = RuntimeFile(runtime_dir, kind, name, "lock");
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // A link in the lock file's place is never followed: the lock would be taken on, or a file
+  // made at, whatever the link names.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return core::Status(kErrPathFileAccess, path + ": cannot be created");
   if (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;

@@ -82,6 +82,8 @@ class Bxmrwin : public ::testing::Test {
     fs::copy(BXMR_E2E_DEMO_ROOT, root_, fs::copy_options::recursive);
     runtime_ = dir_ + "/run";
     fs::create_directories(runtime_);
+    // A runtime directory as the system makes one: the exchange uses no other.
+    fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
     setenv("BXMR_ROOT", root_.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     win_root_ = std::make_unique<winapi::Root>(root_);

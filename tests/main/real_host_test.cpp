@@ -1,10 +1,15 @@
-// The program's host on the platform layers: the other copies of the program, and the first line
-// of a hand-over file.
+// The program's host on the platform layers: the other copies of the program, the first line of
+// a hand-over file, and the folder of the exchange's sockets.
 #include "main/startup/real_host.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/dde/wire.h"
 
 #include "tests/main/test_host.h"
 
@@ -72,6 +77,22 @@ TEST(RealHost, TheFirstLineEndsAtCrLfOrCrLf) {
       EXPECT_EQ(line.value(), c.line) << c.bytes;
     }
   }
+}
+
+// Without a runtime directory the root's own folder stands in for the copies' locks, but the
+// exchange's sockets never go there: another user of the installation could bind the order-entry
+// program's name first and take the orders.
+TEST(RealHost, TheExchangeNeverUsesTheInstallationRoot) {
+  const char* set = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> before = set ? std::optional<std::string>(set) : std::nullopt;
+  ::unsetenv("XDG_RUNTIME_DIR");
+  common::TempRoot tmp;
+  winapi::Root root(tmp.dir());
+  Copy host(root);
+  const std::string folder = host.RuntimeDirectory();
+  EXPECT_NE(folder, tmp.dir());
+  EXPECT_TRUE(dde::CheckSocketFolder(folder).ok()) << dde::CheckSocketFolder(folder).message();
+  if (before) ::setenv("XDG_RUNTIME_DIR", before->c_str(), 1);
 }
 
 }  // namespace

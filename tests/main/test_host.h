@@ -61,6 +61,9 @@ class TestHost : public startup::WinapiHost {
     return a;
   }
   void DoEvents() override { ++do_events; }
+  // The tests' exchange runs in the root's runtime directory (a folder of the test), not in the
+  // user's.
+  std::string RuntimeDirectory() override { return root().RuntimeDir(); }
   void SetMousePointer(int shape) override { pointer = shape; }
   void EndProgram() override { ended = true; }
   bool PreviousInstance() override { return previous_instance; }

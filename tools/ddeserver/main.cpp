@@ -11,8 +11,9 @@
 // path with ".INI" or ".ini" appended), section [Server], keys Application, Topic, Log and
 // SendDir; so the demo installation can start it as its order-entry program with no arguments.
 // Paths are Windows paths of the drive map ($BXMR_ROOT) or host paths beginning with "/". The log
-// defaults to the program's path with ".log" appended. The runtime directory is the drive map's
-// ($XDG_RUNTIME_DIR, else the root). It ends on SIGTERM or SIGINT.
+// defaults to the program's path with ".log" appended. The socket lives in this user's folder of
+// the exchange ($XDG_RUNTIME_DIR, else /tmp/bexmora-<uid>); a folder that is not private to the
+// user is refused with a message. It ends on SIGTERM or SIGINT.
 #include <signal.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 
 #include "platform/core/names.h"
 #include "platform/dde/server.h"
+#include "platform/dde/wire.h"
 #include "platform/winapi/files.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/profile.h"
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
   if (argc == 1 && !program.empty()) ReadSettingsFile(root, program, o);
   if (!ParseArgs(argc, argv, o)) return 2;
   if (o.log.empty()) o.log = program + ".log";
-  if (o.runtime_dir.empty()) o.runtime_dir = root.RuntimeDir();
+  if (o.runtime_dir.empty()) o.runtime_dir = dde::SocketFolder();
   Log log(root, o.log);
   if (!log.ok()) {
     std::cerr << "ddeserver: the log " << o.log << " cannot be written\n";

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "main/ordering/send_commands.h"
 #include "main/ordering/vorn2uoe.h"
 #include "platform/dde/errors.h"
 #include "tests/main/ordering/fixture.h"
+#include "tests/support/stuck_listener.h"
 
 namespace ordering {
 namespace {
@@ -75,6 +77,31 @@ TEST_F(Exchange, AStartedProgramThatNeverAnswersIsGivenUp) {
   pumped = 0;
   EXPECT_EQ(SendUoeCommand(*b_, kCommandOrder).code(), dde::kErrNoAnswer);
   EXPECT_EQ(pumped, 1);
+}
+
+// An order-entry program that has stopped accepting holds the command up for the link's time-out
+// only: the order is lost without a message, the screen answers again, and its order file keeps
+// the next request refused.
+TEST_F(Exchange, AProgramThatStopsAcceptingLosesTheOrderWithinTheTimeOut) {
+  InsertFixtures();
+  host->processes = {{1, "init"}, {2, "UOE.EXE"}};
+  testsupport::StuckListener stuck(runtime_dir(), "UOE");
+  ASSERT_TRUE(b_->screens.Load("vorn2uoe").ok());
+  auto* form = dynamic_cast<vorn2uoe*>(app_.Forms().Find("vorn2uoe"));
+  ASSERT_NE(form, nullptr);
+  form->TextLink().SetLinkTimeout(2);  // tenths of a second
+  EXPECT_EQ(SendUoeCommand(*b_, kCommandOrder).code(), dde::kErrTimeout);
+  EXPECT_TRUE(FormLoaded());
+  EXPECT_EQ(form->TextLink().LinkMode(), dde::Link::kNone);
+
+  SendScreen screen;
+  screen.clear = [] {};
+  SendController controller(*b_, screen);
+  controller.Order();
+  EXPECT_TRUE(host->boxes.empty());
+  EXPECT_NE(File("C/SEND/download.vrn"), "<none>");
+  controller.Order();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kRequestPending});
 }
 
 }  // namespace
