@@ -19,6 +19,7 @@
 #include "main/vehicle/fwbxmr11.h"
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/headless_backend.h"
 
 namespace {
 
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
       argc, argv, "Bxmrwin", [&](forms::Application& app, const std::vector<std::string>& args) {
         host.app = &app;
         b.app = &app;
+        // A script run prints on its recording printer only.
+        if (dynamic_cast<forms::HeadlessBackend*>(&app.GetBackend()) != nullptr) {
+          illustration::PrintIllustrationsOnProgramPrinter(app);
+        }
         app.SetRowSourceProvider(&rows);
         std::string command_line;
         for (std::size_t i = 0; i < args.size(); ++i) {

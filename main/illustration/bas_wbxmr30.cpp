@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
@@ -162,7 +163,10 @@ std::int16_t ConvertIllustFile(common::Bxmr& b, const std::string& source,
 }
 
 std::string HotSpotText(const IllustPage& page, std::int64_t image_length) {
-  std::string lines = " 1280  158  258" + RightAligned(image_length, 7) + " 1280\r\n";
+  // The image's length right-aligned in 7; a longer one is written whole, never cut.
+  std::string length = std::to_string(image_length);
+  if (length.size() < 7) length.insert(0, 7 - length.size(), ' ');
+  std::string lines = " 1280  158  258" + length + " 1280\r\n";
   for (int i = 0; i < page.count; ++i) {
     const IllustRef& ref = page.refs[static_cast<std::size_t>(i)];
     lines += " 1" + text::FitSjis(ref.code, 7) + "     " +
@@ -271,9 +275,17 @@ void AddPickedPart(common::Bxmr& b) {
       }
     }
   }
+  if (rs != nullptr) rs->Close();
+  // The lines the picks give, looked up first and then written together: the estimate takes all
+  // of them or, when the work database refuses one, none.
+  struct NewLine {
+    std::string shocode, code, name;
+  };
+  std::vector<NewLine> lines;
   const common::IllustState& v = b.g.illust;
+  const std::int32_t first_row = row;
   bool full = false;
-  for (int g = 1; g <= v.group_count && !full && rs != nullptr; ++g) {
+  for (int g = 1; g <= v.group_count && !full && opened.ok(); ++g) {
     for (int i = 0; i < common::kMaxIllustRefs && !full; ++i) {
       const common::PickEntry& pick = v.PickTable[g - 1][i];
       if (Trim(pick.code).empty()) continue;
@@ -282,25 +294,30 @@ void AddPickedPart(common::Bxmr& b) {
         b.host.MsgBox(kUnknownPartCodeText, forms::kMbExclamation, "");
         continue;
       }
-      if (rs->AddNew().ok()) {
-        rs->SetField("CID", row).IgnoreError();
-        rs->SetField("DSPCID", display).IgnoreError();
-        rs->SetField("SHOCODE", b.g.gudtPcdnm.Get(recmgr::PcdnmRecord::kSHOCODE)).IgnoreError();
-        rs->SetField("PARTSNO", pick.code).IgnoreError();
-        rs->SetField("SURYO", 1).IgnoreError();
-        rs->SetField("PTSNAME", pick.name).IgnoreError();
-        rs->SetField("HONFLG", "0").IgnoreError();
-        rs->Update().IgnoreError();
-      }
-      ++row;
-      ++display;
-      if (row > kMaxEstimateLines) {
+      lines.push_back({b.g.gudtPcdnm.Get(recmgr::PcdnmRecord::kSHOCODE), pick.code, pick.name});
+      if (first_row + static_cast<std::int32_t>(lines.size()) > kMaxEstimateLines) {
         common::ShowMessage(b, kMsgTooManyLines);
         full = true;
       }
     }
   }
-  if (rs != nullptr) rs->Close();
+  const core::Status written = common::WriteInOneTransaction(b, [&]() -> core::Status {
+    for (const NewLine& line : lines) {
+      CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute(
+          "INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, PTSNAME, HONFLG)"
+          " VALUES (?, ?, ?, ?, ?, ?, ?)",
+          {workdb::Value(row), workdb::Value(display), workdb::Value(line.shocode),
+           workdb::Value(line.code), workdb::Value(1), workdb::Value(line.name),
+           workdb::Value("0")}));
+      ++row;
+      ++display;
+    }
+    return core::Status::Ok();
+  });
+  if (!written.ok()) {
+    row = first_row;
+    common::ShowFailure(b, written);
+  }
   if (common::MainWindow* main = b.screens.main_window()) {
     main->SetLineCount(std::to_string(row - 1));
     main->RefreshLines();

@@ -476,4 +476,14 @@ void RegisterScreens(common::ScreenRegistry& screens) {
   screens.RegisterForm<fWBxmr30>("fWBxmr30");
 }
 
+void PrintIllustrationsOnProgramPrinter(forms::Application& app) {
+  imagewin::SetPrintSink([&app](const imagewin::PrintRequest& request) {
+    forms::Printer& printer = app.Printer();
+    core::Status s = printer.Print(request.header);
+    if (s.ok()) s = printer.Print(request.footer);
+    if (s.ok()) s = printer.EndDoc();
+    return s.ok() ? 1 : 0;
+  });
+}
+
 }  // namespace illustration

@@ -109,6 +109,11 @@ class fWBxmr30 : public forms::Form {
 // Registers the viewer fWBxmr30.
 void RegisterScreens(common::ScreenRegistry& screens);
 
+// From now on the illustration's print (the image library's) goes to `app`'s printer as its
+// header and footer lines: a script run records it there with every other print instead of
+// sending it to a printer of the machine.
+void PrintIllustrationsOnProgramPrinter(forms::Application& app);
+
 }  // namespace illustration
 
 #endif  // MAIN_ILLUSTRATION_FWBXMR30_H_

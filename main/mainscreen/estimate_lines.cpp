@@ -269,10 +269,11 @@ void InsertPartCode(common::Bxmr& b) {
     Focus(b, &fWBxmr01::txtBuCode);
     SetText(b, &fWBxmr01::txtBuCode, "");
     SetText(b, &fWBxmr01::txtcount, "");
+    return;
   }
-  // The count comes from the table: gintCurRow only holds it after an append.
-  const int rows = CountEstimateLines(b);
-  SetCaption(b, &fWBxmr01::lblColCount, rows > 0 ? std::to_string(rows) : "");
+  // The count comes from the table: gintCurRow only holds it after an append. An estimate still
+  // without lines shows 0 (the part-code dialog confirmed with nothing chosen).
+  SetCaption(b, &fWBxmr01::lblColCount, std::to_string(CountEstimateLines(b)));
 }
 
 std::int64_t LineAmount(std::string_view quantity_text, std::string_view price_text,

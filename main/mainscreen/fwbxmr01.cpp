@@ -322,7 +322,8 @@ void fWBxmr01::Form_Load() {
   auto* grid = TDBGrid1;
   grid->Column(1).SetBackColor(0xFFFFC0);
   grid->Column(1).SetForeColor(0xFF0000);
-  for (int i = 2; i < grid->ColumnCount(); ++i) grid->Column(i).SetLocked(true);
+  // Only the display number takes typing: the grid's row action puts the current cell there.
+  for (int i = 0; i < grid->ColumnCount(); ++i) grid->Column(i).SetLocked(i != 1);
   // The slot number as a whole number, so that leading zeros drop.
   const std::string number = std::to_string(static_cast<int>(text::vb::Val(b_.g.gstrInstanceNo)));
   b_.g.gstrTitle = "BEXMORA for Windows [" + number + "]";

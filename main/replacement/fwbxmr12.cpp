@@ -77,7 +77,13 @@ Substitute SubstituteOf(const common::Bxmr& b, int k) {
           r.Get(PoextRecord::kPRICE, i), r.Get(PoextRecord::kCOMMENT, i)};
 }
 
-std::string NumberForm(const std::string& number) { return common::DisplayBxmrNo(Trim(number)); }
+std::string NumberForm(const std::string& number) {
+  const std::string t = Trim(number);
+  if (text::vb::Len(t) <= static_cast<std::size_t>(kGoodsNumberWidth)) {
+    return common::DisplayBxmrNo(t);
+  }
+  return text::vb::Left(t, 5) + "-" + text::vb::Mid(t, 6, 5);
+}
 
 std::string PriceLabel(const std::string& price) {
   if (Trim(price).empty()) return "";

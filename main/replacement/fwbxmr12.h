@@ -30,7 +30,8 @@ struct Substitute {
 
 // Substitute k (1 or 2) of the record in gudtPoext.
 Substitute SubstituteOf(const common::Bxmr& b, int k);
-// The goods number as a line shows it: 12345-67890, or 12345-67890-12 for a 12-character number.
+// The goods number as a line shows it: 12345-67890, or 12345-67890-12 for a 12-character number;
+// a longer number (the field holds 17) keeps its first ten characters, 12345-67890.
 std::string NumberForm(const std::string& number);
 // The price of a substitute as the dialog shows it: "##,###,###", "" for 0 or a blank price.
 std::string PriceLabel(const std::string& price);

@@ -180,14 +180,13 @@ core::Status AddLineCopy(common::Bxmr& b, int new_cid, const std::vector<ColumnV
 }
 
 core::Status RenumberCidFrom(common::Bxmr& b, int start_cid) {
-  core::Result<int> before =
-      Number(b, "SELECT COUNT(*) AS N FROM WBXMR01 WHERE CID < ?;", {start_cid}, 0);
-  if (!before.ok()) return before.status();
-  core::Result<std::unique_ptr<workdb::Recordset>> rs =
-      b.g.gdbWork.OpenRecordset("SELECT CID FROM WBXMR01 WHERE CID >= ? ORDER BY CID, rowid;",
-                                RecordsetType::kDynaset, {start_cid});
+  // Every line is numbered, not only those from the start: a gap or a doubled id anywhere is
+  // closed up. The start line only tells where the caller changed the estimate.
+  (void)start_cid;
+  core::Result<std::unique_ptr<workdb::Recordset>> rs = b.g.gdbWork.OpenRecordset(
+      "SELECT CID FROM WBXMR01 ORDER BY CID, rowid;", RecordsetType::kDynaset);
   if (!rs.ok()) return rs.status();
-  int next = before.value() + 1;
+  int next = 1;
   for (workdb::Recordset& line = *rs.value(); !line.Eof(); ++next) {
     core::Result<std::int64_t> cid = line.Integer("CID");
     if (!cid.ok()) return cid.status();

@@ -88,10 +88,9 @@ core::Result<std::int64_t> NextDisplayNumber(common::Bxmr& b);
 // its last value); every other column stays empty (Null).
 core::Status AddLineCopy(common::Bxmr& b, int new_cid, const std::vector<ColumnValue>& columns);
 
-// Gives the lines from the first one whose CID is `start_cid` or more the ids that follow the
-// lines before it, in line order (CID, then the order the lines were added): a gap or a doubled
-// id behind the start is closed up. The lines before the start keep their ids, and display
-// numbers are never touched.
+// Gives every line the ids 1, 2, … n in line order (CID, then the order the lines were added): a
+// gap or a doubled id is closed up wherever it stands, before `start_cid` (the line the caller
+// split) as well as behind it. Display numbers are never touched.
 core::Status RenumberCidFrom(common::Bxmr& b, int start_cid);
 
 }  // namespace replacement

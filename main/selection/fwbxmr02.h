@@ -32,7 +32,8 @@ std::int16_t AddPartsToWbxmr01(common::Bxmr& b, const std::string& goods_code);
 void BuildSelectedGroups(common::Bxmr& b);
 // Turns the rows of SELSHO_TBL into estimate lines: a whole group stands for its members in both
 // group tables; each goods code once per call. Message 13 after a row one of whose codes failed.
-// True when a row had no failing code.
+// True when a row succeeded: the last code added for it (or, for a group without members, for a
+// row before it) gave its lines.
 bool AddChosenGroups(common::Bxmr& b);
 // The lines of the marked groups appended without translation (the screen left without 翻訳);
 // the main window's list refreshed.

@@ -184,7 +184,6 @@ void fWBxmr03::BuildHeader() {
   lblSaiyo = Display(*this, f, "lblSaiyo", 7440, 300, 1560);
   Label3 = Title(*this, f, "Label3", -1, "車体番号", 9120, 300, 1080);
   txtCarBango = Place<forms::TextBox>(*this, "txtCarBango", 10260, 300, 1320, 330, -1, f);
-  txtCarBango->SetMaxLength(7);
   // Row 2: maker, car name, year-month.
   Title(*this, f, "lblReference1", 0, "メーカー", 120, 700);
   lblMaker = Display(*this, f, "lblMaker", 1380, 700, 2640);
@@ -334,7 +333,11 @@ void fWBxmr03::Form_Load() {
     std::string maker = g.gstrMkrCode;
     std::string car = g.gstrShaName;
     LoadCarCapaList(b_, 1, maker, car);
+    // Showing the vehicle's displacement raises the box's Click like a choice would; it is no
+    // choice of the clerk's, so the box stays open.
+    showing_displacement_ = true;
     cmbCarCapa->SetText(g.gstrHaikir).IgnoreError();
+    showing_displacement_ = false;
   }
   lblNenryoText->SetCaption(g.gstrNenryo);
   lblBody->SetCaption(g.gstrBody);

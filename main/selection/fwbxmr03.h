@@ -157,6 +157,8 @@ class fWBxmr03 : public forms::Form, public goods::CandidateView {
   // While mark all or unmark all runs, the No. box's focus does not run the vehicle filter
   // (which would rebuild the candidates and drop the marks).
   bool marking_all_ = false;
+  // While Load shows the vehicle's displacement in the displacement box.
+  bool showing_displacement_ = false;
 };
 
 // The selection screen when it is loaded (nullptr otherwise).

@@ -94,6 +94,7 @@ void fWBxmr03::TakeChassisNumber() {
 }
 
 void fWBxmr03::cmbCarCapa_Click() {
+  if (showing_displacement_) return;
   b_.g.gblnCloseGoodsSel = false;
   b_.g.gstrHaikir = cmbCarCapa->Text();
   cmbCarCapa->SetEnabled(false);

@@ -130,17 +130,19 @@ bool AddChosenGroups(Bxmr& b) {
   // lines once.
   std::set<std::string> added;
   bool any_row = false;
+  // A row counts by the last code added for it so far: a group whose last member gave lines
+  // succeeded even when an earlier member had none, and a group without members takes over the
+  // row before it.
+  std::int16_t last = 0;
   for (const std::string& row : chosen) {
     bool failed = false;
     for (const std::string& code : CodesOf(b, row)) {
       if (!added.insert(vb::Trim(code)).second) continue;
-      if (AddPartsToWbxmr01(b, code) != 0) failed = true;
+      last = AddPartsToWbxmr01(b, code);
+      if (last != 0) failed = true;
     }
-    if (failed) {
-      common::ShowMessage(b, kMsgPartCodeNotFound);
-    } else {
-      any_row = true;
-    }
+    if (failed) common::ShowMessage(b, kMsgPartCodeNotFound);
+    if (last == 0) any_row = true;
   }
   return any_row;
 }

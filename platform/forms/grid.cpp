@@ -573,7 +573,7 @@ void Grid::TypeChar(int key_ascii) {
     return;
   }
   if (key_ascii == kKeyReturn) {
-    if (edit_active_ || !pending_.empty()) Update().IgnoreError();
+    if (edit_active_ || !pending_.empty()) UserCommit().IgnoreError();
     return;
   }
   if (key_ascii != kKeyBack && (key_ascii < 32 || key_ascii == 127)) return;
@@ -616,6 +616,13 @@ void Grid::DeleteKey() {
   sel_start_ = start;
   sel_length_ = 0;
   EditChanged();
+}
+
+core::Status Grid::UserCommit() {
+  const bool bound_edit = data_ != nullptr && !pending_.empty();
+  core::Status s = Update();
+  if (!s.ok() && bound_edit) App().MsgBox(s.message(), kMbExclamation);
+  return s;
 }
 
 void Grid::CommitBeforeMove() {
@@ -691,7 +698,7 @@ core::Status Grid::UserMoveTo(int record, int col) {
   int old_col = col_;
   // A click in the cell being edited leaves the edit open; a move elsewhere commits it.
   if (record == old_record && col == old_col) return core::Status::Ok();
-  core::Status committed = Update();
+  core::Status committed = UserCommit();
   col_ = col;
   if (record == old_record) {
     CurrentMoved(old_record, old_col, true);

@@ -379,6 +379,10 @@ class Grid : public Control {
   // Commits a pending edit before the current position moves by code (record-set moves, Row,
   // Col, the data control's Refresh); a failure drops it.
   void CommitBeforeMove();
+  // Commits what the user typed (Enter, a move by the user): a value the data control's record
+  // set refuses is dropped and its error shown in a message box, as the data control reported
+  // it (a number column refuses a text that is no number, for instance).
+  core::Status UserCommit();
 
  protected:
   friend class Form;

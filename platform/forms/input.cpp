@@ -627,7 +627,7 @@ core::Status UserInput::GridEdit(Grid& grid, int record, int col, std::string_vi
       return;
     }
     s = TypeText(text);
-    if (s.ok() && f.IsLoaded()) s = grid.Update();
+    if (s.ok() && f.IsLoaded()) s = grid.UserCommit();
   });
   return s;
 }

@@ -88,6 +88,47 @@ bool IsIdentifier(std::string_view s) {
   });
 }
 
+// Whether a column of the declared type holds numbers, by the engine's rule for the type's
+// name: text for CHAR, CLOB or TEXT, none for BLOB or no type, a number for anything else
+// (INTEGER, REAL, NUMERIC).
+bool IsNumberType(std::string_view declared) {
+  std::string upper(declared);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  auto has = [&](const char* word) { return upper.find(word) != std::string::npos; };
+  if (has("INT")) return true;
+  if (has("CHAR") || has("CLOB") || has("TEXT") || has("BLOB") || upper.empty()) return false;
+  return true;
+}
+
+// Whether a number column can hold the text: blanks around an optional sign, digits with an
+// optional decimal point, an optional exponent; or nothing but blanks.
+bool IsNumberText(std::string_view text) {
+  std::size_t i = 0;
+  std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  while (n > i && text[n - 1] == ' ') --n;
+  if (i == n) return true;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  std::size_t digits = 0;
+  auto run = [&] {
+    std::size_t count = 0;
+    for (; i < n && std::isdigit(static_cast<unsigned char>(text[i])); ++i) ++count;
+    return count;
+  };
+  digits += run();
+  if (i < n && text[i] == '.') {
+    ++i;
+    digits += run();
+  }
+  if (digits == 0) return false;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (run() == 0) return false;
+  }
+  return i == n;
+}
+
 // A prepared statement, finalized when the last user lets go.
 class Stmt {
  public:
@@ -179,6 +220,11 @@ class Stmt {
     const char* n = sqlite3_column_origin_name(stmt_, i);
     return n ? n : "";
   }
+  // The type the column's table declares for it ("" for an expression).
+  std::string ColumnDeclType(int i) const {
+    const char* n = sqlite3_column_decltype(stmt_, i);
+    return n ? n : "";
+  }
   sqlite3_stmt* get() const { return stmt_; }
 
   // The tables the statement writes (its triggers' included), as the engine named them while it
@@ -212,6 +258,7 @@ struct Plan {
   std::string ids_sql;               // keyed: the statement that finds the rows' ids alone
   std::vector<std::string> names;    // the set's fields
   std::vector<std::string> origins;  // keyed: each field's column in `table`
+  std::vector<bool> numeric;         // keyed: each field's column holds numbers only
   std::string fetch_sql;             // keyed: one row's fields by row id (names its rows' cache)
   // keyed: the row id and fields of up to 1, 2, 4, … kBatchRows rows (the smallest that takes
   // the rows wanted: a list of 64 costs the engine more than the read of one row)
@@ -705,7 +752,10 @@ core::Result<std::shared_ptr<const Plan>> MakePlan(Connection& conn, std::string
   if (core::Status s = stmt.Prepare(db, plan->sql); !s.ok()) return s;
   for (int i = plan->keyed ? 1 : 0; i < stmt.ColumnCount(); ++i) {
     plan->names.push_back(stmt.ColumnName(i));
-    if (plan->keyed) plan->origins.push_back(stmt.ColumnOrigin(i));
+    if (plan->keyed) {
+      plan->origins.push_back(stmt.ColumnOrigin(i));
+      plan->numeric.push_back(IsNumberType(stmt.ColumnDeclType(i)));
+    }
   }
   if (plan->keyed) {
     // The ids alone: no column is decoded for a set that is opened to count or to append. Where
@@ -987,6 +1037,12 @@ core::Status Recordset::SetField(std::string_view name, Value value) {
   }
   if (im.mode == Impl::Mode::kNone) {
     return core::Status(kErrNotInEdit, "Update or CancelUpdate without AddNew or Edit");
+  }
+  // A number column refuses a text that is no number, as the original engine did; the empty
+  // text (of a quantity left empty) is kept as it is.
+  if (im.plan->keyed && im.plan->numeric[static_cast<std::size_t>(idx)] && value.IsText() &&
+      !IsNumberText(value.ToDisplay())) {
+    return core::Status(kErrDataTypeConversion, "Data type conversion error.");
   }
   im.buffer[idx] = std::move(value);
   im.dirty[idx] = true;

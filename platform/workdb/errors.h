@@ -26,6 +26,7 @@ inline constexpr int kErrNotSupported = 3251;    // a move a forward-only set ca
 inline constexpr int kErrItemNotFound = 3265;    // no field of that name
 inline constexpr int kErrUnrecognizedFormat = 3343;  // not a database, or a damaged one
 inline constexpr int kErrClosed = 3420;              // the database or record set is closed
+inline constexpr int kErrDataTypeConversion = 3421;  // a text a number column cannot hold
 
 }  // namespace workdb
 

@@ -492,6 +492,26 @@ TEST_F(Bxmrwin, IllustrationIndexPicksIntoTheEstimate) {
   EXPECT_FALSE(fs::exists(At("C/VORN/TEMP/1BEXA.LOC")));
 }
 
+// A script run records the illustration's print with the others, header and footer, and sends
+// nothing to a printer of the machine.
+TEST_F(Bxmrwin, IllustrationPrintIsRecordedInAScriptRun) {
+  unsetenv("BXMR_PRINTER_DIR");
+  ASSERT_EQ(Run("type fWBxmr01.txtRuibetu1 10234\n"
+                "type fWBxmr01.txtRuibetu2 0011\n"
+                "click fWBxmr01.cmdKakutei\n"
+                "key F2\n"
+                "clock 2026-12-16 09:30\n"
+                "toolbar fWBxmr30.Toolbar1 3\n" +
+                std::string(kLeaveRunning)),
+            0)
+      << transcript_;
+  const std::size_t begin = transcript_.find("print begin");
+  ASSERT_NE(begin, std::string::npos) << transcript_;
+  const std::string print = transcript_.substr(begin, transcript_.find("print end", begin) - begin);
+  EXPECT_NE(print.find("\"グループ："), std::string::npos) << print;
+  EXPECT_NE(print.find("26-12-16 09:30\""), std::string::npos) << print;
+}
+
 // A part code whose bulbs come in two goods numbers: F5 offers them in the part-number
 // selection, the clerk marks both by number and confirms, and the line is written back with a
 // further line for the second; the selection then closes and the next F5 has nothing to offer.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "main/illustration/bas_wbxmr30.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/illustration/illust_fixture.h"
 
 namespace illustration {
@@ -125,6 +126,22 @@ TEST_F(IllustFiles, LongImageKeepsItsLength) {
   ASSERT_EQ(MakeIllustFiles(*b_), -1);
   EXPECT_EQ(std::filesystem::file_size(tmp_.At("C/TMP/2BEXA.BMP")), 5u + 2048u * 40u);
   EXPECT_EQ(tmp_.Read("C/TMP/2BEXA.LOC").substr(0, 29), " 1280  158  258  81925 1280\r\n");
+}
+
+// The hot-spot file's first line holds the image's length right-aligned in 7; a length of more
+// digits is written whole.
+TEST(HotSpotText, ImageLengthRightAlignedInSevenNeverCut) {
+  struct Case {
+    std::int64_t length;
+    const char* line;
+  };
+  const Case cases[] = {{4101, " 1280  158  258   4101 1280\r\n"},
+                        {1234567, " 1280  158  2581234567 1280\r\n"},
+                        {12345678, " 1280  158  25812345678 1280\r\n"},
+                        {10000000005, " 1280  158  25810000000005 1280\r\n"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(HotSpotText(common::IllustPage{}, c.length), c.line) << c.length;
+  }
 }
 
 TEST_F(IllustFiles, TemporaryDirectoryFromTheSettings) {
@@ -258,6 +275,20 @@ TEST_F(PickedParts, UnknownCodeAddsNoLine) {
   EXPECT_EQ(host_->boxes[0].style, forms::kMbExclamation);
   EXPECT_EQ(Rows("SELECT CID, DSPCID, PARTSNO FROM WBXMR01"),
             (std::vector<std::string>{"1|1|Q02    "}));
+}
+
+// A pick that the work database refuses to store adds no line at all: the picks go in together
+// or not, the box says why, and the next line number stays where it was.
+TEST_F(PickedParts, RefusedWriteAddsNoLineAndSaysSo) {
+  EstimateOf(1);
+  Pick(1, 0);
+  Pick(1, 1);
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "WBXMR01", "INSERT", "NEW.CID = 3");
+  AddPickedPart(*b_);
+  EXPECT_EQ(Rows("SELECT CID FROM WBXMR01"), (std::vector<std::string>{"1"}));
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, testsupport::kFullDiskBox);
+  EXPECT_EQ(b_->g.gintCurRow, 2);
 }
 
 // A pick keeps its code in 7 characters and its name in 40 bytes, as a typed part code's line

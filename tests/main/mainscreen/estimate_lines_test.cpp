@@ -15,6 +15,7 @@
 #include "main/startup/work_db.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/headless_backend.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/text/vb.h"
 #include "tests/main/full_disk.h"
@@ -316,6 +317,37 @@ TEST_F(EstimateLines, DeletionRenumbersLinesAndNotes) {
   ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
   EXPECT_EQ(Rows("SELECT CID, TOKKIID FROM TOKKI_TBL ORDER BY CID"),
             (std::vector<std::string>{"1|1"}));
+}
+
+// Typing into the grid after a click on a line goes into the display number, where the row
+// action leaves the current cell: a number is stored; any other text the column cannot hold is
+// refused with the data control's error and nothing is stored. No other column takes typing.
+TEST_F(EstimateLines, TypingIntoTheGridTakesNumbersInTheDisplayNumberOnly) {
+  Insert(1, 1, "L1", "0");
+  Reload();
+  struct Case {
+    const char* typed;
+    const char* dspcid;  // the line's display number afterwards
+    bool refused;
+  };
+  const Case cases[] = {{"AB", "1", true}, {"7", "7", false}, {"1X", "7", true}};
+  auto& headless = dynamic_cast<forms::HeadlessBackend&>(app_->GetBackend());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::size_t boxes = headless.MessageBoxes().size();
+    ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 4).ok());
+    EXPECT_EQ(Grid().Col(), 1);
+    ASSERT_TRUE(driver_->Type(Grid(), c.typed).ok());
+    ASSERT_TRUE(driver_->Press(Grid(), forms::kKeyReturn).ok());
+    EXPECT_EQ(Rows("SELECT DSPCID FROM WBXMR01"), std::vector<std::string>{c.dspcid});
+    ASSERT_EQ(headless.MessageBoxes().size(), boxes + (c.refused ? 1 : 0));
+    if (c.refused) {
+      EXPECT_EQ(headless.MessageBoxes().back().prompt, "Data type conversion error.");
+    }
+  }
+  for (int col = 0; col < Grid().ColumnCount(); ++col) {
+    EXPECT_EQ(Grid().Column(col).Locked(), col != 1) << col;
+  }
 }
 
 TEST_F(EstimateLines, DeletedLineHandsItsNumberToItsCandidateRow) {

@@ -92,6 +92,30 @@ TEST_F(ReplacementDialog, ShowsTheLineAndBothSubstitutes) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
+// A substitute number is shown and written in the goods-number form; one longer than twelve
+// characters (the catalogue field holds seventeen) keeps its first ten.
+TEST_F(ReplacementDialog, SubstituteNumberFormByLength) {
+  struct Case {
+    const char* number;
+    const char* form;
+  };
+  const Case cases[] = {{"1234567890", "12345-67890"},
+                        {"123456789012", "12345-67890-12"},
+                        {"1234567890123", "12345-67890"},
+                        {"12345678901234567", "12345-67890"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    WriteReplacements({{"A01", {c.number, "", "A", "0001200"}, {"", "", "", ""}}});
+    Exec("DELETE FROM WBXMR01");
+    FiveLines();
+    OpenOnLine3([&](fWBxmr12& d) {
+      EXPECT_EQ(d.lblBXMBNO1->Caption(), c.form);
+      EXPECT_TRUE(TickAndConfirm(d, true, false));
+    });
+    EXPECT_EQ(Rows("SELECT BXMRBNO FROM WBXMR01 WHERE CID = 3"), std::vector<std::string>{c.form});
+  }
+}
+
 // Both substitutes on line 3 of 5: the line takes the first, a new line 4 the second, the lines
 // behind move down with their display numbers, and the total holds both amounts.
 TEST_F(ReplacementDialog, BothSubstitutesOnLine3Of5) {

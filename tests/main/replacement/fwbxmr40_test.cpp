@@ -238,6 +238,8 @@ TEST_F(PartCodeDialog, NothingChosenAndNoPrinter) {
   }));
   EXPECT_EQ(app_->Forms().Find("fWBxmr40"), nullptr);
   EXPECT_TRUE(Rows(kLines).empty());
+  // The empty estimate's count reads 0 after the confirm.
+  EXPECT_EQ(Caption("lblColCount"), "0");
   EXPECT_EQ(headless.PrintJobs().size(), 0u);
   EXPECT_TRUE(BoxTexts().empty());
 }

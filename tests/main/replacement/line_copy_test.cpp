@@ -80,6 +80,8 @@ TEST_F(LineCopy, RenumberCidFromClosesGapsAndDoubles) {
       {"a gap", {1, 2, 4, 5}, 2, {"L1:1:1", "L2:2:2", "L3:3:3", "L4:4:4"}},
       // A copy added with the id of the line behind it stands before that line.
       {"a doubled id", {1, 2, 3, 3}, 2, {"L1:1:1", "L2:2:2", "L3:3:3", "L4:4:4"}},
+      {"a gap before the start", {1, 3, 4, 5}, 4, {"L1:1:1", "L2:2:2", "L3:3:3", "L4:4:4"}},
+      {"a gap before and behind", {2, 4, 7}, 4, {"L1:1:1", "L2:2:2", "L3:3:3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -157,6 +157,40 @@ TEST_F(GoodsGroups, MessageThirteenWhenAnyCodeOfARowFails) {
   EXPECT_EQ(PartCodes(), (std::vector<std::string>{"PC311:0", "PC331:0"}));
 }
 
+// 翻訳 counts a row by its last code: a group whose last member gives lines has its lines
+// translated even though an earlier member had none (message 13 still says so); a group whose
+// last member fails leaves its lines untranslated. The screen closes either way.
+TEST_F(GoodsGroups, TranslateCountsAGroupByItsLastMember) {
+  struct Case {
+    const char* missing;  // the member without part codes
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"032", {"PC311:1", "PC312:1", "PC331:1"}},
+      {"033", {"PC311:0", "PC312:0", "PC321:0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    Exec("DELETE FROM WBXMR01");
+    host_->boxes.clear();
+    std::vector<std::string> parts;
+    for (const auto& [code, partsno] : std::vector<std::pair<std::string, std::string>>{
+             {"031", "PC311"}, {"031", "PC312"}, {"032", "PC321"}, {"033", "PC331"}}) {
+      if (code == c.missing) continue;
+      parts.push_back(Rec<PcdnmRecord>(
+          {{PcdnmRecord::kSHOCODE, code}, {PcdnmRecord::kPARTSNO, partsno}}));
+    }
+    Catalogue<PcdnmRecord>(parts);
+    OpenGroups([&](fWBxmr02& f) {
+      Mark(f, "030");
+      ASSERT_TRUE(driver_.Click(*f.cmdHonyaku).ok());
+      EXPECT_FALSE(f.IsLoaded());
+    });
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"該当部品ｺｰﾄﾞは登録されてません。"});
+    EXPECT_EQ(PartCodes(), c.lines);
+  }
+}
+
 // With the estimate full nothing is added (message 14 once per code) and nothing waits in '0':
 // the translation has nothing to do, which is no failure, and the screen closes.
 TEST_F(GoodsGroups, AFullEstimateClosesTheScreenAfterMessage14) {

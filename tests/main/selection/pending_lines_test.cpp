@@ -121,6 +121,50 @@ TEST_F(PendingLines, EachGoodsKindInItsGrid) {
   }
 }
 
+// The chemicals of a line: the first record of its part code, then the records that follow in
+// key order up to the first one of another goods code; one row per goods number.
+TEST_F(PendingLines, ChemicalListEndsAtAnotherGoodsCode) {
+  auto chemical = [](const char* shocode, const char* bxmrbno) {
+    std::string r = Chemical("EO003", bxmrbno);
+    r.replace(0, 3, shocode);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> records;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"another goods code between",
+       {chemical("071", "0888030010"), chemical("072", "0888030020"),
+        chemical("071", "0888030030")},
+       {"1:08880-30010"}},
+      {"the first of another goods code",
+       {chemical("072", "0888030020"), chemical("071", "0888030010")},
+       {"1:08880-30020", "2:08880-30010"}},
+      {"one goods number twice",
+       {chemical("071", "0888030010"), chemical("071", "0888030010"),
+        chemical("071", "0888030030")},
+       {"1:08880-30010", "2:08880-30030"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Catalogue<Chm01Record>(c.records);
+    Exec("DELETE FROM WBXMR01");
+    AddLine(1, "071", "EO003", 1, "2");
+    fWBxmr03* f = Open();
+    ASSERT_NE(f, nullptr);
+    std::vector<std::string> rows;
+    for (const Row& r : Rows("SELECT * FROM CHM_TBL ORDER BY RECID")) {
+      rows.push_back(r.at("RECID") + ":" + r.at("BXMRBNO"));
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(f->lblColCount->Caption(), std::to_string(c.rows.size()));
+    EXPECT_EQ(b_->g.gintCandidateLast, static_cast<std::int16_t>(c.rows.size()));
+    b_->screens.Unload("fWBxmr03");
+  }
+}
+
 // Every close puts the lines still waiting back to '0' and commits the line on screen once.
 TEST_F(PendingLines, ClosesCommitOnceAndLeaveNoLineWaiting) {
   enum class Close { kToolbar, kMenu, kCloseBox };

@@ -207,7 +207,9 @@ TEST_F(ReEntry, ChassisNumberPaddedAndListedAgainWhenChanged) {
   const Case cases[] = {{"2500000", true, "2500000", "3"},
                         {"12345", false, "0012345", "2"},
                         {"0012345", true, "0012345", "2"},
-                        {"45", false, "0000045", "2"}};
+                        {"45", false, "0000045", "2"},
+                        // The box takes any length; the last seven characters are kept.
+                        {"123456789", false, "3456789", "2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     // Marks show whether the line was listed again (a new listing has none).
@@ -235,6 +237,8 @@ TEST_F(ReEntry, DisplacementListAndChoice) {
   ASSERT_TRUE(f.cmbCarCapa->Visible());
   EXPECT_EQ(f.cmbCarCapa->ListCount(), 3);  // the empty entry, 1300 and 1500
   EXPECT_EQ(f.cmbCarCapa->List(1), "1300");
+  // Filled, the box is open for a choice from the start.
+  EXPECT_TRUE(f.cmbCarCapa->Enabled());
   // The box shows the vehicle's (empty) displacement; the first visit of the No. box runs the
   // filter, which opens the list while several candidates fit.
   ASSERT_TRUE(driver_.Focus(*f.txtSelectNo).ok());
@@ -244,6 +248,30 @@ TEST_F(ReEntry, DisplacementListAndChoice) {
   EXPECT_EQ(b_->g.gstrHaikir, "1500");
   // No candidate of 1500: the line is without goods and the next line is taken.
   EXPECT_EQ(Column(1, "BXMRBNO"), goods::kNoGoods);
+}
+
+// For the kinds that have no vehicle filter nothing but the clerk's choice closes the box: it is
+// open after the opening and after a visit of the No. box, whatever displacement it shows.
+TEST_F(ReEntry, DisplacementBoxOpenForBulbs) {
+  b_->g.gstrShaName = "ミライエ";
+  for (const char* haikir : {"", "1500"}) {
+    SCOPED_TRACE(haikir);
+    // The main window holds no displacement (the close hands the chosen one back to it).
+    main_->cmbCarCapa->SetText("").IgnoreError();
+    main_->lblCarCapa->SetCaption("");
+    b_->g.gstrHaikir = haikir;
+    Exec("DELETE FROM WBXMR01");
+    fWBxmr03& f = OpenOn("03A", "TL001");
+    ASSERT_TRUE(f.cmbCarCapa->Visible());
+    EXPECT_EQ(f.cmbCarCapa->Text(), haikir);
+    EXPECT_TRUE(f.cmbCarCapa->Enabled());
+    ASSERT_TRUE(driver_.Focus(*f.txtSelectNo).ok());
+    EXPECT_TRUE(f.cmbCarCapa->Enabled());
+    ASSERT_TRUE(driver_.Pick(*f.cmbCarCapa, 1).ok());
+    EXPECT_EQ(b_->g.gstrHaikir, "1300");
+    EXPECT_FALSE(f.cmbCarCapa->Enabled());
+    b_->screens.Unload("fWBxmr03");
+  }
 }
 
 }  // namespace

@@ -174,6 +174,44 @@ TEST_F(RecordsetTest, NullIsDistinctFromEmptyText) {
   EXPECT_FALSE(nulls->Eof());
 }
 
+// A number column takes numbers and texts of numbers (blanks around them, or only blanks, as the
+// quantities are written); any other text is refused as the original engine refused it, and the
+// row keeps what it held. A text column takes any text.
+TEST_F(RecordsetTest, NumberColumnsRefuseOtherTexts) {
+  AddLines({1});
+  struct Case {
+    const char* column;
+    Value value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"DSPCID", Value("AB"), false},    {"DSPCID", Value("1A"), false},
+      {"DSPCID", Value("-"), false},     {"DSPCID", Value("7"), true},
+      {"DSPCID", Value(" 8 "), true},    {"DSPCID", Value(9), true},
+      {"SURYO", Value("   2"), true},    {"SURYO", Value(""), true},
+      {"SURYO", Value("1.5e1"), true},   {"SURYO", Value("x"), false},
+      {"SUBCALC", Value("-1.25"), true}, {"SUBCALC", Value("1,000"), false},
+      {"PARTSNO", Value("AB"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + "=" + c.value.ToDisplay());
+    auto rs = Open("SELECT * FROM WBXMR01 WHERE CID = 1");
+    ASSERT_NE(rs, nullptr);
+    const Value before = rs->Fields(c.column).value();
+    ASSERT_OK(rs->Edit());
+    const core::Status set = rs->SetField(c.column, c.value);
+    EXPECT_EQ(set.ok(), c.taken) << set.message();
+    if (!c.taken) {
+      EXPECT_EQ(set.code(), kErrDataTypeConversion);
+    }
+    ASSERT_OK(rs->Update());
+    auto again = Open("SELECT * FROM WBXMR01 WHERE CID = 1");
+    if (!c.taken) {
+      EXPECT_EQ(again->Fields(c.column).value().ToDisplay(), before.ToDisplay());
+    }
+  }
+}
+
 TEST_F(RecordsetTest, PositionAndCountAtEveryEdge) {
   AddLines({1, 2, 3});
   auto rs = Open("SELECT * FROM WBXMR01 ORDER BY CID");
