@@ -119,6 +119,14 @@ class Screens {
         std::make_unique<forms::HeadlessBackend>(std::move(mirror).value()));
     driver_ = std::make_unique<forms::Driver>(*app_);
   }
+  // The windows of unloaded forms go with the next turn of the event loop: before their renderer,
+  // which they report to.
+  ~Screens() {
+    if (app_ == nullptr) return;
+    std::vector<forms::Form*> open(app_->Forms().begin(), app_->Forms().end());
+    for (forms::Form* f : open) app_->Unload(*f).IgnoreError();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   forms::Application& App() { return *app_; }
   forms::Driver& Driver() { return *driver_; }
 
