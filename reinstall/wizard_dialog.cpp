@@ -81,6 +81,7 @@ WizardDialog::WizardDialog(forms::Application& app, ReplaceVorn& program)
   SetFont(kDialogFont, kDialogFontSize);
   Move(0, 0, DluX(279) + 2 * forms::kFrameBorder,
        DluY(183) + 2 * forms::kFrameBorder + forms::kCaptionHeight);
+  SetStartUpPosition(forms::kStartUpCenterScreen);
   auto place = [](forms::Control* c, int x, int y, int w, int h) {
     c->Move(DluX(x), DluY(y), DluX(w), DluY(h));
     c->SetFont(kDialogFont, kDialogFontSize);

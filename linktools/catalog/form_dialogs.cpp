@@ -12,6 +12,8 @@ void DesignDialog(forms::Form& form, std::string_view caption, forms::Twips widt
   form.SetBorderStyle(forms::kBorderFixedDialog);
   form.Move(0, 0, width + 2 * forms::kFrameBorder,
             height + 2 * forms::kFrameBorder + forms::kCaptionHeight);
+  // Over the window that opened it (the first dialog of a run: the middle of the screen).
+  form.SetStartUpPosition(forms::kStartUpCenterOwner);
 }
 
 forms::StatusBar* AddSimpleStatusBar(forms::Form& form, std::string name, forms::Twips width,

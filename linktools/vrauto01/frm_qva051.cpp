@@ -28,6 +28,7 @@ frmQVA051::frmQVA051(forms::Application& app, linktools::LinkState& s)
     : forms::Form(app, "frmQVA051"), s_(s) {
   SetCaption("部品番号選択");
   Move(0, 0, kMinWidth, kMinHeight);
+  SetStartUpPosition(forms::kStartUpCenterOwner);
   fraCarInfo = Add<forms::Frame>("fraCarInfo");
   fraCarInfo->Move(60, 60, 11760, 1935);
   fraCarInfo->SetCaption("車両情報");

@@ -26,6 +26,7 @@ fWBxmr04::fWBxmr04(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   const forms::Twips buttons_top = kPictureHeight + 120;
   Move(0, 0, kPictureWidth + 2 * forms::kFrameBorder + 120,
        buttons_top + 495 + 120 + 2 * forms::kFrameBorder + forms::kCaptionHeight);
+  SetStartUpPosition(forms::kStartUpCenterOwner);  // over the part-number selection
   imgBalve = Add<forms::Image>("imgBalve");
   imgBalve->Move(60, 60, kPictureWidth, kPictureHeight);
   const struct {

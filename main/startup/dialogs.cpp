@@ -36,10 +36,11 @@ fSetInfo::fSetInfo(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   for (int i = 0; i < 5; ++i) {
     auto* title = Add<forms::Label>("lblConfig1", i);
     title->SetCaption(kTitles[i]);
-    title->Move(240, 240 + i * 480, 2640, 330);
+    // Wide enough for the longest title: twelve full-width characters of the 12-point font.
+    title->Move(240, 240 + i * 480, 2940, 330);
     title->SetFont(kGothic, 12);
     auto* value = Add<forms::Label>("lblConfig2", i);
-    value->Move(2940, 240 + i * 480, 3960, 330);
+    value->Move(3240, 240 + i * 480, 3660, 330);
     value->SetFont(kGothic, 12);
     value->SetBorderStyle(1);
   }

@@ -257,6 +257,13 @@ core::Status Application::LoadForm(std::unique_ptr<Form> form, std::string_view 
     return core::Status(kErrInvalidCall,
                         "form constructed as " + raw->Name() + ", loaded as " + std::string(name));
   }
+  if (raw->StartUpPosition() == kStartUpCenterScreen ||
+      (raw->StartUpPosition() == kStartUpCenterOwner && active_ == nullptr)) {
+    raw->Move((screen_.Width() - raw->Width()) / 2, (screen_.Height() - raw->Height()) / 2);
+  } else if (raw->StartUpPosition() == kStartUpCenterOwner) {
+    raw->Move(active_->Left() + (active_->Width() - raw->Width()) / 2,
+              active_->Top() + (active_->Height() - raw->Height()) / 2);
+  }
   owned_.push_back(std::move(form));
   forms_.forms_.push_back(raw);
   raw->loaded_ = true;

@@ -228,6 +228,7 @@ class UserInput {
   Form* key_form_ = nullptr;
   Control* key_control_ = nullptr;
   bool key_used_ = false;  // the KeyDown was used up (shortcut, Tab, Default/Cancel button)
+  Control* space_down_ = nullptr;  // the button or box that Space went down on
   // The control whose last press went to a box that its focus change showed.
   const Control* lost_press_ = nullptr;
   // The control whose last press was the second of a double-click: its release clicks nothing.

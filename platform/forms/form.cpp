@@ -77,12 +77,17 @@ void Form::RaiseResize() {
   --resize_depth_;
 }
 
-Twips Form::ScaleWidth() const { return std::max<Twips>(0, width_ - 2 * kFrameBorder); }
+// A window without a border has neither frame nor title bar: its client area is all of it.
+Twips Form::ScaleWidth() const {
+  Twips frame = border_style_ == kBorderNone ? 0 : 2 * kFrameBorder;
+  return std::max<Twips>(0, width_ - frame);
+}
 
 Twips Form::ScaleHeight() const {
   bool menu = false;
   for (Menu* m : menu_bar_) menu = menu || m->Visible();
-  Twips h = height_ - 2 * kFrameBorder - kCaptionHeight - (menu ? kMenuBarHeight : 0);
+  Twips frame = border_style_ == kBorderNone ? 0 : 2 * kFrameBorder + kCaptionHeight;
+  Twips h = height_ - frame - (menu ? kMenuBarHeight : 0);
   return std::max<Twips>(0, h);
 }
 

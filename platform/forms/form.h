@@ -54,7 +54,7 @@ class Application;
 // Frame sizes used to turn a form's outer size into its client size (ScaleWidth/ScaleHeight).
 // A renderer sizes the native client area to ScaleWidth x ScaleHeight.
 inline constexpr Twips kFrameBorder = 60;     // each side
-inline constexpr Twips kCaptionHeight = 345;  // title bar
+inline constexpr Twips kCaptionHeight = 285;  // title bar (19 pixels, as the screens were designed on)
 inline constexpr Twips kMenuBarHeight = 300;  // when the form has a visible top-level menu
 
 class Form {
@@ -99,6 +99,11 @@ class Form {
   void SetCloseItemRemoved(bool v);
   bool KeyPreview() const { return key_preview_; }
   void SetKeyPreview(bool v);
+  // Applied when the form is loaded, before its Load event: a Move in Load or by the opener
+  // afterwards (a stored layout) places it from there. Centring on the owner without an active
+  // form centres it on the screen.
+  int StartUpPosition() const { return startup_position_; }
+  void SetStartUpPosition(int position) { startup_position_ = position; }
   bool Topmost() const { return topmost_; }
   void SetTopmost(bool v);
   Color BackColor() const { return back_color_; }
@@ -207,6 +212,7 @@ class Form {
   bool close_removed_ = false;
   bool key_preview_ = false;
   bool topmost_ = false;
+  int startup_position_ = kStartUpManual;
   Color back_color_ = kColorButtonFace;
   std::string font_name_ = "ＭＳ ゴシック";
   double font_size_ = 11.25;

@@ -153,8 +153,10 @@ bool KeyDefault(Form& f, Control* c, int key, int shift) {
 }  // namespace
 
 // KeyDown with the information whether the key was used up before the control saw it.
-static core::Status DoKeyDown(Application& app, Form& f, int key_code, int shift, bool* used) {
+static core::Status DoKeyDown(Application& app, Form& f, int key_code, int shift, bool* used,
+                              Control** space_down) {
   *used = false;
+  *space_down = nullptr;
   if (Menu* m = f.FindShortcut({key_code, shift})) {
     *used = true;
     if (m->Click) app.Dispatch(m->Click);
@@ -195,6 +197,12 @@ static core::Status DoKeyDown(Application& app, Form& f, int key_code, int shift
     *used = true;
     return app.Input().Click(*c);
   }
+  // Space presses a button, a check box or an option button; it clicks on the release.
+  if (k == kKeySpace && shift == 0 && c != nullptr &&
+      (on_button || c->Kind() == ControlKind::kCheckBox ||
+       c->Kind() == ControlKind::kOptionButton)) {
+    *space_down = c;
+  }
   if (c != nullptr && f.ActiveControl() == c && f.IsLoaded()) *used = KeyDefault(f, c, k, shift);
   return core::Status::Ok();
 }
@@ -210,7 +218,9 @@ core::Status UserInput::KeyDown(int key_code, int shift) {
   key_control_ = f->ActiveControl();
   key_used_ = false;
   bool used = false;
-  app_.Dispatch([&] { s = DoKeyDown(app_, *f, key_code, shift, &used); });
+  Control* space_down = nullptr;
+  app_.Dispatch([&] { s = DoKeyDown(app_, *f, key_code, shift, &used, &space_down); });
+  space_down_ = space_down;
   if (used) key_used_ = true;  // (an Unload of the form during KeyDown has set it already)
   return s;
 }
@@ -253,6 +263,8 @@ core::Status UserInput::KeyUp(int key_code, int shift) {
   key_form_ = nullptr;
   key_control_ = nullptr;
   key_used_ = false;
+  Control* space_down = key_code == kKeySpace ? space_down_ : nullptr;
+  space_down_ = nullptr;
   Form* f = app_.ActiveForm();
   if (f == nullptr) return NotReachable("no active form:");
   core::Status s = Reachable(*f);
@@ -264,7 +276,15 @@ core::Status UserInput::KeyUp(int key_code, int shift) {
       if (k == 0) return;
     }
     Control* c = f->ActiveControl();
-    if (c != nullptr && c->KeyUp && f->IsLoaded()) c->KeyUp(k, shift);
+    if (c != nullptr && c->KeyUp && f->IsLoaded()) {
+      c->KeyUp(k, shift);
+      if (k == 0) return;
+    }
+    // The release of Space on the control it was pressed on clicks it (a check box toggles).
+    if (c != nullptr && c == space_down && f->IsLoaded() && f->ActiveControl() == c &&
+        Reachable(*c).ok()) {
+      ClickAction(*c);
+    }
   });
   return s;
 }

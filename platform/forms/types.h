@@ -113,6 +113,11 @@ inline constexpr int kBorderFixedSingle = 1;
 inline constexpr int kBorderSizable = 2;
 inline constexpr int kBorderFixedDialog = 3;
 
+// Form.StartUpPosition: where a form is placed when it is loaded.
+inline constexpr int kStartUpManual = 0;        // at its designed Left and Top
+inline constexpr int kStartUpCenterOwner = 1;   // centred on the form active at its load
+inline constexpr int kStartUpCenterScreen = 2;  // centred on the screen
+
 // UnloadMode argument of QueryUnload.
 inline constexpr int kUnloadFormControlMenu = 0;  // the close box or the system menu
 inline constexpr int kUnloadFormCode = 1;         // Unload called by the program

@@ -2,9 +2,12 @@
 // progress bars and lines on the Qt renderer.
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,6 +36,28 @@ bool DrawsOwnClick(ControlKind k) {
 }
 
 namespace {
+
+// A command button that shows the focus also while it is the Default button: the style draws the
+// Default button's frame alike with and without the focus, the original a focus rectangle inside.
+class Button : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPushButton::paintEvent(e);
+    if (!hasFocus() || !isDefault()) return;
+    QStyleOptionButton button;
+    initStyleOption(&button);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.state |= QStyle::State_KeyboardFocusChange;
+    focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
+    focus.backgroundColor = palette().color(QPalette::Button);
+    QPainter p(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+  }
+};
 
 // Clicks the window system reports on the widget itself (a check box's toggle, the access key of a
 // button) go to the model as the user's click; the widget then shows the model's value again.
@@ -80,7 +105,7 @@ QWidget* CreateButtonView(QtBackend& b, Control& c, QWidget* parent) {
     }
     case ControlKind::kCommandButton:
       // Mouse clicks are taken by the filter; this is the access key (Alt+letter).
-      return ClickedToModel(b, c, new QPushButton(parent), &QPushButton::clicked, false);
+      return ClickedToModel(b, c, new Button(parent), &QPushButton::clicked, false);
     case ControlKind::kCheckBox:
       return ClickedToModel(b, c, new QCheckBox(parent), &QCheckBox::clicked, true);
     case ControlKind::kOptionButton: {

@@ -1,5 +1,6 @@
 // Whether the program has a display to show its windows on. Kept apart from the Qt sources: the X
 // headers define macros (Status, None, KeyPress…) that clash with Qt's names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -31,6 +32,25 @@ bool DisplayAvailable(std::string* why) {
   }
   XCloseDisplay(d);
   return true;
+}
+
+}  // namespace forms_qt
+
+namespace forms_qt {
+
+// Qt names a window without a title after the program; the window of a form whose caption is
+// empty has an empty title, as other programs and the window manager expect it.
+void ClearTitle(void* display, unsigned long window) {
+  auto* d = static_cast<Display*>(display);
+  if (d == nullptr || window == 0) return;
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  for (const char* name : {"_NET_WM_NAME", "_NET_WM_VISIBLE_NAME"}) {
+    XChangeProperty(d, window, XInternAtom(d, name, False), utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(""), 0);
+  }
+  XChangeProperty(d, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(""), 0);
+  XFlush(d);
 }
 
 }  // namespace forms_qt

@@ -6,7 +6,9 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -48,6 +50,18 @@ void RaiseWindow(QWidget* w, bool activate) {
   bool stacking = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
   if (stacking) w->raise();
   if (activate) w->activateWindow();
+}
+
+// Labels, images and lines have no window of their own in the original toolkit: they are drawn on
+// their container, under every control that has one, whatever their order. ZOrder moves a control
+// only within its own layer.
+// A simple combo's list is always dropped: like an open list it lies above the other controls
+// it reaches over.
+int Layer(const Control& c) {
+  ControlKind k = c.Kind();
+  if (k == ControlKind::kLabel || k == ControlKind::kImage || k == ControlKind::kLine) return 0;
+  auto* combo = dynamic_cast<const forms::ComboBox*>(&c);
+  return combo != nullptr && combo->Style() == forms::ComboBox::kSimpleCombo ? 2 : 1;
 }
 
 // The program's own name, so that the window class other programs see is the program's.
@@ -250,11 +264,28 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
   cv->widget = w;
   controls_[&c] = cv.get();
   fv.controls.push_back(std::move(cv));
+  if (w != nullptr) Restack(fv, c.Container());
   for (Property p : {Property::kGeometry, Property::kFont, Property::kBackColor, Property::kEnabled,
                      Property::kToolTip, Property::kVisible}) {
     Apply(c, p);
   }
   ApplyContent(c);
+}
+
+// Stacks the controls of one container as the original toolkit does: the form's picture at the
+// bottom, then the windowless controls, then the others, the dropped lists on top; within a layer
+// by ZOrder, and in the order they were created where ZOrder has not moved them (the later above
+// the earlier).
+void QtBackend::Restack(FormView& fv, const Control* container) {
+  std::vector<ControlView*> order;
+  for (auto& cv : fv.controls) {
+    if (cv->widget != nullptr && cv->model->Container() == container) order.push_back(cv.get());
+  }
+  std::stable_sort(order.begin(), order.end(), [](const ControlView* a, const ControlView* b) {
+    if (Layer(*a->model) != Layer(*b->model)) return Layer(*a->model) < Layer(*b->model);
+    return a->model->ZPosition() < b->model->ZPosition();
+  });
+  for (ControlView* cv : order) cv->widget->raise();
 }
 
 void QtBackend::FormChanged(Form& form, Property what) {
@@ -265,6 +296,7 @@ void QtBackend::FormChanged(Form& form, Property what) {
   switch (what) {
     case Property::kCaption:
       w->setWindowTitle(Q(form.Caption()));
+      ShowTitle(*fv);
       break;
     case Property::kBorder:
     case Property::kTopmost: {
@@ -289,6 +321,7 @@ void QtBackend::FormChanged(Form& form, Property what) {
       w->internal_ = false;
       if (visible) w->show();
       ApplyGeometry(form);
+      ShowTitle(*fv);
       break;
     }
     case Property::kBackColor: {
@@ -345,6 +378,14 @@ void QtBackend::FormChanged(Form& form, Property what) {
       ApplyGeometry(form);
       break;
   }
+}
+
+// Qt gives a window without a title the program's name; an empty caption stays empty on X.
+void QtBackend::ShowTitle(FormView& fv) {
+  if (!fv.model->Caption().empty() || fv.window->windowHandle() == nullptr) return;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return;
+  ClearTitle(x11->display(), static_cast<unsigned long>(fv.window->winId()));
 }
 
 // The window's client area is ScaleWidth x ScaleHeight below the menu bar; its outer position is
@@ -413,11 +454,7 @@ void QtBackend::Apply(Control& c, Property what) {
     if (what == Property::kVisible) {
       w->setVisible(c.Visible());
     } else if (what == Property::kZOrder) {
-      if (c.ZPosition() >= 0) {
-        w->raise();
-      } else {
-        w->lower();
-      }
+      Restack(*ViewOf(c.Parent()), c.Container());
     } else {
       line->Place();
     }
@@ -446,11 +483,7 @@ void QtBackend::Apply(Control& c, Property what) {
       w->setToolTip(Q(c.ToolTipText()));
       break;
     case Property::kZOrder:
-      if (c.ZPosition() >= 0) {
-        w->raise();
-      } else {
-        w->lower();
-      }
+      Restack(*ViewOf(c.Parent()), c.Container());
       break;
     case Property::kRepaint:
       if (cv->grid_model != nullptr) cv->grid_model->Repaint();
@@ -470,22 +503,27 @@ void QtBackend::ApplyColors(Control& c) {
   const QPalette base = QApplication::palette();
   QColor back = ResolveColor(c.BackColor(), base), fore = ResolveColor(c.ForeColor(), base);
   QPalette p = w->palette();
+  // The back colour is the control's in every state; the text colour only while it is enabled:
+  // a disabled control shows its text in the system's grey, as the original did.
+  auto set = [&p, &back, &fore](QPalette::ColorRole back_role, QPalette::ColorRole fore_role) {
+    p.setColor(back_role, back);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+      p.setColor(g, fore_role, fore);
+    }
+  };
   switch (c.Kind()) {
     case ControlKind::kTextBox:
     case ControlKind::kMaskEdBox:
     case ControlKind::kComboBox:
     case ControlKind::kListBox:
     case ControlKind::kGrid:
-      p.setColor(QPalette::Base, back);
-      p.setColor(QPalette::Text, fore);
+      set(QPalette::Base, QPalette::Text);
       break;
     case ControlKind::kCommandButton:
-      p.setColor(QPalette::Button, back);
-      p.setColor(QPalette::ButtonText, fore);
+      set(QPalette::Button, QPalette::ButtonText);
       break;
     default:
-      p.setColor(QPalette::Window, back);
-      p.setColor(QPalette::WindowText, fore);
+      set(QPalette::Window, QPalette::WindowText);
       w->setAutoFillBackground(c.Kind() != ControlKind::kImage);
       break;
   }
@@ -524,6 +562,7 @@ void QtBackend::FormShown(Form& form, bool modal) {
   fv->window->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
   ApplyGeometry(form);
   fv->window->show();
+  ShowTitle(*fv);
   ApplyGeometry(form);  // the window manager may have moved it while mapping
   RaiseWindow(fv->window, false);
   TakeScreenshotLater(form);
@@ -552,6 +591,9 @@ void QtBackend::FocusChanged(Form& form, Control* control) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr) return;
   SyncScope sync(*this);
+  // The focused control always shows that it has the focus (a button its focus rectangle, a list
+  // its current item), as on the original, not only after a Tab as the style would have it.
+  fv->window->setAttribute(Qt::WA_KeyboardFocusChange, true);
   QWidget* w = control != nullptr ? WidgetOf(*control) : nullptr;
   if (w == nullptr) {
     fv->window->setFocus(Qt::OtherFocusReason);

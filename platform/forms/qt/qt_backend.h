@@ -112,6 +112,8 @@ class QtBackend : public forms::Backend {
   struct FormView;
   FormView* ViewOf(const forms::Form& form) const;
   void CreateControl(FormView& fv, forms::Control& c);
+  void Restack(FormView& fv, const forms::Control* container);
+  void ShowTitle(FormView& fv);
   void ApplyGeometry(forms::Form& form);
   void ApplyContent(forms::Control& c);
   void ApplyColors(forms::Control& c);

@@ -128,6 +128,10 @@ void ShowListBox(forms::ListBox& m, QWidget* w) {
     l->addItems(items);
   }
   l->setCurrentRow(m.ListIndex());
+  // Without a selection the focus rectangle stands on the first item, as on the original list.
+  if (m.ListIndex() < 0 && l->count() > 0) {
+    l->selectionModel()->setCurrentIndex(l->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  }
 }
 
 constexpr int kMultiLineMargin = 2;  // pixels

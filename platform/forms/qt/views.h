@@ -68,6 +68,10 @@ inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Lines(const std::string& s);
 Qt::Alignment AlignOf(int alignment);
 
+// --- display.cpp ---
+// Empties the title of an X window (display: the X display, window: its id).
+void ClearTitle(void* display, unsigned long window);
+
 // --- text_views.cpp ---
 QWidget* CreateTextView(QtBackend& b, forms::Control& c, QWidget* parent);
 void ShowTextView(QtBackend& b, forms::Control& c, ControlView& cv);

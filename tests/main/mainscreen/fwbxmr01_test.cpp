@@ -457,8 +457,8 @@ TEST_F(MainWindow, MinimumSizeOnResize) {
   EXPECT_EQ(window_->Find("lblTekiTotal")->Left(), 15000 - 1845);
   EXPECT_EQ(window_->Find("lblTekiTotal")->Top(), 10000 - 1480);
   // The status bar is aligned at the bottom of the client area (the frame, the caption and the
-  // menu bar take 765 twips of the height) and spans it, whatever top the resize gives it.
-  EXPECT_EQ(window_->Find("StatusBar1")->Top(), 10000 - 765 - 315);
+  // menu bar take 705 twips of the height) and spans it, whatever top the resize gives it.
+  EXPECT_EQ(window_->Find("StatusBar1")->Top(), 10000 - 705 - 315);
   EXPECT_EQ(window_->Find("StatusBar1")->Width(), window_->ScaleWidth());
   EXPECT_EQ(window_->Find("Picture1")->Left(), 15000 - 480 - 160);
 }

@@ -276,16 +276,16 @@ TEST_F(ControlsTest, StatusBarAndToolbarAreAlignedToTheirEdge) {
   auto geometry = [](const forms::Control& c) {
     return std::vector<forms::Twips>{c.Left(), c.Top(), c.Width(), c.Height()};
   };
-  // Client area without a menu bar: 11880 x (8475 - 120 - 345).
-  EXPECT_EQ(geometry(sb), (std::vector<forms::Twips>{0, 8010 - 315, 11880, 315}));
+  // Client area without a menu bar: 11880 x (8475 - 120 - 285).
+  EXPECT_EQ(geometry(sb), (std::vector<forms::Twips>{0, 8070 - 315, 11880, 315}));
   EXPECT_EQ(geometry(tb), (std::vector<forms::Twips>{0, 0, 11880, 465}));
   form->AddMenu("mnuFILE", "ﾌｧｲﾙ(&F)");  // the menu bar takes 300 twips
-  EXPECT_EQ(sb.Top(), 8010 - 300 - 315);
+  EXPECT_EQ(sb.Top(), 8070 - 300 - 315);
   ASSERT_TRUE(driver.Resize(*form, 15000, 10000).ok());
-  EXPECT_EQ(geometry(sb), (std::vector<forms::Twips>{0, 10000 - 765 - 315, 14880, 315}));
+  EXPECT_EQ(geometry(sb), (std::vector<forms::Twips>{0, 10000 - 705 - 315, 14880, 315}));
   EXPECT_EQ(tb.Width(), 14880);
   sb.SetHeight(400);
-  EXPECT_EQ(sb.Top(), 10000 - 765 - 400);
+  EXPECT_EQ(sb.Top(), 10000 - 705 - 400);
   sb.SetAlign(forms::kAlignNone);
   sb.Move(600, 700, 5000, 315);
   EXPECT_EQ(geometry(sb), (std::vector<forms::Twips>{600, 700, 5000, 315}));

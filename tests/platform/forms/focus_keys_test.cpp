@@ -449,6 +449,52 @@ TEST_F(FocusKeysTest, EnterAndEscapeClickTheirButtonsAndLeaveTheFocus) {
   }
 }
 
+// Space presses the focused button or box and clicks it on the release, after its KeyUp; a
+// KeyDown handler that drops the key, a modifier, or a text box leave it alone.
+TEST_F(FocusKeysTest, SpaceClicksTheFocusedButtonOrBoxOnItsRelease) {
+  auto* check = form->Add<forms::CheckBox>("chkAll");
+  auto* option = form->Add<forms::OptionButton>("optA");
+  log.Watch(*check);
+  log.Watch(*option);
+  Show();
+  struct Case {
+    forms::Control* control;
+    int shift;
+    bool drop_in_keydown;
+    std::vector<std::string> events;
+    int check_value;
+  } cases[] = {
+      {form->cmdOk, 0, false, {"cmdOk.KeyDown 32,0", "cmdOk.KeyPress 32", "cmdOk.KeyUp 32",
+                               "cmdOk.Click"}, 0},
+      {check, 0, false, {"chkAll.KeyDown 32,0", "chkAll.KeyPress 32", "chkAll.KeyUp 32",
+                         "chkAll.Click"}, 1},
+      {check, 0, false, {"chkAll.KeyDown 32,0", "chkAll.KeyPress 32", "chkAll.KeyUp 32",
+                         "chkAll.Click"}, 0},
+      {option, 0, false, {"optA.KeyDown 32,0", "optA.KeyPress 32", "optA.KeyUp 32",
+                          "optA.Click"}, 0},
+      {check, forms::kCtrlMask, false, {"chkAll.KeyDown 32,2", "chkAll.KeyUp 32"}, 0},
+      {check, 0, true, {"chkAll.KeyDown 32,0", "chkAll.KeyPress 32", "chkAll.KeyUp 32"}, 0},
+      {form->txtA, 0, false, {"txtA.KeyDown 32,0", "txtA.KeyPress 32", "txtA.KeyUp 32"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control->Key() + " " + std::to_string(c.shift));
+    ASSERT_TRUE(c.control->SetFocus().ok());
+    auto logged = c.control->KeyDown;
+    if (c.drop_in_keydown) {
+      c.control->KeyDown = [&logged](int& k, int shift) {
+        logged(k, shift);
+        k = 0;
+      };
+    }
+    log.Take();
+    ASSERT_TRUE(driver.Press(forms::kKeySpace, c.shift).ok());
+    c.control->KeyDown = logged;
+    EXPECT_EQ(log.Take(), c.events);
+    EXPECT_EQ(check->Value(), c.check_value);
+  }
+  EXPECT_TRUE(option->Value());
+}
+
 TEST_F(FocusKeysTest, HidingTheFocusedControlMovesTheFocusOn) {
   Show();
   form->txtA->SetVisible(false);

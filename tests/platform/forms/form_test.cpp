@@ -53,6 +53,50 @@ class FormTest : public ::testing::Test {
   EventLog log;
 };
 
+// A form designed at (1000, 2000), 6000 x 4000, with the given start-up position.
+class PlacedForm : public forms::Form {
+ public:
+  PlacedForm(Application& app, std::string name, int position) : Form(app, std::move(name)) {
+    Move(1000, 2000, 6000, 4000);
+    SetStartUpPosition(position);
+    Load = [this] { at_load = {Left(), Top()}; };
+  }
+  std::pair<forms::Twips, forms::Twips> at_load;
+};
+
+// The headless screen is 15360 x 11520 twips; the owner is the form active at the load.
+TEST_F(FormTest, TheStartUpPositionPlacesTheFormWhenItIsLoaded) {
+  struct Case {
+    int position;
+    bool owner_shown;
+    forms::Twips left, top;
+  } cases[] = {
+      {forms::kStartUpManual, true, 1000, 2000},
+      {forms::kStartUpCenterScreen, true, (15360 - 6000) / 2, (11520 - 4000) / 2},
+      {forms::kStartUpCenterOwner, true, 3000 + (9000 - 6000) / 2, 1500 + (6000 - 4000) / 2},
+      {forms::kStartUpCenterOwner, false, (15360 - 6000) / 2, (11520 - 4000) / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.position) + (c.owner_shown ? " with owner" : ""));
+    LoggedForm* owner = LoadForm("fOwner");
+    owner->Move(3000, 1500, 9000, 6000);
+    if (c.owner_shown) {
+      ASSERT_TRUE(owner->Show().ok());
+    }
+    auto placed = app.Load<PlacedForm>("fPlaced", "fPlaced", c.position);
+    ASSERT_TRUE(placed.ok());
+    EXPECT_EQ(placed.value()->Left(), c.left);
+    EXPECT_EQ(placed.value()->Top(), c.top);
+    EXPECT_EQ(placed.value()->at_load, std::make_pair(c.left, c.top)) << "placed before Load";
+    // The opener may place it from there (a stored layout).
+    placed.value()->Move(300, 400);
+    ASSERT_TRUE(placed.value()->Show().ok());
+    EXPECT_EQ(placed.value()->Left(), 300);
+    ASSERT_TRUE(app.Unload(*placed.value()).ok());
+    ASSERT_TRUE(app.Unload(*owner).ok());
+  }
+}
+
 TEST_F(FormTest, FirstShowRaisesResizeActivateAndFocusInsideShow) {
   LoggedForm* f = LoadForm("fMain");
   EXPECT_EQ(log.Take(), std::vector<std::string>{"fMain.Load"});

@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -320,6 +321,105 @@ TEST_F(QtBackendTest, EveryControlKindIsAtItsDesignedPlace) {
   EXPECT_EQ(static_cast<QLabel*>(backend->WidgetOf(*f->label))->text(), "変更");
   EXPECT_EQ(backend->WidgetOf(*f->button)->geometry(), Expected(*f->button));
   EXPECT_FALSE(backend->WidgetOf(*f->text)->isVisible());
+}
+
+// A list with a label and a button laid over it, both created after it.
+class fStack : public forms::Form {
+ public:
+  explicit fStack(forms::Application& app) : Form(app, "fStack") {
+    Move(0, 0, 6000, 4000);
+    list = Add<forms::ListBox>("lstCarName");
+    list->Move(120, 120, 3000, 2200);
+    label = Add<forms::Label>("lblNenryo");
+    label->SetCaption("燃 料");
+    label->Move(600, 600, 3000, 330);
+    button = Add<forms::CommandButton>("cmdKakutei");
+    button->Move(1500, 1500, 3000, 375);
+  }
+  forms::ListBox* list;
+  forms::Label* label;
+  forms::CommandButton* button;
+};
+
+// Labels have no window of their own: a control that has one lies above every label whatever
+// their order; among themselves the later lies above until ZOrder moves one.
+TEST_F(QtBackendTest, WindowedControlsLieAboveLabelsAndZOrderMovesWithinTheLayer) {
+  auto f = app->Load<fStack>("fStack").value();
+  ASSERT_TRUE(f->Show().ok());
+  QWidget* client = backend->WindowOf(*f)->findChild<QWidget*>(QStringLiteral("client"));
+  auto top_at = [&](forms::Control& c) {
+    QWidget* w = backend->WidgetOf(c);
+    QPoint p = w->geometry().topLeft() + QPoint(5, 5);
+    QWidget* at = client->childAt(p);
+    forms::Control* shown = at != nullptr ? backend->ControlOfWidget(at) : nullptr;
+    return shown != nullptr ? shown->Key() : std::string("nothing");
+  };
+  struct Case {
+    std::function<void()> step;
+    std::string at_label, at_button;
+  } cases[] = {
+      {[] {}, "lstCarName", "cmdKakutei"},
+      {[&] { f->label->ZOrder(0); }, "lstCarName", "cmdKakutei"},
+      {[&] { f->list->ZOrder(0); }, "lstCarName", "lstCarName"},
+      {[&] { f->list->ZOrder(1); }, "lstCarName", "cmdKakutei"},
+      {[&] { f->list->SetVisible(false); }, "lblNenryo", "cmdKakutei"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    cases[i].step();
+    EXPECT_EQ(top_at(*f->label), cases[i].at_label);
+    EXPECT_EQ(top_at(*f->button), cases[i].at_button);
+  }
+}
+
+// What the clerk sees of a state: a disabled control is drawn otherwise than an enabled one, and
+// the focused control of each kind shows that it has the focus.
+TEST_F(QtBackendTest, DisabledAndFocusedControlsLookSo) {
+  fAll* f = ShowAll();
+  f->text->SetText("12345");
+  f->list->SetListIndex(-1).IgnoreError();
+  ASSERT_TRUE(f->mask->SetFocus().ok());  // on none of those looked at first
+  QCoreApplication::processEvents();
+  auto picture = [&](forms::Control& c) {
+    QCoreApplication::processEvents();
+    return backend->WidgetOf(c)->grab().toImage();
+  };
+  for (forms::Control* c : std::initializer_list<forms::Control*>{f->label, f->button, f->check,
+                                                                  f->option, f->text}) {
+    SCOPED_TRACE(c->Key());
+    QImage enabled = picture(*c);
+    c->SetEnabled(false);
+    QImage disabled = picture(*c);
+    c->SetEnabled(true);
+    EXPECT_NE(enabled, disabled) << "looks the same disabled";
+    EXPECT_EQ(enabled, picture(*c));
+  }
+  for (forms::Control* c : std::initializer_list<forms::Control*>{f->button, f->check, f->option,
+                                                                  f->list, f->grid, f->text}) {
+    SCOPED_TRACE(c->Key());
+    ASSERT_TRUE(c->SetFocus().ok());
+    QImage focused = picture(*c);
+    forms::Control* other = c == f->text ? static_cast<forms::Control*>(f->mask) : f->text;
+    ASSERT_TRUE(other->SetFocus().ok());
+    EXPECT_NE(focused, picture(*c)) << "shows no focus";
+  }
+}
+
+// Space typed on a focused check box ticks it and clears it again; on a button it clicks it.
+TEST_F(QtBackendTest, SpaceOnAFocusedCheckBoxOrButtonClicksIt) {
+  fAll* f = ShowAll();
+  int clicks = 0;
+  f->button->Click = [&] { ++clicks; };
+  ASSERT_TRUE(f->check->SetFocus().ok());
+  auto* box = static_cast<QCheckBox*>(backend->WidgetOf(*f->check));
+  for (int want : {1, 0}) {
+    Key(box, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(f->check->Value(), want);
+    EXPECT_EQ(box->isChecked(), want == 1);
+  }
+  ASSERT_TRUE(f->button->SetFocus().ok());
+  Key(backend->WidgetOf(*f->button), Qt::Key_Space, QStringLiteral(" "));
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(QtBackendTest, KeysTypedTextAndClicksReachTheModelInOrder) {

@@ -1,0 +1,470 @@
+// Every form of the four programs on a real X server (Xvfb, the xcb platform), looked at as the
+// clerk sees it: the controls inside the window, an open list above what it covers, disabled
+// controls drawn otherwise than enabled ones, the focus shown on every kind that takes it, Space
+// on a check box, captions that fit their controls and the titles of the windows.
+//
+// One process per program opens all its forms in turn. The forms run on the headless back end
+// (message boxes and modal forms are answered there, so that nothing waits for a user) with the
+// Qt renderer as its mirror on the X display.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTableView>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "linktools/catalog/cls_car_info.h"
+#include "linktools/catalog/cls_enviroment.h"
+#include "linktools/catalog/cls_frs.h"
+#include "linktools/catalog/cls_parts_info.h"
+#include "linktools/catalog/frm_qva011.h"
+#include "linktools/vrauto01/frm_qva051.h"
+#include "linktools/vrauto01/frm_qva052.h"
+#include "linktools/vrauto01/frm_qva097.h"
+#include "linktools/vrauto01/frm_qvr010.h"
+#include "linktools/vrauto02/frm_qva061.h"
+#include "main/common/row_sources.h"
+#include "main/goods/fwbxmr07.h"
+#include "main/illustration/fwbxmr30.h"
+#include "main/mainscreen/fwbxmr01.h"
+#include "main/ordering/vorn2uoe.h"
+#include "main/replacement/screens.h"
+#include "main/selection/fwbxmr03.h"
+#include "main/startup/dialogs.h"
+#include "main/vehicle/fwbxmr11.h"
+#include "platform/forms/backend.h"
+#include "platform/forms/driver.h"
+#include "platform/forms/headless_backend.h"
+#include "platform/forms/qt/mapping.h"
+#include "platform/forms/qt/qt_backend.h"
+#include "reinstall/wizard_dialog.h"
+#include "tests/e2e/x_server.h"
+#include "tests/linktools/catalog/fixture.h"
+#include "platform/bxmr32/fake_export_library.h"
+#include "tests/main/goods/goods_fixture.h"
+#include "tests/reinstall/wizard_fixture.h"
+#include "tests/support/white_png.h"
+
+namespace e2e {
+namespace {
+
+using forms::Control;
+using forms::ControlKind;
+
+// The X server and the one QApplication of the process, on the xcb platform.
+class Display {
+ public:
+  static Display& Get() {
+    static Display* d = new Display();
+    return *d;
+  }
+  bool Ready() const { return app_ != nullptr; }
+  const std::string& Why() const { return server_.Why(); }
+
+ private:
+  Display() {
+    if (!server_.Running()) return;
+    ::setenv("DISPLAY", server_.Display().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 1;
+    static char arg0[] = "real_display_test";
+    static char* argv[] = {arg0, nullptr};
+    app_ = new QApplication(argc, argv);
+  }
+  XServer server_;
+  QApplication* app_ = nullptr;
+};
+
+// Lets the window system catch up until `done` holds (or a while has passed: the check that
+// follows then fails and says what it found).
+void WaitFor(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QApplication::processEvents();
+}
+
+QImage Picture(QWidget* w) { return w->grab().toImage(); }
+
+std::string Name(const Control& c) {
+  return c.Parent().Name() + "." + c.Key() +
+         (c.Index() >= 0 ? "(" + std::to_string(c.Index()) + ")" : "");
+}
+
+// The application of one program: the headless back end with the Qt renderer on the X display.
+class Screens {
+ public:
+  Screens() {
+    core::Result<std::unique_ptr<forms::Backend>> mirror = forms::MakeScriptRenderer("qt");
+    EXPECT_TRUE(mirror.ok()) << mirror.status().message();
+    if (!mirror.ok()) return;
+    qt_ = dynamic_cast<forms_qt::QtBackend*>(mirror.value().get());
+    app_ = std::make_unique<forms::Application>(
+        std::make_unique<forms::HeadlessBackend>(std::move(mirror).value()));
+    driver_ = std::make_unique<forms::Driver>(*app_);
+  }
+  // The windows of unloaded forms go with the next turn of the event loop: before their renderer,
+  // which they report to.
+  ~Screens() {
+    if (app_ == nullptr) return;
+    std::vector<forms::Form*> open(app_->Forms().begin(), app_->Forms().end());
+    for (forms::Form* f : open) app_->Unload(*f).IgnoreError();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  forms::Application& App() { return *app_; }
+  forms::Driver& Driver() { return *driver_; }
+
+  // Shows the form (modeless: a modal form would be answered by the headless back end at once),
+  // makes it the active window and checks it; it stays shown.
+  void Check(forms::Form& f) {
+    SCOPED_TRACE(f.Name());
+    if (!f.Visible()) {
+      ASSERT_TRUE(f.Show(forms::kModeless).ok());
+    }
+    QWidget* window = qt_->WindowOf(f);
+    ASSERT_NE(window, nullptr);
+    WaitFor([&] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+    f.SetFocus().IgnoreError();
+    WaitFor([&] { return QApplication::activeWindow() == window; });
+    ASSERT_EQ(QApplication::activeWindow(), window) << "the form's window is not active";
+    InsideTheWindow(f);
+    OpenListsOnTop(f);
+    CaptionsFit(f);
+    DisabledLooksDisabled(f);
+    FocusIsShown(f);
+    SpaceTogglesCheckBoxes(f);
+  }
+
+  // The title the window manager reads.
+  std::string Title(forms::Form& f) {
+    QWidget* window = qt_->WindowOf(f);
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return WindowTitle(x11->display(), static_cast<unsigned long>(window->winId()));
+  }
+
+ private:
+  std::vector<Control*> Shown(forms::Form& f) {
+    std::vector<Control*> out;
+    for (Control* c : f.Controls()) {
+      QWidget* w = qt_->WidgetOf(*c);
+      if (w != nullptr && c->EffectivelyVisible() && w->isVisibleTo(qt_->WindowOf(f))) {
+        out.push_back(c);
+      }
+    }
+    return out;
+  }
+
+  // Every control lies inside its container: the window's client area, a frame, a picture box.
+  // (A line's widget reaches a pen's width beyond the line: the line itself is looked at.)
+  void InsideTheWindow(forms::Form& f) {
+    // The original's own layout: the grid is as wide as the dialog less 120 twips from a left of
+    // 60, so that it reaches 60 twips under the right frame.
+    const std::set<std::string> kAsTheOriginal = {"frmQVA051.tdgQVA051"};
+    for (Control* c : Shown(f)) {
+      if (kAsTheOriginal.count(Name(*c)) != 0) continue;
+      QWidget* w = qt_->WidgetOf(*c);
+      QRect area = w->parentWidget()->rect().adjusted(0, 0, 1, 1);
+      QRect at = w->geometry();
+      if (c->Kind() == ControlKind::kLine) {
+        at = QRect(forms_qt::Px(c->Left()), forms_qt::Px(c->Top()), forms_qt::Px(c->Width()),
+                   forms_qt::Px(c->Height()));
+      }
+      EXPECT_TRUE(area.contains(at))
+          << Name(*c) << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
+          << at.height() << " outside " << area.width() - 1 << "x" << area.height() - 1;
+    }
+  }
+
+  // A list (a list box, a simple combo's list, a drop-down combo's open list) is what the
+  // clerk sees wherever it lies.
+  void OpenListsOnTop(forms::Form& f) {
+    QWidget* window = qt_->WindowOf(f);
+    for (Control* c : Shown(f)) {
+      QWidget* w = qt_->WidgetOf(*c);
+      auto* combo = qobject_cast<QComboBox*>(w);
+      if (c->Kind() == ControlKind::kComboBox && combo != nullptr && c->EffectivelyEnabled() &&
+          combo->count() > 0) {
+        combo->showPopup();
+        QWidget* popup = combo->view()->window();
+        WaitFor([&] { return popup->isVisible(); });
+        QPoint centre = popup->mapToGlobal(popup->rect().center());
+        QWidget* at = QApplication::widgetAt(centre);
+        EXPECT_TRUE(at != nullptr && at->window() == popup) << Name(*c) << ": its open list";
+        combo->hidePopup();
+        WaitFor([&] { return !popup->isVisible(); });
+        continue;
+      }
+      if (c->Kind() != ControlKind::kListBox && c->Kind() != ControlKind::kComboBox) continue;
+      QRect r = w->geometry().adjusted(2, 2, -2, -2);
+      for (QPoint p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()}) {
+        QPoint in_window = w->parentWidget()->mapTo(window, p);
+        QWidget* at = window->childAt(in_window);
+        Control* shown = at != nullptr ? qt_->ControlOfWidget(at) : nullptr;
+        EXPECT_EQ(shown, c) << Name(*c) << " is covered at " << p.x() << "," << p.y() << " by "
+                            << (shown != nullptr ? Name(*shown) : "nothing of ours");
+      }
+    }
+  }
+
+  // The text of every caption fits its control in the font it is drawn with.
+  void CaptionsFit(forms::Form& f) {
+    for (Control* c : Shown(f)) {
+      QWidget* w = qt_->WidgetOf(*c);
+      QFontMetrics fm(w->font());
+      QStyle* style = w->style();
+      if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && c->Kind() == ControlKind::kLabel) {
+        if (l->text().isEmpty()) continue;
+        QRect box = l->contentsRect();
+        QRect need = fm.boundingRect(QRect(0, 0, box.width(), 100000),
+                                     Qt::TextWordWrap | l->alignment(), l->text());
+        EXPECT_TRUE(need.width() <= box.width() && need.height() <= box.height())
+            << Name(*c) << " \"" << l->text().toStdString() << "\" needs " << need.width() << "x"
+            << need.height() << " in " << box.width() << "x" << box.height();
+        continue;
+      }
+      QString text;
+      int room = w->width();
+      if (auto* b = qobject_cast<QPushButton*>(w)) {
+        text = b->text();
+        room -= 4 + (b->icon().isNull() ? 0 : b->iconSize().width());
+      } else if (auto* k = qobject_cast<QCheckBox*>(w)) {
+        text = k->text();
+        room -= style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+      } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+        text = r->text();
+        room -= style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+                style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+      } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        text = g->title();
+        room -= 16;
+      }
+      text.remove(QLatin1Char('&'));
+      if (text.isEmpty()) continue;
+      for (const QString& line : text.split(QLatin1Char('\n'))) {
+        EXPECT_LE(fm.horizontalAdvance(line), room)
+            << Name(*c) << " \"" << line.toStdString() << "\"";
+      }
+    }
+  }
+
+  // A control that shows a text looks otherwise when it is disabled.
+  void DisabledLooksDisabled(forms::Form& f) {
+    for (Control* c : Shown(f)) {
+      QWidget* w = qt_->WidgetOf(*c);
+      bool text = false;
+      if (auto* l = qobject_cast<QLabel*>(w)) text = !l->text().isEmpty();
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) text = !b->text().isEmpty();
+      if (auto* e = dynamic_cast<forms::TextBox*>(c)) text = !e->Text().empty();
+      if (!text || !c->Enabled() || !c->EffectivelyEnabled()) continue;
+      QImage enabled = Picture(w);
+      c->SetEnabled(false);
+      QApplication::processEvents();
+      QImage disabled = Picture(w);
+      c->SetEnabled(true);
+      QApplication::processEvents();
+      EXPECT_NE(enabled, disabled) << Name(*c) << " looks the same disabled";
+    }
+  }
+
+  // The kinds that take the focus show it: the control looks otherwise with the focus than after
+  // the focus went on to another control.
+  void FocusIsShown(forms::Form& f) {
+    std::vector<Control*> takers;
+    for (Control* c : Shown(f)) {
+      if (!c->CanHaveFocus() || !c->EffectivelyEnabled()) continue;
+      ControlKind k = c->Kind();
+      bool rows = true;
+      if (auto* g = dynamic_cast<forms::Grid*>(c)) rows = g->RecordCount() > 0;
+      if (auto* l = dynamic_cast<forms::ListBox*>(c)) rows = l->ListCount() > 0;
+      if (rows && (k == ControlKind::kCommandButton || k == ControlKind::kCheckBox ||
+                   k == ControlKind::kOptionButton || k == ControlKind::kListBox ||
+                   k == ControlKind::kGrid || k == ControlKind::kTextBox)) {
+        takers.push_back(c);
+      }
+    }
+    if (takers.size() < 2) return;
+    for (std::size_t i = 0; i < takers.size(); ++i) {
+      Control* c = takers[i];
+      Control* other = takers[(i + 1) % takers.size()];
+      if (!driver_->Focus(*c).ok() || f.ActiveControl() != c || !f.IsLoaded()) continue;
+      QApplication::processEvents();
+      QImage focused = Picture(qt_->WidgetOf(*c));
+      if (!driver_->Focus(*other).ok() || f.ActiveControl() != other) continue;
+      QApplication::processEvents();
+      QImage unfocused = Picture(qt_->WidgetOf(*c));
+      EXPECT_NE(focused, unfocused) << Name(*c) << " shows no focus";
+    }
+  }
+
+  // Space on a focused check box ticks it, and once more clears it.
+  void SpaceTogglesCheckBoxes(forms::Form& f) {
+    for (Control* c : Shown(f)) {
+      auto* box = dynamic_cast<forms::CheckBox*>(c);
+      if (box == nullptr || !c->EffectivelyEnabled()) continue;
+      auto* w = static_cast<QCheckBox*>(qt_->WidgetOf(*c));
+      for (int round = 0; round < 2; ++round) {
+        const int before = box->Value();
+        ASSERT_TRUE(driver_->Press(*c, forms::kKeySpace).ok()) << Name(*c);
+        QApplication::processEvents();
+        EXPECT_EQ(box->Value(), before == 1 ? 0 : 1) << Name(*c);
+        EXPECT_EQ(w->isChecked(), box->Value() == 1) << Name(*c);
+      }
+    }
+  }
+
+  forms_qt::QtBackend* qt_ = nullptr;
+  std::unique_ptr<forms::Application> app_;
+  std::unique_ptr<forms::Driver> driver_;
+};
+
+#define NEED_A_DISPLAY()                                                        \
+  if (!Display::Get().Ready()) {                                                \
+    GTEST_SKIP() << "no X server could be started here: " << Display::Get().Why(); \
+  }
+
+// --- Bxmrwin ---
+
+class Bxmrwin : public goods::GoodsTest {
+ protected:
+  void SetUp() override {
+    NEED_A_DISPLAY();
+    screens_ = std::make_unique<Screens>();
+    GoodsTest::SetUp();
+    b_->g.gstrVersion = "3.10";
+    b_->g.gstrVornDir = "C:\\VORN";
+    b_->g.gstrWorkDbName = "\\BEX_1.MDB";
+    b_->g.bxmr32 = std::make_unique<bxmr32::FakeExportLibrary>();
+    rows_ = std::make_unique<common::MappedRowSourceProvider>(*host_);
+    screens_->App().SetRowSourceProvider(rows_.get());
+    b_->app = &screens_->App();
+    startup::RegisterScreens(b_->screens);
+    ordering::RegisterScreens(b_->screens);
+    goods::RegisterScreens(b_->screens);
+    illustration::RegisterScreens(b_->screens);
+    mainscreen::RegisterScreens(b_->screens);
+    vehicle::RegisterScreens(b_->screens);
+    selection::RegisterScreens(b_->screens);
+    replacement::RegisterScreens(b_->screens);
+  }
+  void TearDown() override {
+    if (screens_ != nullptr && b_ != nullptr && b_->app != nullptr) {
+      std::vector<forms::Form*> open(screens_->App().Forms().begin(), screens_->App().Forms().end());
+      for (forms::Form* f : open) screens_->App().Unload(*f).IgnoreError();
+      b_->g.gdbWork.Close();
+    }
+  }
+  std::unique_ptr<Screens> screens_;  // made once the display is there
+  std::unique_ptr<common::MappedRowSourceProvider> rows_;
+};
+
+TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
+  // The illustration viewer shows the page's temporary picture.
+  tmp_.Write("C/TMP/2BEXA.BMP", testsupport::WhitePng(600, 400));
+  b_->g.illust.ImagePath = "C:\\TMP\\2BEXA.BMP";
+  forms::Form* main = b_->screens.Load("fWBxmr01").value();
+  b_->g.gstrMkrCode = "TW";  // the vehicle as the main window's confirm leaves it
+  // The makers as the list's DropDown fills it, and the car names of a maker as its pick leaves
+  // them: the list open over the boxes below it.
+  auto* makers = main->FindAs<forms::ComboBox>("cmbMaker");
+  for (const char* m : {"東和自動車                  TW", "北斗モータース              HK"}) {
+    makers->AddItem(m).IgnoreError();
+  }
+  auto* names = main->FindAs<forms::ComboBox>("lstCarName");
+  for (const char* n : {"ミライエ", "ソラノ", "ハヤテ"}) names->AddItem(n).IgnoreError();
+  names->SetVisible(true);
+  names->SetHeight(2200);
+  screens_->Check(*main);
+  const char* const kForms[] = {"frmStartup", "fSetInfo", "frmVersion", "fWBxmr02", "fWBxmr04",
+                                "fWBxmr05",   "fWBxmr06", "fWBxmr07",   "fWBxmr08", "fWBxmr11",
+                                "fWBxmr12",   "fWBxmr13", "fWBxmr14",   "fWBxmr15", "fWBxmr20",
+                                "fWBxmr30",   "fWBxmr40"};
+  for (const char* name : kForms) {
+    core::Result<forms::Form*> f = b_->screens.Load(name);
+    if (!f.ok()) {
+      ADD_FAILURE() << name << ": " << f.status().message();
+      continue;
+    }
+    screens_->Check(*f.value());
+    if (std::string(name) == "fWBxmr13") {
+      EXPECT_EQ(screens_->Title(*f.value()), "") << "a window without caption has no title";
+    }
+    screens_->App().Unload(*f.value()).IgnoreError();
+  }
+}
+
+// --- VRAuto01 and VRAuto02 ---
+
+class LinkTools : public linktools_test::LinkFixture {
+ protected:
+  void SetUp() override {
+    NEED_A_DISPLAY();
+    screens_ = std::make_unique<Screens>();
+    Env();
+    run_ = std::make_unique<vrauto01::VRAuto01State>(*root_, fake_);
+    for (linktools::LinkState* s : {s_.get(), static_cast<linktools::LinkState*>(run_.get())}) {
+      s->gobjEnviroment = std::make_unique<linktools::clsEnviroment>(*root_);
+      s->gobjEnviroment->Initialize();
+      s->gobjCarInfo = std::make_unique<linktools::clsCarInfo>(*s);
+      s->gobjCarInfo->ElementTitle = {"エンジン", "グレード", "変速機"};
+      s->gobjPartsInfo = std::make_unique<linktools::clsPartsInfo>(*s);
+      s->gobjFRS = std::make_unique<linktools::clsFRS>(*s);
+    }
+  }
+  template <class T, class... A>
+  void Check(const char* name, A&&... args) {
+    core::Result<T*> f = screens_->App().template Load<T>(name, std::forward<A>(args)...);
+    ASSERT_TRUE(f.ok()) << name << ": " << f.status().message();
+    screens_->Check(*f.value());
+    screens_->App().Unload(*f.value()).IgnoreError();
+  }
+  std::unique_ptr<Screens> screens_;  // made once the display is there
+  std::unique_ptr<vrauto01::VRAuto01State> run_;
+};
+
+TEST_F(LinkTools, EveryFormAsTheClerkSeesIt) {
+  Check<linktools::frmQVA011>("frmQVA011", *s_);
+  Check<vrauto01::frmQVA051>("frmQVA051", *s_);
+  Check<vrauto01::frmQVA052>("frmQVA052");
+  Check<vrauto01::frmQVA097>("frmQVA097", *s_);
+  Check<vrauto01::frmQVR010>("frmQVR010", *run_);
+  Check<vrauto01::frmQVP010>("frmQVP010", *run_);
+  Check<vrauto01::frmQVS010>("frmQVS010", *run_);
+  Check<vrauto02::frmQVA061>("frmQVA061", *s_);
+}
+
+// --- ReplaceVorn ---
+
+class Wizard : public ::testing::Test {
+ protected:
+  void SetUp() override { NEED_A_DISPLAY(); }
+};
+
+TEST_F(Wizard, ItsDialogAsTheClerkSeesIt) {
+  reinstall_test::Site site;
+  reinstall::ReplaceVorn program{site.host};
+  Screens screens;
+  core::Result<reinstall::WizardDialog*> f =
+      screens.App().Load<reinstall::WizardDialog>("WizardDlg", program);
+  ASSERT_TRUE(f.ok()) << f.status().message();
+  screens.Check(*f.value());
+}
+
+}  // namespace
+}  // namespace e2e
