@@ -62,8 +62,11 @@ core::Status MarkState(workdb::Recordset& line, std::string_view honflg) {
 }
 
 core::Result<std::int16_t> NextTokkiId(common::Bxmr& b) {
+  // MAX passes over Null all the same; the condition lets the engine take the greatest number
+  // from the run's index of the numbered lines instead of walking every line.
   core::Result<std::unique_ptr<workdb::Recordset>> rs = b.g.gdbWork.OpenRecordset(
-      "SELECT MAX(TOKKIID) AS MAXID FROM WBXMR01;", workdb::RecordsetType::kForwardOnly);
+      "SELECT MAX(TOKKIID) AS MAXID FROM WBXMR01 WHERE TOKKIID IS NOT NULL;",
+      workdb::RecordsetType::kForwardOnly);
   if (!rs.ok()) return rs.status();
   std::int64_t next = 1;
   if (!rs.value()->Eof()) {
@@ -93,14 +96,19 @@ core::Status WriteInTransaction(
   CORE_RETURN_IF_ERROR(line.SetField("TOKKIID", id.value()));
   CORE_RETURN_IF_ERROR(line.Update());
 
-  core::Result<std::unique_ptr<workdb::Recordset>> notes = b.g.gdbWork.OpenRecordset("TOKKI_TBL");
+  // The notes rows are numbered on from the count of those there; the set they are added
+  // through selects none, so that opening it does not read every row's id.
+  core::Result<std::unique_ptr<workdb::Recordset>> count = b.g.gdbWork.OpenRecordset(
+      "SELECT COUNT(*) AS N FROM TOKKI_TBL;", workdb::RecordsetType::kForwardOnly);
+  if (!count.ok()) return count.status();
+  core::Result<std::int64_t> there = count.value()->Integer("N");
+  if (!there.ok()) return there.status();
+  count.value()->Close();
+  core::Result<std::unique_ptr<workdb::Recordset>> notes =
+      b.g.gdbWork.OpenRecordset("SELECT * FROM TOKKI_TBL WHERE 0;");
   if (!notes.ok()) return notes.status();
   workdb::Recordset& rs = *notes.value();
-  std::int64_t row = 1;
-  if (!rs.Eof()) {
-    CORE_RETURN_IF_ERROR(rs.MoveLast());
-    row = rs.RecordCount() + 1;
-  }
+  std::int64_t row = there.value() + 1;
   for (std::size_t i = 0; i < rows; ++i, ++row) {
     CORE_RETURN_IF_ERROR(rs.AddNew());
     CORE_RETURN_IF_ERROR(rs.SetField("CID", row));

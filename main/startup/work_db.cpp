@@ -181,6 +181,13 @@ void IndexEstimateLines(workdb::Database& db) {
         "CREATE INDEX IF NOT EXISTS BXMR_WBXMR01_TOTAL ON WBXMR01 (HONFLG, SUBCALC)"
         " WHERE HONFLG <> '0'")
       .IgnoreError();
+  // Every translated line takes the next notes number after the greatest there. Only the
+  // numbered lines are in this index, so it hands no whole read of the lines its order, and the
+  // greatest number is its last entry.
+  db.Execute(
+        "CREATE INDEX IF NOT EXISTS BXMR_WBXMR01_NOTES ON WBXMR01 (TOKKIID)"
+        " WHERE TOKKIID IS NOT NULL")
+      .IgnoreError();
 }
 
 void IndexGenuineList(workdb::Database& db) {

@@ -11,6 +11,7 @@
 
 #include "main/common/bas_common.h"
 #include "main/common/row_sources.h"
+#include "main/goods/resolve_common.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/startup/work_db.h"
 #include "platform/forms/driver.h"
@@ -348,6 +349,44 @@ TEST_F(EstimateLines, TypingIntoTheGridTakesNumbersInTheDisplayNumberOnly) {
   for (int col = 0; col < Grid().ColumnCount(); ++col) {
     EXPECT_EQ(Grid().Column(col).Locked(), col != 1) << col;
   }
+}
+
+TEST_F(EstimateLines, NotesNumbersOutOfOrderLeaveTheLinesInTheOrderWritten) {
+  // The run's copy is indexed by notes number too: no read of the lines may come sorted by it,
+  // and the next number still follows the greatest.
+  Insert(1, 1, "L1", "1", 7);
+  Insert(2, 2, "L2", "0");
+  Insert(3, 3, "L3", "1", 3);
+  Insert(4, 4, "L4", "1", 5);
+  Insert(5, 5, "L5", "1", 3);
+  struct Case {
+    const char* source;
+    workdb::RecordsetType type;
+    std::vector<workdb::Value> params;
+    std::vector<std::string> codes;
+  };
+  const std::vector<std::string> all = {"L1", "L2", "L3", "L4", "L5"};
+  const Case cases[] = {
+      {"WBXMR01", workdb::RecordsetType::kTable, {}, all},
+      {"WBXMR01", workdb::RecordsetType::kDynaset, {}, all},
+      {"SELECT * FROM WBXMR01", workdb::RecordsetType::kDynaset, {}, all},
+      {"SELECT PARTSNO, TOKKIID FROM WBXMR01", workdb::RecordsetType::kDynaset, {}, all},
+      {"SELECT PARTSNO FROM WBXMR01", workdb::RecordsetType::kForwardOnly, {}, all},
+      {"SELECT * FROM WBXMR01 WHERE TOKKIID = ?", workdb::RecordsetType::kDynaset, {3},
+       {"L3", "L5"}},
+  };
+  for (const Case& c : cases) {
+    auto rs = b_->g.gdbWork.OpenRecordset(c.source, c.type, c.params);
+    ASSERT_TRUE(rs.ok()) << c.source;
+    std::vector<std::string> codes;
+    for (; !rs.value()->Eof(); rs.value()->MoveNext().IgnoreError()) {
+      codes.push_back(rs.value()->Text("PARTSNO").value());
+    }
+    EXPECT_EQ(codes, c.codes) << c.source;
+  }
+  const core::Result<std::int16_t> next = goods::NextTokkiId(*b_);
+  ASSERT_TRUE(next.ok());
+  EXPECT_EQ(next.value(), 8);
 }
 
 TEST_F(EstimateLines, DeletedLineHandsItsNumberToItsCandidateRow) {
