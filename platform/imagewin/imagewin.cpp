@@ -13,20 +13,51 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 #include <QtWidgets/QWidget>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace imagewin {
 namespace {
+
+// The bytes of a plain file, or nothing when `path` names no plain file or a read fails. A
+// stream would raise an exception on a read error (a folder in the file's place); the callers
+// of this library expect none.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    bytes.emplace();
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        bytes.reset();
+        break;
+      }
+      bytes->append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
 
 constexpr std::size_t kImageHeader = 5;
 // Columns of a reference line of the hot-spot file: " 1", the code, five spaces, x, y.
@@ -220,9 +251,9 @@ int PrintOnQt(const PrintRequest& request) {
 }  // namespace
 
 std::optional<std::vector<HotSpot>> ReadHotSpots(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::optional<std::string> file = ReadWholeFile(path);
+  if (!file) return std::nullopt;
+  const std::string& bytes = *file;
   std::vector<HotSpot> spots;
   std::size_t from = 0;
   bool first = true;
@@ -268,8 +299,7 @@ Handle CreateImageWindow(void* parent, const std::string& image_path, int x, int
   WindowState& s = w->state;
   s.plain_attribute = ((first_code & 0xFF) << 8) | (second_code & 0xFF);
 
-  std::ifstream in(image_path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::string bytes = ReadWholeFile(image_path).value_or(std::string());
   if (bytes.size() > kImageHeader) {
     const QByteArray data(bytes.data() + kImageHeader,
                           static_cast<qsizetype>(bytes.size() - kImageHeader));

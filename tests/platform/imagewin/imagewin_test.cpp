@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/scratch_dir.h"
@@ -49,6 +50,22 @@ TEST_F(ImageWindow, HotSpotsKeepTheirLineNumbers) {
   EXPECT_FALSE((*spots)[1].valid);
   EXPECT_TRUE((*spots)[2].valid);
   EXPECT_FALSE(ReadHotSpots(dir_.File("none.LOC")).has_value());
+}
+
+// A folder where the picture or its reference file should be (an empty image path names the
+// folder of the pictures) is no file: the window opens empty, and nothing is raised.
+TEST_F(ImageWindow, AFolderInPlaceOfThePictureOrItsReferencesIsNoFile) {
+  std::filesystem::create_directories(dir_.File("2BEXA.LOC"));
+  EXPECT_FALSE(ReadHotSpots(dir_.File("2BEXA.LOC")).has_value());
+  for (const std::string& path : {dir_.File(""), dir_.File("2BEXA.LOC")}) {
+    SCOPED_TRACE(path);
+    const Handle w = CreateImageWindow(nullptr, path, 0, 0, 200, 80, 0, 1);
+    auto s = Inspect(w);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->image_width, 0);
+    EXPECT_TRUE(s->spots.empty());
+    DestroyImageWindow(w);
+  }
 }
 
 TEST_F(ImageWindow, HitTestFollowsTheFitAndTheScroll) {
