@@ -13,12 +13,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 #include <QtWidgets/QWidget>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -30,32 +25,16 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/plain_file.h"
+
 namespace imagewin {
 namespace {
 
-// The bytes of a plain file, or nothing when `path` names no plain file or a read fails. A
-// stream would raise an exception on a read error (a folder in the file's place); the callers
-// of this library expect none.
+// The bytes of a plain file, or nothing when `path` names no plain file or a read fails (a
+// stream would raise an exception there; the callers of this library expect none).
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.emplace();
-    char buf[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        bytes.reset();
-        break;
-      }
-      bytes->append(buf, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
+  std::string bytes;
+  if (core::ReadPlainFile(path, &bytes) != core::PlainFileRead::kRead) return std::nullopt;
   return bytes;
 }
 

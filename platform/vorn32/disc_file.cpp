@@ -1,13 +1,9 @@
 #include "platform/vorn32/disc_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 
+#include "platform/core/plain_file.h"
 #include "platform/text/sjis.h"
 
 namespace vorn32 {
@@ -42,30 +38,22 @@ std::string PartKey(std::string_view part_no) {
 }
 
 core::Result<std::string> ReadWholeFile(const std::string& path) {
-  // Read with the system's calls: a stream raises an exception when a read fails (a folder in
-  // the file's place, a damaged disc), and this library answers every failure as a status. A
-  // FIFO or a device is no catalogue file and is never waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return core::Status(kErrFileNotFound, path + ": cannot be opened");
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return core::Status(kErrFileNotFound, path + ": not a file");
-  }
+  // A stream raises an exception when a read fails (a folder in the file's place, a damaged
+  // disc); this library answers every failure as a status. A FIFO or a device is no catalogue
+  // file and is never waited on.
   std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return core::Status(kErrFileNotFound, path + ": cannot be read");
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
+  switch (core::ReadPlainFile(path, &content)) {
+    case core::PlainFileRead::kRead:
+      return content;
+    case core::PlainFileRead::kNotPlain:
+      return core::Status(kErrFileNotFound, path + ": not a file");
+    case core::PlainFileRead::kMissing:
+      return core::Status(kErrFileNotFound, path + ": cannot be opened");
+    case core::PlainFileRead::kTooLarge:
+    case core::PlainFileRead::kFailed:
+      break;
   }
-  ::close(fd);
-  return content;
+  return core::Status(kErrFileNotFound, path + ": cannot be read");
 }
 
 void WriteFront(std::span<char> buffer, std::string_view sjis) {

@@ -1,9 +1,7 @@
 #include "platform/winapi/paths.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/plain_file.h"
 #include "platform/text/sjis.h"
 #include "platform/winapi/profile_text.h"
 
@@ -90,37 +89,21 @@ constexpr std::size_t kSettingsLimit = 64 * 1024;
 // `limit` bytes or cannot be read.
 core::Result<std::optional<std::string>> ReadSettingsFile(const std::string& host,
                                                           std::size_t limit) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::optional<std::string>();
-    return core::Status(kErrPathFileAccess, host + ": cannot be read: " + std::strerror(errno));
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return core::Status(kErrPathFileAccess, host + ": not a plain file");
-  }
   std::string content;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return core::Status(kErrPathFileAccess, host + ": cannot be read: " + std::strerror(err));
-    }
-    if (n == 0) break;
-    content.append(buf, static_cast<std::size_t>(n));
-    // Counted as read, not as the size the file claims: a file that grows meanwhile stops here.
-    if (content.size() > limit) {
-      ::close(fd);
+  switch (core::ReadPlainFile(host, &content, limit)) {
+    case core::PlainFileRead::kRead:
+      return std::optional<std::string>(std::move(content));
+    case core::PlainFileRead::kMissing:
+      return std::optional<std::string>();
+    case core::PlainFileRead::kNotPlain:
+      return core::Status(kErrPathFileAccess, host + ": not a plain file");
+    case core::PlainFileRead::kTooLarge:
       return core::Status(kErrPathFileAccess, host + ": larger than " + std::to_string(limit) +
                                                   " bytes, not read");
-    }
+    case core::PlainFileRead::kFailed:
+      break;
   }
-  ::close(fd);
-  return std::optional<std::string>(std::move(content));
+  return core::Status(kErrPathFileAccess, host + ": cannot be read: " + std::strerror(errno));
 }
 
 }  // namespace
