@@ -58,6 +58,7 @@
 #include "tests/linktools/catalog/fixture.h"
 #include "platform/bxmr32/fake_export_library.h"
 #include "tests/main/goods/goods_fixture.h"
+#include "tests/main/selection/selection_fixture.h"
 #include "tests/reinstall/wizard_fixture.h"
 #include "tests/support/white_png.h"
 
@@ -407,6 +408,19 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
     }
     screens_->App().Unload(*f.value()).IgnoreError();
   }
+  // The part-number selection stays open only over a waiting line whose part code has several
+  // goods in the catalogue: a bulb line with three.
+  std::vector<std::string> bulbs;
+  for (int i = 1; i <= 3; ++i) {
+    bulbs.push_back(selection::Bulb("TL005", "909813001" + std::to_string(i)));
+  }
+  Catalogue<recmgr::Blv01Record>(bulbs);
+  Catalogue<recmgr::ShncdRecord>({selection::GoodsCode("03A", "ハイパワーハロゲン")});
+  AddLine(1, "03A", "TL005", 1, "2");
+  core::Result<forms::Form*> chooser = b_->screens.Load("fWBxmr03");
+  ASSERT_TRUE(chooser.ok()) << chooser.status().message();
+  screens_->Check(*chooser.value());
+  screens_->App().Unload(*chooser.value()).IgnoreError();
 }
 
 // --- VRAuto01 and VRAuto02 ---
