@@ -199,9 +199,11 @@ int FileReader::KeySlot(std::int16_t number) const {
 }
 
 FileReader::Block FileReader::ReadBytes(std::uint64_t offset, std::size_t length) {
-  auto block = std::make_shared<std::string>(length, '\0');
-  if (!ReadAt(fd_, offset, length, block->data())) return Block{};
-  return Block{block, *block};
+  // Not cleared first: the read fills every byte or fails.
+  std::shared_ptr<char[]> block = std::make_shared_for_overwrite<char[]>(length);
+  if (!ReadAt(fd_, offset, length, block.get())) return Block{};
+  const std::string_view bytes(block.get(), length);
+  return Block{std::move(block), bytes};
 }
 
 FileReader::Block FileReader::ReadBlock(int slot, std::size_t level, std::uint64_t j) {

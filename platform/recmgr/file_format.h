@@ -102,7 +102,7 @@ class FileReader {
  public:
   // A block's bytes: held by the cache, or lying in the file's mapping.
   struct Block {
-    std::shared_ptr<const std::string> owned;
+    std::shared_ptr<const char[]> owned;
     std::string_view bytes;
     explicit operator bool() const { return bytes.data() != nullptr; }
   };

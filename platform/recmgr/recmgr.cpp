@@ -52,11 +52,22 @@ struct RecordManager::Impl {
   // Where the program's paths led: an open of a path seen before goes to its pooled file
   // without asking the resolver again, while that file is unchanged; and the file whose shape
   // was last found right for the path's layout.
+  // They are known by the open's path as the caller gave it, in Shift-JIS, so that an open of a
+  // known path converts nothing.
   struct Resolved {
+    std::string path;  // the program's path, as text
     std::string host;
     std::weak_ptr<FileReader> shape_checked;
   };
-  std::unordered_map<std::string, Resolved> resolved;
+  struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Resolved, PathHash, std::equal_to<>> resolved;
+  // What a read works in, kept between reads so that a look-up allocates nothing.
+  std::string wanted;
+  std::string value;
+  std::string record;
 
   OpenFile* FileOf(std::span<const char> block) {
     if (std::memcmp(block.data(), kTag, sizeof kTag) != 0) return nullptr;
@@ -93,13 +104,13 @@ struct RecordManager::Impl {
 
 namespace {
 
-// The path of an open: the key buffer's text without the blanks and NULs that fixed-length
-// strings leave behind it.
-std::string PathOfKey(const std::string& key) {
+// The path of an open, as the caller gave it: the key buffer's text without the blanks and
+// NULs that fixed-length strings leave behind it.
+std::string_view PathOfKey(const std::string& key) {
   std::size_t end = key.find('\0');
   std::string_view path(key.data(), end == std::string::npos ? key.size() : end);
   while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
-  return text::FromSjis(path);
+  return path;
 }
 
 // The file name of a program path, Windows or host.
@@ -122,10 +133,9 @@ bool IsKeyOf(const KeyDef& key, std::string_view record, std::string_view found)
 }
 
 // The key value a caller gave, at the key's width: padded with blanks or cut.
-std::string FitKey(const std::string& key, std::size_t width) {
-  std::string value = key.substr(0, std::min(key.size(), width));
-  value.resize(width, ' ');
-  return value;
+void FitKey(const std::string& key, std::size_t width, std::string* value) {
+  value->assign(key, 0, std::min(key.size(), width));
+  value->resize(width, ' ');
 }
 
 }  // namespace
@@ -174,26 +184,28 @@ int16_t RecordManager::Impl::Open(std::span<char> block, const std::string& key,
   // An open re-creates the block; a file still open on it is closed first.
   if (uint32_t old = HandleAt(block.data())) Close(old, block);
 
-  std::string path = PathOfKey(key);
-  if (path.empty()) return kStatusFileNotFound;
+  const std::string_view given = PathOfKey(key);
+  if (given.empty()) return kStatusFileNotFound;
   std::shared_ptr<FileReader> file;
-  auto known = resolved.find(path);
+  auto known = resolved.find(given);
   if (known != resolved.end()) {
     file = Pooled(known->second.host);
     if (file && !file->Unchanged()) file.reset();
   }
   if (!file) {
+    std::string path = text::FromSjis(given);
     std::string host = resolver ? resolver(path) : path;
     int16_t status = kStatusOk;
     file = Reader(host, &status);
     if (!file) return status;
     if (resolved.size() > 4 * kPoolLimit) resolved.clear();
-    known = resolved.insert_or_assign(path, Resolved{std::move(host), {}}).first;
+    known = resolved.insert_or_assign(std::string(given),
+                                      Resolved{std::move(path), std::move(host), {}}).first;
   }
   // A catalogue file is read with its layout: any other record size or keys would give wrong
   // fields read as right ones.
   if (known->second.shape_checked.lock() != file) {
-    if (const LayoutInfo* layout = LayoutOfFile(NameOf(path));
+    if (const LayoutInfo* layout = LayoutOfFile(NameOf(known->second.path));
         layout != nullptr && !SameShape(SpecOf(*layout), file->spec())) {
       return kStatusIoError;
     }
@@ -221,8 +233,6 @@ int16_t RecordManager::Impl::Read(int16_t op, OpenFile& of, std::span<char> data
   if (capacity < file.spec().record_size) return kStatusBufferTooShort;
 
   std::size_t at = 0;
-  std::string value;
-  std::string record;
   if (op == kOpGetNext) {
     if (of.at_end) return kStatusEndOfFile;
     at = of.entry + 1;
@@ -233,7 +243,11 @@ int16_t RecordManager::Impl::Read(int16_t op, OpenFile& of, std::span<char> data
   } else {
     // A new read drops the position of the one before it; a read ahead along the same key
     // searches from the current record.
-    const std::string wanted = op == kOpGetFirst ? std::string() : FitKey(key, width);
+    if (op == kOpGetFirst) {
+      wanted.clear();
+    } else {
+      FitKey(key, width, &wanted);
+    }
     std::size_t from = std::string::npos;
     if (op != kOpGetFirst && of.slot == slot && !of.at_end &&
         file.Value(slot, of.entry, &value) && value < wanted) {
@@ -257,7 +271,7 @@ int16_t RecordManager::Impl::Read(int16_t op, OpenFile& of, std::span<char> data
   }
   std::memcpy(data.data(), record.data(), record.size());
   data_length = static_cast<int32_t>(record.size());
-  key = std::move(value);
+  key.assign(value);
   of.slot = slot;
   of.entry = at;
   return kStatusOk;
@@ -305,7 +319,15 @@ int16_t RecordManager::Call(int16_t operation, std::span<char> pos_block, std::s
 
 void RecordManager::RecreatePosBlock(std::span<char> pos_block) {
   if (uint32_t handle = impl_->HandleAt(pos_block.data())) impl_->Close(handle, pos_block);
-  for (std::size_t i = 0; i < pos_block.size(); ++i) pos_block[i] = (i % 2 == 0) ? ' ' : '\0';
+  // Blank wide characters: a blank and a NUL in turn. Filled pair by pair so that the compiler
+  // writes whole words: the program re-creates a block for every look-up.
+  char* at = pos_block.data();
+  const std::size_t pairs = pos_block.size() / 2;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    at[2 * i] = ' ';
+    at[2 * i + 1] = '\0';
+  }
+  if (pos_block.size() % 2 != 0) at[pos_block.size() - 1] = ' ';
 }
 
 std::size_t RecordManager::OpenFileCount() const { return impl_->open.size(); }
