@@ -1,18 +1,22 @@
 // The translation of an estimate and the typing of a line, as the clerk meets them: the main
-// window loaded (headless), its data control on the run's private copy of the work database, the
+// window loaded, its data control on the run's private copy of the work database, the
 // synthetic catalogue of a million records per goods file (bench/support) on drive Q.
 //
 //   - F5_150Lines: F5 on 150 typed lines, 40 bulbs, 40 batteries, 40 chemicals and 30 other
 //     goods of the vehicle's type code: every line translated, the list refreshed, the total
-//     shown. Goal: below 50 ms. F5_150Lines_Shared is the same with the work database opened as
-//     any shared file is (its journal on disk, every commit synced), as it was before the run's
-//     copy was private.
+//     shown. The window is drawn on Qt (offscreen) as the program draws it, the typed lines
+//     shown before the F5, so that the F5 also pays for drawing the lines it changed. Goal:
+//     below 50 ms. F5_150Lines_Shared is the same with the work database opened as any shared
+//     file is (its journal on disk, every commit synced), as it was before the run's copy was
+//     private.
 //   - F5_150Lines_FreshRun: the F5 a clerk meets first: a new process (this program started
-//     again), a fresh copy of the template opened and indexed as the start-up leaves it, 150
-//     part codes no run used, one F5; the catalogue read through once before, so that it lies
-//     in the page cache. Goal: at most 1.3 times F5_150Lines.
-//   - TypeLine/n: a part code and its quantity typed into an estimate of n lines. Goal: the cost
-//     does not grow with n.
+//     again), a fresh copy of the template opened and indexed as the start-up leaves it, the
+//     window drawn with 150 part codes no run used, one F5; the catalogue read through once
+//     before, so that it lies in the page cache. Its figure is the first F5 of a run of
+//     Bxmrwin within a few per cent (measured at the F5's own entry and return in both, see
+//     docs/workdb.md); goal: the program's figure at most 1.3 times this one.
+//   - TypeLine/n: a part code and its quantity typed into an estimate of n lines, headless.
+//     Goal: the cost does not grow with n.
 // The vehicle of the estimate is confirmed, as the vehicle screen confirms it, from its model in
 // RUBET.BTR: the other goods are narrowed to those that fit it.
 // The anchor is one binary search over the mapped sorted array (bench/support/anchor.h).
@@ -47,6 +51,7 @@
 #include "main/startup/real_host.h"
 #include "main/startup/work_db.h"
 #include "platform/forms/driver.h"
+#include "platform/forms/headless_backend.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/vb.h"
@@ -94,9 +99,23 @@ std::vector<Line> EstimateLines(std::size_t set = 0) {
   return lines;
 }
 
+// How the main window is drawn: not at all, or on Qt as the program draws it (offscreen), so
+// that an F5 also pays for the grid it shows.
+enum class Drawn { kNot, kOnQt };
+
+std::unique_ptr<forms::Backend> BackendFor(Drawn drawn) {
+  if (drawn == Drawn::kNot) return nullptr;
+  core::Result<std::unique_ptr<forms::Backend>> qt = forms::MakeScriptRenderer("qt");
+  if (!qt.ok()) {
+    std::cerr << qt.status().message() << "\n";
+    std::exit(1);
+  }
+  return std::make_unique<forms::HeadlessBackend>(std::move(qt).value());
+}
+
 // The program with its main window, on a fresh copy of the template.
 struct Program {
-  explicit Program(workdb::OpenMode mode) {
+  explicit Program(workdb::OpenMode mode, Drawn drawn = Drawn::kNot) : app(BackendFor(drawn)) {
     const std::string vorn = bench::CatalogueRoot() + "/C/VORN";
     std::filesystem::create_directories(vorn);
     std::filesystem::remove(vorn + "/BEX_1.MDB");
@@ -194,11 +213,12 @@ std::string F5Failure(Program& p) {
 }
 
 void BM_F5(benchmark::State& state, workdb::OpenMode mode) {
-  Program p(mode);
+  Program p(mode, Drawn::kOnQt);
   const std::vector<Line> lines = EstimateLines();
   for (auto _ : state) {
     state.PauseTiming();
     if (!p.Reset(lines)) state.SkipWithError("the estimate could not be set up");
+    p.app.DoEvents();  // the typed lines shown, as the clerk sees them before F5
     state.ResumeTiming();
     mainscreen::mnuT_Honyaku_Click(p.b);
   }
@@ -211,12 +231,13 @@ void BM_F5(benchmark::State& state, workdb::OpenMode mode) {
 constexpr const char* kFreshRunFlag = "--fresh_f5_run=";
 
 int FreshRun(std::size_t set) {
-  Program p(workdb::OpenMode::kPrivateCopy);
+  Program p(workdb::OpenMode::kPrivateCopy, Drawn::kOnQt);
   const std::vector<Line> lines = EstimateLines(set);
   if (!p.Reset(lines)) {
     std::cout << "the estimate could not be set up\n";
     return 1;
   }
+  p.app.DoEvents();  // the window and the typed lines shown, as the clerk sees them before F5
   const auto start = std::chrono::steady_clock::now();
   mainscreen::mnuT_Honyaku_Click(p.b);
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -337,6 +358,7 @@ BENCHMARK(BM_Anchor_MappedBinarySearch);
 }  // namespace
 
 int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc == 2 && std::string_view(argv[1]).starts_with(kFreshRunFlag)) {
     return FreshRun(std::stoul(std::string(argv[1] + std::strlen(kFreshRunFlag))));
   }
@@ -346,7 +368,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"BM_F5/150Lines/real_time", "BM_Anchor_MappedBinarySearch", "goal: below 50 ms"},
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_F5/150Lines/real_time",
-        "the first F5 of a run; goal: at most 1.3"},
+        "the first F5 of a run against a warm process's"},
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_Anchor_MappedBinarySearch", ""},
        {"BM_F5/150Lines_Shared/real_time", "BM_F5/150Lines/real_time",
         "what the private copy saves"},
