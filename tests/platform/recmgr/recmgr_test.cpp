@@ -464,6 +464,59 @@ TEST_F(RecordManagerTest, SeeksFindTheFirstRecordAtOrAfterTheKeyAtEveryDepth) {
   }
 }
 
+TEST_F(RecordManagerTest, AScanAlongASecondKeyReadsEveryRecordWhileTheCacheTurnsOver) {
+  // Along a second key every record is read from a block of its own order while its entry's
+  // block is held, so the block cache keeps letting blocks go: small records over many more
+  // blocks than it keeps (until the file is mapped instead, in the middle of the scan), and
+  // records longer than a block.
+  struct File {
+    const char* what;
+    std::size_t record_size;
+    int records;
+  };
+  for (const File& f : {File{"many blocks", 128, 120000}, File{"long records", 5000, 700}}) {
+    SCOPED_TRACE(f.what);
+    // Key 0: the load number; key 1: the same number scrambled, so that its order jumps over
+    // the file.
+    const FileSpec spec{f.record_size,
+                        {KeyDef{0, {KeySegment{0, 7}}, 1, false},
+                         KeyDef{1, {KeySegment{7, 7}}, 1, false}}};
+    auto digits = [](int v) {
+      std::string d = std::to_string(v);
+      return std::string(7 - d.size(), '0') + d;
+    };
+    auto scrambled = [&](int i) { return static_cast<int>((i * 7919LL) % f.records); };
+    std::vector<std::string> records;
+    for (int i = 0; i < f.records; ++i) {
+      std::string rec = digits(i) + digits(scrambled(i));
+      rec.resize(f.record_size, static_cast<char>('a' + i % 26));
+      records.push_back(rec);
+    }
+    const std::string path = dir_.File(std::string("SCAN") + std::to_string(f.record_size) + ".BTR");
+    WriteRecordFile(path, spec, records);
+    std::vector<char> buf(f.record_size);
+    std::string key = path;
+    int32_t len = 48;
+    ASSERT_EQ(rm_.Call(kOpOpen, block_, buf, len, key, 0, kModeReadOnly), kStatusOk);
+    int read = 0;
+    int wrong = 0;
+    key.clear();
+    for (int16_t op = kOpGetFirst;; op = kOpGetNext) {
+      len = static_cast<int32_t>(f.record_size);
+      if (rm_.Call(op, block_, buf, len, key, 0, 1) != kStatusOk) break;
+      // The read-th value of key 1 is `read`, held by the record loaded as its inverse.
+      const std::string got(buf.data(), buf.size());
+      if (got.substr(7, 7) != digits(read) || got != records[std::stoi(got.substr(0, 7))]) {
+        ++wrong;
+      }
+      ++read;
+    }
+    EXPECT_EQ(read, f.records);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+  }
+}
+
 TEST_F(RecordManagerTest, AFileChangedOnDiskIsReadAfresh) {
   // A closed file is kept for the next open of the same path; each way of changing it on disk
   // must show at that open.
