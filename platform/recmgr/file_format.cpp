@@ -292,12 +292,21 @@ bool FileReader::LowerBound(int slot, std::string_view value, std::size_t from, 
   const std::vector<Level>& levels = placement_.keys[static_cast<std::size_t>(slot)];
   const std::size_t width = value.size();
   std::string scratch;
-  // The first item in [lo, hi) of a block whose value is not below `value`.
+  const KeyDef& def = spec_.keys[static_cast<std::size_t>(slot)];
+  // The first item in [lo, hi) of a block whose value is not below `value`. Where the values
+  // lie in one piece at a fixed place of each item (every index block, every entry block, and
+  // records whose key is one segment), they are compared where they lie.
   auto first_not_below = [&](std::size_t level, std::string_view b, std::size_t lo,
                              std::size_t hi) {
+    const bool records = level == 0 && slot == 0;
+    const bool in_place = !records || def.segment_count == 1;
+    const std::size_t at = records && in_place ? def.segments[0].offset : 0;
+    const std::size_t stride = levels[level].stride;
     while (lo < hi) {
       const std::size_t mid = lo + (hi - lo) / 2;
-      if (std::memcmp(ValueAt(slot, level, b, mid, &scratch).data(), value.data(), width) < 0) {
+      const char* v = in_place ? b.data() + mid * stride + at
+                               : ValueAt(slot, level, b, mid, &scratch).data();
+      if (std::memcmp(v, value.data(), width) < 0) {
         lo = mid + 1;
       } else {
         hi = mid;
