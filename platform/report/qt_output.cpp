@@ -13,11 +13,13 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/status.h"
 #include "platform/report/errors.h"
 #include "platform/winapi/files.h"
 #include "platform/winapi/paths.h"
@@ -143,10 +145,11 @@ std::unique_ptr<QIODevice> QtOutput::OpenPdfFile(const std::string& path) {
   return file;
 }
 
-// Written beside its name and put there whole: a full disk or a killed program leaves no cut
-// PDF under a name that the printing folder's reader takes for a finished one.
-core::Status QtOutput::WritePdf(const Document& doc, const std::string& path) {
-  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+// Written beside its name, to be put there whole: a full disk or a killed program leaves no cut
+// PDF under a name that the printing folder's reader takes for a finished one. On failure the
+// temporary file goes.
+core::Status QtOutput::WritePdf(const Document& doc, const std::string& temp,
+                                const std::string& path) {
   std::unique_ptr<QIODevice> file = OpenPdfFile(temp);
   core::Status status;
   if (file == nullptr) {
@@ -174,10 +177,6 @@ core::Status QtOutput::WritePdf(const Document& doc, const std::string& path) {
     }
   }
   std::error_code ec;
-  if (status.ok()) {
-    std::filesystem::rename(temp, path, ec);
-    if (ec) status = core::Status(kErrPrintFailed, "PDFファイルを書けません: " + path);
-  }
   if (!status.ok()) std::filesystem::remove(temp, ec);
   return status;
 }
@@ -190,24 +189,35 @@ core::Status QtOutput::Print(const Document& doc, const PrintTarget& target) {
     // What a print killed half way left in the folder goes first.
     winapi::RemoveStaleTemporaries(winapi::Root::Default(),
                                    std::filesystem::absolute(dir, ec).string() + "/*.pdf");
-    std::string path;
-    for (int n = 1; n < 1000; ++n) {
+    const std::string stem =
+        std::string(dir) + "/" + SafeStem(doc.name.empty() ? doc.title : doc.name);
+    auto numbered = [&](int n) {
       char number[16];  // "-001" to "-999", with room for any int
       std::snprintf(number, sizeof number, "-%03d", n);
-      std::string candidate = std::string(dir) + "/" +
-                              SafeStem(doc.name.empty() ? doc.title : doc.name) + number + ".pdf";
-      if (!std::filesystem::exists(candidate, ec)) {
-        path = candidate;
-        break;
+      return stem + number + ".pdf";
+    };
+    const core::Status full(kErrPrintFailed, std::string("印刷フォルダが一杯です: ") + dir);
+    int n = 1;
+    while (n < 1000 && std::filesystem::exists(numbered(n), ec)) ++n;
+    if (n == 1000) return full;
+    const std::string temp = numbered(n) + ".tmp" + std::to_string(::getpid());
+    CORE_RETURN_IF_ERROR(WritePdf(doc, temp, numbered(n)));
+    // The finished file takes the first number still free: another program printing at the
+    // same moment may have taken this one while it was written, and neither replaces the other.
+    for (; n < 1000; ++n) {
+      const std::string path = numbered(n);
+      if (::link(temp.c_str(), path.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        last_pdf_ = path;
+        return core::Status::Ok();
+      }
+      if (errno != EEXIST) {
+        ::unlink(temp.c_str());
+        return core::Status(kErrPrintFailed, "PDFファイルを書けません: " + path);
       }
     }
-    if (path.empty()) {
-      return core::Status(kErrPrintFailed, std::string("印刷フォルダが一杯です: ") + dir);
-    }
-    core::Status status = WritePdf(doc, path);
-    if (!status.ok()) return status;
-    last_pdf_ = path;
-    return core::Status::Ok();
+    ::unlink(temp.c_str());
+    return full;
   }
 
   QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(target.device));

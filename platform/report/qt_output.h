@@ -24,10 +24,12 @@ class QtOutput : public Output {
   QtOutput();
 
   // PDF folder set: writes the PDF, first into "<name>.pdf.tmp<pid>" beside its name and then
-  // renamed there, so that the folder never holds a cut PDF under a finished name; a write that
-  // fails (a full disk) is kErrPrintFailed naming the file, and its temporary file goes. Before
-  // that, what prints killed half way left in the folder goes. Else prints on the system printer
-  // named by target.device, failing with kErrNoPrinter when the system has no such printer.
+  // linked under the first number still free (a print of another program at the same moment
+  // takes another number), so that the folder never holds a cut PDF under a finished name; a
+  // write that fails (a full disk) is kErrPrintFailed naming the file, and its temporary file
+  // goes. Before that, what prints killed half way left in the folder goes. Else prints on the
+  // system printer named by target.device, failing with kErrNoPrinter when the system has no
+  // such printer.
   core::Status Print(const Document& doc, const PrintTarget& target) override;
 
   // The path of the last PDF file written, empty when none was.
@@ -43,7 +45,7 @@ class QtOutput : public Output {
   virtual std::unique_ptr<QIODevice> OpenPdfFile(const std::string& path);
 
  private:
-  core::Status WritePdf(const Document& doc, const std::string& path);
+  core::Status WritePdf(const Document& doc, const std::string& temp, const std::string& path);
 
   std::string last_pdf_;
 };

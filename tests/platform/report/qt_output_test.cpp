@@ -192,6 +192,49 @@ TEST(QtOutput, APdfIsWrittenWholeOrNotAtAll) {
   EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
 }
 
+// Another program's print that takes the same number while this one is written.
+class RacedOutput : public QtOutput {
+ public:
+  explicit RacedOutput(std::string taken) : taken_(std::move(taken)) {}
+
+ protected:
+  std::unique_ptr<QIODevice> OpenPdfFile(const std::string& path) override {
+    std::ofstream(taken_) << "%PDF-1.4 the other program's print";
+    return QtOutput::OpenPdfFile(path);
+  }
+
+ private:
+  std::string taken_;
+};
+
+// Two programs printing at the same moment each keep their PDF: the one that finds its number
+// taken when it has written its file takes the next one.
+TEST(QtOutput, APrintWhoseNumberIsTakenMeanwhileTakesTheNext) {
+  ScratchDir dir;
+  WorkDb db(dir, "BEX_1.MDB");
+  FillEstimate(db);
+  const std::string folder = dir.File("printed");
+  ScopedEnv env(kPrinterDirVariable, folder);
+  std::filesystem::create_directories(folder);
+  const std::string first = folder + "/WBEX01-001.pdf";
+  SetOutput(std::make_shared<RacedOutput>(first));
+  ASSERT_TRUE(
+      report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path(), "PDF").ok());
+  SetOutput(nullptr);
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(read(first), "%PDF-1.4 the other program's print");
+  EXPECT_NE(read(folder + "/WBEX01-002.pdf").find("%%EOF"), std::string::npos);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"WBEX01-001.pdf", "WBEX01-002.pdf"}));
+}
+
 TEST(QtOutput, UnknownSystemPrinterIsReported) {
   ScratchDir dir;
   WorkDb db(dir, "BEX_1.MDB");
