@@ -125,6 +125,27 @@ TEST(QtOutput, LongEstimateGivesOnePdfPagePerPage) {
   EXPECT_EQ(count, pages);
 }
 
+// An estimate in a work database, and the printer folder set to an empty folder of its own.
+struct PdfFolder {
+  PdfFolder() {
+    FillEstimate(db);
+    std::filesystem::create_directories(folder);
+  }
+  core::Status Print() {
+    return report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path(), "PDF");
+  }
+
+  ScratchDir dir;
+  WorkDb db{dir, "BEX_1.MDB"};
+  const std::string folder = dir.File("printed");
+  ScopedEnv env{kPrinterDirVariable, folder};
+};
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // A PDF file that takes the first `room` bytes and refuses the rest, as a full disk does.
 class FullDiskOutput : public QtOutput {
  public:
@@ -160,17 +181,12 @@ class FullDiskOutput : public QtOutput {
 // in the folder: no cut file under a finished name, no temporary file. What a print killed half
 // way left there (its process gone) is removed by the next print; a running one's is not.
 TEST(QtOutput, APdfIsWrittenWholeOrNotAtAll) {
-  ScratchDir dir;
-  WorkDb db(dir, "BEX_1.MDB");
-  FillEstimate(db);
-  const std::string folder = dir.File("printed");
-  ScopedEnv env(kPrinterDirVariable, folder);
-  std::filesystem::create_directories(folder);
+  PdfFolder printed;
+  const std::string& folder = printed.folder;
   for (qint64 room : {0, 100, 4000}) {
     SCOPED_TRACE(room);
     SetOutput(std::make_shared<FullDiskOutput>(room));
-    core::Status status =
-        report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path(), "PDF");
+    core::Status status = printed.Print();
     EXPECT_EQ(status.code(), kErrPrintFailed);
     EXPECT_EQ(status.message(), "PDFファイルを書けません: " + folder + "/WBEX01-001.pdf");
     EXPECT_TRUE(std::filesystem::is_empty(folder));
@@ -183,13 +199,10 @@ TEST(QtOutput, APdfIsWrittenWholeOrNotAtAll) {
   const std::string running = folder + "/WBEX01-009.pdf.tmp1";
   for (const std::string& left : {killed, running}) std::ofstream(left) << "%PDF-1.4 cut";
   SetOutput(nullptr);
-  ASSERT_TRUE(
-      report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path(), "PDF").ok());
+  ASSERT_TRUE(printed.Print().ok());
   EXPECT_FALSE(std::filesystem::exists(killed));
   EXPECT_TRUE(std::filesystem::exists(running));
-  std::ifstream in(folder + "/WBEX01-001.pdf", std::ios::binary);
-  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+  EXPECT_NE(Contents(folder + "/WBEX01-001.pdf").find("%%EOF"), std::string::npos);
 }
 
 // Another program's print that takes the same number while this one is written.
@@ -210,25 +223,15 @@ class RacedOutput : public QtOutput {
 // Two programs printing at the same moment each keep their PDF: the one that finds its number
 // taken when it has written its file takes the next one.
 TEST(QtOutput, APrintWhoseNumberIsTakenMeanwhileTakesTheNext) {
-  ScratchDir dir;
-  WorkDb db(dir, "BEX_1.MDB");
-  FillEstimate(db);
-  const std::string folder = dir.File("printed");
-  ScopedEnv env(kPrinterDirVariable, folder);
-  std::filesystem::create_directories(folder);
-  const std::string first = folder + "/WBEX01-001.pdf";
+  PdfFolder printed;
+  const std::string first = printed.folder + "/WBEX01-001.pdf";
   SetOutput(std::make_shared<RacedOutput>(first));
-  ASSERT_TRUE(
-      report_test::PrintWithEngine(report_test::DemoTemplate("WBEX01.RPT"), db.path(), "PDF").ok());
+  ASSERT_TRUE(printed.Print().ok());
   SetOutput(nullptr);
-  auto read = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  EXPECT_EQ(read(first), "%PDF-1.4 the other program's print");
-  EXPECT_NE(read(folder + "/WBEX01-002.pdf").find("%%EOF"), std::string::npos);
+  EXPECT_EQ(Contents(first), "%PDF-1.4 the other program's print");
+  EXPECT_NE(Contents(printed.folder + "/WBEX01-002.pdf").find("%%EOF"), std::string::npos);
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+  for (const auto& e : std::filesystem::directory_iterator(printed.folder)) {
     names.push_back(e.path().filename().string());
   }
   std::sort(names.begin(), names.end());
