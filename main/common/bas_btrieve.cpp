@@ -138,6 +138,7 @@ std::int16_t GetTkext(Bxmr& b, std::string& code) {
   bool opened = false;
   const std::int16_t status =
       LookUp(b, b.g.gbytPosBlock2, "TKEXT.BTR", b.g.gudtTkext, code, 0, &opened);
+  if (!opened) ReportDamagedCatalog(b, "TKEXT.BTR", status);
   if (status != 0) {
     b.g.gudtTkext.Set(recmgr::TkextRecord::kTEXT1, "");
     b.g.gudtTkext.Set(recmgr::TkextRecord::kTEXT2, "");
@@ -150,7 +151,10 @@ std::int16_t GetPoext(Bxmr& b, std::string& code) {
   bool opened = false;
   const std::int16_t status =
       LookUp(b, b.g.gbytPosBlock, "POEXT.BTR", b.g.gudtPoext, code, 0, &opened);
-  if (!opened) return status;
+  if (!opened) {
+    ReportDamagedCatalog(b, "POEXT.BTR", status);
+    return status;
+  }
   if (status != 0) b.g.gudtPoext.Clear();
   return 0;
 }
@@ -158,7 +162,10 @@ std::int16_t GetPoext(Bxmr& b, std::string& code) {
 std::int16_t GetPcdnm(Bxmr& b, std::string& code) {
   if (Trapped(b, 0)) return -1;
   bool opened = false;
-  return LookUp(b, b.g.gbytPosBlock, "PCDNM.BTR", b.g.gudtPcdnm, code, 1, &opened);
+  const std::int16_t status =
+      LookUp(b, b.g.gbytPosBlock, "PCDNM.BTR", b.g.gudtPcdnm, code, 1, &opened);
+  if (!opened) ReportDamagedCatalog(b, "PCDNM.BTR", status);
+  return status;
 }
 
 }  // namespace common

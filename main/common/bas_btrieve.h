@@ -44,8 +44,8 @@ void CloseCatalog(Bxmr& b, PosBlock& block, std::span<char> record);
 std::int16_t StopRecordManager(Bxmr& b);
 
 // The look-ups. Each returns the open status when the file cannot be opened, -1 after a
-// trapped failure (the status box has been shown), else as follows. GetCrshn and GetShncd tell
-// a damaged file (ReportDamagedCatalog).
+// trapped failure (the status box has been shown), else as follows. Each tells a damaged file
+// (ReportDamagedCatalog).
 // GetCrshn: gstrMkrCode + gstrShaName in CRSHN.BTR: 0 found, 4 absent.
 std::int16_t GetCrshn(Bxmr& b);
 // GetShncd: a code of two significant characters becomes those two and "0" (in the caller's

@@ -158,7 +158,8 @@ TEST_F(Catalogue, FileThatCannotBeOpenedGivesItsOpenStatusNeverZero) {
 // A catalogue file cut short no longer agrees with its header: the look-up tells it with the
 // status box instead of reading as "no such record", once however often it is asked (the goods
 // groups ask SHNCD.BTR once per code, the candidate rows SIHAN.BTR and BLV_02.BTR once per
-// row), and again after the list of reported files has been cleared.
+// row), and again after the list of reported files has been cleared. The notes text keeps its
+// answer (0, blank texts) and tells the damage all the same.
 TEST_F(Catalogue, ADamagedFileIsToldOnceNotReadAsNoRecord) {
   RecordBuffer<recmgr::SihanRecord> sihan;
   sihan.Set(recmgr::SihanRecord::kBXMRBNO, "9001110010");
@@ -172,16 +173,22 @@ TEST_F(Catalogue, ADamagedFileIsToldOnceNotReadAsNoRecord) {
   struct Case {
     const char* file;
     std::function<std::int16_t()> look_up;
+    std::int16_t damaged = recmgr::kStatusIoError;  // the look-up's answer on the damaged file
+  };
+  auto with_code = [&](const char* code, std::int16_t (*look_up)(Bxmr&, std::string&)) {
+    return [this, code, look_up] {
+      std::string c = code;
+      return look_up(*b_, c);
+    };
   };
   const Case cases[] = {
       {"CRSHN.BTR", [&] { return GetCrshn(*b_); }},
-      {"SHNCD.BTR",
-       [&] {
-         std::string code = "030";
-         return GetShncd(*b_, code);
-       }},
+      {"SHNCD.BTR", with_code("030", GetShncd)},
       {"SIHAN.BTR", [&] { return FindInSihan(*b_, "9001110010"); }},
       {"BLV_02.BTR", [&] { return FindJunBno(*b_, "TY", "9001110010"); }},
+      {"TKEXT.BTR", with_code("T001", GetTkext), 0},
+      {"POEXT.BTR", with_code("A01", GetPoext)},
+      {"PCDNM.BTR", with_code("10001", GetPcdnm)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -190,12 +197,12 @@ TEST_F(Catalogue, ADamagedFileIsToldOnceNotReadAsNoRecord) {
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
     host_->boxes.clear();
     b_->g.goods_files_reported.clear();
-    for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(c.look_up(), recmgr::kStatusIoError);
+    for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(c.look_up(), c.damaged);
     ASSERT_EQ(host_->boxes.size(), 1u);
     EXPECT_EQ(host_->boxes[0].text, "BtrieveError\r物理的なディスクI/Oエラー");
     EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
     b_->g.goods_files_reported.clear();
-    EXPECT_EQ(c.look_up(), recmgr::kStatusIoError);
+    EXPECT_EQ(c.look_up(), c.damaged);
     EXPECT_EQ(host_->boxes.size(), 2u);
   }
 }
