@@ -278,24 +278,28 @@ void ShowMakerAndCarName(Bxmr& b) {
   b.g.gstrVinCode = b.g.gudtRubet.Get(RubetRecord::kVINFROM);
 }
 
-void WriteVehicleHeader(Bxmr& b, std::int16_t mode, std::int16_t record_id) {
-  if (mode != 0) return;
+core::Status WriteVehicleHeader(Bxmr& b, std::int16_t mode, std::int16_t record_id) {
+  if (mode != 0) return core::Status();
   auto rs = b.g.gdbWork.OpenRecordset("HED_TBL", workdb::RecordsetType::kDynaset);
-  if (!rs.ok()) return;
+  if (!rs.ok()) return rs.status();
   workdb::Recordset& r = *rs.value();
-  if (!r.AddNew().ok()) return;
+  CORE_RETURN_IF_ERROR(r.AddNew());
   r.SetField("RECID", record_id).IgnoreError();
   r.SetField("COMMENT", b.g.gstrComment).IgnoreError();
   SetSharedColumns(b, r, b.g.gstrMkrCode);
-  r.Update().IgnoreError();
+  const core::Status stored = r.Update();
   r.Close();
+  return stored;
 }
 
 core::Status SaveVehicleHeader(Bxmr& b, std::string_view comment) {
   b.g.gstrComment = std::string(comment);
-  CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute("DELETE FROM HED_TBL"));
-  WriteVehicleHeader(b, 0, 0);
-  return core::Status();
+  // The old row goes only with the new one written: a disk that refuses the row keeps the
+  // header the estimate had.
+  return common::WriteInOneTransaction(b, [&] {
+    CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute("DELETE FROM HED_TBL"));
+    return WriteVehicleHeader(b, 0, 0);
+  });
 }
 
 core::Status SaveVehicleToHedTbls(Bxmr& b) {

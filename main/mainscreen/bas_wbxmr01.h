@@ -52,9 +52,11 @@ void ShowMakerAndCarName(common::Bxmr& b);
 
 // --- vehicle header tables
 // Appends the header row (mode 0) to HED_TBL from the header values; other modes do nothing.
-// Failures leave the column, or the row, unwritten; nothing is reported.
-void WriteVehicleHeader(common::Bxmr& b, std::int16_t mode, std::int16_t record_id);
-// gstrComment := `comment`; HED_TBL emptied; the header row written.
+// A value a column refuses leaves that column unwritten; a row that cannot be stored is the
+// returned status.
+core::Status WriteVehicleHeader(common::Bxmr& b, std::int16_t mode, std::int16_t record_id);
+// gstrComment := `comment`; HED_TBL emptied and the header row written, in one transaction: a
+// failure (returned) leaves the row that was there.
 core::Status SaveVehicleHeader(common::Bxmr& b, std::string_view comment);
 // HED_TBLS := one row (RECID 1) from the header values, MKRCODE from gudtRubet.
 core::Status SaveVehicleToHedTbls(common::Bxmr& b);

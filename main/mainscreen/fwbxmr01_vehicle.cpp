@@ -324,8 +324,7 @@ void fWBxmr01::Kakutei() {
     }
   }
   if (SearchByType() != 0) return;
-  b_.g.gdbWork.Execute("DELETE FROM HED_TBL").IgnoreError();
-  WriteVehicleHeader(b_, 0, 0);
+  SaveVehicleHeader(b_, b_.g.gstrComment).IgnoreError();
   b_.g.gintCarKeyMode = 1;
   SetEntryState(1);
   for (forms::Label* l : {lblRuibetu1, lblRuibetu2, lblCarTypeCode, lblCarBango, lblMaker, lblYear,

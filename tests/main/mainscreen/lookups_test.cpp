@@ -10,6 +10,7 @@
 #include "platform/forms/form.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/mainscreen/fixture.h"
 
 namespace mainscreen {
@@ -180,6 +181,15 @@ TEST_F(Lookups, HeaderTables) {
   SaveYearAndVin(*b_);
   EXPECT_EQ(Column("HED_TBL", "PYYMM"), "1988");
   EXPECT_EQ(Column("HED_TBL", "VINCODE"), "0001234");
+}
+
+// A disk that refuses the new header row keeps the one the estimate had, and says so.
+TEST_F(Lookups, AHeaderTheDiskRefusesKeepsTheOneBefore) {
+  ASSERT_TRUE(SaveVehicleHeader(*b_, "前のメモ").ok());
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "HED_TBL", "INSERT");
+  EXPECT_FALSE(SaveVehicleHeader(*b_, "新しいメモ").ok());
+  EXPECT_EQ(RowCount("HED_TBL"), 1);
+  EXPECT_EQ(Column("HED_TBL", "COMMENT"), "前のメモ");
 }
 
 TEST(YearMonth, Helpers) {
