@@ -13,7 +13,6 @@
 // end (counter peak_rss_MiB). On a busy machine run it with --benchmark_repetitions=N and
 // --benchmark_enable_random_interleaving=true: the two programs then take turns.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -147,7 +146,7 @@ void BM_Startup(benchmark::State& state, bool bxmrwin) {
   }
   std::vector<std::string> args = {BXMR_STARTUP_ANCHOR};
   if (bxmrwin) {
-    args = {BXMR_STARTUP_PROGRAM, "QVSTRT",     "--script",          s.Script(),
+    args = {BXMR_STARTUP_PROGRAM, "QVSTRT",       "--script",          s.Script(),
             "--transcript",       s.Transcript(), "--script-renderer", "qt"};
   }
   double rss_sum = 0;
