@@ -180,7 +180,15 @@ void QtBackend::FormLoaded(Form& form) {
       QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 1px 6px; }"));
   FormView& ref = *fv;
   forms_[&form] = std::move(fv);
-  for (Control* c : form.Controls()) CreateControl(ref, *c);
+  // Stacked once per container when all are there: each restack orders the whole container.
+  std::vector<const Control*> containers;
+  for (Control* c : form.Controls()) {
+    CreateControl(ref, *c, false);
+    if (std::find(containers.begin(), containers.end(), c->Container()) == containers.end()) {
+      containers.push_back(c->Container());
+    }
+  }
+  for (const Control* container : containers) Restack(ref, container);
   RebuildMenus(ref);
   for (Property p : {Property::kCaption, Property::kBorder, Property::kTopmost,
                      Property::kBackColor, Property::kFont, Property::kPicture}) {
@@ -216,10 +224,10 @@ void QtBackend::ControlAdded(Control& c) {
     ApplyGeometry(c.Parent());
     return;
   }
-  CreateControl(*fv, c);
+  CreateControl(*fv, c, true);
 }
 
-void QtBackend::CreateControl(FormView& fv, Control& c) {
+void QtBackend::CreateControl(FormView& fv, Control& c, bool restack) {
   if (c.Kind() == ControlKind::kMenu) return;  // built with the menu bar
   auto cv = std::make_unique<ControlView>();
   cv->model = &c;
@@ -264,7 +272,7 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
   cv->widget = w;
   controls_[&c] = cv.get();
   fv.controls.push_back(std::move(cv));
-  if (w != nullptr) Restack(fv, c.Container());
+  if (w != nullptr && restack) Restack(fv, c.Container());
   for (Property p : {Property::kGeometry, Property::kFont, Property::kBackColor, Property::kEnabled,
                      Property::kToolTip, Property::kVisible}) {
     Apply(c, p);
