@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 #include <QTimer>
 #include <algorithm>
@@ -706,7 +707,19 @@ void QtBackend::RunModal(Form& form) {
   loops_.pop_back();
 }
 
-void QtBackend::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+void QtBackend::ProcessEvents() {
+  // Before any loop runs (the start-up before the main loop, a script run) the window of a form
+  // unloaded there is not deleted by taking the events: Qt deletes it in a loop only, and it would
+  // keep its pictures and its window memory while the next window is drawn. One turn of a loop of
+  // our own lets it go first, as the main loop would. (A window whose event is being handled
+  // further up stays: Qt's loop levels tell.)
+  if (QThread::currentThread()->loopLevel() == 0) {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 void QtBackend::RunMainLoop() {
   if (app_ == nullptr) return;

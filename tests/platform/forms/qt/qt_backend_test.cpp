@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -879,6 +880,44 @@ TEST_F(QtBackendTest, TheMainLoopRunsUntilTheLastFormGoesOrTheProgramEnds) {
   backend->RunMainLoop();
   EXPECT_TRUE(app->Ended());
   EXPECT_EQ(app->Forms().Count(), 1);
+}
+
+// Before the main loop runs (the start-up) a form's window goes with the DoEvents after its
+// unload, pictures and window memory with it; a form that unloads itself in a click taken by such
+// a DoEvents, and calls DoEvents there, keeps its window while the click is being handled.
+TEST_F(QtBackendTest, AFormUnloadedBeforeTheMainLoopLetsItsWindowGoAtTheNextDoEvents) {
+  fAll* f = ShowAll();
+  QPointer<QWidget> window = backend->WindowOf(*f);
+  ASSERT_FALSE(window.isNull());
+  ASSERT_TRUE(app->Unload(*f).ok());
+  app->DoEvents();
+  EXPECT_TRUE(window.isNull());
+
+  auto d = app->Load<fDialog>("fDialog");
+  ASSERT_TRUE(d.ok());
+  fDialog* dialog = d.value();
+  ASSERT_TRUE(dialog->Show().ok());
+  QCoreApplication::processEvents();
+  window = backend->WindowOf(*dialog);
+  bool alive_in_click = false;
+  dialog->ok->Click = [&] {
+    app->Unload(*dialog).IgnoreError();
+    app->DoEvents();
+    alive_in_click = !window.isNull();
+  };
+  QWidget* button = backend->WidgetOf(*dialog->ok);
+  const QPointF at(3, 3), global = button->mapToGlobal(at);
+  QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                      Qt::LeftButton, Qt::LeftButton,
+                                                      Qt::NoModifier));
+  QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                      Qt::LeftButton, Qt::NoButton,
+                                                      Qt::NoModifier));
+  app->DoEvents();
+  EXPECT_TRUE(alive_in_click);
+  EXPECT_EQ(app->Forms().Count(), 0);
+  backend->RunMainLoop();  // no form left: it returns at once
+  EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(QtBackendTest, CloseBoxAsksTheModelAndARemovedCloseItemKeepsTheForm) {
