@@ -53,30 +53,59 @@ void ShowStatusBar(forms::StatusBar& m, ControlView& cv) {
   }
 }
 
+// The actions are kept across changes: a program sets its toolbar up one button property at a
+// time, and making every action again for each would cost more than the rest of its window. A
+// change of a tip, a state, a picture or the image list sets what differs on the actions there
+// are; actions are made for new buttons only, and again from the first button whose kind
+// (separator or not) changed.
 void ShowToolbar(QtBackend& b, forms::Toolbar& m, ControlView& cv) {
   auto* t = static_cast<QToolBar*>(cv.widget);
-  t->clear();
-  cv.buttons.clear();
+  const int count = m.ButtonCount();
+  auto is_separator = [&m](int i) {
+    return m.ButtonAt(i).style == forms::Toolbar::kButtonSeparator;
+  };
+  std::size_t keep = 0;
+  while (keep < cv.buttons.size() && static_cast<int>(keep) < count &&
+         cv.buttons[keep]->isSeparator() == is_separator(static_cast<int>(keep) + 1)) {
+    ++keep;
+  }
+  for (std::size_t j = keep; j < cv.buttons.size(); ++j) {
+    t->removeAction(cv.buttons[j]);
+    delete cv.buttons[j];
+  }
+  cv.buttons.resize(keep);
   forms::ImageList* list = m.Images();
   if (list != nullptr) t->setIconSize(QSize(list->ImageWidth(), list->ImageHeight()));
   forms::UserInput* in = &m.App().Input();
   QtBackend* backend = &b;
-  for (int i = 1; i <= m.ButtonCount(); ++i) {
+  const bool adding = static_cast<int>(keep) < count;
+  for (int i = static_cast<int>(keep) + 1; i <= count; ++i) {
+    if (is_separator(i)) {
+      cv.buttons.push_back(t->addSeparator());
+      continue;
+    }
+    QAction* a = t->addAction(QString());
+    QObject::connect(a, &QAction::triggered, [backend, in, &m, i] {
+      if (!backend->Syncing()) in->ToolbarClick(m, i).IgnoreError();
+    });
+    cv.buttons.push_back(a);
+  }
+  for (int i = 1; i <= count; ++i) {
     const auto& button = m.ButtonAt(i);
-    QAction* a = nullptr;
-    if (button.style == forms::Toolbar::kButtonSeparator) {
-      a = t->addSeparator();
-    } else {
-      QPixmap pic = list != nullptr ? b.Picture(list->ImageAt(button.image)) : QPixmap();
-      a = t->addAction(pic.isNull() ? QIcon() : QIcon(pic), Q(button.caption));
+    QAction* a = cv.buttons[static_cast<std::size_t>(i - 1)];
+    if (!a->isSeparator()) {
+      // The picture by its id: an id always stands for the same picture.
+      const forms::PictureId picture = list != nullptr ? list->ImageAt(button.image) : 0;
+      if (!a->data().isValid() || a->data().toInt() != picture) {
+        QPixmap pic = b.Picture(picture);
+        a->setIcon(pic.isNull() ? QIcon() : QIcon(pic));
+        a->setData(picture);
+      }
+      a->setText(Q(button.caption));
       a->setToolTip(Q(button.tool_tip));
       a->setEnabled(button.enabled);
-      QObject::connect(a, &QAction::triggered, [backend, in, &m, i] {
-        if (!backend->Syncing()) in->ToolbarClick(m, i).IgnoreError();
-      });
     }
     a->setVisible(button.visible);
-    cv.buttons.push_back(a);
   }
   for (QAction* a : cv.buttons) {
     if (a->isSeparator()) continue;
@@ -84,7 +113,9 @@ void ShowToolbar(QtBackend& b, forms::Toolbar& m, ControlView& cv) {
       w->setFixedSize(std::max(1, Px(m.ButtonWidth())), std::max(1, Px(m.ButtonHeight())));
     }
   }
-  for (QWidget* child : t->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+  if (adding) {
+    for (QWidget* child : t->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 #include <QTimer>
 #include <algorithm>
@@ -180,7 +181,15 @@ void QtBackend::FormLoaded(Form& form) {
       QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 1px 6px; }"));
   FormView& ref = *fv;
   forms_[&form] = std::move(fv);
-  for (Control* c : form.Controls()) CreateControl(ref, *c);
+  // Stacked once per container when all are there: each restack orders the whole container.
+  std::vector<const Control*> containers;
+  for (Control* c : form.Controls()) {
+    CreateControl(ref, *c, false);
+    if (std::find(containers.begin(), containers.end(), c->Container()) == containers.end()) {
+      containers.push_back(c->Container());
+    }
+  }
+  for (const Control* container : containers) Restack(ref, container);
   RebuildMenus(ref);
   for (Property p : {Property::kCaption, Property::kBorder, Property::kTopmost,
                      Property::kBackColor, Property::kFont, Property::kPicture}) {
@@ -216,10 +225,10 @@ void QtBackend::ControlAdded(Control& c) {
     ApplyGeometry(c.Parent());
     return;
   }
-  CreateControl(*fv, c);
+  CreateControl(*fv, c, true);
 }
 
-void QtBackend::CreateControl(FormView& fv, Control& c) {
+void QtBackend::CreateControl(FormView& fv, Control& c, bool restack) {
   if (c.Kind() == ControlKind::kMenu) return;  // built with the menu bar
   auto cv = std::make_unique<ControlView>();
   cv->model = &c;
@@ -264,7 +273,7 @@ void QtBackend::CreateControl(FormView& fv, Control& c) {
   cv->widget = w;
   controls_[&c] = cv.get();
   fv.controls.push_back(std::move(cv));
-  if (w != nullptr) Restack(fv, c.Container());
+  if (w != nullptr && restack) Restack(fv, c.Container());
   for (Property p : {Property::kGeometry, Property::kFont, Property::kBackColor, Property::kEnabled,
                      Property::kToolTip, Property::kVisible}) {
     Apply(c, p);
@@ -698,7 +707,19 @@ void QtBackend::RunModal(Form& form) {
   loops_.pop_back();
 }
 
-void QtBackend::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+void QtBackend::ProcessEvents() {
+  // Before any loop runs (the start-up before the main loop, a script run) the window of a form
+  // unloaded there is not deleted by taking the events: Qt deletes it in a loop only, and it would
+  // keep its pictures and its window memory while the next window is drawn. One turn of a loop of
+  // our own lets it go first, as the main loop would. (A window whose event is being handled
+  // further up stays: Qt's loop levels tell.)
+  if (QThread::currentThread()->loopLevel() == 0) {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 void QtBackend::RunMainLoop() {
   if (app_ == nullptr) return;

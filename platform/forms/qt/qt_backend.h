@@ -111,7 +111,8 @@ class QtBackend : public forms::Backend {
   friend class SyncScope;
   struct FormView;
   FormView* ViewOf(const forms::Form& form) const;
-  void CreateControl(FormView& fv, forms::Control& c);
+  // restack: stack the control's container again (false while a form's controls are made).
+  void CreateControl(FormView& fv, forms::Control& c, bool restack);
   void Restack(FormView& fv, const forms::Control* container);
   void ShowTitle(FormView& fv);
   void ApplyGeometry(forms::Form& form);

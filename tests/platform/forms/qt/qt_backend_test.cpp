@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -343,6 +344,65 @@ class fStack : public forms::Form {
 
 // Labels have no window of their own: a control that has one lies above every label whatever
 // their order; among themselves the later lies above until ZOrder moves one.
+// A toolbar changed one button property at a time, buttons inserted before, between and after
+// the others included: after each change its actions are the model's buttons (kind, picture,
+// tip, state, the index a click reports), and no action of an earlier state is left behind.
+TEST_F(QtBackendTest, ToolbarChangesShowOnItsButtonsAndLeaveNoActionsBehind) {
+  fAll* f = ShowAll();
+  auto* tb = static_cast<QToolBar*>(backend->WidgetOf(*f->toolbar));
+  const auto owned_actions = [tb] { return tb->findChildren<QAction*>().size(); };
+  const qsizetype owned_at_start = owned_actions();
+  const int buttons_at_start = f->toolbar->ButtonCount();
+  std::vector<int> clicks;
+  f->toolbar->ButtonClick = [&](int i) { clicks.push_back(i); };
+  forms::Toolbar& m = *f->toolbar;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } kChanges[] = {
+      {"a tip", [&] { m.SetButtonToolTip(3, "印刷する").IgnoreError(); }},
+      {"disabled", [&] { m.SetButtonEnabled(1, false).IgnoreError(); }},
+      {"hidden", [&] { m.SetButtonVisible(3, false).IgnoreError(); }},
+      {"another picture", [&] { m.SetButtonImage(3, 2).IgnoreError(); }},
+      {"a button before the separator",
+       [&] { m.AddButton(2, forms::Toolbar::kButtonDefault, 3).IgnoreError(); }},
+      {"a button in front",
+       [&] { m.AddButton(1, forms::Toolbar::kButtonDefault, 2).IgnoreError(); }},
+      {"a separator at the end",
+       [&] { m.AddButton(-1, forms::Toolbar::kButtonSeparator, 0).IgnoreError(); }},
+      {"smaller pictures", [&] { f->images->SetImageSize(16, 16); }},
+      {"another list picture", [&] { f->images->Add(103, 1).IgnoreError(); }},
+  };
+  for (const auto& c : kChanges) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    QList<QAction*> actions = tb->actions();
+    ASSERT_EQ(actions.size(), m.ButtonCount());
+    EXPECT_EQ(tb->iconSize(), QSize(f->images->ImageWidth(), f->images->ImageHeight()));
+    for (int i = 1; i <= m.ButtonCount(); ++i) {
+      SCOPED_TRACE(i);
+      const forms::Toolbar::Button& button = m.ButtonAt(i);
+      QAction* a = actions[i - 1];
+      ASSERT_EQ(a->isSeparator(), button.style == forms::Toolbar::kButtonSeparator);
+      EXPECT_EQ(a->isVisible(), button.visible);
+      if (a->isSeparator()) continue;
+      EXPECT_EQ(a->toolTip(), QString::fromStdString(button.tool_tip));
+      // A hidden action is disabled too.
+      EXPECT_EQ(a->isEnabled(), button.enabled && button.visible);
+      const QImage shown = a->icon().pixmap(QSize(20, 20)).toImage();
+      const QImage picture = backend->Picture(f->images->ImageAt(button.image)).toImage();
+      EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+                picture.convertToFormat(QImage::Format_ARGB32));
+      if (a->isEnabled()) {
+        clicks.clear();
+        a->trigger();
+        EXPECT_EQ(clicks, std::vector<int>{i});
+      }
+    }
+    EXPECT_EQ(owned_actions(), owned_at_start + (m.ButtonCount() - buttons_at_start));
+  }
+}
+
 TEST_F(QtBackendTest, WindowedControlsLieAboveLabelsAndZOrderMovesWithinTheLayer) {
   auto f = app->Load<fStack>("fStack").value();
   ASSERT_TRUE(f->Show().ok());
@@ -820,6 +880,44 @@ TEST_F(QtBackendTest, TheMainLoopRunsUntilTheLastFormGoesOrTheProgramEnds) {
   backend->RunMainLoop();
   EXPECT_TRUE(app->Ended());
   EXPECT_EQ(app->Forms().Count(), 1);
+}
+
+// Before the main loop runs (the start-up) a form's window goes with the DoEvents after its
+// unload, pictures and window memory with it; a form that unloads itself in a click taken by such
+// a DoEvents, and calls DoEvents there, keeps its window while the click is being handled.
+TEST_F(QtBackendTest, AFormUnloadedBeforeTheMainLoopLetsItsWindowGoAtTheNextDoEvents) {
+  fAll* f = ShowAll();
+  QPointer<QWidget> window = backend->WindowOf(*f);
+  ASSERT_FALSE(window.isNull());
+  ASSERT_TRUE(app->Unload(*f).ok());
+  app->DoEvents();
+  EXPECT_TRUE(window.isNull());
+
+  auto d = app->Load<fDialog>("fDialog");
+  ASSERT_TRUE(d.ok());
+  fDialog* dialog = d.value();
+  ASSERT_TRUE(dialog->Show().ok());
+  QCoreApplication::processEvents();
+  window = backend->WindowOf(*dialog);
+  bool alive_in_click = false;
+  dialog->ok->Click = [&] {
+    app->Unload(*dialog).IgnoreError();
+    app->DoEvents();
+    alive_in_click = !window.isNull();
+  };
+  QWidget* button = backend->WidgetOf(*dialog->ok);
+  const QPointF at(3, 3), global = button->mapToGlobal(at);
+  QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                      Qt::LeftButton, Qt::LeftButton,
+                                                      Qt::NoModifier));
+  QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                      Qt::LeftButton, Qt::NoButton,
+                                                      Qt::NoModifier));
+  app->DoEvents();
+  EXPECT_TRUE(alive_in_click);
+  EXPECT_EQ(app->Forms().Count(), 0);
+  backend->RunMainLoop();  // no form left: it returns at once
+  EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(QtBackendTest, CloseBoxAsksTheModelAndARemovedCloseItemKeepsTheForm) {

@@ -1,0 +1,194 @@
+// The start-up of Bxmrwin as the clerk meets it: the built program started on a copy of the demo
+// installation, up to its main window on the Qt renderer, beside a trivial Qt Widgets program of
+// the same build (bench/startup/trivial_qt.cpp).
+//
+//   - Startup/Bxmrwin: `Bxmrwin QVSTRT` run with an empty script on the Qt renderer: its start-up
+//     window, the start-up's checks, the main window loaded and shown; the empty script then ends
+//     the program. Goals: at most 1.5 times the anchor's time, at most 1.3 times its peak memory.
+//   - Startup/TrivialQt: the anchor.
+// Both run on the offscreen platform. Every run of the program gets a fresh copy of the demo
+// installation; the root, the runtime folder and the working folder are this benchmark's own, so
+// nothing it starts meets a program running beside it. A run's time is the real time of the whole
+// process, from its start to its end; its memory the peak resident set the kernel reports at its
+// end (counter peak_rss_MiB). On a busy machine run it with --benchmark_repetitions=N and
+// --benchmark_enable_random_interleaving=true: the two programs then take turns.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/support/ratio_reporter.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// This benchmark's own folder: the installation's copies, the runtime folder, the script.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "bxmr-startup-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+    if (dir_.empty()) return;
+    // A runtime folder as the system makes one: only its owner may enter it.
+    fs::create_directory(Runtime());
+    fs::permissions(Runtime(), fs::perms::owner_all, fs::perm_options::replace);
+    std::ofstream(Script()).flush();
+  }
+  ~Scratch() {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  bool ok() const { return !dir_.empty(); }
+  std::string Root() const { return dir_ + "/root"; }
+  std::string Runtime() const { return dir_ + "/run"; }
+  std::string Script() const { return dir_ + "/empty.bxs"; }
+  std::string Transcript() const { return dir_ + "/transcript.txt"; }
+  std::string Errors() const { return dir_ + "/stderr.txt"; }
+  const std::string& Dir() const { return dir_; }
+
+  // A fresh copy of the demo installation at Root().
+  bool FreshRoot() const {
+    std::error_code ec;
+    fs::remove_all(Root(), ec);
+    fs::copy(BXMR_STARTUP_DEMO_ROOT, Root(), fs::copy_options::recursive, ec);
+    return !ec;
+  }
+
+ private:
+  std::string dir_;
+};
+
+const Scratch& TheScratch() {
+  static const Scratch scratch;
+  return scratch;
+}
+
+// The environment of a started program: this one's, with the root, the runtime folder and the
+// platform replaced.
+std::vector<std::string> ChildEnvironment(const Scratch& s) {
+  const std::string replaced[] = {"BXMR_ROOT=" + s.Root(), "XDG_RUNTIME_DIR=" + s.Runtime(),
+                                  "QT_QPA_PLATFORM=offscreen"};
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool kept = entry.rfind("BXMR_", 0) != 0;  // no script, transcript or renderer of the caller
+    for (const std::string& r : replaced) {
+      if (entry.compare(0, r.find('=') + 1, r, 0, r.find('=') + 1) == 0) kept = false;
+    }
+    if (kept) env.push_back(entry);
+  }
+  env.insert(env.end(), std::begin(replaced), std::end(replaced));
+  return env;
+}
+
+struct Ended {
+  double seconds = 0;
+  double peak_rss_mib = 0;
+};
+
+// Starts `args` (args[0] the program) in the scratch folder and waits for its end: its real
+// time and peak resident set; nothing when it could not start or did not end with status 0.
+std::optional<Ended> RunOnce(const Scratch& s, std::vector<std::string> args) {
+  std::vector<std::string> env_s = ChildEnvironment(s);
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env_s) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, s.Errors().c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, s.Dir().c_str());
+  pid_t pid = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return Ended{took.count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+std::string ErrorsOfLastRun(const Scratch& s) {
+  std::ifstream in(s.Errors(), std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  return text.substr(0, 400);
+}
+
+// One run of the program per iteration; `bxmrwin` says whether it is the program (a fresh copy
+// of the installation before each run, the transcript checked) or the anchor.
+void BM_Startup(benchmark::State& state, bool bxmrwin) {
+  const Scratch& s = TheScratch();
+  if (!s.ok()) {
+    state.SkipWithError("no scratch folder");
+    return;
+  }
+  std::vector<std::string> args = {BXMR_STARTUP_ANCHOR};
+  if (bxmrwin) {
+    args = {BXMR_STARTUP_PROGRAM, "QVSTRT",       "--script",          s.Script(),
+            "--transcript",       s.Transcript(), "--script-renderer", "qt"};
+  }
+  double rss_sum = 0;
+  for (auto _ : state) {
+    if (bxmrwin && !s.FreshRoot()) {
+      state.SkipWithError("the demo installation could not be copied");
+      break;
+    }
+    const std::optional<Ended> ended = RunOnce(s, args);
+    if (!ended) {
+      state.SkipWithError(("the program failed: " + ErrorsOfLastRun(s)).c_str());
+      break;
+    }
+    state.SetIterationTime(ended->seconds);
+    rss_sum += ended->peak_rss_mib;
+  }
+  if (bxmrwin) {
+    // The run counts only when the program reached its main window and ended there.
+    std::ifstream in(s.Transcript(), std::ios::binary);
+    const std::string transcript(std::istreambuf_iterator<char>(in), {});
+    if (transcript.find("show fWBxmr01 modeless") == std::string::npos) {
+      state.SkipWithError("the main window was not shown");
+    }
+  }
+  state.counters["peak_rss_MiB"] = benchmark::Counter(rss_sum, benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK_CAPTURE(BM_Startup, Bxmrwin, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_Startup, TrivialQt, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string program = "BM_Startup/Bxmrwin/iterations:10/manual_time";
+  const std::string anchor = "BM_Startup/TrivialQt/iterations:10/manual_time";
+  return bench::RunWithRatios(argc, argv,
+                              {{program, anchor, "goal: at most 1.5"},
+                               {program, anchor, "goal: at most 1.3", "peak_rss_MiB"}});
+}
