@@ -5,14 +5,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -29,17 +29,45 @@ XServer::XServer() {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  std::string program;
+  if (const char* path = std::getenv("PATH")) {
+    std::string dirs = path;
+    for (std::size_t at = 0; at <= dirs.size() && program.empty();) {
+      std::size_t end = dirs.find(':', at);
+      if (end == std::string::npos) end = dirs.size();
+      const std::string candidate = dirs.substr(at, end - at) + "/Xvfb";
+      if (access(candidate.c_str(), X_OK) == 0) program = candidate;
+      at = end + 1;
+    }
+  }
+  if (program.empty()) {
+    close(fds[0]);
+    close(fds[1]);
+    why_ = "Xvfb cannot be started (not found)";
+    return;
+  }
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  // The server ends with the test process however that ends (a process kept for the run's
+  // whole length is never destroyed, and a time-out kills the test): the kernel tells it.
+  const pid_t test = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != test) _exit(127);  // the test ended before the line above
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  if (null >= 0) close(null);
   close(fds[1]);
-  if (rc != 0) {
+  if (pid_ < 0) {
+    const int error = errno;
     pid_ = -1;
     close(fds[0]);
-    why_ = "Xvfb cannot be started (" + std::string(std::strerror(rc)) + ")";
+    why_ = "Xvfb cannot be started (" + std::string(std::strerror(error)) + ")";
     return;
   }
   // The server writes its display number once it accepts connections.
