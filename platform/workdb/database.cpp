@@ -441,10 +441,11 @@ core::Result<Database> Database::Open(const std::string& path, OpenMode mode) {
   // leaves the file and what was committed before whole and readable, and undoing a
   // transaction writes nothing. (A journal of the old pages kept in memory could not be played
   // back onto a disk that keeps refusing writes, and left the file half written.) Held
-  // exclusively, the log needs no shared-memory index beside it.
+  // exclusively, the log needs no shared-memory index beside it. Nothing waits for the disk,
+  // the switch to the log either (it comes after the setting).
   const char* setup =
       mode == OpenMode::kPrivateCopy
-          ? "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
+          ? "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
           : "";
   // Opening is lazy in SQLite; read the schema now so that a file that is no database fails
   // here and not at the first statement.
