@@ -1,5 +1,7 @@
 #include "platform/imagewin/imagewin.h"
 
+#include <unistd.h>
+
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -25,6 +27,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/numbered_file.h"
 #include "platform/core/plain_file.h"
 
 namespace imagewin {
@@ -200,22 +203,37 @@ int PrintOnQt(const PrintRequest& request) {
   if (const char* dir = std::getenv("BXMR_PRINTER_DIR"); dir != nullptr && *dir != '\0') {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    for (int n = 1; n < 1000; ++n) {
+    auto numbered = [&](int n) {
       char name[32];
       std::snprintf(name, sizeof name, "/illustration-%03d.pdf", n);
-      const std::string path = std::string(dir) + name;
-      if (std::filesystem::exists(path, ec)) continue;
-      QPdfWriter writer(QString::fromStdString(path));
+      return std::string(dir) + name;
+    };
+    int n = 1;
+    while (n < 1000 && std::filesystem::exists(numbered(n), ec)) ++n;
+    if (n == 1000) return 0;
+    // Written beside its name and then put under the first number still free, so that no name
+    // holds a cut PDF and two programs printing at once keep both prints.
+    const std::string temp = numbered(n) + ".tmp" + std::to_string(::getpid());
+    bool drawn = false;
+    {
+      QPdfWriter writer(QString::fromStdString(temp));
       writer.setResolution(150);
       writer.setPageSize(QPageSize(QPageSize::A4));
       writer.setPageOrientation(QPageLayout::Landscape);
-      QPainter painter(&writer);
-      const QRect r = painter.viewport();
-      const double margin = r.width() * 0.05;
-      PaintPrint(painter, *w, request, QRectF(r).adjusted(margin, margin, -margin, -margin));
-      return 1;
+      QPainter painter;
+      if (painter.begin(&writer)) {
+        const QRect r = painter.viewport();
+        const double margin = r.width() * 0.05;
+        PaintPrint(painter, *w, request, QRectF(r).adjusted(margin, margin, -margin, -margin));
+        drawn = painter.end();
+      }
     }
-    return 0;
+    if (!drawn) {
+      std::filesystem::remove(temp, ec);
+      return 0;
+    }
+    int error = 0;
+    return core::PlaceUnderFreeName(temp, numbered, n, 999, &error).empty() ? 0 : 1;
   }
   QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) return 0;

@@ -13,12 +13,12 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/numbered_file.h"
 #include "platform/core/status.h"
 #include "platform/report/errors.h"
 #include "platform/winapi/files.h"
@@ -203,21 +203,15 @@ core::Status QtOutput::Print(const Document& doc, const PrintTarget& target) {
     const std::string temp = numbered(n) + ".tmp" + std::to_string(::getpid());
     CORE_RETURN_IF_ERROR(WritePdf(doc, temp, numbered(n)));
     // The finished file takes the first number still free: another program printing at the
-    // same moment may have taken this one while it was written, and neither replaces the other.
-    for (; n < 1000; ++n) {
-      const std::string path = numbered(n);
-      if (::link(temp.c_str(), path.c_str()) == 0) {
-        ::unlink(temp.c_str());
-        last_pdf_ = path;
-        return core::Status::Ok();
-      }
-      if (errno != EEXIST) {
-        ::unlink(temp.c_str());
-        return core::Status(kErrPrintFailed, "PDFファイルを書けません: " + path);
-      }
+    // same moment may have taken this one while it was written.
+    int error = 0;
+    std::string path = core::PlaceUnderFreeName(temp, numbered, n, 999, &error);
+    if (path.empty()) {
+      return error == 0 ? full
+                        : core::Status(kErrPrintFailed, "PDFファイルを書けません: " + numbered(n));
     }
-    ::unlink(temp.c_str());
-    return full;
+    last_pdf_ = std::move(path);
+    return core::Status::Ok();
   }
 
   QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(target.device));

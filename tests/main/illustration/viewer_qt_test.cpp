@@ -79,8 +79,9 @@ TEST_F(ViewerOnScreen, DemoIllustrationIsShownPickedAndPrinted) {
   ASSERT_FALSE(img.isNull());
 
   w->PrintIllustration();
-  const QStringList pdfs = QDir(pdf_dir).entryList({"*.pdf"});
-  ASSERT_EQ(pdfs.size(), 1);
+  // The print alone, whole, under its number: no temporary file beside it.
+  const QStringList pdfs = QDir(pdf_dir).entryList(QDir::Files);
+  ASSERT_EQ(pdfs, QStringList{"illustration-001.pdf"});
   QFile file(QDir(pdf_dir).filePath(pdfs[0]));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.read(5) == "%PDF-");
