@@ -1037,8 +1037,11 @@ TEST_F(QtBackendTest, PrintingGoesToAPdfInThePrinterFolder) {
   ASSERT_TRUE(p.Print("二頁目").ok());
   ASSERT_TRUE(p.EndDoc().ok());
   ::unsetenv("BXMR_PRINTER_DIR");
-  QStringList pdfs = QDir(dir.path()).entryList({"*.pdf"});
+  // The print alone, under its name: no temporary file beside it.
+  QStringList pdfs = QDir(dir.path()).entryList(QDir::Files);
   ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_TRUE(pdfs[0].startsWith("print-") && pdfs[0].endsWith("-001.pdf"))
+      << pdfs[0].toStdString();
   QFile file(QDir(dir.path()).filePath(pdfs[0]));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.read(5) == "%PDF-");
