@@ -17,6 +17,7 @@
 
 #include "bench/support/anchor.h"
 #include "bench/support/catalogue.h"
+#include "bench/support/program_state.h"
 #include "bench/support/quiet_host.h"
 #include "bench/support/ratio_reporter.h"
 #include "main/common/bxmr.h"
@@ -25,7 +26,6 @@
 #include "main/ordering/fwbxmr20.h"
 #include "main/ordering/vorn2uoe.h"
 #include "main/startup/real_host.h"
-#include "main/startup/work_db.h"
 #include "platform/forms/driver.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/record_buffer.h"
@@ -136,22 +136,9 @@ const std::string& ScreensRoot() {
 // The program's state on a fresh private copy of the template, indexed as the start-up does.
 struct Program {
   Program() {
-    const std::string vorn = ScreensRoot() + "/C/VORN";
-    std::filesystem::remove(vorn + "/BEX_1.MDB");
-    std::filesystem::copy_file(BXMR_WORKDB_TEMPLATE, vorn + "/BEX_1.MDB");
-    common::BxmrState& g = b.g;
-    g.gstrVornDir = "C:\\VORN";
-    g.gstrWorkDbName = "\\BEX_1.MDB";
-    g.gstrDataDir = "Q:\\BXMR";
-    g.gstrMkrCode = kMaker;
-    g.gdbWork =
-        workdb::Database::Open(vorn + "/BEX_1.MDB", workdb::OpenMode::kPrivateCopy).value();
-    startup::IndexEstimateLines(g.gdbWork);
-    startup::IndexGenuineList(g.gdbWork);
-    g.btr = std::make_unique<recmgr::RecordManager>(
-        [this](std::string_view p) { return root.Map(p).value_or(std::string()); });
-    app.SetRowSourceProvider(&rows);
-    b.app = &app;
+    bench::SetUpProgramState(b, root, ScreensRoot(), BXMR_WORKDB_TEMPLATE, "Q:\\BXMR",
+                             workdb::OpenMode::kPrivateCopy, app, rows);
+    b.g.gstrMkrCode = kMaker;
   }
 
   winapi::Root root{ScreensRoot()};

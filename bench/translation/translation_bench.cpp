@@ -40,6 +40,7 @@
 
 #include "bench/support/anchor.h"
 #include "bench/support/catalogue.h"
+#include "bench/support/program_state.h"
 #include "bench/support/quiet_host.h"
 #include "bench/support/ratio_reporter.h"
 #include "main/common/bas_btrieve.h"
@@ -49,7 +50,6 @@
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/mainscreen/translation_run.h"
 #include "main/startup/real_host.h"
-#include "main/startup/work_db.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/headless_backend.h"
 #include "platform/recmgr/layout.h"
@@ -116,28 +116,15 @@ std::unique_ptr<forms::Backend> BackendFor(Drawn drawn) {
 // The program with its main window, on a fresh copy of the template.
 struct Program {
   explicit Program(workdb::OpenMode mode, Drawn drawn = Drawn::kNot) : app(BackendFor(drawn)) {
-    const std::string vorn = bench::CatalogueRoot() + "/C/VORN";
-    std::filesystem::create_directories(vorn);
-    std::filesystem::remove(vorn + "/BEX_1.MDB");
-    std::filesystem::copy_file(BXMR_WORKDB_TEMPLATE, vorn + "/BEX_1.MDB");
-    common::BxmrState& g = b.g;
-    g.gstrVornDir = "C:\\VORN";
-    g.gstrWorkDbName = "\\BEX_1.MDB";
-    g.gstrDataDir = bench::kCatalogueWinDir;
-    g.gdbWork = workdb::Database::Open(vorn + "/BEX_1.MDB", mode).value();
-    startup::IndexEstimateLines(g.gdbWork);
-    startup::IndexGenuineList(g.gdbWork);
-    g.btr = std::make_unique<recmgr::RecordManager>(
-        [this](std::string_view p) { return root.Map(p).value_or(std::string()); });
-    app.SetRowSourceProvider(&rows);
-    b.app = &app;
+    bench::SetUpProgramState(b, root, bench::CatalogueRoot(), BXMR_WORKDB_TEMPLATE,
+                             bench::kCatalogueWinDir, mode, app, rows);
     main = app.Load<mainscreen::fWBxmr01>("fWBxmr01", b).value();
     main->Show(forms::kModeless).IgnoreError();
     main->SetVehicleEntryState(true);
     for (const char* name : {"CmdInsert", "CmdDelete", "txtcount", "txtBuCode"}) {
       main->Find(name)->SetEnabled(true);
     }
-    g.gintCarKeyMode = 1;
+    b.g.gintCarKeyMode = 1;
     confirmed = ConfirmVehicle(democat::SyntheticTypeCode(kTypeCode));
   }
 
