@@ -46,6 +46,15 @@ class RunTest : public WizardTest {
   bool BackupHoldsTheUsersSettings() {
     return inst_.Read("C/VORN/Replace/qrvornky.ini").starts_with(SettingsText("JPN"));
   }
+  // Runs `wizard` on `site` from its start and checks that the run failed before it started a
+  // program: the old program is still there.
+  void ExpectARunThatFailsBeforeTheUninstall(const Site& site, reinstall::ReplaceWizard& wizard) {
+    ASSERT_TRUE(wizard.Init(&window_));
+    wizard.CheckStartupShortcut();
+    EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
+    EXPECT_TRUE(site.inst.ProgramRuns().empty());
+    EXPECT_EQ(site.inst.Read("C/VORN/VORNWIN.EXE"), "old program");
+  }
 };
 
 TEST_F(RunTest, AFirstStartReplacesTheInstallationAndKeepsTheUsersData) {
@@ -158,11 +167,7 @@ TEST_F(RunTest, AFailedBackupStopsBeforeTheUninstall) {
     for (const char* rel : c.removed) site.inst.Remove(rel);
     site.inst.Write(c.in_the_way, "in the way");
     reinstall::ReplaceWizard wizard(site.host);
-    ASSERT_TRUE(wizard.Init(&window_));
-    wizard.CheckStartupShortcut();
-    EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
-    EXPECT_TRUE(site.inst.ProgramRuns().empty());
-    EXPECT_EQ(site.inst.Read("C/VORN/VORNWIN.EXE"), "old program");
+    ExpectARunThatFailsBeforeTheUninstall(site, wizard);
     EXPECT_EQ(site.inst.Read("C/VORN/user.prm"), "user parameters");
     EXPECT_EQ(site.inst.Read(c.in_the_way), "in the way");
     // No settings file is left that would pass the folder off as a back-up.
@@ -199,11 +204,7 @@ TEST_F(RunTest, AFolderOffTheDriveMapFailsTheRunBeforeAnythingIsDone) {
                                                   outside.string() + "/",
                                                   "C:\\VORN\\qrvornky.ini"));
     reinstall::ReplaceWizard wizard(site.host);
-    ASSERT_TRUE(wizard.Init(&window_));
-    wizard.CheckStartupShortcut();
-    EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
-    EXPECT_TRUE(site.inst.ProgramRuns().empty());
-    EXPECT_EQ(site.inst.Read("C/VORN/VORNWIN.EXE"), "old program");
+    ExpectARunThatFailsBeforeTheUninstall(site, wizard);
     EXPECT_TRUE(site.inst.Exists("C/VORN/KW32INST.LOG"));
     EXPECT_FALSE(site.inst.Exists("C/VORN/Replace"));
     EXPECT_FALSE(site.inst.Exists("C/WINDOWS/Qrvornky.ini"));
