@@ -4,12 +4,23 @@
 
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/views.h"
+#include "platform/forms/qt/widgets.h"
 
 namespace forms_qt {
 
 using forms::Control;
 
+// A form without menus has no menu bar: made with the first menu, it stays with the window.
 void QtBackend::RebuildMenus(FormView& fv) {
+  if (fv.menu_bar == nullptr) {
+    if (fv.model->MenuBar().empty()) return;
+    fv.menu_bar = new QMenuBar(fv.window);
+    fv.menu_bar->setNativeMenuBar(false);
+    // The menu bar keeps the designed height (300 twips): the system's menu font and tight items.
+    fv.menu_bar->setFont(MakeFont("ＭＳ ゴシック", 9, false));
+    fv.menu_bar->setStyleSheet(
+        QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 1px 6px; }"));
+  }
   SyncScope sync(*this);
   fv.menu_bar->clear();
   forms::UserInput* in = &fv.model->App().Input();

@@ -173,12 +173,6 @@ void QtBackend::FormLoaded(Form& form) {
   auto fv = std::make_unique<FormView>();
   fv->model = &form;
   fv->window = new FormWindow(*this, form);
-  fv->menu_bar = new QMenuBar(fv->window);
-  fv->menu_bar->setNativeMenuBar(false);
-  // The menu bar keeps the designed height (300 twips): the system's menu font and tight items.
-  fv->menu_bar->setFont(MakeFont("ＭＳ ゴシック", 9, false));
-  fv->menu_bar->setStyleSheet(
-      QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 1px 6px; }"));
   FormView& ref = *fv;
   forms_[&form] = std::move(fv);
   // Stacked once per container when all are there: each restack orders the whole container.
@@ -408,8 +402,10 @@ void QtBackend::ApplyGeometry(Form& form) {
   for (forms::Menu* m : form.MenuBar()) menus = menus || m->Visible();
   int menu_h = menus ? Px(forms::kMenuBarHeight) : 0;
   int cw = std::max(1, Px(form.ScaleWidth())), ch = std::max(1, Px(form.ScaleHeight()));
-  fv->menu_bar->setVisible(menus);
-  fv->menu_bar->setGeometry(0, 0, cw, menu_h);
+  if (fv->menu_bar != nullptr) {
+    fv->menu_bar->setVisible(menus);
+    fv->menu_bar->setGeometry(0, 0, cw, menu_h);
+  }
   w->Client()->setGeometry(0, menu_h, cw, ch);
   w->internal_ = true;
   if (form.BorderStyle() == forms::kBorderSizable) {
@@ -675,7 +671,8 @@ void QtBackend::UserResized(Form& form) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr || app_ == nullptr) return;
   QRect g = fv->window->geometry();
-  forms::Twips menu = fv->menu_bar->isVisible() ? forms::kMenuBarHeight : 0;
+  forms::Twips menu =
+      fv->menu_bar != nullptr && fv->menu_bar->isVisible() ? forms::kMenuBarHeight : 0;
   forms::Twips w = TwipsOf(g.width()) + 2 * forms::kFrameBorder;
   forms::Twips h = TwipsOf(g.height()) - menu + forms::kCaptionHeight + menu + forms::kFrameBorder;
   if (Px(w - 2 * forms::kFrameBorder) != Px(form.ScaleWidth()) ||
