@@ -153,7 +153,7 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
     DeleteCopy(b, temp);
     if (!b.host.Dir(temp + ".tmp*").empty()) b.host.Kill(temp + ".tmp*").IgnoreError();
     const std::string host_temp = b.host.HostPath(temp);
-    if (workdb::CompactDatabase(host_copy, host_temp).ok()) {
+    if (workdb::CompactDatabase(host_copy, host_temp, workdb::OpenMode::kPrivateCopy).ok()) {
       // The compacted file holds all the copy had, its log included (a disk that refused to
       // write the log back when the copy closed leaves it beside it): the log goes, so that it
       // is never played into the compacted file that takes the copy's name.

@@ -1122,7 +1122,8 @@ core::Status Recordset::Delete() {
 // ---------------------------------------------------------------------------------------------
 // Compaction
 
-core::Status CompactDatabase(const std::string& source, const std::string& target) {
+core::Status CompactDatabase(const std::string& source, const std::string& target,
+                             OpenMode target_mode) {
   std::error_code ec;
   if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found) {
     return core::Status(kErrDatabaseExists, "Database already exists: '" + target + "'");
@@ -1152,7 +1153,12 @@ core::Status CompactDatabase(const std::string& source, const std::string& targe
       target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
   std::filesystem::remove(temp, ec);
   core::Status s;
-  {
+  // The copy is written with the source connection's sync setting.
+  if (target_mode == OpenMode::kPrivateCopy &&
+      sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    s = SqlError(db, "Cannot compact '" + source + "'");
+  }
+  if (s.ok()) {
     Stmt vacuum;
     s = vacuum.Prepare(db, "VACUUM INTO ?");
     if (s.ok()) s = vacuum.Bind({Value(temp)});

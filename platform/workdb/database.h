@@ -37,9 +37,9 @@ enum class RecordsetType {
 
 // How a file is opened. kShared: with the engine's journal on disk and every commit synced, as a
 // file others may read. kPrivateCopy: a file that only this program opens and that it rebuilds
-// at every start (the run's copy of the template): held exclusively, its rollback journal in
-// memory and no sync, so a write costs no disk wait and a crash leaves no journal file behind.
-// Transactions and Rollback work alike in both.
+// at every start (the run's copy of the template): held exclusively, its changes written ahead
+// to a log beside it and nothing synced, so a write costs no disk wait; the log goes back into
+// the file when it closes. Transactions and Rollback work alike in both.
 enum class OpenMode { kShared, kPrivateCopy };
 
 class Database {
@@ -92,8 +92,11 @@ class Database {
 // Compacts the closed database `source` into the new file `target`. Fails with
 // kErrDatabaseExists when target exists (whatever it holds), kErrFileNotFound when source is
 // missing, kErrFileInUse when source is open here or held by another program, kErrSql when the
-// source cannot be read whole. A failed compaction leaves no target behind.
-core::Status CompactDatabase(const std::string& source, const std::string& target);
+// source cannot be read whole. A failed compaction leaves no target behind. `target_mode` is
+// how the target will be opened: a private copy (rebuilt at every start) is written without
+// waiting for the disk, a shared file is synced before it takes its name.
+core::Status CompactDatabase(const std::string& source, const std::string& target,
+                             OpenMode target_mode = OpenMode::kShared);
 
 // A record set. Positions: before the first row (BOF), a row 0..n-1, after the last row (EOF);
 // an empty set is at BOF and EOF together. A dynaset takes the identity (row id) of its rows

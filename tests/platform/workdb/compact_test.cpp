@@ -43,13 +43,14 @@ TEST_F(CompactTest, CompactsAClosedFileIntoANewOne) {
 }
 
 // The run's copy, written ahead to its log while it was open, is a plain file again once closed:
-// the compaction reads it whole and leaves nothing beside it.
+// the compaction reads it whole and leaves nothing beside it; written as a private copy again
+// (no waiting for the disk), the compacted file holds all of it.
 TEST_F(CompactTest, CompactsTheRunsCopyOnceClosed) {
   {
     Database copy = Database::Open(source_, OpenMode::kPrivateCopy).value();
     ASSERT_OK(copy.Execute("INSERT INTO WBXMR01 (CID, PTSNAME) VALUES (2, 'kept')"));
   }
-  ASSERT_OK(CompactDatabase(source_, target_));
+  ASSERT_OK(CompactDatabase(source_, target_, OpenMode::kPrivateCopy));
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     EXPECT_FALSE(std::filesystem::exists(source_ + suffix)) << suffix;
   }
