@@ -6,7 +6,9 @@
 //     window, the start-up's checks, the main window loaded and shown; the empty script then ends
 //     the program. Goals: at most 1.5 times the anchor's time, at most 1.3 times its peak memory.
 //   - Startup/TrivialQt: the anchor.
-// Both run on the offscreen platform. Every run of the program gets a fresh copy of the demo
+// Both run on the offscreen platform, and again (the _X cases) on an X display of the
+// benchmark's own, as the clerk sees them: an Xvfb server started once for the run, without a
+// window manager; these cases are skipped where Xvfb is not installed. Every run of the program gets a fresh copy of the demo
 // installation; the root, the runtime folder and the working folder are this benchmark's own, so
 // nothing it starts meets a program running beside it. A run's time is the real time of the whole
 // process, from its start to its end; its memory the peak resident set the kernel reports at its
@@ -14,7 +16,9 @@
 // --benchmark_enable_random_interleaving=true: the two programs then take turns.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,11 +82,67 @@ const Scratch& TheScratch() {
   return scratch;
 }
 
+// An X server of this benchmark's own (Xvfb), started at the first use and stopped with the
+// benchmark however it ends; Name() is empty where it could not start.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != parent) ::_exit(127);
+      ::dup2(ready[1], 3);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, STDIN_FILENO);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(ready[1]);
+    // The server writes its display number once it takes clients.
+    std::string number;
+    char c = 0;
+    while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(ready[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~OwnDisplay() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  const std::string& Name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+const OwnDisplay& TheDisplay() {
+  static const OwnDisplay display;
+  return display;
+}
+
+// Where a started program shows its windows: empty for the offscreen platform, else the X
+// display.
+struct Screen {
+  std::string display;
+};
+
 // The environment of a started program: this one's, with the root, the runtime folder and the
 // platform replaced.
-std::vector<std::string> ChildEnvironment(const Scratch& s) {
-  const std::string replaced[] = {"BXMR_ROOT=" + s.Root(), "XDG_RUNTIME_DIR=" + s.Runtime(),
-                                  "QT_QPA_PLATFORM=offscreen"};
+std::vector<std::string> ChildEnvironment(const Scratch& s, const Screen& screen) {
+  const std::vector<std::string> replaced =
+      screen.display.empty()
+          ? std::vector<std::string>{"BXMR_ROOT=" + s.Root(), "XDG_RUNTIME_DIR=" + s.Runtime(),
+                                     "QT_QPA_PLATFORM=offscreen"}
+          : std::vector<std::string>{"BXMR_ROOT=" + s.Root(), "XDG_RUNTIME_DIR=" + s.Runtime(),
+                                     "QT_QPA_PLATFORM=xcb", "DISPLAY=" + screen.display};
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -92,7 +152,7 @@ std::vector<std::string> ChildEnvironment(const Scratch& s) {
     }
     if (kept) env.push_back(entry);
   }
-  env.insert(env.end(), std::begin(replaced), std::end(replaced));
+  env.insert(env.end(), replaced.begin(), replaced.end());
   return env;
 }
 
@@ -103,8 +163,9 @@ struct Ended {
 
 // Starts `args` (args[0] the program) in the scratch folder and waits for its end: its real
 // time and peak resident set; nothing when it could not start or did not end with status 0.
-std::optional<Ended> RunOnce(const Scratch& s, std::vector<std::string> args) {
-  std::vector<std::string> env_s = ChildEnvironment(s);
+std::optional<Ended> RunOnce(const Scratch& s, const Screen& screen,
+                            std::vector<std::string> args) {
+  std::vector<std::string> env_s = ChildEnvironment(s, screen);
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -136,13 +197,23 @@ std::string ErrorsOfLastRun(const Scratch& s) {
   return text.substr(0, 400);
 }
 
+enum class On { kOffscreen, kXDisplay };
+
 // One run of the program per iteration; `bxmrwin` says whether it is the program (a fresh copy
 // of the installation before each run, the transcript checked) or the anchor.
-void BM_Startup(benchmark::State& state, bool bxmrwin) {
+void BM_Startup(benchmark::State& state, bool bxmrwin, On on) {
   const Scratch& s = TheScratch();
   if (!s.ok()) {
     state.SkipWithError("no scratch folder");
     return;
+  }
+  Screen screen;
+  if (on == On::kXDisplay) {
+    screen.display = TheDisplay().Name();
+    if (screen.display.empty()) {
+      state.SkipWithError("no X display: Xvfb could not be started");
+      return;
+    }
   }
   std::vector<std::string> args = {BXMR_STARTUP_ANCHOR};
   if (bxmrwin) {
@@ -155,7 +226,7 @@ void BM_Startup(benchmark::State& state, bool bxmrwin) {
       state.SkipWithError("the demo installation could not be copied");
       break;
     }
-    const std::optional<Ended> ended = RunOnce(s, args);
+    const std::optional<Ended> ended = RunOnce(s, screen, args);
     if (!ended) {
       state.SkipWithError(("the program failed: " + ErrorsOfLastRun(s)).c_str());
       break;
@@ -174,11 +245,19 @@ void BM_Startup(benchmark::State& state, bool bxmrwin) {
   state.counters["peak_rss_MiB"] = benchmark::Counter(rss_sum, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK_CAPTURE(BM_Startup, Bxmrwin, true)
+BENCHMARK_CAPTURE(BM_Startup, Bxmrwin, true, On::kOffscreen)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
-BENCHMARK_CAPTURE(BM_Startup, TrivialQt, false)
+BENCHMARK_CAPTURE(BM_Startup, TrivialQt, false, On::kOffscreen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_Startup, Bxmrwin_X, true, On::kXDisplay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_Startup, TrivialQt_X, false, On::kXDisplay)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
@@ -186,9 +265,12 @@ BENCHMARK_CAPTURE(BM_Startup, TrivialQt, false)
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string program = "BM_Startup/Bxmrwin/iterations:10/manual_time";
-  const std::string anchor = "BM_Startup/TrivialQt/iterations:10/manual_time";
-  return bench::RunWithRatios(argc, argv,
-                              {{program, anchor, "goal: at most 1.5"},
-                               {program, anchor, "goal: at most 1.3", "peak_rss_MiB"}});
+  std::vector<bench::RatioReporter::Ratio> ratios;
+  for (const char* on : {"", "_X"}) {
+    const std::string program = std::string("BM_Startup/Bxmrwin") + on + "/iterations:10/manual_time";
+    const std::string anchor = std::string("BM_Startup/TrivialQt") + on + "/iterations:10/manual_time";
+    ratios.push_back({program, anchor, "goal: at most 1.5"});
+    ratios.push_back({program, anchor, "goal: at most 1.3", "peak_rss_MiB"});
+  }
+  return bench::RunWithRatios(argc, argv, ratios);
 }
