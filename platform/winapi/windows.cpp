@@ -25,10 +25,31 @@ class NoWindows : public WindowSystem {
 // Defined in windows_x11.cpp: nullptr when the display cannot be opened.
 std::unique_ptr<WindowSystem> OpenX11WindowSystem();
 
-std::unique_ptr<WindowSystem> OpenWindowSystem() {
-  if (auto x11 = OpenX11WindowSystem()) return x11;
-  return NoWindowSystem();
-}
+namespace {
+
+// The display is opened at the first call, not at the program's start: most runs never ask the
+// window system anything, and a connection costs its round trips.
+class WindowsOnFirstUse : public WindowSystem {
+ public:
+  core::Result<std::vector<WindowInfo>> EnumTopWindows() override {
+    return Opened().EnumTopWindows();
+  }
+  core::Status Restore(WindowId id) override { return Opened().Restore(id); }
+  core::Status Activate(WindowId id) override { return Opened().Activate(id); }
+
+ private:
+  WindowSystem& Opened() {
+    if (!opened_) opened_ = OpenX11WindowSystem();
+    if (!opened_) opened_ = NoWindowSystem();
+    return *opened_;
+  }
+
+  std::unique_ptr<WindowSystem> opened_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> OpenWindowSystem() { return std::make_unique<WindowsOnFirstUse>(); }
 
 std::unique_ptr<WindowSystem> NoWindowSystem() { return std::make_unique<NoWindows>(); }
 

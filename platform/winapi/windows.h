@@ -45,7 +45,8 @@ class WindowSystem {
   virtual core::Status Activate(WindowId id) = 0;
 };
 
-// The X11 implementation when $DISPLAY is set and the display opens; else the empty one.
+// The X11 implementation when $DISPLAY is set and the display opens (at the first call); else the
+// empty one.
 std::unique_ptr<WindowSystem> OpenWindowSystem();
 // The implementation without a display: no windows; Restore and Activate fail.
 std::unique_ptr<WindowSystem> NoWindowSystem();
