@@ -99,8 +99,10 @@ class OwnDisplay {
       ::dup2(null, STDIN_FILENO);
       ::dup2(null, STDOUT_FILENO);
       ::dup2(null, STDERR_FILENO);
+      // As on a desktop, the server stays as it is when its last client goes (a server that
+      // starts afresh then keeps the next program's connection waiting).
       ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
+               "tcp", "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(ready[1]);
