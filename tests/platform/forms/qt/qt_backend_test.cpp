@@ -342,8 +342,30 @@ class fStack : public forms::Form {
   forms::CommandButton* button;
 };
 
-// Labels have no window of their own: a control that has one lies above every label whatever
-// their order; among themselves the later lies above until ZOrder moves one.
+// A form without menus has no menu bar (the start-up window): its client area is the whole window.
+// A menu added at run time brings the bar, and the client area moves below it.
+TEST_F(QtBackendTest, AMenuBarComesWithTheFormsFirstMenu) {
+  auto f = app->Load<fStack>("fStack");
+  ASSERT_TRUE(f.ok());
+  fStack* form = f.value();
+  ASSERT_TRUE(form->Show().ok());
+  QCoreApplication::processEvents();
+  QWidget* win = backend->WindowOf(*form);
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(win->findChild<QMenuBar*>(), nullptr);
+  EXPECT_EQ(win->size(), QSize(Px(form->ScaleWidth()), Px(form->ScaleHeight())));
+
+  ASSERT_NE(form->AddMenu("mnuFILE", "ﾌｧｲﾙ(&F)"), nullptr);
+  QCoreApplication::processEvents();
+  auto* bar = win->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  ASSERT_EQ(bar->actions().size(), 1);
+  EXPECT_EQ(bar->actions()[0]->text(), "ﾌｧｲﾙ(&F)");
+  EXPECT_EQ(win->size(), QSize(Px(form->ScaleWidth()), Px(form->ScaleHeight()) + bar->height()));
+  EXPECT_EQ(backend->WidgetOf(*form->label)->parentWidget()->y(), bar->height());
+}
+
 // A toolbar changed one button property at a time, buttons inserted before, between and after
 // the others included: after each change its actions are the model's buttons (kind, picture,
 // tip, state, the index a click reports), and no action of an earlier state is left behind.
@@ -403,6 +425,8 @@ TEST_F(QtBackendTest, ToolbarChangesShowOnItsButtonsAndLeaveNoActionsBehind) {
   }
 }
 
+// Labels have no window of their own: a control that has one lies above every label whatever
+// their order; among themselves the later lies above until ZOrder moves one.
 TEST_F(QtBackendTest, WindowedControlsLieAboveLabelsAndZOrderMovesWithinTheLayer) {
   auto f = app->Load<fStack>("fStack").value();
   ASSERT_TRUE(f->Show().ok());
