@@ -6,14 +6,15 @@
 //     window, the start-up's checks, the main window loaded and shown; the empty script then ends
 //     the program. Goals: at most 1.5 times the anchor's time, at most 1.3 times its peak memory.
 //   - Startup/TrivialQt: the anchor.
-// Both run on the offscreen platform, and again (the _X cases) on an X display of the
-// benchmark's own, as the clerk sees them: an Xvfb server started once for the run, without a
-// window manager; these cases are skipped where Xvfb is not installed. Every run of the program gets a fresh copy of the demo
-// installation; the root, the runtime folder and the working folder are this benchmark's own, so
-// nothing it starts meets a program running beside it. A run's time is the real time of the whole
-// process, from its start to its end; its memory the peak resident set the kernel reports at its
-// end (counter peak_rss_MiB). On a busy machine run it with --benchmark_repetitions=N and
-// --benchmark_enable_random_interleaving=true: the two programs then take turns.
+// Both run on the offscreen platform, and again (the _X cases) on an X display of the benchmark's
+// own, as the clerk sees them: an Xvfb server started once for the run, without a window manager;
+// these cases are skipped where Xvfb is not installed. Every run of the program gets a fresh copy
+// of the demo installation; the root, the runtime folder and the working folder are this
+// benchmark's own, so nothing it starts meets a program running beside it. A run's time is the real
+// time of the whole process, from its start to its end; its memory the peak resident set the kernel
+// reports at its end (counter peak_rss_MiB). On a busy machine run it with
+// --benchmark_repetitions=N and --benchmark_enable_random_interleaving=true: the two programs then
+// take turns.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -130,21 +131,16 @@ const OwnDisplay& TheDisplay() {
   return display;
 }
 
-// Where a started program shows its windows: empty for the offscreen platform, else the X
-// display.
-struct Screen {
-  std::string display;
-};
-
 // The environment of a started program: this one's, with the root, the runtime folder and the
-// platform replaced.
-std::vector<std::string> ChildEnvironment(const Scratch& s, const Screen& screen) {
-  const std::vector<std::string> replaced =
-      screen.display.empty()
-          ? std::vector<std::string>{"BXMR_ROOT=" + s.Root(), "XDG_RUNTIME_DIR=" + s.Runtime(),
-                                     "QT_QPA_PLATFORM=offscreen"}
-          : std::vector<std::string>{"BXMR_ROOT=" + s.Root(), "XDG_RUNTIME_DIR=" + s.Runtime(),
-                                     "QT_QPA_PLATFORM=xcb", "DISPLAY=" + screen.display};
+// platform replaced; `display` is the X display to show the windows on, empty for none
+// (offscreen).
+std::vector<std::string> ChildEnvironment(const Scratch& s, const std::string& display) {
+  std::vector<std::string> replaced = {"BXMR_ROOT=" + s.Root(), "XDG_RUNTIME_DIR=" + s.Runtime()};
+  if (display.empty()) {
+    replaced.push_back("QT_QPA_PLATFORM=offscreen");
+  } else {
+    replaced.insert(replaced.end(), {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display});
+  }
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -165,9 +161,9 @@ struct Ended {
 
 // Starts `args` (args[0] the program) in the scratch folder and waits for its end: its real
 // time and peak resident set; nothing when it could not start or did not end with status 0.
-std::optional<Ended> RunOnce(const Scratch& s, const Screen& screen,
-                            std::vector<std::string> args) {
-  std::vector<std::string> env_s = ChildEnvironment(s, screen);
+std::optional<Ended> RunOnce(const Scratch& s, const std::string& display,
+                             std::vector<std::string> args) {
+  std::vector<std::string> env_s = ChildEnvironment(s, display);
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -209,10 +205,10 @@ void BM_Startup(benchmark::State& state, bool bxmrwin, On on) {
     state.SkipWithError("no scratch folder");
     return;
   }
-  Screen screen;
+  std::string display;
   if (on == On::kXDisplay) {
-    screen.display = TheDisplay().Name();
-    if (screen.display.empty()) {
+    display = TheDisplay().Name();
+    if (display.empty()) {
       state.SkipWithError("no X display: Xvfb could not be started");
       return;
     }
@@ -228,7 +224,7 @@ void BM_Startup(benchmark::State& state, bool bxmrwin, On on) {
       state.SkipWithError("the demo installation could not be copied");
       break;
     }
-    const std::optional<Ended> ended = RunOnce(s, screen, args);
+    const std::optional<Ended> ended = RunOnce(s, display, args);
     if (!ended) {
       state.SkipWithError(("the program failed: " + ErrorsOfLastRun(s)).c_str());
       break;
@@ -267,10 +263,11 @@ BENCHMARK_CAPTURE(BM_Startup, TrivialQt_X, false, On::kXDisplay)
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* kCase = "/iterations:10/manual_time";
   std::vector<bench::RatioReporter::Ratio> ratios;
   for (const char* on : {"", "_X"}) {
-    const std::string program = std::string("BM_Startup/Bxmrwin") + on + "/iterations:10/manual_time";
-    const std::string anchor = std::string("BM_Startup/TrivialQt") + on + "/iterations:10/manual_time";
+    const std::string program = std::string("BM_Startup/Bxmrwin") + on + kCase;
+    const std::string anchor = std::string("BM_Startup/TrivialQt") + on + kCase;
     ratios.push_back({program, anchor, "goal: at most 1.5"});
     ratios.push_back({program, anchor, "goal: at most 1.3", "peak_rss_MiB"});
   }
