@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
   Sqlite::Build();
   return bench::RunWithRatios(
       argc, argv,
-      {{"BM_ProgramPath_LookUpWarm", "BM_Anchor_MappedBinarySearch", "goal: below 10"},
+      {{"BM_ProgramPath_LookUpWarm", "BM_Anchor_MappedBinarySearch", "goal: at most 3"},
        {"BM_ProgramPath_LookUpWarm", "BM_Sqlite_PreparedLookUp", "goal: below 1"},
        {"BM_ProgramPath_LookUpCold", "BM_Anchor_MappedBinarySearch", "the first look-up of a run"},
        {"BM_ProgramPath_LookUpCold", "BM_Sqlite_PreparedLookUp", "the first look-up of a run"},
