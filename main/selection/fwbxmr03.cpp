@@ -157,6 +157,9 @@ fWBxmr03::fWBxmr03(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   StatusBar1->AddPanel("Date", forms::StatusBar::kDatePanel).IgnoreError();
   StatusBar1->AddPanel("Time", forms::StatusBar::kTimePanel).IgnoreError();
   BuildMenus();
+  // The window opens with the focus in the No. box: the clerk types a candidate's number first,
+  // whichever header fields are open for entry.
+  txtSelectNo->SetTabIndex(0);
 
   Toolbar1->ButtonClick = [this](int index) { Toolbar1_ButtonClick(index); };
   txtSelectNo->KeyPress = [this](int& key_ascii) { txtSelectNo_KeyPress(key_ascii); };
@@ -300,7 +303,9 @@ void fWBxmr03::Form_Load() {
   // typed it there since the vehicle header was last saved.
   txtComment->SetText(main != nullptr ? main->Comment() : g.gstrComment);
   lblRuibetu1->SetCaption(g.gstrRuibetu1);
-  lblRuibetu2->SetCaption(vb::Format(vb::Val(g.gstrRuibetu2), "0000"));
+  // A vehicle found without a classification shows none, as the main window does.
+  const bool classified = !vb::Trim(g.gstrRuibetu2).empty();
+  lblRuibetu2->SetCaption(classified ? vb::Format(vb::Val(g.gstrRuibetu2), "0000") : "");
   lblCarTypeCode->SetCaption(g.gstrShakata);
   txtCarBango->SetText(vb::Trim(g.gstrBodyNo).empty() ? g.gstrVinCode : g.gstrBodyNo);
   lblMaker->SetCaption(g.gstrMkrName);

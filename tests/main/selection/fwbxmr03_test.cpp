@@ -156,20 +156,24 @@ TEST_F(SelectionTest, TheHeaderShowsTheVehicleAndHandsItBack) {
     const char* main_capa;
     const char* lbl_year;  // "-": the box is open instead; "hidden": neither
     const char* main_year;  // the main window's year box afterwards
+    const char* ruibetu2;   // the classification's second part ("" for a vehicle found by maker)
+    const char* shown2;
   };
+  // Whichever header fields are open for entry (the year box, the displacement list, the chassis
+  // number), the window opens with the focus in the No. box.
   const Case cases[] = {
-      {"2003", true, false, "1300", "03", "03"},
-      {"200305", true, false, "1300", "0305", "0305"},
-      {"", true, false, "", "-", ""},
-      {"", false, true, "1300", "hidden", ""},
+      {"2003", true, false, "1300", "03", "03", "12", "0012"},
+      {"200305", true, false, "1300", "0305", "0305", "12", "0012"},
+      {"", true, false, "", "-", "", "", ""},
+      {"", false, true, "1300", "hidden", "", "12", "0012"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.year_month);
     Exec("DELETE FROM WBXMR01");
     AddLine(1, "03A", "TL001", 1, "2");
     auto& g = b_->g;
-    g.gstrRuibetu1 = "10234";
-    g.gstrRuibetu2 = "12";
+    g.gstrRuibetu1 = std::string(c.ruibetu2).empty() ? "" : "10234";
+    g.gstrRuibetu2 = c.ruibetu2;
     g.gstrYearMonth = c.year_month;
     g.gstrHaikir = "1300";
     g.gstrVinCode = "0100001";
@@ -181,8 +185,9 @@ TEST_F(SelectionTest, TheHeaderShowsTheVehicleAndHandsItBack) {
     main_->lblSaiyo->SetCaption("2012/04～2016/07");
     fWBxmr03* f = Open();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->lblRuibetu1->Caption(), "10234");
-    EXPECT_EQ(f->lblRuibetu2->Caption(), "0012");
+    EXPECT_EQ(f->lblRuibetu1->Caption(), g.gstrRuibetu1);
+    EXPECT_EQ(f->lblRuibetu2->Caption(), c.shown2);
+    EXPECT_TRUE(f->txtSelectNo->HasFocus()) << f->ActiveControl()->Key();
     EXPECT_EQ(f->lblSaiyo->Caption(), "2012/04～2016/07");
     const std::string lbl_year = c.lbl_year;
     EXPECT_EQ(f->txtYear->Visible(), lbl_year == "-");

@@ -88,6 +88,18 @@ inline std::string GoodsCode(const std::string& code, const std::string& name) {
   return Rec<ShncdRecord>({{ShncdRecord::kSHOCODE, code}, {ShncdRecord::kSHONAME, name}});
 }
 
+// The key car-name record of a maker's car with its displacements.
+inline std::string CarDisplacements(const std::string& maker, const std::string& car_name,
+                                    const std::vector<std::string>& displacements) {
+  using K = recmgr::KycrnRecord;
+  recmgr::RecordBuffer<K> car;
+  car.Set(K::kMKRCODE, maker);
+  car.Set(K::kSHANAME, car_name);
+  car.Set(K::kCOUNT, (displacements.size() < 10 ? "0" : "") + std::to_string(displacements.size()));
+  for (std::size_t i = 0; i < displacements.size(); ++i) car.Set(K::kHAIKIR, displacements[i], i);
+  return std::string(car.view());
+}
+
 class SelectionTest : public goods::GoodsTest {
  protected:
   void SetUp() override {
@@ -104,14 +116,7 @@ class SelectionTest : public goods::GoodsTest {
     RegisterScreens(b_->screens);
     Catalogue<ShncdRecord>({GoodsCode("03A", "ハイパワーハロゲン"), GoodsCode("071", "エンジンオイル"),
                             GoodsCode("09A", "バッテリー"), GoodsCode("011", "ワイパー")});
-    using K = recmgr::KycrnRecord;
-    recmgr::RecordBuffer<K> car;
-    car.Set(K::kMKRCODE, "TW");
-    car.Set(K::kSHANAME, "ミライエ");
-    car.Set(K::kCOUNT, "02");
-    car.Set(K::kHAIKIR, "1300", 0);
-    car.Set(K::kHAIKIR, "1500", 1);
-    Catalogue<K>({std::string(car.view())});
+    Catalogue<recmgr::KycrnRecord>({CarDisplacements("TW", "ミライエ", {"1300", "1500"})});
     main_ = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
     EXPECT_TRUE(main_->Show(forms::kModeless).ok());
     // The vehicle as the main window's confirm leaves it (its Load emptied the values).
