@@ -229,6 +229,9 @@ void WizardDialog::ShowWizardPage(int page) {
       cmdNext->SetCaption("");
       cmdNext->SetVisible(false);
       cmdCancel->SetCaption(LoadWizardString(kStrFinishJpn + l));
+      // The start button is gone: the finish button takes the focus, so Enter and Space end the
+      // wizard without a Tab first.
+      cmdCancel->SetFocus().IgnoreError();
       break;
     default:
       break;

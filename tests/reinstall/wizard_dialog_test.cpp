@@ -167,7 +167,9 @@ TEST_F(DialogTest, ARunShowsItsProgressAndFinishRestarts) {
   EXPECT_EQ(Prop("cmdCancel", "Enabled"), "True");
   EXPECT_EQ(Prop("prgRun", "Visible"), "False");
   EXPECT_FALSE(Restarted());
-  Click("cmdCancel");
+  // The finish button has the focus: Enter finishes without a Tab first.
+  EXPECT_EQ(dialog_->ActiveControl(), &Control("cmdCancel"));
+  ASSERT_TRUE(driver_.Press(forms::kKeyReturn).ok());
   EXPECT_TRUE(Restarted());
   EXPECT_FALSE(std::filesystem::exists(site_.StartupEntry()));
   EXPECT_TRUE(app_.Ended());
@@ -182,7 +184,8 @@ TEST_F(DialogTest, FinishOnTheFailurePageOnlyEnds) {
   EXPECT_EQ(program_.page_state, reinstall::kPageFailure);
   EXPECT_EQ(Prop("lblPage", "Caption"), LoadWizardString(27));
   EXPECT_EQ(Prop("cmdCancel", "Caption"), "Finish");
-  Click("cmdCancel");
+  // … and so does Space.
+  ASSERT_TRUE(driver_.Press(forms::kKeySpace).ok());
   EXPECT_TRUE(app_.Ended());
   EXPECT_FALSE(Restarted());
   EXPECT_TRUE(site_.inst.Exists("C/VORN/Replace/qrvornky.ini"));
