@@ -116,8 +116,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::DecorationRole: {
       const forms::ValueItem* item = column.ItemFor(grid_.CellValue(rec, col));
-      if (item != nullptr && item->picture != 0) return backend_.Picture(item->picture);
-      return {};
+      if (item == nullptr || item->picture == 0) return {};
+      // A picture taller than the row is drawn at the row's height (less its grid line), so
+      // that it is never cut at the bottom of the cell.
+      QPixmap picture = backend_.Picture(item->picture);
+      const int room = std::max(1, Px(grid_.RowHeight()) - 2);
+      if (picture.height() > room) picture = picture.scaledToHeight(room, Qt::SmoothTransformation);
+      return picture;
     }
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {

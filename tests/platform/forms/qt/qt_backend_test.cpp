@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -304,9 +305,12 @@ TEST_F(QtBackendTest, EveryControlKindIsAtItsDesignedPlace) {
   EXPECT_EQ(view->columnWidth(1), 200);
   EXPECT_TRUE(view->isColumnHidden(2));
   EXPECT_EQ(view->model()->data(view->model()->index(0, 1)).toString(), "部品1");
-  EXPECT_FALSE(view->model()->data(view->model()->index(1, 3), Qt::DecorationRole).isNull());
+  const QVariant picture = view->model()->data(view->model()->index(1, 3), Qt::DecorationRole);
+  EXPECT_FALSE(picture.isNull());
   EXPECT_TRUE(view->model()->data(view->model()->index(0, 3), Qt::DecorationRole).isNull());
   EXPECT_EQ(view->verticalHeader()->defaultSectionSize(), 18);
+  // The 20 x 20 picture is drawn inside the 18 px row, not cut at its bottom.
+  EXPECT_LE(picture.value<QPixmap>().height(), 16);
 
   // Status bar panels: the text panel and the date.
   auto labels = backend->WidgetOf(*f->status)->findChildren<QLabel*>();
