@@ -150,7 +150,17 @@ class Screens {
     DisabledLooksDisabled(f);
     FocusIsShown(f);
     SpaceTogglesCheckBoxes(f);
+    PicturesFitTheirRows(f);
   }
+
+  // The control that has the focus on the screen (after the window system caught up).
+  Control* Focused(forms::Form& f) {
+    QWidget* window = qt_->WindowOf(f);
+    WaitFor([&] { return QApplication::activeWindow() == window && window->focusWidget(); });
+    QWidget* w = window != nullptr ? window->focusWidget() : nullptr;
+    return w != nullptr ? qt_->ControlOfWidget(w) : nullptr;
+  }
+  QWidget* WidgetOf(Control& c) { return qt_->WidgetOf(c); }
 
   // The title the window manager reads.
   std::string Title(forms::Form& f) {
@@ -330,6 +340,24 @@ class Screens {
     }
   }
 
+  // A picture in a grid's cell (the セット検索 glass) is drawn whole inside its row.
+  void PicturesFitTheirRows(forms::Form& f) {
+    for (Control* c : Shown(f)) {
+      auto* view = qobject_cast<QTableView*>(qt_->WidgetOf(*c));
+      if (view == nullptr || view->model() == nullptr) continue;
+      QAbstractItemModel* m = view->model();
+      for (int row = 0; row < m->rowCount(); ++row) {
+        for (int col = 0; col < m->columnCount(); ++col) {
+          const QPixmap picture = m->data(m->index(row, col), Qt::DecorationRole).value<QPixmap>();
+          if (picture.isNull()) continue;
+          EXPECT_LT(picture.height(), view->rowHeight(row))
+              << Name(*c) << " row " << row << " column " << col << ": a picture of "
+              << picture.height() << " px in a row of " << view->rowHeight(row);
+        }
+      }
+    }
+  }
+
   forms_qt::QtBackend* qt_ = nullptr;
   std::unique_ptr<forms::Application> app_;
   std::unique_ptr<forms::Driver> driver_;
@@ -396,6 +424,9 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
                                 "fWBxmr05",   "fWBxmr06", "fWBxmr07",   "fWBxmr08", "fWBxmr11",
                                 "fWBxmr12",   "fWBxmr13", "fWBxmr14",   "fWBxmr15", "fWBxmr20",
                                 "fWBxmr30",   "fWBxmr40"};
+  // A set row of the alternatives, with its セット検索 picture.
+  Exec("INSERT INTO VORNP (VORNPID, PTSNO, JYOKEN, PTSNAME, SURYO, KAKAKU, SETFLG) "
+       "VALUES (1, '04465-20030', '7', 'ﾊﾟｯﾄﾞｾｯﾄ', 0, 8900, '1')");
   for (const char* name : kForms) {
     core::Result<forms::Form*> f = b_->screens.Load(name);
     if (!f.ok()) {
@@ -417,10 +448,24 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   Catalogue<recmgr::Blv01Record>(bulbs);
   Catalogue<recmgr::ShncdRecord>({selection::GoodsCode("03A", "ハイパワーハロゲン")});
   AddLine(1, "03A", "TL005", 1, "2");
-  core::Result<forms::Form*> chooser = b_->screens.Load("fWBxmr03");
-  ASSERT_TRUE(chooser.ok()) << chooser.status().message();
-  screens_->Check(*chooser.value());
-  screens_->App().Unload(*chooser.value()).IgnoreError();
+  // The vehicle was picked by maker and car name, without a displacement or a classification:
+  // the displacement list is open for entry, and still the window opens in the No. box.
+  Catalogue<recmgr::KycrnRecord>(
+      {selection::CarDisplacements("TW", "ミライエ", {"1300", "1500"})});
+  b_->g.gstrShaName = "ミライエ";
+  b_->g.gstrRuibetu1 = "";
+  b_->g.gstrRuibetu2 = "";
+  ASSERT_TRUE(main->Show(forms::kModeless).ok());
+  ASSERT_TRUE(b_->screens.Show("fWBxmr03", forms::kModeless).ok());
+  auto* chooser = dynamic_cast<selection::fWBxmr03*>(screens_->App().Forms().Find("fWBxmr03"));
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_TRUE(chooser->cmbCarCapa->EffectivelyEnabled());
+  EXPECT_EQ(screens_->Focused(*chooser), chooser->txtSelectNo);
+  auto* second = qobject_cast<QLabel*>(screens_->WidgetOf(*chooser->lblRuibetu2));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->text().toStdString(), "") << "an empty classification reads as none";
+  screens_->Check(*chooser);
+  screens_->App().Unload(*chooser).IgnoreError();
 }
 
 // --- VRAuto01 and VRAuto02 ---
@@ -478,6 +523,13 @@ TEST_F(Wizard, ItsDialogAsTheClerkSeesIt) {
       screens.App().Load<reinstall::WizardDialog>("WizardDlg", program);
   ASSERT_TRUE(f.ok()) << f.status().message();
   screens.Check(*f.value());
+  // Through the run to its last page: the finish button has the focus there, shown on screen.
+  reinstall::WizardDialog& dialog = *f.value();
+  ASSERT_TRUE(screens.Driver().Click(*dialog.cmdNext).ok());
+  ASSERT_TRUE(screens.Driver().Click(*dialog.cmdNext).ok());
+  ASSERT_EQ(program.page_state, reinstall::kPageSuccess);
+  EXPECT_EQ(screens.Focused(dialog), dialog.cmdCancel);
+  screens.Check(dialog);
 }
 
 }  // namespace
