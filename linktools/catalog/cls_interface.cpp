@@ -1,12 +1,11 @@
 #include "linktools/catalog/cls_interface.h"
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "linktools/catalog/bas_debug.h"
 #include "linktools/catalog/cls_enviroment.h"
+#include "platform/core/plain_file.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 #include "platform/winapi/files.h"
@@ -84,15 +83,13 @@ std::string clsInterface::OperationAnswerFile() const {
 }
 
 bool clsInterface::ReadData() {
-  core::Result<winapi::File> in =
-      winapi::File::Open(s_.root, RequestFile(), winapi::File::Mode::kBinaryRead);
-  if (!in.ok()) return false;
-  winapi::File& file = in.value();
-  core::Result<std::int64_t> size = file.Lof();
-  if (!size.ok()) return false;
-  core::Result<std::string> bytes = file.Get(1, static_cast<std::size_t>(size.value()));
-  if (!bytes.ok()) return false;
-  const std::vector<std::string> lines = RawLines(bytes.value());
+  core::Result<std::string> host = s_.root.Map(RequestFile());
+  if (!host.ok()) return false;
+  std::string bytes;
+  if (core::ReadPlainFile(host.value(), &bytes, kRequestFileLimit) != core::PlainFileRead::kRead) {
+    return false;
+  }
+  const std::vector<std::string> lines = RawLines(bytes);
   if (lines.empty()) return false;
   // A line that is not Shift-JIS is read as the decoding gives it, and marked.
   auto readable = [this](std::size_t index, const std::string& line) {
@@ -145,28 +142,15 @@ core::Status clsInterface::WriteRecords(const std::string& file,
                                         const std::vector<std::string>& records) {
   // The dealer system reads the answer as soon as the tool has ended with 0: it must find the
   // whole answer or none, never the first records of one.
-  const std::string temp = file + "." + std::to_string(::getpid()) + ".TMP";
+  // An answer of this id written since the stale one was removed is replaced; a folder stays.
   core::Status written = [&]() -> core::Status {
-    core::Result<winapi::File> out =
-        winapi::File::Open(s_.root, temp, winapi::File::Mode::kOutput);
+    core::Result<winapi::ReplacingFile> out = winapi::ReplacingFile::Open(
+        s_.root, file, winapi::File::Lock::kShared, winapi::TemporaryForm::kDotPidTmp);
     if (!out.ok()) return out.status();
     std::string bytes;
     for (const std::string& record : records) bytes += record;
-    core::Status status = out.value().Write(bytes);
-    core::Status closed = out.value().Close();
-    if (status.ok()) status = closed;
-    if (!status.ok()) {
-      winapi::Kill(s_.root, temp).IgnoreError();
-      return status;
-    }
-    status = winapi::Name(s_.root, temp, file);
-    if (status.code() == winapi::kErrFileAlreadyExists) {
-      // An answer of this id written since the stale one was removed; a folder stays.
-      winapi::Kill(s_.root, file).IgnoreError();
-      status = winapi::Name(s_.root, temp, file);
-    }
-    if (!status.ok()) winapi::Kill(s_.root, temp).IgnoreError();
-    return status;
+    CORE_RETURN_IF_ERROR(out.value().Write(bytes));
+    return out.value().Commit();
   }();
   if (s_.dialogs != nullptr) s_.dialogs->DoEvents();
   return written;

@@ -9,6 +9,7 @@
 #ifndef LINKTOOLS_CATALOG_CLS_INTERFACE_H_
 #define LINKTOOLS_CATALOG_CLS_INTERFACE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ inline constexpr text::Field kOperationResultFields[] = {
 inline constexpr text::RecordLayout kOperationResultLayout{"OperationResultRecord", 90,
                                                            kOperationResultFields};
 
+// The largest request read. A request names the parts of one estimate, a few dozen lines of
+// 19 characters; anything larger is no request and is not read (nor is what is no plain file,
+// a FIFO waited on or a device read).
+inline constexpr std::size_t kRequestFileLimit = 1048576;
+
 // True for an interface id that can name the exchange files: no "\", "/", ":", wildcard ("*",
 // "?") or control character.
 bool IsSafeInterfaceId(std::string_view id);
@@ -53,7 +59,8 @@ class clsInterface {
   std::int32_t PartCodeMax() const { return part_code_max_; }
 
   void Initialize(std::string_view strCommand, clsEnviroment* objEnviroment);
-  // Reads the request. False when it cannot be read, or holds a vehicle line and no part line
+  // Reads the request. False when it cannot be read (also when it is no plain file or larger
+  // than kRequestFileLimit), or holds a vehicle line and no part line
   // (the run then ends without an answer); a blank first line is a request read (PartCodeMax -1).
   // A line whose bytes are not Shift-JIS is logged with its line number and read all the same,
   // marked unreadable: its fields would not be the ones the dealer system sent.
@@ -62,9 +69,11 @@ class clsInterface {
   bool VinLineReadable() const { return vin_readable_; }
   // REQUIRES: 0 <= iIndex <= PartCodeMax()
   bool PartLineReadable(std::int32_t iIndex) const { return part_readable_[iIndex]; }
-  // Write the answer file whole: into a temporary file in the send folder, which then takes the
-  // answer's name. A failure (the answer's name taken by a folder, a full disc) removes the
-  // temporary file and is answered; no part of an answer is then left under its name.
+  // Write the answer file whole: into a temporary file in the send folder
+  // ("<answer>.<pid>.TMP", created new, never through a link planted there), which then takes
+  // the answer's name. A failure (the answer's name taken by a folder or a link, a full disc)
+  // removes the temporary file and is answered; no part of an answer is then left under its
+  // name.
   core::Status WritePartData(const CatalogCollection& colResult);
   core::Status WriteFRSData(const OperationCollection& colResult);
 

@@ -26,6 +26,11 @@ std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::st
   const std::string stale = s.gobjEnviroment->SendDir() +
                             (answer == AnswerKind::kParts ? "AP" : "AF") + id + ".DAT";
   if (winapi::FileExists(s.root, stale)) winapi::Kill(s.root, stale).IgnoreError();
+  // What runs of either tool that were killed while writing their answer left beside it.
+  for (const char* answers : {"AP*.DAT", "AF*.DAT"}) {
+    winapi::RemoveStaleTemporaries(s.root, s.gobjEnviroment->SendDir() + answers,
+                                   winapi::TemporaryForm::kDotPidTmp);
+  }
   if (!s.gobjEnviroment->CheckCDDrive()) return kExitDone;
 
   s.gobjEnviroment->SetVRAutoMode(std::string(mode));

@@ -1,7 +1,11 @@
 #include "main/illustration/bas_wbxmr30.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string_view>
@@ -12,6 +16,7 @@
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
 #include "main/common/message_table.h"
+#include "platform/core/plain_file.h"
 #include "platform/forms/types.h"
 #include "platform/recmgr/layout.h"
 #include "platform/text/sjis.h"
@@ -27,7 +32,7 @@ using text::vb::Trim;
 
 constexpr std::size_t kGroupRecord = 55;
 constexpr std::size_t kLocRecord = 68;
-constexpr std::int64_t kImageRecord = 2100;
+constexpr std::size_t kImageRecord = 2100;
 constexpr std::size_t kImageDataAt = 30;
 constexpr std::size_t kImageData = 2048;
 constexpr char kImageHeader[] = {0, 27, 100, 0, 2};
@@ -68,12 +73,42 @@ std::int64_t FileLength(const std::string& host_path) {
   return ec ? 0 : static_cast<std::int64_t>(n);
 }
 
+// The largest file of the disc's illustration index read (a group file, a reference file, an
+// image): a page's image of 2100-byte records is some tens of kilobytes.
+constexpr std::size_t kIllustFileLimit = 16 * 1024 * 1024;
+
+// Reads a file of the disc's illustration index whole: false, with a line on the log, when it
+// cannot be read. Only a plain file is read: a folder, a FIFO (never waited on) or a device in
+// its place cannot, nor can a file larger than kIllustFileLimit.
+bool ReadIllustFile(common::Bxmr& b, const std::string& path, std::string* bytes) {
+  const std::string name = path.substr(path.find_last_of('\\') + 1);
+  switch (core::ReadPlainFile(b.host.HostPath(path), bytes, kIllustFileLimit)) {
+    case core::PlainFileRead::kRead:
+      return true;
+    case core::PlainFileRead::kMissing:
+      break;
+    case core::PlainFileRead::kNotPlain:
+      Log(name + ": not a plain file, not read");
+      break;
+    case core::PlainFileRead::kTooLarge:
+      Log(name + ": larger than " + std::to_string(kIllustFileLimit) + " bytes, not read");
+      break;
+    case core::PlainFileRead::kFailed:
+      Log(name + ": cannot be read: " + std::strerror(errno));
+      break;
+  }
+  return false;
+}
+
+// Writes a temporary file of the viewer whole, created new: the temporary folder may be one
+// that other programs write, and a link planted under the name is never written through.
 bool WriteBytes(const std::string& host_path, const std::string& bytes) {
-  std::ofstream out(host_path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+  int fd = -1;
+  if (core::CreateTemporaryFile(host_path, O_WRONLY, &fd) != core::PlainFileOpen::kOpened) {
+    return false;
+  }
+  const bool written = core::WriteAll(fd, bytes);
+  return ::close(fd) == 0 && written;
 }
 
 void KillIfThere(common::Bxmr& b, const std::string& path) {
@@ -89,12 +124,12 @@ std::string Fit(const std::string& s, std::size_t n) {
 std::int16_t ReadBexGroup(common::Bxmr& b) {
   const std::string path = IllustDir(b) + "BEXGROUP.TXT";
   if (b.host.Dir(path).empty()) return -1;
-  std::ifstream in(b.host.HostPath(path), std::ios::binary);
-  if (!in) return 0;
+  std::string bytes;
+  if (!ReadIllustFile(b, path, &bytes)) return 0;
   common::IllustState& v = b.g.illust;
   std::uint8_t n = 0;
-  std::string record(kGroupRecord, '\0');
-  while (in.read(record.data(), static_cast<std::streamsize>(kGroupRecord))) {
+  for (std::size_t at = 0; at + kGroupRecord <= bytes.size(); at += kGroupRecord) {
+    const std::string record = bytes.substr(at, kGroupRecord);
     if (n == common::kMaxIllustGroups) {
       Log("BEXGROUP.TXT holds more than 4 groups; the index shows the first 4");
       break;
@@ -111,11 +146,11 @@ std::int16_t ReadBexLoc(common::Bxmr& b, std::uint8_t group) {
   common::IllustState& v = b.g.illust;
   if (group < 1 || group > v.group_count) return -1;
   const std::string key = v.GroupList[group - 1].key.substr(0, 8);
-  std::ifstream in(b.host.HostPath(IllustDir(b) + "BEXLOC.TXT"), std::ios::binary);
-  if (!in) return -1;
+  std::string bytes;
+  if (!ReadIllustFile(b, IllustDir(b) + "BEXLOC.TXT", &bytes)) return -1;
   IllustPage page;
-  std::string record(kLocRecord, '\0');
-  while (in.read(record.data(), static_cast<std::streamsize>(kLocRecord))) {
+  for (std::size_t at = 0; at + kLocRecord <= bytes.size(); at += kLocRecord) {
+    const std::string record = bytes.substr(at, kLocRecord);
     const std::string image = record.substr(56, 8);
     if (image != key) continue;
     const std::string found = b.host.Dir(ImageFileOf(b, image));
@@ -146,20 +181,13 @@ std::int16_t ReadBexLoc(common::Bxmr& b, std::uint8_t group) {
 std::int16_t ConvertIllustFile(common::Bxmr& b, const std::string& source,
                                const std::string& target) {
   KillIfThere(b, target);
-  const std::string host_source = b.host.HostPath(source);
-  const std::int64_t length = b.host.Dir(source).empty() ? 0 : FileLength(host_source);
-  if (length < 1) return 0;
-  std::ofstream out(b.host.HostPath(target), std::ios::binary | std::ios::trunc);
-  if (!out) return 0;
-  out.write(kImageHeader, sizeof kImageHeader);
-  std::ifstream in(host_source, std::ios::binary);
-  std::string block(static_cast<std::size_t>(kImageRecord), '\0');
-  for (std::int64_t k = 1; in && k <= length / kImageRecord; ++k) {
-    if (!in.read(block.data(), kImageRecord)) break;
-    out.write(block.data() + kImageDataAt, kImageData);
+  std::string image;
+  if (b.host.Dir(source).empty() || !ReadIllustFile(b, source, &image) || image.empty()) return 0;
+  std::string converted(kImageHeader, sizeof kImageHeader);
+  for (std::size_t at = 0; at + kImageRecord <= image.size(); at += kImageRecord) {
+    converted.append(image, at + kImageDataAt, kImageData);
   }
-  out.close();
-  return out ? -1 : 0;
+  return WriteBytes(b.host.HostPath(target), converted) ? -1 : 0;
 }
 
 std::string HotSpotText(const IllustPage& page, std::int64_t image_length) {

@@ -1,7 +1,6 @@
 #include "main/startup/real_host.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -86,11 +85,10 @@ core::Status WinapiHost::Rename(std::string_view from, std::string_view to) {
 }
 
 core::Status WinapiHost::Truncate(std::string_view path) {
-  core::Result<std::string> host = root_.Map(path);
-  if (!host.ok()) return host.status();
-  std::ofstream out(host.value(), std::ios::binary | std::ios::trunc);
-  if (!out) return HostFailure(winapi::kErrPathFileAccess, "cannot open " + std::string(path));
-  return core::Status::Ok();
+  // Emptied as every file is written: never through a link in its place.
+  core::Result<winapi::File> file = winapi::File::Open(root_, path, winapi::File::Mode::kOutput);
+  if (!file.ok()) return file.status();
+  return file.value().Close();
 }
 
 core::Result<std::string> WinapiHost::ReadFirstLine(std::string_view path) {

@@ -43,4 +43,57 @@ PlainFileRead ReadPlainFile(const std::string& path, std::string* content, std::
   return result;
 }
 
+PlainFileOpen OpenPlainFileForWrite(const std::string& path, int flags, int* fd) {
+  *fd = -1;
+  // O_NOFOLLOW: a link in the file's place fails with ELOOP instead of being followed;
+  // O_NONBLOCK: a FIFO there opens at once and is refused below.
+  const int opened =
+      ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+  if (opened < 0) {
+    // ENXIO: a FIFO without a reader, a socket or a device without its driver.
+    if (errno == ELOOP) return PlainFileOpen::kLink;
+    return errno == ENXIO ? PlainFileOpen::kNotPlain : PlainFileOpen::kFailed;
+  }
+  struct stat st {};
+  const bool stated = ::fstat(opened, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int saved = errno;
+    ::close(opened);
+    errno = saved;
+    return stated ? PlainFileOpen::kNotPlain : PlainFileOpen::kFailed;
+  }
+  ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
+  *fd = opened;
+  return PlainFileOpen::kOpened;
+}
+
+PlainFileOpen CreateTemporaryFile(const std::string& path, int flags, int* fd) {
+  *fd = -1;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // O_EXCL: nothing that is there already is opened, a link included, dangling or not.
+    const int opened =
+        ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
+    if (opened >= 0) {
+      *fd = opened;
+      return PlainFileOpen::kOpened;
+    }
+    if (errno != EEXIST || attempt > 0) break;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+      errno = EEXIST;
+      break;
+    }
+  }
+  return PlainFileOpen::kFailed;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 }  // namespace core

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -21,6 +22,34 @@ enum class PlainFileRead {
 // and holds the whole file only on kRead.
 PlainFileRead ReadPlainFile(const std::string& path, std::string* content,
                             std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// How opening a plain file for writing ended.
+enum class PlainFileOpen {
+  kOpened,    // `*fd` is the open file
+  kLink,      // a symbolic link is in the file's place: never followed, nothing opened
+  kNotPlain,  // a FIFO, device or socket is there: nothing opened, never waited on
+  kFailed,    // nothing opened; errno tells why (EISDIR for a folder, EEXIST below)
+};
+
+// For the files written in a folder that other users or programs can write (the send folder):
+// a link planted under a file's name there would otherwise take the write to any file this
+// program may write. Both open with close-on-exec, a new file with the permissions 0644.
+
+// Opens the plain file at `path` for writing, created when missing if `flags` (O_WRONLY or
+// O_RDWR, with O_CREAT, O_APPEND as wanted) say so, without following a link in its place.
+PlainFileOpen OpenPlainFileForWrite(const std::string& path, int flags, int* fd);
+
+// Creates a temporary file at `path` new and exclusive for writing (`flags` O_WRONLY or
+// O_RDWR), never through a link. Its name is this program's own (it holds this process's id,
+// or an instance number no other running copy has), so whatever is found under it already is
+// no file of a running program: a leftover of an ended one, or planted. That is removed (a link
+// itself, never what it points to) and the file created afresh; kFailed with EEXIST when
+// something is put there again at once.
+PlainFileOpen CreateTemporaryFile(const std::string& path, int flags, int* fd);
+
+// Writes `bytes` whole to `fd`, going on after a write that was cut short or interrupted; false
+// with errno when a write fails.
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace core
 

@@ -4,10 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
+#include "platform/core/plain_file.h"
 #include "platform/report/errors.h"
 #include "platform/text/sjis.h"
 
@@ -409,12 +408,17 @@ core::Result<Template> ParseTemplate(std::string_view text, std::string_view nam
 }
 
 core::Result<Template> LoadTemplate(const std::string& host_path) {
-  std::ifstream in(host_path, std::ios::binary);
   std::string name = host_path.substr(host_path.find_last_of('/') + 1);
-  if (!in) return core::Status(kErrTemplateNotFound, "印刷テンプレートがありません: " + host_path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    return core::Status(kErrTemplateNotFound, "印刷テンプレートを読めません: " + host_path);
+  std::string text;
+  switch (core::ReadPlainFile(host_path, &text, kTemplateLimit)) {
+    case core::PlainFileRead::kRead:
+      break;
+    case core::PlainFileRead::kMissing:
+      return core::Status(kErrTemplateNotFound, "印刷テンプレートがありません: " + host_path);
+    case core::PlainFileRead::kNotPlain:
+    case core::PlainFileRead::kTooLarge:
+    case core::PlainFileRead::kFailed:
+      return core::Status(kErrTemplateNotFound, "印刷テンプレートを読めません: " + host_path);
   }
   if (!IsValidUtf8(text)) text = text::FromSjis(text);
   return ParseTemplate(text, name);

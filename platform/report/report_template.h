@@ -33,6 +33,7 @@
 #define PLATFORM_REPORT_REPORT_TEMPLATE_H_
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,8 +104,12 @@ struct Template {
 // sections cannot fit on one page.
 core::Result<Template> ParseTemplate(std::string_view text, std::string_view name);
 
+// The largest template read: the seven templates are a few kilobytes each.
+inline constexpr std::size_t kTemplateLimit = 1048576;
+
 // Reads and parses a template file (host path). A file that is not valid UTF-8 is read as
-// Shift-JIS. Fails with kErrTemplateNotFound when the file cannot be read.
+// Shift-JIS. Fails with kErrTemplateNotFound when the file is missing or cannot be read: also
+// when it is a folder, a FIFO (never waited on) or a device, or larger than kTemplateLimit.
 core::Result<Template> LoadTemplate(const std::string& host_path);
 
 }  // namespace report

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/plain_file.h"
 #include "platform/text/sjis.h"
 
 namespace winapi {
@@ -122,7 +123,7 @@ bool TakeLock(int fd, File::Lock lock) {
 // True while some open file holds Lock Write on `host`: a file that another program writes
 // under the lock is neither deleted nor renamed, as Windows refuses both for an open file.
 bool HeldUnderLockWrite(const std::string& host) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
   if (fd < 0) return false;
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
@@ -148,13 +149,31 @@ Result<int> OpenForRead(const std::string& host) {
   return fd;
 }
 
-Result<int> OpenForWrite(const std::string& host, int extra_flags, File::Lock lock) {
-  int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | extra_flags, 0644);
-  if (fd < 0) {
-    int err = errno;
-    if (err == EISDIR) return Status(kErrPathFileAccess, host + ": is a folder");
-    return ErrnoStatus(err, NotFoundCode(host), host);
+// Why a file could not be opened for writing. A link in its place is never followed: the send
+// folder is written by other programs too, and a link planted there would take the write to any
+// file this program may write.
+Status WriteOpenFailure(core::PlainFileOpen outcome, const std::string& host) {
+  switch (outcome) {
+    case core::PlainFileOpen::kLink:
+      return Status(kErrPathFileAccess, host + ": a link, not written through");
+    case core::PlainFileOpen::kNotPlain:
+      return Status(kErrPathFileAccess, host + ": not a plain file");
+    case core::PlainFileOpen::kOpened:
+    case core::PlainFileOpen::kFailed:
+      break;
   }
+  const int err = errno;
+  if (err == EISDIR) return Status(kErrPathFileAccess, host + ": is a folder");
+  return ErrnoStatus(err, NotFoundCode(host), host);
+}
+
+// Opens a plain file for writing, created when missing, never through a link and never a
+// FIFO or device, and takes the lock.
+Result<int> OpenForWrite(const std::string& host, int extra_flags, File::Lock lock) {
+  int fd = -1;
+  const core::PlainFileOpen opened =
+      core::OpenPlainFileForWrite(host, O_RDWR | O_CREAT | extra_flags, &fd);
+  if (opened != core::PlainFileOpen::kOpened) return WriteOpenFailure(opened, host);
   if (!TakeLock(fd, lock)) {
     ::close(fd);
     return Status(kErrPermissionDenied, host + ": locked by another program");
@@ -163,14 +182,7 @@ Result<int> OpenForWrite(const std::string& host, int extra_flags, File::Lock lo
 }
 
 Status WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoStatus(errno, kErrFileNotFound, "write");
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (!core::WriteAll(fd, bytes)) return ErrnoStatus(errno, kErrFileNotFound, "write");
   return Status::Ok();
 }
 
@@ -555,11 +567,32 @@ namespace {
 // True when `pid` names no process any more. A process of another user still counts as running.
 bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-// The process id of a temporary name "<name>.tmp<digits>", with the name; nothing for any other.
-std::optional<std::pair<std::string_view, pid_t>> TemporaryOf(std::string_view entry) {
-  const std::size_t at = entry.rfind(".tmp");
-  if (at == std::string_view::npos || at == 0) return std::nullopt;
-  const std::string_view digits = entry.substr(at + 4);
+// The name of the temporary file beside `target` that this process writes.
+std::string TemporaryName(const std::string& target, TemporaryForm form) {
+  const std::string pid = std::to_string(::getpid());
+  return form == TemporaryForm::kDotTmpPid ? target + ".tmp" + pid : target + "." + pid + ".TMP";
+}
+
+// The process id of a temporary name of the form ("<name>.tmp<digits>" or
+// "<name>.<digits>.TMP"), with the name; nothing for any other.
+std::optional<std::pair<std::string_view, pid_t>> TemporaryOf(std::string_view entry,
+                                                              TemporaryForm form) {
+  std::string_view name;
+  std::string_view digits;
+  if (form == TemporaryForm::kDotTmpPid) {
+    const std::size_t at = entry.rfind(".tmp");
+    if (at == std::string_view::npos || at == 0) return std::nullopt;
+    name = entry.substr(0, at);
+    digits = entry.substr(at + 4);
+  } else {
+    constexpr std::string_view kEnd = ".TMP";
+    if (!entry.ends_with(kEnd)) return std::nullopt;
+    const std::string_view rest = entry.substr(0, entry.size() - kEnd.size());
+    const std::size_t at = rest.rfind('.');
+    if (at == std::string_view::npos || at == 0) return std::nullopt;
+    name = rest.substr(0, at);
+    digits = rest.substr(at + 1);
+  }
   if (digits.empty() || digits.size() > 9 ||
       digits.find_first_not_of("0123456789") != std::string_view::npos) {
     return std::nullopt;
@@ -567,36 +600,40 @@ std::optional<std::pair<std::string_view, pid_t>> TemporaryOf(std::string_view e
   pid_t pid = 0;
   for (char c : digits) pid = pid * 10 + (c - '0');
   if (pid <= 0) return std::nullopt;
-  return std::make_pair(entry.substr(0, at), pid);
+  return std::make_pair(name, pid);
 }
 
 }  // namespace
 
-Result<ReplacingFile> ReplacingFile::Open(const Root& root, std::string_view path,
-                                          File::Lock lock) {
+Result<ReplacingFile> ReplacingFile::Open(const Root& root, std::string_view path, File::Lock lock,
+                                          TemporaryForm form) {
   auto host = root.Map(path);
   if (!host.ok()) return host.status();
   const std::string& target = host.value();
   const bool lock_write = lock == File::Lock::kWrite;
+  struct stat st;
+  const bool exists = ::lstat(target.c_str(), &st) == 0;
+  // A link in the file's place is refused as a file that cannot be written, as everywhere a
+  // file is written (OpenForWrite).
+  if (exists && S_ISLNK(st.st_mode)) return WriteOpenFailure(core::PlainFileOpen::kLink, target);
   if (lock_write && HeldUnderLockWrite(target)) {
     return Status(kErrPermissionDenied, target + ": locked by another program");
   }
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    return Status(kErrPathFileAccess, target + ": is a folder");
-  }
-  std::string temp = target + ".tmp" + std::to_string(::getpid());
-  Result<int> fd = OpenForWrite(temp, 0, lock);
-  if (!fd.ok()) return fd.status();
-  if (::ftruncate(fd.value(), 0) != 0) {
-    Status s = ErrnoStatus(errno, kErrFileNotFound, temp);
-    ::close(fd.value());
+  if (exists && S_ISDIR(st.st_mode)) return Status(kErrPathFileAccess, target + ": is a folder");
+  // Created new: a link or a file planted under the temporary name (its process id is easily
+  // guessed) is never written through.
+  std::string temp = TemporaryName(target, form);
+  int fd = -1;
+  const core::PlainFileOpen created = core::CreateTemporaryFile(temp, O_RDWR, &fd);
+  if (created != core::PlainFileOpen::kOpened) return WriteOpenFailure(created, temp);
+  if (!TakeLock(fd, lock)) {
+    ::close(fd);
     ::unlink(temp.c_str());
-    return s;
+    return Status(kErrPermissionDenied, temp + ": locked by another program");
   }
   // The file keeps its permissions across the replacement.
-  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd.value(), st.st_mode & 07777);
-  return ReplacingFile(fd.value(), target, std::move(temp), lock_write);
+  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  return ReplacingFile(fd, target, std::move(temp), lock_write);
 }
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
@@ -645,7 +682,7 @@ Status ReplacingFile::Commit() {
   return Status::Ok();
 }
 
-int RemoveStaleTemporaries(const Root& root, std::string_view pattern) {
+int RemoveStaleTemporaries(const Root& root, std::string_view pattern, TemporaryForm form) {
   std::string_view dir = DirPart(pattern);
   const std::string_view name = NamePart(pattern);
   if (name.empty()) return 0;
@@ -656,7 +693,7 @@ int RemoveStaleTemporaries(const Root& root, std::string_view pattern) {
   std::vector<std::string> stale;
   while (dirent* e = ::readdir(d)) {
     const std::string_view entry(e->d_name);
-    auto temporary = TemporaryOf(entry);
+    auto temporary = TemporaryOf(entry, form);
     if (!temporary || !MatchesPattern(name, temporary->first)) continue;
     if (temporary->second == ::getpid() || !ProcessGone(temporary->second)) continue;
     stale.emplace_back(host_dir.value() + "/" + std::string(entry));

@@ -115,17 +115,24 @@ class File {
   std::int64_t pos_ = 0;  // Binary: the next position for Eof
 };
 
+// The forms of the names of temporary files beside a file: "<name>.tmp<pid>" (the order
+// hand-off's files, the profile writer's) and "<name>.<pid>.TMP" (the link tools' answers).
+enum class TemporaryForm { kDotTmpPid, kDotPidTmp };
+
 // A file written whole or not at all, for a file that another program may read at any moment
 // (the exchange files of the order-entry program): the bytes go to a temporary file beside it,
-// "<name>.tmp<pid>", and Commit syncs that and renames it over the file in one step. Dropped
-// without Commit (a failed write), it removes its temporary file and the file stays as it was;
-// a program killed while writing leaves only the temporary file (RemoveStaleTemporaries).
-// With Lock::kWrite the temporary file is held under Lock Write while it is written, and a file
-// that another program holds under Lock Write is not replaced (70, at Open and at Commit).
+// "<name>.tmp<pid>" (or the other form), and Commit syncs that and renames it over the file in
+// one step. Dropped without Commit (a failed write), it removes its temporary file and the file
+// stays as it was; a program killed while writing leaves only the temporary file
+// (RemoveStaleTemporaries). With Lock::kWrite the temporary file is held under Lock Write while
+// it is written, and a file that another program holds under Lock Write is not replaced (70, at
+// Open and at Commit). The temporary file is created new, never through a link planted under
+// its name, and a link in the file's place is refused (75), as every writer here refuses one.
 class ReplacingFile {
  public:
   static core::Result<ReplacingFile> Open(const Root& root, std::string_view path,
-                                          File::Lock lock = File::Lock::kShared);
+                                          File::Lock lock = File::Lock::kShared,
+                                          TemporaryForm form = TemporaryForm::kDotTmpPid);
 
   ReplacingFile(ReplacingFile&& other) noexcept;
   ReplacingFile& operator=(ReplacingFile&& other) = delete;
@@ -150,10 +157,11 @@ class ReplacingFile {
 };
 
 // Removes what writers killed while writing left beside the files that `pattern` names (its
-// last component may hold wildcards, as for Dir): a file "<name>.tmp<pid>" whose process no
-// longer runs. The temporary file of a running process stays; it may be writing it now.
-// Returns the number of files removed.
-int RemoveStaleTemporaries(const Root& root, std::string_view pattern);
+// last component may hold wildcards, as for Dir): a file "<name>.tmp<pid>" (or of the other
+// form) whose process no longer runs. The temporary file of a running process stays; it may be
+// writing it now. Returns the number of files removed.
+int RemoveStaleTemporaries(const Root& root, std::string_view pattern,
+                           TemporaryForm form = TemporaryForm::kDotTmpPid);
 
 }  // namespace winapi
 

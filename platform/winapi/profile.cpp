@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/core/plain_file.h"
 #include "platform/text/sjis.h"
 #include "platform/winapi/profile_text.h"
 
@@ -156,21 +157,12 @@ std::string LockPath(const Root& root, const std::string& host) {
 
 bool WriteReplace(const std::string& host, const std::string& content) {
   std::string tmp = host + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  // Created new: a link planted under the temporary name is never written through.
+  int fd = -1;
+  if (core::CreateTemporaryFile(tmp, O_WRONLY, &fd) != core::PlainFileOpen::kOpened) return false;
   struct stat st;
   if (::stat(host.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  std::string_view rest = content;
-  bool ok = true;
-  while (ok && !rest.empty()) {
-    ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  bool ok = core::WriteAll(fd, content);
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(tmp.c_str(), host.c_str()) == 0;

@@ -8,16 +8,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/text/sjis.h"
-#include "tests/e2e/files.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/profile.h"
+#include "tests/e2e/files.h"
 
 extern char** environ;
 
@@ -226,6 +226,47 @@ TEST_F(LinkTools, AStaleAnswerOfTheSameIdIsRemovedFirst) {
   Request("X00008", {"NCP100     000101", "  99999"});
   EXPECT_EQ(Run01("X00008"), 0);
   EXPECT_EQ(ReadFile(Send("APX00008.DAT")).size(), 73u);
+}
+
+// A run killed while it wrote its answer leaves its temporary file beside it. The next run of
+// either tool removes those of ended runs, of both tools and every id; a running one's stays.
+TEST_F(LinkTools, TemporariesOfKilledRunsGoAtTheNextRunOfEitherTool) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone);
+  const std::vector<std::string> stale = {"APX00030.DAT." + dead + ".TMP",
+                                          "AFX00031.DAT." + dead + ".TMP"};
+  // Process 1 always runs.
+  const std::vector<std::string> running = {"APX00030.DAT.1.TMP", "AFX00031.DAT.1.TMP"};
+  Request("X00032", {"NCP100     999999", "0446501"});
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "VRAuto01" : "VRAuto02");
+    for (const std::string& name : stale) WriteFile(Send(name), "cut");
+    for (const std::string& name : running) WriteFile(Send(name), "being written");
+    EXPECT_EQ(first ? Run01("X00032") : Run02("X00032"), 3);
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(Send(name))) << name;
+    for (const std::string& name : running) EXPECT_TRUE(fs::exists(Send(name))) << name;
+  }
+}
+
+// The send folder is written by the dealer system and its other programs too: a link planted
+// there under the name of a log or an answer is never written through, and the run ends as it
+// would without it.
+TEST_F(LinkTools, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
+  const std::string outside = dir_ + "/outside.txt";
+  Request("X00033", {"NCP100     000101", "  99999"});
+  for (const char* name : {"VRAuto01.log", "VRAuto02.log", "APX00033.DAT", "AFX00033.DAT"}) {
+    SCOPED_TRACE(name);
+    WriteFile(outside, "precious");
+    fs::remove(Send(name));
+    fs::create_symlink(outside, Send(name));
+    EXPECT_EQ(Run01("X00033"), 0);
+    EXPECT_EQ(Run02("X00033"), 0);
+    EXPECT_EQ(ReadFile(outside), "precious");
+    EXPECT_EQ(ReadFile(Send("APX00033.DAT")).size(), 73u);
+    fs::remove(Send(name));
+  }
 }
 
 TEST_F(LinkTools, TheDebugSwitchDecidesWhetherAnythingIsLogged) {

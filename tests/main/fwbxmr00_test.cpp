@@ -369,6 +369,19 @@ TEST_F(Startup, HandOverOutputIsEmptiedAtEveryStart) {
   tmp_.Write("C/SEND/BEX_OUT.DAT", "line\r\n");
   ASSERT_EQ(Run(), StartOutcome::kRunning);
   EXPECT_EQ(tmp_.Read("C/SEND/BEX_OUT.DAT"), "");
+  b_->g.gdbWork.Close();
+
+  // A link planted in its place in the send folder, which other programs write too, is not
+  // emptied through: the file it points to stays as it was.
+  std::filesystem::remove(tmp_.At("C/SEND/BEX_OUT.DAT"));
+  tmp_.Write("outside.txt", "precious\r\n");
+  ASSERT_EQ(::symlink(tmp_.At("outside.txt").c_str(), tmp_.At("C/SEND/BEX_OUT.DAT").c_str()), 0);
+  common::TestHost host(*root_);
+  common::Bxmr b(host);
+  FakeScreens screens;
+  ASSERT_EQ(Main(b, screens, ""), StartOutcome::kRunning);
+  EXPECT_EQ(tmp_.Read("outside.txt"), "precious\r\n");
+  b.g.gdbWork.Close();
 }
 
 // What a run killed while writing left (the temporary file of a settings save, of an order

@@ -1,14 +1,19 @@
 // The request file by character, the answer files by byte.
-#include "linktools/catalog/cls_interface.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "linktools/catalog/bas_debug.h"
+#include "linktools/catalog/cls_interface.h"
 #include "tests/linktools/catalog/fixture.h"
+#include "tests/support/in_a_child.h"
 
 namespace linktools_test {
 namespace {
@@ -25,6 +30,17 @@ class Interface : public LinkFixture {
     iface_ = std::make_unique<clsInterface>(*s_);
     iface_->Initialize("  ABC123 ", s_->gobjEnviroment.get());
     return *iface_;
+  }
+  // A hit and an operation of the code the requests ask for.
+  static std::shared_ptr<clsCatalog> Hit() {
+    auto hit = std::make_shared<clsCatalog>();
+    hit->PartCode = "0446501";
+    return hit;
+  }
+  static std::shared_ptr<clsOperationAB> Operation() {
+    auto op = std::make_shared<clsOperationAB>();
+    op->PartCode = "0446501";
+    return op;
   }
   std::unique_ptr<clsInterface> iface_;
 };
@@ -180,10 +196,8 @@ TEST_F(Interface, ALineThatIsNotShiftJisIsMarkedAndLogged) {
 
 TEST_F(Interface, AnAnswerIsWrittenWholeOrNotAtAll) {
   clsInterface& out = Open("NCP100     012345\r\n0446501\r\n");
-  auto hit = std::make_shared<clsCatalog>();
-  hit->PartCode = "0446501";
-  auto op = std::make_shared<clsOperationAB>();
-  op->PartCode = "0446501";
+  const auto hit = Hit();
+  const auto op = Operation();
   auto send_folder = [&] {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path() / "C/VORN/SEND")) {
@@ -204,6 +218,83 @@ TEST_F(Interface, AnAnswerIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(send_folder(),
             (std::vector<std::string>{".keep", "AFABC123.DAT", "AIABC123.DAT", "APABC123.DAT"}));
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / Send("APABC123.DAT")));
+}
+
+// What is no request is not read, and never waited on: the read of a FIFO that nobody writes,
+// of a link to a device without end or of a folder fails at once, as does a request too large to
+// be one (it was read whole: 100 MB took 23 s and 505 MB of memory).
+TEST_F(Interface, WhatIsNoRequestFileIsNotReadNorWaitedOn) {
+  const std::string request = (dir_.path() / Send("AIABC123.DAT")).string();
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(request.c_str(), 0644), 0); }},
+      {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", request.c_str()), 0); }},
+      {"a folder", [&] { std::filesystem::create_directory(request); }},
+      {"larger than a request",
+       [&] {
+         dir_.Write(Send("AIABC123.DAT"), "NCP100     012345\r\n0446501\r\n");
+         std::filesystem::resize_file(request, linktools::kRequestFileLimit + 1);
+       }},
+  };
+  Env();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(request);
+    c.plant();
+    clsInterface in(*s_);
+    in.Initialize("ABC123", s_->gobjEnviroment.get());
+    EXPECT_TRUE(testsupport::ReturnsTrueInAChild([&] { return !in.ReadData(); }));
+  }
+}
+
+// The send folder is written by the dealer system and its other programs too. A link planted
+// there under the name of the answer, of its temporary file (whose process id is easily
+// guessed) or of the log is never written through: the file it points to stays as it was. The
+// answer's own name refused is a failed write; a link under the temporary name goes, and the
+// answer is written.
+TEST_F(Interface, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
+  clsInterface& out = Open("NCP100     012345\r\n0446501\r\n");
+  const auto hit = Hit();
+  const auto op = Operation();
+  const std::string pid = std::to_string(::getpid());
+  const std::string outside = dir_.Write("outside.txt", "precious");
+  struct Case {
+    std::string link;  // in the send folder
+    std::function<bool()> write;
+    bool written;
+    std::string answer;  // the file that holds the answer afterwards
+  };
+  const Case cases[] = {
+      {"APABC123.DAT." + pid + ".TMP", [&] { return out.WritePartData({hit}).ok(); }, true,
+       "APABC123.DAT"},
+      {"AFABC123.DAT." + pid + ".TMP", [&] { return out.WriteFRSData({op}).ok(); }, true,
+       "AFABC123.DAT"},
+      {"APABC123.DAT", [&] { return out.WritePartData({hit}).ok(); }, false, ""},
+      {"AFABC123.DAT", [&] { return out.WriteFRSData({op}).ok(); }, false, ""},
+      {"VRAuto01.log",
+       [&] {
+         linktools::DebugLog(*s_, "an entry");
+         return true;
+       },
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::filesystem::path link = dir_.path() / Send(c.link);
+    ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+    EXPECT_EQ(c.write(), c.written);
+    EXPECT_EQ(dir_.Read("outside.txt"), "precious");
+    if (!c.answer.empty()) {
+      EXPECT_FALSE(std::filesystem::is_symlink(link));
+      EXPECT_EQ(dir_.Read(Send(c.answer)).size(), c.answer[1] == 'P' ? 73u : 92u);
+      std::filesystem::remove(dir_.path() / Send(c.answer));
+    }
+    std::filesystem::remove(link);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / Send("APABC123.DAT." + pid + ".TMP")));
+  }
 }
 
 }  // namespace

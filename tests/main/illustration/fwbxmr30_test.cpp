@@ -4,7 +4,10 @@
 #include "main/illustration/fwbxmr30.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "platform/forms/headless_backend.h"
 #include "platform/imagewin/imagewin.h"
 #include "tests/main/illustration/illust_fixture.h"
+#include "tests/support/in_a_child.h"
 
 namespace illustration {
 namespace {
@@ -132,6 +136,40 @@ TEST_F(Viewer, UnusableFilesShowMessage29AndNoViewer) {
     EXPECT_EQ(Open(), nullptr);
     ASSERT_EQ(host_->boxes.size(), 1u);
     EXPECT_EQ(host_->boxes[0].text, "絵目次関連のファイルが不正です。");
+  }
+}
+
+// A file of the disc's index that is no plain file is one that cannot be used: message 29, at
+// once. A FIFO held the index (F2) in its open, a link to /dev/zero was read without end.
+TEST_F(Viewer, IndexFilesOfTheWrongKindShowMessage29AndHoldNothingUp) {
+  struct Case {
+    const char* file;  // in the disc's ILLUST folder
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"BEXGROUP.TXT", "fifo"}, {"BEXGROUP.TXT", "folder"}, {"BEXGROUP.TXT", "zero"},
+      {"BEXLOC.TXT", "fifo"},   {"BEXLOC.TXT", "folder"},   {"BEXLOC.TXT", "zero"},
+      {"FRONT001.IMG", "fifo"}, {"FRONT001.IMG", "zero"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.kind);
+    host_->boxes.clear();
+    Disc({{"前", "FRONT001", Refs(2)}});
+    const std::string path = tmp_.At("Q/BXMR/ILLUST/") + c.file;
+    std::filesystem::remove(path);
+    const std::string kind = c.kind;
+    if (kind == "fifo") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    }
+    if (kind == "folder") std::filesystem::create_directory(path);
+    if (kind == "zero") {
+      ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+    }
+    EXPECT_TRUE(testsupport::ReturnsTrueInAChild([&] {
+      return Open() == nullptr && host_->boxes.size() == 1 &&
+             host_->boxes[0].text == "絵目次関連のファイルが不正です。";
+    }));
+    std::filesystem::remove_all(path);
   }
 }
 

@@ -1,7 +1,9 @@
 // The illustration index's files: the group and reference files of the disc, the temporary
 // image and hot-spot pair, the estimate lines made from picks and the print header.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,34 @@ TEST_F(IllustFiles, FailedPageKeepsThePairShownBefore) {
     EXPECT_EQ(tmp_.Read("C/TMP/2BEXA.LOC"), spots);
     EXPECT_EQ(v().ImagePath, "C:\\TMP\\2BEXA.BMP");
     EXPECT_FALSE(tmp_.Exists("C/TMP/2BEXA.BMP.NEW"));
+  }
+}
+
+// The temporary folder may be one that other programs write too: a link planted there under a
+// name of the new pair (the instance number makes it easily guessed) is never written through.
+TEST_F(IllustFiles, ALinkPlantedInTheTemporaryFolderIsNeverWrittenThrough) {
+  Disc({{"前", "FRONT001", Refs(2)}});
+  ASSERT_EQ(ReadBexGroup(*b_), 0);
+  ASSERT_EQ(ReadBexLoc(*b_, 1), 0);
+  ASSERT_EQ(MakeIllustFiles(*b_), -1);
+  const std::string image = tmp_.Read("C/TMP/2BEXA.BMP");
+  const std::string spots = tmp_.Read("C/TMP/2BEXA.LOC");
+  const std::string outside = tmp_.At("outside.txt");
+  for (const bool dangling : {false, true}) {
+    for (const char* name : {"C/TMP/2BEXA.BMP.NEW", "C/TMP/2BEXA.LOC.NEW"}) {
+      SCOPED_TRACE(std::string(name) + (dangling ? ", dangling" : ""));
+      std::filesystem::remove(outside);
+      if (!dangling) tmp_.Write("outside.txt", "precious");
+      ASSERT_EQ(::symlink(outside.c_str(), tmp_.At(name).c_str()), 0);
+      ASSERT_EQ(MakeIllustFiles(*b_), -1);
+      EXPECT_EQ(tmp_.Exists("outside.txt"), !dangling);
+      if (!dangling) {
+        EXPECT_EQ(tmp_.Read("outside.txt"), "precious");
+      }
+      EXPECT_EQ(tmp_.Read("C/TMP/2BEXA.BMP"), image);
+      EXPECT_EQ(tmp_.Read("C/TMP/2BEXA.LOC"), spots);
+      EXPECT_FALSE(std::filesystem::is_symlink(tmp_.At(name)));
+    }
   }
 }
 

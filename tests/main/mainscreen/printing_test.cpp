@@ -167,7 +167,14 @@ TEST_F(Printing, NoLinesNoPrint) {
 
 // A print that fails shows one box with the engine's text, prints nothing, removes the header row
 // it added and leaves the engine closed.
-enum class Failure { kMissingTemplate, kNoPrinter, kUnknownPrinter, kUnreadableTable };
+// (A folder in the template's place ended the program with a stream exception.)
+enum class Failure {
+  kMissingTemplate,
+  kTemplateIsAFolder,
+  kNoPrinter,
+  kUnknownPrinter,
+  kUnreadableTable
+};
 
 class PrintFailure : public Printing, public ::testing::WithParamInterface<Failure> {};
 
@@ -176,6 +183,10 @@ TEST_P(PrintFailure, ShowsOneBoxAndClosesTheEngine) {
   switch (GetParam()) {
     case Failure::kMissingTemplate:
       std::filesystem::remove(At("C/VORN/WBEX01.RPT"));
+      break;
+    case Failure::kTemplateIsAFolder:
+      std::filesystem::remove(At("C/VORN/WBEX01.RPT"));
+      std::filesystem::create_directory(At("C/VORN/WBEX01.RPT"));
       break;
     case Failure::kNoPrinter:
       backend().SetPrinter(std::nullopt);
@@ -198,14 +209,15 @@ TEST_P(PrintFailure, ShowsOneBoxAndClosesTheEngine) {
 }
 
 std::string FailureName(const ::testing::TestParamInfo<Failure>& info) {
-  static const char* const kNames[] = {"MissingTemplate", "NoPrinter", "UnknownPrinter",
-                                       "UnreadableTable"};
+  static const char* const kNames[] = {"MissingTemplate", "TemplateIsAFolder", "NoPrinter",
+                                       "UnknownPrinter", "UnreadableTable"};
   return kNames[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintFailure,
-                         ::testing::Values(Failure::kMissingTemplate, Failure::kNoPrinter,
-                                           Failure::kUnknownPrinter, Failure::kUnreadableTable),
+                         ::testing::Values(Failure::kMissingTemplate, Failure::kTemplateIsAFolder,
+                                           Failure::kNoPrinter, Failure::kUnknownPrinter,
+                                           Failure::kUnreadableTable),
                          FailureName);
 
 TEST(GoodsReportTemplate, ByKindAndMaker) {

@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "main/ordering/bas_wbxmruoe.h"
 #include "main/startup/fwbxmr00.h"
@@ -262,6 +264,63 @@ TEST_F(Writers, ARequestFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(written.ok());
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[TOBISAKI.DAT]ファイルの出力に失敗しました。"});
   EXPECT_TRUE(host->started.empty()) << "no order-entry program for a request not written";
+}
+
+// The send folder is written by the order-entry program and the dealer's other programs too. A
+// link planted there under the name of a file the hand-off writes, or of its temporary file
+// (whose process id is easily guessed), is never written through: the file it points to stays
+// as it was. A link in a file's place is that file's failed write, told as it is told; one
+// under a temporary name goes, and the file is written.
+TEST_F(Writers, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
+  InsertFixtures();
+  host->processes = {{1, "init"}, {2, "UOE.EXE"}};
+  const std::string outside = tmp_.At("outside.txt");
+  tmp_.Write("outside.txt", "precious");
+  const std::string pid = std::to_string(::getpid());
+  struct Case {
+    std::string link;  // below the root
+    std::function<core::Status()> write;
+    const char* box;      // the start of its box when refused; nullptr: none
+    std::string written;  // the file written instead, "" when refused
+  };
+  const Case cases[] = {
+      {"C/SEND/tobisaki.dat", [&] { return WriteTobisaki(*b_, kRequestOrder); }, "[TOBISAKI.DAT]",
+       ""},
+      {"C/SEND/tobisaki.dat.tmp" + pid, [&] { return WriteTobisaki(*b_, kRequestOrder); }, nullptr,
+       "C/SEND/tobisaki.dat"},
+      {"C/SEND/download.vrn", [&] { return WriteDownloadFromWbxmr01(*b_); }, "[DOWNLOAD.VRN]", ""},
+      {"C/SEND/download.vrn.tmp" + pid, [&] { return WriteDownloadFromWbxmr01(*b_); }, nullptr,
+       "C/SEND/download.vrn"},
+      {"C/SEND/send2.dat", [&] { return WriteSend2FromWbxmr20(*b_); }, "[SEND2.DAT]", ""},
+      {"C/SEND/send2.dat.tmp" + pid, [&] { return WriteSend2FromWbxmr20(*b_); }, nullptr,
+       "C/SEND/send2.dat"},
+      {"C/VORN/RENDOU/BUPKG.FIL", [&] { return WriteRendouFromWbxmr01(*b_); }, "[BUPKG.FIL]", ""},
+      // The caller tells the hand-over output's failure.
+      {"C/SEND/BEX_OUT.DAT", [&] { return WriteBexOutFromWbxmr01(*b_); }, nullptr, ""},
+  };
+  std::filesystem::create_directories(tmp_.At("C/VORN/RENDOU"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    host->boxes.clear();
+    ASSERT_EQ(::symlink(outside.c_str(), tmp_.At(c.link).c_str()), 0);
+    const core::Status status = c.write();
+    EXPECT_EQ(tmp_.Read("outside.txt"), "precious");
+    if (c.written.empty()) {
+      EXPECT_EQ(status.code(), winapi::kErrPathFileAccess);
+      EXPECT_TRUE(std::filesystem::is_symlink(tmp_.At(c.link)));
+    } else {
+      EXPECT_TRUE(status.ok()) << status.message();
+      EXPECT_FALSE(std::filesystem::is_symlink(tmp_.At(c.written)));
+      EXPECT_NE(File(c.written), "precious");
+    }
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), c.box != nullptr ? 1u : 0u);
+    if (c.box != nullptr) {
+      EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
+    }
+    std::filesystem::remove(tmp_.At(c.link));
+    if (!c.written.empty()) std::filesystem::remove(tmp_.At(c.written));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +11,7 @@
 #include "platform/report/report_template.h"
 #include "platform/text/sjis.h"
 #include "tests/platform/report/test_util.h"
+#include "tests/support/in_a_child.h"
 
 namespace report {
 namespace {
@@ -147,6 +152,38 @@ TEST(LoadTemplate, ReadsShiftJisFilesAndReportsMissingOnes) {
 
   auto missing = LoadTemplate(dir.File("NONE.RPT"));
   EXPECT_EQ(missing.status().code(), kErrTemplateNotFound);
+}
+
+// A template that is no plain file or too large to be one is a template that cannot be read:
+// a folder raised a stream exception that ended the program, a FIFO held it in its open, a link
+// to /dev/zero was read without end.
+TEST(LoadTemplate, WhatIsNoTemplateFileCannotBeReadAndIsNeverWaitedOn) {
+  report_test::ScratchDir dir;
+  const std::string path = dir.File("WBEX01.RPT");
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(path); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+      {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+      {"larger than a template",
+       [&] {
+         dir.Write("WBEX01.RPT", "report \"見積\"\n");
+         std::filesystem::resize_file(path, kTemplateLimit + 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path);
+    c.plant();
+    EXPECT_TRUE(testsupport::ReturnsTrueInAChild([&] {
+      const core::Result<Template> loaded = LoadTemplate(path);
+      return loaded.status().code() == kErrTemplateNotFound &&
+             loaded.status().message() == "印刷テンプレートを読めません: " + path;
+    }));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/text/sjis.h"
 #include "tests/platform/winapi/temp_root.h"
 
@@ -306,7 +309,8 @@ TEST_F(FilesTest, AReplacedFileIsTheOldOneOrTheWholeNewOne) {
 
 // Left-overs go only when their process is gone and their name is one asked for: a running
 // program's temporary file (pid 1 always runs) and this program's own stay, and so do files
-// that only look alike.
+// that only look alike. The link tools' temporary answers have their own form,
+// "<answer>.<pid>.TMP": the same rule, and the other form's names stay.
 TEST_F(FilesTest, StaleTemporariesOfEndedProcessesGo) {
   pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
@@ -323,15 +327,90 @@ TEST_F(FilesTest, StaleTemporariesOfEndedProcessesGo) {
       {"download.vrn.tmp" + mine, false},  {"download.vrn.tmp" + dead + "-1", false},
       {"download.vrn.tmpx", false},        {"other.dat.tmp" + dead, false},
       {"download.vrn", false},
+      {"APX00001.DAT." + dead + ".TMP", true},
+      {"AFX00002.DAT." + dead + ".TMP", true},
+      {"APX00001.DAT.1.TMP", false},
+      {"APX00001.DAT." + mine + ".TMP", false},
+      {"APX00001.DAT.tmp" + dead, false},
+      {"APX00001.DAT." + dead + "x.TMP", false},
+      {"AIX00001.DAT." + dead + ".TMP", false},
+      {"download.vrn." + dead + ".TMP", false},
   };
   for (const Case& c : cases) tmp_.WriteFile("C/SEND/" + c.name, "left");
+  using winapi::TemporaryForm;
   EXPECT_EQ(winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\download.vrn") +
                 winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\SEND?.DAT"),
             3);
+  EXPECT_EQ(
+      winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\AP*.DAT", TemporaryForm::kDotPidTmp) +
+          winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\AF*.DAT", TemporaryForm::kDotPidTmp),
+      2);
   for (const Case& c : cases) {
     EXPECT_EQ(tmp_.HostExists("C/SEND/" + c.name), !c.removed) << c.name;
   }
   EXPECT_EQ(winapi::RemoveStaleTemporaries(root_, "C:\\NONE\\download.vrn"), 0);
+}
+
+// The send folder is written by other programs too. A link planted there under the name of a
+// file this program writes, or of its temporary file (whose process id is easily guessed), is
+// never written through: the file it points to stays as it was. A link in a written file's
+// place is refused (75); one under a temporary name goes, and the file is written.
+TEST_F(FilesTest, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
+  const std::string outside = tmp_.dir() + "/outside.txt";
+  const std::string pid = std::to_string(::getpid());
+  using winapi::kErrPathFileAccess;
+  using winapi::ReplacingFile;
+  using winapi::TemporaryForm;
+  auto replace = [&](TemporaryForm form) {
+    auto file = ReplacingFile::Open(root_, "C:\\SEND\\OUT.DAT", File::Lock::kWrite, form);
+    if (!file.ok()) return file.status();
+    CORE_RETURN_IF_ERROR(file.value().Write("new"));
+    return file.value().Commit();
+  };
+  auto open = [&](File::Mode mode) {
+    return File::Open(root_, "C:\\SEND\\OUT.DAT", mode).status();
+  };
+  struct Case {
+    const char* what;
+    std::string link;  // the name planted, in C:\SEND
+    std::function<core::Status()> write;
+    int code;  // 0: written, into OUT.DAT
+  };
+  const Case cases[] = {
+      {"output", "OUT.DAT", [&] { return open(File::Mode::kOutput); }, kErrPathFileAccess},
+      {"append", "OUT.DAT", [&] { return open(File::Mode::kAppend); }, kErrPathFileAccess},
+      {"binary", "OUT.DAT", [&] { return open(File::Mode::kBinary); }, kErrPathFileAccess},
+      {"copy", "OUT.DAT",
+       [&] { return winapi::FileCopy(root_, "C:\\SEND\\X", "C:\\SEND\\OUT.DAT"); },
+       kErrPathFileAccess},
+      {"replaced", "OUT.DAT", [&] { return replace(TemporaryForm::kDotTmpPid); },
+       kErrPathFileAccess},
+      {"temporary", "OUT.DAT.tmp" + pid, [&] { return replace(TemporaryForm::kDotTmpPid); }, 0},
+      {"temporary of the link tools", "OUT.DAT." + pid + ".TMP",
+       [&] { return replace(TemporaryForm::kDotPidTmp); }, 0},
+  };
+  for (const bool dangling : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (dangling ? ", dangling" : ""));
+      std::filesystem::remove(outside);
+      if (!dangling) tmp_.WriteFile("outside.txt", "precious");
+      const std::string link = tmp_.dir() + "/C/SEND/" + c.link;
+      ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+      EXPECT_EQ(c.write().code(), c.code);
+      EXPECT_EQ(tmp_.HostExists("outside.txt"), !dangling);
+      if (!dangling) {
+        EXPECT_EQ(tmp_.ReadFile("outside.txt"), "precious");
+      }
+      if (c.code == 0) {
+        EXPECT_EQ(tmp_.ReadFile("C/SEND/OUT.DAT"), "new");
+        EXPECT_FALSE(std::filesystem::is_symlink(link));
+      } else {
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << "a refused link is left as it was";
+      }
+      std::filesystem::remove(link);
+      std::filesystem::remove(tmp_.dir() + "/C/SEND/OUT.DAT");
+    }
+  }
 }
 
 TEST_F(FilesTest, AFifoOrAFolderInAFilesPlaceIsUnreadableNotAWait) {
@@ -351,9 +430,11 @@ TEST_F(FilesTest, AFifoOrAFolderInAFilesPlaceIsUnreadableNotAWait) {
              !winapi::FileCopy(root_, path, "C:\\SEND\\COPY.DAT").ok();
     }));
   }
-  // Nor is a FIFO a file to copy into.
+  // Nor is a FIFO a file to copy into, or to write into: what nobody reads would fill and wait.
   EXPECT_TRUE(winapi_test::ReturnsTrueInAChild([&] {
-    return winapi::FileCopy(root_, "C:\\SEND\\X", fifo).code() == kErrPathFileAccess;
+    return winapi::FileCopy(root_, "C:\\SEND\\X", fifo).code() == kErrPathFileAccess &&
+           File::Open(root_, fifo, File::Mode::kAppend).status().code() == kErrPathFileAccess &&
+           File::Open(root_, fifo, File::Mode::kOutput).status().code() == kErrPathFileAccess;
   }));
 }
 

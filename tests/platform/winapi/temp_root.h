@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/winapi/paths.h"
+#include "tests/support/in_a_child.h"
 #include "tests/support/scratch_dir.h"
 
 namespace winapi_test {
@@ -51,19 +52,7 @@ class TempRoot {
   std::string dir_ = scratch_.path().string();
 };
 
-// Runs `step` in a child process and tells whether it returned true there. A step that would
-// wait for ever (a read of a FIFO nobody writes) is ended by an alarm long before the test's
-// own time limit, and counts as false.
-inline bool ReturnsTrueInAChild(const std::function<bool()>& step) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::alarm(20);
-    ::_exit(step() ? 0 : 1);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using testsupport::ReturnsTrueInAChild;
 
 }  // namespace winapi_test
 
