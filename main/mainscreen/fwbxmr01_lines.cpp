@@ -82,6 +82,19 @@ void fWBxmr01::ClearEntryFields() {
   lblBBango->SetCaption("");
 }
 
+void fWBxmr01::ShowCurrentLine() {
+  forms::Recordset& lines = Data1->Recordset();
+  if (lines.IsEOF() || lines.AbsolutePosition() < 0) {
+    ClearEntryFields();
+    MovePastLastLine();
+    return;
+  }
+  txtBuCode->SetText(lines.Value("PARTSNO").value_or(""));
+  txtcount->SetText(Trim(lines.Value("SURYO").value_or("")));
+  lblBBango->SetCaption(lines.Value("BXMRBNO").value_or(""));
+  shinki_ = false;
+}
+
 void fWBxmr01::txtBuCode_GotFocus() {
   lblBuCodeTitle->SetBackColor(forms::kColorGreen);
   StatusBar1->SetPanelText(kMsgPanel, "部品コードを入力して下さい．").IgnoreError();
@@ -286,10 +299,12 @@ void fWBxmr01::CmdDelete_Click() {
       lines.MoveFirst().IgnoreError();
     }
   }
-  // The line now current is loaded by the grid first; the entry fields are emptied after it.
+  // The grid's row action runs for the line now current; the entry fields then show that line,
+  // which the next insert edits, and never stand empty over it (an emptied quantity box would be
+  // written into the line). With no line left they stand at the entry position.
   App().DoEvents();
   ShowEstimateTotal(b_);
-  ClearEntryFields();
+  ShowCurrentLine();
   txtBuCode->SetFocus().IgnoreError();
 }
 
@@ -306,13 +321,10 @@ void fWBxmr01::TDBGrid1_RowColChange() {
     // No line is current (also an emptied list): the next part code is a new line.
     shinki_ = true;
   } else {
-    bu_code->SetText(lines.Value("PARTSNO").value_or(""));
-    count->SetText(Trim(lines.Value("SURYO").value_or("")));
-    lblBBango->SetCaption(lines.Value("BXMRBNO").value_or(""));
+    ShowCurrentLine();
     if (!lines.IsNull("PARTSNO").value_or(true)) {
       b_.g.gintCurRow = static_cast<std::int16_t>(text::vb::Val(lines.Value("CID").value_or("")));
     }
-    shinki_ = false;
     grid_col_ = grid->Col();
     RunFlagCell(grid_col_);
     grid->SetCol(kColDspCid).IgnoreError();

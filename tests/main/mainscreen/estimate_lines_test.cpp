@@ -400,8 +400,74 @@ TEST_F(EstimateLines, DeletedLineHandsItsNumberToItsCandidateRow) {
   EXPECT_EQ(Rows("SELECT CID, DSPCID, PARTSNO FROM WBXMR01 ORDER BY CID"),
             (std::vector<std::string>{"1|1|L1", "2|2|L2B", "3|3|L3"}));
   EXPECT_EQ(main_->FindAs<forms::DataControl>("Data1")->Recordset().AbsolutePosition(), 1);
-  EXPECT_EQ(Box("txtBuCode").Text(), "");
+  EXPECT_EQ(text::vb::Trim(Box("txtBuCode").Text()), "L2B");
   EXPECT_EQ(Focused(), "txtBuCode");
+}
+
+// After a deletion the entry fields show the line now current, which the next insert edits, or
+// stand empty at the entry position when no line is left: a code typed there is refused (a
+// translated line keeps its code), rewrites the line shown, or is added, and no quantity is
+// written that the fields did not show.
+TEST_F(EstimateLines, AfterADeletionTheFieldsShowTheLineTheyEdit) {
+  constexpr int kNoClick = -1;  // delete again where the cursor stands
+  struct Case {
+    const char* what;
+    const char* states;        // HONFLG of the three lines
+    std::vector<int> deletes;  // the grid row clicked before each deletion
+    bool from_entry_position;  // no line current before the first deletion
+    const char* code_shown;    // the fields after the deletions
+    const char* count_shown;
+    std::vector<std::string> lines;  // PARTSNO|SURYO after AB12340 and Enter
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"line 1", "111", {0}, false, "CX20002", "4", {"CX20002|4", "RX20003|3"}, {kNoOverwrite}},
+      {"the last line", "111", {2}, false, "CX20002", "4", {"CX10001|2", "CX20002|4"},
+       {kNoOverwrite}},
+      {"two lines", "111", {0, kNoClick}, false, "RX20003", "3", {"RX20003|3"}, {kNoOverwrite}},
+      {"before an untranslated line", "101", {0}, false, "CX20002", "4",
+       {"AB12340|4", "RX20003|3"}, {}},
+      {"with no line current", "111", {kNoClick}, true, "CX10001", "2",
+       {"CX10001|2", "CX20002|4", "RX20003|3"}, {kNoOverwrite}},
+      {"every line", "111", {0, kNoClick, kNoClick}, false, "", "", {"AB12340|"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(b_->g.gdbWork.Execute("DELETE FROM WBXMR01").ok());
+    const char* codes[] = {"CX10001", "CX20002", "RX20003"};
+    const int quantities[] = {2, 4, 3};
+    for (int i = 0; i < 3; ++i) {
+      const std::string state(1, c.states[i]);
+      ASSERT_TRUE(b_->g.gdbWork
+                      .Execute("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, HONFLG, SURYO, TEKIYOU, "
+                               "SUBCALC) VALUES (?, ?, ?, ?, ?, '1,000', ?)",
+                               {i + 1, i + 1, codes[i], state, std::to_string(quantities[i]),
+                                quantities[i] * 1000})
+                      .ok());
+    }
+    if (c.from_entry_position) {
+      ASSERT_TRUE(RefreshMainGrid(*b_).ok());
+    } else {
+      Reload();
+    }
+    app_->DoEvents();
+    for (int row : c.deletes) {
+      if (row != kNoClick) {
+        ASSERT_TRUE(driver_->ClickCell(Grid(), row, 2).ok());
+      }
+      ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
+    }
+    EXPECT_EQ(text::vb::Trim(Box("txtBuCode").Text()), c.code_shown);
+    EXPECT_EQ(Box("txtcount").Text(), c.count_shown);
+    EXPECT_EQ(main_->Shinki(), *c.code_shown == '\0');
+    EXPECT_EQ(Focused(), "txtBuCode");
+    const std::string total = Caption("lblTekiTotal");
+
+    Enter("AB12340");
+    EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01 ORDER BY CID"), c.lines);
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_EQ(Caption("lblTekiTotal"), total);
+  }
 }
 
 TEST_F(EstimateLines, UpAndDownWalkTheLinesFromTheEntryPosition) {
