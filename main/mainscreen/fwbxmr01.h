@@ -237,9 +237,6 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void Data1_Reposition();
   void RunFlagCell(int col);
   void ClearEntryFields();
-  // The entry fields show the current line (edit mode on it), or stand empty after the last line
-  // (new-line mode) when no line is current.
-  void ShowCurrentLine();
 
   // fwbxmr01_commands.cpp
   void PrintEstimate();

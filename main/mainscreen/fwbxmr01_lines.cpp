@@ -82,19 +82,6 @@ void fWBxmr01::ClearEntryFields() {
   lblBBango->SetCaption("");
 }
 
-void fWBxmr01::ShowCurrentLine() {
-  forms::Recordset& lines = Data1->Recordset();
-  if (lines.IsEOF() || lines.AbsolutePosition() < 0) {
-    ClearEntryFields();
-    MovePastLastLine();
-    return;
-  }
-  txtBuCode->SetText(lines.Value("PARTSNO").value_or(""));
-  txtcount->SetText(Trim(lines.Value("SURYO").value_or("")));
-  lblBBango->SetCaption(lines.Value("BXMRBNO").value_or(""));
-  shinki_ = false;
-}
-
 void fWBxmr01::txtBuCode_GotFocus() {
   lblBuCodeTitle->SetBackColor(forms::kColorGreen);
   StatusBar1->SetPanelText(kMsgPanel, "部品コードを入力して下さい．").IgnoreError();
@@ -299,12 +286,14 @@ void fWBxmr01::CmdDelete_Click() {
       lines.MoveFirst().IgnoreError();
     }
   }
-  // The grid's row action runs for the line now current; the entry fields then show that line,
-  // which the next insert edits, and never stand empty over it (an emptied quantity box would be
-  // written into the line). With no line left they stand at the entry position.
+  // The grid's row action runs for the line now current; the entry fields are emptied after it.
+  // Moving the cursor there is no pick of that line by the clerk: the window is in new-line mode,
+  // so a part code typed into the empty fields becomes a new line, and the emptied quantity box
+  // is never written into the line the cursor stands on.
   App().DoEvents();
   ShowEstimateTotal(b_);
-  ShowCurrentLine();
+  ClearEntryFields();
+  shinki_ = true;
   txtBuCode->SetFocus().IgnoreError();
 }
 
@@ -321,10 +310,13 @@ void fWBxmr01::TDBGrid1_RowColChange() {
     // No line is current (also an emptied list): the next part code is a new line.
     shinki_ = true;
   } else {
-    ShowCurrentLine();
+    bu_code->SetText(lines.Value("PARTSNO").value_or(""));
+    count->SetText(Trim(lines.Value("SURYO").value_or("")));
+    lblBBango->SetCaption(lines.Value("BXMRBNO").value_or(""));
     if (!lines.IsNull("PARTSNO").value_or(true)) {
       b_.g.gintCurRow = static_cast<std::int16_t>(text::vb::Val(lines.Value("CID").value_or("")));
     }
+    shinki_ = false;
     grid_col_ = grid->Col();
     RunFlagCell(grid_col_);
     grid->SetCol(kColDspCid).IgnoreError();

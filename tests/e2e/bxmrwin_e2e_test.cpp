@@ -452,9 +452,8 @@ TEST_F(Bxmrwin, TranslatesOnePartCodeOfEachGoodsKind) {
   EXPECT_TRUE(rs.value()->Eof());
 }
 
-// A deletion, then a part code in the part-code box: the fields show the line that took the
-// deleted line's number, so the code typed over them is refused for that translated line and no
-// line loses its quantity; the total stays the estimate's.
+// A deletion, then a part code in the part-code box: the code is a new line, and no line loses
+// its quantity; the total stays the estimate's (the new line is not translated yet).
 TEST_F(Bxmrwin, DeletionThenAPartCodeKeepsTheOtherLines) {
   std::string script =
       "type fWBxmr01.txtRuibetu1 10234\n"
@@ -473,19 +472,15 @@ TEST_F(Bxmrwin, DeletionThenAPartCodeKeepsTheOtherLines) {
       "cell fWBxmr01.TDBGrid1 1 2\n"
       "click fWBxmr01.CmdDelete\n"
       "expect fWBxmr01.lblTekiTotal Caption \"55,920\"\n"
-      "expect fWBxmr01.txtBuCode Text \"EO001  \"\n"
-      "expect fWBxmr01.txtcount Text \"4\"\n"
-      // Typed on the full box as it stands, then over the whole code.
-      "type fWBxmr01.txtBuCode WB012\n"
-      "key fWBxmr01.txtBuCode Enter\n"
-      "select fWBxmr01.txtBuCode 0 7\n"
+      "expect fWBxmr01.txtBuCode Text \"\"\n"
+      "expect fWBxmr01.txtcount Text \"\"\n"
       "type fWBxmr01.txtBuCode WB012\n"
       "key fWBxmr01.txtBuCode Enter\n"
       "expect fWBxmr01.lblTekiTotal Caption \"55,920\"\n"
-      "expect fWBxmr01.TDBGrid1 RecordCount 2\n";
+      "expect fWBxmr01.TDBGrid1 RecordCount 3\n";
   ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
   EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"48|部品コードの上書きは出来ません。"}) << transcript_;
+  EXPECT_EQ(Boxes(), std::vector<std::string>{}) << transcript_;
 
   auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
   ASSERT_TRUE(db.ok());
@@ -498,7 +493,7 @@ TEST_F(Bxmrwin, DeletionThenAPartCodeKeepsTheOtherLines) {
                     rs.value()->Text("SURYO").value_or("") + "|" +
                     rs.value()->Text("SUBCALC").value_or(""));
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"EO001  |4|17520", "BT001  |3|38400"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"EO001  |4|17520", "BT001  |3|38400", "WB012  ||"}));
 }
 
 // The picture index on the demo disc: a reference picked with the mouse becomes a translated

@@ -400,36 +400,31 @@ TEST_F(EstimateLines, DeletedLineHandsItsNumberToItsCandidateRow) {
   EXPECT_EQ(Rows("SELECT CID, DSPCID, PARTSNO FROM WBXMR01 ORDER BY CID"),
             (std::vector<std::string>{"1|1|L1", "2|2|L2B", "3|3|L3"}));
   EXPECT_EQ(main_->FindAs<forms::DataControl>("Data1")->Recordset().AbsolutePosition(), 1);
-  EXPECT_EQ(text::vb::Trim(Box("txtBuCode").Text()), "L2B");
+  EXPECT_EQ(Box("txtBuCode").Text(), "");
   EXPECT_EQ(Focused(), "txtBuCode");
 }
 
-// After a deletion the entry fields show the line now current, which the next insert edits, or
-// stand empty at the entry position when no line is left: a code typed there is refused (a
-// translated line keeps its code), rewrites the line shown, or is added, and no quantity is
-// written that the fields did not show.
-TEST_F(EstimateLines, AfterADeletionTheFieldsShowTheLineTheyEdit) {
+// After a deletion the entry fields stand empty in new-line mode, whichever line the cursor
+// went to: a code typed there is added, and no line gets a quantity the clerk did not type.
+TEST_F(EstimateLines, AfterADeletionACodeTypedIsANewLine) {
   constexpr int kNoClick = -1;  // delete again where the cursor stands
   struct Case {
     const char* what;
     const char* states;        // HONFLG of the three lines
     std::vector<int> deletes;  // the grid row clicked before each deletion
     bool from_entry_position;  // no line current before the first deletion
-    const char* code_shown;    // the fields after the deletions
-    const char* count_shown;
+    int current;               // the line the cursor stands on after the deletions (0: none)
     std::vector<std::string> lines;  // PARTSNO|SURYO after AB12340 and Enter
-    std::vector<std::string> boxes;
   };
   const Case cases[] = {
-      {"line 1", "111", {0}, false, "CX20002", "4", {"CX20002|4", "RX20003|3"}, {kNoOverwrite}},
-      {"the last line", "111", {2}, false, "CX20002", "4", {"CX10001|2", "CX20002|4"},
-       {kNoOverwrite}},
-      {"two lines", "111", {0, kNoClick}, false, "RX20003", "3", {"RX20003|3"}, {kNoOverwrite}},
-      {"before an untranslated line", "101", {0}, false, "CX20002", "4",
-       {"AB12340|4", "RX20003|3"}, {}},
-      {"with no line current", "111", {kNoClick}, true, "CX10001", "2",
-       {"CX10001|2", "CX20002|4", "RX20003|3"}, {kNoOverwrite}},
-      {"every line", "111", {0, kNoClick, kNoClick}, false, "", "", {"AB12340|"}, {}},
+      {"line 1", "111", {0}, false, 1, {"CX20002|4", "RX20003|3", "AB12340|"}},
+      {"the last line", "111", {2}, false, 2, {"CX10001|2", "CX20002|4", "AB12340|"}},
+      {"two lines", "111", {0, kNoClick}, false, 1, {"RX20003|3", "AB12340|"}},
+      {"before an untranslated line", "101", {0}, false, 1,
+       {"CX20002|4", "RX20003|3", "AB12340|"}},
+      {"with no line current", "111", {kNoClick}, true, 1,
+       {"CX10001|2", "CX20002|4", "RX20003|3", "AB12340|"}},
+      {"every line", "111", {0, kNoClick, kNoClick}, false, 0, {"AB12340|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -457,15 +452,17 @@ TEST_F(EstimateLines, AfterADeletionTheFieldsShowTheLineTheyEdit) {
       }
       ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
     }
-    EXPECT_EQ(text::vb::Trim(Box("txtBuCode").Text()), c.code_shown);
-    EXPECT_EQ(Box("txtcount").Text(), c.count_shown);
-    EXPECT_EQ(main_->Shinki(), *c.code_shown == '\0');
+    EXPECT_EQ(main_->FindAs<forms::DataControl>("Data1")->Recordset().AbsolutePosition() + 1,
+              c.current);
+    EXPECT_EQ(Box("txtBuCode").Text(), "");
+    EXPECT_EQ(Box("txtcount").Text(), "");
+    EXPECT_TRUE(main_->Shinki());
     EXPECT_EQ(Focused(), "txtBuCode");
     const std::string total = Caption("lblTekiTotal");
 
     Enter("AB12340");
     EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01 ORDER BY CID"), c.lines);
-    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
     EXPECT_EQ(Caption("lblTekiTotal"), total);
   }
 }
