@@ -151,8 +151,6 @@ struct ListKind {
   std::int16_t goods_kind;
   std::unique_ptr<Recordset> CandidateSets::*first;
   std::unique_ptr<Recordset> CandidateSets::*second;
-  // The list ends at the first record of another goods code than the line's.
-  bool ends_at_other_goods_code = false;
 };
 
 template <typename Layout, typename AddFn>
@@ -183,10 +181,11 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   const std::string goods_code =
       text::vb::Left(rs.Fields("SHOCODE").value_or(Value()).ToDisplay(), 3);
 
-  // The records of the line as the resolvers select them: its part code padded to the key's
-  // width. The chemicals' list also ends at the first record of another goods code (the first
-  // record is listed whatever its goods code); the resolver decides on every record of the part
-  // code, so a chemical line can wait with a single candidate.
+  // The records of the line as the resolvers select them (its part code padded to the key's
+  // width), up to the first record of another goods code than the line's: the first record is
+  // listed whatever its goods code, a later one of another goods code ends the list. The resolver
+  // decides on every record of the part code, so a line can wait with a single candidate; what
+  // the clerk can take is what is listed here.
   const std::int16_t found = records.First(parts_no, record);
   if (found == 4) return 1;
   if (found != 0) {
@@ -220,7 +219,7 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   const bool held_read = ReadGoodsNumbers(b, kind.table, &held);
   const std::string query = std::string("SELECT RECID FROM ") + kind.table + " WHERE BXMRBNO = ?";
   while (records.Next(record) == Step::kRecord) {
-    if (kind.ends_at_other_goods_code && record.Get(Layout::kSHOCODE) != goods_code) break;
+    if (record.Get(Layout::kSHOCODE) != goods_code) break;
     const std::string shown = common::DisplayBxmrNo(record.Get(Layout::kBXMRBNO));
     if (held_read) {
       if (held.contains(shown)) continue;
@@ -309,7 +308,7 @@ std::int16_t ListBatteryCandidates(Bxmr& b, CandidateSets& sets, CandidateView* 
 
 std::int16_t ListChemicalCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view,
                                     std::int16_t cid) {
-  static const ListKind kChemicals{"CHM_TBL", nullptr, 2, &CandidateSets::grsChmTbl, nullptr, true};
+  static const ListKind kChemicals{"CHM_TBL", nullptr, 2, &CandidateSets::grsChmTbl, nullptr};
   return ListCandidates(
       b, sets, view, cid, b.g.gudtChm01, kChemicals,
       [&](const std::string& parts_no, const std::string& pts_name, std::int16_t rec_id) {

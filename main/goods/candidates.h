@@ -41,7 +41,8 @@ class CandidateView {
 };
 
 // One row per goods number of the line's part code in BLV_01.BTR, into BLV_TBL and BLV_TBLS, the
-// first record found first. Result: 0 done (also when BLV_01.BTR cannot be opened, no line has
+// first record found first; a later record of another goods code than the line's ends the list
+// (for all three kinds). Result: 0 done (also when BLV_01.BTR cannot be opened, no line has
 // the CID, or the search ends with a status other than 4: then nothing is written); 1 the part
 // code has no record; -1 after a trapped failure past the end of the listing. `view` may be
 // null.

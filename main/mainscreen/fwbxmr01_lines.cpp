@@ -286,10 +286,14 @@ void fWBxmr01::CmdDelete_Click() {
       lines.MoveFirst().IgnoreError();
     }
   }
-  // The line now current is loaded by the grid first; the entry fields are emptied after it.
+  // The grid's row action runs for the line now current; the entry fields are emptied after it.
+  // Moving the cursor there is no pick of that line by the clerk: the window is in new-line mode,
+  // so a part code typed into the empty fields becomes a new line, and the emptied quantity box
+  // is never written into the line the cursor stands on.
   App().DoEvents();
   ShowEstimateTotal(b_);
   ClearEntryFields();
+  shinki_ = true;
   txtBuCode->SetFocus().IgnoreError();
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text/sjis.h"
@@ -449,6 +450,50 @@ TEST_F(Bxmrwin, TranslatesOnePartCodeOfEachGoodsKind) {
     rs.value()->MoveNext().IgnoreError();
   }
   EXPECT_TRUE(rs.value()->Eof());
+}
+
+// A deletion, then a part code in the part-code box: the code is a new line, and no line loses
+// its quantity; the total stays the estimate's (the new line is not translated yet).
+TEST_F(Bxmrwin, DeletionThenAPartCodeKeepsTheOtherLines) {
+  std::string script =
+      "type fWBxmr01.txtRuibetu1 10234\n"
+      "type fWBxmr01.txtRuibetu2 0011\n"
+      "click fWBxmr01.cmdKakutei\n";
+  const std::pair<const char*, const char*> typed[] = {{"HL001", "2"}, {"EO001", "4"}, {"BT001", "3"}};
+  for (const auto& [code, quantity] : typed) {
+    script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
+    script += "key fWBxmr01.txtBuCode Enter\n";
+    script += std::string("type fWBxmr01.txtcount ") + quantity + "\n";
+    script += "key fWBxmr01.txtcount Enter\n";
+  }
+  script +=
+      "key F5\n"
+      "expect fWBxmr01.lblTekiTotal Caption \"59,880\"\n"
+      "cell fWBxmr01.TDBGrid1 1 2\n"
+      "click fWBxmr01.CmdDelete\n"
+      "expect fWBxmr01.lblTekiTotal Caption \"55,920\"\n"
+      "expect fWBxmr01.txtBuCode Text \"\"\n"
+      "expect fWBxmr01.txtcount Text \"\"\n"
+      "type fWBxmr01.txtBuCode WB012\n"
+      "key fWBxmr01.txtBuCode Enter\n"
+      "expect fWBxmr01.lblTekiTotal Caption \"55,920\"\n"
+      "expect fWBxmr01.TDBGrid1 RecordCount 3\n";
+  ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
+  EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
+  EXPECT_EQ(Boxes(), std::vector<std::string>{}) << transcript_;
+
+  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+  ASSERT_TRUE(db.ok());
+  auto rs = db.value().OpenRecordset("SELECT PARTSNO, SURYO, SUBCALC FROM WBXMR01 ORDER BY CID",
+                                     workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(rs.ok());
+  std::vector<std::string> lines;
+  for (; !rs.value()->Eof(); rs.value()->MoveNext().IgnoreError()) {
+    lines.push_back(rs.value()->Text("PARTSNO").value_or("") + "|" +
+                    rs.value()->Text("SURYO").value_or("") + "|" +
+                    rs.value()->Text("SUBCALC").value_or(""));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"EO001  |4|17520", "BT001  |3|38400", "WB012  ||"}));
 }
 
 // The picture index on the demo disc: a reference picked with the mouse becomes a translated

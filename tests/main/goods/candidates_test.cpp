@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "main/goods/resolvers.h"
 #include "tests/main/goods/notes_fixture.h"
 
 namespace goods {
@@ -161,20 +162,32 @@ TEST_F(Candidates, OneRowPerGoodsNumberInTheRecordsOrder) {
   }
 }
 
-// Every record that made the line wait is offered: a record filed under another goods code but
-// the same part code, and the records of a part code stored shorter than its key.
+// The records of the line are selected as the resolvers select them, also for a part code stored
+// shorter than its key; the list ends at the first later record of another goods code, which the
+// resolver still weighs (the line waits with the one candidate listed).
 TEST_F(Candidates, ListingSelectsTheLineRecordsAsTheResolversDo) {
   Catalogue("BLV_01.BTR", "Blv01Record",
-            {Bulb("10001", "1111122222"), Bulb("10001", "2222233333", "", "031"),
-             Bulb("10001", "3333344444"), Bulb("1000100", "4444455555")});
+            {Bulb("10001", "1111122222"), Bulb("10001", "3333344444"),
+             Bulb("10001", "2222233333", "", "031"), Bulb("10001", "5555566666"),
+             Bulb("1000100", "4444455555")});
   Line(3, "030", "10001", "バルブ");
 
   EXPECT_EQ(ListBulbCandidates(*b_, sets_, nullptr, 3), 0);
-  const auto rows = Rows("SELECT RECID, BXMRBNO FROM BLV_TBL");
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1][1], "22222-33333");
-  EXPECT_EQ(rows[2][1], "33333-44444");
-  EXPECT_EQ(b_->g.gintCandidateLast, 3);
+  EXPECT_EQ(Rows("SELECT RECID, BXMRBNO FROM BLV_TBL"),
+            (std::vector<std::vector<std::string>>{{"1", "11111-22222"}, {"2", "33333-44444"}}));
+  EXPECT_EQ(b_->g.gintCandidateLast, 2);
+
+  Catalogue("BLV_01.BTR", "Blv01Record",
+            {Bulb("10001", "1111122222"), Bulb("10001", "2222233333", "", "031"),
+             Bulb("10001", "1111122222")});
+  Line(4, "030", "10001", "バルブ");
+  ASSERT_EQ(ResolveBulbGoods(*b_, 4), 0);
+  EXPECT_EQ(Rows("SELECT HONFLG FROM WBXMR01 WHERE CID = 4"),
+            (std::vector<std::vector<std::string>>{{"2"}}));
+  ASSERT_TRUE(b_->g.gdbWork.Execute("DELETE FROM BLV_TBL").ok());
+  EXPECT_EQ(ListBulbCandidates(*b_, sets_, nullptr, 4), 0);
+  EXPECT_EQ(Rows("SELECT RECID, BXMRBNO FROM BLV_TBL"),
+            (std::vector<std::vector<std::string>>{{"1", "11111-22222"}}));
 }
 
 // An early exit never leaves the previous listing's kind and row count behind.

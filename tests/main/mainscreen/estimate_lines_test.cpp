@@ -404,6 +404,69 @@ TEST_F(EstimateLines, DeletedLineHandsItsNumberToItsCandidateRow) {
   EXPECT_EQ(Focused(), "txtBuCode");
 }
 
+// After a deletion the entry fields stand empty in new-line mode, whichever line the cursor
+// went to: a code typed there is added, and no line gets a quantity the clerk did not type.
+TEST_F(EstimateLines, AfterADeletionACodeTypedIsANewLine) {
+  constexpr int kNoClick = -1;  // delete again where the cursor stands
+  struct Case {
+    const char* what;
+    const char* states;        // HONFLG of the three lines
+    std::vector<int> deletes;  // the grid row clicked before each deletion
+    bool from_entry_position;  // no line current before the first deletion
+    int current;               // the line the cursor stands on after the deletions (0: none)
+    std::vector<std::string> lines;  // PARTSNO|SURYO after AB12340 and Enter
+  };
+  const Case cases[] = {
+      {"line 1", "111", {0}, false, 1, {"CX20002|4", "RX20003|3", "AB12340|"}},
+      {"the last line", "111", {2}, false, 2, {"CX10001|2", "CX20002|4", "AB12340|"}},
+      {"two lines", "111", {0, kNoClick}, false, 1, {"RX20003|3", "AB12340|"}},
+      {"before an untranslated line", "101", {0}, false, 1,
+       {"CX20002|4", "RX20003|3", "AB12340|"}},
+      {"with no line current", "111", {kNoClick}, true, 1,
+       {"CX10001|2", "CX20002|4", "RX20003|3", "AB12340|"}},
+      {"every line", "111", {0, kNoClick, kNoClick}, false, 0, {"AB12340|"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(b_->g.gdbWork.Execute("DELETE FROM WBXMR01").ok());
+    const char* codes[] = {"CX10001", "CX20002", "RX20003"};
+    const int quantities[] = {2, 4, 3};
+    for (int i = 0; i < 3; ++i) {
+      const std::string state(1, c.states[i]);
+      ASSERT_TRUE(b_->g.gdbWork
+                      .Execute("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, HONFLG, SURYO, TEKIYOU, "
+                               "SUBCALC) VALUES (?, ?, ?, ?, ?, '1,000', ?)",
+                               {i + 1, i + 1, codes[i], state, std::to_string(quantities[i]),
+                                quantities[i] * 1000})
+                      .ok());
+    }
+    if (c.from_entry_position) {
+      ASSERT_TRUE(RefreshMainGrid(*b_).ok());
+    } else {
+      Reload();
+    }
+    app_->DoEvents();
+    for (int row : c.deletes) {
+      if (row != kNoClick) {
+        ASSERT_TRUE(driver_->ClickCell(Grid(), row, 2).ok());
+      }
+      ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
+    }
+    EXPECT_EQ(main_->FindAs<forms::DataControl>("Data1")->Recordset().AbsolutePosition() + 1,
+              c.current);
+    EXPECT_EQ(Box("txtBuCode").Text(), "");
+    EXPECT_EQ(Box("txtcount").Text(), "");
+    EXPECT_TRUE(main_->Shinki());
+    EXPECT_EQ(Focused(), "txtBuCode");
+    const std::string total = Caption("lblTekiTotal");
+
+    Enter("AB12340");
+    EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01 ORDER BY CID"), c.lines);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(Caption("lblTekiTotal"), total);
+  }
+}
+
 TEST_F(EstimateLines, UpAndDownWalkTheLinesFromTheEntryPosition) {
   Insert(1, 1, "CX10001", "0");
   Insert(2, 2, "CX20002", "0");

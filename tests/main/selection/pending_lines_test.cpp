@@ -121,47 +121,79 @@ TEST_F(PendingLines, EachGoodsKindInItsGrid) {
   }
 }
 
-// The chemicals of a line: the first record of its part code, then the records that follow in
-// key order up to the first one of another goods code; one row per goods number.
-TEST_F(PendingLines, ChemicalListEndsAtAnotherGoodsCode) {
-  auto chemical = [](const char* shocode, const char* bxmrbno) {
-    std::string r = Chemical("EO003", bxmrbno);
-    r.replace(0, 3, shocode);
-    return r;
+// The candidates of a chemical, bulb or battery line: the first record of its part code, then the
+// records that follow in key order up to the first one of another goods code; one row per goods
+// number. The clerk is offered (the grid) and can take (the tables the commit reads) those alone.
+TEST_F(PendingLines, CandidateListsEndAtAnotherGoodsCode) {
+  using Maker = std::string (*)(const char* partsno, const char* bxmrbno);
+  struct Kind {
+    const char* name;
+    const char* kind;  // the first two characters of the goods codes
+    const char* partsno;
+    Maker record;
+    std::vector<const char*> tables;  // the tables the listing fills
+  };
+  const Kind kinds[] = {
+      {"chemicals", "07", "EO003", [](const char* p, const char* n) { return Chemical(p, n); },
+       {"CHM_TBL"}},
+      {"bulbs", "03", "TL003", [](const char* p, const char* n) { return Bulb(p, n); },
+       {"BLV_TBL", "BLV_TBLS"}},
+      {"batteries", "09", "BT003",
+       [](const char* p, const char* n) { return Battery(p, n, "40B19L"); },
+       {"BAT_TBL", "BAT_TBLS"}},
+  };
+  auto write = [this](const Kind& k, const std::vector<std::string>& records) {
+    const std::string kind = k.kind;
+    if (kind == "07") Catalogue<Chm01Record>(records);
+    if (kind == "03") Catalogue<Blv01Record>(records);
+    if (kind == "09") Catalogue<Bat01Record>(records);
+  };
+  struct Record {
+    char code;  // last character of the goods code; the line's is '1'
+    const char* bxmrbno;
   };
   struct Case {
     const char* what;
-    std::vector<std::string> records;
+    std::vector<Record> records;
     std::vector<std::string> rows;
   };
   const Case cases[] = {
       {"another goods code between",
-       {chemical("071", "0888030010"), chemical("072", "0888030020"),
-        chemical("071", "0888030030")},
-       {"1:08880-30010"}},
+       {{'1', "1111110010"}, {'2', "1111110020"}, {'1', "1111110030"}},
+       {"1:11111-10010"}},
       {"the first of another goods code",
-       {chemical("072", "0888030020"), chemical("071", "0888030010")},
-       {"1:08880-30020", "2:08880-30010"}},
+       {{'2', "1111110020"}, {'1', "1111110010"}},
+       {"1:11111-10020", "2:11111-10010"}},
       {"one goods number twice",
-       {chemical("071", "0888030010"), chemical("071", "0888030010"),
-        chemical("071", "0888030030")},
-       {"1:08880-30010", "2:08880-30030"}},
+       {{'1', "1111110010"}, {'1', "1111110010"}, {'1', "1111110030"}},
+       {"1:11111-10010", "2:11111-10030"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Catalogue<Chm01Record>(c.records);
-    Exec("DELETE FROM WBXMR01");
-    AddLine(1, "071", "EO003", 1, "2");
-    fWBxmr03* f = Open();
-    ASSERT_NE(f, nullptr);
-    std::vector<std::string> rows;
-    for (const Row& r : Rows("SELECT * FROM CHM_TBL ORDER BY RECID")) {
-      rows.push_back(r.at("RECID") + ":" + r.at("BXMRBNO"));
+  for (const Kind& k : kinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(k.name) + ": " + c.what);
+      std::vector<std::string> records;
+      for (const Record& r : c.records) {
+        std::string record = k.record(k.partsno, r.bxmrbno);
+        record.replace(0, 3, std::string(k.kind) + r.code);
+        records.push_back(record);
+      }
+      write(k, records);
+      Exec("DELETE FROM WBXMR01");
+      AddLine(1, (std::string(k.kind) + "1").c_str(), k.partsno, 1, "2");
+      fWBxmr03* f = Open();
+      ASSERT_NE(f, nullptr);
+      for (const char* table : k.tables) {
+        std::vector<std::string> rows;
+        for (const Row& r : Rows(std::string("SELECT * FROM ") + table + " ORDER BY RECID")) {
+          rows.push_back(r.at("RECID") + ":" + r.at("BXMRBNO"));
+        }
+        EXPECT_EQ(rows, c.rows) << table;
+      }
+      EXPECT_EQ(f->CurrentGrid().RecordCount(), static_cast<int>(c.rows.size()));
+      EXPECT_EQ(f->lblColCount->Caption(), std::to_string(c.rows.size()));
+      EXPECT_EQ(b_->g.gintCandidateLast, static_cast<std::int16_t>(c.rows.size()));
+      b_->screens.Unload("fWBxmr03");
     }
-    EXPECT_EQ(rows, c.rows);
-    EXPECT_EQ(f->lblColCount->Caption(), std::to_string(c.rows.size()));
-    EXPECT_EQ(b_->g.gintCandidateLast, static_cast<std::int16_t>(c.rows.size()));
-    b_->screens.Unload("fWBxmr03");
   }
 }
 
