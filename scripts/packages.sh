@@ -9,6 +9,8 @@ BXMR_PACKAGES=(
   libx11-dev
   fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth
+  # pdftotext, with which the print tests read their PDFs back (where each word lies on the page)
+  poppler-utils
 )
 
 # Installs the packages that are missing; does nothing when all are there.

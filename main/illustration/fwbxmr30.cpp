@@ -347,8 +347,11 @@ void fWBxmr30::ChangeIllustPage(int key_code) {
 }
 
 void fWBxmr30::PrintIllustration() {
-  imagewin::ImpPrint(b_.g.illust.ImageWindow, IllustrationHeader(Label2(1)->Caption(), core::Now()),
-                     " ");
+  // 0: nothing printed (no printer, a refused write); the clerk is told, as for every print.
+  if (imagewin::ImpPrint(b_.g.illust.ImageWindow,
+                         IllustrationHeader(Label2(1)->Caption(), core::Now()), " ") == 0) {
+    b_.host.MsgBox(kIllustrationNotPrintedText, forms::kMbExclamation, b_.g.gstrTitle);
+  }
 }
 
 // --- handlers

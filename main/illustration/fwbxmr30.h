@@ -19,6 +19,9 @@
 
 namespace illustration {
 
+// The box when the illustration could not be printed.
+inline constexpr char kIllustrationNotPrintedText[] = "絵目次を印刷できませんでした。";
+
 // The highlight states of a reference.
 inline constexpr std::uint8_t kStatePlain = 0;
 inline constexpr std::uint8_t kStatePicked = 1;

@@ -1,7 +1,6 @@
 #include "platform/imagewin/imagewin.h"
 
-#include <unistd.h>
-
+#include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -208,15 +207,14 @@ int PrintOnQt(const PrintRequest& request) {
       std::snprintf(name, sizeof name, "/illustration-%03d.pdf", n);
       return std::string(dir) + name;
     };
-    int n = 1;
-    while (n < 1000 && std::filesystem::exists(numbered(n), ec)) ++n;
-    if (n == 1000) return 0;
-    // Written beside its name and then put under the first number still free, so that no name
-    // holds a cut PDF and two programs printing at once keep both prints.
-    const std::string temp = numbered(n) + ".tmp" + std::to_string(::getpid());
+    // Drawn whole, then written beside its name and put under the first number still free, so
+    // that no name holds a cut PDF and two programs printing at once keep both prints.
+    QByteArray pdf;
     bool drawn = false;
     {
-      QPdfWriter writer(QString::fromStdString(temp));
+      QBuffer buffer(&pdf);
+      buffer.open(QIODevice::WriteOnly);
+      QPdfWriter writer(&buffer);
       writer.setResolution(150);
       writer.setPageSize(QPageSize(QPageSize::A4));
       writer.setPageOrientation(QPageLayout::Landscape);
@@ -228,12 +226,9 @@ int PrintOnQt(const PrintRequest& request) {
         drawn = painter.end();
       }
     }
-    if (!drawn) {
-      std::filesystem::remove(temp, ec);
-      return 0;
-    }
-    int error = 0;
-    return core::PlaceUnderFreeName(temp, numbered, n, 999, &error).empty() ? 0 : 1;
+    if (!drawn) return 0;
+    const std::string_view bytes(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    return core::WriteUnderFreeName(bytes, numbered, 1, 999).name.empty() ? 0 : 1;
   }
   QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) return 0;
@@ -242,7 +237,7 @@ int PrintOnQt(const PrintRequest& request) {
   QPainter painter;
   if (!painter.begin(&printer)) return 0;
   PaintPrint(painter, *w, request, QRectF(painter.viewport()));
-  return 1;
+  return painter.end() ? 1 : 0;
 }
 
 }  // namespace

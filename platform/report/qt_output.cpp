@@ -1,10 +1,9 @@
 #include "platform/report/qt_output.h"
 
-#include <unistd.h>
-
-#include <QtCore/QFile>
-#include <QtCore/QIODevice>
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
@@ -78,8 +77,20 @@ void PaintPage(const Document& doc, int page, QPainter& painter, double width, d
     flags |= t.align == Align::kLeft    ? Qt::AlignLeft
              : t.align == Align::kRight ? Qt::AlignRight
                                         : Qt::AlignHCenter;
-    painter.drawText(QRectF(t.x * sx, t.y * sy, t.width * sx, t.height * sy), flags,
-                     QString::fromStdString(t.text));
+    const QRectF box(t.x * sx, t.y * sy, t.width * sx, t.height * sy);
+    const QString text = QString::fromStdString(t.text);
+    // A text wider than its box (a long part name) is drawn narrower, to fill the box: it is
+    // never cut at the box's edge nor runs into the next column.
+    const double natural = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+    if (natural <= box.width()) {
+      painter.drawText(box, flags, text);
+    } else {
+      painter.save();
+      painter.translate(box.left(), 0);
+      painter.scale(box.width() / natural, 1);
+      painter.drawText(QRectF(0, box.top(), natural, box.height()), flags, text);
+      painter.restore();
+    }
   }
 }
 
@@ -102,34 +113,6 @@ core::Status PaintAll(const Document& doc, Device& device) {
   return core::Status::Ok();
 }
 
-// Passes the PDF writer's bytes on to the file and remembers whether any of them did not get
-// there: the writer itself never looks at what its device answers.
-class CheckedDevice : public QIODevice {
- public:
-  explicit CheckedDevice(QIODevice& file) : file_(file) {}
-  bool failed() const { return failed_; }
-
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char* data, qint64 length) override {
-    if (failed_) return -1;
-    qint64 done = 0;
-    while (done < length) {
-      const qint64 n = file_.write(data + done, length - done);
-      if (n <= 0) {
-        failed_ = true;
-        return -1;
-      }
-      done += n;
-    }
-    return length;
-  }
-
- private:
-  QIODevice& file_;
-  bool failed_ = false;
-};
-
 }  // namespace
 
 QtOutput::QtOutput() { EnsureApplication(); }
@@ -139,46 +122,9 @@ void QtOutput::DrawPage(const Document& doc, int page, QPaintDevice& device) {
   PaintPage(doc, page, painter, device.width(), device.height());
 }
 
-std::unique_ptr<QIODevice> QtOutput::OpenPdfFile(const std::string& path) {
-  auto file = std::make_unique<QFile>(QString::fromStdString(path));
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
-  return file;
-}
-
-// Written beside its name, to be put there whole: a full disk or a killed program leaves no cut
-// PDF under a name that the printing folder's reader takes for a finished one. On failure the
-// temporary file goes.
-core::Status QtOutput::WritePdf(const Document& doc, const std::string& temp,
-                                const std::string& path) {
-  std::unique_ptr<QIODevice> file = OpenPdfFile(temp);
-  core::Status status;
-  if (file == nullptr) {
-    status = core::Status(kErrPrintFailed, "PDFファイルを作れません: " + path);
-  } else {
-    CheckedDevice device(*file);
-    device.open(QIODevice::WriteOnly);
-    {
-      QPdfWriter writer(&device);
-      writer.setResolution(300);
-      writer.setTitle(QString::fromStdString(doc.title));
-      writer.setCreator(QStringLiteral("BEXMORA"));
-      writer.setPageLayout(LayoutFor(doc));
-      status = PaintAll(doc, writer);
-    }
-    device.close();
-    bool written = !device.failed();
-    if (auto* f = qobject_cast<QFileDevice*>(file.get())) {
-      written = written && f->flush() && f->error() == QFileDevice::NoError &&
-                ::fsync(f->handle()) == 0;
-    }
-    file->close();
-    if (status.ok() && !written) {
-      status = core::Status(kErrPrintFailed, "PDFファイルを書けません: " + path);
-    }
-  }
-  std::error_code ec;
-  if (!status.ok()) std::filesystem::remove(temp, ec);
-  return status;
+core::NumberedWrite QtOutput::PlacePdf(std::string_view pdf,
+                                       const std::function<std::string(int)>& name_of) {
+  return core::WriteUnderFreeName(pdf, name_of, 1, 999);
 }
 
 core::Status QtOutput::Print(const Document& doc, const PrintTarget& target) {
@@ -196,21 +142,28 @@ core::Status QtOutput::Print(const Document& doc, const PrintTarget& target) {
       std::snprintf(number, sizeof number, "-%03d", n);
       return stem + number + ".pdf";
     };
-    const core::Status full(kErrPrintFailed, std::string("印刷フォルダが一杯です: ") + dir);
-    int n = 1;
-    while (n < 1000 && std::filesystem::exists(numbered(n), ec)) ++n;
-    if (n == 1000) return full;
-    const std::string temp = numbered(n) + ".tmp" + std::to_string(::getpid());
-    CORE_RETURN_IF_ERROR(WritePdf(doc, temp, numbered(n)));
-    // The finished file takes the first number still free: another program printing at the
-    // same moment may have taken this one while it was written.
-    int error = 0;
-    std::string path = core::PlaceUnderFreeName(temp, numbered, n, 999, &error);
-    if (path.empty()) {
-      return error == 0 ? full
-                        : core::Status(kErrPrintFailed, "PDFファイルを書けません: " + numbered(n));
+    // Drawn whole in memory, then written beside its name and put under the first number still
+    // free: another program printing at the same moment may take a number meanwhile, and no
+    // name holds a cut PDF.
+    QByteArray pdf;
+    {
+      QBuffer buffer(&pdf);
+      buffer.open(QIODevice::WriteOnly);
+      QPdfWriter writer(&buffer);
+      writer.setResolution(300);
+      writer.setTitle(QString::fromStdString(doc.title));
+      writer.setCreator(QStringLiteral("BEXMORA"));
+      writer.setPageLayout(LayoutFor(doc));
+      CORE_RETURN_IF_ERROR(PaintAll(doc, writer));
     }
-    last_pdf_ = std::move(path);
+    const core::NumberedWrite written =
+        PlacePdf(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), numbered);
+    if (written.name.empty()) {
+      return written.error == 0
+                 ? core::Status(kErrPrintFailed, std::string("印刷フォルダが一杯です: ") + dir)
+                 : core::Status(kErrPrintFailed, "PDFファイルを書けません: " + written.wanted);
+    }
+    last_pdf_ = written.name;
     return core::Status::Ok();
   }
 

@@ -2,12 +2,13 @@
 #ifndef PLATFORM_REPORT_QT_OUTPUT_H_
 #define PLATFORM_REPORT_QT_OUTPUT_H_
 
-#include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
 
+#include "platform/core/numbered_file.h"
 #include "platform/report/output.h"
 
-class QIODevice;
 class QPaintDevice;
 
 namespace report {
@@ -23,13 +24,13 @@ class QtOutput : public Output {
   // unless QT_QPA_PLATFORM says otherwise), because fonts need it.
   QtOutput();
 
-  // PDF folder set: writes the PDF, first into "<name>.pdf.tmp<pid>" beside its name and then
-  // linked under the first number still free (a print of another program at the same moment
-  // takes another number), so that the folder never holds a cut PDF under a finished name; a
-  // write that fails (a full disk) is kErrPrintFailed naming the file, and its temporary file
-  // goes. Before that, what prints killed half way left in the folder goes. Else prints on the
-  // system printer named by target.device, failing with kErrNoPrinter when the system has no
-  // such printer.
+  // PDF folder set: writes the PDF, first into "<name>.pdf.tmp<pid>" beside its name (created
+  // new, never through a link planted there) and then linked under the first number still free
+  // (a print of another program at the same moment takes another number), so that the folder
+  // never holds a cut PDF under a finished name; a write that fails (a full disk) is
+  // kErrPrintFailed naming the file, and its temporary file goes. Before that, what prints killed
+  // half way left in the folder goes. Else prints on the system printer named by target.device,
+  // failing with kErrNoPrinter when the system has no such printer.
   core::Status Print(const Document& doc, const PrintTarget& target) override;
 
   // The path of the last PDF file written, empty when none was.
@@ -40,13 +41,12 @@ class QtOutput : public Output {
   static void DrawPage(const Document& doc, int page, QPaintDevice& device);
 
  protected:
-  // The file a PDF is written into, open for writing; nullptr when it cannot be made. Tests
-  // put a file here that refuses its writes.
-  virtual std::unique_ptr<QIODevice> OpenPdfFile(const std::string& path);
+  // Puts a finished PDF under the first free name of name_of(1) .. name_of(999)
+  // (core::WriteUnderFreeName). Tests take a name meanwhile here.
+  virtual core::NumberedWrite PlacePdf(std::string_view pdf,
+                                       const std::function<std::string(int)>& name_of);
 
  private:
-  core::Status WritePdf(const Document& doc, const std::string& temp, const std::string& path);
-
   std::string last_pdf_;
 };
 

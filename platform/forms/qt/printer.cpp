@@ -1,16 +1,21 @@
 // The printer of the Qt renderer: the system's default printer, or PDF files in BXMR_PRINTER_DIR.
-#include <unistd.h>
-
+#include <QBuffer>
+#include <QByteArray>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <functional>
+#include <cstring>
 #include <string>
 
+#include "platform/core/clock.h"
 #include "platform/core/numbered_file.h"
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/views.h"
@@ -19,14 +24,70 @@ namespace forms_qt {
 
 namespace {
 
-// The lines of a page are printed inside a margin of half an inch (36 points) within the area the
-// printer can print on.
-constexpr qreal kMarginPoints = 36;
+// The lines of a page are printed inside a margin of a quarter inch (18 points) from each edge of
+// the paper, or the printer's own where it cannot print as near the edge.
+constexpr qreal kMarginPoints = 18;
 
-// The height the model may fill with lines on a page of this printer, in twips.
-forms::Twips PrintableHeight(const QPrinter& printer) {
-  qreal points = printer.pageLayout().paintRectPoints().height() - 2 * kMarginPoints;
+QPageLayout WithMargins(QPageLayout layout) {
+  layout.setUnits(QPageLayout::Point);
+  const QMarginsF least = layout.minimumMargins();
+  layout.setMargins(
+      QMarginsF(std::max(kMarginPoints, least.left()), std::max(kMarginPoints, least.top()),
+                std::max(kMarginPoints, least.right()), std::max(kMarginPoints, least.bottom())));
+  return layout;
+}
+
+// The page of a PDF print: A4 upright.
+QPageLayout PdfLayout() {
+  return WithMargins(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+}
+
+// The height the model may fill with lines on a page of this layout, in twips.
+forms::Twips PrintableHeight(const QPageLayout& layout) {
+  const qreal points = layout.paintRect(QPageLayout::Point).height();
   return points > 0 ? points * 20 : forms::kA4PrintableHeight;
+}
+
+// The width a text takes on paper: its blanks at the end take none.
+QString Inked(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1].isSpace()) --end;
+  return text.left(end);
+}
+
+// Draws the job's pages where the model laid them out: each line at its top, as high as its
+// font, from the left edge of the printable area. A line wider than that area is drawn narrower
+// to fit it: the whole text stays on the paper.
+core::Status DrawJob(const forms::PrintJob& job, QPagedPaintDevice& device) {
+  QPainter painter;
+  if (!painter.begin(&device)) return core::Status(forms::kErrPrinter, "the printer refused");
+  const qreal scale = device.logicalDpiY() / 72.0;
+  const qreal width = device.width();
+  for (size_t p = 0; p < job.pages.size(); ++p) {
+    if (p > 0 && !device.newPage()) {
+      painter.end();
+      return core::Status(forms::kErrPrinter, "the printer refused a page");
+    }
+    for (const forms::PrintedLine& line : job.pages[p].lines) {
+      QFont f = MakeFont(line.font_name, line.font_size, false);
+      painter.setFont(f);
+      QFontMetricsF fm(f, &device);
+      const qreal top = line.top / 20 * scale;
+      // The font's ascent and descent share the line's height.
+      const qreal baseline =
+          top + line.font_size * scale * fm.ascent() / (fm.ascent() + fm.descent());
+      const QString text = Q(line.text);
+      const qreal natural = fm.horizontalAdvance(Inked(text));
+      painter.save();
+      if (natural > width) painter.scale(width / natural, 1);
+      painter.drawText(QPointF(0, baseline), text);
+      painter.restore();
+    }
+  }
+  if (!painter.end()) {
+    return core::Status(forms::kErrPrinter, "the document could not be ended");
+  }
+  return core::Status::Ok();
 }
 
 }  // namespace
@@ -34,11 +95,7 @@ forms::Twips PrintableHeight(const QPrinter& printer) {
 std::optional<forms::PrinterInfo> QtBackend::DefaultPrinter() const {
   const char* dir = std::getenv("BXMR_PRINTER_DIR");
   if (dir != nullptr && *dir != '\0') {
-    static const forms::Twips pdf_height = [] {
-      QPrinter pdf(QPrinter::HighResolution);
-      pdf.setOutputFormat(QPrinter::PdfFormat);
-      return PrintableHeight(pdf);
-    }();
+    static const forms::Twips pdf_height = PrintableHeight(PdfLayout());
     return forms::PrinterInfo{"PDF", "PDF", std::string(dir), pdf_height};
   }
   // Asked for on every Printer call; the system is asked once.
@@ -47,9 +104,9 @@ std::optional<forms::PrinterInfo> QtBackend::DefaultPrinter() const {
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (!info.isNull()) {
       QPrinter printer(info, QPrinter::HighResolution);
-      system_printer_ =
-          forms::PrinterInfo{info.printerName().toStdString(), info.makeAndModel().toStdString(),
-                             info.location().toStdString(), PrintableHeight(printer)};
+      system_printer_ = forms::PrinterInfo{
+          info.printerName().toStdString(), info.makeAndModel().toStdString(),
+          info.location().toStdString(), PrintableHeight(WithMargins(printer.pageLayout()))};
     }
   }
   return system_printer_;
@@ -58,73 +115,47 @@ std::optional<forms::PrinterInfo> QtBackend::DefaultPrinter() const {
 core::Status QtBackend::Print(const forms::PrintJob& job) {
   std::optional<forms::PrinterInfo> target = DefaultPrinter();
   if (!target) return core::Status(forms::kErrPrinter, "no printer");
-  QPrinter printer(QPrinter::HighResolution);
-  std::function<std::string(int)> pdf_name_of;
-  std::string pdf_temp;
-  // A PDF not finished goes; a finished one takes its name, never another program's print.
-  auto finish = [&](core::Status status) {
-    if (pdf_temp.empty()) return status;
-    if (!status.ok()) {
-      ::unlink(pdf_temp.c_str());
-      return status;
-    }
-    int error = 0;
-    if (core::PlaceUnderFreeName(pdf_temp, pdf_name_of, print_serial_, print_serial_ + 999,
-                                 &error)
-            .empty()) {
-      return core::Status(forms::kErrPrinter, "the PDF could not be put in the printer folder");
-    }
-    return status;
-  };
   const char* dir = std::getenv("BXMR_PRINTER_DIR");
-  if (dir != nullptr && *dir != '\0') {
-    QDir folder(QString::fromLocal8Bit(dir));
-    if (!folder.exists() && !QDir().mkpath(folder.path())) {
-      return core::Status(forms::kErrPrinter, std::string("cannot create the folder ") + dir);
-    }
-    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
-    pdf_name_of = [folder, stamp](int n) {
-      return folder
-          .filePath(QStringLiteral("print-%1-%2.pdf").arg(stamp).arg(n, 3, 10, QLatin1Char('0')))
-          .toStdString();
-    };
-    do {
-      ++print_serial_;
-    } while (QFileInfo::exists(QString::fromStdString(pdf_name_of(print_serial_))));
-    // Written beside its name, and put under it (or the next number free) once it is whole.
-    pdf_temp = pdf_name_of(print_serial_) + ".tmp" + std::to_string(::getpid());
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf_temp));
-  } else {
+  if (dir == nullptr || *dir == '\0') {
+    QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(Q(job.device_name.empty() ? target->device_name : job.device_name));
+    printer.setPageLayout(WithMargins(printer.pageLayout()));
+    return DrawJob(job, printer);
   }
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    return finish(core::Status(forms::kErrPrinter, "the printer refused"));
+  QDir folder(QString::fromLocal8Bit(dir));
+  if (!folder.exists() && !QDir().mkpath(folder.path())) {
+    return core::Status(forms::kErrPrinter, std::string("cannot create the folder ") + dir);
   }
-  // The model laid the lines out: each at its top, as high as its font; they are drawn there, so
-  // that the pages break where the model broke them.
-  const qreal scale = printer.resolution() / 72.0;
-  const qreal margin = kMarginPoints * scale;
-  for (size_t p = 0; p < job.pages.size(); ++p) {
-    if (p > 0 && !printer.newPage()) {
-      painter.end();
-      return finish(core::Status(forms::kErrPrinter, "the printer refused a page"));
-    }
-    for (const forms::PrintedLine& line : job.pages[p].lines) {
-      QFont f = MakeFont(line.font_name, line.font_size, false);
-      painter.setFont(f);
-      QFontMetricsF fm(f, &printer);
-      qreal top = margin + line.top / 20 * scale;
-      // The font's ascent and descent share the line's height.
-      qreal baseline = top + line.font_size * scale * fm.ascent() / (fm.ascent() + fm.descent());
-      painter.drawText(QPointF(margin, baseline), Q(line.text));
-    }
+  QByteArray pdf;
+  {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    writer.setPageLayout(PdfLayout());
+    CORE_RETURN_IF_ERROR(DrawJob(job, writer));
   }
-  if (!painter.end()) {
-    return finish(core::Status(forms::kErrPrinter, "the document could not be ended"));
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(core::Now().time_since_epoch());
+  const QString stamp = QDateTime::fromMSecsSinceEpoch(now.count()).toString("yyyyMMdd-hhmmss");
+  auto name_of = [&](int n) {
+    return folder
+        .filePath(QStringLiteral("print-%1-%2.pdf").arg(stamp).arg(n, 3, 10, QLatin1Char('0')))
+        .toStdString();
+  };
+  // Written beside its name and put under it (or the next number free) once it is whole: a cut
+  // PDF never stands under a name, and two programs printing in the same second keep both.
+  const core::NumberedWrite written = core::WriteUnderFreeName(
+      std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), name_of,
+      print_serial_ + 1, print_serial_ + 999);
+  if (written.name.empty()) {
+    return core::Status(forms::kErrPrinter,
+                        written.error == 0 ? std::string("the printer folder is full: ") + dir
+                                           : "the PDF could not be written: " + written.wanted +
+                                                 ": " + std::strerror(written.error));
   }
-  return finish(core::Status::Ok());
+  print_serial_ = written.number;
+  return core::Status::Ok();
 }
 
 }  // namespace forms_qt

@@ -14,12 +14,18 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "main/goods/fwbxmr07.h"
 #include "main/goods/resolvers.h"
+#include "platform/core/clock.h"
 #include "platform/forms/qt/qt_backend.h"
 #include "tests/main/goods/notes_fixture.h"
 #include "tests/platform/forms/qt/qt_env.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/local_time.h"
+#include "tests/support/pdf_words.h"
 
 namespace goods {
 namespace {
@@ -38,6 +44,7 @@ class NotesOnScreen : public NotesFixture {
   }
   void TearDown() override {
     ::unsetenv("BXMR_PRINTER_DIR");
+    core::SetClock({});
     b_->app = nullptr;
     app_.reset();
   }
@@ -45,7 +52,12 @@ class NotesOnScreen : public NotesFixture {
   forms_qt::QtBackend* backend_ = nullptr;
 };
 
+// The margin of a quarter inch that the printer keeps from each edge of the paper, in points.
+constexpr double kMargin = 18;
+
 TEST_F(NotesOnScreen, DemoBulbLineIsShownAndPrintedToPdf) {
+  const core::TimePoint when = testsupport::LocalTime(2026, 12, 16, 22, 9);
+  core::SetClock([when] { return when; });
   std::filesystem::copy(
       std::string(BXMR_GOODS_DEMO_ROOT) + "/Q", tmp_.At("Q"),
       std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
@@ -94,10 +106,39 @@ TEST_F(NotesOnScreen, DemoBulbLineIsShownAndPrintedToPdf) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.read(5) == "%PDF-");
   file.close();
+  // Read back: every word inside the page less its margins, the date line's time and the notes'
+  // separator whole.
+  const testsupport::PdfWords pdf =
+      testsupport::ReadPdfWords(QDir(pdf_dir).filePath(pdfs[0]).toStdString());
+  EXPECT_EQ(pdf.Outside(kMargin, kMargin, kMargin, kMargin), std::vector<std::string>{});
+  EXPECT_TRUE(pdf.Holds("26/12/16"));
+  EXPECT_TRUE(pdf.Holds("22:09"));
+  EXPECT_TRUE(pdf.Holds(std::string(73, '-')));
+  EXPECT_TRUE(pdf.Holds("：ヘッドランプ（ロービーム）"));
   if (keep != nullptr) {
     QFile::remove(QDir(out).filePath("notes-print.pdf"));
     QFile::copy(QDir(pdf_dir).filePath(pdfs[0]), QDir(out).filePath("notes-print.pdf"));
   }
+}
+
+// A print whose PDF cannot be written (its writes refused, as on a full disk) is the notes
+// print's own failure: its box, and nothing left in the printer folder.
+TEST_F(NotesOnScreen, APrintThatCannotBeWrittenIsTold) {
+  b_->g.gstrTokkiText = "球　種　名　：ハロゲンH4\r\n";
+  b_->g.gstrCurBxmrBno = "9098120010";
+  QTemporaryDir tmp;
+  const QString pdf_dir = QDir(tmp.path()).filePath("pdf");
+  ::setenv("BXMR_PRINTER_DIR", pdf_dir.toLocal8Bit().constData(), 1);
+  core::Result<forms::Form*> w = b_->screens.Load("fWBxmr07");
+  ASSERT_TRUE(w.ok());
+  {
+    testsupport::FileSizeLimit full_disk(100);
+    dynamic_cast<fWBxmr07*>(w.value())->PrintTokki();
+  }
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, kNotesPrintFailedText);
+  EXPECT_TRUE(QDir(pdf_dir).entryList(QDir::Files).isEmpty());
+  app_->Unload(*w.value()).IgnoreError();
 }
 
 // The notes close each block with a line of 73 hyphens: at the window's width it stays one line.

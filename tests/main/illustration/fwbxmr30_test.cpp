@@ -58,7 +58,7 @@ class Viewer : public IllustFixture {
     ASSERT_TRUE(main_->Show(forms::kModeless).ok());
     imagewin::SetPrintSink([this](const imagewin::PrintRequest& r) {
       prints_.push_back(r);
-      return 1;
+      return printed_;
     });
     const core::TimePoint when = LocalTime(2026, 12, 16, 7, 4);
     core::SetClock([when] { return when; });
@@ -86,6 +86,7 @@ class Viewer : public IllustFixture {
   forms::Driver d_{app_};
   StandInMain* main_ = nullptr;
   std::vector<imagewin::PrintRequest> prints_;
+  int printed_ = 1;  // what the printing answers: 1 printed, 0 not
 };
 
 TEST_F(Viewer, OpensOnTheFirstGroup) {
@@ -348,6 +349,24 @@ TEST_F(Viewer, ToolbarAndMenus) {
   ASSERT_TRUE(d_.Press(*w->Picture1, forms::kKeyF5).ok());  // 翻訳(&T)
   EXPECT_EQ(app_.Forms().Find("fWBxmr30"), nullptr);
   EXPECT_EQ(main_->translations, 1);
+}
+
+// A print that the image library could not make (no printer, a refused write) is told; one that
+// it made is not.
+TEST_F(Viewer, APrintNotMadeIsTold) {
+  Disc({{"ランプ", "GROUP001", Refs(2)}});
+  fWBxmr30* w = Open();
+  ASSERT_NE(w, nullptr);
+  host_->boxes.clear();
+  for (int printed : {1, 0}) {
+    SCOPED_TRACE(printed);
+    printed_ = printed;
+    ASSERT_TRUE(d_.Press(*w->Picture1, forms::kKeyF6).ok());
+  }
+  ASSERT_EQ(prints_.size(), 2u);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, kIllustrationNotPrintedText);
+  EXPECT_EQ(host_->boxes[0].style, forms::kMbExclamation);
 }
 
 TEST_F(Viewer, LayoutFollowsTheWindowAndIsKept) {

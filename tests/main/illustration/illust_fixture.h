@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/text/sjis.h"
 #include "platform/workdb/database.h"
 #include "tests/main/installation.h"
+#include "tests/support/local_time.h"
 #include "tests/support/white_png.h"
 
 namespace illustration {
@@ -35,16 +34,7 @@ struct GroupSpec {
 };
 
 // A local time of the program clock.
-inline core::TimePoint LocalTime(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
+using testsupport::LocalTime;
 
 // Bytes in the 2100-byte records of an .IMG file (30 bytes before, 22 after each 2048).
 inline std::string Img(const std::string& payload) {

@@ -5,19 +5,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QtCore/QFile>
 #include <QtGui/QImage>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/report/engine.h"
 #include "platform/report/errors.h"
 #include "platform/report/layout.h"
+#include "platform/report/report_template.h"
 #include "tests/platform/report/test_util.h"
+#include "tests/support/demo_catalogue.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/pdf_words.h"
 
 namespace report {
 namespace {
@@ -146,47 +153,20 @@ std::string Contents(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A PDF file that takes the first `room` bytes and refuses the rest, as a full disk does.
-class FullDiskOutput : public QtOutput {
- public:
-  explicit FullDiskOutput(qint64 room) : room_(room) {}
-
- protected:
-  class FullFile : public QFile {
-   public:
-    FullFile(const QString& name, qint64 room) : QFile(name), room_(room) {}
-
-   protected:
-    qint64 writeData(const char* data, qint64 length) override {
-      const qint64 n = std::min(length, room_);
-      if (n <= 0) return -1;
-      room_ -= n;
-      return QFile::writeData(data, n);
-    }
-
-   private:
-    qint64 room_;
-  };
-  std::unique_ptr<QIODevice> OpenPdfFile(const std::string& path) override {
-    auto file = std::make_unique<FullFile>(QString::fromStdString(path), room_);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
-    return file;
-  }
-
- private:
-  qint64 room_;
-};
-
 // A PDF that cannot be written whole is told with the print's own message and leaves nothing
 // in the folder: no cut file under a finished name, no temporary file. What a print killed half
 // way left there (its process gone) is removed by the next print; a running one's is not.
 TEST(QtOutput, APdfIsWrittenWholeOrNotAtAll) {
   PdfFolder printed;
   const std::string& folder = printed.folder;
-  for (qint64 room : {0, 100, 4000}) {
+  SetOutput(nullptr);
+  for (rlim_t room : {0, 100, 4000}) {
     SCOPED_TRACE(room);
-    SetOutput(std::make_shared<FullDiskOutput>(room));
-    core::Status status = printed.Print();
+    core::Status status;
+    {
+      testsupport::FileSizeLimit full_disk(room);
+      status = printed.Print();
+    }
     EXPECT_EQ(status.code(), kErrPrintFailed);
     EXPECT_EQ(status.message(), "PDFファイルを書けません: " + folder + "/WBEX01-001.pdf");
     EXPECT_TRUE(std::filesystem::is_empty(folder));
@@ -198,7 +178,6 @@ TEST(QtOutput, APdfIsWrittenWholeOrNotAtAll) {
   const std::string killed = folder + "/WBEX01-001.pdf.tmp" + std::to_string(gone);
   const std::string running = folder + "/WBEX01-009.pdf.tmp1";
   for (const std::string& left : {killed, running}) std::ofstream(left) << "%PDF-1.4 cut";
-  SetOutput(nullptr);
   ASSERT_TRUE(printed.Print().ok());
   EXPECT_FALSE(std::filesystem::exists(killed));
   EXPECT_TRUE(std::filesystem::exists(running));
@@ -211,9 +190,14 @@ class RacedOutput : public QtOutput {
   explicit RacedOutput(std::string taken) : taken_(std::move(taken)) {}
 
  protected:
-  std::unique_ptr<QIODevice> OpenPdfFile(const std::string& path) override {
-    std::ofstream(taken_) << "%PDF-1.4 the other program's print";
-    return QtOutput::OpenPdfFile(path);
+  core::NumberedWrite PlacePdf(std::string_view pdf,
+                               const std::function<std::string(int)>& name_of) override {
+    int asked = 0;
+    return QtOutput::PlacePdf(pdf, [&](int n) {
+      // Found free by this print, then taken by the other program.
+      if (n == 1 && ++asked == 2) std::ofstream(taken_) << "%PDF-1.4 the other program's print";
+      return name_of(n);
+    });
   }
 
  private:
@@ -236,6 +220,98 @@ TEST(QtOutput, APrintWhoseNumberIsTakenMeanwhileTakesTheNext) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"WBEX01-001.pdf", "WBEX01-002.pdf"}));
+}
+
+// A link that another user of the printer folder planted under the name of this print's
+// temporary file (its process id is no secret) is not written through: the print goes under its
+// name and the file the link points at stays as it was.
+TEST(QtOutput, APrintIsNotWrittenThroughALinkInThePrinterFolder) {
+  PdfFolder printed;
+  SetOutput(nullptr);
+  const std::string victim = printed.dir.Write("victim", "the clerk's own file");
+  const std::string planted = printed.folder + "/WBEX01-001.pdf.tmp" + std::to_string(::getpid());
+  std::filesystem::create_symlink(victim, planted);
+  ASSERT_TRUE(printed.Print().ok());
+  EXPECT_EQ(Contents(victim), "the clerk's own file");
+  EXPECT_TRUE(std::filesystem::is_symlink(planted));
+  EXPECT_NE(Contents(printed.folder + "/WBEX01-001.pdf").find("%%EOF"), std::string::npos);
+}
+
+// Every template printed to a PDF with the demo catalogue's longest texts in its fields, and a
+// second row with longer ones still: every word lies inside the page less the template's
+// margins, none runs into its neighbour, and every text prints whole (one wider than its box
+// drawn narrower).
+TEST(QtOutput, EveryTemplatePrintsItsTextsWholeInsideThePage) {
+  using testsupport::LongestDemoText;
+  const std::map<std::string, std::string> longest = {
+      {"PTSNAME", LongestDemoText("pcdnm", "PTSNAME")},
+      {"KYUNAME", LongestDemoText("blv_01", "KYUNAME")},
+      {"YOUTO", LongestDemoText("blv_01", "YOUTO")},
+      {"MKRNAME", LongestDemoText("mkrnm", "MKRNAME")},
+      {"SHANAME", LongestDemoText("crshn", "SHANAME")},
+      {"JUNBNO", LongestDemoText("cross", "JUNBNO")},
+      {"BNOTE", LongestDemoText("bat_10", "DESCRIPTION")},
+      {"TOKKI", LongestDemoText("bat_01", "TOKKI")},
+      {"BXMRTOKKI1", LongestDemoText("tkext", "TEXT2")},
+      {"SHAKATA", LongestDemoText("rubet", "SHAKATA")},
+  };
+  const std::string longer = "・左右セット";
+  for (const char* file :
+       {"WBEX01.RPT", "SHOSN.RPT", "SHOTB.RPT", "CHM.RPT", "BAT.RPT", "BLV.RPT", "WBEX20.RPT"}) {
+    SCOPED_TRACE(file);
+    auto tmpl = LoadTemplate(report_test::DemoTemplate(file));
+    ASSERT_TRUE(tmpl.ok()) << tmpl.status().message();
+    // The columns each table prints, then one row of them (the detail table two).
+    std::map<std::string, std::set<std::string>> columns;
+    for (const TableRef& table : tmpl.value().tables) {
+      columns[table.alias].insert(table.order.begin(), table.order.end());
+    }
+    for (const Section& section : tmpl.value().sections) {
+      for (const TextItem& text : section.texts) {
+        for (const Piece& piece : text.content) {
+          if (piece.kind == Piece::Kind::kField) columns[piece.alias].insert(piece.column);
+        }
+      }
+    }
+    ScratchDir dir;
+    WorkDb db(dir, "BEX_1.MDB");
+    std::vector<std::string> whole;
+    for (const TableRef& table : tmpl.value().tables) {
+      const std::vector<std::string> names(columns[table.alias].begin(),
+                                           columns[table.alias].end());
+      const int rows = table.alias == tmpl.value().detail_alias ? 2 : 1;
+      for (int row = 1; row <= rows; ++row) {
+        std::vector<workdb::Value> values;
+        for (const std::string& column : names) {
+          auto it = longest.find(column);
+          std::string value = it == longest.end() ? std::to_string(row) : it->second;
+          if (it != longest.end() && row == 2) value += longer;
+          if (it != longest.end()) whole.push_back(value);
+          values.emplace_back(value);
+        }
+        db.Insert(table.name, names, values);
+      }
+    }
+    const std::string folder = dir.File("printed");
+    ScopedEnv env(kPrinterDirVariable, folder);
+    SetOutput(nullptr);
+    core::Status status =
+        report_test::PrintWithEngine(report_test::DemoTemplate(file), db.path(), "PDF");
+    ASSERT_TRUE(status.ok()) << status.message();
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+    const testsupport::PdfWords pdf =
+        testsupport::ReadPdfWords(std::filesystem::directory_iterator(folder)->path().string());
+    ASSERT_FALSE(pdf.words.empty());
+    const double pt = 72 / 25.4;
+    const Template& t = tmpl.value();
+    EXPECT_EQ(pdf.Outside(t.margin_top * pt, t.margin_right * pt, t.margin_bottom * pt,
+                          t.margin_left * pt),
+              std::vector<std::string>{});
+    EXPECT_EQ(pdf.Overlapping(), std::vector<std::string>{});
+    for (const std::string& text : whole) EXPECT_TRUE(pdf.Holds(text)) << text;
+  }
 }
 
 TEST(QtOutput, UnknownSystemPrinterIsReported) {

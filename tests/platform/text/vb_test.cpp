@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/local_time.h"
+
 namespace text::vb {
 namespace {
 
@@ -342,21 +344,11 @@ TEST(VbFormatTest, CharacterPatterns) {
 }
 
 // A point in time given in local time, so the expectations hold in any time zone.
-core::TimePoint Local(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
+using testsupport::LocalTime;
 
 TEST(VbFormatTest, DatePatterns) {
-  const core::TimePoint when = Local(2026, 3, 5, 14, 7, 9) + std::chrono::milliseconds(900);
-  const core::TimePoint morning = Local(2009, 11, 25, 8, 30, 0);
+  const core::TimePoint when = LocalTime(2026, 3, 5, 14, 7, 9) + std::chrono::milliseconds(900);
+  const core::TimePoint morning = LocalTime(2009, 11, 25, 8, 30, 0);
   struct Case {
     core::TimePoint when;
     const char* pattern;
@@ -387,16 +379,17 @@ class VbClockTest : public ::testing::Test {
 };
 
 TEST_F(VbClockTest, NowDateAndTimeReadTheProgramClock) {
-  const core::TimePoint fixed = Local(2026, 12, 31, 23, 59, 58) + std::chrono::milliseconds(750);
+  const core::TimePoint fixed =
+      LocalTime(2026, 12, 31, 23, 59, 58) + std::chrono::milliseconds(750);
   core::SetClock([fixed] { return fixed; });
 
-  EXPECT_EQ(Now(), Local(2026, 12, 31, 23, 59, 58));  // whole seconds
-  EXPECT_EQ(Date(), Local(2026, 12, 31, 0, 0, 0));
+  EXPECT_EQ(Now(), LocalTime(2026, 12, 31, 23, 59, 58));  // whole seconds
+  EXPECT_EQ(Date(), LocalTime(2026, 12, 31, 0, 0, 0));
   EXPECT_EQ(Format(Date(), "YYYY/MM/DD HH:MM:SS"), "2026/12/31 00:00:00");
   EXPECT_EQ(Format(Time(), "HH:MM"), "23:59");
   EXPECT_EQ(Format(Now(), "yy/mm/dd hh:mm"), "26/12/31 23:59");
 
-  core::SetClock([] { return Local(2027, 1, 1, 0, 0, 1); });
+  core::SetClock([] { return LocalTime(2027, 1, 1, 0, 0, 1); });
   EXPECT_EQ(Format(Date(), "YYYY/MM/DD"), "2027/01/01");
 }
 
