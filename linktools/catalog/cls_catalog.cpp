@@ -68,7 +68,7 @@ bool GetAlternatePartNo(LinkState& s, std::string_view drive, std::string_view s
     if (s.library.FC2600C(part.span(), buffer.span(), key.span(), path_text.span()) != 0) {
       return false;
     }
-    const std::string record = buffer.Text();
+    const std::string record = buffer.Text(kChainRecord);
     if (text::vb::Trim(text::vb::Mid(record, 1, 12)).empty()) return false;
     const std::string successor = text::vb::Mid(record, 54, 12);
     if (text::vb::Trim(successor).empty()) {

@@ -20,6 +20,8 @@ struct LinkState;
 inline constexpr std::size_t kChainBuffer = 2048;
 inline constexpr std::string_view kChainKey = "0004000001";
 inline constexpr int kMaxChainSteps = 255;
+// The characters of a part-chain record that the reads take from the buffer.
+inline constexpr std::size_t kChainRecord = 66;
 
 class clsCatalog {
  public:

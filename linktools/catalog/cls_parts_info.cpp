@@ -100,7 +100,7 @@ std::int16_t clsPartsInfo::SearchCatalog(std::string_view strPartCode) {
       vin_spec.span(), spec_count, hits.span());
   // The buffer holds 150 hits; a library that counts more gives only those.
   n = std::min<std::int32_t>(n, static_cast<std::int32_t>(vorn32::kMaxHits));
-  const std::string buffer = hits.Text();
+  const std::string buffer = hits.Text(static_cast<std::size_t>(std::max(n, 0)) * kHitRecord);
   if (n == 1) {
     auto hit = std::make_shared<clsCatalog>();
     hit->Initialize(Mid(buffer, 1, kHitRecord), requested, name, section);
@@ -171,7 +171,10 @@ std::string clsPartsInfo::SearchUnclearPartCode(std::string_view code, std::stri
   const std::int16_t count = s_.library.FC060C(short_code.span(), buffer.span(),
                                                pcidx_path.span(), patcode_path.span(),
                                                language.span(), kind.span());
-  const std::string candidates = buffer.Text();
+  // The candidates the buffer holds.
+  const std::size_t n =
+      count <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), kMaxUnclearRecords);
+  const std::string candidates = buffer.Text(n * kUnclearRecord);
   std::string result;
   if (count <= 0) {
     DebugLog(s_, "SearchUnclearPartCode : Not Found PartCode( " + c + " )");
@@ -179,7 +182,6 @@ std::string clsPartsInfo::SearchUnclearPartCode(std::string_view code, std::stri
     result = Mid(candidates, 7, 7);
     DebugLog(s_, "SearchUnclearPartCode : Search OK-1 PartCode( " + c + " => " + result + " )");
   } else {
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), kMaxUnclearRecords);
     for (std::size_t k = 0; k < n; ++k) {
       if (Trim(Mid(candidates, k * kUnclearRecord + 7, 7)) == trimmed) {
         result = c;

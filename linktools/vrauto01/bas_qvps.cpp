@@ -33,7 +33,7 @@ bool ReadPart(VRAuto01State& s, AnsiBuffer& path, std::string_view part_no, std:
   AnsiBuffer buffer = AnsiBuffer::Blank(size);
   AnsiBuffer key = AnsiBuffer::Of(linktools::kChainKey);
   if (s.library.FC2600C(part.span(), buffer.span(), key.span(), path.span()) != 0) return false;
-  *record = buffer.Text();
+  *record = buffer.Text(linktools::kChainRecord);
   return true;
 }
 

@@ -33,6 +33,13 @@ class Converter {
   std::string Run(std::string_view in, std::string_view replacement, Skip skip) {
     std::string out;
     out.reserve(in.size() * 3 / 2 + 4);
+    Append(in, replacement, skip, out);
+    return out;
+  }
+
+  // Run's conversion of `in`, appended to `out`.
+  template <typename Skip>
+  void Append(std::string_view in, std::string_view replacement, Skip skip, std::string& out) {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
     char* src = const_cast<char*>(in.data());
     size_t src_left = in.size();
@@ -51,7 +58,6 @@ class Converter {
       src_left -= n;
       iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     }
-    return out;
   }
 
  private:
@@ -92,7 +98,33 @@ std::string ToSjis(std::string_view utf8) {
 
 std::string FromSjis(std::string_view sjis) {
   if (IsAscii(sjis)) return std::string(sjis);
-  return FromSjisConverter().Run(sjis, " ", [](std::string_view) -> size_t { return 1; });
+  // A byte below 0x40 (a blank, a digit, most signs) is a character of its own wherever it
+  // stands: no character of the code page begins or goes on with one, and a lead byte before it
+  // decodes to one blank just as a lead byte at the end does. So the text decodes stretch by
+  // stretch between such bytes, and only the stretches that hold a byte from 0x80 go through
+  // the converter: a record buffer of blanks with a name in it converts the name alone.
+  Converter& converter = FromSjisConverter();
+  const auto one_byte = [](std::string_view) -> size_t { return 1; };
+  std::string out;
+  out.reserve(sjis.size() + sjis.size() / 2);
+  size_t copied = 0;   // the bytes before it are in `out`
+  size_t stretch = 0;  // where the stretch of the byte at `at` begins
+  for (size_t at = 0; at < sjis.size();) {
+    const unsigned char b = static_cast<unsigned char>(sjis[at]);
+    if (b < 0x40) {
+      stretch = ++at;
+    } else if (b < 0x80) {
+      ++at;
+    } else {
+      size_t end = at;
+      while (end < sjis.size() && static_cast<unsigned char>(sjis[end]) >= 0x40) ++end;
+      out.append(sjis.substr(copied, stretch - copied));
+      converter.Append(sjis.substr(stretch, end - stretch), " ", one_byte, out);
+      copied = stretch = at = end;
+    }
+  }
+  out.append(sjis.substr(copied));
+  return out;
 }
 
 std::size_t SjisLen(std::string_view utf8) {

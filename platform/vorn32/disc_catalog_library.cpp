@@ -1,8 +1,13 @@
-// The catalogue library over the disc files: every function reads the file it is pointed at,
+// The catalogue library over the disc files: every function takes the file it is pointed at,
 // finds the records for its key and writes them into the caller's buffers as the callers cut
-// them (by character position).
+// them (by character position). A file is read at the first call that needs it and kept for
+// the library's life, which is one run of a link tool; the look-ups of the part loop go through
+// indexes built on the kept records, so a part line costs the same on a disc of any size.
 #include <algorithm>
+#include <map>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/text/sjis.h"
@@ -64,6 +69,40 @@ bool ColourFits(std::string_view list, std::string_view vehicle) {
   return codes.empty() || own.empty() || std::find(codes.begin(), codes.end(), own) != codes.end();
 }
 
+// A catalogue file as the run read it.
+class LoadedFile {
+ public:
+  explicit LoadedFile(std::vector<std::string> records) : records_(std::move(records)) {}
+
+  const std::vector<std::string>& records() const { return records_; }
+
+  // The numbers of the records whose `field`, trimmed, is `key`, in file order. The index of a
+  // field is built at its first look-up.
+  const std::vector<std::size_t>& With(const CharField& field, const std::string& key) const {
+    auto [index, fresh] = by_field_.try_emplace(field.offset);
+    if (fresh) {
+      for (std::size_t i = 0; i < records_.size(); ++i) {
+        index->second[Trim(GetField(records_[i], field))].push_back(i);
+      }
+    }
+    static const std::vector<std::size_t> kNone;
+    auto it = index->second.find(key);
+    return it == index->second.end() ? kNone : it->second;
+  }
+
+  // The first record whose `field`, trimmed, is `key`, or nullptr.
+  const std::string* First(const CharField& field, const std::string& key) const {
+    const std::vector<std::size_t>& found = With(field, key);
+    return found.empty() ? nullptr : &records_[found.front()];
+  }
+
+ private:
+  std::vector<std::string> records_;
+  mutable std::unordered_map<std::size_t,
+                             std::unordered_map<std::string, std::vector<std::size_t>>>
+      by_field_;
+};
+
 class DiscCatalogLibrary : public CatalogLibrary {
  public:
   explicit DiscCatalogLibrary(CatalogPathResolver resolve) : resolve_(std::move(resolve)) {}
@@ -79,10 +118,10 @@ class DiscCatalogLibrary : public CatalogLibrary {
       const std::string drive = Trim(Slot(drive_buffer, slot, kDriveSlotBytes));
       if (drive.empty()) break;
       const std::string extension = Trim(Slot(extra_buffer, slot, kExtraSlotBytes));
-      core::Result<std::vector<std::string>> table =
+      const LoadedFile* table =
           Read(drive + std::string(kVinTableFile) + "." + extension, kVinTableLayout);
-      if (!table.ok()) return kDiscError;
-      for (const std::string& line : table.value()) {
+      if (table == nullptr) return kDiscError;
+      for (const std::string& line : table->records()) {
         if (Trim(GetField(line, kVinTableFields[0])) != vin_type ||
             Trim(GetField(line, kVinTableFields[1])) != vin_no) {
           continue;
@@ -100,9 +139,9 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t SHIBORI_GET(std::span<char> path, std::span<char> model_series,
                            std::span<char> model, std::span<char> op_code) override {
-    core::Result<std::vector<std::string>> file = Read(Arg(path), kOpCodeLayout);
-    if (!file.ok()) return kDiscError;
-    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
+    const LoadedFile* file = Read(Arg(path), kOpCodeLayout);
+    if (file == nullptr) return kDiscError;
+    const std::string* found = FindFirst(file->records(), [&](const std::string& r) {
       return Trim(GetField(r, kOpCodeFields[0])) == Trim(Arg(model_series)) &&
              Trim(GetField(r, kOpCodeFields[1])) == Trim(Arg(model));
     });
@@ -113,12 +152,12 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t GetModelSeriesInfoC(std::span<char> drive, std::span<char> extension,
                                    std::span<char> model_series, std::span<char> buffer) override {
-    core::Result<std::vector<std::string>> file =
+    const LoadedFile* file =
         Read(Trim(Arg(drive)) + std::string(kModelSeriesFile) + "." + Trim(Arg(extension)),
              kModelSeriesLayout);
-    if (!file.ok()) return kDiscError;
+    if (file == nullptr) return kDiscError;
     const std::string series = Trim(Arg(model_series));
-    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
+    const std::string* found = FindFirst(file->records(), [&](const std::string& r) {
       return Trim(GetField(r, kModelSeriesFields[0])) == series;
     });
     if (found == nullptr) return kNotFound;
@@ -128,9 +167,9 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t GetChangeCodeC(std::span<char> path, std::span<char> destination,
                               std::span<char> buffer, std::span<char> key) override {
-    core::Result<std::vector<std::string>> file = Read(Arg(path), kChangeCodeLayout);
-    if (!file.ok()) return kDiscError;
-    const std::string* found = FindChange(file.value(), Arg(key), Arg(destination));
+    const LoadedFile* file = Read(Arg(path), kChangeCodeLayout);
+    if (file == nullptr) return kDiscError;
+    const std::string* found = FindChange(file->records(), Arg(key), Arg(destination));
     if (found == nullptr) return kNotFound;
     Answer(buffer, *found);
     return 0;
@@ -139,20 +178,20 @@ class DiscCatalogLibrary : public CatalogLibrary {
   std::int32_t FC206C(std::span<char> month_path, std::span<char> change_path,
                       std::span<char> key, std::span<char> month, std::span<char> change,
                       std::span<char> destination) override {
-    core::Result<std::vector<std::string>> file = Read(Arg(month_path), kMonthChangeLayout);
-    if (!file.ok()) return kDiscError;
+    const LoadedFile* file = Read(Arg(month_path), kMonthChangeLayout);
+    if (file == nullptr) return kDiscError;
     const std::string k = Arg(key);
     const std::string vin_type = MonthVinType(text::vb::Left(k, 11));
     const std::string vin_no = Trim(text::vb::Mid(k, 12, 6));
-    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
+    const std::string* found = FindFirst(file->records(), [&](const std::string& r) {
       return MonthVinType(GetField(r, kMonthChangeFields[0])) == vin_type &&
              InRange(vin_no, GetField(r, kMonthChangeFields[1]), GetField(r, kMonthChangeFields[2]));
     });
     if (found == nullptr) return kNoMonthEntry;
     Answer(month, *found);
-    core::Result<std::vector<std::string>> changes = Read(Arg(change_path), kChangeCodeLayout);
-    if (changes.ok()) {
-      if (const std::string* entry = FindChange(changes.value(), k, Arg(destination))) {
+    const LoadedFile* changes = Read(Arg(change_path), kChangeCodeLayout);
+    if (changes != nullptr) {
+      if (const std::string* entry = FindChange(changes->records(), k, Arg(destination))) {
         Answer(change, *entry);
       }
     }
@@ -161,10 +200,10 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t GetAppNameC(std::span<char> path, std::span<char> element,
                            std::span<char> buffer) override {
-    core::Result<std::vector<std::string>> file = Read(Arg(path), kAppNameLayout);
-    if (!file.ok()) return kDiscError;
+    const LoadedFile* file = Read(Arg(path), kAppNameLayout);
+    if (file == nullptr) return kDiscError;
     const std::string code = Trim(Arg(element));
-    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
+    const std::string* found = FindFirst(file->records(), [&](const std::string& r) {
       return Trim(GetField(r, kAppNameFields[0])) == code;
     });
     if (found == nullptr) return kNotFound;
@@ -174,12 +213,12 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t POSCHKC(std::span<char> position, std::span<char> buffer,
                        std::span<char> path) override {
-    core::Result<std::vector<std::string>> file = Read(Arg(path), kPositionLayout);
-    if (!file.ok()) return kDiscError;
+    const LoadedFile* file = Read(Arg(path), kPositionLayout);
+    if (file == nullptr) return kDiscError;
     const std::string code = Trim(Arg(position));
     std::string answer;
     std::size_t count = 0;
-    for (const std::string& r : file.value()) {
+    for (const std::string& r : file->records()) {
       if (Trim(GetField(r, kPositionFields[0])) != code) continue;
       if (count == kMaxPositions) break;
       answer += r;
@@ -198,9 +237,9 @@ class DiscCatalogLibrary : public CatalogLibrary {
                             std::span<char> /*change_year*/, std::span<char> /*op_code*/,
                             std::span<char> vin_spec, std::int32_t spec_count,
                             std::span<char> buffer) override {
-    core::Result<std::vector<std::string>> file = Read(Arg(path), kCatalogLayout);
-    if (!file.ok()) return -1;
-    const std::vector<std::string>& lines = file.value();
+    const LoadedFile* file = Read(Arg(path), kCatalogLayout);
+    if (file == nullptr) return -1;
+    const std::vector<std::string>& lines = file->records();
     const std::string code = Trim(Arg(part_code));
     const auto same_code = [&](std::size_t line) {
       return Trim(GetField(lines[line], kCatalogFields[0])) == code;
@@ -247,12 +286,9 @@ class DiscCatalogLibrary : public CatalogLibrary {
                       std::span<char> /*collision_path*/, std::span<char> buffer,
                       std::span<char> part_code, std::span<char> /*blank*/, std::span<char> name,
                       std::span<char> /*language*/, std::span<char> /*kind*/) override {
-    core::Result<std::vector<std::string>> file = Read(Arg(pcidx_path), kPartCodeIndexLayout);
-    if (!file.ok()) return 1;
-    const std::string code = Trim(Arg(part_code));
-    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
-      return Trim(GetField(r, kPartCodeIndexFields[0])) == code;
-    });
+    const LoadedFile* file = Read(Arg(pcidx_path), kPartCodeIndexLayout);
+    if (file == nullptr) return 1;
+    const std::string* found = file->First(kPartCodeIndexFields[0], Trim(Arg(part_code)));
     if (found == nullptr) return kNotFound;
     Answer(buffer, *found);
     AnswerFitted(name, GetField(*found, kPartCodeIndexFields[2]));
@@ -262,14 +298,12 @@ class DiscCatalogLibrary : public CatalogLibrary {
   std::int16_t FC060C(std::span<char> code, std::span<char> buffer,
                       std::span<char> /*pcidx_path*/, std::span<char> patcode_path,
                       std::span<char> /*language*/, std::span<char> /*kind*/) override {
-    core::Result<std::vector<std::string>> file = Read(Arg(patcode_path), kUnclearCodeLayout);
-    if (!file.ok()) return -1;
-    const std::string short_code = Trim(Arg(code));
+    const LoadedFile* file = Read(Arg(patcode_path), kUnclearCodeLayout);
+    if (file == nullptr) return -1;
     std::string answer;
     std::int16_t count = 0;
-    for (const std::string& r : file.value()) {
-      if (Trim(GetField(r, kUnclearCodeFields[0])) != short_code) continue;
-      answer += r;
+    for (std::size_t i : file->With(kUnclearCodeFields[0], Trim(Arg(code)))) {
+      answer += file->records()[i];
       if (++count == static_cast<std::int16_t>(kMaxUnclear)) break;
     }
     Answer(buffer, answer);
@@ -278,11 +312,9 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t FC2600C(std::span<char> part_no, std::span<char> buffer, std::span<char> /*key*/,
                        std::span<char> path) override {
-    core::Result<std::string> host = resolve_(Arg(path));
-    if (!host.ok()) return kDiscError;
-    core::Result<PartFile> file = PartFile::Open(host.value());
-    if (!file.ok()) return kDiscError;
-    if (const text::Record* record = file.value().Find(Trim(Arg(part_no)))) {
+    const PartFile* file = Kept(part_files_, Arg(path), PartFile::Open);
+    if (file == nullptr) return kDiscError;
+    if (const text::Record* record = file->Find(Trim(Arg(part_no)))) {
       Answer(buffer, ByCharacters(*record));
     }
     return 0;
@@ -290,11 +322,9 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t FC2601C(std::span<char> part_no, std::span<char> heads, std::span<char> parts,
                        std::span<char> /*key*/, std::span<char> path) override {
-    core::Result<std::string> host = resolve_(Arg(path));
-    if (!host.ok()) return kDiscError;
-    core::Result<SetFile> file = SetFile::Open(host.value());
-    if (!file.ok()) return kDiscError;
-    const PartSets sets = file.value().Find(Trim(Arg(part_no)));
+    const SetFile* file = Kept(set_files_, Arg(path), SetFile::Open);
+    if (file == nullptr) return kDiscError;
+    const PartSets sets = file->Find(Trim(Arg(part_no)));
     Answer(heads, Joined(sets.heads, kMaxSetHeads));
     Answer(parts, Joined(sets.parts, kMaxSetParts));
     return 0;
@@ -302,11 +332,11 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t SPEC_READ(std::span<char> buffer, std::span<char> path, std::span<char> spec_code,
                          std::span<char> model_series) override {
-    core::Result<std::vector<std::string>> file = Read(Arg(path), kSpecDescriptionLayout);
-    if (!file.ok()) return kDiscError;
+    const LoadedFile* file = Read(Arg(path), kSpecDescriptionLayout);
+    if (file == nullptr) return kDiscError;
     const std::string code = Trim(Arg(spec_code));
     const std::string series = Trim(Arg(model_series));
-    const std::string* found = FindFirst(file.value(), [&](const std::string& r) {
+    const std::string* found = FindFirst(file->records(), [&](const std::string& r) {
       const std::string own = Trim(GetField(r, kSpecDescriptionFields[0]));
       return Trim(GetField(r, kSpecDescriptionFields[1])) == code &&
              (own.empty() || own == series);
@@ -383,14 +413,36 @@ class DiscCatalogLibrary : public CatalogLibrary {
     return out;
   }
 
-  core::Result<std::vector<std::string>> Read(const std::string& win_path,
-                                              const CharLayout& layout) const {
-    core::Result<std::string> host = resolve_(win_path);
-    if (!host.ok()) return host.status();
-    return ReadCatalogFile(host.value(), layout);
+  // The file at `win_path` as `open` reads it from its host path: read at the first call and
+  // kept from then on under its Windows path (the drive map is asked only then); nullptr when
+  // it cannot be read, which the next call tries again.
+  template <typename File, typename Open>
+  const File* Kept(std::map<std::string, File>& kept, const std::string& win_path, Open open) {
+    auto it = kept.find(win_path);
+    if (it == kept.end()) {
+      core::Result<std::string> host = resolve_(win_path);
+      if (!host.ok()) return nullptr;
+      core::Result<File> file = open(host.value());
+      if (!file.ok()) return nullptr;
+      it = kept.emplace(win_path, std::move(file).value()).first;
+    }
+    return &it->second;
+  }
+
+  // The catalogue file at `win_path`, records of `layout`.
+  const LoadedFile* Read(const std::string& win_path, const CharLayout& layout) {
+    return Kept(files_[&layout], win_path,
+                [&](const std::string& host) -> core::Result<LoadedFile> {
+                  core::Result<std::vector<std::string>> records = ReadCatalogFile(host, layout);
+                  if (!records.ok()) return records.status();
+                  return LoadedFile(std::move(records).value());
+                });
   }
 
   CatalogPathResolver resolve_;
+  std::map<const CharLayout*, std::map<std::string, LoadedFile>> files_;
+  std::map<std::string, PartFile> part_files_;
+  std::map<std::string, SetFile> set_files_;
 };
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text/sjis.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/profile.h"
 #include "tests/e2e/files.h"
+#include "tools/vorndisc/catalogue_builder.h"
 
 extern char** environ;
 
@@ -567,6 +569,56 @@ TEST_F(LinkTools, AChainPartAndSetComponentsReplaceAHit) {
                 PartAnswer("0446501", "0446520030", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0009200"),
                 PartAnswer("0446501", "0494520010", "ﾊﾟｯﾄﾞｼﾑ", "01", "0000700"),
                 PartAnswer("0446501", "0446620010", "ﾌﾞﾚｰｷﾊﾟｯﾄﾞ", "01", "0006100")}));
+}
+
+TEST_F(LinkTools, ManyPartLinesOverOneModelAnswerEachLineInOrder) {
+  // A hundred lines over the codes of model T01 (superseded without condition, short codes,
+  // codes not found), each answered as on its own; then again on a disc whose catalogue files
+  // hold every record ten times, which answers the same.
+  const std::vector<std::pair<std::string, std::string>> parts = {
+      {"8521201", PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980")},
+      {"  17801",
+       PartAnswer("  17801", "178012002001", "エアクリーナエレメント", "01", "0002640")},
+      {"1780101",
+       PartAnswer("1780101", "178012002001", "エアクリーナエレメント", "01", "0002640")},
+      {"9999901", PartAnswer("9999901", "", "該当する部品番号がありませんでした", "", "")},
+      {"  85212", PartAnswer("  85212", "", "該当する部品番号がありませんでした", "", "")}};
+  const std::vector<std::pair<std::string, std::string>> operations = {
+      {"8521201  8521210030",
+       OperationAnswer("8521201", "8521010", "ワイパーブレード交換", "0.2", "0.2", "12M", "1")},
+      {"1780101178012002001",
+       OperationAnswer("1780101", "", "エアクリーナ点検", "", "", "", "")},
+      {"8521201  8521210010",
+       OperationAnswer("8521201", "", "部品コードチェックエラー", "", "", "ZZZZZ", "")}};
+  std::vector<std::string> part_lines = {"NCP100     000101"}, part_answers;
+  for (std::size_t i = 0; i < 100; ++i) {
+    part_lines.push_back(parts[i % parts.size()].first);
+    part_answers.push_back(parts[i % parts.size()].second);
+  }
+  std::vector<std::string> operation_lines = {"NCP100     000101"}, operation_answers;
+  for (std::size_t i = 0; i < 100; ++i) {
+    operation_lines.push_back(operations[i % operations.size()].first);
+    operation_answers.push_back(operations[i % operations.size()].second);
+  }
+  for (int times : {1, 10}) {
+    SCOPED_TRACE(times);
+    if (times > 1) {
+      ASSERT_TRUE(vorndisc::BuildCatalogueDisc(BXMR_E2E_LINKDISC_SOURCE, dir_ + "/large", "AA1",
+                                               times)
+                      .ok());
+      fs::remove_all(dir_ + "/large/FRS");  // the schedule stays the demo's record files
+      fs::copy(dir_ + "/large", At("Q"),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      ASSERT_EQ(ReadFile(At("Q/T01/CATALOG.T01")).size(),
+                10 * ReadFile(BXMR_E2E_DEMO_ROOT "/Q/T01/CATALOG.T01").size());
+    }
+    Request("X00024", part_lines);
+    ASSERT_EQ(Run01("X00024"), 0);
+    EXPECT_EQ(Records(ReadFile(Send("APX00024.DAT")), 73), part_answers);
+    Request("X00024", operation_lines);
+    ASSERT_EQ(Run02("X00024"), 0);
+    EXPECT_EQ(Records(ReadFile(Send("AFX00024.DAT")), 92), operation_answers);
+  }
 }
 
 // The names in the send folder, sorted.

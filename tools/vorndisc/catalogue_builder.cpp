@@ -29,8 +29,9 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   }
 }
 
-// The records of a source; a missing source gives none and `present` false.
-core::Status ReadSource(const fs::path& path, const vorn32::CharLayout& layout,
+// The records of a source, `times` over (see BuildCatalogueDisc); a missing source gives none
+// and `present` false.
+core::Status ReadSource(const fs::path& path, const vorn32::CharLayout& layout, int times,
                         std::vector<std::string>* records, bool* present) {
   std::ifstream in(path, std::ios::binary);
   *present = static_cast<bool>(in);
@@ -63,14 +64,23 @@ core::Status ReadSource(const fs::path& path, const vorn32::CharLayout& layout,
     }
     records->push_back(std::move(record));
   }
+  const vorn32::CharField& key = layout.fields.front();
+  const std::size_t read = records->size();
+  for (int copy = 1; copy < times; ++copy) {
+    for (std::size_t i = 0; i < read; ++i) {
+      const std::string& record = (*records)[i];
+      records->push_back(text::vb::Left(record, key.offset) + static_cast<char>('a' + copy - 1) +
+                         text::vb::Mid(record, key.offset + 2));
+    }
+  }
   return core::Status::Ok();
 }
 
-core::Status Build(const fs::path& source, const vorn32::CharLayout& layout, const fs::path& out,
-                   std::vector<std::string>* kept = nullptr) {
+core::Status Build(const fs::path& source, const vorn32::CharLayout& layout, int times,
+                   const fs::path& out, std::vector<std::string>* kept = nullptr) {
   std::vector<std::string> records;
   bool present = false;
-  core::Status read = ReadSource(source, layout, &records, &present);
+  core::Status read = ReadSource(source, layout, times, &records, &present);
   if (!read.ok() || !present) return read;
   core::Status written = vorn32::WriteCatalogFile(out.string(), records);
   if (kept != nullptr) *kept = std::move(records);
@@ -79,7 +89,8 @@ core::Status Build(const fs::path& source, const vorn32::CharLayout& layout, con
 
 std::string Upper(const std::string& s) { return text::vb::UCase(s); }
 
-core::Status BuildModel(const fs::path& source, const fs::path& disc, const std::string& model) {
+core::Status BuildModel(const fs::path& source, const fs::path& disc, const std::string& model,
+                        int times) {
   const fs::path folder = disc / model;
   fs::create_directories(folder);
   const auto file = [&](std::string_view name) {
@@ -96,12 +107,12 @@ core::Status BuildModel(const fs::path& source, const fs::path& disc, const std:
                         {"posname.tsv", vorn32::kPositionFile, &vorn32::kPositionLayout},
                         {"patcode.tsv", vorn32::kUnclearCodeFile, &vorn32::kUnclearCodeLayout}};
   for (const Part& part : parts) {
-    core::Status built = Build(source / part.source, *part.layout, file(part.name));
+    core::Status built = Build(source / part.source, *part.layout, times, file(part.name));
     if (!built.ok()) return built;
   }
   std::vector<std::string> catalog;
-  core::Status built =
-      Build(source / "catalog.tsv", vorn32::kCatalogLayout, file(vorn32::kCatalogFile), &catalog);
+  core::Status built = Build(source / "catalog.tsv", vorn32::kCatalogLayout, times,
+                             file(vorn32::kCatalogFile), &catalog);
   if (!built.ok()) return built;
   // The index value of each part code: the line of its first hit.
   std::map<std::string, std::size_t> first_line;
@@ -112,7 +123,7 @@ core::Status BuildModel(const fs::path& source, const fs::path& disc, const std:
   std::vector<std::string> index;
   bool present = false;
   core::Status read =
-      ReadSource(source / "pcidx.tsv", vorn32::kPartCodeIndexLayout, &index, &present);
+      ReadSource(source / "pcidx.tsv", vorn32::kPartCodeIndexLayout, times, &index, &present);
   if (!read.ok()) return read;
   if (present) {
     const vorn32::CharField& code = *vorn32::kPartCodeIndexLayout.Find("part_code");
@@ -132,10 +143,13 @@ core::Status BuildModel(const fs::path& source, const fs::path& disc, const std:
 }  // namespace
 
 core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string& disc_dir,
-                                const std::string& extension) {
+                                const std::string& extension, int times) {
   const fs::path source(source_dir);
   const fs::path disc(disc_dir);
   if (!fs::is_directory(source)) return Refuse(source_dir, "is not a folder");
+  if (times < 1 || times > kMaxTimes) {
+    return Refuse(std::to_string(times), "times must be from 1 to " + std::to_string(kMaxTimes));
+  }
   std::error_code ec;
   fs::create_directories(disc, ec);
   if (ec) return Refuse(disc_dir, ec.message());
@@ -154,13 +168,13 @@ core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string
       {"specdsc.tsv", std::string(vorn32::kSpecDescriptionFile) + "." + ext,
        &vorn32::kSpecDescriptionLayout}};
   for (const Part& part : parts) {
-    core::Status built = Build(source / part.source, *part.layout, disc / part.file);
+    core::Status built = Build(source / part.source, *part.layout, times, disc / part.file);
     if (!built.ok()) return built;
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
     if (!entry.is_directory()) continue;
     core::Status built =
-        BuildModel(entry.path(), disc, Upper(entry.path().filename().string()));
+        BuildModel(entry.path(), disc, Upper(entry.path().filename().string()), times);
     if (!built.ok()) return built;
   }
   return core::Status::Ok();

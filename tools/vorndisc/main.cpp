@@ -3,9 +3,10 @@
 //
 //   vorndisc VORNPPPD <output> <chains.tsv>...
 //   vorndisc VORNSSSD <output> <set_heads.tsv> <set_parts.tsv>...
-//   vorndisc CATALOGUE <disc folder> <disc extension> <source folder>
+//   vorndisc CATALOGUE <disc folder> <disc extension> <source folder> [<times>]
 //
-// (The catalogue sources: catalogue_builder.h.)
+// (The catalogue sources and <times>, a disc whose files hold every record that many times:
+// catalogue_builder.h.)
 // A source is UTF-8. Its first line names the columns (field names of one record layout of the
 // file: PartChainRecord, SetHeadRecord or SetPartRecord); every further line is one record.
 // Lines that begin with "#" and empty lines are skipped. A price is written with leading zeros,
@@ -131,15 +132,25 @@ int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr,
                  "usage: vorndisc VORNPPPD|VORNSSSD <output> <source.tsv>...\n"
-                 "       vorndisc CATALOGUE <disc folder> <disc extension> <source folder>\n");
+                 "       vorndisc CATALOGUE <disc folder> <disc extension> <source folder> "
+                 "[<times>]\n");
     return 2;
   }
   const std::string file_kind = argv[1];
   if (file_kind == "CATALOGUE") {
-    if (argc != 5) {
+    if (argc != 5 && argc != 6) {
       return Fail(core::Status(2, "CATALOGUE needs a disc folder, an extension and a source"));
     }
-    core::Status built = vorndisc::BuildCatalogueDisc(argv[4], argv[2], argv[3]);
+    int times = 1;
+    if (argc == 6) {
+      const std::string value = argv[5];
+      if (value.empty() || value.size() > 2 ||
+          value.find_first_not_of("0123456789") != std::string::npos) {
+        return Fail(core::Status(2, "times " + value + " is not a number"));
+      }
+      times = std::stoi(value);
+    }
+    core::Status built = vorndisc::BuildCatalogueDisc(argv[4], argv[2], argv[3], times);
     return built.ok() ? 0 : Fail(built);
   }
   const std::string output = argv[2];

@@ -217,6 +217,56 @@ TEST_F(PartsInfo, HitsAreFiledOrOfferedForChoice) {
   EXPECT_EQ(parts_->CatalogResultObject().size(), 1u);  // nothing filed by the choice lists
 }
 
+TEST_F(PartsInfo, RecordsWithDoubleByteTextsAreReadToTheirEnd) {
+  // Each record below fills more bytes of its buffer than it has characters: the reads decode
+  // as many characters as the records hold, whatever their bytes.
+  std::string usage;
+  for (int i = 0; i < 240; ++i) usage += "全";
+  const auto wide = [&](const std::string& part_no) {
+    std::string r = Hit(part_no);
+    Put(r, 170, usage);
+    return r;
+  };
+  Index();
+  Hits(2, wide("A") + wide("B"));
+  EXPECT_EQ(parts_->SearchCatalog("0446501"), 2);
+  ASSERT_EQ(Numbers(parts_->CatalogSelectObject()), (std::vector<std::string>{"A", "B"}));
+  const clsCatalog& last = *parts_->CatalogSelectObject()[1];
+  EXPECT_EQ(last.Usage, usage);
+  EXPECT_EQ(last.SpecCode.substr(0, 5), "SP001");
+
+  // Short codes: the third candidate, behind two with double-byte names, is the code itself.
+  Fresh();
+  std::string candidates;
+  for (const char* code : {"1780101", "1780102", "17801"}) {
+    std::string r(73, ' ');
+    Put(r, 1, "17801");
+    Put(r, 7, code);
+    Put(r, 14, "エアクリーナエレメント交換用部品一式");
+    candidates += r;
+  }
+  fake_.Script("FC060C", Reply::Returns(3, {{2, candidates}}));
+  Index();
+  Hits(0, "");
+  parts_->SearchCatalog("  17801");
+  EXPECT_EQ(fake_.CallsOf("FC214C").back().texts[4], "  17801");
+
+  // A chain whose parts have double-byte names, followed to its end.
+  Fresh();
+  const auto named = [](std::string chain) {
+    Put(chain, 13, "ワイパーブレード前");
+    return chain;
+  };
+  fake_.Script("FC2600C", Reply::Returns(0, {{2, named(Chain("P1", "0005800", "P2", "2"))}}));
+  fake_.Script("FC2600C", Reply::Returns(0, {{2, named(Chain("P2", "0006100"))}}));
+  auto hit = std::make_shared<clsCatalog>();
+  hit->Initialize(Hit("P1", "2", "P2"), "0446501", "パッド", "4701");
+  parts_->AddCatalogObject(hit);
+  EXPECT_TRUE(hit->PartNoReplace);
+  EXPECT_EQ(text::vb::Trim(hit->PartNo), "P2");
+  EXPECT_EQ(hit->Price, "0006100");
+}
+
 TEST_F(PartsInfo, AlternativesAndTheAutomaticReplacement) {
   struct Case {
     const char* name;

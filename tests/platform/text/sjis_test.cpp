@@ -68,6 +68,32 @@ TEST(SjisTest, BytesCutOutOfACharacterDecodeOnTheirOwn) {
   }
 }
 
+TEST(SjisTest, BlanksAndDigitsBetweenCharactersDecodeAsThemselves) {
+  // No character of the code page begins or goes on with a byte below 0x40; a lead byte before
+  // one is a blank, as a lead byte at the end is. Bytes from 0x40 pair with a lead byte.
+  struct Case {
+    std::string sjis;
+    std::string utf8;
+  };
+  const std::vector<Case> cases = {
+      {"\x95\x94 \x95\x69", "部 品"},
+      {"\x95 ", "  "},                       // a lead byte before a blank
+      {"\x95" "1", " 1"},                    // before a digit
+      {std::string("\x95\0", 2), std::string(" \0", 2)},
+      {"\x95 @", "  @"},                     // the blank, then "@" on its own
+      {"\x95@", "鼻"},                       // "@" (0x40) is a trail byte
+      {"\xB6" "1\xDE", "ｶ1ﾞ"},
+      {"12\x83\x5C" "34", "12ソ34"},           // a trail byte 0x5C
+      {"AB \x80 CD", "AB   CD"},
+      {"\x95\x94\x95" + std::string(2000, ' '), "部 " + std::string(2000, ' ')},
+      {std::string(2000, ' ') + "\x95\x94", std::string(2000, ' ') + "部"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FromSjis(c.sjis), c.utf8) << c.utf8;
+    EXPECT_EQ(ToSjis(FromSjis(c.sjis)).size(), c.sjis.size()) << c.utf8;
+  }
+}
+
 TEST(SjisTest, EncodesAsWindowsDoes) {
   struct Case {
     const char* utf8;

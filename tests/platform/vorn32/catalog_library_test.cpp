@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
@@ -87,11 +90,16 @@ class CatalogLibraryTest : public ::testing::Test {
     src_.Write("T01/catalog.tsv", catalog);
     EXPECT_TRUE(vorndisc::BuildCatalogueDisc(src_.path().string(), disc_.path().string(), "aa1")
                     .ok());
-    lib_ = NewDiscCatalogLibrary([this](std::string_view win) -> core::Result<std::string> {
+    lib_ = LibraryOn(disc_.path());
+  }
+
+  // The library over the disc in `disc`.
+  static std::unique_ptr<CatalogLibrary> LibraryOn(const std::filesystem::path& disc) {
+    return NewDiscCatalogLibrary([disc](std::string_view win) -> core::Result<std::string> {
       // Drive Q is the disc's folder, any other drive a folder of that letter inside it.
       std::string path(win);
       if (path.size() < 3 || path[1] != ':') return core::Status(76, "no drive");
-      path = disc_.path().string() + (path[0] == 'Q' ? "" : "/" + path.substr(0, 1)) + "/" +
+      path = disc.string() + (path[0] == 'Q' ? "" : "/" + path.substr(0, 1)) + "/" +
              path.substr(3);
       for (char& c : path) c = c == '\\' ? '/' : c;
       return path;
@@ -383,6 +391,123 @@ TEST_F(CatalogLibraryTest, AFileThatCannotBeReadAnswersItsReadFailure) {
     EXPECT_EQ(c.call(), c.status);
     std::filesystem::remove(file);
     if (there) std::filesystem::rename(aside, file);
+  }
+}
+
+// A part chain and a set of it in the root of `disc`.
+void WriteChainFiles(const std::filesystem::path& disc) {
+  text::Record part(kPartChainLayout);
+  part.Set(kChainPartNo, "8521210010");
+  part.Set(kChainPartName, "ﾜｲﾊﾟｰ部品");
+  part.Set(kChainPrice, "0001650");
+  text::Record head(kSetHeadLayout);
+  head.Set(kHeadPartNo, "8521210010");
+  head.Set(kHeadSetNo, "8521210090");
+  ASSERT_TRUE(WriteDiscFile((disc / "VORNPPPD").string(), kPartFileKinds, {&part, 1}).ok());
+  ASSERT_TRUE(WriteDiscFile((disc / "VORNSSSD").string(), kSetFileKinds, {&head, 1}).ok());
+}
+
+// Each call of the part loop on `lib`, "status|what it wrote": the part-code index, the part
+// search from the index value found, the short codes, a part chain and its sets.
+std::vector<std::string> PartLoopAnswers(CatalogLibrary& lib) {
+  Buf pcidx = Buf::Path("Q:\\T01\\PCIDX.T01"), patcode = Buf::Path("Q:\\T01\\PATCODE.T01"),
+      colision = Buf::Path("Q:\\T01\\COLISION.T01"), record = Buf::Blank(256),
+      blank = Buf::Of(" "), name = Buf::Blank(45), lang = Buf::Of("JPN"), kind = Buf::Of("1"),
+      code = Buf::Of("0446501");
+  std::vector<std::string> out;
+  out.push_back(std::to_string(lib.FC214C(pcidx.s(), patcode.s(), colision.s(), record.s(),
+                                          code.s(), blank.s(), name.s(), lang.s(), kind.s())) +
+                "|" + record.Text() + name.Text());
+  const std::int32_t index = static_cast<std::int32_t>(text::vb::Val(Mid(record.Text(), 56, 10)));
+  Buf path = Buf::Path("Q:\\T01\\CATALOG.T01"), pos = Buf::Of("P01"), ym = Buf::Of("0504"),
+      colour = Buf::Of("A040"), div = Buf::Of(" "), chg = Buf::Of("  "), year = Buf::Of("    "),
+      op = Buf::Of("    "), spec = Buf::Of("SP001"), hits = Buf::Blank(76800);
+  out.push_back(std::to_string(lib.DravikFC215C(path.s(), index, code.s(), pos.s(), ym.s(),
+                                                ym.s(), colour.s(), div.s(), chg.s(), year.s(),
+                                                op.s(), spec.s(), 1, hits.s())) +
+                "|" + hits.Text());
+  Buf candidates = Buf::Blank(51200), short_code = Buf::Of("85212");
+  out.push_back(std::to_string(lib.FC060C(short_code.s(), candidates.s(), pcidx.s(),
+                                          patcode.s(), lang.s(), kind.s())) +
+                "|" + candidates.Text());
+  Buf chain_path = Buf::Path("Q:\\VORNPPPD"), set_path = Buf::Path("Q:\\VORNSSSD"),
+      key = Buf::Of("0004000001"), part_no = Buf::Of("8521210010"), chain = Buf::Blank(2048),
+      heads = Buf::Blank(4096), parts = Buf::Blank(4096);
+  out.push_back(std::to_string(lib.FC2600C(part_no.s(), chain.s(), key.s(), chain_path.s())) +
+                "|" + chain.Text());
+  out.push_back(std::to_string(lib.FC2601C(part_no.s(), heads.s(), parts.s(), key.s(),
+                                           set_path.s())) +
+                "|" + heads.Text() + parts.Text());
+  return out;
+}
+
+TEST_F(CatalogLibraryTest, AFileIsReadOnceAndKeptForTheRun) {
+  // One library serves one run of a link tool, during which the disc does not change: it reads
+  // a file once and answers every later call from what it read, so that the part loop never
+  // reads a file again. (A file it could not read it tries again: see the VIN search above.)
+  WriteChainFiles(disc_.path());
+  const std::vector<std::string> first = PartLoopAnswers(*lib_);
+  std::vector<std::string> statuses;
+  for (const std::string& answer : first) statuses.push_back(answer.substr(0, answer.find('|')));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"0", "3", "2", "0", "0"}));
+  std::filesystem::remove_all(disc_.path() / "T01");
+  std::filesystem::remove(disc_.path() / "VORNPPPD");
+  std::filesystem::remove(disc_.path() / "VORNSSSD");
+  EXPECT_EQ(PartLoopAnswers(*lib_), first);
+  // A library of another run finds the files gone.
+  EXPECT_NE(PartLoopAnswers(*LibraryOn(disc_.path())), first);
+}
+
+TEST_F(CatalogLibraryTest, ADiscOfTimesTheRecordsAnswersAsItsSource) {
+  testsupport::ScratchDir large;
+  ASSERT_TRUE(
+      vorndisc::BuildCatalogueDisc(src_.path().string(), large.path().string(), "aa1", 3).ok());
+  const auto lines = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    return std::count(bytes.begin(), bytes.end(), '\n');
+  };
+  for (const char* file : {"VINTBL.AA1", "MODELSER.AA1", "VORNOP", "SPECDSC.AA1",
+                           "T01/KIRIKAE.T01", "T01/MONTHCHA.T01", "T01/APPNAME.T01",
+                           "T01/POSNAME.T01", "T01/CATALOG.T01", "T01/PCIDX.T01",
+                           "T01/PATCODE.T01"}) {
+    SCOPED_TRACE(file);
+    EXPECT_GT(lines(disc_.path() / file), 0);
+    EXPECT_EQ(lines(large.path() / file), 3 * lines(disc_.path() / file));
+  }
+  WriteChainFiles(disc_.path());
+  WriteChainFiles(large.path());
+  std::unique_ptr<CatalogLibrary> big = LibraryOn(large.path());
+  // The source's keys find the source's records and nothing of the copies.
+  EXPECT_EQ(PartLoopAnswers(*big), PartLoopAnswers(*lib_));
+  Buf record = Buf::Blank(700), spec = Buf::Blank(600), own = Buf::Blank(700),
+      own_spec = Buf::Blank(600);
+  std::int32_t index = -1;
+  Buf key = Buf::Of("NCP100     000101");
+  auto [drives, extras] = Discs({{"Q:\\", "AA1"}});
+  ASSERT_EQ(big->DravikFC270C(key.s(), record.s(), drives.s(), extras.s(), spec.s(), index), 0);
+  ASSERT_EQ(Vin("NCP100     000101", own, own_spec, index, {{"Q:\\", "AA1"}}), 0);
+  EXPECT_EQ(record.Text(), own.Text());
+  Buf pos = Buf::Of("P01"), positions = Buf::Blank(5120), own_positions = Buf::Blank(5120),
+      pos_path = Buf::Path("Q:\\T01\\POSNAME.T01");
+  EXPECT_EQ(big->POSCHKC(pos.s(), positions.s(), pos_path.s()), 0);
+  EXPECT_EQ(lib_->POSCHKC(pos.s(), own_positions.s(), pos_path.s()), 0);
+  EXPECT_EQ(positions.Text(), own_positions.Text());
+  // A copy's part code has an index value of its own, after the source's lines: the catalogue's
+  // 171 lines, then the first copy's second line.
+  Buf pcidx = Buf::Path("Q:\\T01\\PCIDX.T01"), patcode = Buf::Path("Q:\\T01\\PATCODE.T01"),
+      colision = Buf::Path("Q:\\T01\\COLISION.T01"), buf = Buf::Blank(256),
+      blank = Buf::Of(" "), name = Buf::Blank(45), lang = Buf::Of("JPN"), kind = Buf::Of("1"),
+      copy = Buf::Of("a446501");
+  ASSERT_EQ(big->FC214C(pcidx.s(), patcode.s(), colision.s(), buf.s(), copy.s(), blank.s(),
+                        name.s(), lang.s(), kind.s()),
+            0);
+  EXPECT_EQ(Trim(Mid(buf.Text(), 56, 10)), "173");
+  for (int times : {0, 28}) {
+    EXPECT_FALSE(vorndisc::BuildCatalogueDisc(src_.path().string(), large.path().string(), "aa1",
+                                              times)
+                     .ok())
+        << times;
   }
 }
 

@@ -1,0 +1,236 @@
+// The link tools as the dealer system starts them: the built VRAuto01 and VRAuto02, each run
+// once per iteration with a request of 1 or of 100 part lines for the demo vehicle
+// NCP100/000101, on a copy of the demo installation (the demo disc) and on a copy whose
+// catalogue files hold every record of the demo disc's ten times (`vorndisc CATALOGUE … 10`:
+// the larger files answer exactly as the demo's do). A run's time is the real time of the whole
+// process, from its start to its end.
+//
+//   - <tool>_<disc>_100 against <tool>_<disc>_1: what 99 more part lines cost against a whole
+//     run. Goal: at most 1.2.
+//   - <tool>_Large_<n> against <tool>_Demo_<n>: what the larger files cost a run. The cost of a
+//     line does not grow with the disc's catalogue files when Large_100 / Large_1 stays where
+//     Demo_100 / Demo_1 is.
+// On a busy machine run it with --benchmark_repetitions=N: the ratios are then taken between
+// the medians.
+// The part lines need no dialog: codes found and superseded without condition, short codes,
+// codes not found. Every run must end with exit code 0 and write its answer; a run on the larger
+// disc must answer byte for byte as the same request on the demo disc.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/support/ratio_reporter.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Tool { kVRAuto01, kVRAuto02 };
+enum class Disc { kDemo, kLarge };
+
+const char* ProgramOf(Tool tool) {
+  return tool == Tool::kVRAuto01 ? BXMR_LINK_VRAUTO01 : BXMR_LINK_VRAUTO02;
+}
+
+// The request of `lines` part lines: the demo's codes in turn (VRAuto02 with part numbers to
+// check, the right and the wrong one).
+std::string Request(Tool tool, int lines) {
+  static const std::vector<std::string> kParts = {"8521201", "  17801", "1780101", "9999901",
+                                                  "  85212"};
+  static const std::vector<std::string> kOperations = {
+      "8521201  8521210030", "1780101178012002001", "8521201  8521210010",
+      "9999901        12345"};
+  const std::vector<std::string>& codes = tool == Tool::kVRAuto01 ? kParts : kOperations;
+  std::string text = "NCP100     000101\r\n";
+  for (int i = 0; i < lines; ++i) text += codes[static_cast<std::size_t>(i) % codes.size()] + "\r\n";
+  return text;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The benchmark's own folder: one installation per disc, each used by one run at a time.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "bxmr-linktools-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    const std::string dir = pattern;
+    std::error_code ec;
+    fs::create_directory(dir + "/run", ec);
+    fs::permissions(dir + "/run", fs::perms::owner_all, fs::perm_options::replace, ec);
+    fs::copy(BXMR_LINK_DEMO_ROOT, dir + "/demo", fs::copy_options::recursive, ec);
+    if (!ec) fs::copy(BXMR_LINK_DEMO_ROOT, dir + "/large", fs::copy_options::recursive, ec);
+    // The larger disc's catalogue files over the demo disc's.
+    if (!ec) {
+      fs::copy(BXMR_LINK_LARGE_DISC, dir + "/large/Q",
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    }
+    dir_ = dir;
+    ok_ = !ec;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  bool ok() const { return ok_; }
+  std::string Root(Disc disc) const { return dir_ + (disc == Disc::kDemo ? "/demo" : "/large"); }
+  std::string Send(Disc disc, const std::string& name) const {
+    return Root(disc) + "/C/VORN/SEND/" + name;
+  }
+  std::string Runtime() const { return dir_ + "/run"; }
+
+ private:
+  std::string dir_;
+  bool ok_ = false;
+};
+
+const Scratch& TheScratch() {
+  static const Scratch scratch;
+  return scratch;
+}
+
+// The request's id: one per number of lines.
+std::string IdOf(int lines) { return lines == 1 ? "BENCH1" : "BENCHM"; }
+
+std::string AnswerName(Tool tool, int lines) {
+  return std::string(tool == Tool::kVRAuto01 ? "AP" : "AF") + IdOf(lines) + ".DAT";
+}
+
+// One run of the tool on the disc's installation: its real time, nothing when it did not end
+// with exit code 0. The answer and the log of the run before are removed first, so every run
+// writes its answer afresh and its log from the start.
+std::optional<double> RunOnce(const Scratch& s, Tool tool, Disc disc, int lines) {
+  const std::string program = ProgramOf(tool);
+  const std::string name = tool == Tool::kVRAuto01 ? "VRAuto01" : "VRAuto02";
+  std::error_code ec;
+  fs::remove(s.Send(disc, AnswerName(tool, lines)), ec);
+  fs::remove(s.Send(disc, name + ".log"), ec);
+  std::vector<std::string> args = {program, IdOf(lines)};
+  std::vector<std::string> env_s = {"BXMR_ROOT=" + s.Root(disc), "XDG_RUNTIME_DIR=" + s.Runtime(),
+                                    "QT_QPA_PLATFORM=offscreen"};
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    // No script, root or display of the caller: a run that needs no dialog needs no display.
+    if (entry.rfind("BXMR_", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
+        entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0) {
+      continue;
+    }
+    env_s.push_back(entry);
+  }
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env_s) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return std::nullopt;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return took.count();
+}
+
+// The answer of the request on the demo disc, from a run of its own (once per tool and lines).
+std::string DemoAnswer(const Scratch& s, Tool tool, int lines) {
+  static std::map<std::pair<Tool, int>, std::string> answers;
+  auto it = answers.find({tool, lines});
+  if (it == answers.end()) {
+    if (!RunOnce(s, tool, Disc::kDemo, lines)) return "";
+    it = answers.emplace(std::make_pair(tool, lines),
+                         ReadAll(s.Send(Disc::kDemo, AnswerName(tool, lines))))
+             .first;
+  }
+  return it->second;
+}
+
+void BM_Link(benchmark::State& state, Tool tool, Disc disc, int lines) {
+  const Scratch& s = TheScratch();
+  if (!s.ok()) {
+    state.SkipWithError("the demo installation could not be copied");
+    return;
+  }
+  for (Disc d : {Disc::kDemo, Disc::kLarge}) {
+    std::ofstream(s.Send(d, "AI" + IdOf(lines) + ".DAT"), std::ios::binary) << Request(tool, lines);
+  }
+  const std::string expected = DemoAnswer(s, tool, lines);
+  if (expected.empty()) {
+    state.SkipWithError("the run on the demo disc wrote no answer");
+    return;
+  }
+  bool ended = true;
+  for (auto _ : state) {
+    const std::optional<double> took = RunOnce(s, tool, disc, lines);
+    if (!took) {
+      state.SkipWithError("the program did not end with exit code 0");
+      ended = false;
+      break;
+    }
+    state.SetIterationTime(*took);
+  }
+  if (ended && ReadAll(s.Send(disc, AnswerName(tool, lines))) != expected) {
+    state.SkipWithError("the answer is not the demo disc's");
+  }
+}
+
+#define LINK_CASE(tool, disc, lines)                                                   \
+  BENCHMARK_CAPTURE(BM_Link, tool##_##disc##_##lines, Tool::k##tool, Disc::k##disc, lines) \
+      ->Unit(benchmark::kMillisecond)                                                  \
+      ->UseManualTime()                                                                \
+      ->Iterations(20)
+
+LINK_CASE(VRAuto01, Demo, 1);
+LINK_CASE(VRAuto01, Demo, 100);
+LINK_CASE(VRAuto01, Large, 1);
+LINK_CASE(VRAuto01, Large, 100);
+LINK_CASE(VRAuto02, Demo, 1);
+LINK_CASE(VRAuto02, Demo, 100);
+LINK_CASE(VRAuto02, Large, 1);
+LINK_CASE(VRAuto02, Large, 100);
+
+constexpr const char* kSuffix = "/iterations:20/manual_time";
+
+std::string Name(const std::string& tool, const std::string& disc, int lines) {
+  return "BM_Link/" + tool + "_" + disc + "_" + std::to_string(lines) + kSuffix;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<bench::RatioReporter::Ratio> ratios;
+  for (const char* tool : {"VRAuto01", "VRAuto02"}) {
+    for (const char* disc : {"Demo", "Large"}) {
+      ratios.push_back({Name(tool, disc, 100), Name(tool, disc, 1), "goal: at most 1.2"});
+    }
+    for (int lines : {1, 100}) {
+      ratios.push_back({Name(tool, "Large", lines), Name(tool, "Demo", lines),
+                        "the larger disc's files"});
+    }
+  }
+  return bench::RunWithRatios(argc, argv, ratios);
+}
