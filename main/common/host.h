@@ -20,10 +20,12 @@
 
 namespace common {
 
-// One running process: its id and the file name of its program.
+// One running process: its id, the file name of its program and whether it runs as this user
+// (only such a program can be reached by the exchange, docs/dde.md).
 struct ProcessEntry {
   std::int32_t pid = 0;
   std::string exe;
+  bool this_user = true;
 };
 
 // A file being written by one of the exchange writers: opened, written, closed within one call.

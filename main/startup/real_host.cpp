@@ -1,5 +1,7 @@
 #include "main/startup/real_host.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -197,8 +199,9 @@ std::string ProcessName(const winapi::ProcessInfo& p) {
 
 core::Result<std::vector<common::ProcessEntry>> WinapiHost::Processes() {
   std::vector<common::ProcessEntry> out;
+  const uid_t user = ::geteuid();
   for (const winapi::ProcessInfo& p : winapi::ListProcesses()) {
-    out.push_back({static_cast<std::int32_t>(p.pid), ProcessName(p)});
+    out.push_back({static_cast<std::int32_t>(p.pid), ProcessName(p), p.uid == user});
   }
   return out;
 }
