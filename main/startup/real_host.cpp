@@ -174,6 +174,25 @@ void WinapiHost::RemoveLeftovers(std::string_view path) {
 
 core::Status WinapiHost::MkDir(std::string_view path) { return winapi::MkDir(root_, path); }
 
+namespace {
+
+class HeldFolder : public common::FolderHold {
+ public:
+  explicit HeldFolder(winapi::NamedLock lock) : lock_(std::move(lock)) {}
+
+ private:
+  winapi::NamedLock lock_;
+};
+
+}  // namespace
+
+core::Result<std::unique_ptr<common::FolderHold>> WinapiHost::HoldFolder(std::string_view path) {
+  static_assert(common::kErrFolderHeld == winapi::kErrAlreadyExists);
+  core::Result<winapi::NamedLock> lock = winapi::HoldFolder(root_, path);
+  if (!lock.ok()) return lock.status();
+  return std::unique_ptr<common::FolderHold>(std::make_unique<HeldFolder>(std::move(lock.value())));
+}
+
 std::string WinapiHost::FindProgram(std::string_view path) {
   core::Result<std::string> host = winapi::ResolveProgram(root_, path);
   if (!host.ok()) return "";
