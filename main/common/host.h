@@ -20,10 +20,12 @@
 
 namespace common {
 
-// One running process: its id and the file name of its program.
+// One running process: its id, the file name of its program and whether it runs as this user
+// (only such a program can be reached by the exchange, docs/dde.md).
 struct ProcessEntry {
   std::int32_t pid = 0;
   std::string exe;
+  bool this_user = true;
 };
 
 // A file being written by one of the exchange writers: opened, written, closed within one call.
@@ -43,6 +45,14 @@ class OutputFile {
 // (nor a later start, after this program was killed) finds it cut or empty under its name;
 // kAppend: created when missing, written at the end.
 enum class OutputMode { kReplace, kAppend };
+
+// A folder held for this program alone (Host::HoldFolder); let go when destroyed.
+class FolderHold {
+ public:
+  virtual ~FolderHold() = default;
+};
+// What HoldFolder fails with while another program holds the folder.
+inline constexpr int kErrFolderHeld = 183;
 
 class Host {
  public:
@@ -89,6 +99,12 @@ class Host {
   // files `path` names (its last component may hold wildcards); a running program's stay.
   virtual void RemoveLeftovers(std::string_view path) = 0;
   virtual core::Status MkDir(std::string_view path) = 0;
+  // Takes the folder `path` for this program alone, without waiting, until the hold is
+  // destroyed: every program that holds the folder so, of any user, meets the same hold, and
+  // nothing is made in the folder. Fails with kErrFolderHeld while another program (or another
+  // hold in this one) has it; with another number when the folder is missing or its file system
+  // takes no such hold.
+  virtual core::Result<std::unique_ptr<FolderHold>> HoldFolder(std::string_view path) = 0;
   // The file name of the program that `path` names, as the directory stores it ("" when none):
   // "X.EXE" names the program file X when there is no X.EXE.
   virtual std::string FindProgram(std::string_view path) = 0;

@@ -129,9 +129,12 @@ void ShowFileFailure(common::Bxmr& b, std::string_view file, const core::Status&
 
 // --- the order file
 
-// The comment of the vehicle header in its 10 bytes: a longer one is cut there (a double-byte
-// character that would straddle the end becomes a blank), as in the package-linkage header.
-std::string CommentField(const common::Bxmr& b) { return text::FitSjis(b.g.gstrComment, 10); }
+// The comment of the vehicle header in the order file: 10 characters, not bytes ("山田様" and
+// 7 blanks); a longer one is cut after its 10th character.
+std::string OrderCommentField(const common::Bxmr& b) {
+  const std::string comment = vb::Left(b.g.gstrComment, 10);
+  return text::ToSjis(comment) + Blanks(10 - vb::Len(comment));
+}
 
 struct DownloadSource {
   const char* table;
@@ -156,7 +159,7 @@ core::Result<std::string> DownloadLine(const common::Bxmr& b, const DownloadSour
        {LeftIn(*part_no, 12, "部品番号"), RightIn(quantity, 4, "数量"),
         LeftIn(Read(rs, "PTSNAME").text, 40, "部品名称"), core::Result<std::string>(Blanks(5)),
         RightIn(vb::Left(Digits(price.value()), 7), 7, "価格"),
-        core::Result<std::string>(CommentField(b)), core::Result<std::string>(Blanks(12)),
+        core::Result<std::string>(OrderCommentField(b)), core::Result<std::string>(Blanks(12)),
         LeftIn(condition.empty() ? " " : condition, 1, "条件"),
         core::Result<std::string>(Blanks(7))}) {
     if (!field.ok()) return field.status();
@@ -215,8 +218,10 @@ core::Result<std::string> Send2Line(int row_number, const workdb::Recordset& rs)
 constexpr std::size_t kPackageRecord = 501;
 constexpr int kSlots = 25;
 
+// The package-linkage header's comment in its 10 bytes: a longer one is cut there (a
+// double-byte character that would straddle the end becomes a blank).
 std::string PackageHeader(const common::Bxmr& b) {
-  std::string header = "0" + std::string("0") + "07" + CommentField(b) +
+  std::string header = "0" + std::string("0") + "07" + text::FitSjis(b.g.gstrComment, 10) +
                        vb::Format(vb::Date(), "YYYYMMDD");
   return header + Blanks(kPackageRecord - header.size());
 }

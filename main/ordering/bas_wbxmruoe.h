@@ -6,7 +6,8 @@
 // Every writer opens, fills and closes its file within one call and returns what happened. A
 // writer that fails takes back what it wrote: a file written from scratch is removed, an
 // appended file is cut back to its length before the call; so no partial request and no partial
-// hand-over is ever left for the other programs. Field widths count bytes of the Shift-JIS form.
+// hand-over is ever left for the other programs. Field widths count bytes of the Shift-JIS form,
+// but for the order file's comment, which takes 10 characters.
 #ifndef MAIN_ORDERING_BAS_WBXMRUOE_H_
 #define MAIN_ORDERING_BAS_WBXMRUOE_H_
 
@@ -51,7 +52,8 @@ std::string ExportPartNoC(std::string_view stored);
 // tobisaki.dat with the kind as its one line; with send class 1 or 4 the order-entry program is
 // started when it is not running (gblnUoeStarted then tells the exchange to wait for it).
 core::Status WriteTobisaki(common::Bxmr& b, std::int16_t kind);
-// download.vrn, one 99-byte line per row with a quantity and an export part number.
+// download.vrn, one line per row with a quantity and an export part number: 99 bytes when the
+// comment is single-byte (it takes 10 characters).
 core::Status WriteDownloadFromWbxmr01(common::Bxmr& b);
 core::Status WriteDownloadFromWbxmr20(common::Bxmr& b);
 // send2.dat, one 83-byte line per row of the genuine list with a goods number and a quantity.

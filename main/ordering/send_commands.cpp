@@ -77,6 +77,24 @@ bool SendController::CheckOnlineProgram(bool online, OnlineProgram& program) {
   return true;
 }
 
+bool SendController::BeginRequest(std::unique_ptr<common::FolderHold>& step) {
+  std::string folder = SendDirFile(b_, "");
+  folder.pop_back();
+  core::Result<std::unique_ptr<common::FolderHold>> held = b_.host.HoldFolder(folder);
+  if (held.ok()) {
+    step = std::move(held.value());
+    return true;
+  }
+  if (held.status().code() != common::kErrFolderHeld) {
+    // No folder to hold (the writers then say what is wrong with it), or a file system that
+    // takes no hold of a folder: the request goes on as one of a single copy.
+    return true;
+  }
+  // Another copy's request is under way.
+  Stop(kRequestPending);
+  return false;
+}
+
 bool SendController::CheckPending(bool online, bool estimate, const OnlineProgram& program) {
   const std::string marker = SendDirFile(b_, kPendingMarker);
   if (b_.host.Dir(marker).empty()) return true;
@@ -110,18 +128,19 @@ void SendController::StartOnlineProgram(const OnlineProgram& program, const char
   if (!started.ok()) common::ShowFailure(b_, started);
 }
 
-bool SendController::PrepareOrderOrStock(std::int16_t kind, bool& online,
-                                         OnlineProgram& program) {
+bool SendController::PrepareOrderOrStock(std::int16_t kind, bool& online, OnlineProgram& program,
+                                         std::unique_ptr<common::FolderHold>& step) {
   SaveHeader();
   online = startup::IsHarrowMode(b_);
-  return CheckOnlineProgram(online, program) && CheckPending(online, false, program) &&
-         WriteRequest(kind, false);
+  return CheckOnlineProgram(online, program) && BeginRequest(step) &&
+         CheckPending(online, false, program) && WriteRequest(kind, false);
 }
 
 void SendController::Order() {
   bool online = false;
   OnlineProgram program;
-  if (!PrepareOrderOrStock(kRequestOrder, online, program)) return;
+  std::unique_ptr<common::FolderHold> step;
+  if (!PrepareOrderOrStock(kRequestOrder, online, program, step)) return;
   if (screen_.clear) screen_.clear();
   const std::string& send_class = b_.g.gstrSendClass;
   if (send_class == "1" || send_class == "3" || send_class == "4") {
@@ -138,7 +157,8 @@ void SendController::Order() {
 void SendController::StockEnquiry() {
   bool online = false;
   OnlineProgram program;
-  if (!PrepareOrderOrStock(kRequestStock, online, program)) return;
+  std::unique_ptr<common::FolderHold> step;
+  if (!PrepareOrderOrStock(kRequestStock, online, program, step)) return;
   const bool keep = screen_.stock_keeps_list_in_class_2 &&
                     text::vb::IsNumeric(b_.g.gstrSendClass) &&
                     text::vb::Val(b_.g.gstrSendClass) == 2;
@@ -153,7 +173,8 @@ void SendController::StockEnquiry() {
 void SendController::EstimateEnquiry() {
   SaveHeader();
   // The estimate always goes by dynamic data exchange: no online program is asked.
-  if (!CheckPending(false, true, {})) return;
+  std::unique_ptr<common::FolderHold> step;
+  if (!BeginRequest(step) || !CheckPending(false, true, {})) return;
   if (!WriteRequest(kRequestEstimate, genuine())) return;
   SendUoeCommand(b_, kCommandEstimate).IgnoreError();
 }

@@ -11,10 +11,17 @@
 // the online program started with "URIAGE" or "ZAIKO". When a file cannot be written the request
 // stops there: nothing is sent, the screen keeps its list, and no order file is left behind to
 // block the next request.
+//
+// A request is one step against every other copy of the program that uses the send directory
+// (MultiScreen runs several; a shared machine runs those of several users): from the pending
+// test to the command, the copy holds the send directory. While another copy holds it, its
+// request is under way, and the new one is refused as pending, its list kept; so a second order
+// can never take the place of a first one that the order-entry program has not taken yet.
 #ifndef MAIN_ORDERING_SEND_COMMANDS_H_
 #define MAIN_ORDERING_SEND_COMMANDS_H_
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "main/common/bxmr.h"
@@ -77,13 +84,17 @@ class SendController {
   void SaveHeader();
   // False when the command ends (its message shown).
   bool CheckOnlineProgram(bool online, OnlineProgram& program);
+  // Holds the send directory in `step` for this request: false, with the pending request's
+  // message, while another copy holds it for its own.
+  bool BeginRequest(std::unique_ptr<common::FolderHold>& step);
   bool CheckPending(bool online, bool estimate, const OnlineProgram& program);
   // The request file and the order file (and the estimate list); false when one failed, which
   // leaves no order file.
   bool WriteRequest(std::int16_t kind, bool with_estimate_list);
-  // The order's and the stock enquiry's start: header, online program, pending request, files.
-  // False when the command ends there.
-  bool PrepareOrderOrStock(std::int16_t kind, bool& online, OnlineProgram& program);
+  // The order's and the stock enquiry's start: header, online program, the step begun in
+  // `step`, pending request, files. False when the command ends there.
+  bool PrepareOrderOrStock(std::int16_t kind, bool& online, OnlineProgram& program,
+                           std::unique_ptr<common::FolderHold>& step);
   void StartOnlineProgram(const OnlineProgram& program, const char* request);
   void Stop(const char* text);
 

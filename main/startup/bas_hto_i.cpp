@@ -55,7 +55,7 @@ bool IsProcessRunning(common::Bxmr& b, std::string_view name) {
   const std::string wanted = WithoutExe(FileNameOnly(name));
   if (wanted.empty()) return false;
   for (const common::ProcessEntry& p : list) {
-    if (WithoutExe(FileNameOnly(p.exe)) == wanted) return true;
+    if (p.this_user && WithoutExe(FileNameOnly(p.exe)) == wanted) return true;
   }
   return false;
 }
@@ -78,6 +78,8 @@ bool ProcessUoeCheck(common::Bxmr& b) {
   }
   bool running = false;
   for (const common::ProcessEntry& p : all.value()) {
+    // Another user's order-entry program is out of this user's exchange: ours is started.
+    if (!p.this_user) continue;
     // "pid name", trimmed and upper-cased: the test is on its end.
     const std::string entry = std::to_string(p.pid) + " " + WindowsExeName(FileNameOnly(p.exe));
     if (EndsWith(entry, "UOE.EXE")) {

@@ -3,7 +3,9 @@
 // list of the catalogue export library.
 //
 // Program names compare by base name, without case and with or without ".exe": the order-entry
-// program may run as UOE.EXE or as UOE.
+// program may run as UOE.EXE or as UOE. A program runs only when its process runs as this user:
+// on a machine that several clerks share, another user's programs are out of reach of this
+// user's exchange and count as none.
 #ifndef MAIN_STARTUP_BAS_HTO_I_H_
 #define MAIN_STARTUP_BAS_HTO_I_H_
 
@@ -17,8 +19,8 @@
 namespace startup {
 
 // --- basHtoI
-// True when some running program is `name`: base names compared without case, with or without
-// ".exe" (a program whose name merely contains `name` does not count).
+// True when some program of this user is `name`: base names compared without case, with or
+// without ".exe" (a program whose name merely contains `name` does not count).
 bool IsProcessRunning(common::Bxmr& b, std::string_view name);
 // The running processes, at most 1025; their number.
 std::int32_t ListProcessesNT(common::Bxmr& b, std::vector<common::ProcessEntry>& list);
@@ -32,8 +34,9 @@ bool HandheldFolderExists(common::Bxmr& b);
 bool IsHarrowMode(common::Bxmr& b);
 
 // --- funlib
-// Starts VORNDir\UOE\UOE.EXE when no running program's name ends in UOE.EXE. True when it has
-// started the program now (the exchange then gives it time to come up).
+// Starts VORNDir\UOE\UOE.EXE when no running program of this user has a name ending in
+// UOE.EXE. True when it has started the program now (the exchange then gives it time to come
+// up).
 bool ProcessUoeCheck(common::Bxmr& b);
 
 // --- basShell

@@ -1,5 +1,7 @@
 #include "main/startup/real_host.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -170,6 +172,25 @@ void WinapiHost::RemoveLeftovers(std::string_view path) {
 
 core::Status WinapiHost::MkDir(std::string_view path) { return winapi::MkDir(root_, path); }
 
+namespace {
+
+class HeldFolder : public common::FolderHold {
+ public:
+  explicit HeldFolder(winapi::NamedLock lock) : lock_(std::move(lock)) {}
+
+ private:
+  winapi::NamedLock lock_;
+};
+
+}  // namespace
+
+core::Result<std::unique_ptr<common::FolderHold>> WinapiHost::HoldFolder(std::string_view path) {
+  static_assert(common::kErrFolderHeld == winapi::kErrAlreadyExists);
+  core::Result<winapi::NamedLock> lock = winapi::HoldFolder(root_, path);
+  if (!lock.ok()) return lock.status();
+  return std::unique_ptr<common::FolderHold>(std::make_unique<HeldFolder>(std::move(lock.value())));
+}
+
 std::string WinapiHost::FindProgram(std::string_view path) {
   core::Result<std::string> host = winapi::ResolveProgram(root_, path);
   if (!host.ok()) return "";
@@ -195,8 +216,9 @@ std::string ProcessName(const winapi::ProcessInfo& p) {
 
 core::Result<std::vector<common::ProcessEntry>> WinapiHost::Processes() {
   std::vector<common::ProcessEntry> out;
+  const uid_t user = ::geteuid();
   for (const winapi::ProcessInfo& p : winapi::ListProcesses()) {
-    out.push_back({static_cast<std::int32_t>(p.pid), ProcessName(p)});
+    out.push_back({static_cast<std::int32_t>(p.pid), ProcessName(p), p.uid == user});
   }
   return out;
 }

@@ -42,6 +42,7 @@ class WinapiHost : public common::Host {
                                                                bool lock_write) override;
   void RemoveLeftovers(std::string_view path) override;
   core::Status MkDir(std::string_view path) override;
+  core::Result<std::unique_ptr<common::FolderHold>> HoldFolder(std::string_view path) override;
   std::string FindProgram(std::string_view path) override;
   std::string RuntimeDirectory() override;
   core::Status StartProgram(const std::vector<std::string>& argv) override;

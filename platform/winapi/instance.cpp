@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace winapi {
@@ -105,6 +106,30 @@ core::Result<RunningCopy> JoinRunningCopies(const Root& root, std::string_view p
   ::close(gate);
   if (!joined) return core::Status(kErrPathFileAccess, path + ": cannot be locked");
   return copy;
+}
+
+core::Result<NamedLock> HoldFolder(const Root& root, std::string_view path) {
+  core::Result<std::string> host = root.Map(path);
+  if (!host.ok()) return host.status();
+  // Opened for reading only: nothing is written through it, and a folder cannot be opened so
+  // as to make or change a file.
+  const int fd = ::open(host.value().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) {
+      return core::Status(kErrPathNotFound, std::string(path) + ": no such folder");
+    }
+    return core::Status(kErrPathFileAccess, std::string(path) + ": cannot be opened: " +
+                                                std::strerror(err));
+  }
+  if (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return core::Status(kErrAlreadyExists, std::string(path) + " is held");
+    return core::Status(kErrPathFileAccess, std::string(path) + ": cannot be locked: " +
+                                                std::strerror(err));
+  }
+  return NamedLock(fd);
 }
 
 core::Result<NamedLock> CreateNamedMutex(const Root& root, std::string_view name) {

@@ -1,9 +1,11 @@
-// The running copies of a program, and named mutexes between programs.
+// The running copies of a program, named mutexes between programs, and folders held by one
+// program at a time.
 //
-// Both are flocks on a file in the root's runtime directory ($XDG_RUNTIME_DIR, else the root): the
-// kernel releases them when the process ends, however it ends, so a crashed copy never blocks the
-// next start. Every running copy holds a shared lock on its program's file; a mutex is an
-// exclusive lock.
+// All are flocks: the kernel releases them when the process ends, however it ends, so a crashed
+// copy never blocks the next start. The copies and the mutexes lock a file in the root's runtime
+// directory ($XDG_RUNTIME_DIR, else the root): every running copy holds a shared lock on its
+// program's file; a mutex is an exclusive lock. A folder is locked itself, so that every program
+// that uses it, of any user, meets the same lock and nothing is made in it.
 #ifndef PLATFORM_WINAPI_INSTANCE_H_
 #define PLATFORM_WINAPI_INSTANCE_H_
 
@@ -32,6 +34,7 @@ class NamedLock {
   friend core::Result<NamedLock> AcquireLockIn(std::string_view, std::string_view,
                                                std::string_view);
   friend core::Result<RunningCopy> JoinRunningCopies(const Root&, std::string_view);
+  friend core::Result<NamedLock> HoldFolder(const Root&, std::string_view);
   explicit NamedLock(int fd) : fd_(fd) {}
   int fd_;
 };
@@ -49,6 +52,12 @@ core::Result<RunningCopy> JoinRunningCopies(const Root& root, std::string_view p
 // CreateMutex with a name, for its "already existed" answer: fails with kErrAlreadyExists while
 // another process holds a mutex of that name (compared exactly).
 core::Result<NamedLock> CreateNamedMutex(const Root& root, std::string_view name);
+
+// The folder `path` (a Windows path) for this holder alone, taken without waiting: fails with
+// kErrAlreadyExists while another program, or another hold in this one, has it; 76 when the
+// folder is missing; 75 when it cannot be locked (a file system that takes no lock on a
+// folder).
+core::Result<NamedLock> HoldFolder(const Root& root, std::string_view path);
 
 // The common part: `kind` keeps instance and mutex names apart.
 core::Result<NamedLock> AcquireLock(const Root& root, std::string_view kind, std::string_view name);

@@ -45,6 +45,17 @@ std::string ReadSmallFile(const std::string& path) {
   return s.str();
 }
 
+// The effective user of a process's status text ("Uid:" real, effective, saved, file system);
+// -1 when the text has none.
+uid_t EffectiveUid(const std::string& status) {
+  const std::size_t at = status.find("\nUid:");
+  if (at == std::string::npos) return static_cast<uid_t>(-1);
+  std::istringstream fields(status.substr(at + 6, status.find('\n', at + 1) - at - 6));
+  unsigned long real = 0, effective = 0;
+  if (!(fields >> real >> effective)) return static_cast<uid_t>(-1);
+  return static_cast<uid_t>(effective);
+}
+
 // The process has ended: gone, or a zombie that its parent has not reaped yet.
 // Whether the process is gone or has ended (a zombie). It is only looked at, never waited for:
 // the exit status of a child of this program belongs to whoever waits for it (RunAndWait).
@@ -143,6 +154,7 @@ std::vector<ProcessInfo> ListProcesses() {
     std::string cmdline = ReadSmallFile(base + "/cmdline");
     if (cmdline.empty()) continue;
     info.arg0_name = BaseName(std::string_view(cmdline.c_str()));
+    info.uid = EffectiveUid(ReadSmallFile(base + "/status"));
     list.push_back(std::move(info));
   }
   ::closedir(d);

@@ -29,6 +29,7 @@ struct ProcessInfo {
   pid_t pid = 0;
   std::string exe_name;   // base name of the executable file (from /proc; "" when hidden)
   std::string arg0_name;  // base name of argv[0], split on "/" and "\"
+  uid_t uid = static_cast<uid_t>(-1);  // the user it runs as (effective; -1 when not known)
 };
 
 // The running processes, in pid order. Processes that end meanwhile are left out.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,9 +41,11 @@ int Count(const std::string& text, const std::string& what) {
 class Holder {
  public:
   explicit Holder(const std::vector<std::string>& args) {
+    // This program's ends of the pipes stay out of the programs it starts later, so that the
+    // holder sees its input close when this one closes it.
     int in[2], out[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
@@ -757,6 +760,87 @@ TEST_F(OrderEntry, AnOrderFromTheDemoEstimateReachesTheOrderEntryProgram) {
   EXPECT_NE(received.find("  download.vrn taken\nterminate 1\n"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(At("C/VORN/SEND/download.vrn")));
   EXPECT_EQ(ReadFile(At("C/VORN/SEND/tobisaki.dat")), "1\r\n");
+}
+
+// Two clerks order at about the same moment, each from a copy of the program of their own
+// (MultiScreen), round after round. No order is lost: each copy's order either reaches the
+// order-entry program, once, its screen cleared; or, while the other copy's request is under
+// way or pending, it is refused with the pending request's box and the copy keeps its estimate.
+TEST_F(OrderEntry, TwoCopiesOrderingAtOnceLoseNoOrder) {
+  SetSetting("Condition", "MultiScreen", "1");
+  // The order-entry program runs before the copies order: neither copy starts one.
+  auto uoe = winapi::StartDetached(*win_root_, {"C:\\VORN\\UOE\\UOE.EXE"});
+  ASSERT_TRUE(uoe.ok()) << uoe.status().message();
+  for (int i = 0; i < 500 && ListeningPid(ReadFile(At("C/VORN/UOE/UOE.LOG"))) == 0; ++i) {
+    usleep(10000);
+  }
+  ASSERT_EQ(ListeningPid(ReadFile(At("C/VORN/UOE/UOE.LOG"))), uoe.value());
+  constexpr int kRounds = 12;
+  int refused = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::size_t logged = ReadFile(At("C/VORN/UOE/UOE.LOG")).size();
+    struct Copy {
+      std::string comment, transcript;
+      pid_t pid = 0;
+    };
+    Copy copies[2];
+    // The copies wait at the gate of the running copies until both have come to it, and then
+    // go on together.
+    auto gate = std::make_unique<Holder>(std::vector<std::string>{"--root", root_, "--gate"});
+    for (int c = 0; c < 2; ++c) {
+      Copy& copy = copies[c];
+      copy.comment = "R" + std::to_string(round) + "C" + std::to_string(c);
+      const std::string script_path = dir_ + "/" + copy.comment + ".bxs";
+      copy.transcript = dir_ + "/" + copy.comment + ".txt";
+      WriteFile(script_path,
+                "type fWBxmr01.txtRuibetu1 10234\n"
+                "type fWBxmr01.txtRuibetu2 0011\n"
+                "click fWBxmr01.cmdKakutei\n"
+                "type fWBxmr01.txtComment " + copy.comment + "\n"
+                "type fWBxmr01.txtBuCode HL001\n"
+                "key fWBxmr01.txtBuCode Enter\n"
+                "type fWBxmr01.txtcount 2\n"
+                "key fWBxmr01.txtcount Enter\n"
+                "key F5\n"
+                "menu fWBxmr01.mnuU_Hachu\n"
+                "dump fWBxmr01\n" + kClose);
+      std::vector<std::string> argv_s = {BXMR_E2E_PROGRAM, "--script", script_path,
+                                         "--transcript", copy.transcript, "QVSTRT"};
+      std::vector<char*> argv;
+      for (std::string& a : argv_s) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ASSERT_EQ(posix_spawn(&copy.pid, BXMR_E2E_PROGRAM, nullptr, nullptr, argv.data(), environ),
+                0);
+    }
+    usleep(300000);
+    gate.reset();
+    for (Copy& copy : copies) {
+      int status = 0;
+      waitpid(copy.pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << copy.comment;
+    }
+    const std::string received = ReadFile(At("C/VORN/UOE/UOE.LOG")).substr(logged);
+    for (const Copy& copy : copies) {
+      SCOPED_TRACE(copy.comment);
+      const std::string transcript = ReadFile(copy.transcript);
+      EXPECT_EQ(transcript.find("error"), std::string::npos) << transcript;
+      const bool pending = transcript.find("text=\"送信実行中。処理を中断します。\"") !=
+                           std::string::npos;
+      const bool kept = transcript.find("records=1") != std::string::npos;
+      const int orders = Count(received, copy.comment + "  ");
+      if (pending) {
+        ++refused;
+        EXPECT_TRUE(kept) << transcript;
+        EXPECT_EQ(orders, 0) << received;
+      } else {
+        EXPECT_FALSE(kept) << transcript;
+        EXPECT_EQ(orders, 1) << "the order is lost\n" << received;
+      }
+    }
+    EXPECT_FALSE(fs::exists(At("C/VORN/SEND/download.vrn")));
+  }
+  std::cout << "refused as pending: " << refused << " of " << 2 * kRounds << " orders\n";
 }
 
 // The demo run of scripts/demo, as it is kept: it reaches every window it means to show and ends

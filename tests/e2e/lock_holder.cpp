@@ -1,5 +1,11 @@
 // Stands in for running copies of Bxmrwin in the end-to-end tests: holds a running copy's place
-// (--instance) and the lock files named on the command line until its standard input closes.
+// (--instance), the gate that starting copies pass one by one (--gate: they wait there until it
+// is let go, and then go on together) and the lock files named on the command line until its
+// standard input closes.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,6 +27,12 @@ int main(int argc, char** argv) {
       auto copy = winapi::JoinRunningCopies(root, "Bxmrwin");
       if (!copy.ok()) return 2;
       instance.push_back(std::move(copy.value().lock));
+    } else if (arg == "--gate") {
+      winapi::Root root(root_dir);
+      const std::string gate =
+          winapi::RuntimeFile(root.RuntimeDir(), "instance-gate", "BXMRWIN", "lock");
+      const int fd = ::open(gate.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 4;
     } else {
       auto lock = workdb::LockFile::Acquire(arg);
       if (!lock.ok()) return 3;

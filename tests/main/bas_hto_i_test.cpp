@@ -68,6 +68,25 @@ TEST_F(Utilities, OrderEntryCheckFailures) {
   EXPECT_EQ(host_->boxes[0].title, "ProcessUoeCheck");
 }
 
+// On a machine that several clerks share, another user's programs are out of reach of this
+// user's exchange: they count as not running, this user's own as running.
+TEST_F(Utilities, OnlyProgramsOfThisUserRun) {
+  struct Case {
+    bool this_user;
+    bool running;
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(c.this_user ? "this user's" : "another user's");
+    host_->started.clear();
+    host_->processes = {{1, "init"}, {4242, "UOE.EXE", c.this_user},
+                        {4243, "C:\\HARROW\\HRW.EXE", c.this_user}};
+    EXPECT_EQ(ProcessUoeCheck(*b_), !c.running);
+    EXPECT_EQ(host_->started.empty(), c.running);
+    EXPECT_EQ(IsProcessRunning(*b_, "HRW.EXE"), c.running);
+  }
+  EXPECT_TRUE(host_->boxes.empty());
+}
+
 TEST_F(Utilities, IsProcessRunningComparesBaseNames) {
   host_->processes = {{7, "VORN2ONL.EXE"}, {8, "Bxmrwin"}, {9, "C:\\HARROW\\HRW.EXE"}};
   const std::pair<const char*, bool> cases[] = {

@@ -1,13 +1,17 @@
 // The program's host on the platform layers: the other copies of the program, the first line of
-// a hand-over file, and the folder of the exchange's sockets.
+// a hand-over file, the folder of the exchange's sockets, and which processes are this user's.
 #include "main/startup/real_host.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dde/wire.h"
 
@@ -93,6 +97,42 @@ TEST(RealHost, TheExchangeNeverUsesTheInstallationRoot) {
   EXPECT_NE(folder, tmp.dir());
   EXPECT_TRUE(dde::CheckSocketFolder(folder).ok()) << dde::CheckSocketFolder(folder).message();
   if (before) ::setenv("XDG_RUNTIME_DIR", before->c_str(), 1);
+}
+
+// The processes tell whether they run as this user: a program of another user (as on a machine
+// that several clerks share) is not this user's, this program is.
+TEST(RealHost, TheProcessesTellWhichAreThisUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can start a process of another user";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    ::close(ready[0]);
+    const char answer = ::seteuid(65534) == 0 ? '1' : '0';
+    if (::write(ready[1], &answer, 1) != 1 || answer != '1') ::_exit(77);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char answer = '0';
+  const bool became = ::read(ready[0], &answer, 1) == 1 && answer == '1';
+  ::close(ready[0]);
+  common::TempRoot tmp;
+  winapi::Root root(tmp.dir());
+  root.set_runtime_dir(tmp.dir());
+  Copy host(root);
+  core::Result<std::vector<common::ProcessEntry>> processes = host.Processes();
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  if (!became) GTEST_SKIP() << "the test cannot become user 65534";
+  ASSERT_TRUE(processes.ok());
+  std::optional<bool> ours, theirs;
+  for (const common::ProcessEntry& p : processes.value()) {
+    if (p.pid == ::getpid()) ours = p.this_user;
+    if (p.pid == other) theirs = p.this_user;
+  }
+  EXPECT_EQ(ours, std::optional<bool>(true));
+  EXPECT_EQ(theirs, std::optional<bool>(false));
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ class RefusingOutputFile : public common::OutputFile {
   core::Status refusal_;
 };
 
-// A host whose pending-message pump can be watched, and whose files can be made to refuse
-// their writes.
+// A host whose pending-message pump and process list can be watched, and whose files can be
+// made to refuse their writes.
 class OrderingHost : public common::TestHost {
  public:
   using TestHost::TestHost;
@@ -61,7 +61,13 @@ class OrderingHost : public common::TestHost {
     return std::unique_ptr<common::OutputFile>(
         std::make_unique<RefusingOutputFile>(std::move(file.value()), *refuse_writes));
   }
+  // Called as the process list is taken (the order-entry program's test of the request file).
+  core::Result<std::vector<common::ProcessEntry>> Processes() override {
+    if (on_processes) on_processes();
+    return TestHost::Processes();
+  }
   std::function<void()> on_do_events;
+  std::function<void()> on_processes;
   // When set, every file opened for writing refuses its writes so (a full disk).
   std::optional<core::Status> refuse_writes;
 };

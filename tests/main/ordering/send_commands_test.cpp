@@ -154,6 +154,102 @@ TEST_F(Send, APendingRequestRefusesTheNext) {
   EXPECT_TRUE(uoe_->Commands().empty());
 }
 
+// A second copy of the program on the installation (MultiScreen): its own host, state, screens
+// and work-database copy BEX_3.MDB holding one line of its own, the same send directory.
+class SecondCopy {
+ public:
+  SecondCopy(const winapi::Root& root, const common::BxmrState& first, const std::string& mdb,
+             const std::string& template_mdb)
+      : host(root), b(host) {
+    b.app = &app;
+    RegisterScreens(b.screens);
+    common::BxmrState& g = b.g;
+    for (auto [mine, theirs] : {std::pair{&g.gstrWinDir, &first.gstrWinDir},
+                                {&g.gstrKeyIni, &first.gstrKeyIni},
+                                {&g.gstrVornDir, &first.gstrVornDir},
+                                {&g.gstrSendDir, &first.gstrSendDir},
+                                {&g.gstrSendClass, &first.gstrSendClass},
+                                {&g.gstrTitle, &first.gstrTitle}}) {
+      *mine = *theirs;
+    }
+    g.gstrComment = "Second";
+    host.processes = {{2, "UOE.EXE"}};
+    std::filesystem::copy_file(template_mdb, mdb);
+    auto db = workdb::Database::Open(mdb);
+    EXPECT_TRUE(db.ok()) << db.status().message();
+    g.gdbWork = db.value();
+    EXPECT_TRUE(g.gdbWork
+                    .Execute("INSERT INTO WBXMR01 (CID, BXMRBNO, SURYO, PTSNAME, TEKIYOU, HONFLG) "
+                             "VALUES (1, '54321-09876', '5', 'COOLANT', '2,000', '1')")
+                    .ok());
+  }
+  ~SecondCopy() {
+    b.screens.Unload("vorn2uoe");
+    b.g.gdbWork.Close();
+  }
+  SendController Controller() {
+    SendScreen screen;
+    screen.clear = [this] { cleared = true; };
+    return SendController(b, std::move(screen));
+  }
+
+  forms::Application app;
+  OrderingHost host;
+  common::Bxmr b;
+  bool cleared = false;
+};
+
+// Two copies order at about the same moment: while the first copy's request is under way (its
+// pending test made, its request file written, its order file not yet), the second copy's
+// request is refused as pending and its list kept, so that its order file cannot take the place
+// of the first one's before the order-entry program takes it (which here happens only after
+// both). Once the first request is over and its order taken, the second goes out.
+TEST_F(Send, ASecondCopysRequestWaitsForTheFirstOne) {
+  const std::vector<std::pair<const char*, std::function<void(SendController&)>>> commands = {
+      {"order", [](SendController& c) { c.Order(); }},
+      {"stock", [](SendController& c) { c.StockEnquiry(); }},
+      {"estimate", [](SendController& c) { c.EstimateEnquiry(); }}};
+  int copies = 0;
+  for (const auto& [what, command] : commands) {
+    SCOPED_TRACE(what);
+    Reset();
+    SecondCopy second(*root_, b_->g, tmp_.At("C/VORN/BEX_" + std::to_string(3 + copies++) + ".MDB"),
+                      TemplatePath());
+    bool asked = false;
+    host->on_processes = [&, &command = command] {
+      if (asked) return;
+      asked = true;
+      EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
+      SendController c = second.Controller();
+      command(c);
+    };
+    Controller(List::kEstimateLines).Order();
+    host->on_processes = {};
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(host->boxes.empty());
+    EXPECT_EQ(calls_, (std::vector<std::string>{"header", "clear"}));
+    ASSERT_EQ(second.host.boxes.size(), 1u);
+    EXPECT_EQ(second.host.boxes[0].text, kRequestPending);
+    EXPECT_EQ(second.host.boxes[0].style, forms::kMbCritical);
+    EXPECT_FALSE(second.cleared);
+    // The first copy's order alone stands for the one command sent.
+    EXPECT_EQ(File("C/SEND/download.vrn"), Golden("download_wbxmr01.vrn"));
+    EXPECT_EQ(File("C/SEND/tobisaki.dat"), "1\r\n");
+    EXPECT_EQ(uoe_->Commands(), std::vector<std::string>{"QUORIN;HACCHU"});
+
+    // The order-entry program takes the order; the second copy's request now goes out.
+    std::filesystem::remove(tmp_.At("C/SEND/download.vrn"));
+    second.host.boxes.clear();
+    SendController c = second.Controller();
+    command(c);
+    EXPECT_TRUE(second.host.boxes.empty());
+    EXPECT_NE(File("C/SEND/download.vrn").find("COOLANT"), std::string::npos);
+    EXPECT_EQ(uoe_->Commands().size(), 2u);
+    uoe_.reset();
+    uoe_ = std::make_unique<UoeServer>(runtime_dir());
+  }
+}
+
 TEST_F(Send, TheOnlineProgramTakesOrderAndStock) {
   struct Case {
     const char* what;

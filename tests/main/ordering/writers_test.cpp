@@ -91,6 +91,46 @@ TEST_F(Writers, EmptyListsStillWriteTheirFiles) {
   EXPECT_EQ(header.substr(0, 22), "0007A" + text::ToSjis("山田様お") + " 20260105");
 }
 
+// The order file's comment takes 10 characters, not bytes, from both lists; the fields after it
+// stand where they stand after a single-byte comment. The package-linkage header keeps 10 bytes.
+TEST_F(Writers, TheOrderFilesCommentTakesTenCharacters) {
+  Exec("INSERT INTO WBXMR01 (CID, BXMRBNO, SURYO, PTSNAME, TEKIYOU, JYOUKEN) "
+       "VALUES (1, '12345-67890', '2', 'BULB', '1,500', 'A')");
+  Exec("INSERT INTO WBXMR20 (CID, BXMRBNO, SURYO, PTSNAME, TEKIYOU) "
+       "VALUES (1, '12345-67890', '2', 'BULB', '1,500')");
+  struct Case {
+    const char* comment;
+    const char* field;  // the 10 characters after the price
+    const char* package;  // the package header's 10 bytes
+  };
+  const Case cases[] = {
+      {"山田様", "山田様       ", "山田様    "},
+      {"YAMADA", "YAMADA    ", "YAMADA    "},
+      {"", "          ", "          "},
+      {"A山田様お見積", "A山田様お見積   ", "A山田様お "},
+      {"一二三四五六七八九十", "一二三四五六七八九十", "一二三四五"},
+      // Longer than its field: cut after the 10th character.
+      {"ABCDEFGHIJK", "ABCDEFGHIJ", "ABCDEFGHIJ"},
+      {"一二三四五六七八九十百", "一二三四五六七八九十", "一二三四五"},
+  };
+  const std::string before = "01234567890     2BULB" + std::string(36, ' ') + "     " + "   1500";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    b_->g.gstrComment = c.comment;
+    for (auto* writer : {&WriteDownloadFromWbxmr01, &WriteDownloadFromWbxmr20}) {
+      ASSERT_TRUE(writer(*b_).ok());
+      const std::string condition = writer == &WriteDownloadFromWbxmr01 ? "A" : " ";
+      EXPECT_EQ(File("C/SEND/download.vrn"), before + text::ToSjis(c.field) +
+                                                 std::string(12, ' ') + condition +
+                                                 std::string(7, ' ') + "\r\n");
+    }
+    std::filesystem::remove_all(tmp_.At("C/VORN/RENDOU"));
+    ASSERT_TRUE(WriteRendouFromWbxmr01(*b_).ok());
+    EXPECT_EQ(File("C/VORN/RENDOU/BUPKG.FIL").substr(4, 10), text::ToSjis(c.package));
+  }
+  EXPECT_TRUE(host->boxes.empty());
+}
+
 TEST_F(Writers, PackageRecordsGoTwentyFiveRowsEach) {
   const std::tuple<int, std::size_t> cases[] = {{1, 2}, {25, 2}, {26, 3}, {50, 3}, {51, 4}};
   for (const auto& [rows, records] : cases) {

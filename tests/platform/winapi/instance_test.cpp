@@ -4,6 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/winapi/process.h"
 #include "tests/platform/winapi/temp_root.h"
 
 namespace {
@@ -58,6 +65,51 @@ TEST(InstanceTest, NamedMutexIsReleasedWhenItsProcessEnds) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(winapi::CreateNamedMutex(root, name).ok());
   for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) ::close(fd);
+}
+
+// A folder is held by one holder at a time, in this process or another, whatever case its path
+// is written in; nothing is made in it, in the folder or in the runtime directory.
+TEST(InstanceTest, AFolderIsHeldByOneHolderAtATime) {
+  TempRoot tmp;
+  winapi::Root root = tmp.MakeRoot();
+  tmp.MakeDir("C/SEND");
+  tmp.MakeDir("C/OTHER");
+  auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tmp.dir())) {
+      found.push_back(e.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::string> before = names();
+  std::optional<winapi::NamedLock> held;
+  {
+    auto first = winapi::HoldFolder(root, "C:\\SEND");
+    ASSERT_TRUE(first.ok()) << first.status().message();
+    held.emplace(std::move(first.value()));
+  }
+  EXPECT_EQ(winapi::HoldFolder(root, "c:\\send").status().code(), winapi::kErrAlreadyExists);
+  EXPECT_TRUE(winapi::HoldFolder(root, "C:\\OTHER").ok());
+  EXPECT_EQ(winapi::HoldFolder(root, "C:\\NOSEND").status().code(), winapi::kErrPathNotFound);
+  // Another process meets the same hold.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::_exit(winapi::HoldFolder(root, "C:\\SEND").status().code() == winapi::kErrAlreadyExists
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // A program started while the folder is held (the order-entry program, started within a
+  // request) does not keep it.
+  auto started = winapi::StartDetached(root, {WINAPI_HELPER, "sleep", "30"});
+  ASSERT_TRUE(started.ok()) << started.status().message();
+  EXPECT_EQ(names(), before);
+  held.reset();
+  EXPECT_TRUE(winapi::HoldFolder(root, "C:\\SEND").ok());
+  EXPECT_TRUE(winapi::Terminate(started.value()).ok());
 }
 
 }  // namespace
