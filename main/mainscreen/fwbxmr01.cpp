@@ -46,6 +46,7 @@ constexpr ColumnDesign kColumns[] = {
     {"汎用", "HANFLG"},      {"識別", "SHIKIBETU"},
 };
 constexpr int kNameColumn = 6;
+constexpr int kPriceColumn = 9;
 
 forms::Label* Title(forms::Form& f, const char* name, const char* caption, double left, double top,
                     int index = -1) {
@@ -154,6 +155,8 @@ fWBxmr01::fWBxmr01(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
     TDBGrid1->AddColumn(c.caption, c.field, 0).SetVisible(c.visible);
   }
   for (int i = 13; i <= 16; ++i) TDBGrid1->Column(i).AddValueItem({"1", "1", 0});
+  // The price texts stand right-aligned, the blanks that pad them to ten characters outside.
+  TDBGrid1->Column(kPriceColumn).SetAlignment(forms::kAlignRight);
   TDBGrid1->SetHeadLines(2);
   TDBGrid1->SetSpareColumn(kNameColumn);
   TDBGrid1->SetFitColumnsToText(true);

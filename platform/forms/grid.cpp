@@ -35,6 +35,16 @@ std::pair<std::string, std::string> EvenSplit(const std::string& caption, double
   return best;
 }
 
+// The width a cell's text needs in its column: blanks on the side away from its alignment pad
+// it (a price stored right-aligned in ten characters), and are no text to show.
+Twips CellTextWidth(std::string_view text, int alignment, double font_size) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0;
+  if (alignment != kAlignLeft) text.remove_prefix(first);
+  if (alignment != kAlignRight) text.remove_suffix(text.size() - 1 - text.find_last_not_of(' '));
+  return TextWidth(text, font_size);
+}
+
 core::Status NotSet() {
   return core::Status(kErrObjectNotSet, "Object variable not set: the data control is not open");
 }
@@ -419,8 +429,9 @@ Twips Grid::TextWidthOf(int col) const {
   if (col < 0 || col >= ColumnCount()) return 0;
   const double size = FontSize();
   Twips widest = CaptionWidth(*columns_[col]);
+  const int alignment = columns_[col]->Alignment();
   for (int r = 0, n = RecordCount(); r < n; ++r) {
-    widest = std::max(widest, TextWidth(CellText(r, col), size));
+    widest = std::max(widest, CellTextWidth(CellText(r, col), alignment, size));
   }
   return widest + kCellMargin;
 }
@@ -447,7 +458,9 @@ Twips Grid::SpareWidth(const GridColumn& spare) const {
 
 bool Grid::CellCut(int record, int col) const {
   if (col < 0 || col >= ColumnCount()) return false;
-  return TextWidth(CellText(record, col), FontSize()) + kCellMargin > columns_[col]->Width();
+  return CellTextWidth(CellText(record, col), columns_[col]->Alignment(), FontSize()) +
+             kCellMargin >
+         columns_[col]->Width();
 }
 
 int Grid::RecordCount() const {

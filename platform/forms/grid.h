@@ -175,11 +175,12 @@ class TextArray {
 // fonts are drawn fixed-pitch ("ＭＳ ゴシック" as IPAGothic): a character of one Shift-JIS byte
 // (ASCII, half-width katakana) takes half an em, every other character a whole em.
 Twips TextWidth(std::string_view text, double font_size);
-// What a cell and a header section keep beside their text: four pixels a side.
-inline constexpr Twips kCellMargin = 120;
-// What the columns of a grid leave free of its width: its frame (two pixels a side) and a
-// vertical scroll bar.
-inline constexpr Twips kGridFrameWidth = 60;
+// What a cell and a header section keep beside their text: three pixels a side and the grid's
+// line between two cells.
+inline constexpr Twips kCellMargin = 105;
+// What the columns of a grid leave free of its width: its frame (a pixel a side) and a vertical
+// scroll bar.
+inline constexpr Twips kGridFrameWidth = 30;
 inline constexpr Twips kGridScrollBarWidth = 255;
 
 // How a cell is painted: the column's colours, then whatever FetchCellStyle changes.
@@ -308,7 +309,8 @@ class Grid : public Control {
   // The width the columns have in the grid: less its frame, record selectors and scroll bar.
   Twips ColumnRoom() const;
   // Whether the text of a cell is wider than its column (it is cut there; the renderer shows it
-  // whole as the cell's tool tip).
+  // whole as the cell's tool tip). Blanks that pad a text on the side away from the column's
+  // alignment take no room: a cut there loses nothing.
   bool CellCut(int record, int col) const;
 
   // --- rows and the current cell ---

@@ -294,12 +294,16 @@ class Screens {
             << Name(*c) << " caption \"" << caption.toStdString() << "\" in its header's lines";
         for (int row = 0; row < std::min(model->rowCount(), 40); ++row) {
           QModelIndex at = model->index(row, col);
-          const QString text = at.data(Qt::DisplayRole).toString();
+          QString text = at.data(Qt::DisplayRole).toString();
+          // Blanks that pad a text on the side away from its alignment lie outside harmlessly.
+          const int align = at.data(Qt::TextAlignmentRole).toInt();
+          while (!(align & Qt::AlignLeft) && text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
+          while (!(align & Qt::AlignRight) && text.endsWith(QLatin1Char(' '))) text.chop(1);
           if (text.isEmpty()) continue;
           QFontMetrics cell_font(at.data(Qt::FontRole).value<QFont>());
           const int room = width - 1 - 2 * text_margin;  // the grid line and the text margins
           if (cell_font.horizontalAdvance(text) <= room) continue;
-          EXPECT_EQ(at.data(Qt::ToolTipRole).toString(), text)
+          EXPECT_EQ(at.data(Qt::ToolTipRole).toString().trimmed(), text.trimmed())
               << Name(*c) << " row " << row << " cuts \"" << text.toStdString() << "\" in "
               << width << " pixels and shows it nowhere whole";
         }
@@ -467,7 +471,8 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   // column is in view, the part name narrowed first.
   for (int cid = 1; cid <= 3; ++cid) AddLine(cid, "03A", "HL00" + std::to_string(cid), 1, "1");
   Exec("UPDATE WBXMR01 SET PTSNAME = 'ヘッドランプバルブ（ロービーム）', BXMRBNO = '90981-13004-01', "
-       "JUNBNO = '90981-13004', TEKIYOU = '4,380', SHIKIBETU = 'Ｐ', SOUBETU = 'A', "
+       "JUNBNO = 'TW-85212-10010', TEKIYOU = '    12,800', ALTBNO = '(85212-10010)', "
+       "KAZU = '01', JYOUKEN = '1', SHIKIBETU = 'Ｐ', SOUBETU = 'A', "
        "ALTBNOFLG = '1', SHIFLG = '1', TOKKIFLG = '1', HANFLG = '1'");
   auto* estimate = main->FindAs<forms::Grid>("TDBGrid1");
   ASSERT_TRUE(main->FindAs<forms::DataControl>("Data1")->Refresh().ok());

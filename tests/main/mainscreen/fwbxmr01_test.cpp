@@ -87,7 +87,7 @@ TEST_F(MainWindow, EmptyStateAfterLoad) {
 
 // Every button shows what it does, a caption or a picture; the estimate grid shows the line's
 // display number once and each column as wide as the widest text it holds, in the grid's font
-// (a half-width character is half the font's size, a cell keeps room of four pixels a side),
+// (a half-width character is half the font's size, a cell keeps its margins beside it),
 // but for the part name: at the window's design size it takes the room the other columns leave,
 // so that every column is in view, and in a wider window its whole width.
 TEST_F(MainWindow, ButtonsAndEstimateColumnsShowTheirContent) {
@@ -107,7 +107,7 @@ TEST_F(MainWindow, ButtonsAndEstimateColumnsShowTheirContent) {
   EXPECT_EQ(numbers, std::vector<std::string>{"DSPCID"});
 
   const forms::Twips half_width = grid.FontSize() * 20 / 2;
-  const forms::Twips room = 2 * 4 * forms::kTwipsPerPixel;
+  const forms::Twips room = forms::kCellMargin;
   const struct {
     const char* field;
     std::string widest;

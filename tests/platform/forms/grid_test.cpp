@@ -269,6 +269,11 @@ TEST_F(GridTest, AFittedColumnHoldsItsWidestTextWhereverItsWidthCameFrom) {
   ASSERT_TRUE(g.SetCurrentRecord(0).ok());
   ASSERT_TRUE(g.Column(0).SetValue("12345678").ok());
   EXPECT_EQ(g.Column(0).Width(), 800 + forms::kCellMargin);
+  // Blanks that pad a text on the side away from its column's alignment take no room.
+  g.Column(0).SetAlignment(forms::kAlignRight);
+  ASSERT_TRUE(g.Column(0).SetValue("      12").ok());
+  EXPECT_EQ(g.Column(0).Width(), 600);
+  EXPECT_FALSE(g.CellCut(0, 0));
 }
 
 // The spare column takes the room the others leave: its widest text when there is room, less
