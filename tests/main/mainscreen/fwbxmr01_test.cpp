@@ -145,7 +145,9 @@ TEST_F(MainWindow, ButtonsAndEstimateColumnsShowTheirContent) {
       name = column;
       continue;
     }
-    EXPECT_GE(column->Width(), common::AnsiLen(c.widest) * half_width + room);
+    // The price's padding blanks stand outside its right-aligned column.
+    const std::string shown = c.widest.substr(c.widest.find_first_not_of(' '));
+    EXPECT_GE(column->Width(), common::AnsiLen(shown) * half_width + room);
   }
   ASSERT_NE(name, nullptr);
   struct Size {

@@ -260,7 +260,7 @@ TEST_F(GridTest, AFittedColumnHoldsItsWidestTextWhereverItsWidthCameFrom) {
     forms::Twips set;
     forms::Twips shown;
   };
-  for (Case c : {Case{2000, 2000}, Case{500, 1420}}) {
+  for (Case c : {Case{2000, 2000}, Case{500, 1300 + forms::kCellMargin}}) {
     g.Column(1).SetWidth(c.set);
     EXPECT_EQ(g.Column(1).Width(), c.shown) << "set " << c.set;
     EXPECT_TRUE(g.Column(1).WidthSet());
