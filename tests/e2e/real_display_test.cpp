@@ -270,7 +270,7 @@ class Screens {
   }
 
   // Every column's caption fits its header section, on its lines; every cell's text fits its
-  // column, or, cut there, is shown whole as the cell's tool tip.
+  // column, but in the grid's spare column, which shows a text it cuts whole as its tool tip.
   void CellsFit(forms::Form& f) {
     for (Control* c : Shown(f)) {
       auto* view = qobject_cast<QTableView*>(qt_->WidgetOf(*c));
@@ -303,9 +303,12 @@ class Screens {
           QFontMetrics cell_font(at.data(Qt::FontRole).value<QFont>());
           const int room = width - 1 - 2 * text_margin;  // the grid line and the text margins
           if (cell_font.horizontalAdvance(text) <= room) continue;
-          EXPECT_EQ(at.data(Qt::ToolTipRole).toString().trimmed(), text.trimmed())
+          // Only the column that narrows first so that every column is in view (the estimate's
+          // part name) may cut a text, which it then shows whole as the cell's tool tip.
+          EXPECT_TRUE(col == static_cast<forms::Grid*>(c)->SpareColumn() &&
+                      at.data(Qt::ToolTipRole).toString().trimmed() == text.trimmed())
               << Name(*c) << " row " << row << " cuts \"" << text.toStdString() << "\" in "
-              << width << " pixels and shows it nowhere whole";
+              << width << " pixels";
         }
       }
     }
