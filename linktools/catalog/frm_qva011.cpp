@@ -45,6 +45,7 @@ frmQVA011::frmQVA011(forms::Application& app, LinkState& s) : forms::Form(app, "
   }
   for (forms::Grid* grid : {tdgPosName, tdgAppName}) {
     grid->SetAllowUpdate(false);
+    grid->SetFitColumnsToText(true);
     grid->Click = [this] { no_row_chosen_ = false; };
   }
   tdgPosName->RowColChange = [this](int, int) { FollowRow(*tdgPosName, *tdgAppName); };

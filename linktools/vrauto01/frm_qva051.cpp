@@ -80,6 +80,7 @@ frmQVA051::frmQVA051(forms::Application& app, linktools::LinkState& s)
       {"Index", 500},      {"", 300}};
   for (const auto& [caption, width] : columns) tdgQVA051->AddColumn(caption, {}, width);
   tdgQVA051->SetAllowUpdate(false);
+  tdgQVA051->SetFitColumnsToText(true);
   tdgQVA051->Column(0).SetBackColor(kLightCyan);
   tdgQVA051->Column(1).SetBold(true);
   for (int c : {kChosen, kGroup, kIndex, kColumns - 1}) tdgQVA051->Column(c).SetVisible(false);

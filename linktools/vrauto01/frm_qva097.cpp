@@ -24,6 +24,7 @@ frmQVA097::frmQVA097(forms::Application& app, linktools::LinkState& s)
   tdgQVA097->Move(120, 120, 6360, 1680);
   tdgQVA097->AddColumn("Spec Code", {}, 1200);
   tdgQVA097->AddColumn("意味", {}, 4800);
+  tdgQVA097->SetFitColumnsToText(true);
   tdgQVA097->SetAllowUpdate(false);
   cmdClose = Add<forms::CommandButton>("cmdClose");
   cmdClose->Move(5040, 1950, 1440, 450);

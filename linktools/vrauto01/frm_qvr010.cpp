@@ -23,6 +23,7 @@ void DesignGrid(forms::Grid& grid,
                 std::initializer_list<std::pair<const char*, forms::Twips>> columns) {
   for (const auto& [caption, width] : columns) grid.AddColumn(caption, {}, width);
   grid.SetAllowUpdate(false);
+  grid.SetFitColumnsToText(true);
 }
 
 constexpr char kReplaceNotice[] = "部品番号を置き換えます";

@@ -41,6 +41,7 @@ frmQVA061::frmQVA061(forms::Application& app, linktools::LinkState& s)
       {"単位", 900},     {"交換時間", 900}, {"保証期間", 900}};
   for (const auto& [caption, width] : columns) tdgQVA061->AddColumn(caption, {}, width);
   tdgQVA061->SetAllowUpdate(false);
+  tdgQVA061->SetFitColumnsToText(true);
   linktools::TakeClicksAfterTheMouse(*tdgQVA061, [this](int record) { ToggleRow(record); });
   cmdOK->Click = [this] { cmdOK_Click(); };
   Load = [this] { Form_Load(); };

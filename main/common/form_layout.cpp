@@ -79,7 +79,9 @@ void SaveGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::string
   std::string joined;
   for (int i = 0; i < grid.ColumnCount(); ++i) {
     if (i > 0) joined += ",";
-    joined += text::vb::Str(grid.Column(i).Width());
+    // A width the grid took from its texts is no one's choice: 0, which keeps it at the restore.
+    const forms::GridColumn& column = grid.Column(i);
+    joined += text::vb::Str(column.WidthSet() ? column.Width() : 0);
   }
   WriteVornDirIni(b, name, "GridColm" + text::vb::Trim(suffix), text::vb::Trim(joined));
 }

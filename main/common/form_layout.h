@@ -17,7 +17,8 @@ void SaveFormPos(Bxmr& b, std::string_view name);
 // and centre the window; a position within 200 twips of the screen's far edge centres it on that
 // axis; a negative position becomes 0.
 void RestoreFormPos(Bxmr& b, std::string_view name);
-// Writes the grid's column widths under "GridColm" + suffix.
+// Writes the grid's column widths under "GridColm" + suffix; a column that a grid sizes to its
+// texts and whose width nobody set is written as 0.
 void SaveGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::string_view suffix);
 // Restores them; a width of 0 keeps the designed one; extra widths are ignored.
 void RestoreGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::string_view suffix);

@@ -28,26 +28,25 @@ constexpr double kMinWidth = 12000;
 // The picture of the button that opens the genuine part-number search: a magnifier and "純正".
 constexpr forms::PictureId kGenuineSearchPicture = 111;
 
-// The estimate grid's columns. The widths hold the widest text of each column in the grid's
-// font (a half-width character is 112.5 twips at 11.25 points, a cell keeps four pixels a side):
-// the line number up to 150, the 7 characters of a part code, a 4-digit quantity, a goods number
-// in its display form (14), a genuine number (17), a part name of 16 full-width characters, a
-// price text (10), a bracketed earlier number (16). CID is the line's own number, which the row
-// actions read; the clerk sees the display number DSPCID.
+// The estimate grid's columns. CID is the line's own number, which the row actions read; the clerk
+// sees the display number DSPCID. Each column is as wide as the widest text it holds (the grid
+// fits them, its captions on two lines); the part name takes the room the others leave, so that
+// at the window's design size every column is in view, and shows a name cut there whole as the
+// cell's tool tip.
 struct ColumnDesign {
   const char* caption;
   const char* field;
-  forms::Twips width;
   bool visible = true;
 };
 constexpr ColumnDesign kColumns[] = {
-    {"NO", "CID", 500, false},     {"NO", "DSPCID", 500},          {"部品ｺｰﾄﾞ", "PARTSNO", 1000},
-    {"数量", "SURYO", 600},        {"BQ/V部番", "BXMRBNO", 1700},  {"純正部番", "JUNBNO", 2100},
-    {"部品名称", "PTSNAME", 3750}, {"個数", "KAZU", 600},          {"層別", "SOUBETU", 600},
-    {"摘要", "TEKIYOU", 1300},     {"後対応部番", "ALTBNO", 1950}, {"条件", "JYOUKEN", 600},
-    {"代替部番", "SUBBNO", 1700},  {"代替", "ALTBNOFLG", 600},     {"市販", "SHIFLG", 600},
-    {"特記", "TOKKIFLG", 600},     {"汎用", "HANFLG", 600},        {"識別", "SHIKIBETU", 600},
+    {"NO", "CID", false},    {"NO", "DSPCID"},       {"部品ｺｰﾄﾞ", "PARTSNO"},  {"数量", "SURYO"},
+    {"BQ/V部番", "BXMRBNO"}, {"純正部番", "JUNBNO"}, {"部品名称", "PTSNAME"},  {"個数", "KAZU"},
+    {"層別", "SOUBETU"},     {"摘要", "TEKIYOU"},    {"後対応部番", "ALTBNO"}, {"条件", "JYOUKEN"},
+    {"代替部番", "SUBBNO"},  {"代替", "ALTBNOFLG"},  {"市販", "SHIFLG"},       {"特記", "TOKKIFLG"},
+    {"汎用", "HANFLG"},      {"識別", "SHIKIBETU"},
 };
+constexpr int kNameColumn = 6;
+constexpr int kPriceColumn = 9;
 
 forms::Label* Title(forms::Form& f, const char* name, const char* caption, double left, double top,
                     int index = -1) {
@@ -153,11 +152,14 @@ fWBxmr01::fWBxmr01(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   Data1->SetRecordSource("SELECT * FROM WBXMR01 ORDER BY CID");
   TDBGrid1 = Place<forms::Grid>(*this, "TDBGrid1", 135, 3000, 11650, 3495);
   for (const ColumnDesign& c : kColumns) {
-    forms::GridColumn& column = TDBGrid1->AddColumn(c.caption, c.field);
-    column.SetWidth(c.width);
-    column.SetVisible(c.visible);
+    TDBGrid1->AddColumn(c.caption, c.field, 0).SetVisible(c.visible);
   }
   for (int i = 13; i <= 16; ++i) TDBGrid1->Column(i).AddValueItem({"1", "1", 0});
+  // The price texts stand right-aligned, the blanks that pad them to ten characters outside.
+  TDBGrid1->Column(kPriceColumn).SetAlignment(forms::kAlignRight);
+  TDBGrid1->SetHeadLines(2);
+  TDBGrid1->SetSpareColumn(kNameColumn);
+  TDBGrid1->SetFitColumnsToText(true);
   TDBGrid1->SetDataSource(Data1);
 
   // Bottom row, placed by Resize.

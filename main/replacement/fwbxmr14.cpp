@@ -87,6 +87,7 @@ fWBxmr14::fWBxmr14(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   TDBGrid1->Column(kPriceColumn).SetAlignment(forms::kAlignRight);
   TDBGrid1->Column(kSetColumn).SetAlignment(forms::kAlignCenter);
   TDBGrid1->Column(kSetColumn).AddValueItem({"1", "", kSetSearchPicture});
+  TDBGrid1->SetFitColumnsToText(true);
   // Only the quantity is typed into; the rest is the catalogue's.
   for (int i = 0; i < TDBGrid1->ColumnCount(); ++i) {
     if (i != kQuantityColumn) TDBGrid1->Column(i).SetLocked(true);

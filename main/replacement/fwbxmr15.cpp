@@ -84,6 +84,7 @@ fWBxmr15::fWBxmr15(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
     // Only the quantity is typed into; the rest is the catalogue's.
     column.SetLocked(i != kQuantityColumn);
   }
+  TDBGrid1->SetFitColumnsToText(true);
   TDBGrid1->SetDataSource(Data1);
 
   Place<forms::CommandButton>(*this, "Command2", 120, 5640, 1500, 450, 0)->SetCaption("前レコード");

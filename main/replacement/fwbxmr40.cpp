@@ -116,6 +116,7 @@ fWBxmr40::fWBxmr40(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   // Only the quantity is typed into; the code and the name are the catalogue's.
   TDBGrid1->Column(0).SetLocked(true);
   TDBGrid1->Column(2).SetLocked(true);
+  TDBGrid1->SetFitColumnsToText(true);
   TDBGrid1->SetDataSource(Data1);
 
   Command1 = Place<forms::CommandButton>(*this, "Command1", 8760, 6720, 3000, 525);

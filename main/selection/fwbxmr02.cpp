@@ -34,6 +34,7 @@ forms::Grid* GroupGrid(forms::Form& f, const char* name, forms::Control* frame,
   grid->AddColumn("選択商品", "SHONAMEDSP", 2340);
   grid->AddColumn("絞り込み条件", "SHODETAIL", 2010);
   grid->SetAllowUpdate(false);
+  grid->SetFitColumnsToText(true);
   grid->SetDataSource(data);
   return grid;
 }

@@ -233,6 +233,7 @@ void fWBxmr03::BuildGrids() {
     for (const Column& c : GridColumns(i)) {
       grid->AddColumn(c.caption, c.field, c.width).SetFetchStyle(true);
     }
+    grid->SetFitColumnsToText(true);
     grid->SetDataSource(data);
     grid->SetVisible(false);
     grid->MouseDown = [this, i](int button, int, forms::Twips x, forms::Twips y) {

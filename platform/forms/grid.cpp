@@ -15,6 +15,36 @@ constexpr int kQueuedReposition = 1;
 constexpr int kQueuedRowColChange = 2;
 constexpr int kQueuedPostEventBase = 1000;
 
+// A caption split between two characters into two lines as even as they come: the split whose
+// wider line is the narrowest, the first of equals; the whole caption and "" when none is
+// narrower than the caption on one line.
+std::pair<std::string, std::string> EvenSplit(const std::string& caption, double font_size) {
+  std::pair<std::string, std::string> best{caption, ""};
+  Twips narrowest = TextWidth(caption, font_size);
+  std::string first;
+  std::vector<std::string> chars = utf8::Chars(caption);
+  for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
+    first += chars[i];
+    std::string second = caption.substr(first.size());
+    Twips wider = std::max(TextWidth(first, font_size), TextWidth(second, font_size));
+    if (wider < narrowest) {
+      narrowest = wider;
+      best = {first, second};
+    }
+  }
+  return best;
+}
+
+// The width a cell's text needs in its column: blanks on the side away from its alignment pad
+// it (a price stored right-aligned in ten characters), and are no text to show.
+Twips CellTextWidth(std::string_view text, int alignment, double font_size) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0;
+  if (alignment != kAlignLeft) text.remove_prefix(first);
+  if (alignment != kAlignRight) text.remove_suffix(text.size() - 1 - text.find_last_not_of(' '));
+  return TextWidth(text, font_size);
+}
+
 core::Status NotSet() {
   return core::Status(kErrObjectNotSet, "Object variable not set: the data control is not open");
 }
@@ -83,7 +113,7 @@ core::Status Recordset::Writing(const std::function<core::Status(RowSource&)>& w
   if (!source_) return NotSet();
   core::Status s = write(*source_);
   // What was stored shows in the bound grids (a row added joins their end).
-  for (Grid* g : owner_.BoundGrids()) g->Changed(Property::kGridData);
+  for (Grid* g : owner_.BoundGrids()) g->RowsChanged();
   return s;
 }
 
@@ -137,7 +167,7 @@ void DataControl::SetRowSource(std::unique_ptr<forms::RowSource> source) {
   recordset_.source_ = std::move(source);
   injected_ = recordset_.source_ != nullptr;
   if (recordset_.source_) recordset_.source_->MoveTo(0).IgnoreError();
-  for (Grid* g : grids_) g->Changed(Property::kGridData);
+  for (Grid* g : grids_) g->RowsChanged();
   PositionMoved(old, false);
 }
 
@@ -167,7 +197,7 @@ core::Status DataControl::Refresh() {
   for (Grid* g : grids_) {
     g->pending_.clear();
     g->first_row_ = 0;
-    g->Changed(Property::kGridData);
+    g->RowsChanged();
   }
   // A refresh always notifies, even when the position number stays the same: the rows changed.
   PositionMoved(old, false);
@@ -216,7 +246,23 @@ bool TextArray::Set(int row, int col, std::string_view value) {
 
 // --- GridColumn ---
 
-void GridColumn::Changed() const { grid_.Changed(Property::kGridColumns); }
+void GridColumn::Changed() const {
+  grid_.FitColumns();
+  grid_.Changed(Property::kGridColumns);
+}
+Twips GridColumn::Width() const {
+  if (!grid_.fit_columns_) return width_;
+  if (index_ == grid_.spare_column_) return width_set_ ? width_ : grid_.SpareWidth(*this);
+  return std::max(width_, text_width_);
+}
+std::vector<std::string> GridColumn::CaptionLines() const {
+  if (grid_.head_lines_ < 2 || TextWidth(caption_, grid_.FontSize()) + kCellMargin <= Width()) {
+    return {caption_};
+  }
+  auto [first, second] = EvenSplit(caption_, grid_.FontSize());
+  if (second.empty()) return {caption_};
+  return {first, second};
+}
 void GridColumn::SetCaption(std::string_view caption) {
   caption_ = caption;
   Changed();
@@ -227,6 +273,7 @@ void GridColumn::SetDataField(std::string_view field) {
 }
 void GridColumn::SetWidth(Twips w) {
   width_ = w < 0 ? 0 : w;
+  width_set_ = true;
   Changed();
 }
 void GridColumn::SetVisible(bool v) {
@@ -271,7 +318,7 @@ core::Status GridColumn::SetValue(std::string_view value) {
   if (grid_.CurrentRecord() < 0) return core::Status(kErrInvalidCall, "No current row");
   if (!grid_.allow_update_) return core::Status(kErrInvalidCall, "The grid takes no updates");
   grid_.pending_[index_] = std::string(value);
-  grid_.Changed(Property::kGridData);
+  grid_.RowsChanged();
   return core::Status::Ok();
 }
 
@@ -302,7 +349,7 @@ void Grid::SetDataSource(DataControl* data) {
   if (data_ != nullptr) data_->grids_.push_back(this);
   pending_.clear();
   first_row_ = 0;
-  Changed(Property::kGridData);
+  RowsChanged();
 }
 
 void Grid::SetArray(TextArray* array) {
@@ -318,14 +365,14 @@ void Grid::ReBind() {
   if (array_ != nullptr) {
     array_rows_ = array_->RowCount();
     array_pos_ = array_rows_ > 0 ? 0 : 0;
-    Changed(Property::kGridData);
+    RowsChanged();
     CurrentMoved(old_record, col_, false);
   } else if (data_ != nullptr) {
-    Changed(Property::kGridData);
+    RowsChanged();
     if (RowSource* src = data_->recordset_.Source()) src->MoveTo(0).IgnoreError();
     data_->PositionMoved(old_record, false);
   } else {
-    Changed(Property::kGridData);
+    RowsChanged();
   }
 }
 
@@ -344,6 +391,76 @@ void Grid::ClearColumns() {
   col_ = 0;
   left_col_ = 0;
   Changed(Property::kGridColumns);
+}
+
+void Grid::RowsChanged() {
+  FitColumns();
+  Changed(Property::kGridData);
+}
+
+void Grid::SetFitColumnsToText(bool v) {
+  fit_columns_ = v;
+  // The widths designed so far are the least the columns take; a width set from now on is
+  // someone's choice (WidthSet).
+  for (auto& c : columns_) c->width_set_ = !v;
+  FitColumns();
+  Changed(Property::kGridColumns);
+}
+
+void Grid::SetSpareColumn(int col) {
+  spare_column_ = col;
+  Changed(Property::kGridColumns);
+}
+
+void Grid::SetHeadLines(int lines) {
+  head_lines_ = std::clamp(lines, 1, 2);
+  FitColumns();
+  Changed(Property::kGridColumns);
+}
+
+Twips Grid::CaptionWidth(const GridColumn& column) const {
+  const double size = FontSize();
+  if (head_lines_ < 2) return TextWidth(column.caption_, size);
+  auto [first, second] = EvenSplit(column.caption_, size);
+  return std::max(TextWidth(first, size), TextWidth(second, size));
+}
+
+Twips Grid::TextWidthOf(int col) const {
+  if (col < 0 || col >= ColumnCount()) return 0;
+  const double size = FontSize();
+  Twips widest = CaptionWidth(*columns_[col]);
+  const int alignment = columns_[col]->Alignment();
+  for (int r = 0, n = RecordCount(); r < n; ++r) {
+    widest = std::max(widest, CellTextWidth(CellText(r, col), alignment, size));
+  }
+  return widest + kCellMargin;
+}
+
+void Grid::FitColumns() {
+  if (!fit_columns_) return;
+  for (int i = 0; i < ColumnCount(); ++i) {
+    columns_[i]->text_width_ = columns_[i]->Visible() ? TextWidthOf(i) : 0;
+  }
+}
+
+Twips Grid::ColumnRoom() const {
+  return Width() - kGridFrameWidth - kGridScrollBarWidth - RecordSelectorWidth();
+}
+
+Twips Grid::SpareWidth(const GridColumn& spare) const {
+  Twips others = 0;
+  for (int i = 0; i < ColumnCount(); ++i) {
+    if (i != spare.index_ && columns_[i]->Visible()) others += columns_[i]->Width();
+  }
+  const Twips least = CaptionWidth(spare) + kCellMargin;
+  return std::max(least, std::min(spare.text_width_, ColumnRoom() - others));
+}
+
+bool Grid::CellCut(int record, int col) const {
+  if (col < 0 || col >= ColumnCount()) return false;
+  return CellTextWidth(CellText(record, col), columns_[col]->Alignment(), FontSize()) +
+             kCellMargin >
+         columns_[col]->Width();
 }
 
 int Grid::RecordCount() const {
@@ -413,6 +530,15 @@ core::Status Grid::SetLeftCol(int col) {
   left_col_ = col;
   Changed(Property::kGridScroll);
   return core::Status::Ok();
+}
+
+Twips TextWidth(std::string_view text, double font_size) {
+  int halves = 0;
+  for (const std::string& c : utf8::Chars(text)) {
+    const int code = utf8::Decode(c);
+    halves += code < 0x80 || (code >= 0xFF61 && code <= 0xFF9F) ? 1 : 2;
+  }
+  return halves * font_size * 10;
 }
 
 void Grid::SetRowHeight(Twips h) {
@@ -507,7 +633,7 @@ core::Status Grid::SetText(std::string_view text) {
     return core::Status(kErrInvalidCall, "The cell cannot be edited");
   }
   pending_[col_] = std::string(text);
-  Changed(Property::kGridData);
+  RowsChanged();
   return core::Status::Ok();
 }
 
@@ -539,7 +665,7 @@ core::Status Grid::Update() {
     result = result.ok() ? rs.Update() : result;
     if (!result.ok()) rs.CancelUpdate().IgnoreError();
   }
-  Changed(Property::kGridData);
+  RowsChanged();
   return result;
 }
 
@@ -548,7 +674,7 @@ void Grid::CancelUpdate() {
   edit_active_ = false;
   pending_.clear();
   if (editing) EditChanged();
-  Changed(Property::kGridData);
+  RowsChanged();
 }
 
 void Grid::EditChanged() { Changed(Property::kGridEdit); }

@@ -171,6 +171,18 @@ class TextArray {
   std::vector<std::string> cells_;
 };
 
+// The width of a text in a grid's cells or header in a font of `font_size` points. The program's
+// fonts are drawn fixed-pitch ("ＭＳ ゴシック" as IPAGothic): a character of one Shift-JIS byte
+// (ASCII, half-width katakana) takes half an em, every other character a whole em.
+Twips TextWidth(std::string_view text, double font_size);
+// What a cell and a header section keep beside their text: three pixels a side and the grid's
+// line between two cells.
+inline constexpr Twips kCellMargin = 105;
+// What the columns of a grid leave free of its width: its frame (a pixel a side) and a vertical
+// scroll bar.
+inline constexpr Twips kGridFrameWidth = 30;
+inline constexpr Twips kGridScrollBarWidth = 255;
+
 // How a cell is painted: the column's colours, then whatever FetchCellStyle changes.
 struct CellStyle {
   Color back_color = kColorWindow;
@@ -197,8 +209,19 @@ class GridColumn {
   // grid shows array column LowerBound(2) + i.
   const std::string& DataField() const { return data_field_; }
   void SetDataField(std::string_view field);
-  Twips Width() const { return width_; }
+  // The width as shown. In a grid that fits its columns to their text (Grid::FitColumnsToText)
+  // a column is as wide as its widest text, or as its width where that is wider (the designed
+  // one, or one set since: the layout file's, the clerk's drag); the grid's spare column takes
+  // the room the others leave (Grid::SpareColumn).
+  Twips Width() const;
   void SetWidth(Twips w);
+  // Whether a width was set since the grid began to fit its columns (always true in a grid that
+  // does not fit them): the width to keep in the layout file.
+  bool WidthSet() const { return width_set_; }
+  // The caption as the header shows it: one line, or, where the header has two lines and the
+  // caption is wider than the column, split between two characters into two lines as even as
+  // they come.
+  std::vector<std::string> CaptionLines() const;
   bool Visible() const { return visible_; }
   void SetVisible(bool v);
   bool Locked() const { return locked_; }
@@ -235,6 +258,8 @@ class GridColumn {
   int index_;
   std::string caption_, data_field_;
   Twips width_ = 1215;
+  Twips text_width_ = 0;  // the widest text, kept by Grid::FitColumns
+  bool width_set_ = true;
   bool visible_ = true, locked_ = false, bold_ = false, fetch_style_ = false;
   Color back_color_ = kColorWindow, fore_color_ = kColorWindowText;
   int alignment_ = kAlignLeft;
@@ -266,6 +291,28 @@ class Grid : public Control {
   const GridColumn& Column(int i) const { return *columns_[i]; }
   void ClearColumns();
 
+  // Columns sized to their text: with it on, each visible column is at least as wide as the
+  // widest of its caption (in the header's lines) and the texts of its cells, measured again
+  // whenever the rows or a cell change; its width (the designed one, the layout file's, the
+  // clerk's) is kept where it is wider. No text is cut inside its column; a grid wider than its
+  // window scrolls.
+  bool FitColumnsToText() const { return fit_columns_; }
+  void SetFitColumnsToText(bool v);
+  // The column that narrows first (-1 none): in a grid that fits its columns, this column takes
+  // the room the others leave in the grid's width, at least its caption's width and at most its
+  // widest text's, so that every column is in view; its cut texts show whole as tool tips. A
+  // width set for it is kept as set.
+  int SpareColumn() const { return spare_column_; }
+  void SetSpareColumn(int col);
+  // The width of the column's widest text, its caption's and its cells', with the cell margins.
+  Twips TextWidthOf(int col) const;
+  // The width the columns have in the grid: less its frame, record selectors and scroll bar.
+  Twips ColumnRoom() const;
+  // Whether the text of a cell is wider than its column (it is cut there; the renderer shows it
+  // whole as the cell's tool tip). Blanks that pad a text on the side away from the column's
+  // alignment take no room: a cut there loses nothing.
+  bool CellCut(int record, int col) const;
+
   // --- rows and the current cell ---
   int RecordCount() const;
   // Absolute 0-based record of the current row; -1 when there is none (BOF/EOF, empty).
@@ -290,7 +337,10 @@ class Grid : public Control {
   void SetRowHeight(Twips h);
   bool ColumnHeaders() const { return column_headers_; }
   void SetColumnHeaders(bool v);
-  Twips HeaderHeight() const { return column_headers_ ? row_height_ : 0; }
+  Twips HeaderHeight() const { return column_headers_ ? row_height_ * head_lines_ : 0; }
+  // Lines of the header (1 or 2): a caption wider than its column goes on two lines.
+  int HeadLines() const { return head_lines_; }
+  void SetHeadLines(int lines);
   bool RecordSelectors() const { return record_selectors_; }
   void SetRecordSelectors(bool v);
   Twips RecordSelectorWidth() const { return record_selectors_ ? 285 : 0; }
@@ -393,6 +443,11 @@ class Grid : public Control {
   friend class DataControl;
   friend class Recordset;
   std::string RawValue(int record, int col) const;
+  // The rows or a cell changed: the columns are measured again, then the renderer is told.
+  void RowsChanged();
+  void FitColumns();
+  Twips CaptionWidth(const GridColumn& column) const;
+  Twips SpareWidth(const GridColumn& spare) const;
   DataControl* data_ = nullptr;
   TextArray* array_ = nullptr;
   int array_pos_ = -1;  // current record in array mode
@@ -403,6 +458,9 @@ class Grid : public Control {
   int left_col_ = 0;
   Twips row_height_ = 270;
   bool column_headers_ = true;
+  int head_lines_ = 1;
+  bool fit_columns_ = false;
+  int spare_column_ = -1;
   bool record_selectors_ = false;
   bool allow_update_ = true;
   void EditChanged();

@@ -387,8 +387,8 @@ TEST_F(Bxmrwin, LayoutIsRestoredAtStartAndSavedAtTheEnd) {
   EXPECT_EQ(GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "width"), "14000");
   EXPECT_EQ(GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "height"), "9500");
   const std::string cols = GetIni("C:\\VORN\\qrvornky.ini", "fWBxmr01", "GridColm");
-  // Stored widths where they are not 0, the design's elsewhere.
-  EXPECT_EQ(cols.rfind("1200, 500, 980, 600", 0), 0u) << cols;
+  // Stored widths where they are not 0; 0 elsewhere, where the grid measures its texts.
+  EXPECT_EQ(cols.rfind("1200, 0, 980, 0", 0), 0u) << cols;
   EXPECT_EQ(Count(cols, ","), 17);
   // The settings of the same file are untouched.
   EXPECT_EQ(GetIni("C:\\VORN\\qrvornky.ini", "ExtApp", "Send_Class"), "4");

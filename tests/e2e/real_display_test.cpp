@@ -1,7 +1,8 @@
 // Every form of the four programs on a real X server (Xvfb, the xcb platform), looked at as the
 // clerk sees it: the controls inside the window, an open list above what it covers, disabled
 // controls drawn otherwise than enabled ones, the focus shown on every kind that takes it, Space
-// on a check box, captions that fit their controls and the titles of the windows.
+// on a check box, captions that fit their controls, cells and column captions that fit their
+// columns, the current row that still shows a chosen row's colour and the titles of the windows.
 //
 // One process per program opens all its forms in turn. The forms run on the headless back end
 // (message boxes and modal forms are answered there, so that nothing waits for a user) with the
@@ -15,6 +16,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -147,6 +150,7 @@ class Screens {
     InsideTheWindow(f);
     OpenListsOnTop(f);
     CaptionsFit(f);
+    CellsFit(f);
     DisabledLooksDisabled(f);
     FocusIsShown(f);
     SpaceTogglesCheckBoxes(f);
@@ -275,6 +279,51 @@ class Screens {
     }
   }
 
+  // Every column's caption fits its header section, on its lines; every cell's text fits its
+  // column, but in the grid's spare column, which shows a text it cuts whole as its tool tip.
+  void CellsFit(forms::Form& f) {
+    for (Control* c : Shown(f)) {
+      auto* view = qobject_cast<QTableView*>(qt_->WidgetOf(*c));
+      if (view == nullptr) continue;
+      QAbstractItemModel* model = view->model();
+      QHeaderView* header = view->horizontalHeader();
+      const int header_margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      const int text_margin =
+          view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+      for (int col = 0; col < model->columnCount(); ++col) {
+        if (view->isColumnHidden(col)) continue;
+        const int width = view->columnWidth(col);
+        const QString caption = model->headerData(col, Qt::Horizontal).toString();
+        QFontMetrics header_font(model->headerData(col, Qt::Horizontal, Qt::FontRole).value<QFont>());
+        const QStringList lines = caption.split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+          EXPECT_LE(header_font.horizontalAdvance(line) + 2 * header_margin, width)
+              << Name(*c) << " caption \"" << line.toStdString() << "\"";
+        }
+        EXPECT_LE(lines.size() * header_font.height(), header->height())
+            << Name(*c) << " caption \"" << caption.toStdString() << "\" in its header's lines";
+        for (int row = 0; row < std::min(model->rowCount(), 40); ++row) {
+          QModelIndex at = model->index(row, col);
+          QString text = at.data(Qt::DisplayRole).toString();
+          // Blanks that pad a text on the side away from its alignment lie outside harmlessly.
+          const int align = at.data(Qt::TextAlignmentRole).toInt();
+          while (!(align & Qt::AlignLeft) && text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
+          while (!(align & Qt::AlignRight) && text.endsWith(QLatin1Char(' '))) text.chop(1);
+          if (text.isEmpty()) continue;
+          QFontMetrics cell_font(at.data(Qt::FontRole).value<QFont>());
+          const int room = width - 1 - 2 * text_margin;  // the grid line and the text margins
+          if (cell_font.horizontalAdvance(text) <= room) continue;
+          // Only the column that narrows first so that every column is in view (the estimate's
+          // part name) may cut a text, which it then shows whole as the cell's tool tip.
+          EXPECT_TRUE(col == static_cast<forms::Grid*>(c)->SpareColumn() &&
+                      at.data(Qt::ToolTipRole).toString().trimmed() == text.trimmed())
+              << Name(*c) << " row " << row << " cuts \"" << text.toStdString() << "\" in "
+              << width << " pixels";
+        }
+      }
+    }
+  }
+
   // A control that shows a text looks otherwise when it is disabled.
   void DisabledLooksDisabled(forms::Form& f) {
     for (Control* c : Shown(f)) {
@@ -359,6 +408,36 @@ class Screens {
   }
 
   forms_qt::QtBackend* qt_ = nullptr;
+
+ public:
+  QTableView* View(forms::Grid& g) { return qobject_cast<QTableView*>(qt_->WidgetOf(g)); }
+
+  // Every visible column of the grid lies in its view, unscrolled.
+  void ColumnsInView(forms::Grid& g) {
+    QTableView* view = View(g);
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << Name(g) << " scrolls sideways";
+    for (int col = 0; col < g.ColumnCount(); ++col) {
+      if (view->isColumnHidden(col)) continue;
+      const int left = view->columnViewportPosition(col);
+      EXPECT_TRUE(left >= 0 && left + view->columnWidth(col) <= view->viewport()->width())
+          << Name(g) << " column " << col << " \"" << g.Column(col).Caption() << "\" at " << left
+          << ", " << view->columnWidth(col) << " wide, out of the view's "
+          << view->viewport()->width();
+    }
+  }
+
+  // The colour of a cell of the grid as drawn (its middle, off the text's left side).
+  QColor CellColour(forms::Grid& g, int record, int col) {
+    QTableView* view = View(g);
+    QApplication::processEvents();
+    QRect cell = view->visualRect(view->model()->index(record, col));
+    QImage picture = view->viewport()->grab().toImage();
+    return picture.pixelColor(cell.right() - 3, cell.center().y());
+  }
+
+ private:
   std::unique_ptr<forms::Application> app_;
   std::unique_ptr<forms::Driver> driver_;
 };
@@ -419,7 +498,18 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   for (const char* n : {"ミライエ", "ソラノ", "ハヤテ"}) names->AddItem(n).IgnoreError();
   names->SetVisible(true);
   names->SetHeight(2200);
+  // Estimate lines with the longest texts their columns hold: at the window's design size every
+  // column is in view, the part name narrowed first.
+  for (int cid = 1; cid <= 3; ++cid) AddLine(cid, "03A", "HL00" + std::to_string(cid), 1, "1");
+  Exec("UPDATE WBXMR01 SET PTSNAME = 'ヘッドランプバルブ（ロービーム）', BXMRBNO = '90981-13004-01', "
+       "JUNBNO = 'TW-85212-10010', TEKIYOU = '    12,800', ALTBNO = '(85212-10010)', "
+       "KAZU = '01', JYOUKEN = '1', SHIKIBETU = 'Ｐ', SOUBETU = 'A', "
+       "ALTBNOFLG = '1', SHIFLG = '1', TOKKIFLG = '1', HANFLG = '1'");
+  auto* estimate = main->FindAs<forms::Grid>("TDBGrid1");
+  ASSERT_TRUE(main->FindAs<forms::DataControl>("Data1")->Refresh().ok());
   screens_->Check(*main);
+  EXPECT_EQ(main->Width(), 12000);
+  screens_->ColumnsInView(*estimate);
   const char* const kForms[] = {"frmStartup", "fSetInfo", "frmVersion", "fWBxmr02", "fWBxmr04",
                                 "fWBxmr05",   "fWBxmr06", "fWBxmr07",   "fWBxmr08", "fWBxmr11",
                                 "fWBxmr12",   "fWBxmr13", "fWBxmr14",   "fWBxmr15", "fWBxmr20",
@@ -441,13 +531,30 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   }
   // The part-number selection stays open only over a waiting line whose part code has several
   // goods in the catalogue: a bulb line with three.
+  // The demo car's high-power bulbs: a type name of three characters after its kind, which a
+  // column cut after the first would show as another bulb (H1 for H11).
   std::vector<std::string> bulbs;
+  using B = recmgr::Blv01Record;
   for (int i = 1; i <= 3; ++i) {
-    bulbs.push_back(selection::Bulb("TL005", "909813001" + std::to_string(i)));
+    bulbs.push_back(goods::Rec<B>({{B::kSHOCODE, "03A"},
+                                   {B::kPARTSNO, "TL005"},
+                                   {B::kKYUNAME, "ハイパワーH11"},
+                                   {B::kYOUTO, "ヘッドランプ（ロービーム）"},
+                                   {B::kILSTNO, "07"},
+                                   {B::kBXMRBNO, "909813001" + std::to_string(i)},
+                                   {B::kVOLT, "12"},
+                                   {B::kWATT1, "55"},
+                                   {B::kKUCGNAME, "PGJ19-2"},
+                                   {B::kCRYBALL, "イエロー"},
+                                   {B::kKOUSHOKU, "黄"},
+                                   {B::kTOKKI, "車検対応"},
+                                   {B::kSOUBETU, "A"},
+                                   {B::kPRICE, "0003200"},
+                                   {B::kJYOUKEN, "1"}}));
   }
   Catalogue<recmgr::Blv01Record>(bulbs);
   Catalogue<recmgr::ShncdRecord>({selection::GoodsCode("03A", "ハイパワーハロゲン")});
-  AddLine(1, "03A", "TL005", 1, "2");
+  AddLine(4, "03A", "TL005", 1, "2");
   // The vehicle was picked by maker and car name, without a displacement or a classification:
   // the displacement list is open for entry, and still the window opens in the No. box.
   Catalogue<recmgr::KycrnRecord>(
@@ -465,6 +572,15 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->text().toStdString(), "") << "an empty classification reads as none";
   screens_->Check(*chooser);
+  // A chosen row looks chosen while it is the current row too.
+  forms::Grid& candidates = chooser->CurrentGrid();
+  ASSERT_TRUE(candidates.SetCurrentRecord(0).ok());
+  const QColor unchosen = screens_->CellColour(candidates, 0, 3);
+  ASSERT_TRUE(screens_->Driver().Type(*chooser->txtSelectNo, "1").ok());
+  ASSERT_TRUE(screens_->Driver().Press(*chooser->txtSelectNo, forms::kKeyReturn).ok());
+  ASSERT_TRUE(candidates.SetCurrentRecord(0).ok());
+  EXPECT_NE(screens_->CellColour(candidates, 0, 3), unchosen)
+      << "the current row hides that it is chosen";
   screens_->App().Unload(*chooser).IgnoreError();
 }
 
@@ -499,7 +615,30 @@ class LinkTools : public linktools_test::LinkFixture {
 
 TEST_F(LinkTools, EveryFormAsTheClerkSeesIt) {
   Check<linktools::frmQVA011>("frmQVA011", *s_);
-  Check<vrauto01::frmQVA051>("frmQVA051", *s_);
+  {
+    // The part-number dialog over two groups of hits, with the longest texts of their columns; a
+    // click chooses a group, and the chosen group looks chosen while it is the current row.
+    for (const char* no : {"0446548010", "0446548020"}) {
+      auto hit = std::make_shared<linktools::clsCatalog>();
+      hit->PartCode = "0446501";
+      hit->PartNo = no;
+      hit->Price = "12800";
+      hit->Usage = "フロントディスクブレーキパッド（寒冷地仕様）";
+      s_->gobjPartsInfo->CatalogSelectObject().push_back(hit);
+    }
+    core::Result<vrauto01::frmQVA051*> f =
+        screens_->App().Load<vrauto01::frmQVA051>("frmQVA051", *s_);
+    ASSERT_TRUE(f.ok()) << f.status().message();
+    screens_->Check(*f.value());
+    forms::Grid& hits = *f.value()->tdgQVA051;
+    ASSERT_TRUE(hits.SetCurrentRecord(0).ok());
+    const QColor unchosen = screens_->CellColour(hits, 0, 1);
+    ASSERT_TRUE(screens_->Driver().ClickCell(hits, 0, 1).ok());
+    ASSERT_TRUE(hits.SetCurrentRecord(0).ok());
+    EXPECT_NE(screens_->CellColour(hits, 0, 1), unchosen)
+        << "the current row hides that its group is chosen";
+    screens_->App().Unload(*f.value()).IgnoreError();
+  }
   Check<vrauto01::frmQVA052>("frmQVA052");
   Check<vrauto01::frmQVA097>("frmQVA097", *s_);
   Check<vrauto01::frmQVR010>("frmQVR010", *run_);

@@ -1,8 +1,11 @@
 // Grids on the Qt renderer: a QTableView over the model's grid (widgets.h: GridModel), its
 // current cell, its scrolling, its column edges and its mouse.
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "platform/forms/qt/mapping.h"
@@ -10,6 +13,69 @@
 #include "platform/forms/qt/widgets.h"
 
 namespace forms_qt {
+
+namespace {
+
+// The current row's cells: a cell of the window's colour shows the highlight (paler while the
+// grid has not the focus); a cell the program coloured (a chosen row, the NO column) keeps its
+// colours, and the row a frame of the highlight colour, so that a chosen row looks chosen while
+// it is the current row too.
+class CurrentRowDelegate : public QStyledItemDelegate {
+ public:
+  explicit CurrentRowDelegate(QTableView* view) : QStyledItemDelegate(view), view_(view) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QVariant back = index.data(Qt::BackgroundRole);
+    const bool coloured = back.canConvert<QColor>() &&
+                          back.value<QColor>() != option.palette.color(QPalette::Base);
+    if (!(option.state & QStyle::State_Selected)) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    if (!coloured) {
+      // Without the focus the highlight is paler, so that the grid shows when it has it.
+      QStyleOptionViewItem pale(option);
+      QWidget* focus = QApplication::focusWidget();
+      if (focus != view_ && !view_->isAncestorOf(focus)) {
+        const QColor high = option.palette.color(QPalette::Highlight);
+        const QColor base = option.palette.color(QPalette::Base);
+        pale.palette.setColor(QPalette::Highlight,
+                              QColor((high.red() + 2 * base.red()) / 3,
+                                     (high.green() + 2 * base.green()) / 3,
+                                     (high.blue() + 2 * base.blue()) / 3));
+        pale.palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Text));
+      }
+      QStyledItemDelegate::paint(painter, pale, index);
+      return;
+    }
+    QStyleOptionViewItem own(option);
+    own.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QStyledItemDelegate::paint(painter, own, index);
+    const QColor frame = option.palette.color(QPalette::Highlight);
+    const QRect r = option.rect;
+    constexpr int kFrame = 2;
+    painter->fillRect(QRect(r.left(), r.top(), r.width(), kFrame), frame);
+    painter->fillRect(QRect(r.left(), r.bottom() - kFrame + 1, r.width(), kFrame), frame);
+    const QHeaderView* header = view_->horizontalHeader();
+    const int at = header->visualIndex(index.column());
+    auto shown = [&](int visual) {
+      return visual >= 0 && visual < header->count() &&
+             !header->isSectionHidden(header->logicalIndex(visual));
+    };
+    int before = at - 1, after = at + 1;
+    while (before >= 0 && !shown(before)) --before;
+    while (after < header->count() && !shown(after)) ++after;
+    if (before < 0) painter->fillRect(QRect(r.left(), r.top(), kFrame, r.height()), frame);
+    if (after >= header->count()) {
+      painter->fillRect(QRect(r.right() - kFrame + 1, r.top(), kFrame, r.height()), frame);
+    }
+  }
+
+ private:
+  QTableView* view_;
+};
+
+}  // namespace
 
 QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* parent) {
   forms::UserInput* in = &g.App().Input();
@@ -26,6 +92,8 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view->verticalHeader()->setMinimumSectionSize(1);
   view->horizontalHeader()->setHighlightSections(false);
+  view->horizontalHeader()->setMinimumSectionSize(1);
+  view->setItemDelegate(new CurrentRowDelegate(view));
   view->setWordWrap(false);
   // A text wider than its cell is cut at the cell's edge, not shortened with an ellipsis: the
   // clerk reads the beginning of a long name, and blank-padded values stay as they look.

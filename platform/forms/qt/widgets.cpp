@@ -134,6 +134,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       forms::CellStyle style = grid_.StyleOf(rec, col);
       return MakeFont(grid_.FontName(), grid_.FontSize(), style.bold || grid_.FontBold());
     }
+    case Qt::ToolTipRole:
+      // A text cut at its column's edge is shown whole under the pointer.
+      if (grid_.CellCut(rec, col)) return QString::fromStdString(grid_.CellText(rec, col));
+      return {};
     case Qt::TextAlignmentRole: {
       int a = column.Alignment();
       Qt::Alignment h = a == forms::kAlignRight    ? Qt::AlignRight
@@ -151,7 +155,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
   if (detached_) return {};
   if (o == Qt::Horizontal) {
     if (role == Qt::DisplayRole && section >= 0 && section < grid_.ColumnCount()) {
-      return QString::fromStdString(grid_.Column(section).Caption());
+      std::string lines;
+      for (const std::string& line : grid_.Column(section).CaptionLines()) {
+        lines += (lines.empty() ? "" : "\n") + line;
+      }
+      return QString::fromStdString(lines);
     }
     if (role == Qt::FontRole) return MakeFont(grid_.FontName(), grid_.FontSize(), false);
     return {};

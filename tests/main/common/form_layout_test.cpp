@@ -87,6 +87,21 @@ TEST_F(Layout, SaveWritesPositionsAndWidths) {
   EXPECT_EQ(ReadVornDirIni(*b_, "fWBxmr09", "top"), "Error");
 }
 
+// A grid that fits its columns to their text: the layout file keeps the widths someone set, and
+// 0 for the measured ones, which the restore leaves to be measured again.
+TEST_F(Layout, AMeasuredWidthIsSavedAsZeroAndASetOneAsSet) {
+  forms::Grid& grid = *window_->grid;
+  grid.SetFitColumnsToText(true);
+  grid.Column(1).SetWidth(2400.5);
+  SaveGridCols(*b_, "fWBxmr02", grid, "");
+  EXPECT_EQ(ReadVornDirIni(*b_, "fWBxmr02", "GridColm"), "0, 2400.5, 0");
+  grid.SetFitColumnsToText(true);
+  RestoreGridCols(*b_, "fWBxmr02", grid, "");
+  EXPECT_FALSE(grid.Column(0).WidthSet());
+  EXPECT_TRUE(grid.Column(1).WidthSet());
+  EXPECT_EQ(grid.Column(1).Width(), 2400.5);
+}
+
 TEST_F(Layout, RestoreGridColumns) {
   struct Case {
     const char* value;  // nullptr: no key

@@ -87,7 +87,9 @@ TEST_F(MainWindow, EmptyStateAfterLoad) {
 
 // Every button shows what it does, a caption or a picture; the estimate grid shows the line's
 // display number once and each column as wide as the widest text it holds, in the grid's font
-// (a half-width character is half the font's size, a cell keeps room of four pixels a side).
+// (a half-width character is half the font's size, a cell keeps its margins beside it),
+// but for the part name: at the window's design size it takes the room the other columns leave,
+// so that every column is in view, and in a wider window its whole width.
 TEST_F(MainWindow, ButtonsAndEstimateColumnsShowTheirContent) {
   Open();
   for (forms::Control* c : window_->Controls()) {
@@ -95,7 +97,7 @@ TEST_F(MainWindow, ButtonsAndEstimateColumnsShowTheirContent) {
     if (button == nullptr) continue;
     EXPECT_TRUE(!button->Caption().empty() || button->Picture() != 0) << button->Name();
   }
-  const forms::Grid& grid = *window_->FindAs<forms::Grid>("TDBGrid1");
+  forms::Grid& grid = *window_->FindAs<forms::Grid>("TDBGrid1");
   std::vector<std::string> numbers;
   for (int i = 0; i < grid.ColumnCount(); ++i) {
     if (grid.Column(i).Visible() && grid.Column(i).Caption() == "NO") {
@@ -105,7 +107,7 @@ TEST_F(MainWindow, ButtonsAndEstimateColumnsShowTheirContent) {
   EXPECT_EQ(numbers, std::vector<std::string>{"DSPCID"});
 
   const forms::Twips half_width = grid.FontSize() * 20 / 2;
-  const forms::Twips room = 2 * 4 * forms::kTwipsPerPixel;
+  const forms::Twips room = forms::kCellMargin;
   const struct {
     const char* field;
     std::string widest;
@@ -114,10 +116,23 @@ TEST_F(MainWindow, ButtonsAndEstimateColumnsShowTheirContent) {
       {"PARTSNO", "WB01100"},  // the part-code box takes 7
       {"SURYO", "9999"},       // the quantity box takes 4
       {"BXMRBNO", common::DisplayBxmrNo("123451234512")},
-      {"JUNBNO", "TW-85212-10010-01"},                  // the cross-reference's 17
+      {"JUNBNO", "90981-13004"},                        // a genuine number of the demo
       {"PTSNAME", "ヘッドランプバルブ（ロービーム）"},  // the demo's longest part name
       {"TEKIYOU", "    12,800"},                        // a price as the lines store it
+      {"SHIKIBETU", "Ｐ"},
   };
+  std::string fields = "CID", marks = "?";
+  std::vector<workdb::Value> values = {150};
+  for (const auto& c : columns) {
+    fields += std::string(", ") + c.field;
+    marks += ", ?";
+    values.push_back(c.widest);
+  }
+  ASSERT_TRUE(b_->g.gdbWork
+                  .Execute("INSERT INTO WBXMR01 (" + fields + ") VALUES (" + marks + ")", values)
+                  .ok());
+  ASSERT_TRUE(window_->FindAs<forms::DataControl>("Data1")->Refresh().ok());
+  const forms::GridColumn* name = nullptr;
   for (const auto& c : columns) {
     SCOPED_TRACE(c.field);
     const forms::GridColumn* column = nullptr;
@@ -126,8 +141,35 @@ TEST_F(MainWindow, ButtonsAndEstimateColumnsShowTheirContent) {
     }
     ASSERT_NE(column, nullptr);
     EXPECT_TRUE(column->Visible());
-    EXPECT_GE(column->Width(), common::AnsiLen(c.widest) * half_width + room);
+    if (std::string(c.field) == "PTSNAME") {
+      name = column;
+      continue;
+    }
+    // The price's padding blanks stand outside its right-aligned column.
+    const std::string shown = c.widest.substr(c.widest.find_first_not_of(' '));
+    EXPECT_GE(column->Width(), common::AnsiLen(shown) * half_width + room);
   }
+  ASSERT_NE(name, nullptr);
+  struct Size {
+    forms::Twips window_width;
+    bool name_whole;
+  };
+  for (Size size : {Size{12000, false}, Size{16000, true}}) {
+    SCOPED_TRACE(size.window_width);
+    ASSERT_TRUE(driver_->Resize(*window_, size.window_width, 8475).ok());
+    forms::Twips all = 0;
+    for (int i = 0; i < grid.ColumnCount(); ++i) {
+      if (grid.Column(i).Visible()) all += grid.Column(i).Width();
+    }
+    EXPECT_LE(all, grid.ColumnRoom()) << "a column out of view";
+    EXPECT_EQ(name->Width() >= common::AnsiLen(columns[5].widest) * half_width + room,
+              size.name_whole);
+    EXPECT_EQ(grid.CellCut(0, name->ColIndex()), !size.name_whole);
+  }
+  // A width the clerk set stays as set.
+  ASSERT_TRUE(driver_->ResizeColumn(grid, name->ColIndex(), 4200).ok());
+  ASSERT_TRUE(driver_->Resize(*window_, 12000, 8475).ok());
+  EXPECT_EQ(name->Width(), 4200);
 }
 
 TEST_F(MainWindow, SendMenuBySendClass) {

@@ -232,6 +232,86 @@ TEST_F(GridTest, GeometryOfRowsAndColumns) {
   EXPECT_EQ(g.CurrentRecord(), 2);
 }
 
+TEST(TextWidth, OneByteCharactersTakeHalfAnEmEveryOtherAWholeOne) {
+  struct Case {
+    const char* text;
+    forms::Twips width;  // at 10 points: an em of 200 twips
+  };
+  for (Case c : {Case{"", 0}, Case{"H11", 300}, Case{"ｺｰﾄﾞ", 400}, Case{"ハイパワーH11", 1300},
+                 Case{"（ロービーム）", 1400}, Case{"Ｐ", 200}}) {
+    EXPECT_EQ(forms::TextWidth(c.text, 10), c.width) << c.text;
+  }
+}
+
+// A grid that fits its columns: each at least as wide as its caption and its widest cell, with
+// the margins; a width of its own (designed, or set later) kept where it is wider.
+TEST_F(GridTest, AFittedColumnHoldsItsWidestTextWhereverItsWidthCameFrom) {
+  forms::Grid& g = *form->grid;
+  g.SetFont("ＭＳ ゴシック", 10);
+  g.SetFitColumnsToText(true);
+  EXPECT_EQ(g.Column(1).Width(), 1200) << "the designed width holds P1..P6";
+  SetPartCode(3, "ハイパワーH11");
+  ASSERT_TRUE(form->Data1->Refresh().ok());
+  EXPECT_EQ(g.Column(1).Width(), 1300 + forms::kCellMargin) << "H11 is not cut to an H1";
+  EXPECT_FALSE(g.CellCut(2, 1));
+  EXPECT_EQ(g.Column(0).Width(), 600);
+  EXPECT_FALSE(g.Column(1).WidthSet()) << "a measured width is no one's choice";
+  struct Case {
+    forms::Twips set;
+    forms::Twips shown;
+  };
+  for (Case c : {Case{2000, 2000}, Case{500, 1300 + forms::kCellMargin}}) {
+    g.Column(1).SetWidth(c.set);
+    EXPECT_EQ(g.Column(1).Width(), c.shown) << "set " << c.set;
+    EXPECT_TRUE(g.Column(1).WidthSet());
+  }
+  // An edit of a cell is measured too.
+  ASSERT_TRUE(g.SetCurrentRecord(0).ok());
+  ASSERT_TRUE(g.Column(0).SetValue("12345678").ok());
+  EXPECT_EQ(g.Column(0).Width(), 800 + forms::kCellMargin);
+  // Blanks that pad a text on the side away from its column's alignment take no room.
+  g.Column(0).SetAlignment(forms::kAlignRight);
+  ASSERT_TRUE(g.Column(0).SetValue("      12").ok());
+  EXPECT_EQ(g.Column(0).Width(), 600);
+  EXPECT_FALSE(g.CellCut(0, 0));
+}
+
+// The spare column takes the room the others leave: its widest text when there is room, less
+// (cut, and so told) when the grid narrows, never less than its caption on the header's lines.
+TEST_F(GridTest, TheSpareColumnNarrowsFirstSoThatEveryColumnIsInView) {
+  forms::Grid& g = *form->grid;
+  g.SetFont("ＭＳ ゴシック", 10);
+  g.SetHeadLines(2);
+  g.SetSpareColumn(1);
+  g.SetFitColumnsToText(true);
+  EXPECT_EQ(g.HeaderHeight(), 540);
+  SetPartCode(3, "ヘッドランプバルブ");  // 9 full-width characters
+  ASSERT_TRUE(form->Data1->Refresh().ok());
+  const forms::Twips others = g.Column(0).Width() + g.Column(2).Width();
+  EXPECT_EQ(others, 600 + 500);
+  struct Case {
+    forms::Twips grid_width;
+    forms::Twips spare;
+    bool cut;
+  };
+  const forms::Twips free = forms::kGridFrameWidth + forms::kGridScrollBarWidth;
+  for (Case c : {Case{6000, 1800 + forms::kCellMargin, false},
+                 Case{others + free + 1500, 1500, true},
+                 Case{others + free, 400 + forms::kCellMargin, true}}) {
+    g.SetWidth(c.grid_width);
+    EXPECT_EQ(g.Column(1).Width(), c.spare) << "grid " << c.grid_width;
+    EXPECT_EQ(g.CellCut(2, 1), c.cut) << "grid " << c.grid_width;
+  }
+  // Narrower than its caption, the caption goes on two lines as even as they come.
+  EXPECT_EQ(g.Column(1).CaptionLines(), (std::vector<std::string>{"部品", "ｺｰﾄﾞ"}));
+  EXPECT_EQ(g.Column(0).CaptionLines(), (std::vector<std::string>{"NO"}));
+  g.SetWidth(6000);
+  EXPECT_EQ(g.Column(1).CaptionLines(), (std::vector<std::string>{"部品ｺｰﾄﾞ"}));
+  // A width set for it is kept as set.
+  g.Column(1).SetWidth(900);
+  EXPECT_EQ(g.Column(1).Width(), 900);
+}
+
 TEST_F(GridTest, ValueItemsEditingAndStyles) {
   forms::Grid& g = *form->grid;
   EXPECT_EQ(g.CellText(1, 2), "有");
