@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   // folder the wizard was started in, and the Startup entry carries the absolute one.
   const winapi::Root root(reinstall::CanonicalFolder(
       winapi::DefaultRootDir([](const char* name) { return std::getenv(name); })));
+  // A bexmora.ini that is no settings file is told as the other programs tell it.
+  root.TellSettingsStatus();
   reinstall::WizardHost host(root);
   reinstall::ReplaceVorn program(host);
   return forms::RunProgram(argc, argv, reinstall::kMessageTitle,

@@ -92,13 +92,14 @@ bool Within(std::string_view inner, std::string_view outer) {
 }
 
 // True when `folder` (ending in "\") can be the install folder whose files the run deletes: an
-// absolute folder of the drive map that exists, neither a drive's root nor the Windows folder
-// nor one that holds the Windows folder.
+// absolute folder of the drive map that exists, neither a drive's root nor the Windows folder,
+// a folder that holds it or one inside it (the system folder).
 bool IsInstallFolder(const winapi::Root& root, const std::string& folder) {
   if (!IsAbsoluteFolder(folder) || !winapi::IsDirectory(root, folder)) return false;
   const std::string real = RealFolder(root, folder);
+  const std::string windows = RealFolder(root, root.WindowsDir());
   return !real.empty() && !SameFolder(real, RealFolder(root, folder.substr(0, 3))) &&
-         !Within(RealFolder(root, root.WindowsDir()), real);
+         !Within(windows, real) && !Within(real, windows);
 }
 
 }  // namespace
@@ -154,8 +155,9 @@ bool ReplaceWizard::Init(WizardWindow* window) {
   ready_ = false;
   InstallDir = InstallFolder(root);
   BackupDir = InstallDir + "Replace";
-  // The run deletes the files directly in the install folder: a drive's root or the Windows
-  // folder ("C:\QV\..\..\", "C:\WINDOWS\") would lose files that are not the catalogue's.
+  // The run deletes the files directly in the install folder: a drive's root, the Windows
+  // folder or one inside it ("C:\QV\..\..\", "C:\WINDOWS\", "C:\WINDOWS\SYSTEM\") would
+  // lose files that are not the catalogue's.
   if (!IsInstallFolder(root, InstallDir)) {
     refusal_path_ = InstallDir.empty()
                         ? files.AddBackslash(root.WindowsDir()) + kQvinstIni + " [InstInfo] Install"

@@ -73,6 +73,14 @@ void ReportDamagedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open
   ShowBtrieveError(b, open_status);
 }
 
+void ReportUnopenedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status) {
+  if (open_status == recmgr::kStatusIoError) {
+    ReportDamagedCatalog(b, file_name, open_status);
+  } else {
+    ShowBtrieveError(b, open_status);
+  }
+}
+
 std::string CatalogPath(const Bxmr& b, std::string_view file_name) {
   return b.g.gstrDataDir + "\\" + std::string(file_name);
 }

@@ -27,6 +27,9 @@ void ShowBtrieveError(Bxmr& b, std::int16_t status);
 // groups clears it), so that a look-up made for every row of a list tells it once. Any other
 // open status is not reported here.
 void ReportDamagedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status);
+// A catalogue file that could not be opened for a look-up the clerk makes at every code typed:
+// damaged, it is told once as above; any other status shows its status box.
+void ReportUnopenedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status);
 
 // The full path of a catalogue file: gstrDataDir "\" name.
 std::string CatalogPath(const Bxmr& b, std::string_view file_name);

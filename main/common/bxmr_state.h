@@ -75,6 +75,8 @@ struct BxmrState {
   workdb::LockFile slot_lock;
   std::string gstrTitle;
   std::array<std::string, 9> gstrTableNames;
+  // A window layout that the layout file refused: told once, when the program ends.
+  bool layout_save_refused = false;
 
   // --- vehicle header values (columns of HED_TBL)
   std::string gstrComment;

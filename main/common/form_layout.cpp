@@ -32,15 +32,22 @@ double StoredWidth(std::string_view value) {
   return std::isfinite(w) ? w : 0;
 }
 
+// One value of a window's layout; a write the layout file refuses is remembered, to be told at
+// the end (TellRefusedLayout) rather than at every window closed.
+void SaveLayoutValue(Bxmr& b, std::string_view section, std::string_view key,
+                     std::string_view value) {
+  if (WriteVornDirIni(b, section, key, value) == 0) b.g.layout_save_refused = true;
+}
+
 }  // namespace
 
 void SaveFormPos(Bxmr& b, std::string_view name) {
   forms::Form* form = Loaded(b, name);
   if (form == nullptr) return;
-  WriteVornDirIni(b, form->Name(), "top", Number(form->Top()));
-  WriteVornDirIni(b, form->Name(), "left", Number(form->Left()));
-  WriteVornDirIni(b, form->Name(), "height", Number(form->Height()));
-  WriteVornDirIni(b, form->Name(), "width", Number(form->Width()));
+  SaveLayoutValue(b, form->Name(), "top", Number(form->Top()));
+  SaveLayoutValue(b, form->Name(), "left", Number(form->Left()));
+  SaveLayoutValue(b, form->Name(), "height", Number(form->Height()));
+  SaveLayoutValue(b, form->Name(), "width", Number(form->Width()));
 }
 
 void RestoreFormPos(Bxmr& b, std::string_view name) {
@@ -83,7 +90,14 @@ void SaveGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::string
     const forms::GridColumn& column = grid.Column(i);
     joined += text::vb::Str(column.WidthSet() ? column.Width() : 0);
   }
-  WriteVornDirIni(b, name, "GridColm" + text::vb::Trim(suffix), text::vb::Trim(joined));
+  SaveLayoutValue(b, name, "GridColm" + text::vb::Trim(suffix), text::vb::Trim(joined));
+}
+
+void TellRefusedLayout(Bxmr& b) {
+  if (!b.g.layout_save_refused) return;
+  b.g.layout_save_refused = false;
+  b.host.MsgBox(std::string(kLayoutNotKept) + "\r" + LayoutFilePath(b), forms::kMbExclamation,
+                b.g.gstrTitle);
 }
 
 void RestoreGridCols(Bxmr& b, std::string_view name, forms::Grid& grid, std::string_view suffix) {

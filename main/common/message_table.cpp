@@ -43,6 +43,27 @@ constexpr std::array<Message, 29> kMessages{{
     {"絵目次関連のファイルが不正です。", 48},
 }};
 
+// Why the work database refused, in the program's words; "" for a failure that is not the
+// engine's (a missing field, no current row).
+std::string WorkDbReason(const core::Status& failure) {
+  switch (failure.code()) {
+    case workdb::kErrDiskFull:
+      return "ディスクの空き容量が足りません。";
+    case workdb::kErrDiskIo:
+    case workdb::kErrCannotWrite:
+      return "作業データベースに書き込めません。";
+    case workdb::kErrUnrecognizedFormat:
+    case workdb::kErrNoSuchTable:
+      return "作業データベースが壊れています。";
+    case workdb::kErrSql:
+      return "作業データベースのエラーです。";
+    case workdb::kErrDataTypeConversion:
+      return "データ型変換エラーです。";
+    default:
+      return "";
+  }
+}
+
 }  // namespace
 
 bool MessageText(int code, std::string& text, int& style) {
@@ -59,27 +80,15 @@ void ShowMessage(Bxmr& b, int code) {
   b.host.MsgBox(text, style, b.g.gstrTitle);
 }
 
+std::string RefusalText(std::string_view not_kept, const core::Status& failure) {
+  const std::string why = WorkDbReason(failure);
+  return std::string(not_kept) + (why.empty() ? "" : "\r" + why) +
+         "\rErrCode= " + std::to_string(failure.code());
+}
+
 std::string WorkDbFailureText(const core::Status& failure) {
-  std::string why;
-  switch (failure.code()) {
-    case workdb::kErrDiskFull:
-      why = "ディスクの空き容量が足りません。";
-      break;
-    case workdb::kErrDiskIo:
-    case workdb::kErrCannotWrite:
-      why = "作業データベースに書き込めません。";
-      break;
-    case workdb::kErrUnrecognizedFormat:
-    case workdb::kErrNoSuchTable:
-      why = "作業データベースが壊れています。";
-      break;
-    case workdb::kErrSql:
-      why = "作業データベースのエラーです。";
-      break;
-    default:
-      return "";
-  }
-  return "見積明細を保存できませんでした。\r" + why + "\rErrCode= " + std::to_string(failure.code());
+  if (WorkDbReason(failure).empty()) return "";
+  return RefusalText(kLinesNotKept, failure);
 }
 
 void ShowFailure(Bxmr& b, const core::Status& failure) {

@@ -4,6 +4,7 @@
 #define MAIN_COMMON_MESSAGE_TABLE_H_
 
 #include <string>
+#include <string_view>
 
 #include "main/common/bxmr.h"
 #include "platform/core/status.h"
@@ -20,9 +21,15 @@ void ShowMessage(Bxmr& b, int code);
 // (WorkDbFailureText).
 void ShowFailure(Bxmr& b, const core::Status& failure);
 
+// What the clerk is told of a refused change: what was not kept (`not_kept`, a sentence), why
+// as far as it is known (a full disk, a disk or file that cannot be written, a text that a
+// number column cannot hold), and the number.
+std::string RefusalText(std::string_view not_kept, const core::Status& failure);
+
 // What the clerk is told when the work database refused a write: that the estimate line was
-// not kept, why as far as it is known (a full disk, a disk or file that cannot be written),
-// and the number. "" for a failure that is not the engine's (a missing field, no current row).
+// not kept, why, and the number (RefusalText). "" for a failure that is not the engine's (a
+// missing field, no current row).
+inline constexpr char kLinesNotKept[] = "見積明細を保存できませんでした。";
 std::string WorkDbFailureText(const core::Status& failure);
 
 }  // namespace common

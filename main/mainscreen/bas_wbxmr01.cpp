@@ -239,7 +239,13 @@ std::int16_t IsVinOutOfRange(Bxmr& b, std::string& vin) {
 std::int16_t FindPartCode(Bxmr& b, std::string& part_code) {
   if (Trapped(b)) return -1;
   auto& rec = b.g.gudtPcdnm;
-  if (!Open(b, b.g.gbytPosBlock, PcdnmRecord::kFileName, rec)) return -1;
+  // Asked at every code typed: a damaged file is told once, not at every code.
+  if (const std::int16_t open =
+          common::OpenCatalog(b, b.g.gbytPosBlock, PcdnmRecord::kFileName, rec.span());
+      open != 0) {
+    common::ReportUnopenedCatalog(b, PcdnmRecord::kFileName, open);
+    return -1;
+  }
   const std::int16_t status =
       Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock, rec, PadCut(part_code, 7), 1);
   common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());

@@ -41,7 +41,8 @@ std::int16_t SearchRubet(common::Bxmr& b, std::int16_t kind, std::string& key,
 // RUBET.BTR key 11 (VINTO): 0 when the chassis number lies in the range of the first model whose
 // range ends at or above it, 1 when no model's range holds it, -1 failure.
 std::int16_t IsVinOutOfRange(common::Bxmr& b, std::string& vin);
-// PCDNM.BTR key 1: 0 found (gudtPcdnm), 1 any other status, -1 the file cannot be opened.
+// PCDNM.BTR key 1: 0 found (gudtPcdnm), 1 any other status, -1 the file cannot be opened (told
+// with its status box, a damaged file once: ReportUnopenedCatalog).
 std::int16_t FindPartCode(common::Bxmr& b, std::string& part_code);
 
 // The vehicle header values (all but gstrVinCode and gstrComment) from a classification record:

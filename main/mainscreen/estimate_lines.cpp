@@ -163,7 +163,7 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
   common::PosBlock& block = b.g.gbytPosBlock;
   const std::int16_t open = common::OpenCatalog(b, block, "PCDNM.BTR", b.g.gudtPcdnm.span());
   if (open != 0) {
-    common::ShowBtrieveError(b, open);
+    common::ReportUnopenedCatalog(b, "PCDNM.BTR", open);
     return -1;
   }
   std::int16_t result = 0;

@@ -7,6 +7,7 @@
 #include "main/common/bas_common.h"
 #include "main/common/form_design.h"
 #include "main/common/form_layout.h"
+#include "main/common/message_table.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/mainscreen/translation_run.h"
 #include "main/ordering/bas_wbxmruoe.h"
@@ -27,6 +28,8 @@ constexpr double kMinHeight = 8475;
 constexpr double kMinWidth = 12000;
 // The picture of the button that opens the genuine part-number search: a magnifier and "純正".
 constexpr forms::PictureId kGenuineSearchPicture = 111;
+// What a grid's refused typing did not keep.
+constexpr char kTypingNotKept[] = "入力した値を保存できませんでした。";
 
 // The estimate grid's columns. CID is the line's own number, which the row actions read; the clerk
 // sees the display number DSPCID. Each column is as wide as the widest text it holds (the grid
@@ -330,6 +333,12 @@ void fWBxmr01::Form_Load() {
   const std::string number = std::to_string(static_cast<int>(text::vb::Val(b_.g.gstrInstanceNo)));
   b_.g.gstrTitle = "BEXMORA for Windows [" + number + "]";
   SetCaption(b_.g.gstrTitle);
+  // Every box of the program carries its title, also those the forms layer shows itself (a
+  // grid's refused typing), and tells its failure in the clerk's words.
+  App().SetTitle(b_.g.gstrTitle);
+  App().SetErrorText([](const core::Status& failure) {
+    return common::RefusalText(kTypingNotKept, failure);
+  });
   mblnAutoConfirm = true;
 }
 
@@ -545,6 +554,8 @@ void fWBxmr01::HandOverAndClose() {
   // Data1 lets go of its rows, and with them of its connection to the copy.
   Data1->SetRowSource(nullptr);
   startup::CloseWorkDB(b_);
+  // The windows' layouts are saved as they close; one that could not be is told once, here.
+  common::TellRefusedLayout(b_);
 }
 
 void fWBxmr01::Toolbar1_ButtonClick(int index) {

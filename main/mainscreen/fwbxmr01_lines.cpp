@@ -136,7 +136,8 @@ void fWBxmr01::CmdInsert_Click() {
       count->SetText(lines.Value("SURYO").value_or(""));
     } else if (parts_no != box && lines.Value("HONFLG").value_or("") == "0") {
       std::string key = box;
-      if (FindPartCode(b_, key) == 0) {
+      const std::int16_t found = FindPartCode(b_, key);
+      if (found == 0) {
         using recmgr::PcdnmRecord;
         // The code, its name and its goods code together, or (told) not at all.
         ChangeEstimate(b_, [&]() -> core::Status {
@@ -146,7 +147,8 @@ void fWBxmr01::CmdInsert_Click() {
               lines.SetValue("PTSNAME", b_.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME)));
           return lines.SetValue("SHOCODE", b_.g.gudtPcdnm.Get(PcdnmRecord::kSHOCODE));
         });
-      } else {
+      } else if (found == 1) {
+        // -1: the catalogue could not be read, which has been told.
         common::ShowMessage(b_, kMsgPartCodeNotFound);
       }
       MovePastLastLine();

@@ -8,6 +8,7 @@
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
 #include "main/common/host.h"
+#include "main/common/message_table.h"
 #include "platform/recmgr/layout.h"
 #include "platform/text/vb.h"
 
@@ -17,6 +18,8 @@ namespace {
 using recmgr::CrshnRecord;
 using recmgr::ShncdRecord;
 using workdb::Value;
+
+constexpr char kGroupsNotBuilt[] = "商品の一覧を作成できませんでした。";
 
 constexpr const char* kColumns[] = {"SHOCODE",    "SHONAME", "SHODETAIL", "SHOCODE2", "SELFLG",
                                     "SHONAMEDSP", "KUBUN",   "SEC",       "DSPID"};
@@ -204,7 +207,8 @@ std::int16_t BuildGoodsList(common::Bxmr& b) {
     }
   }
   if (!s.ok()) {
-    b.host.MsgBox(s.message(), forms::kMbCritical, b.g.gstrTitle);
+    // In the clerk's words, not the engine's.
+    b.host.MsgBox(common::RefusalText(kGroupsNotBuilt, s), forms::kMbCritical, b.g.gstrTitle);
     return -1;
   }
   return 0;

@@ -141,15 +141,16 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
   // A search that ends early leaves no candidates from an earlier vehicle behind.
   g.gintVehicleHits = 0;
   std::int16_t last_status = 0;
-  bool reported = false;
-  // A failing step of the work database: the status box once per search, then the next step.
+  bool refused = false;
+  // A write the work database refuses is told once per search, as the other writes are told,
+  // and the search offers nothing: a vehicle that exists is not "not found".
   auto step = [&](const core::Status& s) {
     if (s.ok()) return true;
-    if (!reported) common::ShowBtrieveError(b, last_status);
-    reported = true;
+    if (!refused) common::ShowFailure(b, s);
+    refused = true;
     return false;
   };
-  step(g.gdbWork.Execute("DELETE FROM HED_TBL"));
+  if (!step(g.gdbWork.Execute("DELETE FROM HED_TBL"))) return -1;
   if (!g.btr) {
     common::ShowBtrieveError(b, 0);
     return -1;
@@ -214,6 +215,7 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
     }
   }
   common::CloseCatalog(b, g.gbytPosBlock, read.span());
+  if (refused) return -1;
   return first_status == kKeyNotFound ? 1 : 0;
 }
 

@@ -150,7 +150,7 @@ void fWBxmr13::Command1_Click() {
   const std::int16_t result = LoadVehicleTypes(b_);
   common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
   if (result != 0) {
-    // -1: the status box has said why.
+    // -1: a box has said why (the catalogue, or a write the work database refused).
     if (result == 1) common::ShowMessage(b_, kMsgNoClassification);
     App().Unload(*this).IgnoreError();
     return;

@@ -390,6 +390,10 @@ void Application::PopModal(Form* form) {
   if (depth_ <= base) DeliverQueued();
 }
 
+std::string Application::ErrorText(const core::Status& failure) const {
+  return error_text_ ? error_text_(failure) : failure.message();
+}
+
 int Application::MsgBox(std::string_view prompt, int style, std::string_view title) {
   MessageBoxRequest r;
   r.prompt = prompt;

@@ -251,6 +251,12 @@ class Application {
   // App.Title: the default title of message boxes.
   const std::string& Title() const { return title_; }
   void SetTitle(std::string_view title) { title_ = title; }
+  // The text of a failure that the layer tells the user itself (an edit that a bound grid could
+  // not store): the program's words for it when it has set them, else the failure's own message.
+  std::string ErrorText(const core::Status& failure) const;
+  void SetErrorText(std::function<std::string(const core::Status&)> text) {
+    error_text_ = std::move(text);
+  }
 
   // --- forms ---
   // Loads a form: when one of that name is loaded it is returned (and must be a T); otherwise a T
@@ -347,6 +353,7 @@ class Application {
   std::unique_ptr<Backend> backend_;
   Application* previous_ = nullptr;
   std::string title_;
+  std::function<std::string(const core::Status&)> error_text_;
   FormCollection forms_;
   std::vector<std::unique_ptr<Form>> owned_;
   std::vector<std::unique_ptr<Form>> graveyard_;

@@ -198,12 +198,14 @@ const Root& Root::Default() {
   static const Root* root = [] {
     const Root* made = new Root(DefaultRootDir([](const char* name) { return std::getenv(name); }));
     // Told once, where every program of the system goes through, before any window exists.
-    if (!made->settings_status().ok()) {
-      std::fprintf(stderr, "%s\n", made->settings_status().message().c_str());
-    }
+    made->TellSettingsStatus();
     return made;
   }();
   return *root;
+}
+
+void Root::TellSettingsStatus() const {
+  if (!settings_status_.ok()) std::fprintf(stderr, "%s\n", settings_status_.message().c_str());
 }
 
 std::string Root::CurDir() const { return std::string(1, current_drive_) + ":\\"; }

@@ -56,6 +56,9 @@ class Root {
 
   // Ok, or why bexmora.ini could not be read (75, naming the file).
   const core::Status& settings_status() const { return settings_status_; }
+  // Tells on standard error why bexmora.ini could not be read; nothing when it was read or
+  // absent. A program that makes its own root tells it so, before any window exists.
+  void TellSettingsStatus() const;
 
   const std::string& dir() const { return dir_; }
   // Windows and system directory as configured, without a trailing "\".

@@ -2,13 +2,16 @@
 // and setup programs, run headless with a script; its transcript, the installation's files, the
 // programs' argument vectors, the Startup entry and the recorded restart checked.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -61,8 +64,9 @@ class ReplaceVornE2E : public ::testing::Test {
   std::string StartupEntry() const { return dir_.File("config/autostart/ReplVorn.desktop"); }
   bool Restarted() const { return dir_.Read("restart.log") == "reboot\n"; }
 
-  // Runs the program with the script; the exit code, the transcript in transcript_.
-  // `cwd`: the folder the program starts in ("" for the test's own).
+  // Runs the program with the script; the exit code, the transcript in transcript_, what it
+  // wrote on standard error in errors_. `cwd`: the folder the program starts in ("" for the
+  // test's own).
   int Run(const std::string& script, const std::string& cwd = "") {
     dir_.Write("script.bxs", script);
     std::vector<std::string> argv_s = {BXMR_E2E_PROGRAM, "--script", dir_.File("script.bxs"),
@@ -74,6 +78,9 @@ class ReplaceVornE2E : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    const std::string errors = dir_.File("stderr.txt");
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     const int spawned =
         posix_spawn(&pid, BXMR_E2E_PROGRAM, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -81,6 +88,7 @@ class ReplaceVornE2E : public ::testing::Test {
     int status = 0;
     ::waitpid(pid, &status, 0);
     transcript_ = dir_.Read("transcript.txt");
+    errors_ = dir_.Read("stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
@@ -103,6 +111,7 @@ class ReplaceVornE2E : public ::testing::Test {
   testsupport::ScratchDir dir_;
   Installation inst_{dir_};
   std::string transcript_;
+  std::string errors_;
 };
 
 TEST_F(ReplaceVornE2E, ASecondCopySaysSoAndEnds) {
@@ -164,8 +173,10 @@ TEST_F(ReplaceVornE2E, AnInstallFolderThatHoldsMoreThanTheCatalogueIsRefused) {
     const char* settings;  // where the settings file is put, under the root
   };
   const Case cases[] = {{"C:\\QV\\..\\..\\", "C/qrvornky.ini"},
-                        {"C:\\WINDOWS\\", "C/WINDOWS/qrvornky.ini"}};
+                        {"C:\\WINDOWS\\", "C/WINDOWS/qrvornky.ini"},
+                        {"C:\\WINDOWS\\SYSTEM\\", "C/WINDOWS/SYSTEM/qrvornky.ini"}};
   inst_.Write("C/KEEP.TXT", "a file of the drive");
+  inst_.Write("C/WINDOWS/SYSTEM/KEEP.DLL", "a file of the system");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.install);
     inst_.Write("C/WINDOWS/QVINST.INI", std::string("[InstInfo]\r\nInstall=") + c.install + "\r\n");
@@ -175,12 +186,38 @@ TEST_F(ReplaceVornE2E, AnInstallFolderThatHoldsMoreThanTheCatalogueIsRefused) {
                          Quoted(std::string(reinstall::kNoInstallationText) + c.install)))
         << transcript_;
     EXPECT_TRUE(inst_.Exists("C/KEEP.TXT"));
+    EXPECT_TRUE(inst_.Exists("C/WINDOWS/SYSTEM/KEEP.DLL"));
     EXPECT_TRUE(inst_.Exists("C/WINDOWS/QVINST.INI"));
     EXPECT_TRUE(inst_.Exists(c.settings));
     inst_.Remove(c.settings);
   }
   EXPECT_TRUE(inst_.ProgramRuns().empty());
   EXPECT_FALSE(fs::exists(StartupEntry()));
+}
+
+// A drive map's settings file that cannot be read is told on standard error, as the other
+// programs tell it, and the wizard goes on with the default folders.
+TEST_F(ReplaceVornE2E, ABexmoraIniThatIsNoSettingsFileIsTold) {
+  const fs::path settings = fs::path(inst_.root()) / "bexmora.ini";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { fs::create_directory(settings); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(settings);
+    c.make();
+    EXPECT_EQ(Run("click WizardDlg.cmdCancel\n"), 0) << transcript_;
+    EXPECT_NE(errors_.find("bexmora.ini: not a plain file\n"), std::string::npos) << errors_;
+    EXPECT_TRUE(Contains("unload WizardDlg")) << transcript_;
+  }
+  fs::remove_all(settings);
+  EXPECT_EQ(Run("click WizardDlg.cmdCancel\n"), 0) << transcript_;
+  EXPECT_EQ(errors_.find("bexmora.ini"), std::string::npos) << errors_;
 }
 
 TEST_F(ReplaceVornE2E, ASettingsFolderOffTheDriveMapEndsOnTheFailurePage) {

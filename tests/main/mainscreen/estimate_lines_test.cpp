@@ -263,6 +263,31 @@ TEST_F(EstimateLines, CatalogueThatCannotBeOpenedShowsTheRecordManagerBox) {
   EXPECT_EQ(Caption("lblColCount"), "1");
 }
 
+// A part-code catalogue cut short no longer agrees with its header: its status box comes at
+// the first code typed, not again at each code and quantity (nor as "not registered" for a
+// code it holds), as for the other catalogue files; once the list of files told is cleared
+// (each translation run clears it) it is told once more.
+TEST_F(EstimateLines, ADamagedCatalogueIsToldOnceForAllCodesTyped) {
+  Insert(1, 1, "CX10001", "0");
+  Reload();
+  const std::string path = tmp_.At("Q/BXMR/PCDNM.BTR");
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+  const std::vector<std::string> kDamaged = {"BtrieveError\r物理的なディスクI/Oエラー"};
+  for (const char* code : {"CX20002", "RX20003", "AB12340", "AB12341", "AB12345", "AB1235"}) {
+    Enter(code, "", "txtBuCode");
+    Enter(code, "2");
+  }
+  // A new code for the line there.
+  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+  Box("txtBuCode").SetText("AB12350");
+  ASSERT_TRUE(driver_->Click(*main_->Find("CmdInsert")).ok());
+  EXPECT_EQ(BoxTexts(), kDamaged);
+  EXPECT_EQ(Rows("SELECT PARTSNO FROM WBXMR01"), std::vector<std::string>{"CX10001"});
+  b_->g.goods_files_reported.clear();
+  Enter("CX20002", "1");
+  EXPECT_EQ(BoxTexts(), kDamaged);
+}
+
 TEST_F(EstimateLines, AppendKeepsTheLimitAndTheDisplayNumbers) {
   // 5 rows: the last two are candidate rows of line 3.
   Insert(1, 1, "A", "1");
@@ -322,7 +347,8 @@ TEST_F(EstimateLines, DeletionRenumbersLinesAndNotes) {
 
 // Typing into the grid after a click on a line goes into the display number, where the row
 // action leaves the current cell: a number is stored; any other text the column cannot hold is
-// refused with the data control's error and nothing is stored. No other column takes typing.
+// refused with the data control's error, told in the clerk's words with its number and the
+// program's title, and nothing is stored. No other column takes typing.
 TEST_F(EstimateLines, TypingIntoTheGridTakesNumbersInTheDisplayNumberOnly) {
   Insert(1, 1, "L1", "0");
   Reload();
@@ -343,7 +369,9 @@ TEST_F(EstimateLines, TypingIntoTheGridTakesNumbersInTheDisplayNumberOnly) {
     EXPECT_EQ(Rows("SELECT DSPCID FROM WBXMR01"), std::vector<std::string>{c.dspcid});
     ASSERT_EQ(headless.MessageBoxes().size(), boxes + (c.refused ? 1 : 0));
     if (c.refused) {
-      EXPECT_EQ(headless.MessageBoxes().back().prompt, "Data type conversion error.");
+      EXPECT_EQ(headless.MessageBoxes().back().prompt,
+                "入力した値を保存できませんでした。\rデータ型変換エラーです。\rErrCode= 3421");
+      EXPECT_EQ(headless.MessageBoxes().back().title, b_->g.gstrTitle);
     }
   }
   for (int col = 0; col < Grid().ColumnCount(); ++col) {

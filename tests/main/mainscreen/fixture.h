@@ -58,12 +58,15 @@ class MainScreen : public common::Installation {
     g.btr = std::make_unique<recmgr::RecordManager>(
         [root](std::string_view p) { return root->Map(p).value_or(""); });
     std::filesystem::copy_file(TemplatePath(), tmp_.At("C/VORN/BEX_1.MDB"));
-    auto db = workdb::Database::Open(tmp_.At("C/VORN/BEX_1.MDB"));
+    auto db = workdb::Database::Open(tmp_.At("C/VORN/BEX_1.MDB"), CopyMode());
     ASSERT_TRUE(db.ok()) << db.status().message();
     g.gdbWork = db.value();
     WriteCatalogue();
     rows_ = std::make_unique<common::MappedRowSourceProvider>(*host_);
   }
+
+  // How the work database is opened: as any file is, unless a test needs the run's own copy.
+  virtual workdb::OpenMode CopyMode() { return workdb::OpenMode::kShared; }
 
   void WriteCatalogue() {
     // ZZ sorts after every car-name record.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "main/common/bas_common.h"
+#include "main/common/form_layout.h"
 #include "main/common/goods_number.h"
 #include "main/vehicle/fwbxmr11.h"
 #include "platform/forms/controls.h"
@@ -522,6 +523,29 @@ TEST_F(MainWindow, CloseQuestion) {
   ASSERT_TRUE(driver_->Close(*window_).ok());
   EXPECT_TRUE(app_->Ended());
   EXPECT_FALSE(tmp_.Exists("C/VORN/BEX_1.MDB"));
+}
+
+// A layout file that refuses the window's layout (its folder is gone) loses the layout, but not
+// without a word: one box says so when the program ends, however many values were refused and
+// however often the window was closed.
+TEST_F(MainWindow, ALayoutThatCannotBeSavedIsToldOnceAtTheEnd) {
+  Open();
+  b_->g.gstrKeyIni = "GONE\\qrvornky.ini";
+  host_->answers.push_back(forms::kIdCancel);
+  ASSERT_TRUE(driver_->Close(*window_).ok());
+  host_->answers.push_back(forms::kIdCancel);
+  ASSERT_TRUE(driver_->Close(*window_).ok());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>(2, "BEXMORAを終了しますか？"));
+  host_->boxes.clear();
+  host_->answers.push_back(forms::kIdOk);
+  ASSERT_TRUE(driver_->Close(*window_).ok());
+  EXPECT_TRUE(app_->Ended());
+  ASSERT_EQ(host_->boxes.size(), 2u);
+  EXPECT_EQ(host_->boxes[1].text,
+            std::string(common::kLayoutNotKept) + "\rC:\\VORN\\GONE\\qrvornky.ini");
+  EXPECT_EQ(host_->boxes[1].style, forms::kMbExclamation);
+  EXPECT_EQ(host_->boxes[1].title, "BEXMORA for Windows [1]");
+  EXPECT_FALSE(tmp_.Exists("C/VORN/GONE"));
 }
 
 TEST_F(MainWindow, HandOverConfirmsOnFirstActivationOnly) {

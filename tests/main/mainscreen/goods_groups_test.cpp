@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/recmgr/record_buffer.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/mainscreen/screen_fixture.h"
 
 namespace mainscreen {
@@ -156,14 +157,28 @@ TEST_F(GoodsGroups, CountAboveTheCodeTableReadsAllCodes) {
   EXPECT_TRUE(host_->boxes.empty());
 }
 
-TEST_F(GoodsGroups, DatabaseFailureIsShownOnce) {
+// A failure of the work database is told once, in the clerk's words with its number, not in
+// the engine's ("Cannot execute ...: database or disk is full").
+TEST_F(GoodsGroups, DatabaseFailureIsShownOnceInTheProgramsWords) {
   WriteGroups({{"030", "バルブ", "", "B1", "1"}});
   WriteCar("001", {"030"});
   Exec("DROP TABLE ENTSHO_TBL2");
   EXPECT_EQ(BuildGoodsList(*b_), -1);
   ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text,
+            "商品の一覧を作成できませんでした。\r作業データベースのエラーです。\rErrCode= 3000");
   EXPECT_EQ(host_->boxes[0].style, 16);
   EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [3]");
+}
+
+TEST_F(GoodsGroups, AFullDiskIsToldInTheProgramsWords) {
+  WriteGroups({{"030", "バルブ", "", "B1", "1"}});
+  WriteCar("001", {"030"});
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "ENTSHO_TBL", "INSERT");
+  EXPECT_EQ(BuildGoodsList(*b_), -1);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text,
+            "商品の一覧を作成できませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
 #include "platform/text/vb.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/vehicle/fixture.h"
 
 namespace vehicle {
@@ -345,6 +346,38 @@ TEST_F(ModelSelection, AYearThatNoModelFitsIsReportedByTheMainWindow) {
   EXPECT_EQ(b_->g.gintCarKeyMode, 0);
   EXPECT_EQ(RowCount("HED_TBL"), 0);
   EXPECT_TRUE(main_->txtRuibetu1->HasFocus());
+}
+
+// On the run's own copy with a disk that refuses every write: the search of a vehicle that
+// exists tells the disk's failure, once, as a refused write of the estimate is told, and
+// nothing else (no status box of a catalogue that was read fine, no "no such model"); the
+// confirm stops, whether one model or several fit.
+using ModelSelectionOnTheRunsCopy = testsupport::OnTheRunsCopy<ModelSelection>;
+
+TEST_F(ModelSelectionOnTheRunsCopy, ARefusedWriteOfTheSearchIsToldAndNothingElse) {
+  struct Case {
+    const char* ruibetu1;
+    const char* ruibetu2;
+    const char* year;  // leaves one model of the first classification, three of the second
+  };
+  const Case cases[] = {{"11111", "0001", "96"}, {"22222", "0002", "03"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ruibetu1);
+    host_->boxes.clear();
+    dialogs_.clear();
+    InDialog([this, &c](fWBxmr13& d) {
+      Type(*d.Text1(1), c.year);
+      testsupport::FailingDisk::FailWritesFrom(0);
+      Click(*d.Command1);
+    });
+    Confirm(c.ruibetu1, c.ruibetu2);
+    testsupport::FailingDisk::Heal();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskBox});
+    EXPECT_EQ(dialogs_, std::vector<std::string>{"fWBxmr13"});
+    EXPECT_EQ(b_->g.gintVehicleHits, 0);
+    EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+    EXPECT_TRUE(main_->txtRuibetu1->HasFocus());
+  }
 }
 
 TEST_F(ModelSelection, ATypeCodeThatSeveralModelsShareOpensTheChoiceToo) {
