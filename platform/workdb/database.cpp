@@ -527,7 +527,7 @@ std::optional<std::vector<std::string_view>> PlainCreateTables(std::string_view 
         end = i++;
         break;
       }
-      if (const std::size_t after = skip_comment(i); after != i) {
+      if (const std::size_t after = c == '-' || c == '/' ? skip_comment(i) : i; after != i) {
         i = after;
       } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
         const std::size_t close = schema.find(c == '[' ? ']' : c, i + 1);
