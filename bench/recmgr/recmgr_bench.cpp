@@ -4,9 +4,13 @@
 // the same records sorted by the same key. Against it and against SQLite, prepared once on an
 // open connection with the records clustered by key (one b-tree seek per look-up):
 //   - ProgramPath: one open, get equal and close through the program's own path: a Windows path
-//     in Shift-JIS, mapped by the drive map, through the record manager's call; warm (the file
-//     opened before, as every look-up after the first of a run) and cold (a record manager and a
-//     drive map that have not seen the file yet, as the first look-up of a run);
+//     in Shift-JIS, mapped by the drive map, through the record manager's call, the record
+//     manager asking once per turn of the program's loop whether the file is still the one on
+//     disk, as the program sets it; warm (the file opened before in the same turn, as every
+//     look-up of an action after its first of the file), first in its turn (the file opened in
+//     an earlier turn: the open asks the file system, as the first look-up of each action does)
+//     and cold (a record manager and a drive map that have not seen the file yet, as the first
+//     look-up of a run);
 //   - GetEqual: a get equal on an open file;
 //   - Scan1000: a get greater or equal and 999 get next.
 // The program ends with each time as a ratio to the anchor and to SQLite.
@@ -146,8 +150,12 @@ struct Sqlite {
 // The record manager as the program holds it: its path resolver is the drive map.
 struct Program {
   std::unique_ptr<winapi::Root> root = std::make_unique<winapi::Root>(bench::CatalogueRoot());
-  std::unique_ptr<recmgr::RecordManager> rm = std::make_unique<recmgr::RecordManager>(
-      [r = root.get()](std::string_view path) { return r->Map(path).value_or(std::string()); });
+  std::unique_ptr<recmgr::RecordManager> rm = [this] {
+    auto made = std::make_unique<recmgr::RecordManager>(
+        [r = root.get()](std::string_view path) { return r->Map(path).value_or(std::string()); });
+    made->SetRevalidation(recmgr::RecordManager::Revalidation::kOncePerTurn);
+    return made;
+  }();
   std::array<char, 256> block{};
   Rubet rec;
   std::string key;
@@ -198,6 +206,17 @@ void BM_ProgramPath_LookUpWarm(benchmark::State& state) {
   p.LookUp(KeyAt(0));  // the first look-up of the run has mapped the file
   std::size_t i = 0;
   for (auto _ : state) {
+    if (p.LookUp(KeyAt(i++)) != 0) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(p.rec.data());
+  }
+}
+
+void BM_ProgramPath_LookUpFirstInTurn(benchmark::State& state) {
+  Program p;
+  p.LookUp(KeyAt(0));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    p.rm->BeginTurn();
     if (p.LookUp(KeyAt(i++)) != 0) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(p.rec.data());
   }
@@ -263,6 +282,7 @@ void BM_Sqlite_Scan1000(benchmark::State& state) {
 BENCHMARK(BM_Anchor_MappedBinarySearch);
 BENCHMARK(BM_Sqlite_PreparedLookUp);
 BENCHMARK(BM_ProgramPath_LookUpWarm);
+BENCHMARK(BM_ProgramPath_LookUpFirstInTurn);
 BENCHMARK(BM_ProgramPath_LookUpCold);
 BENCHMARK(BM_OpenFile_GetEqual);
 BENCHMARK(BM_OpenFile_Scan1000);
@@ -276,8 +296,11 @@ int main(int argc, char** argv) {
   Sqlite::Build();
   return bench::RunWithRatios(
       argc, argv,
-      {{"BM_ProgramPath_LookUpWarm", "BM_Anchor_MappedBinarySearch", "goal: at most 3"},
-       {"BM_ProgramPath_LookUpWarm", "BM_Sqlite_PreparedLookUp", "goal: below 1"},
+      {{"BM_ProgramPath_LookUpWarm", "BM_Anchor_MappedBinarySearch", "goal: at most 1.5"},
+       {"BM_ProgramPath_LookUpWarm", "BM_Sqlite_PreparedLookUp", "goal: at most 0.5"},
+       {"BM_ProgramPath_LookUpFirstInTurn", "BM_Anchor_MappedBinarySearch",
+        "the first look-up of a file in an action"},
+       {"BM_ProgramPath_LookUpFirstInTurn", "BM_Sqlite_PreparedLookUp", ""},
        {"BM_ProgramPath_LookUpCold", "BM_Anchor_MappedBinarySearch", "the first look-up of a run"},
        {"BM_ProgramPath_LookUpCold", "BM_Sqlite_PreparedLookUp", "the first look-up of a run"},
        {"BM_OpenFile_GetEqual", "BM_Anchor_MappedBinarySearch", ""},

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "main/common/bas_btrieve.h"
 #include "main/startup/work_db.h"
 #include "platform/recmgr/recmgr.h"
 
@@ -27,6 +28,8 @@ void SetUpProgramState(common::Bxmr& b, const winapi::Root& root, const std::str
       [&root](std::string_view p) { return root.Map(p).value_or(std::string()); });
   app.SetRowSourceProvider(&rows);
   b.app = &app;
+  // As the start-up sets it: the catalogue files asked after once per turn of the loop.
+  common::CheckCatalogOncePerTurn(b);
 }
 
 }  // namespace bench

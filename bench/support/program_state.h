@@ -14,7 +14,8 @@ namespace bench {
 
 // A fresh copy of the work-database template `templ` as C:\VORN\BEX_1.MDB of the installation
 // in the folder `root_dir` (mapped by `root`), opened as `mode` and indexed as the start-up does;
-// the catalogue in `data_dir` (a Windows path), read by a record manager on the drive map; the
+// the catalogue in `data_dir` (a Windows path), read by a record manager on the drive map that
+// asks after each file once per turn of the loop, as the start-up sets it; the
 // application `app` with the data controls' rows of `rows`.
 void SetUpProgramState(common::Bxmr& b, const winapi::Root& root, const std::string& root_dir,
                        const std::string& templ, const std::string& data_dir,

@@ -8,7 +8,10 @@
 //     shown before the F5, so that the F5 also pays for drawing the lines it changed. Goal:
 //     below 50 ms. F5_150Lines_Shared is the same with the work database opened as any shared
 //     file is (its journal on disk, every commit synced), as it was before the run's copy was
-//     private.
+//     private. F5_150Lines_EveryOpen is the same with the record manager asking at every open of
+//     a catalogue file whether it is still the file on disk, as it did before it asked once per
+//     turn of the loop and run (the program's setting, in the others). Goal: 150Lines at most
+//     0.9 times 150Lines_EveryOpen.
 //   - F5_150Lines_FreshRun: the F5 a clerk meets first: a new process (this program started
 //     again), a fresh copy of the template opened and indexed as the start-up leaves it, the
 //     window drawn with 150 part codes no run used, one F5; the catalogue read through once
@@ -199,8 +202,11 @@ std::string F5Failure(Program& p) {
   return "";
 }
 
-void BM_F5(benchmark::State& state, workdb::OpenMode mode) {
+void BM_F5(benchmark::State& state, workdb::OpenMode mode,
+           recmgr::RecordManager::Revalidation revalidation =
+               recmgr::RecordManager::Revalidation::kOncePerTurn) {
   Program p(mode, Drawn::kOnQt);
+  p.b.g.btr->SetRevalidation(revalidation);
   const std::vector<Line> lines = EstimateLines();
   for (auto _ : state) {
     state.PauseTiming();
@@ -331,6 +337,10 @@ BENCHMARK(BM_TypeLine)->Arg(0)->Arg(75)->Arg(149)->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(BM_F5, 150Lines, workdb::OpenMode::kPrivateCopy)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(BM_F5, 150Lines_EveryOpen, workdb::OpenMode::kPrivateCopy,
+                  recmgr::RecordManager::Revalidation::kEveryOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_F5_FreshRun)
     ->Name("BM_F5/150Lines_FreshRun")
     ->Unit(benchmark::kMillisecond)
@@ -357,6 +367,8 @@ int main(int argc, char** argv) {
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_F5/150Lines/real_time",
         "the first F5 of a run against a warm process's"},
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_Anchor_MappedBinarySearch", ""},
+       {"BM_F5/150Lines/real_time", "BM_F5/150Lines_EveryOpen/real_time",
+        "goal: at most 0.9"},
        {"BM_F5/150Lines_Shared/real_time", "BM_F5/150Lines/real_time",
         "what the private copy saves"},
        {"BM_TypeLine/149/real_time", "BM_TypeLine/0/real_time", "goal: about 1"},

@@ -6,7 +6,14 @@
 //     on a file opened shared (the engine's journal on disk, every commit synced);
 //   - Requery150: the list of the main window read again (every column of every line).
 // The anchor of each is the same work on SQLite used directly, every statement prepared once, on
-// a connection set up as the private copy is. The program ends with the ratios.
+// a connection set up as the private copy is.
+//   - CheckCopy: the start-up's check of the run's copy against the template's schema
+//     (Database::CheckTables), on a fresh connection as the start-up opens the copy: on a copy of
+//     the template, and on a copy whose last table has a further column, which the one query of
+//     the tables as the schema writes them does not take, so that it is checked table by table
+//     and column by column (as every copy was before). Its anchor is the open and close of the
+//     copy alone.
+// The program ends with the ratios.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -20,6 +27,7 @@
 #include "bench/support/catalogue.h"
 #include "bench/support/ratio_reporter.h"
 #include "platform/workdb/database.h"
+#include "platform/workdb/template_schema.h"
 
 namespace {
 
@@ -241,11 +249,46 @@ void BM_Direct_Requery150(benchmark::State& state) {
   }
 }
 
+// A copy of the template for the check, with `sql` run on it.
+std::string CheckedCopy(const std::string& name, const char* sql) {
+  const std::string path = FreshCopy(name);
+  if (sql != nullptr) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  return path;
+}
+
+void BM_CheckCopy(benchmark::State& state, const char* sql) {
+  const std::string path = CheckedCopy(sql == nullptr ? "BEX_6.MDB" : "BEX_7.MDB", sql);
+  for (auto _ : state) {
+    core::Result<Database> db = Database::Open(path, OpenMode::kPrivateCopy);
+    if (!db.ok() || !db.value().CheckTables(workdb::TemplateSchemaSql()).ok()) {
+      state.SkipWithError("the copy was refused");
+      break;
+    }
+  }
+}
+
+void BM_OpenCopy(benchmark::State& state) {
+  const std::string path = CheckedCopy("BEX_8.MDB", nullptr);
+  for (auto _ : state) {
+    core::Result<Database> db = Database::Open(path, OpenMode::kPrivateCopy);
+    if (!db.ok()) state.SkipWithError("the copy could not be opened");
+    benchmark::DoNotOptimize(db);
+  }
+}
+
 BENCHMARK_CAPTURE(BM_LineWrite, PrivateCopy, OpenMode::kPrivateCopy);
 BENCHMARK_CAPTURE(BM_LineWrite, Shared, OpenMode::kShared);
 BENCHMARK(BM_Direct_LineWrite);
 BENCHMARK(BM_Requery150);
 BENCHMARK(BM_Direct_Requery150);
+BENCHMARK_CAPTURE(BM_CheckCopy, Template, nullptr);
+BENCHMARK_CAPTURE(BM_CheckCopy, TableByTable, "ALTER TABLE VORNS ADD COLUMN FURTHER TEXT");
+BENCHMARK(BM_OpenCopy);
 
 }  // namespace
 
@@ -255,5 +298,8 @@ int main(int argc, char** argv) {
       {{"BM_LineWrite/PrivateCopy", "BM_Direct_LineWrite", ""},
        {"BM_LineWrite/Shared", "BM_Direct_LineWrite", "a file opened shared"},
        {"BM_LineWrite/Shared", "BM_LineWrite/PrivateCopy", "what the private copy saves"},
-       {"BM_Requery150", "BM_Direct_Requery150", ""}});
+       {"BM_Requery150", "BM_Direct_Requery150", ""},
+       {"BM_CheckCopy/Template", "BM_OpenCopy", "the start-up's check of its copy"},
+       {"BM_CheckCopy/TableByTable", "BM_OpenCopy", "the check table by table"},
+       {"BM_CheckCopy/Template", "BM_CheckCopy/TableByTable", ""}});
 }

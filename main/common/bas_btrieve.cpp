@@ -119,6 +119,16 @@ std::int16_t StopRecordManager(Bxmr& b) {
   return b.g.btr->Call(recmgr::kOpStop, b.g.gbytPosBlock, {}, length, none, 0, 0);
 }
 
+void CheckCatalogOncePerTurn(Bxmr& b) {
+  if (!b.g.btr || b.app == nullptr) return;
+  b.g.btr->SetRevalidation(recmgr::RecordManager::Revalidation::kOncePerTurn);
+  b.app->SetTurnHook([&b] { BeginCatalogTurn(b); });
+}
+
+void BeginCatalogTurn(Bxmr& b) {
+  if (b.g.btr) b.g.btr->BeginTurn();
+}
+
 std::int16_t GetCrshn(Bxmr& b) {
   if (Trapped(b, 0)) return -1;
   std::string key = b.g.gstrMkrCode + b.g.gstrShaName;

@@ -46,6 +46,15 @@ void CloseCatalog(Bxmr& b, PosBlock& block, std::span<char> record);
 // The record manager's stop operation.
 std::int16_t StopRecordManager(Bxmr& b);
 
+// From now on the record manager asks whether a catalogue file is still the file on disk once
+// per turn of the windows' loop (every user action begins one) instead of at every open of it:
+// every action after a file was replaced reads the new file, and the look-ups of one action
+// cost no system call each. Needs b.g.btr and b.app; without either nothing changes.
+void CheckCatalogOncePerTurn(Bxmr& b);
+// A turn of its own for the record manager: the look-ups after it find the catalogue as it is
+// on disk now (the translation run begins with one).
+void BeginCatalogTurn(Bxmr& b);
+
 // The look-ups. Each returns the open status when the file cannot be opened, -1 after a
 // trapped failure (the status box has been shown), else as follows. Each tells a damaged file
 // (ReportDamagedCatalog).

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
 #include "main/common/message_table.h"
 #include "main/goods/resolvers.h"
@@ -52,6 +53,7 @@ void AfterTheWalk(common::Bxmr& b, std::int16_t walked) {
 std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
   common::BxmrState& g = b.g;
   std::int16_t result = 0;
+  common::BeginCatalogTurn(b);
   g.gintSyotbCached = 0;
   g.bxmr32_failure_reported = false;
   g.goods_files_reported.clear();

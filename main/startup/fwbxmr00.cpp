@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
 #include "main/startup/work_db.h"
 #include "platform/recmgr/recmgr.h"
@@ -279,6 +280,7 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
     g.btr = std::make_unique<recmgr::RecordManager>(
         [host](std::string_view path) { return host->HostPath(path); });
   }
+  common::CheckCatalogOncePerTurn(b);
   g.btr->RecreatePosBlock(g.gbytPosBlock);
   std::string key = text::ToSjis(g.gstrDataDir + "\\MKRNM.BTR");
   std::int32_t length = 48;

@@ -424,6 +424,7 @@ int Application::MsgBox(std::string_view prompt, int style, std::string_view tit
 }
 
 void Application::Dispatch(const std::function<void()>& fn) {
+  if (turn_hook_ && depth_ <= (base_stack_.empty() ? 0 : base_stack_.back())) turn_hook_();
   if (depth_ == 0) {
     Collect();
     // What code queued outside any handler (at the top of the program) is delivered before the

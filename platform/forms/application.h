@@ -322,6 +322,14 @@ class Application {
   bool Ended() const { return ended_; }
   int ExitCode() const { return exit_code_; }
 
+  // Turns of the loop. A turn begins with each event raised at the level of the loop that is
+  // running: the main loop's, a modal form's or DoEvents' (a user's action; a form's Load, Show or
+  // Unload called from outside any handler, as the program's start-up calls them). The events
+  // raised while it runs, and what is delivered after it, belong to it. `hook` runs as each turn
+  // begins, before anything of it: for what the program looks at again once the user may have
+  // done something elsewhere. One hook; a later call replaces it.
+  void SetTurnHook(std::function<void()> hook) { turn_hook_ = std::move(hook); }
+
   // --- for the layer and back ends ---
   // Runs fn inside a dispatch (see the file comment).
   void Dispatch(const std::function<void()>& fn);
@@ -370,6 +378,7 @@ class Application {
   UserInput input_;
   RowSourceProvider* provider_ = nullptr;
   std::map<PictureId, std::string> pictures_;
+  std::function<void()> turn_hook_;
   bool ended_ = false;
   int exit_code_ = 0;
   int boxes_shown_ = 0;

@@ -31,6 +31,7 @@ constexpr std::size_t kPoolLimit = 32;
 struct PooledFile {
   std::string host_path;
   std::shared_ptr<FileReader> file;
+  std::uint64_t checked_turn = 0;  // the turn in which the file was last found unchanged
 };
 
 struct OpenFile {
@@ -45,6 +46,9 @@ struct OpenFile {
 
 struct RecordManager::Impl {
   PathResolver resolver;
+  Revalidation revalidation = Revalidation::kEveryOpen;
+  std::uint64_t turn = 1;
+  std::uint64_t checks = 0;
   bool stopped = false;
   uint32_t next_handle = 1;
   std::vector<std::pair<uint32_t, OpenFile>> open;  // by handle; a few at a time
@@ -95,7 +99,8 @@ struct RecordManager::Impl {
     }
   }
 
-  std::shared_ptr<FileReader> Pooled(const std::string& host);
+  PooledFile* Pooled(const std::string& host);
+  bool StillOnDisk(PooledFile& pooled);
   std::shared_ptr<FileReader> Reader(const std::string& host, int16_t* status);
   int16_t Open(std::span<char> block, const std::string& key, int16_t mode);
   int16_t Read(int16_t op, OpenFile& file, std::span<char> data, int32_t& data_length,
@@ -141,12 +146,22 @@ void FitKey(const std::string& key, std::size_t width, std::string* value) {
 }  // namespace
 
 // The pooled reader of `host`, made the most recently used; null when there is none.
-std::shared_ptr<FileReader> RecordManager::Impl::Pooled(const std::string& host) {
+PooledFile* RecordManager::Impl::Pooled(const std::string& host) {
   auto it = std::find_if(pool.begin(), pool.end(),
                          [&](const PooledFile& p) { return p.host_path == host; });
   if (it == pool.end()) return nullptr;
   if (it != pool.begin()) std::rotate(pool.begin(), it, it + 1);
-  return pool.front().file;
+  return &pool.front();
+}
+
+// True while the pooled file is still the file on disk and unchanged: asked of the file system
+// at every open, or once per turn.
+bool RecordManager::Impl::StillOnDisk(PooledFile& pooled) {
+  if (revalidation == Revalidation::kOncePerTurn && pooled.checked_turn == turn) return true;
+  ++checks;
+  if (!pooled.file->Unchanged()) return false;
+  pooled.checked_turn = turn;
+  return true;
 }
 
 // The reader of `host`: the pooled one while the file on disk is the one it reads, else a new
@@ -165,16 +180,17 @@ std::shared_ptr<FileReader> RecordManager::Impl::Reader(const std::string& host,
   const FileIdentity now{st.st_dev, st.st_ino, st.st_size,
                          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL +
                              st.st_mtim.tv_nsec};
-  if (std::shared_ptr<FileReader> pooled = Pooled(host)) {
-    if (pooled->identity() == now) {
+  if (PooledFile* pooled = Pooled(host)) {
+    if (pooled->file->identity() == now) {
+      pooled->checked_turn = turn;
       *status = kStatusOk;
-      return pooled;
+      return pooled->file;
     }
     pool.pop_front();  // replaced on disk
   }
   std::shared_ptr<FileReader> file = FileReader::Open(host, status);
   if (!file) return nullptr;
-  pool.push_front(PooledFile{host, file});
+  pool.push_front(PooledFile{host, file, turn});
   if (pool.size() > kPoolLimit) pool.pop_back();
   return file;
 }
@@ -189,8 +205,9 @@ int16_t RecordManager::Impl::Open(std::span<char> block, const std::string& key,
   std::shared_ptr<FileReader> file;
   auto known = resolved.find(given);
   if (known != resolved.end()) {
-    file = Pooled(known->second.host);
-    if (file && !file->Unchanged()) file.reset();
+    if (PooledFile* pooled = Pooled(known->second.host); pooled && StillOnDisk(*pooled)) {
+      file = pooled->file;
+    }
   }
   if (!file) {
     std::string path = text::FromSjis(given);
@@ -331,5 +348,13 @@ void RecordManager::RecreatePosBlock(std::span<char> pos_block) {
 }
 
 std::size_t RecordManager::OpenFileCount() const { return impl_->open.size(); }
+
+void RecordManager::SetRevalidation(Revalidation revalidation) {
+  impl_->revalidation = revalidation;
+}
+
+void RecordManager::BeginTurn() { ++impl_->turn; }
+
+std::uint64_t RecordManager::FileChecks() const { return impl_->checks; }
 
 }  // namespace recmgr

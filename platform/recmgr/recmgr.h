@@ -65,7 +65,8 @@ class RecordManager {
   //  - key_number: open: the mode (kModeReadOnly, kModeNormal); reads: the key; get next follows
   //    the key of the read before it.
   // Every open reads only, whatever the mode; a file must not change on disk while it is open
-  // (catalogue files never do; a file replaced by another is read afresh at its next open). A
+  // (catalogue files never do; a file replaced by another is read afresh at its next open, or
+  // under Revalidation::kOncePerTurn at its first open of the next turn). A
   // damaged, cut or foreign file gives kStatusIoError, and so does a file of the wrong shape: one
   // named like a catalogue file of layout.h ("PCDNM.BTR") whose record size or keys are not that
   // layout's. A get equal or greater or equal along the key of the current record that asks for
@@ -76,6 +77,24 @@ class RecordManager {
   // Not thread-safe: one thread calls.
   int16_t Call(int16_t operation, std::span<char> pos_block, std::span<char> data,
                int32_t& data_length, std::string& key, int16_t key_length, int16_t key_number);
+
+  // When an open of a file the record manager holds asks whether it is still the file on disk
+  // and unchanged (one stat of it, a system call):
+  //  - kEveryOpen, the default: at every open.
+  //  - kOncePerTurn: at its first open after each BeginTurn(); the opens after it trust that
+  //    answer until the next BeginTurn(). For a program whose files can change only between
+  //    its actions and which begins a turn as each of them begins: every action after a
+  //    replacement reads the new file, and a file replaced in the middle of an action is read
+  //    afresh from the next one on.
+  enum class Revalidation { kEveryOpen, kOncePerTurn };
+  void SetRevalidation(Revalidation revalidation);
+  // A new turn: under kOncePerTurn the next open of each file asks again. Nothing else changes
+  // (open files stay open).
+  void BeginTurn();
+  // How many times an open has asked whether a file the record manager holds is still the
+  // file on disk (for tests of how often that is asked). A path it holds no file for (never
+  // opened, not there, found changed) is looked up at every open, whatever the setting.
+  std::uint64_t FileChecks() const;
 
   // Makes a position block anew: a file still open on it is closed, then the block is filled
   // with the byte pair 0x20 0x00 repeated.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <list>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/core/names.h"
@@ -487,8 +488,99 @@ core::Status Database::BeginTrans() { return Execute("BEGIN"); }
 core::Status Database::CommitTrans() { return Execute("COMMIT"); }
 core::Status Database::Rollback() { return Execute("ROLLBACK"); }
 
+namespace {
+
+// The statements of a schema as SQLite keeps each table's in sqlite_master, when every
+// statement is a CREATE TABLE in the plain form "CREATE TABLE name ..." that SQLite keeps as
+// it is written: the statement from its CREATE to its end, without comments and blanks around
+// it or the semicolon. Nothing when one is another statement or written otherwise.
+std::optional<std::vector<std::string_view>> PlainCreateTables(std::string_view schema) {
+  std::vector<std::string_view> statements;
+  std::size_t i = 0;
+  const std::size_t n = schema.size();
+  auto skip_comment = [&](std::size_t at) -> std::size_t {
+    if (schema.compare(at, 2, "--") == 0) {
+      const std::size_t end = schema.find('\n', at);
+      return end == std::string_view::npos ? n : end + 1;
+    }
+    if (schema.compare(at, 2, "/*") == 0) {
+      const std::size_t end = schema.find("*/", at + 2);
+      return end == std::string_view::npos ? n : end + 2;
+    }
+    return at;
+  };
+  while (true) {
+    // Blanks and comments before the statement.
+    for (std::size_t was = n + 1; was != i;) {
+      was = i;
+      while (i < n && std::isspace(static_cast<unsigned char>(schema[i]))) ++i;
+      i = skip_comment(i);
+    }
+    if (i >= n) break;
+    if (schema.compare(i, 13, "CREATE TABLE ") != 0) return std::nullopt;
+    // Its end: the semicolon outside quotes and comments.
+    const std::size_t start = i;
+    std::size_t end = n;
+    while (i < n) {
+      const char c = schema[i];
+      if (c == ';') {
+        end = i++;
+        break;
+      }
+      if (const std::size_t after = c == '-' || c == '/' ? skip_comment(i) : i; after != i) {
+        i = after;
+      } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+        const std::size_t close = schema.find(c == '[' ? ']' : c, i + 1);
+        if (close == std::string_view::npos) return std::nullopt;
+        i = close + 1;
+      } else {
+        ++i;
+      }
+    }
+    std::string_view statement = schema.substr(start, end - start);
+    while (!statement.empty() && std::isspace(static_cast<unsigned char>(statement.back()))) {
+      statement.remove_suffix(1);
+    }
+    statements.push_back(statement);
+  }
+  return statements;
+}
+
+// True when `db` holds every table of the schema as the schema writes it.
+bool HoldsTablesAsWritten(sqlite3* db, std::string_view schema_sql) {
+  const std::optional<std::vector<std::string_view>> wanted = PlainCreateTables(schema_sql);
+  if (!wanted) return false;
+  Stmt tables;
+  if (!tables.Prepare(db, "SELECT sql FROM sqlite_master WHERE type = 'table'").ok()) {
+    return false;
+  }
+  std::vector<bool> found(wanted->size(), false);
+  std::size_t count = 0;
+  int rc;
+  while ((rc = tables.Step()) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0));
+    if (text == nullptr) continue;
+    const std::string_view stored(text, static_cast<std::size_t>(
+                                            sqlite3_column_bytes(tables.get(), 0)));
+    for (std::size_t i = 0; i < wanted->size(); ++i) {
+      if (!found[i] && (*wanted)[i] == stored) {
+        found[i] = true;
+        ++count;
+        break;
+      }
+    }
+  }
+  return rc == SQLITE_DONE && count == wanted->size();
+}
+
+}  // namespace
+
 core::Status Database::CheckTables(std::string_view schema_sql) const {
   if (!conn_) return Closed();
+  // A copy of the template holds every table as the schema writes it: one query of the tables
+  // the file holds says so. Anything else (a table changed, missing, a file that is no
+  // database) is looked at table by table and column by column, which names what is missing.
+  if (HoldsTablesAsWritten(conn_->db(), schema_sql)) return core::Status::Ok();
   // The tables and columns the schema defines, read from a database made of it in memory.
   sqlite3* wanted = nullptr;
   sqlite3_open_v2(":memory:", &wanted, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
 #include "main/common/row_sources.h"
 #include "main/goods/resolve_common.h"
@@ -200,6 +201,21 @@ TEST_F(EstimateLines, SingleMatchBecomesALineAtOnce) {
   EXPECT_EQ(Box("txtBuCode").Text(), "");
   EXPECT_TRUE(main_->Shinki());
   EXPECT_EQ(Caption("lblColCount"), "2");
+}
+
+// The catalogue checked once per turn of the loop, as the program checks it: a part-code file
+// replaced between two of the clerk's actions is read afresh by the second.
+TEST_F(EstimateLines, APartCodeFileReplacedBetweenTwoActionsIsReadByTheSecond) {
+  common::CheckCatalogOncePerTurn(*b_);
+  Enter("CX10001", "1");
+  recmgr::RecordBuffer<PcdnmRecord> renamed;
+  renamed.Set(PcdnmRecord::kSHOCODE, "090");
+  renamed.Set(PcdnmRecord::kPARTSNO, "CX10001");
+  renamed.Set(PcdnmRecord::kPTSNAME, "オイルエレメント");
+  WriteRecords("Q/BXMR/PCDNM.BTR", "PCDNM.BTR", {std::string(renamed.view())});
+  Enter("CX10001", "1");
+  EXPECT_EQ(Rows(kLineColumns), (std::vector<std::string>{"1|1|090|CX10001|オイルフィルタ|1|0",
+                                                          "2|2|090|CX10001|オイルエレメント|1|0"}));
 }
 
 TEST_F(EstimateLines, SharedBeginningOffersTheMatchingCodes) {

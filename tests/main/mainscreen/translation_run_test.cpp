@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "main/common/bas_btrieve.h"
 #include "main/common/goods_number.h"
 #include "main/common/row_sources.h"
 #include "main/goods/goods_records.h"
@@ -296,6 +297,30 @@ TEST_F(TranslationRunTest, AGoodsFileThatCannotBeOpenedIsReportedOncePerRun) {
       EXPECT_EQ(box.style, forms::kMbCritical);
     }
   }
+}
+
+// With the catalogue checked once per turn, as the program checks it: a run asks once per file
+// whether the file on disk is still the one read, however many lines it translates, and a run
+// after a file was replaced reads the new file, also without a turn of the loop between them.
+TEST_F(TranslationRunTest, ARunReadsTheCatalogueAsItIsWhenItBeginsAndAsksOncePerFile) {
+  common::CheckCatalogOncePerTurn(*b_);
+  auto run = [&](int lines) {
+    Exec("DELETE FROM WBXMR01");
+    for (int cid = 1; cid <= lines; ++cid) AddLine(cid, "030", "3001001", 1);
+    const std::uint64_t before = b_->g.btr->FileChecks();
+    EXPECT_EQ(ResolveNewGoodsLines(*b_), 0);
+    return b_->g.btr->FileChecks() - before;
+  };
+  run(1);  // every file of a bulb's translation found once
+  const std::uint64_t one_line = run(1);
+  EXPECT_GT(one_line, 0u);
+  EXPECT_EQ(run(5), one_line);
+  EXPECT_EQ(Line(5).at("BXMRBNO"), "90011-10010");
+  Catalogue<Blv01Record>({Rec<Blv01Record>({{Blv01Record::kSHOCODE, "030"},
+                                            {Blv01Record::kPARTSNO, "3001001"},
+                                            {Blv01Record::kBXMRBNO, "9001110020"}})});
+  run(1);
+  EXPECT_EQ(Line(1).at("BXMRBNO"), "90011-10020");
 }
 
 // The run on the run's own copy, opened as the start-up opens it, on a disk that can be made to

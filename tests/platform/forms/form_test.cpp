@@ -211,6 +211,39 @@ TEST_F(FormTest, ModalShowReturnsAfterTheFormIsUnloadedAndReactivatesTheCaller) 
   EXPECT_EQ(app.ActiveForm(), main);
 }
 
+// A turn of the loop for each user action, on the main form and in a modal form's loop; the
+// events an action raises, and the modal form's life shown from it, are in its turn.
+TEST_F(FormTest, ATurnBeginsWithEachEventOfTheRunningLoop) {
+  int turns = 0;
+  app.SetTurnHook([&] { ++turns; });
+  LoggedForm* main = LoadForm("fMain");
+  ASSERT_TRUE(main->Show().ok());
+  std::vector<int> seen;
+  main->txt->GotFocus = [&] { seen.push_back(turns); };
+  main->cmd->Click = [&] {
+    seen.push_back(turns);
+    main->txt->SetFocus().IgnoreError();  // GotFocus inside the click
+    app.MsgBox("a box");
+    LoggedForm* dlg = LoadForm("fDlg");
+    dlg->cmd->Click = [&] { seen.push_back(turns); };
+    dlg->Show(forms::kModal).IgnoreError();
+    seen.push_back(turns);
+  };
+  // The first time a click in the dialog and its close box; the second time the dialog, left
+  // without a script, is closed as with its close box.
+  driver.OnModal("fDlg", [&](forms::Form& f) {
+    auto& dlg = static_cast<LoggedForm&>(f);
+    EXPECT_TRUE(driver.Click(*dlg.cmd).ok());
+    EXPECT_TRUE(driver.Close(dlg).ok());
+  });
+  turns = 0;
+  ASSERT_TRUE(driver.Click(*main->cmd).ok());
+  ASSERT_TRUE(driver.Click(*main->cmd).ok());
+  // Per click on fMain: its Click and the GotFocus inside it, the dialog's click, the Click
+  // again once the close box has ended the dialog's Show.
+  EXPECT_EQ(seen, (std::vector<int>{1, 1, 2, 3, 4, 4, 5}));
+}
+
 TEST_F(FormTest, NestedModalFormsUnwindInOrder) {
   LoggedForm* main = LoadForm("fMain");
   ASSERT_TRUE(main->Show().ok());

@@ -541,15 +541,65 @@ TEST_F(RecordManagerTest, AFileChangedOnDiskIsReadAfresh) {
       {"deleted", [&] { std::filesystem::remove(path_); }, kStatusFileNotFound, ""},
       {"there again", [&] { std::filesystem::copy_file(other, path_); }, kStatusOk, "c1   c2   "},
   };
-  ASSERT_EQ(Open(block_, path_), kStatusOk);
-  ASSERT_EQ(Op(kOpClose, block_), kStatusOk);
+  // Asked at every open, or once per turn with a turn begun between the change and the open (a
+  // look-up in the turn before it has found the file unchanged).
+  for (const RecordManager::Revalidation revalidation :
+       {RecordManager::Revalidation::kEveryOpen, RecordManager::Revalidation::kOncePerTurn}) {
+    SCOPED_TRACE(revalidation == RecordManager::Revalidation::kEveryOpen ? "every open"
+                                                                         : "once per turn");
+    WriteRecordFile(path_, TestSpec(), {Rec("AA", "OLD", "1", "o1")});
+    rm_.SetRevalidation(revalidation);
+    bool there = true;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      if (there) {
+        ASSERT_EQ(Open(block_, path_), kStatusOk);
+        ASSERT_EQ(Op(kOpClose, block_), kStatusOk);
+      }
+      c.change();
+      rm_.BeginTurn();
+      ASSERT_EQ(Open(block_, path_), c.open);
+      there = c.open == kStatusOk;
+      if (there) {
+        EXPECT_EQ(Scan(block_, kOpGetFirst, "", 0), c.serials);
+        EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+      }
+    }
+    std::filesystem::remove(path_);
+  }
+}
+
+TEST_F(RecordManagerTest, OncePerTurnAsksTheFileSystemAtTheFirstOpenOfEachFileInATurn) {
+  const std::string other = dir_.File("OTHER.BTR");
+  WriteRecordFile(other, TestSpec(), {Rec("RR", "COPY", "1", "c1")});
+  // Two look-ups of each of two files, the second file opened while the first is open.
+  auto look_ups = [&] {
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(Open(block_, path_), kStatusOk);
+      ASSERT_EQ(Open(block2_, other), kStatusOk);
+      ASSERT_EQ(Op(kOpGetFirst, block2_), kStatusOk);
+      ASSERT_EQ(Op(kOpClose, block2_), kStatusOk);
+      ASSERT_EQ(Op(kOpClose, block_), kStatusOk);
+    }
+  };
+  struct Case {
+    const char* what;
+    RecordManager::Revalidation revalidation;
+    std::uint64_t checks;  // in a turn of those look-ups
+  };
+  const Case cases[] = {
+      {"every open", RecordManager::Revalidation::kEveryOpen, 4},
+      {"once per turn", RecordManager::Revalidation::kOncePerTurn, 2},
+  };
+  look_ups();  // both files held
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    c.change();
-    ASSERT_EQ(Open(block_, path_), c.open);
-    if (c.open == kStatusOk) {
-      EXPECT_EQ(Scan(block_, kOpGetFirst, "", 0), c.serials);
-      EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+    rm_.SetRevalidation(c.revalidation);
+    for (int turn = 0; turn < 2; ++turn) {
+      rm_.BeginTurn();
+      const std::uint64_t before = rm_.FileChecks();
+      look_ups();
+      EXPECT_EQ(rm_.FileChecks() - before, c.checks);
     }
   }
 }

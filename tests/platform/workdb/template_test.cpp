@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "platform/workdb/database.h"
 #include "platform/workdb/template_schema.h"
@@ -197,6 +198,52 @@ TEST(TemplateCheckTest, ACopyIsHeldAgainstTheSchemaItWasBuiltFrom) {
     ASSERT_OK(db);
     core::Status s = db.value().CheckTables(TemplateSchemaSql());
     EXPECT_EQ(s.code(), c.code) << s.message();
+  }
+}
+
+// The check answers for the tables as SQLite makes them of the schema, however the schema is
+// written: statements after a table's that change it, comments and semicolons within names,
+// names in another case, further columns.
+TEST(TemplateCheckTest, TheSchemaIsReadAsTheEngineReadsIt) {
+  struct Case {
+    const char* what;
+    const char* schema;
+    std::vector<const char*> copy;  // the statements that made the file
+    int code;
+    const char* message;
+  };
+  const char* const kQuoted =
+      "-- the table; its columns\n"
+      "CREATE TABLE A (\"x;y\" TEXT, /* ; */ z TEXT) ;\n"
+      "/* B */ CREATE TABLE B (w)";
+  const Case cases[] = {
+      {"the schema's own tables", kQuoted,
+       {"CREATE TABLE A (\"x;y\" TEXT, /* ; */ z TEXT)", "CREATE TABLE B (w)"}, 0, ""},
+      {"a column missing behind a semicolon in a name", kQuoted,
+       {"CREATE TABLE A (\"x;y\" TEXT)", "CREATE TABLE B (w)"}, kErrItemNotFound,
+       "No column z in table A"},
+      {"the last table missing", kQuoted, {"CREATE TABLE A (\"x;y\" TEXT, z TEXT)"},
+       kErrNoSuchTable, "No table B"},
+      {"a column the schema adds after the table",
+       "CREATE TABLE A (x TEXT);\nALTER TABLE A ADD COLUMN y TEXT;", {"CREATE TABLE A (x TEXT)"},
+       kErrItemNotFound, "No column y in table A"},
+      {"names in another case, further columns, written another way",
+       "create table A (x, Y);\nCREATE  TABLE B (w);",
+       {"CREATE TABLE a (X, y, more)", "CREATE TABLE B (w)"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string path = dir.File("BEX_1.MDB");
+    std::ofstream{path};  // an empty file: an empty database
+    core::Result<Database> db = Database::Open(path);
+    ASSERT_OK(db);
+    for (const char* sql : c.copy) ASSERT_OK(db.value().Execute(sql));
+    core::Status s = db.value().CheckTables(c.schema);
+    EXPECT_EQ(s.code(), c.code) << s.message();
+    if (c.code != 0) {
+      EXPECT_EQ(s.message(), c.message);
+    }
   }
 }
 
