@@ -42,6 +42,32 @@ class AnsiBuffer {
   std::string bytes_;
 };
 
+// A result buffer of blanks that a run hands to the library for every search of its part loop.
+// Blanking the whole 75 KiB for each part line cost more than the search itself, so it is
+// blanked once; the library writes its answer from the buffer's start and no further than the
+// records it counts (catalog_library.h), the caller reads those records back with Take, and
+// Take blanks again the bytes it read: the buffer is all blanks before every call, as the
+// library's callers have always handed it.
+class ResultBuffer {
+ public:
+  explicit ResultBuffer(std::size_t n) : bytes_(n, ' ') {}
+
+  // The blank buffer for the next call.
+  std::span<char> span() { return bytes_; }
+  // The first `chars` characters of the answer, as AnsiBuffer::Text(chars); the bytes that
+  // can hold them (two at most a character) are blanks again afterwards.
+  std::string Take(std::size_t chars) {
+    const std::size_t read = std::min(bytes_.size(), 2 * chars);
+    std::string answer =
+        text::vb::Left(text::FromSjis(std::string_view(bytes_).substr(0, read)), chars);
+    std::fill_n(bytes_.begin(), read, ' ');
+    return answer;
+  }
+
+ private:
+  std::string bytes_;
+};
+
 }  // namespace linktools
 
 #endif  // LINKTOOLS_CATALOG_ANSI_BUFFER_H_

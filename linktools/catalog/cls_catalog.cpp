@@ -13,34 +13,41 @@ void clsCatalog::Initialize(std::string_view strReadBuffer, std::string_view str
   PartCode = std::string(strPartCode);
   PartName = std::string(strPartName);
   SecNo = std::string(strSecNo);
-  const auto cut = [&](std::size_t start, std::size_t width) {
-    return text::vb::Mid(strReadBuffer, start, width);
+  // The fields follow each other from character 8 on, so one walk along the record cuts them
+  // all (a Mid for each would walk the decoded record from its start every time).
+  // (Left's answer is a prefix of its text, so its size is the bytes to step over.)
+  std::string_view rest = strReadBuffer;
+  rest.remove_prefix(text::vb::Left(rest, 7).size());
+  const auto cut = [&](std::size_t width) {
+    std::string field = text::vb::Left(rest, width);
+    rest.remove_prefix(field.size());
+    return field;
   };
-  PartNo = cut(8, 12);
-  ProductYear = cut(20, 4);
-  AbolitionYear = cut(24, 4);
-  Number = cut(28, 2);
-  Price = cut(30, 7);
-  PartLayer = cut(37, 1);
-  SaleDiv = cut(38, 1);
-  Item_Symbol = cut(39, 1);
-  Sup_Symbol = cut(40, 1);
-  Aj_Symbol = cut(41, 1);
-  ChangeProduct = cut(42, 2);
-  ChangeAbolition = cut(44, 2);
-  SearchCode = cut(46, 4);
-  SecDifference = cut(50, 2);
-  TrimColor = cut(52, 19);
-  BodyColor = cut(71, 79);
-  AlternatePartNo = cut(150, 12);
-  AlternateType = cut(162, 1);
-  AlternatePrice = cut(163, 7);
-  Usage = cut(170, 240);
-  UsageDiv = cut(410, 1);
-  Details = cut(411, 60);
-  CountryCode = cut(471, 18);
-  SpecCode = cut(489, 23);
-  NotOutput_Symbol = cut(512, 1);
+  PartNo = cut(12);
+  ProductYear = cut(4);
+  AbolitionYear = cut(4);
+  Number = cut(2);
+  Price = cut(7);
+  PartLayer = cut(1);
+  SaleDiv = cut(1);
+  Item_Symbol = cut(1);
+  Sup_Symbol = cut(1);
+  Aj_Symbol = cut(1);
+  ChangeProduct = cut(2);
+  ChangeAbolition = cut(2);
+  SearchCode = cut(4);
+  SecDifference = cut(2);
+  TrimColor = cut(19);
+  BodyColor = cut(79);
+  AlternatePartNo = cut(12);
+  AlternateType = cut(1);
+  AlternatePrice = cut(7);
+  Usage = cut(240);
+  UsageDiv = cut(1);
+  Details = cut(60);
+  CountryCode = cut(18);
+  SpecCode = cut(23);
+  NotOutput_Symbol = cut(1);
 }
 
 void clsCatalog::CopyCatalog(const clsCatalog& o) {

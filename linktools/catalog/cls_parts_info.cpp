@@ -93,14 +93,13 @@ std::int16_t clsPartsInfo::SearchCatalog(std::string_view strPartCode) {
   AnsiBuffer op_code =
       AnsiBuffer::Of(Blank(car.OPCode) || car.AJ_Div == "1" ? "    " : car.OPCode);
   AnsiBuffer vin_spec = AnsiBuffer::Of(spec);
-  AnsiBuffer hits = AnsiBuffer::Blank(vorn32::kHitBufferSize);
   std::int32_t n = s_.library.DravikFC215C(
       path.span(), value, part_code.span(), position.span(), start.span(), end.span(),
       colour.span(), change_div.span(), change_code.span(), change_year.span(), op_code.span(),
-      vin_spec.span(), spec_count, hits.span());
+      vin_spec.span(), spec_count, s_.part_hits.span());
   // The buffer holds 150 hits; a library that counts more gives only those.
   n = std::min<std::int32_t>(n, static_cast<std::int32_t>(vorn32::kMaxHits));
-  const std::string buffer = hits.Text(static_cast<std::size_t>(std::max(n, 0)) * kHitRecord);
+  const std::string buffer = s_.part_hits.Take(static_cast<std::size_t>(std::max(n, 0)) * kHitRecord);
   if (n == 1) {
     auto hit = std::make_shared<clsCatalog>();
     hit->Initialize(Mid(buffer, 1, kHitRecord), requested, name, section);
@@ -163,18 +162,17 @@ std::string clsPartsInfo::SearchUnclearPartCode(std::string_view code, std::stri
     return c;
   }
   AnsiBuffer short_code = AnsiBuffer::Of(trimmed);
-  AnsiBuffer buffer = AnsiBuffer::Blank(vorn32::kUnclearBufferSize);
   AnsiBuffer pcidx_path = AnsiBuffer::Path(pcidx);
   AnsiBuffer patcode_path = AnsiBuffer::Path(patcode);
   AnsiBuffer language = AnsiBuffer::Of("JPN");
   AnsiBuffer kind = AnsiBuffer::Of("1");
-  const std::int16_t count = s_.library.FC060C(short_code.span(), buffer.span(),
+  const std::int16_t count = s_.library.FC060C(short_code.span(), s_.short_code_candidates.span(),
                                                pcidx_path.span(), patcode_path.span(),
                                                language.span(), kind.span());
   // The candidates the buffer holds.
   const std::size_t n =
       count <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), kMaxUnclearRecords);
-  const std::string candidates = buffer.Text(n * kUnclearRecord);
+  const std::string candidates = s_.short_code_candidates.Take(n * kUnclearRecord);
   std::string result;
   if (count <= 0) {
     DebugLog(s_, "SearchUnclearPartCode : Not Found PartCode( " + c + " )");

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "linktools/catalog/ansi_buffer.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/vorn32/catalog_library.h"
 #include "platform/winapi/paths.h"
@@ -60,6 +61,11 @@ struct LinkState {
   std::unique_ptr<clsCarInfo> gobjCarInfo;
   std::unique_ptr<clsPartsInfo> gobjPartsInfo;  // VRAuto01
   std::unique_ptr<clsFRS> gobjFRS;              // VRAuto02
+
+  // The result buffers of the part search and of the short-code search, kept for the run's
+  // part loop (VRAuto02 checks each line with a part search of its own).
+  ResultBuffer part_hits{vorn32::kHitBufferSize};
+  ResultBuffer short_code_candidates{vorn32::kUnclearBufferSize};
 };
 
 }  // namespace linktools

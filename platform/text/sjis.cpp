@@ -27,17 +27,8 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  // Converts `in`; at a byte that cannot be converted, appends `replacement`, skips `skip(in)`
-  // bytes and goes on.
-  template <typename Skip>
-  std::string Run(std::string_view in, std::string_view replacement, Skip skip) {
-    std::string out;
-    out.reserve(in.size() * 3 / 2 + 4);
-    Append(in, replacement, skip, out);
-    return out;
-  }
-
-  // Run's conversion of `in`, appended to `out`.
+  // Converts `in` and appends it to `out`; at a byte that cannot be converted, appends
+  // `replacement`, skips `skip(in)` bytes and goes on.
   template <typename Skip>
   void Append(std::string_view in, std::string_view replacement, Skip skip, std::string& out) {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
@@ -93,7 +84,22 @@ bool IsAscii(std::string_view s) {
 
 std::string ToSjis(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  return ToSjisConverter().Run(utf8, "?", Utf8SequenceLength);
+  // An ASCII byte is the same character in both encodings and never part of a longer UTF-8
+  // sequence, so only the stretches of other bytes go through the converter: a record of
+  // digits and blanks with a name in it converts the name alone.
+  Converter& converter = ToSjisConverter();
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    size_t end = at;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+    out.append(utf8.substr(at, end - at));
+    at = end;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80) ++end;
+    if (end > at) converter.Append(utf8.substr(at, end - at), "?", Utf8SequenceLength, out);
+    at = end;
+  }
+  return out;
 }
 
 std::string FromSjis(std::string_view sjis) {
@@ -133,6 +139,8 @@ std::size_t SjisLen(std::string_view utf8) {
 }
 
 std::string CutSjis(std::string_view sjis, std::size_t width) {
+  // A text that fits is itself: every answer of the catalogue library passes through here.
+  if (sjis.size() <= width) return std::string(sjis);
   std::string out;
   out.reserve(std::min(width, sjis.size()));
   size_t i = 0;

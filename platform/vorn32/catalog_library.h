@@ -6,7 +6,10 @@
 // call them. Texts go in as writable Shift-JIS byte buffers (a caller's text of blanks of the
 // size the function expects, or a value); the library overwrites bytes within a buffer's length
 // and never changes it, and the caller decodes the buffer afterwards and cuts the records by
-// character position. A path is a Windows path ("Q:\T01\POSNAME.T01") followed by a NUL; the
+// character position. A result buffer is written from its start and no further than the records
+// the function counts in it (each at most twice its characters in bytes): the bytes behind keep
+// what the caller put there, so a caller that hands the same blank buffer again blanks only
+// what it read. A path is a Windows path ("Q:\T01\POSNAME.T01") followed by a NUL; the
 // library reads a text argument up to its first NUL. Whole numbers go by value, the disc index
 // of the VIN search by reference. Every function answers its status and never throws.
 //

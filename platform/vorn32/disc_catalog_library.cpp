@@ -398,7 +398,25 @@ class DiscCatalogLibrary : public CatalogLibrary {
   }
 
   // A disc-file record with its fields at the character positions of its byte layout.
+  // A byte layout's fields follow each other, so the record is built front to back, each field
+  // cut and padded once; a layout whose fields overlap or go back is placed field by field.
   static std::string ByCharacters(const text::Record& record) {
+    const text::RecordLayout& layout = record.layout();
+    std::string out;
+    std::size_t chars = 0;  // the characters in `out`
+    for (const text::Field& field : layout.fields) {
+      if (field.offset < chars) return ByCharactersOneByOne(record);
+      out.append(field.offset - chars, ' ');
+      const std::string value = text::vb::Left(record.Get(field), field.width);
+      out += value;
+      out.append(field.width - text::vb::Len(value), ' ');
+      chars = field.offset + field.width;
+    }
+    if (chars < layout.size) out.append(layout.size - chars, ' ');
+    return out;
+  }
+
+  static std::string ByCharactersOneByOne(const text::Record& record) {
     const text::RecordLayout& layout = record.layout();
     std::string out(layout.size, ' ');
     for (const text::Field& field : layout.fields) {

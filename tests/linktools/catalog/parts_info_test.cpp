@@ -267,6 +267,41 @@ TEST_F(PartsInfo, RecordsWithDoubleByteTextsAreReadToTheirEnd) {
   EXPECT_EQ(hit->Price, "0006100");
 }
 
+TEST_F(PartsInfo, EverySearchIsHandedAWholeBlankBuffer) {
+  // The run keeps its result buffers from one part line to the next: what an answer wrote, in
+  // one byte or two a character, is blank again for the next search, which reads blanks where
+  // its shorter answer ends.
+  std::string usage;
+  for (int i = 0; i < 240; ++i) usage += "全";
+  std::string wide = Hit("A");
+  Put(wide, 170, usage);
+  std::string candidates(73, ' ');
+  Put(candidates, 1, "17801");
+  Put(candidates, 7, "1780101");
+  Put(candidates, 14, "エアクリーナエレメント交換用部品一式");
+  fake_.Script("FC060C", Reply::Returns(1, {{2, candidates}}));
+  fake_.Script("FC060C", Reply::Returns(1, {{2, "17801 1780102"}}));
+  for (const std::string& answer : {wide + wide, std::string("       B")}) {
+    Index();
+    Hits(answer.size() > 512 ? 2 : 1, answer);
+    parts_->SearchCatalog("  17801");
+  }
+  for (const char* function : {"DravikFC215C", "FC060C"}) {
+    SCOPED_TRACE(function);
+    const std::vector<vorn32::FakeCatalogLibrary::Call> calls = fake_.CallsOf(function);
+    ASSERT_EQ(calls.size(), 2u);
+    const std::size_t buffer = std::string(function) == "FC060C" ? 1 : 11;  // of the texts
+    for (const auto& call : calls) {
+      EXPECT_EQ(call.texts[buffer], std::string(call.sizes[buffer], ' '));
+    }
+  }
+  ASSERT_EQ(parts_->CatalogResultObject().size(), 1u);
+  const clsCatalog& last = *parts_->CatalogResultObject()[0];
+  EXPECT_EQ(text::vb::Trim(last.PartNo), "B");
+  EXPECT_EQ(last.Usage, std::string(240, ' '));
+  EXPECT_EQ(fake_.CallsOf("FC214C").back().texts[4], "1780102");
+}
+
 TEST_F(PartsInfo, AlternativesAndTheAutomaticReplacement) {
   struct Case {
     const char* name;
