@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/child_run.h"
 #include "bench/support/ratio_reporter.h"
 
 extern char** environ;
@@ -134,26 +135,9 @@ std::optional<double> RunOnce(const Scratch& s, Tool tool, Disc disc, int lines)
     }
     env_s.push_back(entry);
   }
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env_s) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const auto start = std::chrono::steady_clock::now();
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return std::nullopt;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return std::nullopt;
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return took.count();
+  const std::optional<bench::ChildEnd> ended = bench::RunChild({args, env_s, "", ""});
+  if (!ended) return std::nullopt;
+  return ended->seconds;
 }
 
 // The answer of the request on the demo disc, from a run of its own (once per tool and lines).

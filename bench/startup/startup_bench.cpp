@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/child_run.h"
 #include "bench/support/ratio_reporter.h"
 
 extern char** environ;
@@ -154,39 +155,11 @@ std::vector<std::string> ChildEnvironment(const Scratch& s, const std::string& d
   return env;
 }
 
-struct Ended {
-  double seconds = 0;
-  double peak_rss_mib = 0;
-};
-
 // Starts `args` (args[0] the program) in the scratch folder and waits for its end: its real
 // time and peak resident set; nothing when it could not start or did not end with status 0.
-std::optional<Ended> RunOnce(const Scratch& s, const std::string& display,
-                             std::vector<std::string> args) {
-  std::vector<std::string> env_s = ChildEnvironment(s, display);
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env_s) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, s.Errors().c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, s.Dir().c_str());
-  pid_t pid = 0;
-  const auto start = std::chrono::steady_clock::now();
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return std::nullopt;
-  int status = 0;
-  struct rusage usage {};
-  if (::wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return Ended{took.count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
+std::optional<bench::ChildEnd> RunOnce(const Scratch& s, const std::string& display,
+                                       std::vector<std::string> args) {
+  return bench::RunChild({std::move(args), ChildEnvironment(s, display), s.Errors(), s.Dir()});
 }
 
 std::string ErrorsOfLastRun(const Scratch& s) {
@@ -224,7 +197,7 @@ void BM_Startup(benchmark::State& state, bool bxmrwin, On on) {
       state.SkipWithError("the demo installation could not be copied");
       break;
     }
-    const std::optional<Ended> ended = RunOnce(s, display, args);
+    const std::optional<bench::ChildEnd> ended = RunOnce(s, display, args);
     if (!ended) {
       state.SkipWithError(("the program failed: " + ErrorsOfLastRun(s)).c_str());
       break;
