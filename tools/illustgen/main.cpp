@@ -145,7 +145,7 @@ std::string ImgRecords(const QByteArray& png) {
 
 // Decimal text right-aligned in 4 bytes.
 std::string Field4(int value) {
-  char text[8];
+  char text[12];  // room for any int, so the compiler sees nothing cut
   std::snprintf(text, sizeof text, "%4d", value);
   return text;
 }

@@ -48,7 +48,7 @@ inline std::string Img(const std::string& payload) {
 }
 
 inline std::string Field4(int value) {
-  char text[8];
+  char text[12];
   std::snprintf(text, sizeof text, "%4d", value);
   return text;
 }

@@ -90,7 +90,7 @@ TEST_F(Commit, FurtherMarksBecomeLinesAfterTheCommittedOne) {
         EXPECT_EQ(r.at("SUBCALC"), "2468") << cid;
       } else {
         const int old_cid = cid - added;
-        char expected[8];
+        char expected[16];
         std::snprintf(expected, sizeof expected, "P%03d", old_cid);
         EXPECT_EQ(r.at("PARTSNO"), expected) << cid;
       }
