@@ -1,6 +1,7 @@
 #include "linktools/catalog/bas_debug.h"
 
 #include <string>
+#include <utility>
 
 #include "linktools/catalog/cls_car_info.h"
 #include "linktools/catalog/cls_enviroment.h"
@@ -13,18 +14,23 @@ namespace linktools {
 void DebugLog(LinkState& s, std::string_view message) {
   const clsEnviroment* env = s.gobjEnviroment.get();
   if (env == nullptr || !env->DebugMode()) return;
-  const std::string file = env->SendDir() + env->VRAutoMode() + ".log";
-  if (winapi::FileExists(s.root, file)) {
-    core::Result<std::int64_t> size = winapi::FileLen(s.root, file);
-    if (size.ok() && size.value() > kDebugLogLimit) return;
+  // The log is opened once for the run (never through a link in the send folder: a refused open
+  // is tried again at the next entry) rather than looked up, opened and closed at every entry,
+  // which cost a dozen system calls an entry and several entries a part line.
+  if (!s.debug_log) {
+    core::Result<winapi::File> log =
+        winapi::File::Open(s.root, env->SendDir() + env->VRAutoMode() + ".log",
+                           winapi::File::Mode::kAppend);
+    if (!log.ok()) return;
+    s.debug_log = std::move(log).value();
   }
+  // Its size as it is on disk now: other runs append to the same log.
+  core::Result<std::int64_t> size = s.debug_log->Lof();
+  if (size.ok() && size.value() > kDebugLogLimit) return;
   const std::string entry = "[ " + env->VRAutoMode() + " : " +
                             text::vb::Format(text::vb::Now(), "yyyy/mm/dd hh:nn:ss") + "]\r\n" +
                             std::string(message) + "\r\n";
-  core::Result<winapi::File> log = winapi::File::Open(s.root, file, winapi::File::Mode::kAppend);
-  if (!log.ok()) return;
-  log.value().Write(text::ToSjis(entry)).IgnoreError();
-  log.value().Close().IgnoreError();
+  s.debug_log->Write(text::ToSjis(entry)).IgnoreError();
 }
 
 void DebugCarInfo(LinkState& s) {

@@ -5,12 +5,14 @@
 #define LINKTOOLS_CATALOG_LINK_STATE_H_
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "linktools/catalog/ansi_buffer.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/vorn32/catalog_library.h"
+#include "platform/winapi/files.h"
 #include "platform/winapi/paths.h"
 
 namespace linktools {
@@ -66,6 +68,9 @@ struct LinkState {
   // part loop (VRAuto02 checks each line with a part search of its own).
   ResultBuffer part_hits{vorn32::kHitBufferSize};
   ResultBuffer short_code_candidates{vorn32::kUnclearBufferSize};
+
+  // The debug log, opened at its first entry and kept for the run (bas_debug).
+  std::optional<winapi::File> debug_log;
 };
 
 }  // namespace linktools
