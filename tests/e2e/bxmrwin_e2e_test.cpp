@@ -702,9 +702,10 @@ pid_t ListeningPid(const std::string& log) {
   return static_cast<pid_t>(std::stol(log.substr(at + 18)));
 }
 
-// The demo's order-entry program: started by Bxmrwin when no program of that name runs on the
-// machine, by the test otherwise (another one elsewhere would make Bxmrwin start none); ended by
-// the test.
+// The demo's order-entry program, started by the test before Bxmrwin orders and ended by it.
+// Bxmrwin starts one only when no program of that name runs for this user, and other tests of
+// the suite run such programs at any moment, so a test that left the start to Bxmrwin would
+// depend on them; that Bxmrwin starts the program when none runs is tested on the fake host.
 class OrderEntry : public Bxmrwin {
  protected:
   void TearDown() override {
@@ -712,16 +713,14 @@ class OrderEntry : public Bxmrwin {
     if (pid > 0) winapi::Terminate(pid).IgnoreError();
     Bxmrwin::TearDown();
   }
-  void StartOurOwnWhenAnotherRuns() {
-    for (const winapi::ProcessInfo& p : winapi::ListProcesses()) {
-      if (!winapi::IsProgram(p, "UOE")) continue;
-      auto started = winapi::StartDetached(*win_root_, {"C:\\VORN\\UOE\\UOE.EXE"});
-      ASSERT_TRUE(started.ok()) << started.status().message();
-      for (int i = 0; i < 500 && ListeningPid(ReadFile(At("C/VORN/UOE/UOE.LOG"))) == 0; ++i) {
-        usleep(10000);
-      }
-      return;
+  // Starts the program and waits until it listens.
+  void StartOrderEntry() {
+    auto started = winapi::StartDetached(*win_root_, {"C:\\VORN\\UOE\\UOE.EXE"});
+    ASSERT_TRUE(started.ok()) << started.status().message();
+    for (int i = 0; i < 500 && ListeningPid(ReadFile(At("C/VORN/UOE/UOE.LOG"))) == 0; ++i) {
+      usleep(10000);
     }
+    ASSERT_EQ(ListeningPid(ReadFile(At("C/VORN/UOE/UOE.LOG"))), started.value());
   }
 };
 
@@ -730,7 +729,7 @@ class OrderEntry : public Bxmrwin {
 // The demo estimate ordered from the main window's send menu reaches the order-entry program,
 // which logs the command and the request files and takes the order file.
 TEST_F(OrderEntry, AnOrderFromTheDemoEstimateReachesTheOrderEntryProgram) {
-  StartOurOwnWhenAnotherRuns();
+  StartOrderEntry();
   std::string script =
       "type fWBxmr01.txtRuibetu1 10234\n"
       "type fWBxmr01.txtRuibetu2 0011\n"
@@ -769,12 +768,7 @@ TEST_F(OrderEntry, AnOrderFromTheDemoEstimateReachesTheOrderEntryProgram) {
 TEST_F(OrderEntry, TwoCopiesOrderingAtOnceLoseNoOrder) {
   SetSetting("Condition", "MultiScreen", "1");
   // The order-entry program runs before the copies order: neither copy starts one.
-  auto uoe = winapi::StartDetached(*win_root_, {"C:\\VORN\\UOE\\UOE.EXE"});
-  ASSERT_TRUE(uoe.ok()) << uoe.status().message();
-  for (int i = 0; i < 500 && ListeningPid(ReadFile(At("C/VORN/UOE/UOE.LOG"))) == 0; ++i) {
-    usleep(10000);
-  }
-  ASSERT_EQ(ListeningPid(ReadFile(At("C/VORN/UOE/UOE.LOG"))), uoe.value());
+  StartOrderEntry();
   constexpr int kRounds = 12;
   int refused = 0;
   for (int round = 0; round < kRounds; ++round) {
@@ -846,7 +840,7 @@ TEST_F(OrderEntry, TwoCopiesOrderingAtOnceLoseNoOrder) {
 // The demo run of scripts/demo, as it is kept: it reaches every window it means to show and ends
 // in order, without a failure or an unasked box.
 TEST_F(OrderEntry, TheDemoRunReachesItsWindowsAndEndsInOrder) {
-  StartOurOwnWhenAnotherRuns();
+  StartOrderEntry();
   const std::string printed = dir_ + "/printed";
   fs::create_directories(printed);
   setenv("BXMR_PRINTER_DIR", printed.c_str(), 1);
