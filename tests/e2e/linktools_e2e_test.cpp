@@ -254,20 +254,40 @@ TEST_F(LinkTools, TemporariesOfKilledRunsGoAtTheNextRunOfEitherTool) {
 
 // The send folder is written by the dealer system and its other programs too: a link planted
 // there under the name of a log or an answer is never written through, and the run ends as it
-// would without it.
+// would without it, whether the link points at a file, a folder or nothing.
 TEST_F(LinkTools, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
-  const std::string outside = dir_ + "/outside.txt";
+  const std::string outside = dir_ + "/outside";
   Request("X00033", {"NCP100     000101", "  99999"});
-  for (const char* name : {"VRAuto01.log", "VRAuto02.log", "APX00033.DAT", "AFX00033.DAT"}) {
-    SCOPED_TRACE(name);
-    WriteFile(outside, "precious");
-    fs::remove(Send(name));
-    fs::create_symlink(outside, Send(name));
-    EXPECT_EQ(Run01("X00033"), 0);
-    EXPECT_EQ(Run02("X00033"), 0);
-    EXPECT_EQ(ReadFile(outside), "precious");
-    EXPECT_EQ(ReadFile(Send("APX00033.DAT")).size(), 73u);
-    fs::remove(Send(name));
+  enum class Target { kFile, kFolder, kNothing };
+  for (const Target target : {Target::kFile, Target::kFolder, Target::kNothing}) {
+    for (const char* name : {"VRAuto01.log", "VRAuto02.log", "APX00033.DAT", "AFX00033.DAT"}) {
+      SCOPED_TRACE(std::string(name) + (target == Target::kFile     ? " to a file"
+                                        : target == Target::kFolder ? " to a folder"
+                                                                    : " to nothing"));
+      fs::remove_all(outside);
+      if (target == Target::kFile) WriteFile(outside, "precious");
+      if (target == Target::kFolder) fs::create_directories(outside);
+      fs::remove(Send(name));
+      fs::create_symlink(outside, Send(name));
+      EXPECT_EQ(Run01("X00033"), 0);
+      EXPECT_EQ(Run02("X00033"), 0);
+      switch (target) {
+        case Target::kFile:
+          EXPECT_EQ(ReadFile(outside), "precious");
+          break;
+        case Target::kFolder:
+          EXPECT_TRUE(fs::is_empty(outside));
+          break;
+        case Target::kNothing:
+          EXPECT_FALSE(fs::exists(outside));
+          break;
+      }
+      EXPECT_EQ(ReadFile(Send("APX00033.DAT")).size(), 73u);
+      EXPECT_EQ(ReadFile(Send("AFX00033.DAT")).size(), 92u);
+      EXPECT_FALSE(fs::is_symlink(Send("APX00033.DAT")));
+      EXPECT_FALSE(fs::is_symlink(Send("AFX00033.DAT")));
+      fs::remove(Send(name));
+    }
   }
 }
 
