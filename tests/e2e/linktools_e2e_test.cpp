@@ -494,20 +494,25 @@ TEST_F(LinkTools, SeveralOperationsAreChosenInTheDialog) {
 
 TEST_F(LinkTools, GroupedHitsAreChosenInTheHitDialog) {
   // The brake pads of NCP100/000101: four hits in three part-number groups (row 2 belongs to
-  // the group of row 1).
+  // the group of row 1). Asked for by their short code, the answer carries the line's code
+  // whatever the user chose, so that the dealer system finds its line.
   struct Case {
     const char* id;
+    const char* code;
     const char* clicks;
     std::string answer;
   };
   const Case cases[] = {
-      {"X00017", "  cell frmQVA051.tdgQVA051 3 2\n",
+      {"X00017", "0446501", "  cell frmQVA051.tdgQVA051 3 2\n",
        PartAnswer("0446501", "0446520110", "フロントブレーキパッド", "01", "0006200")},
-      {"X00018", "", PartAnswer("0446501", "", "選択されませんでした", "", "")},
+      {"X00018", "0446501", "", PartAnswer("0446501", "", "選択されませんでした", "", "")},
+      {"X00034", "  04465", "  cell frmQVA051.tdgQVA051 3 2\n",
+       PartAnswer("  04465", "0446520110", "フロントブレーキパッド", "01", "0006200")},
+      {"X00035", "  04465", "", PartAnswer("  04465", "", "選択されませんでした", "", "")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    Request(c.id, {"NCP100     000101", "0446501"});
+    Request(c.id, {"NCP100     000101", c.code});
     std::string transcript;
     ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, c.id,
                           std::string("modal frmQVA051\n") + c.clicks +
@@ -520,7 +525,7 @@ TEST_F(LinkTools, GroupedHitsAreChosenInTheHitDialog) {
         << transcript;
     EXPECT_EQ(Records(ReadFile(Send(std::string("AP") + c.id + ".DAT")), 73),
               (std::vector<std::string>{c.answer}));
-    EXPECT_TRUE(Logged("VRAuto01", "SearchCatalog : Select QVA051( 0446501 ) "));
+    EXPECT_TRUE(Logged("VRAuto01", "SearchCatalog : Select QVA051( " + std::string(c.code) + " ) "));
   }
 }
 
