@@ -92,14 +92,18 @@ bool Within(std::string_view inner, std::string_view outer) {
 }
 
 // True when `folder` (ending in "\") can be the install folder whose files the run deletes: an
-// absolute folder of the drive map that exists, neither a drive's root nor the Windows folder,
-// a folder that holds it or one inside it (the system folder).
+// absolute folder of the drive map that exists, neither a drive's root nor the Windows folder or
+// the system folder (wherever the drive map puts it), a folder that holds one of them or one
+// inside one of them.
 bool IsInstallFolder(const winapi::Root& root, const std::string& folder) {
   if (!IsAbsoluteFolder(folder) || !winapi::IsDirectory(root, folder)) return false;
   const std::string real = RealFolder(root, folder);
-  const std::string windows = RealFolder(root, root.WindowsDir());
-  return !real.empty() && !SameFolder(real, RealFolder(root, folder.substr(0, 3))) &&
-         !Within(windows, real) && !Within(real, windows);
+  if (real.empty() || SameFolder(real, RealFolder(root, folder.substr(0, 3)))) return false;
+  for (const std::string& system : {root.WindowsDir(), root.SystemDir()}) {
+    const std::string system_real = RealFolder(root, system);
+    if (Within(system_real, real) || Within(real, system_real)) return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -174,9 +174,13 @@ TEST_F(ReplaceVornE2E, AnInstallFolderThatHoldsMoreThanTheCatalogueIsRefused) {
   };
   const Case cases[] = {{"C:\\QV\\..\\..\\", "C/qrvornky.ini"},
                         {"C:\\WINDOWS\\", "C/WINDOWS/qrvornky.ini"},
-                        {"C:\\WINDOWS\\SYSTEM\\", "C/WINDOWS/SYSTEM/qrvornky.ini"}};
+                        {"C:\\WINDOWS\\SYSTEM\\", "C/WINDOWS/SYSTEM/qrvornky.ini"},
+                        {"C:\\SYS\\", "C/SYS/qrvornky.ini"}};
+  // A system folder of its own, outside the Windows folder.
+  inst_.Write("bexmora.ini", "[Windows]\r\nSystemDir=C:\\SYS\r\n");
   inst_.Write("C/KEEP.TXT", "a file of the drive");
   inst_.Write("C/WINDOWS/SYSTEM/KEEP.DLL", "a file of the system");
+  inst_.Write("C/SYS/KEEP.DLL", "a file of the system");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.install);
     inst_.Write("C/WINDOWS/QVINST.INI", std::string("[InstInfo]\r\nInstall=") + c.install + "\r\n");
@@ -187,6 +191,7 @@ TEST_F(ReplaceVornE2E, AnInstallFolderThatHoldsMoreThanTheCatalogueIsRefused) {
         << transcript_;
     EXPECT_TRUE(inst_.Exists("C/KEEP.TXT"));
     EXPECT_TRUE(inst_.Exists("C/WINDOWS/SYSTEM/KEEP.DLL"));
+    EXPECT_TRUE(inst_.Exists("C/SYS/KEEP.DLL"));
     EXPECT_TRUE(inst_.Exists("C/WINDOWS/QVINST.INI"));
     EXPECT_TRUE(inst_.Exists(c.settings));
     inst_.Remove(c.settings);

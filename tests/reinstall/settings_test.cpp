@@ -134,6 +134,32 @@ TEST_F(WizardTest, InitRefusesAnInstallationThatHoldsTheWindowsFolder) {
   EXPECT_EQ(wizard.RefusalPath(), "C:\\VORN\\");
 }
 
+TEST_F(WizardTest, InitRefusesTheSystemFolderWhereverTheDriveMapPutsIt) {
+  // A system folder outside the Windows folder: it, a folder inside it, a folder that holds it.
+  inst_.Write("bexmora.ini", "[Windows]\r\nSystemDir=C:\\APPS\\SYS\r\n");
+  inst_.Write("C/APPS/SYS/KEEP.DLL", "a file of the system");
+  winapi::Root root(inst_.root());
+  TestHost host(root);
+  struct Case {
+    const char* install;
+    const char* folder;  // under the root
+  };
+  const Case cases[] = {{"C:\\APPS\\SYS\\", "C/APPS/SYS"},
+                        {"c:\\apps\\sys\\sub\\", "C/APPS/SYS/SUB"},
+                        {"C:\\APPS", "C/APPS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.install);
+    inst_.Write("C/WINDOWS/QVINST.INI", std::string("[InstInfo]\r\nInstall=") + c.install + "\r\n");
+    inst_.Write(std::string(c.folder) + "/qrvornky.ini", SettingsText("JPN"));
+    reinstall::ReplaceWizard wizard(host);
+    EXPECT_FALSE(wizard.Init(&window_));
+    EXPECT_EQ(wizard.RefusalPath(), wizard.InstallDir);
+    EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
+  }
+  EXPECT_EQ(inst_.Read("C/APPS/SYS/KEEP.DLL"), "a file of the system");
+  EXPECT_TRUE(inst_.ProgramRuns().empty());
+}
+
 TEST_F(WizardTest, AfterTheBackupTheSettingsComeFromIt) {
   inst_.Write("C/VORN/Replace/qrvornky.ini",
               "[Condition]\r\nDestination=DM\r\nLanguage=ENG\r\n[Directory]\r\nSaveDir=C:\\S\r\n");
