@@ -150,6 +150,21 @@ TEST_F(RunTest, WithoutTheDiscNothingIsTouched) {
   EXPECT_FALSE(std::filesystem::exists(StartupEntry()));
 }
 
+// The disc found when the wizard opened is looked for again at the start: taken out in between,
+// it is not there, and nothing is backed up or uninstalled.
+TEST_F(RunTest, ADiscTakenOutBeforeTheStartIsNotFound) {
+  Open();
+  ASSERT_TRUE(std::filesystem::exists(StartupEntry()));
+  inst_.Remove("Q/Destcnt.DAT");
+  EXPECT_EQ(Run(), reinstall::kRunNoDisc);
+  EXPECT_EQ(steps_, (std::vector<int>{0}));
+  EXPECT_TRUE(inst_.ProgramRuns().empty());
+  EXPECT_EQ(inst_.Read("C/VORN/VORNWIN.EXE"), "old program");
+  EXPECT_TRUE(inst_.Exists("C/VORN/qrvornky.ini"));
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+  EXPECT_FALSE(std::filesystem::exists(StartupEntry()));
+}
+
 TEST_F(RunTest, AFailedBackupStopsBeforeTheUninstall) {
   struct Case {
     const char* name;
@@ -214,8 +229,9 @@ TEST_F(RunTest, AFolderOffTheDriveMapFailsTheRunBeforeAnythingIsDone) {
 }
 
 TEST_F(RunTest, ASetupProgramThatCannotStartIsAFailure) {
-  Open();  // the disc is found and remembered
-  inst_.Remove("Q/VornPrg/Win2000/Setup/Setup.Exe");
+  Open();
+  // Gone after the run has found the disc.
+  host_.on_pause = [&] { inst_.Remove("Q/VornPrg/Win2000/Setup/Setup.Exe"); };
   EXPECT_EQ(Run(), reinstall::kRunFailed);
   EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun}));
   EXPECT_TRUE(BackupHoldsTheUsersSettings());
