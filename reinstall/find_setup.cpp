@@ -26,6 +26,9 @@ std::vector<std::string> ReplaceWizard::ConfiguredDrives() const {
 int ReplaceWizard::FindSetupOnCD() {
   const winapi::Root& root = host_.root();
   FileUtil files(root);
+  // The disc is looked for now: one found by an earlier search may have been taken out since.
+  SetupCommand.clear();
+  CdRoot.clear();
   bool unreadable = false;
   for (const std::string& drive_root : ConfiguredDrives()) {
     const std::string marker = files.FindFirstName(drive_root + "Destcnt.*");

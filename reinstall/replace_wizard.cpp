@@ -4,11 +4,13 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/core/plain_file.h"
 #include "platform/text/vb.h"
 #include "platform/winapi/files.h"
 #include "platform/winapi/process_end.h"
 #include "platform/winapi/shell.h"
 #include "reinstall/file_util.h"
+#include "reinstall/wizard_strings.h"
 
 namespace reinstall {
 namespace {
@@ -92,14 +94,28 @@ bool Within(std::string_view inner, std::string_view outer) {
 }
 
 // True when `folder` (ending in "\") can be the install folder whose files the run deletes: an
-// absolute folder of the drive map that exists, neither a drive's root nor the Windows folder,
-// a folder that holds it or one inside it (the system folder).
+// absolute folder of the drive map that exists, neither a drive's root nor the Windows folder or
+// the system folder (wherever the drive map puts it), a folder that holds one of them or one
+// inside one of them.
 bool IsInstallFolder(const winapi::Root& root, const std::string& folder) {
   if (!IsAbsoluteFolder(folder) || !winapi::IsDirectory(root, folder)) return false;
   const std::string real = RealFolder(root, folder);
-  const std::string windows = RealFolder(root, root.WindowsDir());
-  return !real.empty() && !SameFolder(real, RealFolder(root, folder.substr(0, 3))) &&
-         !Within(windows, real) && !Within(real, windows);
+  if (real.empty() || SameFolder(real, RealFolder(root, folder.substr(0, 3)))) return false;
+  for (const std::string& system : {root.WindowsDir(), root.SystemDir()}) {
+    const std::string system_real = RealFolder(root, system);
+    if (Within(system_real, real) || Within(real, system_real)) return false;
+  }
+  return true;
+}
+
+// True when the two files of this machine hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(a, ec);
+  if (ec || std::filesystem::file_size(b, ec) != size || ec) return false;
+  std::string bytes_a, bytes_b;
+  return core::ReadPlainFile(a, &bytes_a) == core::PlainFileRead::kRead &&
+         core::ReadPlainFile(b, &bytes_b) == core::PlainFileRead::kRead && bytes_a == bytes_b;
 }
 
 }  // namespace
@@ -164,9 +180,14 @@ bool ReplaceWizard::Init(WizardWindow* window) {
                         : InstallDir;
     return false;
   }
-  // A start after the back-up reads the user's settings from it: the installed file is gone
-  // after the uninstall, or is the one the setup program left.
-  KeyIniPath = BackupExists() ? BackupDir + "\\" + kKeyIniName : InstallDir + kKeyIniName;
+  // A back-up is carried on from by the start through the Startup entry of the run that made
+  // it, and by a start that finds no installation beside it (the run that made it uninstalled
+  // it): its settings are the user's then; the installed file is gone or is the one the setup
+  // program left. Every other start makes a back-up of its own, from the installation as it is
+  // now: an earlier run's back-up may be older than what the user has since changed.
+  carry_on_ = BackupExists() && ((StartupEntryExists() && ResumeMarked()) ||
+                                 !files.FileExists(InstallDir + kKeyIniName));
+  KeyIniPath = carry_on_ ? BackupDir + "\\" + kKeyIniName : InstallDir + kKeyIniName;
   IniFile settings(root);
   if (!settings.Open(kIniAbsolutePath, KeyIniPath)) {
     refusal_path_ = InstallDir + kKeyIniName;
@@ -199,16 +220,43 @@ bool ReplaceWizard::BackupExists() const {
   return !BackupDir.empty() && FileUtil(host_.root()).FileExists(BackupDir + "\\" + kKeyIniName);
 }
 
+bool ReplaceWizard::StartupEntryExists() {
+  core::Result<std::string> folder = winapi::GetSpecialFolder(winapi::SpecialFolder::kStartup);
+  ShortcutPath = folder.ok() ? folder.value() + "\\" + kShortcutName : "";
+  return !ShortcutPath.empty() &&
+         winapi::FileExists(host_.root(), winapi::LinkFilePath(ShortcutPath));
+}
+
+std::string ReplaceWizard::ResumeMarkerPath() const {
+  return BackupDir + "\\" + kResumeMarkerName;
+}
+
+bool ReplaceWizard::ResumeMarked() const {
+  return winapi::FileExists(host_.root(), ResumeMarkerPath());
+}
+
+bool ReplaceWizard::MarkBackupForResume() {
+  core::Result<winapi::File> marker =
+      winapi::File::Open(host_.root(), ResumeMarkerPath(), winapi::File::Mode::kOutput);
+  return marker.ok() && marker.value().Close().ok();
+}
+
+void ReplaceWizard::UnmarkBackup() {
+  winapi::KillFileOrLink(host_.root(), ResumeMarkerPath()).IgnoreError();
+}
+
 int ReplaceWizard::CheckStartupShortcut() {
   FindSetupOnCD();
-  core::Result<std::string> folder = winapi::GetSpecialFolder(winapi::SpecialFolder::kStartup);
-  if (!folder.ok()) return 0;
-  ShortcutPath = folder.value() + "\\" + kShortcutName;
-  const bool exists = winapi::FileExists(host_.root(), winapi::LinkFilePath(ShortcutPath));
-  // Without the back-up the first start did nothing yet: this is a first start again, with the
-  // warning page and the closing of programs.
-  SecondRun = exists && BackupExists();
+  const bool exists = StartupEntryExists();
+  if (ShortcutPath.empty()) return 0;
+  // The entry carries on only the run whose back-up it finds marked; without the back-up the
+  // first start did nothing yet: this is a first start again, with the warning page and the
+  // closing of programs.
+  SecondRun = exists && BackupExists() && ResumeMarked();
   if (SecondRun) return 1;
+  // The entry written now is this start's: the back-up there is no longer any run's to resume
+  // until this start's run takes it on.
+  UnmarkBackup();
   WriteStartupShortcut();
   return 0;
 }
@@ -256,15 +304,19 @@ int ReplaceWizard::Run(const ProgressStep& progress) {
   // The entry was left out when the wizard opened without the disc.
   WriteStartupShortcut();
   if (PauseStops(300)) return kRunStopped;
-  // A back-up of an earlier start holds the user's data: making it again would overwrite it with
-  // what the failed start left, and the old installation is gone already.
-  if (!BackupExists()) {
+  // The back-up carried on from holds the user's data: making it again would overwrite it with
+  // what the failed start left, and the old installation is gone already. It is marked as this
+  // run's, so that a restart in the middle carries on from it again.
+  if (carry_on_) {
+    if (!MarkBackupForResume()) return kRunFailed;
+  } else {
+    if (!SetEarlierBackupAside()) return kRunFailed;
     FileUtil files(root);
     winapi::FileCopy(root, KeyIniPath,
                      files.AddBackslash(files.GetSystemPath(kWindowsFolder)) + kKeyIniName)
         .IgnoreError();
     progress(w, 1);
-    if (!BackupUserData()) return kRunFailed;
+    if (!BackupUserData() || !MarkBackupForResume()) return kRunFailed;
     if (PauseStops(300)) return kRunStopped;
     progress(w, 2);
     const int uninstalled = RunAndWait(host_, uninstall, kWaitStep, w);
@@ -302,6 +354,56 @@ int ReplaceWizard::Run(const ProgressStep& progress) {
   FileOperation(root).Delete({BackupDir}).IgnoreError();
   host_.Pause(milliseconds(200), w);
   return kRunDone;
+}
+
+bool ReplaceWizard::SetEarlierBackupAside() {
+  const winapi::Root& root = host_.root();
+  // Only a folder is a back-up; a file in its place makes the back-up fail, as it always did.
+  if (!winapi::IsDirectory(root, BackupDir)) return true;
+  if (!BackupHoldsAnOnlyCopy()) {
+    FileOperation(root).Delete({BackupDir}).IgnoreError();
+    return !FileUtil(root).PathExists(BackupDir);
+  }
+  for (int n = 1; n <= 999; ++n) {
+    const std::string aside = BackupDir + "." + std::to_string(n);
+    const core::Status renamed = winapi::Name(root, BackupDir, aside);
+    if (renamed.code() == winapi::kErrFileAlreadyExists) continue;
+    if (!renamed.ok()) return false;
+    if (OwnerWindow != nullptr) {
+      OwnerWindow->Tell((IsLanguageJpn() ? kEarlierBackupKeptJpn : kEarlierBackupKept) + aside);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool ReplaceWizard::BackupHoldsAnOnlyCopy() const {
+  namespace fs = std::filesystem;
+  const winapi::Root& root = host_.root();
+  const core::Result<std::string> backup = root.Map(BackupDir);
+  if (!backup.ok()) return true;
+  const std::string sources[] = {MemoDirPath, SaveDirPath, InstallDir, InstallDir + "UOE\\"};
+  std::error_code ec;
+  fs::recursive_directory_iterator it(backup.value(), ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code entry_ec;
+    if (it->is_symlink(entry_ec) || !it->is_regular_file(entry_ec)) continue;
+    const std::string name = it->path().filename().string();
+    if (it.depth() == 0 && winapi::EqualsNoCase(name, kResumeMarkerName)) continue;
+    bool copied = false;
+    for (const std::string& folder : sources) {
+      if (!OnDriveMap(root, folder)) continue;
+      const core::Result<std::string> there = root.Map(folder + name);
+      if (there.ok() && fs::is_regular_file(there.value(), entry_ec) &&
+          SameBytes(it->path().string(), there.value())) {
+        copied = true;
+        break;
+      }
+    }
+    if (!copied) return true;
+  }
+  // A folder that could not be read through may hold anything.
+  return static_cast<bool>(ec);
 }
 
 bool ReplaceWizard::BackupUserData() {

@@ -33,6 +33,8 @@ class WizardWindow {
   // True once the system has asked to shut down or log off: the dialog has ended, and the run
   // starts no further step.
   virtual bool ShutdownQueried() const = 0;
+  // Tells the user something the run did, in a message box of the dialog.
+  virtual void Tell(const std::string& text) = 0;
 };
 
 // The progress operation: the dialog and a progress step 0 to 5.
@@ -93,6 +95,8 @@ inline constexpr char kShortcutName[] = "ReplVorn.lnk";
 inline constexpr char kShortcutTarget[] = "VornPrg\\Win2000\\Tool\\ReplVorn.Exe";
 inline constexpr char kShortcutDescription[] = "Quorin Vorn for Windows Replace Wizard";
 inline constexpr char kSetupProgram[] = "VornPrg\\Win2000\\Setup\\Setup.Exe";
+// In the back-up folder while a run works from it: the Startup entry of that run carries it on.
+inline constexpr char kResumeMarkerName[] = "ReplVorn.run";
 
 // Whether Windows reports the NT platform: 1 NT, 0 another, -1 unknown. Processes are listed by
 // the base names of their programs here, as on the NT family, so this answers 1.
@@ -133,9 +137,9 @@ class ReplaceWizard {
   // not be written.
   virtual bool CopyIniValue(std::string_view source, std::string_view target,
                             std::string_view section, std::string_view key);
-  // 1 when the wizard was started again through its Startup entry while the back-up of an earlier
-  // start is there (the run then carries on from the setup program); 0 otherwise, and then the
-  // entry is written when the disc was found.
+  // 1 when the wizard was started again through the Startup entry of the run whose back-up is
+  // there (the run then carries on from the setup program); 0 otherwise, and then the entry is
+  // written when the disc was found.
   virtual int CheckStartupShortcut();
   virtual void DeleteStartupShortcut();
   // Ends every running program of ProgramsToClose: false when no process was listed.
@@ -144,6 +148,9 @@ class ReplaceWizard {
 
   // True when the back-up folder holds the settings file of an earlier start.
   bool BackupExists() const;
+  // True when the run carries on from the back-up there (Init decides it): started through the
+  // Startup entry of the run that made it, or with no installation left beside it.
+  bool CarriesOn() const { return carry_on_; }
   // The install folder or settings file Init looked for when it refused.
   const std::string& RefusalPath() const { return refusal_path_; }
 
@@ -170,11 +177,26 @@ class ReplaceWizard {
   std::vector<std::string> ConfiguredDrives() const;
   // Writes the Startup entry to the wizard on the found disc.
   void WriteStartupShortcut();
+  // Sets ShortcutPath; true when the Startup entry is there.
+  bool StartupEntryExists();
+  // The back-up folder's mark that a run works from it, and its writing and removal.
+  std::string ResumeMarkerPath() const;
+  bool ResumeMarked() const;
+  bool MarkBackupForResume();
+  void UnmarkBackup();
+  // Clears the way for a fresh back-up: a back-up folder of an earlier run goes, or, when it
+  // holds a file found nowhere else, is renamed and the user told where it is. False when it
+  // could be neither.
+  bool SetEarlierBackupAside();
+  // True when a file in the back-up folder has no copy of the same name and bytes in the
+  // folders a back-up is made of (or the folder cannot be read through).
+  bool BackupHoldsAnOnlyCopy() const;
   // The host's wait, then true when the run must stop.
   bool PauseStops(int milliseconds);
 
   WizardHost& host_;
-  bool ready_ = false;  // Init found the installation
+  bool ready_ = false;     // Init found the installation
+  bool carry_on_ = false;  // the run carries on from the back-up: no back-up, no uninstall
   std::string refusal_path_;
 };
 

@@ -253,6 +253,10 @@ void WizardDialog::PumpMessages() {
 
 bool WizardDialog::ShutdownQueried() const { return g_end_session != 0; }
 
+void WizardDialog::Tell(const std::string& text) {
+  App().MsgBox(text, kIconInformation, kMessageTitle);
+}
+
 void WizardDialog::QueryEndSession() {
   // The Startup entry stays: the wizard comes back at the next logon.
   EndDialog();

@@ -61,6 +61,7 @@ class WizardDialog : public forms::Form, public WizardWindow {
   // WizardWindow.
   void PumpMessages() override;
   bool ShutdownQueried() const override;
+  void Tell(const std::string& text) override;
 
   // The dialog's controls, made by the constructor (the design's ids in the comments).
   forms::Frame* grpTitle = nullptr;          // 1000

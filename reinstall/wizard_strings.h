@@ -41,6 +41,15 @@ inline constexpr char kNoInstallationText[] =
     "Quorin Vorn for Windows のインストール先が見つかりません。\r\n"
     "The installation of Quorin Vorn for Windows was not found.\r\n\r\n";
 
+// Shown when a start makes a back-up of its own and the back-up folder of an earlier run holds
+// files found nowhere else: the folder is kept under the name that follows the text.
+inline constexpr char kEarlierBackupKeptJpn[] =
+    "以前の入れ替えのバックアップに、ほかにないファイルが残っていました。\r\n"
+    "このバックアップは次のフォルダに残しました。必要なファイルはここから戻してください。\r\n\r\n";
+inline constexpr char kEarlierBackupKept[] =
+    "The back-up of an earlier version-up holds files that are found nowhere else.\r\n"
+    "It was kept in the folder below; please take back the files you need from it.\r\n\r\n";
+
 }  // namespace reinstall
 
 #endif  // REINSTALL_WIZARD_STRINGS_H_

@@ -68,6 +68,7 @@ std::int16_t clsPartsInfo::SearchCatalog(std::string_view strPartCode) {
   if (value == -1) return -1;
   part_code_ = code;
   part_name_ = name;
+  requested_code_ = requested;
 
   clsCarInfo& car = *car_;
   clsPosition& positions = car.PosTable();

@@ -32,6 +32,9 @@ class clsPartsInfo {
   explicit clsPartsInfo(LinkState& s) : s_(s) {}
 
   const std::string& PartCode() const { return part_code_; }
+  // The code of the last search that passed the index look-up as the request gave it: a short
+  // code stays short ("  17801" where PartCode is 1780101), so that its answer matches the line.
+  const std::string& RequestedCode() const { return requested_code_; }
   const std::string& PartName() const { return part_name_; }
   CatalogCollection& CatalogSelectObject() { return select_; }
   CatalogCollection& CatalogResultObject() { return result_; }
@@ -58,7 +61,7 @@ class clsPartsInfo {
   LinkState& s_;
   clsEnviroment* env_ = nullptr;
   clsCarInfo* car_ = nullptr;
-  std::string part_code_, part_name_;
+  std::string part_code_, part_name_, requested_code_;
   CatalogCollection select_, result_, alternatives_;
 };
 

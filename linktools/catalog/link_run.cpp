@@ -22,10 +22,12 @@ std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::st
   s.gobjEnviroment = std::make_unique<clsEnviroment>(s.root);
   s.gobjEnviroment->Initialize();
   // An answer of an earlier run with this id must never pass for this run's. The id holds no
-  // wildcard, so this is the one file of that name.
+  // wildcard, so this is the one file of that name. A link in its place goes as well, also one
+  // whose target is gone or a folder: the answer is never written through it, and left there it
+  // would fail this run's answer.
   const std::string stale = s.gobjEnviroment->SendDir() +
                             (answer == AnswerKind::kParts ? "AP" : "AF") + id + ".DAT";
-  if (winapi::FileExists(s.root, stale)) winapi::Kill(s.root, stale).IgnoreError();
+  winapi::KillFileOrLink(s.root, stale).IgnoreError();
   // What runs of either tool that were killed while writing their answer left beside it.
   for (const char* answers : {"AP*.DAT", "AF*.DAT"}) {
     winapi::RemoveStaleTemporaries(s.root, s.gobjEnviroment->SendDir() + answers,

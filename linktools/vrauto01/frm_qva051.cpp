@@ -225,7 +225,8 @@ void frmQVA051::cmdOK_Click() {
     last_group = table_.Value(r, kGroup);
     taken = true;
   }
-  if (!taken) parts.AddResultSpace(parts.PartCode(), false);
+  // Every answer of a request line carries its code as requested, a choice left empty too.
+  if (!taken) parts.AddResultSpace(parts.RequestedCode(), false);
   App().Unload(*this).IgnoreError();
 }
 

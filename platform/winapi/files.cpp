@@ -261,6 +261,26 @@ Status Kill(const Root& root, std::string_view pattern) {
   return Status::Ok();
 }
 
+Status KillFileOrLink(const Root& root, std::string_view path) {
+  auto host = root.Map(path);
+  if (!host.ok()) return host.status();
+  struct stat st;
+  if (::lstat(host.value().c_str(), &st) != 0) {
+    return ErrnoStatus(errno, NotFoundCode(host.value()), host.value());
+  }
+  const bool link = S_ISLNK(st.st_mode);
+  if (!link && !S_ISREG(st.st_mode)) {
+    return Status(kErrFileNotFound, host.value() + ": not a file");
+  }
+  if (!link && HeldUnderLockWrite(host.value())) {
+    return Status(kErrPermissionDenied, host.value() + ": locked by another program");
+  }
+  if (::unlink(host.value().c_str()) != 0) {
+    return ErrnoStatus(errno, kErrFileNotFound, host.value());
+  }
+  return Status::Ok();
+}
+
 Status Name(const Root& root, std::string_view from, std::string_view to) {
   auto src = root.Map(from);
   if (!src.ok()) return src.status();

@@ -42,6 +42,10 @@ core::Result<std::int64_t> FileLen(const Root& root, std::string_view path);
 // a pattern without a file name such as "C:\SEND\" or ""; 70 for a file held under Lock Write,
 // see File).
 core::Status Kill(const Root& root, std::string_view pattern);
+// Deletes the one file `path` names (no wildcards): a plain file as Kill does, or a symbolic link
+// in its place, whether its target exists or not; the link goes, never what it points to. 53 when
+// nothing or a folder is there.
+core::Status KillFileOrLink(const Root& root, std::string_view path);
 // VB `Name old As new`: renames a file or folder (53 when `from` is missing, 58 when `to`
 // exists, 70 when `from` is held under Lock Write, 75 when `from` is the root of a drive).
 core::Status Name(const Root& root, std::string_view from, std::string_view to);

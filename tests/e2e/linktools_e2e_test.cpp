@@ -254,20 +254,40 @@ TEST_F(LinkTools, TemporariesOfKilledRunsGoAtTheNextRunOfEitherTool) {
 
 // The send folder is written by the dealer system and its other programs too: a link planted
 // there under the name of a log or an answer is never written through, and the run ends as it
-// would without it.
+// would without it, whether the link points at a file, a folder or nothing.
 TEST_F(LinkTools, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
-  const std::string outside = dir_ + "/outside.txt";
+  const std::string outside = dir_ + "/outside";
   Request("X00033", {"NCP100     000101", "  99999"});
-  for (const char* name : {"VRAuto01.log", "VRAuto02.log", "APX00033.DAT", "AFX00033.DAT"}) {
-    SCOPED_TRACE(name);
-    WriteFile(outside, "precious");
-    fs::remove(Send(name));
-    fs::create_symlink(outside, Send(name));
-    EXPECT_EQ(Run01("X00033"), 0);
-    EXPECT_EQ(Run02("X00033"), 0);
-    EXPECT_EQ(ReadFile(outside), "precious");
-    EXPECT_EQ(ReadFile(Send("APX00033.DAT")).size(), 73u);
-    fs::remove(Send(name));
+  enum class Target { kFile, kFolder, kNothing };
+  for (const Target target : {Target::kFile, Target::kFolder, Target::kNothing}) {
+    for (const char* name : {"VRAuto01.log", "VRAuto02.log", "APX00033.DAT", "AFX00033.DAT"}) {
+      SCOPED_TRACE(std::string(name) + (target == Target::kFile     ? " to a file"
+                                        : target == Target::kFolder ? " to a folder"
+                                                                    : " to nothing"));
+      fs::remove_all(outside);
+      if (target == Target::kFile) WriteFile(outside, "precious");
+      if (target == Target::kFolder) fs::create_directories(outside);
+      fs::remove(Send(name));
+      fs::create_symlink(outside, Send(name));
+      EXPECT_EQ(Run01("X00033"), 0);
+      EXPECT_EQ(Run02("X00033"), 0);
+      switch (target) {
+        case Target::kFile:
+          EXPECT_EQ(ReadFile(outside), "precious");
+          break;
+        case Target::kFolder:
+          EXPECT_TRUE(fs::is_empty(outside));
+          break;
+        case Target::kNothing:
+          EXPECT_FALSE(fs::exists(outside));
+          break;
+      }
+      EXPECT_EQ(ReadFile(Send("APX00033.DAT")).size(), 73u);
+      EXPECT_EQ(ReadFile(Send("AFX00033.DAT")).size(), 92u);
+      EXPECT_FALSE(fs::is_symlink(Send("APX00033.DAT")));
+      EXPECT_FALSE(fs::is_symlink(Send("AFX00033.DAT")));
+      fs::remove(Send(name));
+    }
   }
 }
 
@@ -474,20 +494,25 @@ TEST_F(LinkTools, SeveralOperationsAreChosenInTheDialog) {
 
 TEST_F(LinkTools, GroupedHitsAreChosenInTheHitDialog) {
   // The brake pads of NCP100/000101: four hits in three part-number groups (row 2 belongs to
-  // the group of row 1).
+  // the group of row 1). Asked for by their short code, the answer carries the line's code
+  // whatever the user chose, so that the dealer system finds its line.
   struct Case {
     const char* id;
+    const char* code;
     const char* clicks;
     std::string answer;
   };
   const Case cases[] = {
-      {"X00017", "  cell frmQVA051.tdgQVA051 3 2\n",
+      {"X00017", "0446501", "  cell frmQVA051.tdgQVA051 3 2\n",
        PartAnswer("0446501", "0446520110", "フロントブレーキパッド", "01", "0006200")},
-      {"X00018", "", PartAnswer("0446501", "", "選択されませんでした", "", "")},
+      {"X00018", "0446501", "", PartAnswer("0446501", "", "選択されませんでした", "", "")},
+      {"X00034", "  04465", "  cell frmQVA051.tdgQVA051 3 2\n",
+       PartAnswer("  04465", "0446520110", "フロントブレーキパッド", "01", "0006200")},
+      {"X00035", "  04465", "", PartAnswer("  04465", "", "選択されませんでした", "", "")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    Request(c.id, {"NCP100     000101", "0446501"});
+    Request(c.id, {"NCP100     000101", c.code});
     std::string transcript;
     ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, c.id,
                           std::string("modal frmQVA051\n") + c.clicks +
@@ -500,7 +525,7 @@ TEST_F(LinkTools, GroupedHitsAreChosenInTheHitDialog) {
         << transcript;
     EXPECT_EQ(Records(ReadFile(Send(std::string("AP") + c.id + ".DAT")), 73),
               (std::vector<std::string>{c.answer}));
-    EXPECT_TRUE(Logged("VRAuto01", "SearchCatalog : Select QVA051( 0446501 ) "));
+    EXPECT_TRUE(Logged("VRAuto01", "SearchCatalog : Select QVA051( " + std::string(c.code) + " ) "));
   }
 }
 

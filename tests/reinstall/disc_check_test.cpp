@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,12 +119,21 @@ TEST_F(DiscSearchTest, FindsTheDiscOfTheInstalledDestination) {
   }
 }
 
-TEST_F(DiscSearchTest, AFoundDiscIsRememberedWhenItIsTakenOut) {
+// Each search looks at the drives as they are: a disc found once and taken out since is not
+// found again, and one put into another drive is found there.
+TEST_F(DiscSearchTest, EachSearchFindsTheDiscWhereItIsNow) {
   InitWizard();
   ASSERT_EQ(wizard_.FindSetupOnCD(), 1);
+  const std::string marker = inst_.Read("Q/Destcnt.DAT");
   inst_.Remove("Q/Destcnt.DAT");
+  EXPECT_EQ(wizard_.FindSetupOnCD(), 0);
+  EXPECT_EQ(wizard_.SetupCommand, "");
+  EXPECT_EQ(wizard_.CdRoot, "");
+  // Into the second drive the settings name.
+  std::filesystem::rename(inst_.Host("Q"), inst_.Host("R"));
+  inst_.Write("R/Destcnt.DAT", marker);
   EXPECT_EQ(wizard_.FindSetupOnCD(), 1);
-  EXPECT_EQ(wizard_.SetupCommand, "Q:\\VornPrg\\Win2000\\Setup\\Setup.Exe /Replace");
+  EXPECT_EQ(wizard_.SetupCommand, "R:\\VornPrg\\Win2000\\Setup\\Setup.Exe /Replace");
 }
 
 }  // namespace

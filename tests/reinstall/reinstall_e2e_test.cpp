@@ -174,9 +174,13 @@ TEST_F(ReplaceVornE2E, AnInstallFolderThatHoldsMoreThanTheCatalogueIsRefused) {
   };
   const Case cases[] = {{"C:\\QV\\..\\..\\", "C/qrvornky.ini"},
                         {"C:\\WINDOWS\\", "C/WINDOWS/qrvornky.ini"},
-                        {"C:\\WINDOWS\\SYSTEM\\", "C/WINDOWS/SYSTEM/qrvornky.ini"}};
+                        {"C:\\WINDOWS\\SYSTEM\\", "C/WINDOWS/SYSTEM/qrvornky.ini"},
+                        {"C:\\SYS\\", "C/SYS/qrvornky.ini"}};
+  // A system folder of its own, outside the Windows folder.
+  inst_.Write("bexmora.ini", "[Windows]\r\nSystemDir=C:\\SYS\r\n");
   inst_.Write("C/KEEP.TXT", "a file of the drive");
   inst_.Write("C/WINDOWS/SYSTEM/KEEP.DLL", "a file of the system");
+  inst_.Write("C/SYS/KEEP.DLL", "a file of the system");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.install);
     inst_.Write("C/WINDOWS/QVINST.INI", std::string("[InstInfo]\r\nInstall=") + c.install + "\r\n");
@@ -187,6 +191,7 @@ TEST_F(ReplaceVornE2E, AnInstallFolderThatHoldsMoreThanTheCatalogueIsRefused) {
         << transcript_;
     EXPECT_TRUE(inst_.Exists("C/KEEP.TXT"));
     EXPECT_TRUE(inst_.Exists("C/WINDOWS/SYSTEM/KEEP.DLL"));
+    EXPECT_TRUE(inst_.Exists("C/SYS/KEEP.DLL"));
     EXPECT_TRUE(inst_.Exists("C/WINDOWS/QVINST.INI"));
     EXPECT_TRUE(inst_.Exists(c.settings));
     inst_.Remove(c.settings);
@@ -270,8 +275,10 @@ TEST_F(ReplaceVornE2E, AFullRunReplacesTheCatalogueAndRestarts) {
 }
 
 TEST_F(ReplaceVornE2E, TheResumeThroughTheStartupEntry) {
-  // A first start made the back-up, uninstalled and deleted; then Windows restarted.
+  // A first start made the back-up (marked as its run's), uninstalled and deleted; then Windows
+  // restarted.
   inst_.Write("C/VORN/Replace/qrvornky.ini", SettingsText("ENG"));
+  inst_.Write("C/VORN/Replace/ReplVorn.run", "");
   inst_.Write("C/VORN/Replace/user.prm", "user parameters");
   inst_.Remove("C/VORN/qrvornky.ini");
   inst_.Remove("C/VORN/user.prm");
@@ -288,6 +295,36 @@ TEST_F(ReplaceVornE2E, TheResumeThroughTheStartupEntry) {
   EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
   EXPECT_TRUE(Restarted());
   EXPECT_FALSE(fs::exists(StartupEntry()));
+}
+
+// The back-up folder an earlier run left beside the installation in use is not restored over
+// it: the run makes its own, keeps the earlier one under another name and says where.
+TEST_F(ReplaceVornE2E, AnEarlierRunsBackupIsKeptAsideAndTold) {
+  winapi::Root root(inst_.root());
+  ASSERT_TRUE(winapi::WritePrivateProfileString(root, "ExtApp", "Send_Class", "4",
+                                                "C:\\VORN\\qrvornky.ini"));
+  inst_.Write("C/VORN/Replace/qrvornky.ini", SettingsText("JPN"));
+  ASSERT_TRUE(winapi::WritePrivateProfileString(root, "ExtApp", "Send_Class", "1",
+                                                "C:\\VORN\\Replace\\qrvornky.ini"));
+  inst_.Write("C/VORN/Replace/user.prm", "old parameters");
+  inst_.Write("C/VORN/Replace/Memo32.mdb", "old memo");
+  EXPECT_EQ(Run("click WizardDlg.cmdNext\nclick WizardDlg.cmdNext\ndump WizardDlg\n"
+                "click WizardDlg.cmdCancel\n"),
+            0)
+      << transcript_;
+  EXPECT_TRUE(Contains("msgbox title=\"Quorin Vorn ReplaceWizard\" style=64 text=" +
+                       Quoted(std::string(reinstall::kEarlierBackupKeptJpn) +
+                              "C:\\VORN\\Replace.1")))
+      << transcript_;
+  EXPECT_TRUE(Shown("lblPage", 28)) << transcript_;
+  EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
+  EXPECT_EQ(Ini("ExtApp", "Send_Class"), "4");
+  EXPECT_EQ(inst_.Read("C/VORN/user.prm"), "user parameters");
+  EXPECT_EQ(inst_.Read("C/VORN/MEMO/Memo32.mdb"), "memo database");
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+  EXPECT_EQ(inst_.Read("C/VORN/Replace.1/user.prm"), "old parameters");
+  EXPECT_EQ(inst_.Read("C/VORN/Replace.1/Memo32.mdb"), "old memo");
+  EXPECT_TRUE(Restarted());
 }
 
 TEST_F(ReplaceVornE2E, ASetupWithoutSettingsEndsOnTheFailurePage) {

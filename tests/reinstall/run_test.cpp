@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/winapi/profile.h"
+#include "reinstall/wizard_strings.h"
 #include "tests/reinstall/wizard_fixture.h"
 
 namespace reinstall_test {
@@ -150,26 +152,166 @@ TEST_F(RunTest, WithoutTheDiscNothingIsTouched) {
   EXPECT_FALSE(std::filesystem::exists(StartupEntry()));
 }
 
+// The disc found when the wizard opened is looked for again at the start: taken out in between,
+// it is not there, and nothing is backed up or uninstalled.
+TEST_F(RunTest, ADiscTakenOutBeforeTheStartIsNotFound) {
+  Open();
+  ASSERT_TRUE(std::filesystem::exists(StartupEntry()));
+  inst_.Remove("Q/Destcnt.DAT");
+  EXPECT_EQ(Run(), reinstall::kRunNoDisc);
+  EXPECT_EQ(steps_, (std::vector<int>{0}));
+  EXPECT_TRUE(inst_.ProgramRuns().empty());
+  EXPECT_EQ(inst_.Read("C/VORN/VORNWIN.EXE"), "old program");
+  EXPECT_TRUE(inst_.Exists("C/VORN/qrvornky.ini"));
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+  EXPECT_FALSE(std::filesystem::exists(StartupEntry()));
+}
+
+// A back-up folder an earlier run left beside an installation in use is older than the user's
+// files. A start that is not the resume of that run makes a back-up of its own and restores
+// that; the earlier one is not restored. It goes when each of its files has a copy beside the
+// installation, else it is kept under another name and the user is told where.
+TEST_F(RunTest, AnEarlierRunsBackupIsNeverRestoredOverThePresentFiles) {
+  struct Case {
+    const char* name;
+    bool opened_before;  // a start wrote its Startup entry and ended without a run
+    bool only_copy;      // the earlier back-up holds a file found nowhere else
+  };
+  const Case cases[] = {
+      {"started from the disc", false, true},
+      {"through the entry of a start that did not run", true, true},
+      {"every file of the back-up is still there", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Site site;
+    const Installation& inst = site.inst;
+    auto setting = [&](const char* file, const char* value) {
+      ASSERT_TRUE(winapi::WritePrivateProfileString(site.root, "ExtApp", "Send_Class", value,
+                                                    file));
+    };
+    setting("C:\\VORN\\qrvornky.ini", "4");
+    if (c.only_copy) {
+      inst.Write("C/VORN/Replace/qrvornky.ini", SettingsText("ENG"));
+      setting("C:\\VORN\\Replace\\qrvornky.ini", "1");
+      inst.Write("C/VORN/Replace/user.prm", "old parameters");
+      inst.Write("C/VORN/Replace/Memo32.mdb", "old memo");
+      inst.Write("C/VORN/Replace/gone.vrn", "found nowhere else");
+    } else {
+      for (const char* rel : {"qrvornky.ini", "user.prm", "MEMO/Memo32.mdb", "UOE/spare.ini"}) {
+        const std::string name = std::filesystem::path(rel).filename().string();
+        inst.Write("C/VORN/Replace/" + name, inst.Read(std::string("C/VORN/") + rel));
+      }
+    }
+    // Marked by its run, which was left with Finish or whose entry was removed.
+    inst.Write("C/VORN/Replace/ReplVorn.run", "");
+    TestWindow window;
+    if (c.opened_before) {
+      reinstall::ReplaceWizard opened(site.host);
+      ASSERT_TRUE(opened.Init(&window));
+      EXPECT_EQ(opened.CheckStartupShortcut(), 0);
+      ASSERT_TRUE(std::filesystem::exists(site.StartupEntry()));
+    }
+    reinstall::ReplaceWizard wizard(site.host);
+    ASSERT_TRUE(wizard.Init(&window));
+    EXPECT_FALSE(wizard.CarriesOn());
+    EXPECT_EQ(wizard.KeyIniPath, "C:\\VORN\\Qrvornky.ini");
+    EXPECT_EQ(wizard.CheckStartupShortcut(), 0);
+    std::vector<int> steps;
+    ASSERT_EQ(wizard.Run([&](reinstall::WizardWindow*, int step) { steps.push_back(step); }),
+              reinstall::kRunDone);
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 4, 5}));
+    EXPECT_EQ(inst.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
+    EXPECT_EQ(inst.Read("C/VORN/user.prm"), "user parameters");
+    EXPECT_EQ(inst.Read("C/VORN/MEMO/Memo32.mdb"), "memo database");
+    EXPECT_FALSE(inst.Exists("C/VORN/gone.vrn"));
+    std::string value;
+    winapi::GetPrivateProfileString(site.root, "ExtApp", "Send_Class", "", &value, 260,
+                                    "C:\\VORN\\Qrvornky.ini");
+    EXPECT_EQ(value, "4");
+    winapi::GetPrivateProfileString(site.root, "Condition", "Language", "", &value, 260,
+                                    "C:\\VORN\\Qrvornky.ini");
+    EXPECT_EQ(value, "JPN");
+    EXPECT_FALSE(inst.Exists("C/VORN/Replace"));
+    if (c.only_copy) {
+      EXPECT_EQ(inst.Read("C/VORN/Replace.1/gone.vrn"), "found nowhere else");
+      EXPECT_EQ(inst.Read("C/VORN/Replace.1/user.prm"), "old parameters");
+      EXPECT_EQ(window.told, (std::vector<std::string>{std::string(reinstall::kEarlierBackupKeptJpn) +
+                                                       "C:\\VORN\\Replace.1"}));
+    } else {
+      EXPECT_FALSE(inst.Exists("C/VORN/Replace.1"));
+      EXPECT_TRUE(window.told.empty());
+    }
+  }
+}
+
+// The Startup entry carries on the run whose back-up it finds marked: a restart in the middle of
+// a run, also of one that carried on from an earlier run's back-up, comes back to it.
+TEST_F(RunTest, ARunsOwnEntryCarriesItOnAfterARestart) {
+  for (const bool carried_on : {false, true}) {
+    SCOPED_TRACE(carried_on ? "a run that carried on from the back-up" : "a first run");
+    Site site;
+    TestWindow window;
+    if (carried_on) {
+      // An earlier run uninstalled, the setup program was cancelled, the wizard left with Finish.
+      site.inst.Mode("setup-writes-no-settings");
+      reinstall::ReplaceWizard failed(site.host);
+      ASSERT_TRUE(failed.Init(&window));
+      failed.CheckStartupShortcut();
+      ASSERT_EQ(failed.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
+      failed.DeleteStartupShortcut();
+      site.inst.Remove("setup-writes-no-settings");
+    }
+    reinstall::ReplaceWizard first(site.host);
+    ASSERT_TRUE(first.Init(&window));
+    EXPECT_EQ(first.CarriesOn(), carried_on);
+    EXPECT_EQ(first.CheckStartupShortcut(), 0);
+    // The setup program restarts the computer: the run ends after it.
+    const std::size_t runs_before = site.inst.ProgramRuns().size();
+    site.host.on_pause = [&] {
+      const Runs runs = site.inst.ProgramRuns();
+      if (runs.size() > runs_before && runs.back() == kSetupRun) window.shutdown = true;
+    };
+    ASSERT_EQ(first.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunStopped);
+    site.host.on_pause = nullptr;
+    window.shutdown = false;
+
+    reinstall::ReplaceWizard again(site.host);
+    ASSERT_TRUE(again.Init(&window));
+    EXPECT_TRUE(again.CarriesOn());
+    EXPECT_EQ(again.CheckStartupShortcut(), 1);
+    ASSERT_EQ(again.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunDone);
+    ExpectUserDataInPlace(site);
+    EXPECT_FALSE(site.inst.Exists("C/VORN/Replace"));
+  }
+}
+
 TEST_F(RunTest, AFailedBackupStopsBeforeTheUninstall) {
   struct Case {
     const char* name;
     std::vector<const char*> removed;
-    const char* in_the_way;  // a file the case puts there; it stays as it was
+    const char* in_the_way;  // a file the case puts there, it stays as it was; or nullptr
+    const char* fifo;        // a file of the installation that cannot be copied; or nullptr
   };
   const Case cases[] = {
-      {"nothing can be copied where the back-up folder would go", {}, "C/VORN/Replace"},
-      // The copy of user.prm fails: the missing memo file must not hide that.
-      {"no memo file and one copy failing", {"C/VORN/MEMO"}, "C/VORN/Replace/user.prm/inside"},
+      {"nothing can be copied where the back-up folder would go", {}, "C/VORN/Replace", nullptr},
+      // The copy of stuck.prm fails: the missing memo file must not hide that.
+      {"no memo file and one copy failing", {"C/VORN/MEMO"}, nullptr, "C/VORN/stuck.prm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Site site;
     for (const char* rel : c.removed) site.inst.Remove(rel);
-    site.inst.Write(c.in_the_way, "in the way");
+    if (c.in_the_way != nullptr) site.inst.Write(c.in_the_way, "in the way");
+    if (c.fifo != nullptr) {
+      ASSERT_EQ(::mkfifo(site.inst.Host(c.fifo).c_str(), 0600), 0);
+    }
     reinstall::ReplaceWizard wizard(site.host);
     ExpectARunThatFailsBeforeTheUninstall(site, wizard);
     EXPECT_EQ(site.inst.Read("C/VORN/user.prm"), "user parameters");
-    EXPECT_EQ(site.inst.Read(c.in_the_way), "in the way");
+    if (c.in_the_way != nullptr) {
+      EXPECT_EQ(site.inst.Read(c.in_the_way), "in the way");
+    }
     // No settings file is left that would pass the folder off as a back-up.
     EXPECT_FALSE(wizard.BackupExists());
   }
@@ -214,8 +356,9 @@ TEST_F(RunTest, AFolderOffTheDriveMapFailsTheRunBeforeAnythingIsDone) {
 }
 
 TEST_F(RunTest, ASetupProgramThatCannotStartIsAFailure) {
-  Open();  // the disc is found and remembered
-  inst_.Remove("Q/VornPrg/Win2000/Setup/Setup.Exe");
+  Open();
+  // Gone after the run has found the disc.
+  host_.on_pause = [&] { inst_.Remove("Q/VornPrg/Win2000/Setup/Setup.Exe"); };
   EXPECT_EQ(Run(), reinstall::kRunFailed);
   EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun}));
   EXPECT_TRUE(BackupHoldsTheUsersSettings());

@@ -134,22 +134,73 @@ TEST_F(WizardTest, InitRefusesAnInstallationThatHoldsTheWindowsFolder) {
   EXPECT_EQ(wizard.RefusalPath(), "C:\\VORN\\");
 }
 
-TEST_F(WizardTest, AfterTheBackupTheSettingsComeFromIt) {
-  inst_.Write("C/VORN/Replace/qrvornky.ini",
-              "[Condition]\r\nDestination=DM\r\nLanguage=ENG\r\n[Directory]\r\nSaveDir=C:\\S\r\n");
-  // Gone with the uninstall, or the setup program's new defaults: neither is the user's.
-  for (bool installed_file_there : {false, true}) {
-    if (installed_file_there) {
-      inst_.Write("C/VORN/Qrvornky.ini", "[Condition]\r\nLanguage=JPN\r\n");
-    } else {
-      inst_.Remove("C/VORN/qrvornky.ini");
-    }
+TEST_F(WizardTest, InitRefusesTheSystemFolderWhereverTheDriveMapPutsIt) {
+  // A system folder outside the Windows folder: it, a folder inside it, a folder that holds it.
+  inst_.Write("bexmora.ini", "[Windows]\r\nSystemDir=C:\\APPS\\SYS\r\n");
+  inst_.Write("C/APPS/SYS/KEEP.DLL", "a file of the system");
+  winapi::Root root(inst_.root());
+  TestHost host(root);
+  struct Case {
+    const char* install;
+    const char* folder;  // under the root
+  };
+  const Case cases[] = {{"C:\\APPS\\SYS\\", "C/APPS/SYS"},
+                        {"c:\\apps\\sys\\sub\\", "C/APPS/SYS/SUB"},
+                        {"C:\\APPS", "C/APPS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.install);
+    inst_.Write("C/WINDOWS/QVINST.INI", std::string("[InstInfo]\r\nInstall=") + c.install + "\r\n");
+    inst_.Write(std::string(c.folder) + "/qrvornky.ini", SettingsText("JPN"));
+    reinstall::ReplaceWizard wizard(host);
+    EXPECT_FALSE(wizard.Init(&window_));
+    EXPECT_EQ(wizard.RefusalPath(), wizard.InstallDir);
+    EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
+  }
+  EXPECT_EQ(inst_.Read("C/APPS/SYS/KEEP.DLL"), "a file of the system");
+  EXPECT_TRUE(inst_.ProgramRuns().empty());
+}
+
+TEST_F(WizardTest, TheSettingsComeFromTheBackupOnlyWhenTheRunCarriesOnFromIt) {
+  struct Case {
+    const char* name;
+    bool entry;      // the Startup entry is there
+    bool marked;     // the back-up is marked as a run's
+    bool installed;  // the install folder has a settings file
+    bool carry_on;
+  };
+  const Case cases[] = {
+      // Gone with the uninstall, or the setup program's new defaults: neither is the user's.
+      {"the resume, after the uninstall", true, true, false, true},
+      {"the resume, after the setup program", true, true, true, true},
+      {"no installation left beside the back-up", false, false, false, true},
+      // An earlier run's back-up beside an installation in use is older than it.
+      {"a start from the disc", false, true, true, false},
+      {"the entry of another start", true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inst_.Remove("C/VORN/Replace");
+    inst_.Remove("C/VORN/qrvornky.ini");
+    inst_.Remove("C/VORN/Qrvornky.ini");
+    std::filesystem::remove(StartupEntry());
+    inst_.Write("C/VORN/Replace/qrvornky.ini",
+                "[Condition]\r\nDestination=DM\r\nLanguage=ENG\r\n[Directory]\r\nSaveDir=C:\\S\r\n");
+    if (c.marked) inst_.Write("C/VORN/Replace/ReplVorn.run", "");
+    if (c.entry) dir_.Write("config/autostart/ReplVorn.desktop", "[Desktop Entry]\n");
+    if (c.installed) inst_.Write("C/VORN/Qrvornky.ini", "[Condition]\r\nLanguage=JPN\r\n");
     reinstall::ReplaceWizard wizard(host_);
     ASSERT_TRUE(wizard.Init(&window_));
-    EXPECT_EQ(wizard.KeyIniPath, "C:\\VORN\\Replace\\Qrvornky.ini");
-    EXPECT_EQ(wizard.DiscDest, "JP");
-    EXPECT_FALSE(wizard.IsLanguageJpn());
-    EXPECT_EQ(wizard.SaveDirPath, "C:\\S\\");
+    EXPECT_EQ(wizard.CarriesOn(), c.carry_on);
+    if (c.carry_on) {
+      EXPECT_EQ(wizard.KeyIniPath, "C:\\VORN\\Replace\\Qrvornky.ini");
+      EXPECT_EQ(wizard.DiscDest, "JP");
+      EXPECT_FALSE(wizard.IsLanguageJpn());
+      EXPECT_EQ(wizard.SaveDirPath, "C:\\S\\");
+    } else {
+      EXPECT_EQ(wizard.KeyIniPath, "C:\\VORN\\Qrvornky.ini");
+      EXPECT_TRUE(wizard.IsLanguageJpn());
+    }
+    EXPECT_EQ(wizard.CheckStartupShortcut(), c.entry && c.marked ? 1 : 0);
   }
 }
 

@@ -43,8 +43,10 @@ class TestWindow : public reinstall::WizardWindow {
  public:
   void PumpMessages() override { ++pumped; }
   bool ShutdownQueried() const override { return shutdown; }
+  void Tell(const std::string& text) override { told.push_back(text); }
   int pumped = 0;
   bool shutdown = false;
+  std::vector<std::string> told;  // the message boxes of the run
 };
 
 // A temporary root with an installation, a host on it, and the Startup folder beside it

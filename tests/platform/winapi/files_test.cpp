@@ -115,6 +115,37 @@ TEST_F(FilesTest, KillNameCopyAndFolders) {
   EXPECT_TRUE(winapi::RmDir(root_, "C:\\send\\newdir").ok());
 }
 
+// The one file a name names goes, or a link in its place, wherever it points: the link, never
+// its target. A folder is no file.
+TEST_F(FilesTest, KillFileOrLinkTakesAFileOrALinkButNeverItsTarget) {
+  tmp_.WriteFile("outside/file.txt", "precious");
+  tmp_.MakeDir("outside/folder");
+  struct Case {
+    const char* name;     // in C:\SEND
+    std::string link_to;  // "" for no link
+    int code;             // 0: gone
+  };
+  const Case cases[] = {
+      {"X", "", 0},
+      {"to-file", tmp_.dir() + "/outside/file.txt", 0},
+      {"to-folder", tmp_.dir() + "/outside/folder", 0},
+      {"dangling", tmp_.dir() + "/outside/none", 0},
+      {"Sub.wft", "", winapi::kErrFileNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string host = tmp_.dir() + "/C/SEND/" + c.name;
+    if (!c.link_to.empty()) {
+      ASSERT_EQ(::symlink(c.link_to.c_str(), host.c_str()), 0);
+    }
+    EXPECT_EQ(winapi::KillFileOrLink(root_, std::string("C:\\send\\") + c.name).code(), c.code);
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(host)), c.code != 0);
+  }
+  EXPECT_EQ(winapi::KillFileOrLink(root_, "C:\\SEND\\none").code(), winapi::kErrFileNotFound);
+  EXPECT_EQ(tmp_.ReadFile("outside/file.txt"), "precious");
+  EXPECT_TRUE(tmp_.HostExists("outside/folder"));
+}
+
 TEST_F(FilesTest, OutputAppendAndLineInput) {
   {
     auto f = File::Open(root_, "C:\\SEND\\bex_out.dat", File::Mode::kOutput);
