@@ -56,6 +56,30 @@ std::string SafeStem(const std::string& title) {
   return stem.empty() ? "report" : stem;
 }
 
+// What of `text` is drawn in a box `width` wide. The blanks that pad a field to its catalogue
+// width take no room: those at its end, and those before a right-aligned or centred text (a
+// left-aligned one keeps them, as its value was justified). A text still wider than its box is
+// cut after the last character that fits (a surrogate pair is one character): every text prints
+// at its font's own width, never squeezed sideways, and never runs into the next column.
+QString FittedText(const QString& text, Align align, const QFontMetricsF& metrics, double width) {
+  qsizetype from = 0;
+  qsizetype to = text.size();
+  while (to > from && text[to - 1] == u' ') --to;
+  if (align != Align::kLeft) {
+    while (from < to && text[from] == u' ') ++from;
+  }
+  QString shown = text.mid(from, to - from);
+  if (metrics.horizontalAdvance(shown) <= width) return shown;
+  qsizetype fits = 0;
+  for (qsizetype end = 0; end < shown.size();) {
+    end += shown[end].isHighSurrogate() && end + 1 < shown.size() ? 2 : 1;
+    if (metrics.horizontalAdvance(shown.left(end)) > width) break;
+    fits = end;
+  }
+  shown.truncate(fits);
+  return shown;
+}
+
 void PaintPage(const Document& doc, int page, QPainter& painter, double width, double height) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -78,19 +102,9 @@ void PaintPage(const Document& doc, int page, QPainter& painter, double width, d
              : t.align == Align::kRight ? Qt::AlignRight
                                         : Qt::AlignHCenter;
     const QRectF box(t.x * sx, t.y * sy, t.width * sx, t.height * sy);
-    const QString text = QString::fromStdString(t.text);
-    // A text wider than its box (a long part name) is drawn narrower, to fill the box: it is
-    // never cut at the box's edge nor runs into the next column.
-    const double natural = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
-    if (natural <= box.width()) {
-      painter.drawText(box, flags, text);
-    } else {
-      painter.save();
-      painter.translate(box.left(), 0);
-      painter.scale(box.width() / natural, 1);
-      painter.drawText(QRectF(0, box.top(), natural, box.height()), flags, text);
-      painter.restore();
-    }
+    const QFontMetricsF metrics(font, painter.device());
+    painter.drawText(box, flags,
+                     FittedText(QString::fromStdString(t.text), t.align, metrics, box.width()));
   }
 }
 

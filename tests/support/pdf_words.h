@@ -1,15 +1,22 @@
 // The words of a PDF file with their boxes, read back by poppler's pdftotext (-bbox), for the
-// tests that look at where a print put its text: inside its page, names whole.
+// tests that look at where a print put its text: inside its page, names whole, each at its
+// font's own width.
 #ifndef TESTS_SUPPORT_PDF_WORDS_H_
 #define TESTS_SUPPORT_PDF_WORDS_H_
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/text/sjis.h"
 
 namespace testsupport {
 
@@ -26,20 +33,29 @@ struct PdfPageSize {
 struct PdfWords {
   std::vector<PdfPageSize> pages;
   std::vector<PdfWord> words;
+  // The height of a word's box in ems of its font: the ascent and descent of the font's
+  // descriptor (poppler makes every box that high, whatever the ink); 0 when the PDF names none,
+  // or fonts of different heights.
+  double box_em = 0;
 
-  // True when some word holds `text`. The horizontal bar "―" (U+2015, 0x815C of Shift-JIS)
-  // reads back as the dash "—" (U+2014) that shares its glyph, and counts as one.
+  // True when some word holds `text`. A character that reads back as another sharing its glyph
+  // counts as that one: the horizontal bar "―" (U+2015, 0x815C of Shift-JIS) as the dash "—"
+  // (U+2014), the half-width middle dot "･" (U+FF65, 0xA5) as the middle dot "·" (U+00B7).
   bool Holds(const std::string& text) const {
-    const std::string wanted = SameDash(text);
+    const std::string wanted = SameGlyph(text);
     for (const PdfWord& w : words) {
-      if (SameDash(w.text).find(wanted) != std::string::npos) return true;
+      if (SameGlyph(w.text).find(wanted) != std::string::npos) return true;
     }
     return false;
   }
-  static std::string SameDash(std::string text) {
-    const std::string bar = "\u2015", dash = "\u2014";
-    for (std::size_t at = text.find(bar); at != std::string::npos; at = text.find(bar, at)) {
-      text.replace(at, bar.size(), dash);
+  static std::string SameGlyph(std::string text) {
+    static const std::pair<std::string, std::string> kRead[] = {{"\u2015", "\u2014"},
+                                                                {"\uFF65", "\u00B7"}};
+    for (const auto& [printed, read] : kRead) {
+      for (std::size_t at = text.find(printed); at != std::string::npos;
+           at = text.find(printed, at)) {
+        text.replace(at, printed.size(), read);
+      }
     }
     return text;
   }
@@ -62,6 +78,25 @@ struct PdfWords {
           out.push_back("p" + std::to_string(a.page) + " " + a.text + " / " + b.text);
         }
       }
+    }
+    return out;
+  }
+  // Every word printed narrower or wider than its font sets it, as "p<page> <text> <n>%" (its
+  // width in hundredths of its own). The installation's Gothic is of fixed pitch: a character of
+  // one Shift-JIS byte takes half an em, one of two bytes an em; a word's em is its box height
+  // over `box_em`. Within 3 % passes, for the rounding of the boxes; a text squeezed by a tenth
+  // does not.
+  std::vector<std::string> NotAtOwnWidth() const {
+    if (box_em <= 0) return {"no font of one height in the PDF"};
+    constexpr double kTolerance = 0.03;
+    std::vector<std::string> out;
+    for (const PdfWord& w : words) {
+      const double em = (w.y_max - w.y_min) / box_em;
+      const double own = em * static_cast<double>(text::SjisLen(w.text)) / 2;
+      const double ratio = (w.x_max - w.x_min) / own;
+      if (std::abs(ratio - 1) <= kTolerance) continue;
+      out.push_back("p" + std::to_string(w.page) + " " + w.text + " " +
+                    std::to_string(static_cast<int>(std::lround(ratio * 100))) + "%");
     }
     return out;
   }
@@ -114,6 +149,27 @@ inline std::string Unescaped(const std::string& text) {
   return out;
 }
 
+// The ascent and descent, in ems, of the font descriptors of the PDF at `path` (their
+// dictionaries are not compressed); 0 when there is none or they differ.
+inline double FontBoxHeight(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  double height = 0;
+  for (std::size_t at = pdf.find("/FontDescriptor"); at != std::string::npos;
+       at = pdf.find("/FontDescriptor", at + 1)) {
+    const std::size_t end = pdf.find(">>", at);
+    const std::string dict = pdf.substr(at, end == std::string::npos ? end : end - at);
+    const std::size_t ascent = dict.find("/Ascent ");
+    const std::size_t descent = dict.find("/Descent ");
+    if (ascent == std::string::npos || descent == std::string::npos) continue;
+    const double h =
+        (std::atof(dict.c_str() + ascent + 8) - std::atof(dict.c_str() + descent + 9)) / 1000;
+    if (height != 0 && std::abs(h - height) > 1e-3) return 0;
+    height = h;
+  }
+  return height;
+}
+
 }  // namespace pdf_words_detail
 
 // Reads the words of the PDF at `path`. A PDF that cannot be read (or a machine without
@@ -136,6 +192,7 @@ inline PdfWords ReadPdfWords(const std::string& path) {
                   << path << ": " << output;
     return pdf;
   }
+  pdf.box_em = FontBoxHeight(path);
   std::size_t from = 0;
   while (from < output.size()) {
     std::size_t end = output.find('\n', from);

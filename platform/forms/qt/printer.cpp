@@ -24,16 +24,20 @@ namespace forms_qt {
 
 namespace {
 
-// The lines of a page are printed inside a margin of a quarter inch (18 points) from each edge of
-// the paper, or the printer's own where it cannot print as near the edge.
+// The lines of a page are printed inside a margin of a quarter inch (18 points) from the top and
+// the bottom of the paper and of 14 points (5 mm) from its sides, or the printer's own where it
+// cannot print as near the edge: the widest lines the screens print (102 half-width characters
+// at 11 points, 561 points) fit the width of A4 (595 points) at their own width. Page layouts
+// keep whole points.
 constexpr qreal kMarginPoints = 18;
+constexpr qreal kSideMarginPoints = 14;
 
 QPageLayout WithMargins(QPageLayout layout) {
   layout.setUnits(QPageLayout::Point);
   const QMarginsF least = layout.minimumMargins();
-  layout.setMargins(
-      QMarginsF(std::max(kMarginPoints, least.left()), std::max(kMarginPoints, least.top()),
-                std::max(kMarginPoints, least.right()), std::max(kMarginPoints, least.bottom())));
+  layout.setMargins(QMarginsF(
+      std::max(kSideMarginPoints, least.left()), std::max(kMarginPoints, least.top()),
+      std::max(kSideMarginPoints, least.right()), std::max(kMarginPoints, least.bottom())));
   return layout;
 }
 
@@ -55,9 +59,24 @@ QString Inked(const QString& text) {
   return text.left(end);
 }
 
+// The part of a line that is printed in an area `width` wide: all of it when its ink fits, else
+// up to the last character that fits (a surrogate pair is one character). A line prints at its
+// font's own width, never squeezed sideways, and never runs off the paper.
+QString FittedLine(const QString& text, const QFontMetricsF& metrics, qreal width) {
+  const QString inked = Inked(text);
+  if (metrics.horizontalAdvance(inked) <= width) return text;
+  qsizetype fits = 0;
+  for (qsizetype end = 0; end < inked.size();) {
+    end += inked[end].isHighSurrogate() && end + 1 < inked.size() ? 2 : 1;
+    if (metrics.horizontalAdvance(inked.left(end)) > width) break;
+    fits = end;
+  }
+  return inked.left(fits);
+}
+
 // Draws the job's pages where the model laid them out: each line at its top, as high as its
-// font, from the left edge of the printable area. A line wider than that area is drawn narrower
-// to fit it: the whole text stays on the paper.
+// font, from the left edge of the printable area; a line wider than that area is cut where it
+// leaves it.
 core::Status DrawJob(const forms::PrintJob& job, QPagedPaintDevice& device) {
   QPainter painter;
   if (!painter.begin(&device)) return core::Status(forms::kErrPrinter, "the printer refused");
@@ -76,12 +95,7 @@ core::Status DrawJob(const forms::PrintJob& job, QPagedPaintDevice& device) {
       // The font's ascent and descent share the line's height.
       const qreal baseline =
           top + line.font_size * scale * fm.ascent() / (fm.ascent() + fm.descent());
-      const QString text = Q(line.text);
-      const qreal natural = fm.horizontalAdvance(Inked(text));
-      painter.save();
-      if (natural > width) painter.scale(width / natural, 1);
-      painter.drawText(QPointF(0, baseline), text);
-      painter.restore();
+      painter.drawText(QPointF(0, baseline), FittedLine(Q(line.text), fm, width));
     }
   }
   if (!painter.end()) {

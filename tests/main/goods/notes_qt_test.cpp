@@ -52,8 +52,10 @@ class NotesOnScreen : public NotesFixture {
   forms_qt::QtBackend* backend_ = nullptr;
 };
 
-// The margin of a quarter inch that the printer keeps from each edge of the paper, in points.
+// The margins the printer keeps from the edges of the paper, in points: a quarter inch at top
+// and bottom, 14 points (5 mm) at the sides.
 constexpr double kMargin = 18;
+constexpr double kSide = 14;
 
 TEST_F(NotesOnScreen, DemoBulbLineIsShownAndPrintedToPdf) {
   const core::TimePoint when = testsupport::LocalTime(2026, 12, 16, 22, 9);
@@ -110,7 +112,8 @@ TEST_F(NotesOnScreen, DemoBulbLineIsShownAndPrintedToPdf) {
   // separator whole.
   const testsupport::PdfWords pdf =
       testsupport::ReadPdfWords(QDir(pdf_dir).filePath(pdfs[0]).toStdString());
-  EXPECT_EQ(pdf.Outside(kMargin, kMargin, kMargin, kMargin), std::vector<std::string>{});
+  EXPECT_EQ(pdf.Outside(kMargin, kSide, kMargin, kSide), std::vector<std::string>{});
+  EXPECT_EQ(pdf.NotAtOwnWidth(), std::vector<std::string>{});
   EXPECT_TRUE(pdf.Holds("26/12/16"));
   EXPECT_TRUE(pdf.Holds("22:09"));
   EXPECT_TRUE(pdf.Holds(std::string(73, '-')));

@@ -95,12 +95,13 @@ TEST_F(ViewerOnScreen, DemoIllustrationIsShownPickedAndPrinted) {
   EXPECT_TRUE(file.read(5) == "%PDF-");
   file.close();
   // Read back: the header whole, and every word inside the page less its margins (a twentieth
-  // of the page's width at each side).
+  // of the page's width at each side), at its font's own width.
   const testsupport::PdfWords pdf =
       testsupport::ReadPdfWords(QDir(pdf_dir).filePath(pdfs[0]).toStdString());
   ASSERT_EQ(pdf.pages.size(), 1u);
   const double margin = pdf.pages[0].width * 0.05;
   EXPECT_EQ(pdf.Outside(margin, margin, margin, margin), std::vector<std::string>{});
+  EXPECT_EQ(pdf.NotAtOwnWidth(), std::vector<std::string>{});
   EXPECT_TRUE(pdf.Holds("グループ：" + text::vb::Trim(w->Label2(1)->Caption()))) << pdf.Text();
   app_->Unload(*w).IgnoreError();
 }

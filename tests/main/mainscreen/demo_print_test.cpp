@@ -1,5 +1,6 @@
 // The demo estimate printed as the program prints it: a vehicle of the demo catalogue with a few
-// lines, through the print procedure and the Qt output into a PDF file of the printer folder.
+// lines, through the print procedure and the Qt output into a PDF file of the printer folder,
+// read back: every word inside the page and at its font's own width.
 // When BXMR_ESTIMATE_PNG names a file, the first page is kept there as an image (the picture in
 // the documentation).
 #include <gtest/gtest.h>
@@ -10,11 +11,14 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "main/mainscreen/printing.h"
 #include "platform/core/clock.h"
 #include "platform/report/qt_output.h"
 #include "tests/main/mainscreen/screen_fixture.h"
+#include "tests/support/pdf_words.h"
 
 namespace mainscreen {
 namespace {
@@ -98,6 +102,11 @@ TEST_F(DemoPrint, EstimateOfTheDemoVehicleBecomesAPdf) {
   const auto pdf = At("PRINTER/WBEX01-001.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+  const testsupport::PdfWords words = testsupport::ReadPdfWords(pdf);
+  const double margin = 12 * 72 / 25.4;  // the template's, every side
+  EXPECT_EQ(words.Outside(margin, margin, margin, margin), std::vector<std::string>{});
+  EXPECT_EQ(words.NotAtOwnWidth(), std::vector<std::string>{});
+  EXPECT_TRUE(words.Holds("ワイパーブレード（運転席）")) << words.Text();
   if (const char* png = std::getenv("BXMR_ESTIMATE_PNG")) {
     QImage image(827, 1169, QImage::Format_RGB32);  // A4 at 100 dpi
     image.fill(Qt::white);

@@ -1,7 +1,7 @@
 // The printed lists of the alternative-part screen and the part-code dialog on the Qt renderer,
 // into the printer folder, read back from the PDF: with the demo catalogue's longest part name
-// every line stays inside the printable area of the page and prints whole, the date line's time
-// and the rules too.
+// every line stays inside the printable area of the page and prints whole at its font's own
+// width, the date line's time and the rules too.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -25,8 +25,10 @@
 namespace replacement {
 namespace {
 
-// The margin of a quarter inch that the printer keeps from each edge of the paper, in points.
+// The margins the printer keeps from the edges of the paper, in points: a quarter inch at top
+// and bottom, 14 points (5 mm) at the sides.
 constexpr double kMargin = 18;
+constexpr double kSide = 14;
 
 class ListsOnPaper : public ReplacementFixture {
  protected:
@@ -53,7 +55,8 @@ class ListsOnPaper : public ReplacementFixture {
     ASSERT_EQ(pdfs.size(), 1);
     const testsupport::PdfWords pdf =
         testsupport::ReadPdfWords(folder_ + "/" + pdfs[0].toStdString());
-    EXPECT_EQ(pdf.Outside(kMargin, kMargin, kMargin, kMargin), std::vector<std::string>{});
+    EXPECT_EQ(pdf.Outside(kMargin, kSide, kMargin, kSide), std::vector<std::string>{});
+    EXPECT_EQ(pdf.NotAtOwnWidth(), std::vector<std::string>{});
     EXPECT_EQ(pdf.Overlapping(), std::vector<std::string>{});
     EXPECT_TRUE(pdf.Holds("26/12/16"));
     EXPECT_TRUE(pdf.Holds("22:09"));

@@ -21,6 +21,8 @@
 #include "platform/report/errors.h"
 #include "platform/report/layout.h"
 #include "platform/report/report_template.h"
+#include "platform/text/sjis.h"
+#include "platform/text/vb.h"
 #include "tests/platform/report/test_util.h"
 #include "tests/support/demo_catalogue.h"
 #include "tests/support/file_size_limit.h"
@@ -237,36 +239,125 @@ TEST(QtOutput, APrintIsNotWrittenThroughALinkInThePrinterFolder) {
   EXPECT_NE(Contents(printed.folder + "/WBEX01-001.pdf").find("%%EOF"), std::string::npos);
 }
 
-// Every template printed to a PDF with the demo catalogue's longest texts in its fields, and a
-// second row with longer ones still: every word lies inside the page less the template's
-// margins, none runs into its neighbour, and every text prints whole (one wider than its box
-// drawn narrower).
-TEST(QtOutput, EveryTemplatePrintsItsTextsWholeInsideThePage) {
+// `text` padded with blanks to `width` Shift-JIS bytes, as a fixed-width catalogue field holds it.
+std::string Padded(const std::string& text, std::size_t width) {
+  const std::size_t len = text::SjisLen(text);
+  return len >= width ? text : text + std::string(width - len, ' ');
+}
+
+// The longest value of every field the templates print, as the program writes it from the demo
+// installation's data (fixed-width catalogue fields with their trailing blanks, prices right in
+// ten characters). Keyed by table and column; a table of "" stands for any table.
+std::map<std::pair<std::string, std::string>, std::string> LongestValues() {
   using testsupport::LongestDemoText;
-  const std::map<std::string, std::string> longest = {
-      {"PTSNAME", LongestDemoText("pcdnm", "PTSNAME")},
-      {"KYUNAME", LongestDemoText("blv_01", "KYUNAME")},
-      {"YOUTO", LongestDemoText("blv_01", "YOUTO")},
-      {"MKRNAME", LongestDemoText("mkrnm", "MKRNAME")},
-      {"SHANAME", LongestDemoText("crshn", "SHANAME")},
-      {"JUNBNO", LongestDemoText("cross", "JUNBNO")},
-      {"BNOTE", LongestDemoText("bat_10", "DESCRIPTION")},
-      {"TOKKI", LongestDemoText("bat_01", "TOKKI")},
-      {"BXMRTOKKI1", LongestDemoText("tkext", "TEXT2")},
-      {"SHAKATA", LongestDemoText("rubet", "SHAKATA")},
+  const std::string part_name = Padded(LongestDemoText("pcdnm", "PTSNAME"), 40);
+  // The longest display form of a goods number: 12 characters in groups of 5, 5 and 2.
+  const std::string goods_no = "85212-10030-01";
+  return {
+      {{"", "SELFLG"}, "1"},
+      {{"", "PARTSNO"}, "AB12340"},  // the part-code box takes 7 characters
+      {{"", "BXMRBNO"}, goods_no},
+      {{"", "PTSNAME"}, part_name},
+      {{"HED_TBL", "PDATE"}, "2026/12/15"},
+      {{"HED_TBL", "PTIME"}, "14:05"},
+      {{"HED_TBL", "MKRNAME"}, LongestDemoText("mkrnm", "MKRNAME")},
+      {{"HED_TBL", "SHANAME"}, LongestDemoText("crshn", "SHANAME")},
+      {{"HED_TBL", "COMMENT"}, "車検整備のお見積り。"},  // the comment box takes 10 characters
+      {{"HED_TBL", "RUIBETU"}, "10235-0021"},
+      {{"HED_TBL", "SHAKATA"}, Padded(LongestDemoText("rubet", "SHAKATA"), 18)},
+      {{"HED_TBL", "ENGINE"}, Padded(LongestDemoText("rubet", "ENGINE"), 8)},
+      {{"HED_TBL", "HAIKIR"}, LongestDemoText("rubet", "HAIKIR")},
+      {{"HED_TBL", "NENRYO"}, LongestDemoText("rubet", "NENRYO")},
+      {{"HED_TBL", "VINCODE"}, LongestDemoText("rubet", "VINFROM")},
+      {{"HED_TBL", "PYYMM"}, "1204"},
+      {{"HED_TBL", "TLCALC"}, "15,784,200"},  // cut to its last ten characters
+      // The estimate: 9,999 of the dearest goods (15,800 yen) on one of 150 lines.
+      {{"WBXMR01", "DSPCID"}, "150"},
+      {{"WBXMR01", "SURYO"}, "9999"},
+      {{"WBXMR01", "TEKIYOU"}, "    15,800"},
+      {{"WBXMR01", "SUBCALC"}, "157984200"},
+      // The genuine list: quantities of four digits and a point, the cross-reference's names.
+      {{"WBXMR20", "CID"}, "150"},
+      {{"WBXMR20", "MKRNAME"}, LongestDemoText("mkrnm", "MKRNAME")},
+      {{"WBXMR20", "JUNBNO"}, Padded(LongestDemoText("cross", "JUNBNO"), 17)},
+      {{"WBXMR20", "PTSNAME"}, Padded(LongestDemoText("cross", "PTSNAME"), 40)},
+      {{"WBXMR20", "KAZU"}, "10"},
+      {{"WBXMR20", "SURYO"}, "99.99"},
+      {{"WBXMR20", "TEKIYOU"}, "    12,800"},
+      {{"WBXMR20", "SUBCALC"}, "127987200"},
+      // Other goods: the fuel from the vehicles' records (the goods records leave it blank).
+      {{"SHO_TBLS", "JUNBNO"}, Padded(LongestDemoText("syotb", "JUNBNO"), 17)},
+      {{"SHO_TBLS", "SHAKATA"}, Padded(LongestDemoText("syotb", "SHAKATA"), 18)},
+      {{"SHO_TBLS", "ENGINE"}, Padded(LongestDemoText("syotb", "ENGINE"), 8)},
+      {{"SHO_TBLS", "HAIKIR"}, Padded(LongestDemoText("syotb", "HAIKIR"), 8)},
+      {{"SHO_TBLS", "NENRYO"}, Padded(LongestDemoText("rubet", "NENRYO"), 8)},
+      {{"SHO_TBLS", "USESRY"}, "01"},
+      {{"SHO_TBLS", "TEKIYOU"}, "6,800"},
+      {{"SHO_TBLS", "SAIYOU"}, LongestDemoText("rubet", "VINFROM")},
+      {{"SHO_TBLS", "HAISHI"}, LongestDemoText("rubet", "VINTO")},
+      {{"SHO_TBLS", "BXMRTOKKI1"}, LongestDemoText("tkext", "TEXT2")},
+      {{"SHO_TBLS", "BXMRTOKKI2"}, LongestDemoText("tkext", "TEXT2")},
+      {{"SHO_TBLS", "BXMRTOKKI3"}, LongestDemoText("tkext", "TEXT2")},
+      {{"CHM_TBL", "MKRNAME"}, Padded(LongestDemoText("chm_01", "MKRNAME"), 20)},
+      {{"CHM_TBL", "NISUGATA"}, Padded(LongestDemoText("chm_01", "NISUGATA"), 20)},
+      {{"CHM_TBL", "NAIYOU"}, Padded(LongestDemoText("chm_01", "NAIYOU"), 20)},
+      {{"CHM_TBL", "KONTANI"}, Padded(LongestDemoText("chm_01", "KONTANI"), 4)},
+      {{"CHM_TBL", "JUNBNO"}, Padded(LongestDemoText("chm_01", "JUNBNO"), 20)},
+      {{"CHM_TBL", "TEKIYOU"}, "    15,800"},
+      {{"CHM_TBL", "TOKKI"}, Padded(LongestDemoText("chm_01", "TOKKI"), 60)},
+      {{"BAT_TBLS", "JISKATA"}, Padded(LongestDemoText("bat_01", "JISKATA"), 8)},
+      {{"BAT_TBLS", "RLSEL"}, "左"},
+      // The remark the program gives a battery with bolt-and-nut terminals.
+      {{"BAT_TBLS", "BNOTE"}, "ﾎﾞﾙﾄ･ﾅｯﾄ式端子ﾊﾞｯﾃﾘｰです。ﾃｰﾊﾟｰ端子ﾊﾞｯﾃﾘｰ車には適合しません。"},
+      {{"BAT_TBLS", "JUNBNO"}, Padded(LongestDemoText("blv_02", "JUNBNO"), 17)},
+      {{"BAT_TBLS", "TEKIYOU"}, "    12,800"},
+      {{"BAT_TBLS", "TOKKI"}, Padded(LongestDemoText("bat_01", "TOKKI"), 60)},
+      {{"BLV_TBLS", "KYUNAME"}, Padded(LongestDemoText("blv_01", "KYUNAME"), 20)},
+      {{"BLV_TBLS", "YOUTO"}, Padded(LongestDemoText("blv_01", "YOUTO"), 30)},
+      {{"BLV_TBLS", "BLTWAT"}, "12V-60/55W"},
+      {{"BLV_TBLS", "KUCGNE"}, Padded(LongestDemoText("blv_01", "KUCGNAME"), 30)},
+      {{"BLV_TBLS", "KOUSHOKU"}, Padded(LongestDemoText("blv_01", "KOUSHOKU"), 10)},
+      {{"BLV_TBLS", "ILSTNO"}, "07"},
+      {{"BLV_TBLS", "JUNBNO"}, Padded(LongestDemoText("blv_02", "JUNBNO"), 17)},
+      {{"BLV_TBLS", "TEKIYOU"}, "     3,200"},
+      {{"BLV_TBLS", "BTOKKI"}, Padded(LongestDemoText("blv_01", "TOKKI"), 60)},
   };
-  const std::string longer = "・左右セット";
+}
+
+// Prints the template on the rows of the database into an empty printer folder of `dir` and
+// reads the one PDF back.
+testsupport::PdfWords PrintedPdf(const ScratchDir& dir, const std::string& template_path,
+                                 const std::string& db_path) {
+  const std::string folder = dir.File("printed");
+  ScopedEnv env(kPrinterDirVariable, folder);
+  SetOutput(nullptr);
+  const core::Status status = report_test::PrintWithEngine(template_path, db_path, "PDF");
+  EXPECT_TRUE(status.ok()) << status.message();
+  std::vector<std::string> printed;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    printed.push_back(e.path().string());
+  }
+  if (printed.size() != 1) {
+    ADD_FAILURE() << printed.size() << " PDF files printed";
+    return {};
+  }
+  return testsupport::ReadPdfWords(printed[0]);
+}
+
+// Every template printed to a PDF with the longest value the demo installation gives each of its
+// fields: every word lies inside the page less the template's margins, none runs into its
+// neighbour, every value prints whole, and every word at its font's own width, never squeezed.
+TEST(QtOutput, EveryTemplatePrintsItsFieldsWholeAtTheirOwnWidthInsideThePage) {
+  const auto longest = LongestValues();
   for (const char* file :
        {"WBEX01.RPT", "SHOSN.RPT", "SHOTB.RPT", "CHM.RPT", "BAT.RPT", "BLV.RPT", "WBEX20.RPT"}) {
     SCOPED_TRACE(file);
     auto tmpl = LoadTemplate(report_test::DemoTemplate(file));
     ASSERT_TRUE(tmpl.ok()) << tmpl.status().message();
-    // The columns each table prints, then one row of them (the detail table two).
+    const Template& t = tmpl.value();
+    // The columns each table prints, then one row of them, each at its longest.
     std::map<std::string, std::set<std::string>> columns;
-    for (const TableRef& table : tmpl.value().tables) {
-      columns[table.alias].insert(table.order.begin(), table.order.end());
-    }
-    for (const Section& section : tmpl.value().sections) {
+    for (const Section& section : t.sections) {
       for (const TextItem& text : section.texts) {
         for (const Piece& piece : text.content) {
           if (piece.kind == Piece::Kind::kField) columns[piece.alias].insert(piece.column);
@@ -276,41 +367,104 @@ TEST(QtOutput, EveryTemplatePrintsItsTextsWholeInsideThePage) {
     ScratchDir dir;
     WorkDb db(dir, "BEX_1.MDB");
     std::vector<std::string> whole;
-    for (const TableRef& table : tmpl.value().tables) {
-      const std::vector<std::string> names(columns[table.alias].begin(),
-                                           columns[table.alias].end());
-      const int rows = table.alias == tmpl.value().detail_alias ? 2 : 1;
-      for (int row = 1; row <= rows; ++row) {
-        std::vector<workdb::Value> values;
-        for (const std::string& column : names) {
-          auto it = longest.find(column);
-          std::string value = it == longest.end() ? std::to_string(row) : it->second;
-          if (it != longest.end() && row == 2) value += longer;
-          if (it != longest.end()) whole.push_back(value);
-          values.emplace_back(value);
+    for (const TableRef& table : t.tables) {
+      std::vector<std::string> names;
+      std::vector<workdb::Value> values;
+      for (const std::string& column : columns[table.alias]) {
+        auto it = longest.find({table.name, column});
+        if (it == longest.end()) it = longest.find({"", column});
+        if (it == longest.end()) {
+          ADD_FAILURE() << "no longest value for " << table.name << "." << column;
+          continue;
         }
-        db.Insert(table.name, names, values);
+        names.push_back(column);
+        values.emplace_back(it->second);
+        const std::string shown = column == "SUBCALC"
+                                      ? text::vb::Format(text::vb::Val(it->second), "#,##0")
+                                      : text::vb::Trim(it->second);
+        // Read back word by word: pdftotext parts a text at its blanks.
+        for (std::size_t from = 0; from < shown.size();) {
+          std::size_t to = std::min(shown.find(' ', from), shown.size());
+          if (to > from) whole.push_back(shown.substr(from, to - from));
+          from = to + 1;
+        }
       }
+      for (const std::string& order : table.order) {
+        if (!columns[table.alias].contains(order)) {
+          names.push_back(order);
+          values.emplace_back(1);
+        }
+      }
+      db.Insert(table.name, names, values);
     }
-    const std::string folder = dir.File("printed");
-    ScopedEnv env(kPrinterDirVariable, folder);
-    SetOutput(nullptr);
-    core::Status status =
-        report_test::PrintWithEngine(report_test::DemoTemplate(file), db.path(), "PDF");
-    ASSERT_TRUE(status.ok()) << status.message();
-    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder),
-                            std::filesystem::directory_iterator()),
-              1);
-    const testsupport::PdfWords pdf =
-        testsupport::ReadPdfWords(std::filesystem::directory_iterator(folder)->path().string());
+    const testsupport::PdfWords pdf = PrintedPdf(dir, report_test::DemoTemplate(file), db.path());
     ASSERT_FALSE(pdf.words.empty());
     const double pt = 72 / 25.4;
-    const Template& t = tmpl.value();
     EXPECT_EQ(pdf.Outside(t.margin_top * pt, t.margin_right * pt, t.margin_bottom * pt,
                           t.margin_left * pt),
               std::vector<std::string>{});
     EXPECT_EQ(pdf.Overlapping(), std::vector<std::string>{});
+    EXPECT_EQ(pdf.NotAtOwnWidth(), std::vector<std::string>{});
     for (const std::string& text : whole) EXPECT_TRUE(pdf.Holds(text)) << text;
+  }
+}
+
+// A text wider than its box prints at its font's own width as far as it fits and is cut there,
+// after a whole character: never squeezed, never into its neighbour. The blanks that pad a
+// field to its catalogue width take no room.
+TEST(QtOutput, ATextTooWideForItsBoxIsCutAfterTheLastCharacterThatFits) {
+  struct Case {
+    const char* align;
+    const char* column;
+    std::string value;
+    std::string shown;  // whole, or "" for cut
+  };
+  const Case cases[] = {
+      {"left", "COMMENT", "ヘッドランプバルブ（ロービーム）", ""},
+      {"right", "SHANAME", "ﾊﾛｹﾞﾝH4ﾊﾞﾙﾌﾞ（ﾛｰﾋﾞｰﾑ）ヘッドランプ用", ""},
+      {"center", "MKRNAME", "12V-60/55Wハロゲンバルブ", ""},
+      {"left", "SHAKATA", Padded("PGJ19-2", 30), "PGJ19-2"},
+      {"right", "TLCALC", "     3,200", "3,200"},
+  };
+  constexpr double kBox = 25;  // mm
+  std::string rpt =
+      "report \"cut\"\npage A4 portrait\nmargins 10 10 10 10\nfont \"IPAGothic\" 10\n"
+      "table HED HED_TBL\nsection page-header 60\n";
+  std::vector<std::string> columns = {"RECID"};
+  std::vector<workdb::Value> values = {1};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    rpt += "text 20 " + std::to_string(10 * i) + " " + std::to_string(kBox) + " 5 " +
+           cases[i].align + " \"{HED." + cases[i].column + "}\"\n";
+    columns.push_back(cases[i].column);
+    values.emplace_back(cases[i].value);
+  }
+  ScratchDir dir;
+  WorkDb db(dir, "BEX_1.MDB");
+  db.Insert("HED_TBL", columns, values);
+  const testsupport::PdfWords pdf = PrintedPdf(dir, dir.Write("CUT.RPT", rpt), db.path());
+  ASSERT_EQ(pdf.words.size(), std::size(cases)) << pdf.Text();
+  EXPECT_EQ(pdf.NotAtOwnWidth(), std::vector<std::string>{});
+  const double pt = 72 / 25.4;
+  const double left = 30 * pt, right = (30 + kBox) * pt;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.value);
+    const testsupport::PdfWord& w = pdf.words[i];
+    EXPECT_GE(w.x_min, left - 0.1);
+    EXPECT_LE(w.x_max, right + 0.1);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(w.text, c.shown);
+      continue;
+    }
+    // The beginning of the text, up to a character boundary; the next character would not fit.
+    ASSERT_LT(w.text.size(), c.value.size());
+    EXPECT_EQ(c.value.compare(0, w.text.size(), w.text), 0) << w.text;
+    std::size_t next = w.text.size() + 1;
+    while (next < c.value.size() && (c.value[next] & 0xC0) == 0x80) ++next;
+    const double em = (w.y_max - w.y_min) / pdf.box_em;
+    const std::string next_char = c.value.substr(w.text.size(), next - w.text.size());
+    const double next_width = em * static_cast<double>(text::SjisLen(next_char)) / 2;
+    EXPECT_GT(w.x_max - w.x_min + next_width, right - left) << w.text;
   }
 }
 

@@ -25,8 +25,10 @@
 namespace forms_qt {
 namespace {
 
-// The margin of a quarter inch that the printer keeps from each edge of the paper, in points.
+// The margins the printer keeps from the edges of the paper, in points: a quarter inch at top
+// and bottom, 14 points (5 mm) at the sides.
 constexpr double kMargin = 18;
+constexpr double kSide = 14;
 
 class PrinterToPdf : public ::testing::Test {
  protected:
@@ -80,9 +82,10 @@ std::string Repeat(const std::string& text, int n) {
 }
 
 // The widest lines the screens print (the date and time behind 87 blanks, the list's rule of 51
-// "―") and a line wider than any page: every word lies inside the page less its margins, and
-// each prints whole, the time of the date line too.
-TEST_F(PrinterToPdf, EveryLineStaysInsideThePrintableArea) {
+// "―") and a line wider than any page: every word lies inside the page less its margins at its
+// font's own width; the screens' lines print whole, the time of the date line too, and the line
+// too wide for the page is cut after the last character that fits.
+TEST_F(PrinterToPdf, EveryLineStaysInsideThePrintableAreaAtItsOwnWidth) {
   const std::string date_line = std::string(87, ' ') + "26/12/16  22:09";
   const std::string rule = Repeat("―", 51);
   const std::string too_wide = Repeat("ヘッドランプバルブ", 12);
@@ -90,10 +93,16 @@ TEST_F(PrinterToPdf, EveryLineStaysInsideThePrintableArea) {
   const testsupport::PdfWords pdf = testsupport::ReadPdfWords(Named(1));
   ASSERT_EQ(pdf.pages.size(), 1u);
   EXPECT_NEAR(pdf.pages[0].width, 595, 1);
-  EXPECT_EQ(pdf.Outside(kMargin, kMargin, kMargin, kMargin), std::vector<std::string>{});
-  for (const std::string& whole : {std::string("26/12/16"), std::string("22:09"), rule, too_wide}) {
+  EXPECT_EQ(pdf.Outside(kMargin, kSide, kMargin, kSide), std::vector<std::string>{});
+  EXPECT_EQ(pdf.NotAtOwnWidth(), std::vector<std::string>{});
+  for (const std::string& whole : {std::string("26/12/16"), std::string("22:09"), rule}) {
     EXPECT_TRUE(pdf.Holds(whole)) << whole << " in " << pdf.Text();
   }
+  ASSERT_FALSE(pdf.words.empty());
+  const testsupport::PdfWord& cut = pdf.words.back();
+  EXPECT_EQ(too_wide.compare(0, cut.text.size(), cut.text), 0) << cut.text;
+  // One more character (an em of 11 points) would leave the printable area.
+  EXPECT_GT(cut.x_max + 11, pdf.pages[0].width - kSide) << cut.text;
 }
 
 // A link planted where the print's temporary file or the print itself would go (the time of the
