@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/winapi/process.h"
@@ -131,23 +132,28 @@ TEST(InstanceTest, OnlyAProgramThatMayWriteTheFolderHoldsIt) {
   TempRoot tmp;
   winapi::Root root = tmp.MakeRoot();
   tmp.MakeDir("C/SEND");
+  ASSERT_EQ(::chmod((tmp.dir() + "/C/SEND").c_str(), 0755), 0);
   tmp.MakeDir("C/LINKED");
   tmp.WriteFile("C/ELSEWHERE.DAT", "not the hold's");
   std::filesystem::create_symlink(tmp.dir() + "/C/ELSEWHERE.DAT",
                                   tmp.dir() + "/C/LINKED/" + winapi::kFolderHoldFile);
   EXPECT_EQ(winapi::HoldFolder(root, "C:\\LINKED").status().code(), winapi::kErrPathFileAccess);
   EXPECT_EQ(tmp.ReadFile("C/ELSEWHERE.DAT"), "not the hold's");
-  {
-    auto held = winapi::HoldFolder(root, "C:\\SEND");
+  // The folder's writers may write the hold's file, nobody may read it.
+  for (auto [folder_mode, file_mode] : {std::pair{0755u, 0200u}, {0775u, 0220u}, {0777u, 0222u}}) {
+    const std::string folder = "C/M" + std::to_string(folder_mode);
+    tmp.MakeDir(folder);
+    ASSERT_EQ(::chmod((tmp.dir() + "/" + folder).c_str(), folder_mode), 0);
+    auto held = winapi::HoldFolder(root, "C:\\M" + std::to_string(folder_mode));
     ASSERT_TRUE(held.ok()) << held.status().message();
     struct stat st {};
-    ASSERT_EQ(::stat((tmp.dir() + "/C/SEND/" + winapi::kFolderHoldFile).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0200u) << "the folder's writers may write it, nobody read it";
+    ASSERT_EQ(::stat((tmp.dir() + "/" + folder + "/" + winapi::kFolderHoldFile).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, file_mode) << folder;
   }
 
   if (::geteuid() != 0) GTEST_SKIP() << "only root can act as a user who may only read";
   constexpr uid_t kNobody = 65534;
-  for (const char* folder : {"", "/C", "/C/SEND"}) {
+  for (const char* folder : {"", "/C"}) {
     ASSERT_EQ(::chmod((tmp.dir() + folder).c_str(), 0755), 0) << folder;
   }
   for (bool hold_file_there : {false, true}) {
