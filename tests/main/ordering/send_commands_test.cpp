@@ -309,6 +309,26 @@ TEST_F(Send, TheOnlineProgramTakesOrderAndStock) {
   EXPECT_TRUE(uoe_->Commands().empty()) << "nothing by dynamic data exchange";
 }
 
+// The online program could not start: nothing took the request, and the list stays (before, it
+// was cleared first); the failed start is told.
+TEST_F(Send, AnOnlineProgramThatCannotStartKeepsTheList) {
+  OnlineMode("C:\\HARROW\\HRW.EXE", "");
+  host->processes = {{1, "init"}};
+  host->start_status = core::Status(53, "C:\\HARROW\\HRW.EXE: cannot start");
+  const std::vector<std::function<void(SendController&)>> commands = {
+      [](SendController& c) { c.Order(); }, [](SendController& c) { c.StockEnquiry(); }};
+  for (List list : {List::kEstimateLines, List::kGenuineList}) {
+    for (const auto& command : commands) {
+      Reset();
+      SendController controller = Controller(list);
+      command(controller);
+      EXPECT_EQ(host->started.size(), 1u);
+      EXPECT_EQ(host->boxes.size(), 1u);
+      EXPECT_TRUE(std::find(calls_.begin(), calls_.end(), "clear") == calls_.end());
+    }
+  }
+}
+
 // A file that cannot be written stops the request: nothing is sent, the list stays, and no order
 // file is left to refuse the next request.
 TEST_F(Send, AFailedFileSendsNothingAndKeepsTheList) {
