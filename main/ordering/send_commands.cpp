@@ -129,9 +129,12 @@ bool SendController::StartOnlineProgram(const OnlineProgram& program, const char
   return started.ok();
 }
 
+bool SendController::SendClass2() const {
+  return text::vb::IsNumeric(b_.g.gstrSendClass) && text::vb::Val(b_.g.gstrSendClass) == 2;
+}
+
 std::string SendController::RequestName(std::int16_t kind) const {
-  const bool sales =
-      text::vb::IsNumeric(b_.g.gstrSendClass) && text::vb::Val(b_.g.gstrSendClass) == 2;
+  const bool sales = SendClass2();
   switch (kind) {
     case kRequestOrder:
       return sales ? "売上処理" : "発注";
@@ -210,9 +213,7 @@ void SendController::StockEnquiry() {
   if (!PrepareOrderOrStock(kRequestStock, online, program, step)) return;
   const bool gone_out = online ? StartOnlineProgram(program, "ZAIKO")
                                : SendCommand(kCommandStock, kRequestStock, false);
-  const bool keep = screen_.stock_keeps_list_in_class_2 &&
-                    text::vb::IsNumeric(b_.g.gstrSendClass) &&
-                    text::vb::Val(b_.g.gstrSendClass) == 2;
+  const bool keep = screen_.stock_keeps_list_in_class_2 && SendClass2();
   if (gone_out && !keep) ClearAfterRequest(kRequestStock);
 }
 

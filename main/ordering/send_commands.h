@@ -115,6 +115,8 @@ class SendController {
   void ClearAfterRequest(std::int16_t kind);
   // The request of `kind` as the clerk's menu names it.
   std::string RequestName(std::int16_t kind) const;
+  // The send class, read as a number, is 2 (the sales system).
+  bool SendClass2() const;
   void Stop(std::string_view text);
 
   common::Bxmr& b_;
