@@ -140,6 +140,16 @@ std::string LayoutFilePath(const Bxmr& b) {
   return dir + "\\" + b.g.gstrKeyIni;
 }
 
+std::string IllustTempFile(Bxmr& b, std::string_view instance, std::string_view extension) {
+  std::string temp = ReadIni(b, b.g.gstrKeyIni, "Directory", "TEMPDIR");
+  if (text::vb::Trim(temp).empty()) {
+    temp = ".\\";
+  } else if (text::vb::Right(temp, 1) != "\\") {
+    temp += "\\";
+  }
+  return temp + std::string(instance) + "BEXA" + std::string(extension);
+}
+
 std::string ReadVornDirIni(Bxmr& b, std::string_view section, std::string_view key) {
   return StripNull(b.host.GetProfileString(LayoutFilePath(b), section, key, "Error"));
 }

@@ -60,6 +60,13 @@ std::string ReadVornDirIni(Bxmr& b, std::string_view section, std::string_view k
 int WriteVornDirIni(Bxmr& b, std::string_view section, std::string_view key,
                     std::string_view value);
 
+// The illustration viewer's temporary files of the copy with the instance number `instance`,
+// in [Directory] TEMPDIR (the current folder ".\" when it is empty): "<n>BEXA" with `extension`
+// (".BMP" the image, ".LOC" its hot spots). A new pair is written first under these names with
+// kNewIllustSuffix appended, and renamed into place when whole.
+inline constexpr char kNewIllustSuffix[] = ".NEW";
+std::string IllustTempFile(Bxmr& b, std::string_view instance, std::string_view extension);
+
 // --- the work database
 // Runs `writes` as one transaction of the work database: kept whole when it answers ok, rolled
 // back when it fails (its status is returned). Every change of the estimate that writes more

@@ -100,10 +100,10 @@ class Host {
   virtual void RemoveLeftovers(std::string_view path) = 0;
   virtual core::Status MkDir(std::string_view path) = 0;
   // Takes the folder `path` for this program alone, without waiting, until the hold is
-  // destroyed: every program that holds the folder so, of any user, meets the same hold, and
-  // nothing is made in the folder. Fails with kErrFolderHeld while another program (or another
-  // hold in this one) has it; with another number when the folder is missing or its file system
-  // takes no such hold.
+  // destroyed: every program that holds the folder so, of any user who may write in it, meets
+  // the same hold, and one that may only read the folder cannot take it. Fails with
+  // kErrFolderHeld while another program (or another hold in this one) has it; with another
+  // number when the folder is missing or cannot be held.
   virtual core::Result<std::unique_ptr<FolderHold>> HoldFolder(std::string_view path) = 0;
   // The file name of the program that `path` names, as the directory stores it ("" when none):
   // "X.EXE" names the program file X when there is no X.EXE.

@@ -36,8 +36,6 @@ constexpr std::size_t kImageRecord = 2100;
 constexpr std::size_t kImageDataAt = 30;
 constexpr std::size_t kImageData = 2048;
 constexpr char kImageHeader[] = {0, 27, 100, 0, 2};
-// The part of the temporary names under which a new pair is written before it takes its place.
-constexpr char kNewSuffix[] = ".NEW";
 
 std::string IllustDir(const common::Bxmr& b) { return b.g.gstrDataDir + "\\ILLUST\\"; }
 
@@ -206,16 +204,10 @@ std::string HotSpotText(const IllustPage& page, std::int64_t image_length) {
 
 std::int16_t MakeIllustFiles(common::Bxmr& b) {
   common::IllustState& v = b.g.illust;
-  std::string temp = common::ReadIni(b, b.g.gstrKeyIni, "Directory", "TEMPDIR");
-  if (Trim(temp).empty()) {
-    temp = ".\\";
-  } else if (text::vb::Right(temp, 1) != "\\") {
-    temp += "\\";
-  }
-  const std::string image_path = temp + b.g.gstrInstanceNo + "BEXA.BMP";
-  const std::string spots_path = temp + b.g.gstrInstanceNo + "BEXA.LOC";
-  const std::string new_image = image_path + kNewSuffix;
-  const std::string new_spots = spots_path + kNewSuffix;
+  const std::string image_path = common::IllustTempFile(b, b.g.gstrInstanceNo, ".BMP");
+  const std::string spots_path = common::IllustTempFile(b, b.g.gstrInstanceNo, ".LOC");
+  const std::string new_image = image_path + common::kNewIllustSuffix;
+  const std::string new_spots = spots_path + common::kNewIllustSuffix;
   auto give_up = [&] {
     KillIfThere(b, new_image);
     KillIfThere(b, new_spots);

@@ -275,7 +275,7 @@ void fWBxmr01::BuildMenus() {
   };
   mnuFILE = AddMenu("mnuFILE", "ﾌｧｲﾙ(&F)");
   mnuF_Clear = AddMenu("mnuF_Clear", "ｸﾘｱ(&N)", mnuFILE, {forms::kKeyF12, 0});
-  mnuF_Clear->Click = [this] { ClearScreen(true); };
+  mnuF_Clear->Click = [this] { ClearScreen(true).IgnoreError(); };
   mnuF_Line1 = AddMenu("mnuF_Line1", "-", mnuFILE);
   mnuF_Print = AddMenu("mnuF_Print", "印刷(&P)", mnuFILE, {forms::kKeyF6, 0});
   mnuF_Print->Click = command(4);
@@ -314,7 +314,7 @@ void fWBxmr01::BuildMenus() {
 
 void fWBxmr01::Form_Load() {
   shinki_ = true;
-  ClearWork();
+  ClearWork().IgnoreError();
   txtCarBango->SetEnabled(false);
   txtYear->SetEnabled(false);
   ordering::ShowSendMenu(
@@ -442,7 +442,7 @@ void fWBxmr01::SetEntryState(int mode) {
   }
 }
 
-bool fWBxmr01::ClearTables() {
+core::Status fWBxmr01::ClearTables() {
   SetEnabled(false);
   for (forms::TextBox* t : {txtComment, txtRuibetu1, txtRuibetu2, txtCarTypeCode, txtCarBango,
                             txtYear, txtBuCode, txtcount}) {
@@ -472,14 +472,12 @@ bool fWBxmr01::ClearTables() {
   }
   auto* data = Data1;
   data->SetDatabaseName(g.gstrVornDir + g.gstrWorkDbName);
-  bool ok = true;
+  core::Status emptied;
   for (const char* table : {"WBXMR01", "HED_TBL", "SELSHO_TBL", "ENTSHO_TBL", "TOKKI_TBL"}) {
-    if (!g.gdbWork.Execute(std::string("DELETE FROM ") + table).ok()) {
-      ok = false;
-      break;
-    }
+    emptied = g.gdbWork.Execute(std::string("DELETE FROM ") + table);
+    if (!emptied.ok()) break;
   }
-  if (ok) {
+  if (emptied.ok()) {
     TDBGrid1->Refresh();
     data->Refresh().IgnoreError();
     lblNenryoText->SetCaption("");
@@ -487,23 +485,24 @@ bool fWBxmr01::ClearTables() {
   // Whatever failed, the window must stay usable.
   SetEnabled(true);
   App().DoEvents();
-  return ok;
+  return emptied;
 }
 
-void fWBxmr01::ClearWork() {
-  ClearTables();
+core::Status fWBxmr01::ClearWork() {
+  core::Status emptied = ClearTables();
   SetVehicleEntryState(false);
   SetEntryState(b_.g.gintCarKeyMode);
+  return emptied;
 }
 
-void fWBxmr01::ClearAll() { ClearScreen(false); }
+void fWBxmr01::ClearAll() { ClearScreen(false).IgnoreError(); }
 
-void fWBxmr01::ClearScreen(bool show_vin_box) {
-  if (RefusedWhileSelecting()) return;
+core::Status fWBxmr01::ClearScreen(bool show_vin_box) {
+  if (RefusedWhileSelecting()) return core::Status(forms::kErrInvalidCall, kSelectionOpenText);
   common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
   b_.g.gintCarKeyMode = 0;
   UnloadSubForms(b_);
-  ClearWork();
+  core::Status emptied = ClearWork();
   for (forms::Label* l : {lblCarBangoTitle, lblCarBango, lblYearTitle, lblYear})
     l->SetVisible(true);
   txtCarBango->SetVisible(show_vin_box);
@@ -513,6 +512,7 @@ void fWBxmr01::ClearScreen(bool show_vin_box) {
   cmdKakutei->SetEnabled(true);
   mnuSENTAKU->SetVisible(false);
   common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
+  return emptied;
 }
 
 void fWBxmr01::Form_Activate() {

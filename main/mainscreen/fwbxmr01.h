@@ -52,7 +52,7 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void SetVehicleEntryState(bool flag);
   // Shows the inputs and display labels of entry state `mode` (0 empty, 1 confirmed, 2 maker).
   void SetEntryState(int mode);
-  // The toolbar's clear (also the order and stock sends).
+  // The toolbar's clear.
   void ClearAll();
 
   // --- fwbxmr01_vehicle.cpp: the vehicle entry
@@ -193,9 +193,11 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void Form_Resize();
   void Form_Activate();
   void Form_Unload(int& cancel);
-  void ClearWork();
-  bool ClearTables();
-  void ClearScreen(bool show_vin_box);
+  // The clears: the status of the first table the work database would not empty (the screen
+  // is cleared all the same), or, for ClearScreen, its refusal while the selection is open.
+  core::Status ClearWork();
+  core::Status ClearTables();
+  core::Status ClearScreen(bool show_vin_box);
   void Toolbar1_ButtonClick(int index);
 
   // fwbxmr01_vehicle.cpp

@@ -34,10 +34,11 @@ void fWBxmr01::InstallCommands() {
   };
   CmdJyunsei->Click = [this] { ShowGenuineSearch(false); };
   // The send menu: every command saves the vehicle header first; the order and the stock
-  // enquiry clear the screen (the stock enquiry of send class 2 keeps the estimate).
+  // enquiry clear the screen once they have gone out (the stock enquiry of send class 2 keeps
+  // the estimate).
   ordering::SendScreen estimate;
   estimate.save_header = [this] { SaveHeaderFromScreen(); };
-  estimate.clear = [this] { ClearAll(); };
+  estimate.clear = [this] { return ClearScreen(false); };
   estimate.stock_keeps_list_in_class_2 = true;
   send_ = std::make_unique<ordering::SendController>(b_, std::move(estimate));
   mnuU_Hachu->Click = [this] { send_->Order(); };

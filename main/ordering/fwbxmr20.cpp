@@ -100,8 +100,9 @@ fWBxmr20::fWBxmr20(forms::Application& app, common::Bxmr& b)
   SendScreen list;
   list.list = SendScreen::List::kGenuineList;
   list.clear = [this] {
-    ClearScreen();
+    core::Status emptied = ClearScreen();
     cmbMaker->SetFocus().IgnoreError();
+    return emptied;
   };
   list.after_package = [this] { App().Unload(*this).IgnoreError(); };
   send_ = std::make_unique<SendController>(b_, std::move(list));
@@ -202,7 +203,7 @@ void fWBxmr20::BuildMenus() {
 
 void fWBxmr20::Form_Load() {
   Data1->SetDatabaseName(b_.g.gstrVornDir + b_.g.gstrWorkDbName);
-  ClearScreen();
+  ClearScreen().IgnoreError();
   SUBSetMaker1();
   Picture1->SetPicture(100);
   struct Design {
@@ -251,7 +252,7 @@ void fWBxmr20::ExitScreen() {
 }
 
 void fWBxmr20::ClearForNewMaker() {
-  ClearScreen();
+  ClearScreen().IgnoreError();
   cmbMaker->SetFocus().IgnoreError();
 }
 
@@ -345,7 +346,7 @@ void fWBxmr20::LstMaker_Click() {
 
 void fWBxmr20::Maker_KeyDown(int& key_code) {
   if (key_code != forms::kKeyEscape) return;
-  ClearScreen();
+  ClearScreen().IgnoreError();
   cmbMaker->SetFocus().IgnoreError();
 }
 

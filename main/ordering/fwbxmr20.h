@@ -52,8 +52,9 @@ class fWBxmr20 : public forms::Form {
   void SetQuantity();
   // Stores the quantity box into the list's current line, its amount and the list's total.
   void RecalcTotal();
-  // Empties the list and puts the screen into its start state.
-  void ClearScreen();
+  // Empties the list and puts the screen into its start state; the status of a list that the
+  // work database would not empty.
+  core::Status ClearScreen();
   // Prints the list with its total (WBEX20.RPT).
   void PrintList();
 

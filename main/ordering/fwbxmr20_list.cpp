@@ -242,7 +242,7 @@ void fWBxmr20::ShowTotal(bool warn) {
   }
 }
 
-void fWBxmr20::ClearScreen() {
+core::Status fWBxmr20::ClearScreen() {
   bxmrno->SetCaption("");
   txtcount->SetText("");
   MskEdBox1->SetMask("");
@@ -258,11 +258,12 @@ void fWBxmr20::ClearScreen() {
   current_line_no_ = 1;
   tekiyou_total_ = 0;
   new_line_pending_ = 0;
-  b_.g.gdbWork.Execute("DELETE FROM WBXMR20").IgnoreError();
+  core::Status emptied = b_.g.gdbWork.Execute("DELETE FROM WBXMR20");
   Data1->Refresh().IgnoreError();
   TDBGrid1->Refresh();
   LstMaker->SetListIndex(-1).IgnoreError();
   LstMaker->SetVisible(false);
+  return emptied;
 }
 
 void fWBxmr20::PrintList() {

@@ -56,7 +56,7 @@ void SendController::SaveHeader() {
   if (screen_.save_header) screen_.save_header();
 }
 
-void SendController::Stop(const char* text) {
+void SendController::Stop(std::string_view text) {
   b_.host.MsgBox(text, forms::kMbCritical, b_.g.gstrTitle);
 }
 
@@ -121,11 +121,65 @@ bool SendController::WriteRequest(std::int16_t kind, bool with_estimate_list) {
   return true;
 }
 
-void SendController::StartOnlineProgram(const OnlineProgram& program, const char* request) {
+bool SendController::StartOnlineProgram(const OnlineProgram& program, const char* request) {
   std::vector<std::string> argv = {program.exe, request};
   for (std::string& arg : winapi::SplitArguments(program.prm)) argv.push_back(std::move(arg));
   core::Status started = b_.host.StartProgram(argv);
   if (!started.ok()) common::ShowFailure(b_, started);
+  return started.ok();
+}
+
+bool SendController::SendClass2() const {
+  return text::vb::IsNumeric(b_.g.gstrSendClass) && text::vb::Val(b_.g.gstrSendClass) == 2;
+}
+
+std::string SendController::RequestName(std::int16_t kind) const {
+  const bool sales = SendClass2();
+  switch (kind) {
+    case kRequestOrder:
+      return sales ? "売上処理" : "発注";
+    case kRequestStock:
+      return sales ? "在庫問合わせ" : "在庫確認";
+    default:
+      return "見積照会";
+  }
+}
+
+bool SendController::SendCommand(const char* command, std::int16_t kind, bool with_estimate_list) {
+  bool opened = false;
+  const core::Status sent = SendUoeCommand(b_, command, &opened);
+  if (sent.ok()) return true;
+  const std::string request = RequestName(kind);
+  const std::string order_file = SendDirFile(b_, kDownloadFile);
+  const std::string code = "\rErrCode= " + std::to_string(sent.code());
+  // No conversation, no command: nothing can have taken the files, and left behind the order
+  // file would refuse every later request as pending.
+  bool removed = false;
+  if (!opened) {
+    b_.host.Kill(SendDirFile(b_, kTobisakiFile)).IgnoreError();
+    if (with_estimate_list) b_.host.Kill(SendDirFile(b_, kSend2File)).IgnoreError();
+    removed = b_.host.Kill(order_file).ok();
+  }
+  if (removed) {
+    Stop("UOEが" + request + "を受け付けませんでした。UOEが応答しません。\r" + request +
+         "は送信されていません。UOEを起動してから、もう一度送信して下さい。" + code);
+  } else {
+    // The command went out (or its order file could not be taken back): the order-entry program
+    // may still act on it.
+    Stop("UOEが" + request + "を受け付けませんでした。\r送信ファイル " + order_file +
+         " はUOEのために残してあります。\r" + request + "がUOEで処理されたか確認して下さい。" +
+         code);
+  }
+  return false;
+}
+
+void SendController::ClearAfterRequest(std::int16_t kind) {
+  if (!screen_.clear) return;
+  const core::Status cleared = screen_.clear();
+  if (cleared.ok()) return;
+  const std::string request = RequestName(kind);
+  Stop(request + "は送信済みです。同じ" + request + "をもう一度送信しないで下さい。\r" +
+       common::RefusalText("画面をクリアできませんでした。", cleared));
 }
 
 bool SendController::PrepareOrderOrStock(std::int16_t kind, bool& online, OnlineProgram& program,
@@ -141,17 +195,15 @@ void SendController::Order() {
   OnlineProgram program;
   std::unique_ptr<common::FolderHold> step;
   if (!PrepareOrderOrStock(kRequestOrder, online, program, step)) return;
-  if (screen_.clear) screen_.clear();
   const std::string& send_class = b_.g.gstrSendClass;
+  bool gone_out = true;
   if (send_class == "1" || send_class == "3" || send_class == "4") {
-    SendUoeCommand(b_, kCommandOrder).IgnoreError();
+    gone_out = SendCommand(kCommandOrder, kRequestOrder, false);
   } else if (send_class == "2") {
-    if (online) {
-      StartOnlineProgram(program, "URIAGE");
-    } else {
-      SendUoeCommand(b_, kCommandSales).IgnoreError();
-    }
+    gone_out = online ? StartOnlineProgram(program, "URIAGE")
+                      : SendCommand(kCommandSales, kRequestOrder, false);
   }
+  if (gone_out) ClearAfterRequest(kRequestOrder);
 }
 
 void SendController::StockEnquiry() {
@@ -159,15 +211,10 @@ void SendController::StockEnquiry() {
   OnlineProgram program;
   std::unique_ptr<common::FolderHold> step;
   if (!PrepareOrderOrStock(kRequestStock, online, program, step)) return;
-  const bool keep = screen_.stock_keeps_list_in_class_2 &&
-                    text::vb::IsNumeric(b_.g.gstrSendClass) &&
-                    text::vb::Val(b_.g.gstrSendClass) == 2;
-  if (screen_.clear && !keep) screen_.clear();
-  if (online) {
-    StartOnlineProgram(program, "ZAIKO");
-  } else {
-    SendUoeCommand(b_, kCommandStock).IgnoreError();
-  }
+  const bool gone_out = online ? StartOnlineProgram(program, "ZAIKO")
+                               : SendCommand(kCommandStock, kRequestStock, false);
+  const bool keep = screen_.stock_keeps_list_in_class_2 && SendClass2();
+  if (gone_out && !keep) ClearAfterRequest(kRequestStock);
 }
 
 void SendController::EstimateEnquiry() {
@@ -176,7 +223,7 @@ void SendController::EstimateEnquiry() {
   std::unique_ptr<common::FolderHold> step;
   if (!BeginRequest(step) || !CheckPending(false, true, {})) return;
   if (!WriteRequest(kRequestEstimate, genuine())) return;
-  SendUoeCommand(b_, kCommandEstimate).IgnoreError();
+  SendCommand(kCommandEstimate, kRequestEstimate, genuine());
 }
 
 void SendController::PackageLinkage() {

@@ -7,10 +7,17 @@
 // set and exists, then that no request is pending (the order file download.vrn in the send
 // directory; in the online-program mode a leftover file is removed while the online program is
 // not running). Then the request file, the order file (and for the genuine list's estimate
-// enquiry the estimate list), the screen's clear, and the command: by dynamic data exchange, or
-// the online program started with "URIAGE" or "ZAIKO". When a file cannot be written the request
-// stops there: nothing is sent, the screen keeps its list, and no order file is left behind to
-// block the next request.
+// enquiry the estimate list), the command: by dynamic data exchange, or the online program
+// started with "URIAGE" or "ZAIKO"; and once the request has gone out, the screen's clear. When a
+// file cannot be written the request stops there: nothing is sent, the screen keeps its list,
+// and no order file is left behind to block the next request.
+//
+// A request that the order-entry program did not take keeps the list on the screen and is told
+// to the clerk: when no conversation could be opened no program can have it, and the files it
+// wrote go, so that it can be sent again once the order-entry program runs; when the command went
+// out but was not acknowledged, the order file stays for the program, which may still act on it.
+// A clear that fails after a request went out is told as well, with the news that the request
+// itself was sent: the lines still on the screen must not be ordered twice.
 //
 // A request is one step against every other copy of the program that uses the send directory
 // (MultiScreen runs several; a shared machine runs those of several users): from the pending
@@ -23,8 +30,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "main/common/bxmr.h"
+#include "platform/core/status.h"
 #include "platform/forms/menu.h"
 
 namespace ordering {
@@ -39,8 +48,9 @@ struct SendScreen {
   List list = List::kEstimateLines;
   // Before every command (the main window saves the vehicle header); may be empty.
   std::function<void()> save_header;
-  // Empties the screen after an order, and after a stock enquiry.
-  std::function<void()> clear;
+  // Empties the screen after an order, and after a stock enquiry, once it has gone out; the
+  // status of a clear that failed.
+  std::function<core::Status()> clear;
   // The main window keeps its estimate after a stock enquiry of send class 2.
   bool stock_keeps_list_in_class_2 = false;
   // After the package linkage (the genuine screen closes); may be empty.
@@ -95,8 +105,19 @@ class SendController {
   // `step`, pending request, files. False when the command ends there.
   bool PrepareOrderOrStock(std::int16_t kind, bool& online, OnlineProgram& program,
                            std::unique_ptr<common::FolderHold>& step);
-  void StartOnlineProgram(const OnlineProgram& program, const char* request);
-  void Stop(const char* text);
+  // True when the online program started; a failed start is told.
+  bool StartOnlineProgram(const OnlineProgram& program, const char* request);
+  // Sends `command` for the request of `kind`: true when the order-entry program took it.
+  // Otherwise the clerk is told, and when no conversation could be opened the files of the
+  // request (with the estimate list, send2.dat too) are removed.
+  bool SendCommand(const char* command, std::int16_t kind, bool with_estimate_list);
+  // The screen's clear after a request of `kind` went out; a failure is told.
+  void ClearAfterRequest(std::int16_t kind);
+  // The request of `kind` as the clerk's menu names it.
+  std::string RequestName(std::int16_t kind) const;
+  // The send class, read as a number, is 2 (the sales system).
+  bool SendClass2() const;
+  void Stop(std::string_view text);
 
   common::Bxmr& b_;
   SendScreen screen_;

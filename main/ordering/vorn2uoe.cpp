@@ -39,7 +39,8 @@ core::Status OpenLink(common::Bxmr& b, dde::Link& link) {
 
 }  // namespace
 
-core::Status SendUoeCommand(common::Bxmr& b, std::string_view command) {
+core::Status SendUoeCommand(common::Bxmr& b, std::string_view command, bool* opened) {
+  if (opened != nullptr) *opened = false;
   core::Result<forms::Form*> loaded = b.screens.Load("vorn2uoe");
   auto* form = loaded.ok() ? dynamic_cast<vorn2uoe*>(loaded.value()) : nullptr;
   if (form == nullptr) {
@@ -52,7 +53,10 @@ core::Status SendUoeCommand(common::Bxmr& b, std::string_view command) {
   link.SetLinkItem(kUoeLinkItem);
   b.host.DoEvents();
   core::Status sent = OpenLink(b, link);
-  if (sent.ok()) sent = link.LinkExecute(command);
+  if (sent.ok()) {
+    if (opened != nullptr) *opened = true;
+    sent = link.LinkExecute(command);
+  }
   link.SetLinkMode(dde::Link::kNone).IgnoreError();
   if (sent.ok()) b.screens.Unload("vorn2uoe");
   return sent;

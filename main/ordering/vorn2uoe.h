@@ -41,9 +41,11 @@ class vorn2uoe : public forms::Form {
 // conversation opened on the item, the command executed, the conversation closed and the form
 // unloaded. When the request-file writer has just started the order-entry program
 // (order_entry_started) the conversation is tried again, with events pumped, for up to
-// order_entry_wait while no program answers. A failure is dropped: nothing is shown, the link
-// mode is back to none and the form stays loaded; the status says what happened.
-core::Status SendUoeCommand(common::Bxmr& b, std::string_view command);
+// order_entry_wait while no program answers. A failure shows nothing here: the link mode is
+// back to none, the form stays loaded, and the status says what happened. When `opened` is
+// given it tells whether the conversation was opened, so that the command went out (a failed
+// command may still have reached the program); false means no program can have received it.
+core::Status SendUoeCommand(common::Bxmr& b, std::string_view command, bool* opened = nullptr);
 
 // Registers the forms of the order hand-off.
 void RegisterScreens(common::ScreenRegistry& screens);

@@ -9,6 +9,7 @@
 #include "main/common/bas_common.h"
 #include "main/startup/work_db.h"
 #include "platform/recmgr/recmgr.h"
+#include "platform/report/output.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 
@@ -214,6 +215,9 @@ void RemoveLeftovers(common::Bxmr& b) {
       files.push_back(send + name);
     }
   }
+  // What prints killed half way left in the printer folder.
+  const std::string prints = report::PrinterFolder();
+  if (!prints.empty()) files.push_back(prints + "/*.pdf");
   for (const std::string& file : files) b.host.RemoveLeftovers(file);
 }
 

@@ -59,8 +59,10 @@ std::string SettingsText(std::string_view file, std::string_view section);
 HandOverFields ParseHandOverLine(std::string_view sjis_line);
 
 // What a run killed while writing left behind: the temporary files of the settings writes (the
-// layout file, the settings file) and of the order hand-off's files in the send directory,
-// whose process no longer runs. Called by Main once the settings are read.
+// layout file, the settings file), of the order hand-off's files in the send directory and of
+// the PDF files in the printer folder, whose process no longer runs. Called by Main once the
+// settings are read. (The illustration pairs of ended copies go with their work-database
+// copies, PrepareWorkDB.)
 void RemoveLeftovers(common::Bxmr& b);
 
 // Hand-over mode: fills the main window's vehicle boxes from the first line of BEX_IN.DAT in the

@@ -1,5 +1,6 @@
 #include "main/startup/work_db.h"
 
+#include "main/common/bas_common.h"
 #include "platform/workdb/database.h"
 #include "platform/workdb/lock_file.h"
 #include "platform/workdb/template_schema.h"
@@ -59,12 +60,19 @@ core::Status CheckCopy(common::Bxmr& b, const std::string& path) {
 std::optional<std::string> PrepareWorkDB(common::Bxmr& b) {
   common::BxmrState& g = b.g;
   // 1. Left-overs: a copy is deleted only while this program holds its lock, so the copy of a
-  // running program (which holds its lock for its whole run) stays untouched.
+  // running program (which holds its lock for its whole run) stays untouched. The illustration
+  // pair that a copy of the slot's instance number, killed in the viewer, left half written goes
+  // the same way: no running program has the number.
   for (int n = 1; n <= 9; ++n) {
     core::Result<workdb::LockFile> lock =
         workdb::LockFile::Acquire(b.host.HostPath(SlotPath(b, n, ".LDB")));
     if (!lock.ok()) continue;
     DeleteCopy(b, SlotPath(b, n, ".MDB"));
+    for (const char* extension : {".BMP", ".LOC"}) {
+      const std::string left =
+          common::IllustTempFile(b, std::to_string(n), extension) + common::kNewIllustSuffix;
+      if (!b.host.Dir(left).empty()) b.host.Kill(left).IgnoreError();
+    }
     lock.value().Release();
   }
 

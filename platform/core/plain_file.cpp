@@ -86,6 +86,16 @@ PlainFileOpen CreateTemporaryFile(const std::string& path, int flags, int* fd) {
   return PlainFileOpen::kFailed;
 }
 
+void KeepReplacedFileMode(int fd, const std::string& replaced) {
+  struct stat made {};
+  struct stat there {};
+  if (::fstat(fd, &made) != 0 || ::lstat(replaced.c_str(), &there) != 0) return;
+  if (S_ISLNK(there.st_mode) || S_ISDIR(there.st_mode)) return;
+  const mode_t fresh = made.st_mode & 0777;
+  const mode_t mode = fresh & (there.st_mode | 0444);
+  if (mode != fresh) ::fchmod(fd, mode);
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());

@@ -47,6 +47,15 @@ PlainFileOpen OpenPlainFileForWrite(const std::string& path, int flags, int* fd)
 // something is put there again at once.
 PlainFileOpen CreateTemporaryFile(const std::string& path, int flags, int* fd);
 
+// Sets the permissions of `fd`, a file just made by CreateTemporaryFile that is to take the place
+// of `replaced` (a path of this machine): those the new file was given (0644 less the umask),
+// with no write access that the file it replaces did not have. What stands under a name in a
+// folder others write may be planted, so its set-id, sticky and execute bits, and write access
+// beyond a new file's, are never taken over; nor can it take away the read access a new file
+// has (the order-entry program of another user reads the files of the send folder). A link, a
+// folder or nothing under the name leaves the new file as it was made.
+void KeepReplacedFileMode(int fd, const std::string& replaced);
+
 // Writes `bytes` whole to `fd`, going on after a write that was cut short or interrupted; false
 // with errno when a write fails.
 bool WriteAll(int fd, std::string_view bytes);

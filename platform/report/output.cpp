@@ -2,10 +2,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/report/errors.h"
 
 namespace report {
+
+std::string PrinterFolder() {
+  const char* dir = std::getenv(kPrinterDirVariable);
+  if (dir == nullptr || *dir == '\0') return "";
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+  return ec ? std::string(dir) : absolute.string();
+}
 
 core::Status RecordingOutput::Print(const Document& doc, const PrintTarget& target) {
   if (std::find(printers_.begin(), printers_.end(), target.device) == printers_.end()) {

@@ -10,6 +10,16 @@
 
 namespace report {
 
+// The environment variable that turns printing into PDF files: when it names a folder, every
+// document is written there as "<template name>-<nnn>.pdf" ("WBEX01-001.pdf") (the first free
+// number from 001) instead of going to a printer (qt_output.h).
+inline constexpr const char* kPrinterDirVariable = "BXMR_PRINTER_DIR";
+
+// The folder that kPrinterDirVariable names, as an absolute path of this machine; "" when prints
+// go to a printer. Every printer of the programs writes its PDF files there, each first as
+// "<name>.pdf.tmp<pid>" beside its name, so that a print killed half way leaves only such a file.
+std::string PrinterFolder();
+
 // The printer a job prints on, as PESelectPrinter named it, and the copies PEOutputToPrinter asked
 // for.
 struct PrintTarget {

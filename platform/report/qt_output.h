@@ -13,11 +13,6 @@ class QPaintDevice;
 
 namespace report {
 
-// The environment variable that turns printing into PDF files: when it names a folder, every
-// document is written there as "<template name>-<nnn>.pdf" ("WBEX01-001.pdf") (the first free
-// number from 001) instead of going to a printer.
-inline constexpr const char* kPrinterDirVariable = "BXMR_PRINTER_DIR";
-
 class QtOutput : public Output {
  public:
   // Creates the Qt application object when the program has none yet (on the offscreen platform

@@ -651,8 +651,7 @@ Result<ReplacingFile> ReplacingFile::Open(const Root& root, std::string_view pat
     ::unlink(temp.c_str());
     return Status(kErrPermissionDenied, temp + ": locked by another program");
   }
-  // The file keeps its permissions across the replacement.
-  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  core::KeepReplacedFileMode(fd, target);
   return ReplacingFile(fd, target, std::move(temp), lock_write);
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -111,21 +112,50 @@ core::Result<RunningCopy> JoinRunningCopies(const Root& root, std::string_view p
 core::Result<NamedLock> HoldFolder(const Root& root, std::string_view path) {
   core::Result<std::string> host = root.Map(path);
   if (!host.ok()) return host.status();
-  // Opened for reading only: nothing is written through it, and a folder cannot be opened so
-  // as to make or change a file.
-  const int fd = ::open(host.value().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat folder {};
+  if (::stat(host.value().c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+    return core::Status(kErrPathNotFound, std::string(path) + ": no such folder");
+  }
+  // The hold is a write lock on a file in the folder. A lock on the folder itself could be taken
+  // by anybody who may read it, and so refuse every request of those who write it. A write lock
+  // needs the file opened for writing, and the file is made so that nobody may read it (to take
+  // a lock of another kind in the way) and only those who may write the folder may write it.
+  // Never through a link planted in its place.
+  const std::string file = host.value() + "/" + kFolderHoldFile;
+  const int fd = ::open(file.c_str(),
+                        O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0200);
   if (fd < 0) {
     const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) {
-      return core::Status(kErrPathNotFound, std::string(path) + ": no such folder");
-    }
-    return core::Status(kErrPathFileAccess, std::string(path) + ": cannot be opened: " +
-                                                std::strerror(err));
+    return core::Status(kErrPathFileAccess, std::string(path) + "\\" + kFolderHoldFile +
+                                                ": cannot be opened: " + std::strerror(err));
   }
-  if (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return core::Status(kErrPathFileAccess,
+                        std::string(path) + "\\" + kFolderHoldFile + ": not a plain file");
+  }
+  if (st.st_uid == ::geteuid()) {
+    // In the folder's group, so that the group's writers may write it too; a user who is no
+    // member of it cannot give it so, and the file stays in this user's group.
+    if (st.st_gid != folder.st_gid && ::fchown(fd, static_cast<uid_t>(-1), folder.st_gid) != 0) {
+    }
+    const mode_t writers = folder.st_mode & 0222;
+    if ((st.st_mode & 07777) != writers) ::fchmod(fd, writers);
+  }
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  int rc;
+  do {
+    rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
     const int err = errno;
     ::close(fd);
-    if (err == EWOULDBLOCK) return core::Status(kErrAlreadyExists, std::string(path) + " is held");
+    if (err == EAGAIN || err == EACCES) {
+      return core::Status(kErrAlreadyExists, std::string(path) + " is held");
+    }
     return core::Status(kErrPathFileAccess, std::string(path) + ": cannot be locked: " +
                                                 std::strerror(err));
   }

@@ -4,8 +4,9 @@
 // All are flocks: the kernel releases them when the process ends, however it ends, so a crashed
 // copy never blocks the next start. The copies and the mutexes lock a file in the root's runtime
 // directory ($XDG_RUNTIME_DIR, else the root): every running copy holds a shared lock on its
-// program's file; a mutex is an exclusive lock. A folder is locked itself, so that every program
-// that uses it, of any user, meets the same lock and nothing is made in it.
+// program's file; a mutex is an exclusive lock. A folder is held by a write lock on a file in it
+// (kFolderHoldFile), so that every program that may write in the folder, of any user, meets the
+// same lock, and none that may only read it can take it.
 #ifndef PLATFORM_WINAPI_INSTANCE_H_
 #define PLATFORM_WINAPI_INSTANCE_H_
 
@@ -53,10 +54,15 @@ core::Result<RunningCopy> JoinRunningCopies(const Root& root, std::string_view p
 // another process holds a mutex of that name (compared exactly).
 core::Result<NamedLock> CreateNamedMutex(const Root& root, std::string_view name);
 
+// The file in a held folder whose write lock (an open-file-description lock of fcntl) is the
+// hold. It is made with write permission for those who may write the folder and read permission
+// for nobody, and never opened through a link.
+inline constexpr char kFolderHoldFile[] = "BXMRHOLD.LCK";
+
 // The folder `path` (a Windows path) for this holder alone, taken without waiting: fails with
 // kErrAlreadyExists while another program, or another hold in this one, has it; 76 when the
-// folder is missing; 75 when it cannot be locked (a file system that takes no lock on a
-// folder).
+// folder is missing; 75 when it cannot be held (its hold file cannot be made or written, a link
+// or no plain file is in the hold file's place, a file system that takes no lock).
 core::Result<NamedLock> HoldFolder(const Root& root, std::string_view path);
 
 // The common part: `kind` keeps instance and mutex names apart.

@@ -160,8 +160,7 @@ bool WriteReplace(const std::string& host, const std::string& content) {
   // Created new: a link planted under the temporary name is never written through.
   int fd = -1;
   if (core::CreateTemporaryFile(tmp, O_WRONLY, &fd) != core::PlainFileOpen::kOpened) return false;
-  struct stat st;
-  if (::stat(host.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  core::KeepReplacedFileMode(fd, host);
   bool ok = core::WriteAll(fd, content);
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;

@@ -722,6 +722,21 @@ class OrderEntry : public Bxmrwin {
     }
     ASSERT_EQ(ListeningPid(ReadFile(At("C/VORN/UOE/UOE.LOG"))), started.value());
   }
+  // The demo car, the comment (none when empty), two lines of two and the translation.
+  static std::string DemoEstimateScript(const std::string& comment) {
+    std::string script =
+        "type fWBxmr01.txtRuibetu1 10234\n"
+        "type fWBxmr01.txtRuibetu2 0011\n"
+        "click fWBxmr01.cmdKakutei\n";
+    if (!comment.empty()) script += "type fWBxmr01.txtComment " + comment + "\n";
+    for (const char* code : {"HL001", "EO001"}) {
+      script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
+      script += "key fWBxmr01.txtBuCode Enter\n";
+      script += "type fWBxmr01.txtcount 2\n";
+      script += "key fWBxmr01.txtcount Enter\n";
+    }
+    return script + "key F5\n";
+  }
 };
 
 }  // namespace
@@ -730,18 +745,8 @@ class OrderEntry : public Bxmrwin {
 // which logs the command and the request files and takes the order file.
 TEST_F(OrderEntry, AnOrderFromTheDemoEstimateReachesTheOrderEntryProgram) {
   StartOrderEntry();
-  std::string script =
-      "type fWBxmr01.txtRuibetu1 10234\n"
-      "type fWBxmr01.txtRuibetu2 0011\n"
-      "click fWBxmr01.cmdKakutei\n"
-      "type fWBxmr01.txtComment 山田様\n";
-  for (const char* code : {"HL001", "EO001"}) {
-    script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
-    script += "key fWBxmr01.txtBuCode Enter\n";
-    script += "type fWBxmr01.txtcount 2\n";
-    script += "key fWBxmr01.txtcount Enter\n";
-  }
-  script += "key F5\nmenu fWBxmr01.mnuU_Hachu\nexpect fWBxmr01.TDBGrid1 RecordCount 0\n";
+  const std::string script = DemoEstimateScript("山田様") +
+                             "menu fWBxmr01.mnuU_Hachu\nexpect fWBxmr01.TDBGrid1 RecordCount 0\n";
   ASSERT_EQ(Run(script + kClose), 0) << transcript_;
   EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
   EXPECT_EQ(Boxes(), std::vector<std::string>{"33|BEXMORAを終了しますか？"});
@@ -759,6 +764,30 @@ TEST_F(OrderEntry, AnOrderFromTheDemoEstimateReachesTheOrderEntryProgram) {
   EXPECT_NE(received.find("  download.vrn taken\nterminate 1\n"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(At("C/VORN/SEND/download.vrn")));
   EXPECT_EQ(ReadFile(At("C/VORN/SEND/tobisaki.dat")), "1\r\n");
+}
+
+// A UOE.EXE of this user that is not the exchange's order-entry program (here a program that
+// only waits) takes no order. The clerk is told, the estimate stays, and no order file is left
+// to refuse the order once the order-entry program runs. Before, the estimate was cleared
+// without a word and every later request refused as pending.
+TEST_F(OrderEntry, AnOrderThatNoOrderEntryProgramTakesKeepsTheEstimateAndIsTold) {
+  const std::string uoe = At("C/VORN/UOE/UOE");
+  fs::remove(uoe);
+  fs::copy_file("/bin/sleep", uoe);
+  auto waiting = winapi::StartDetached(*win_root_, {"C:\\VORN\\UOE\\UOE.EXE", "60"});
+  ASSERT_TRUE(waiting.ok()) << waiting.status().message();
+  const std::string script =
+      DemoEstimateScript("") + "menu fWBxmr01.mnuU_Hachu\nexpect fWBxmr01.TDBGrid1 RecordCount 2\n";
+  const int status = Run(script + kClose);
+  winapi::Terminate(waiting.value()).IgnoreError();
+  ASSERT_EQ(status, 0) << transcript_;
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u) << transcript_;
+  EXPECT_TRUE(boxes[0].starts_with("16|UOEが発注を受け付けませんでした。UOEが応答しません。"))
+      << boxes[0];
+  EXPECT_EQ(boxes[1], "33|BEXMORAを終了しますか？");
+  EXPECT_FALSE(fs::exists(At("C/VORN/SEND/download.vrn")));
+  EXPECT_FALSE(fs::exists(At("C/VORN/SEND/tobisaki.dat")));
 }
 
 // Two clerks order at about the same moment, each from a copy of the program of their own

@@ -385,24 +385,34 @@ TEST_F(Startup, HandOverOutputIsEmptiedAtEveryStart) {
 }
 
 // What a run killed while writing left (the temporary file of a settings save, of an order
-// file) goes at the next start; a temporary file of a program that still runs stays, and so do
-// the files themselves and other programs' files of a like name.
+// file, of a print into the printer folder) goes at the next start; a temporary file of a
+// program that still runs stays, and so do the files themselves and other programs' files of a
+// like name. (A print's temporary file went only at the next print into that folder.)
 TEST_F(Startup, LeftoversOfAKilledRunGoAtTheNextStart) {
   pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
   const std::string dead = ".tmp" + std::to_string(gone);
   const std::string running = ".tmp1";
-  const std::vector<std::string> removed = {
-      "C/VORN/qrvornky.ini" + dead, "C/SEND/download.vrn" + dead, "C/SEND/tobisaki.dat" + dead,
-      "C/SEND/send2.dat" + dead};
-  const std::vector<std::string> kept = {"C/SEND/download.vrn" + running, "C/SEND/uoe.dat" + dead,
-                                         "C/SEND/BEX_IN.DAT", "C/VORN/qrvornky.ini"};
+  const std::vector<std::string> removed = {"C/VORN/qrvornky.ini" + dead,
+                                            "C/SEND/download.vrn" + dead,
+                                            "C/SEND/tobisaki.dat" + dead,
+                                            "C/SEND/send2.dat" + dead,
+                                            "PRINTS/WBEX01-001.pdf" + dead,
+                                            "PRINTS/illustration-002.pdf" + dead,
+                                            "PRINTS/print-20260105-100000-001.pdf" + dead};
+  const std::vector<std::string> kept = {
+      "C/SEND/download.vrn" + running, "C/SEND/uoe.dat" + dead, "C/SEND/BEX_IN.DAT",
+      "C/VORN/qrvornky.ini",           "PRINTS/WBEX01-001.pdf", "PRINTS/WBEX01-002.pdf" + running,
+      "PRINTS/notes.txt" + dead};
   for (const std::string& f : removed) tmp_.Write(f, "cut");
   for (const std::string& f : kept) {
     if (!tmp_.Exists(f)) tmp_.Write(f, "kept");
   }
-  ASSERT_EQ(Run(), StartOutcome::kRunning);
+  ::setenv("BXMR_PRINTER_DIR", tmp_.At("PRINTS").c_str(), 1);
+  const StartOutcome started = Run();
+  ::unsetenv("BXMR_PRINTER_DIR");
+  ASSERT_EQ(started, StartOutcome::kRunning);
   for (const std::string& f : removed) EXPECT_FALSE(tmp_.Exists(f)) << f;
   for (const std::string& f : kept) EXPECT_TRUE(tmp_.Exists(f)) << f;
 }

@@ -95,6 +95,27 @@ TEST_F(WorkDb, LeftOversAreDeletedAndRunningCopiesKept) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// A copy killed while the illustration viewer wrote its new pair left <n>BEXA.BMP.NEW and
+// <n>BEXA.LOC.NEW in TEMPDIR, which no start removed. The start removes those of every
+// instance number no running copy has, and leaves a running copy's (it may be writing them).
+TEST_F(WorkDb, TheIllustrationPairsThatEndedCopiesWroteGo) {
+  common::Settings settings = common::DefaultSettings();
+  settings["Directory"]["TEMPDIR"] = "C:\\VORN\\TEMP";
+  WriteSettings(settings);
+  b_->g.gstrKeyIni = "qrvornky.ini";
+  const char* names[] = {"1BEXA.BMP.NEW", "1BEXA.LOC.NEW", "2BEXA.BMP.NEW", "2BEXA.LOC.NEW",
+                         "3BEXA.LOC.NEW", "2BEXA.BMP",     "4BEXA.NEW"};
+  for (const char* name : names) tmp_.Write(std::string("C/VORN/TEMP/") + name, "left");
+  OtherProgram running({Slot(1, ".LDB")});
+  ASSERT_TRUE(PrepareWorkDB(*b_).has_value());
+  EXPECT_EQ(b_->g.gstrInstanceNo, "2");
+  for (const char* name : names) {
+    const std::string n = name;
+    const bool gone = n[0] != '1' && (n.ends_with("BEXA.BMP.NEW") || n.ends_with("BEXA.LOC.NEW"));
+    EXPECT_EQ(tmp_.Exists(std::string("C/VORN/TEMP/") + name), !gone) << name;
+  }
+}
+
 TEST_F(WorkDb, NineRunningCopiesLeaveNoSlot) {
   std::vector<std::string> all;
   for (int n = 1; n <= 9; ++n) all.push_back(Slot(n, ".LDB"));

@@ -13,6 +13,7 @@
 #include "platform/forms/menu.h"
 #include "platform/text/sjis.h"
 #include "platform/winapi/files.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/mainscreen/screen_fixture.h"
 #include "tests/support/recording_server.h"
 
@@ -79,6 +80,43 @@ TEST_F(SendMenu, EachItemSavesTheHeaderAndHandsTheEstimateOn) {
   EXPECT_EQ(Read("C/VORN/RENDOU/BUPKG.FIL").size(), 2u * 501);
   EXPECT_EQ(Rows("SELECT COMMENT FROM HED_TBL"), std::vector<std::string>{"再送"});
   EXPECT_EQ(host_->boxes.size(), 1u);
+}
+
+// No order-entry program answers the order: the estimate stays on the screen, the clerk is told,
+// and nothing is left to refuse the order once the order-entry program runs. Before, the
+// estimate was cleared without a word and every later request refused as pending.
+TEST_F(SendMenu, AnOrderNoProgramTookKeepsTheEstimate) {
+  ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text,
+            "UOEが発注を受け付けませんでした。UOEが応答しません。\r発注は送信されていません。"
+            "UOEを起動してから、もう一度送信して下さい。\rErrCode= 282");
+  EXPECT_EQ(Rows("SELECT CID FROM WBXMR01"), std::vector<std::string>{"1"});
+  EXPECT_EQ(w_->txtComment->Text(), "山田様");
+  EXPECT_FALSE(Exists("C/SEND/download.vrn"));
+
+  testsupport::RecordingServer uoe(RootDir());
+  host_->boxes.clear();
+  ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
+  EXPECT_TRUE(host_->boxes.empty());
+  EXPECT_EQ(uoe.Commands(), std::vector<std::string>{"QUORIN;HACCHU"});
+  EXPECT_TRUE(Rows("SELECT CID FROM WBXMR01").empty());
+}
+
+// The order goes out, but the work database cannot empty the estimate (a full disk): the lines
+// stay, and the clerk is told that the order was sent, so that it is not sent twice. Before,
+// the comment and the vehicle cleared, the ordered lines stayed, and nothing was said.
+TEST_F(SendMenu, AnOrderWhoseEstimateCannotBeClearedIsToldAsSent) {
+  testsupport::RecordingServer uoe(RootDir());
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "WBXMR01", "DELETE");
+  ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
+  EXPECT_EQ(uoe.Commands(), std::vector<std::string>{"QUORIN;HACCHU"});
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text,
+            "発注は送信済みです。同じ発注をもう一度送信しないで下さい。\r"
+            "画面をクリアできませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026");
+  EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
+  EXPECT_EQ(Rows("SELECT CID FROM WBXMR01"), std::vector<std::string>{"1"});
 }
 
 TEST_F(SendMenu, TheEndHandsTheEstimateOverBeforeTheWorkDatabaseGoes) {

@@ -80,8 +80,8 @@ TEST_F(Exchange, AStartedProgramThatNeverAnswersIsGivenUp) {
 }
 
 // An order-entry program that has stopped accepting holds the command up for the link's time-out
-// only: the order is lost without a message, the screen answers again, and its order file keeps
-// the next request refused.
+// only: the screen answers again, the order is told as not taken and its files go, so that the
+// next request is not refused as pending.
 TEST_F(Exchange, AProgramThatStopsAcceptingLosesTheOrderWithinTheTimeOut) {
   InsertFixtures();
   host->processes = {{1, "init"}, {2, "UOE.EXE"}};
@@ -90,18 +90,28 @@ TEST_F(Exchange, AProgramThatStopsAcceptingLosesTheOrderWithinTheTimeOut) {
   auto* form = dynamic_cast<vorn2uoe*>(app_.Forms().Find("vorn2uoe"));
   ASSERT_NE(form, nullptr);
   form->TextLink().SetLinkTimeout(2);  // tenths of a second
-  EXPECT_EQ(SendUoeCommand(*b_, kCommandOrder).code(), dde::kErrTimeout);
+  bool opened = true;
+  EXPECT_EQ(SendUoeCommand(*b_, kCommandOrder, &opened).code(), dde::kErrTimeout);
+  EXPECT_FALSE(opened) << "the command never went out";
   EXPECT_TRUE(FormLoaded());
   EXPECT_EQ(form->TextLink().LinkMode(), dde::Link::kNone);
 
   SendScreen screen;
-  screen.clear = [] {};
+  bool cleared = false;
+  screen.clear = [&] {
+    cleared = true;
+    return core::Status::Ok();
+  };
   SendController controller(*b_, screen);
   controller.Order();
-  EXPECT_TRUE(host->boxes.empty());
-  EXPECT_NE(File("C/SEND/download.vrn"), "<none>");
+  ASSERT_EQ(host->boxes.size(), 1u);
+  EXPECT_TRUE(host->boxes[0].text.starts_with("UOEが発注を受け付けませんでした。"));
+  EXPECT_FALSE(cleared);
+  EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
+  host->boxes.clear();
   controller.Order();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kRequestPending});
+  ASSERT_EQ(host->boxes.size(), 1u);
+  EXPECT_NE(host->boxes[0].text, kRequestPending);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/report/engine.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/ordering/fixture.h"
 
 namespace ordering {
@@ -448,6 +449,30 @@ TEST_F(Genuine, TheOrderGoesOutAndClearsTheScreen) {
   // The package linkage closes the screen; it opens again with an empty list.
   ASSERT_TRUE(driver().ChooseMenu(*f->mnuU_Proc4).ok());
   EXPECT_EQ(app_.Forms().Find("fWBxmr20"), nullptr);
+}
+
+// The genuine list's requests share the estimate's: no order-entry program keeps the list and
+// says so; a list that cannot be emptied after its order went out is told as sent.
+TEST_F(Genuine, AnOrderNotTakenOrNotClearedKeepsTheListAndIsTold) {
+  host->processes = {{1, "init"}, {2, "UOE.EXE"}};
+  ChooseMaker(0);
+  AddLine("1234567890", "2");
+  ASSERT_TRUE(driver().ChooseMenu(*f->mnuU_Proc1).ok());
+  ASSERT_EQ(host->boxes.size(), 1u);
+  EXPECT_TRUE(host->boxes[0].text.starts_with("UOEが発注を受け付けませんでした。"));
+  EXPECT_EQ(Lines("CID").size(), 1u);
+  EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
+
+  UoeServer uoe(runtime_dir());
+  host->boxes.clear();
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "WBXMR20", "DELETE");
+  ASSERT_TRUE(driver().ChooseMenu(*f->mnuU_Proc1).ok());
+  EXPECT_EQ(uoe.Commands(), std::vector<std::string>{"QUORIN;HACCHU"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "発注は送信済みです。同じ発注をもう一度送信しないで下さい。\r"
+                            "画面をクリアできませんでした。\rディスクの空き容量が足りません。\r"
+                            "ErrCode= 3026"});
+  EXPECT_EQ(Lines("CID").size(), 1u);
 }
 
 TEST_F(Genuine, TheExitHandsTheListOverTheCloseBoxDoesNot) {

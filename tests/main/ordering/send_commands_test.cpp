@@ -5,11 +5,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "main/ordering/bas_wbxmruoe.h"
 #include "main/ordering/send_commands.h"
+#include "platform/dde/errors.h"
+#include "platform/workdb/errors.h"
 #include "tests/main/ordering/fixture.h"
+#include "tests/platform/dde/raw_peer.h"
+#include "tests/support/stuck_listener.h"
 
 namespace ordering {
 namespace {
@@ -35,7 +40,10 @@ class Send : public Ordering {
     } else {
       screen.after_package = [this] { calls_.push_back("closed"); };
     }
-    screen.clear = [this] { calls_.push_back("clear"); };
+    screen.clear = [this] {
+      calls_.push_back("clear");
+      return clear_result_;
+    };
     return SendController(*b_, std::move(screen));
   }
   void Reset() {
@@ -58,6 +66,7 @@ class Send : public Ordering {
 
   std::unique_ptr<UoeServer> uoe_;
   std::vector<std::string> calls_;
+  core::Status clear_result_;
 };
 
 TEST_F(Send, TheOrderGoesOutByClass) {
@@ -189,7 +198,10 @@ class SecondCopy {
   }
   SendController Controller() {
     SendScreen screen;
-    screen.clear = [this] { cleared = true; };
+    screen.clear = [this] {
+      cleared = true;
+      return core::Status::Ok();
+    };
     return SendController(b, std::move(screen));
   }
 
@@ -297,6 +309,26 @@ TEST_F(Send, TheOnlineProgramTakesOrderAndStock) {
   EXPECT_TRUE(uoe_->Commands().empty()) << "nothing by dynamic data exchange";
 }
 
+// The online program could not start: nothing took the request, and the list stays (before, it
+// was cleared first); the failed start is told.
+TEST_F(Send, AnOnlineProgramThatCannotStartKeepsTheList) {
+  OnlineMode("C:\\HARROW\\HRW.EXE", "");
+  host->processes = {{1, "init"}};
+  host->start_status = core::Status(53, "C:\\HARROW\\HRW.EXE: cannot start");
+  const std::vector<std::function<void(SendController&)>> commands = {
+      [](SendController& c) { c.Order(); }, [](SendController& c) { c.StockEnquiry(); }};
+  for (List list : {List::kEstimateLines, List::kGenuineList}) {
+    for (const auto& command : commands) {
+      Reset();
+      SendController controller = Controller(list);
+      command(controller);
+      EXPECT_EQ(host->started.size(), 1u);
+      EXPECT_EQ(host->boxes.size(), 1u);
+      EXPECT_TRUE(std::find(calls_.begin(), calls_.end(), "clear") == calls_.end());
+    }
+  }
+}
+
 // A file that cannot be written stops the request: nothing is sent, the list stays, and no order
 // file is left to refuse the next request.
 TEST_F(Send, AFailedFileSendsNothingAndKeepsTheList) {
@@ -321,6 +353,154 @@ TEST_F(Send, AFailedFileSendsNothingAndKeepsTheList) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[TOBISAKI.DAT]ファイルの出力に失敗しました。"});
   EXPECT_TRUE(calls_.empty());
   EXPECT_TRUE(uoe_->Commands().empty());
+}
+
+// The requests as the clerk's menus name them, for the boxes that tell their fate.
+struct Request {
+  const char* name;
+  const char* send_class;
+  std::function<void(SendController&)> command;
+  bool clears;  // once it has gone out
+};
+const Request kRequests[] = {
+    {"発注", "4", [](SendController& c) { c.Order(); }, true},
+    {"売上処理", "2", [](SendController& c) { c.Order(); }, true},
+    {"在庫確認", "1", [](SendController& c) { c.StockEnquiry(); }, true},
+    {"見積照会", "4", [](SendController& c) { c.EstimateEnquiry(); }, false},
+};
+
+// No conversation could be opened (no order-entry program, one that has stopped accepting, a
+// peer that answers with bytes that are no message of the exchange): no program can have the
+// request. The clerk is told, the list stays, the request's files go, and once the order-entry
+// program answers the same request goes out. Before, the screen was cleared without a word and
+// the order file that nobody took refused every later request as pending.
+TEST_F(Send, ARequestNoProgramReceivedIsToldItsListKeptAndItsFilesRemoved) {
+  enum class Peer { kNone, kStuck, kGarbage };
+  for (Peer peer : {Peer::kNone, Peer::kStuck, Peer::kGarbage}) {
+    for (const Request& r : kRequests) {
+      for (List list : {List::kEstimateLines, List::kGenuineList}) {
+        SCOPED_TRACE(std::string(r.name) + (list == List::kGenuineList ? " genuine" : "") +
+                     " peer " + std::to_string(static_cast<int>(peer)));
+        Reset();
+        b_->g.gstrSendClass = r.send_class;
+        uoe_.reset();
+        std::optional<testsupport::StuckListener> stuck;
+        std::optional<dde::RawServer> garbage;
+        int code = dde::kErrNoAnswer;
+        if (peer == Peer::kStuck) {
+          stuck.emplace(runtime_dir(), "UOE");
+          ASSERT_TRUE(b_->screens.Load("vorn2uoe").ok());
+          dynamic_cast<vorn2uoe*>(app_.Forms().Find("vorn2uoe"))->TextLink().SetLinkTimeout(2);
+          code = dde::kErrTimeout;
+        } else if (peer == Peer::kGarbage) {
+          garbage.emplace(runtime_dir(), [](int fd, const std::atomic<bool>& stop) {
+            const std::string junk = "HTTP/1.0 200 OK\r\n\r\n";
+            EXPECT_EQ(::write(fd, junk.data(), junk.size()), static_cast<ssize_t>(junk.size()));
+            while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          });
+          code = dde::kErrWrongFormat;
+        }
+        SendController controller = Controller(list);
+        r.command(controller);
+        EXPECT_EQ(BoxTexts(),
+                  std::vector<std::string>{
+                      std::string("UOEが") + r.name +
+                      "を受け付けませんでした。UOEが応答しません。\r" + r.name +
+                      "は送信されていません。UOEを起動してから、もう一度送信して下さい。"
+                      "\rErrCode= " +
+                      std::to_string(code)});
+        EXPECT_EQ(host->boxes[0].style, forms::kMbCritical);
+        EXPECT_TRUE(std::find(calls_.begin(), calls_.end(), "clear") == calls_.end());
+        for (const char* f : {"C/SEND/tobisaki.dat", "C/SEND/download.vrn", "C/SEND/send2.dat"}) {
+          EXPECT_EQ(File(f), "<none>") << f;
+        }
+
+        stuck.reset();
+        garbage.reset();
+        uoe_ = std::make_unique<UoeServer>(runtime_dir());
+        host->boxes.clear();
+        calls_.clear();
+        r.command(controller);
+        EXPECT_TRUE(host->boxes.empty());
+        EXPECT_EQ(uoe_->Commands().size(), 1u);
+        EXPECT_EQ(std::find(calls_.begin(), calls_.end(), "clear") != calls_.end(), r.clears);
+      }
+    }
+  }
+}
+
+// The command went out in an open conversation, but the order-entry program refused it or did
+// not acknowledge it in time: it may still act on the order file, which stays for it, and the
+// list stays on the screen. The clerk is told so, and the next request waits for that file.
+TEST_F(Send, ACommandThatWentOutUntakenKeepsTheOrderFileAndTheListAndIsTold) {
+  struct Case {
+    const char* what;
+    UoeServer::ExecuteAnswer answer;
+    int code;
+  };
+  const Case cases[] = {
+      {"refused", [](dde::Server&, std::string_view) { return false; }, dde::kErrRefused},
+      {"late",
+       [](dde::Server&, std::string_view) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(600));
+         return true;
+       },
+       dde::kErrTimeout},
+  };
+  for (const Case& c : cases) {
+    for (const Request& r : kRequests) {
+      for (List list : {List::kEstimateLines, List::kGenuineList}) {
+        SCOPED_TRACE(std::string(c.what) + " " + r.name +
+                     (list == List::kGenuineList ? " genuine" : ""));
+        Reset();
+        b_->g.gstrSendClass = r.send_class;
+        uoe_.reset();
+        uoe_ = std::make_unique<UoeServer>(runtime_dir(), "UOE", c.answer);
+        ASSERT_TRUE(b_->screens.Load("vorn2uoe").ok());
+        dynamic_cast<vorn2uoe*>(app_.Forms().Find("vorn2uoe"))->TextLink().SetLinkTimeout(3);
+        SendController controller = Controller(list);
+        r.command(controller);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                  std::string("UOEが") + r.name +
+                                  "を受け付けませんでした。\r送信ファイル "
+                                  "C:\\SEND\\download.vrn はUOEのために残してあります。\r" +
+                                  r.name +
+                                  "がUOEで処理されたか確認して下さい。"
+                                  "\rErrCode= " +
+                                  std::to_string(c.code)});
+        EXPECT_TRUE(std::find(calls_.begin(), calls_.end(), "clear") == calls_.end());
+        EXPECT_EQ(
+            File("C/SEND/download.vrn"),
+            Golden(list == List::kGenuineList ? "download_wbxmr20.vrn" : "download_wbxmr01.vrn"));
+        host->boxes.clear();
+        r.command(controller);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kRequestPending});
+      }
+    }
+  }
+}
+
+// A request went out, but the screen could not be cleared (the work database refuses writes on
+// a full disk): the lines are still there, and the clerk is told that the request was sent, so
+// that the same lines are not ordered again. Before, nothing was said.
+TEST_F(Send, AClearThatFailsAfterTheRequestWentOutIsTold) {
+  clear_result_ = core::Status(workdb::kErrDiskFull, "database or disk is full");
+  for (const Request& r : kRequests) {
+    if (!r.clears) continue;
+    for (List list : {List::kEstimateLines, List::kGenuineList}) {
+      SCOPED_TRACE(std::string(r.name) + (list == List::kGenuineList ? " genuine" : ""));
+      Reset();
+      b_->g.gstrSendClass = r.send_class;
+      SendController controller = Controller(list);
+      r.command(controller);
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                std::string(r.name) + "は送信済みです。同じ" + r.name +
+                                "をもう一度送信しないで下さい。\r画面をクリアできません"
+                                "でした。\rディスクの空き容量が足りません。\rErrCode= 3026"});
+      EXPECT_EQ(host->boxes[0].style, forms::kMbCritical);
+    }
+  }
+  EXPECT_EQ(uoe_->Commands().size(), 6u);
 }
 
 TEST_F(Send, ThePackageLinkageAppendsEveryTimeAndIgnoresPendingRequests) {

@@ -1,6 +1,7 @@
 #include "platform/winapi/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <functional>
 
 #include "platform/text/sjis.h"
+#include "platform/winapi/profile.h"
 #include "tests/platform/winapi/temp_root.h"
 
 namespace {
@@ -336,6 +338,53 @@ TEST_F(FilesTest, AReplacedFileIsTheOldOneOrTheWholeNewOne) {
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
   EXPECT_FALSE(tmp_.HostExists("C/SEND/new.dat"));
   EXPECT_TRUE(tmp_.HostExists("C/SEND/new.dat.tmp" + std::to_string(child)));
+}
+
+// What stands under a name in a folder others write may be planted there with any mode. The file
+// that replaces it gets the permissions of a new file (0644 with the umask 022), no write access
+// the old one lacked, and never the set-id, sticky or execute bits of what stood there, nor its
+// want of read access: the order-entry program of another user must read the clerk's files.
+// Before, the new file took the mode whole: -rwsrwsrwx from a plant of 6777, unreadable for
+// others from one of 0600. The same for both writers that replace a file, and the settings
+// writer.
+TEST_F(FilesTest, AReplacedFileTakesNoPlantedMode) {
+  struct Case {
+    mode_t planted;  // 0: nothing there
+    mode_t made;
+  };
+  const Case cases[] = {{0, 0644},     {06777, 0644}, {01777, 0644}, {0600, 0644},
+                        {0666, 0644},  {0640, 0644},  {0444, 0444},  {0755, 0644}};
+  struct Umask022 {
+    const mode_t before = ::umask(022);
+    ~Umask022() { ::umask(before); }
+  } umask_022;
+  auto mode_of = [&](const std::string& rel) {
+    struct stat st {};
+    EXPECT_EQ(::stat((tmp_.dir() + "/" + rel).c_str(), &st), 0) << rel;
+    return st.st_mode & 07777;
+  };
+  auto plant = [&](const std::string& rel, mode_t mode) {
+    const std::string host = tmp_.dir() + "/" + rel;
+    std::filesystem::remove(host);
+    if (mode == 0) return;
+    tmp_.WriteFile(rel, "planted\r\n");
+    ASSERT_EQ(::chmod(host.c_str(), mode), 0);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.planted));
+    plant("C/SEND/tobisaki.dat", c.planted);
+    {
+      auto file = winapi::ReplacingFile::Open(root_, "C:\\SEND\\tobisaki.dat");
+      ASSERT_TRUE(file.ok()) << file.status().message();
+      ASSERT_TRUE(file.value().Write("1\r\n").ok());
+      ASSERT_TRUE(file.value().Commit().ok());
+    }
+    EXPECT_EQ(mode_of("C/SEND/tobisaki.dat"), c.made);
+    plant("C/SEND/qrvornky.ini", c.planted);
+    ASSERT_TRUE(winapi::WritePrivateProfileString(root_, "Condition", "Online", "HARROW",
+                                                  "C:\\SEND\\qrvornky.ini"));
+    EXPECT_EQ(mode_of("C/SEND/qrvornky.ini"), c.made);
+  }
 }
 
 // Left-overs go only when their process is gone and their name is one asked for: a running

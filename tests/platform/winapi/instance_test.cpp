@@ -1,13 +1,18 @@
 #include "platform/winapi/instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/winapi/process.h"
@@ -68,7 +73,8 @@ TEST(InstanceTest, NamedMutexIsReleasedWhenItsProcessEnds) {
 }
 
 // A folder is held by one holder at a time, in this process or another, whatever case its path
-// is written in; nothing is made in it, in the folder or in the runtime directory.
+// is written in; nothing but the hold's file is made, in the folder or in the runtime
+// directory.
 TEST(InstanceTest, AFolderIsHeldByOneHolderAtATime) {
   TempRoot tmp;
   winapi::Root root = tmp.MakeRoot();
@@ -106,10 +112,95 @@ TEST(InstanceTest, AFolderIsHeldByOneHolderAtATime) {
   // request) does not keep it.
   auto started = winapi::StartDetached(root, {WINAPI_HELPER, "sleep", "30"});
   ASSERT_TRUE(started.ok()) << started.status().message();
-  EXPECT_EQ(names(), before);
+  std::vector<std::string> made = before;
+  for (const char* folder : {"/C/OTHER/", "/C/SEND/"}) {
+    made.push_back(tmp.dir() + folder + winapi::kFolderHoldFile);
+  }
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(names(), made);
   held.reset();
   EXPECT_TRUE(winapi::HoldFolder(root, "C:\\SEND").ok());
   EXPECT_TRUE(winapi::Terminate(started.value()).ok());
+}
+
+// Only a program that may write in the folder can hold it. A user who may only read the send
+// folder held the folder itself before (a flock needs no more than a read), and so refused every
+// clerk's request as under way. Now such a user can neither make the hold's file nor open it, for
+// reading or for writing, and the clerk's hold is taken however that user tries; and the hold's
+// file is never opened through a link planted in its place.
+TEST(InstanceTest, OnlyAProgramThatMayWriteTheFolderHoldsIt) {
+  TempRoot tmp;
+  winapi::Root root = tmp.MakeRoot();
+  tmp.MakeDir("C/SEND");
+  ASSERT_EQ(::chmod((tmp.dir() + "/C/SEND").c_str(), 0755), 0);
+  tmp.MakeDir("C/LINKED");
+  tmp.WriteFile("C/ELSEWHERE.DAT", "not the hold's");
+  std::filesystem::create_symlink(tmp.dir() + "/C/ELSEWHERE.DAT",
+                                  tmp.dir() + "/C/LINKED/" + winapi::kFolderHoldFile);
+  EXPECT_EQ(winapi::HoldFolder(root, "C:\\LINKED").status().code(), winapi::kErrPathFileAccess);
+  EXPECT_EQ(tmp.ReadFile("C/ELSEWHERE.DAT"), "not the hold's");
+  // The folder's writers may write the hold's file, nobody may read it.
+  for (auto [folder_mode, file_mode] : {std::pair{0755u, 0200u}, {0775u, 0220u}, {0777u, 0222u}}) {
+    const std::string folder = "C/M" + std::to_string(folder_mode);
+    tmp.MakeDir(folder);
+    ASSERT_EQ(::chmod((tmp.dir() + "/" + folder).c_str(), folder_mode), 0);
+    auto held = winapi::HoldFolder(root, "C:\\M" + std::to_string(folder_mode));
+    ASSERT_TRUE(held.ok()) << held.status().message();
+    struct stat st {};
+    ASSERT_EQ(::stat((tmp.dir() + "/" + folder + "/" + winapi::kFolderHoldFile).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, file_mode) << folder;
+  }
+
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can act as a user who may only read";
+  constexpr uid_t kNobody = 65534;
+  for (const char* folder : {"", "/C"}) {
+    ASSERT_EQ(::chmod((tmp.dir() + folder).c_str(), 0755), 0) << folder;
+  }
+  for (bool hold_file_there : {false, true}) {
+    SCOPED_TRACE(hold_file_there ? "the hold's file there" : "no hold's file yet");
+    if (!hold_file_there) std::filesystem::remove(tmp.dir() + "/C/SEND/" + winapi::kFolderHoldFile);
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+      if (::setresgid(kNobody, kNobody, kNobody) != 0 ||
+          ::setresuid(kNobody, kNobody, kNobody) != 0) {
+        ::_exit(77);
+      }
+      // Every hold this user can take: the folder's own flock, and any lock on the hold's file.
+      const std::string send = tmp.dir() + "/C/SEND";
+      const int dir = ::open(send.c_str(), O_RDONLY | O_DIRECTORY);
+      const bool folder_locked = dir >= 0 && ::flock(dir, LOCK_EX | LOCK_NB) == 0;
+      bool file_opened = false;
+      for (int mode : {O_RDONLY, O_WRONLY, O_RDWR}) {
+        const int fd = ::open((send + "/" + winapi::kFolderHoldFile).c_str(), mode | O_CREAT, 0666);
+        if (fd < 0) continue;
+        file_opened = true;
+        ::flock(fd, LOCK_EX | LOCK_NB);
+      }
+      const bool held = winapi::HoldFolder(root, "C:\\SEND").ok();
+      char c = !folder_locked ? 'r' : file_opened ? 'o' : held ? 'h' : 'y';
+      if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(1);
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    if (c == 'r') {
+      ::kill(reader, SIGKILL);
+      ::waitpid(reader, nullptr, 0);
+      FAIL() << "the reader cannot read the folder, so the test shows nothing";
+    }
+    EXPECT_NE(c, 'o') << "the reader opened the hold's file";
+    EXPECT_NE(c, 'h') << "the reader took the hold";
+    auto held = winapi::HoldFolder(root, "C:\\SEND");
+    EXPECT_TRUE(held.ok()) << held.status().message();
+    ASSERT_EQ(::write(done[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become a reader";
+  }
 }
 
 }  // namespace
