@@ -159,15 +159,17 @@ void SendController::StockEnquiry() {
   OnlineProgram program;
   std::unique_ptr<common::FolderHold> step;
   if (!PrepareOrderOrStock(kRequestStock, online, program, step)) return;
-  const bool keep = screen_.stock_keeps_list_in_class_2 &&
-                    text::vb::IsNumeric(b_.g.gstrSendClass) &&
-                    text::vb::Val(b_.g.gstrSendClass) == 2;
-  if (screen_.clear && !keep) screen_.clear();
+  if (screen_.clear && !StockEnquiryKeepsList()) screen_.clear();
   if (online) {
     StartOnlineProgram(program, "ZAIKO");
   } else {
     SendUoeCommand(b_, kCommandStock).IgnoreError();
   }
+}
+
+bool SendController::StockEnquiryKeepsList() const {
+  return screen_.stock_keeps_list_in_class_2 && text::vb::IsNumeric(b_.g.gstrSendClass) &&
+         text::vb::Val(b_.g.gstrSendClass) == 2;
 }
 
 void SendController::EstimateEnquiry() {
