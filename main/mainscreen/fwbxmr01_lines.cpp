@@ -369,6 +369,9 @@ void fWBxmr01::RunFlagCell(int col) {
     g.gstrCurBxmrBno = alt_qualified ? KeyFromAltNoBytes(alt) : KeyFromBxmrNo(bno);
     b_.screens.Show("fWBxmr08", forms::kModal).IgnoreError();
   } else if (col == kColTokkiFlag) {
+    // The notes are built in the candidate tables, which hold the waiting line's candidates
+    // while the selection offers them.
+    if (RefusedWhileSelecting()) return;
     g.gintCurCid = static_cast<std::int16_t>(text::vb::Val(cell("CID")));
     if (text::vb::Left(alt, 1) != "(") {
       const std::string trimmed = Trim(bno);
