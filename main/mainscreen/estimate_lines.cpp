@@ -220,6 +220,7 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
       std::string line_quantity = quantity == "0" ? std::string() : quantity;
       if (AddEstimateLine(b, code, line_quantity)) {
         if (forms::Recordset* lines = Lines(b)) lines->Move(b.g.gintCurRow - 1).IgnoreError();
+        if (fWBxmr01* main = MainForm(b)) main->SetAddedLineCid(b.g.gintCurRow);
       }
       if (auto* count = Ctl(b, &fWBxmr01::txtcount)) {
         count->SetEnabled(true);
@@ -247,9 +248,15 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
 }
 
 void InsertPartCode(common::Bxmr& b) {
-  if (forms::Recordset* lines = Lines(b); lines != nullptr && lines->AbsolutePosition() >= 0) {
+  fWBxmr01* main = MainForm(b);
+  if (forms::Recordset* lines = Lines(b);
+      main != nullptr && lines != nullptr && lines->AbsolutePosition() >= 0) {
     // A second Enter on the code just added leads to its quantity instead of adding it twice.
-    if (Trim(lines->Value("PARTSNO").value_or("")) == Trim(TextOf(b, &fWBxmr01::txtBuCode))) {
+    // Only the line the code added counts: the cursor may stand on another line in new-line
+    // mode (after a deletion), and the same code typed there is a line of its own.
+    const int cid = static_cast<int>(text::vb::Val(lines->Value("CID").value_or("")));
+    if (main->AddedLineCid() != 0 && cid == main->AddedLineCid() &&
+        Trim(lines->Value("PARTSNO").value_or("")) == Trim(TextOf(b, &fWBxmr01::txtBuCode))) {
       if (auto* count = Ctl(b, &fWBxmr01::txtcount)) {
         count->SetEnabled(true);
         count->SetFocus().IgnoreError();
