@@ -545,7 +545,6 @@ void fWBxmr03::cmbOk_Click() {
   const std::int16_t number = SelectNumber(txtSelectNo->Text());
   if (ToggleCandidate(b_, CandidateTable(g.gintGoodsKind), number, 0) != 0) return;
   common::SaveGridCols(b_, Name(), CurrentGrid(), std::to_string(g.gintGoodsGridIndex));
-  for (const char* window : {"fWBxmr05", "fWBxmr04"}) b_.screens.Unload(window);
   ProcessPendingLines(b_);
 }
 
