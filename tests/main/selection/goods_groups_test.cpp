@@ -97,6 +97,25 @@ TEST_F(GoodsGroups, TranslateWithNothingMarkedAsksForGoods) {
   EXPECT_TRUE(PartCodes().empty());
 }
 
+// A mark the work database refuses is told once, and the grid does not show it as marked.
+TEST_F(GoodsGroups, ARefusedMarkIsTold) {
+  OpenGroups([&](fWBxmr02& f) {
+    Exec("CREATE TRIGGER refused_mark BEFORE UPDATE ON ENTSHO_TBL "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Mark(f, "031");
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("商品の選択を保存できませんでした。\r", 0), 0u) << boxes[0];
+    EXPECT_EQ(host_->boxes[0].title, b_->g.gstrTitle);
+    EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
+    for (int record = 0; record < f.TDBGrid1->RecordCount(); ++record) {
+      EXPECT_NE(f.TDBGrid1->CellValue(record, 0), "1") << record;
+    }
+    EXPECT_TRUE(Rows("SELECT * FROM ENTSHO_TBL WHERE SELFLG = '1'").empty());
+    ASSERT_TRUE(driver_.Click(*f.cmdCancel).ok());
+  });
+}
+
 // A whole group stands for its members, in both group tables; a member marked beside its group
 // gives its lines once; the lines are translated at once.
 TEST_F(GoodsGroups, AGroupOfThreeCodesBecomesTranslatedLines) {
