@@ -74,9 +74,10 @@ std::string Block(const Bxmr& b, const Recordset& rs) {
   }
   const std::string fuel = Field(rs, "NENRYO");
   out += "燃　　　料  ：" + (fuel == " " ? std::string() : fuel) + kCrLf;
-  const std::string size = Field(rs, "HAIKIR");
-  out += "排　気　量　：" +
-         (size == "     " || size.empty() ? std::string() : vb::Trim(size) + "cc") + kCrLf;
+  // A record without a displacement has a column of blanks as wide as the catalogue's field:
+  // the label stands alone, never "cc" without a number.
+  const std::string size = vb::Trim(Field(rs, "HAIKIR"));
+  out += "排　気　量　：" + (size.empty() ? std::string() : size + "cc") + kCrLf;
   out += TokkiLine("純 正 部 番 ：", Field(rs, "JUNBNO"));
   out += TokkiLine("車 種 型 式 ：", Field(rs, "SHAKATA"));
   out += TokkiLine("エンジン型式：", Field(rs, "ENGINE"));

@@ -104,7 +104,7 @@ int CountEstimateLines(common::Bxmr& b) {
   return n.ok() ? static_cast<int>(n.value()) : 0;
 }
 
-void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quantity) {
+bool AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quantity) {
   const std::string name = b.g.gudtPcdnm.Get(PcdnmRecord::kPTSNAME);
   workdb::Database& db = b.g.gdbWork;
   // The new line's number follows the lines there are, and its display number the last line in
@@ -115,7 +115,7 @@ void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quant
       db.OpenRecordset("SELECT COUNT(*) AS N FROM WBXMR01", workdb::RecordsetType::kForwardOnly);
   if (!counted.ok()) {
     NotAdded(b, counted.status());
-    return;
+    return false;
   }
   const std::int64_t lines = counted.value()->Integer("N").value_or(0);
   counted.value()->Close();
@@ -127,14 +127,14 @@ void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quant
     if (b.g.gintCurRow > kMaxEstimateLines) {
       common::ShowMessage(b, kMsgTooManyLines);
       Focus(b, &fWBxmr01::txtBuCode);
-      return;
+      return false;
     }
     core::Result<std::unique_ptr<workdb::Recordset>> numbered = db.OpenRecordset(
         "SELECT DSPCID FROM WBXMR01 WHERE TRIM(DSPCID) <> '' ORDER BY CID DESC, rowid DESC LIMIT 1",
         workdb::RecordsetType::kForwardOnly);
     if (!numbered.ok()) {
       NotAdded(b, numbered.status());
-      return;
+      return false;
     }
     if (!numbered.value()->Eof()) {
       display = static_cast<int>(text::vb::Val(Trim(FieldText(*numbered.value(), "DSPCID")))) + 1;
@@ -150,9 +150,10 @@ void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quant
        workdb::Value(quantity), workdb::Value(name), workdb::Value("0")});
   if (!s.ok()) {
     NotAdded(b, s);
-    return;
+    return false;
   }
   RefreshData1(b);
+  return true;
 }
 
 std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::string& quantity) {
@@ -217,9 +218,9 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
     } else if (m == 1) {
       b.g.gudtPcdnm = kept;
       std::string line_quantity = quantity == "0" ? std::string() : quantity;
-      AddEstimateLine(b, code, line_quantity);
-      if (b.g.gintCurRow <= kMaxEstimateLines) {
+      if (AddEstimateLine(b, code, line_quantity)) {
         if (forms::Recordset* lines = Lines(b)) lines->Move(b.g.gintCurRow - 1).IgnoreError();
+        if (fWBxmr01* main = MainForm(b)) main->SetAddedLineCid(b.g.gintCurRow);
       }
       if (auto* count = Ctl(b, &fWBxmr01::txtcount)) {
         count->SetEnabled(true);
@@ -247,9 +248,15 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
 }
 
 void InsertPartCode(common::Bxmr& b) {
-  if (forms::Recordset* lines = Lines(b); lines != nullptr && lines->AbsolutePosition() >= 0) {
+  fWBxmr01* main = MainForm(b);
+  if (forms::Recordset* lines = Lines(b);
+      main != nullptr && lines != nullptr && lines->AbsolutePosition() >= 0) {
     // A second Enter on the code just added leads to its quantity instead of adding it twice.
-    if (Trim(lines->Value("PARTSNO").value_or("")) == Trim(TextOf(b, &fWBxmr01::txtBuCode))) {
+    // Only the line the code added counts: the cursor may stand on another line in new-line
+    // mode (after a deletion), and the same code typed there is a line of its own.
+    const int cid = static_cast<int>(text::vb::Val(lines->Value("CID").value_or("")));
+    if (main->AddedLineCid() != 0 && cid == main->AddedLineCid() &&
+        Trim(lines->Value("PARTSNO").value_or("")) == Trim(TextOf(b, &fWBxmr01::txtBuCode))) {
       if (auto* count = Ctl(b, &fWBxmr01::txtcount)) {
         count->SetEnabled(true);
         count->SetFocus().IgnoreError();

@@ -39,8 +39,10 @@ inline constexpr int kMsgNoOverwrite = 16;   // "部品コードの上書きは�
 // shown, the focus goes to txtBuCode and nothing is added (gintCurRow is then 151). Data1 is
 // refreshed afterwards (the cursor on line 1). A write the work database refuses adds nothing
 // either: its box (ShowFailure) is shown, the focus goes to txtBuCode and gintCurRow is 151.
-// The one appender of new lines of the program.
-void AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quantity);
+// The one appender of new lines of the program. True when the line was added: a caller that adds
+// more lines stops on false, not on gintCurRow, which the main grid's row action may have set to
+// its current line while message 14 was shown.
+bool AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quantity);
 
 // The prefix search of PCDNM.BTR for `code` (one trailing "*" dropped): WBXMR40 is filled with
 // the matching codes and `quantity` ("0" when empty); one match becomes a line at once (the

@@ -333,9 +333,10 @@ void fWBxmr01::Form_Load() {
   const std::string number = std::to_string(static_cast<int>(text::vb::Val(b_.g.gstrInstanceNo)));
   b_.g.gstrTitle = "BEXMORA for Windows [" + number + "]";
   SetCaption(b_.g.gstrTitle);
-  // Every box of the program carries its title, also those the forms layer shows itself (a
-  // grid's refused typing), and tells its failure in the clerk's words.
-  App().SetTitle(b_.g.gstrTitle);
+  // The boxes the forms layer shows itself (a grid's refused typing) carry the program's title
+  // and tell their failure in the clerk's words. The default title of a box stays the
+  // application's: the few boxes shown without a title of their own carry that one.
+  App().SetErrorTitle(b_.g.gstrTitle);
   App().SetErrorText([](const core::Status& failure) {
     return common::RefusalText(kTypingNotKept, failure);
   });

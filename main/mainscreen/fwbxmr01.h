@@ -62,6 +62,11 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   // --- fwbxmr01_lines.cpp: the estimate lines
   // The line cursor after the last line: no line current, new-line mode.
   void MovePastLastLine();
+  // The line a typed code just added, while the cursor still stands on it for its quantity (0
+  // when the cursor has been put anywhere else since): only there is the same code typed again
+  // the code just added. After a deletion the cursor stands on a line no code added.
+  int AddedLineCid() const { return added_line_cid_; }
+  void SetAddedLineCid(int cid) { added_line_cid_ = cid; }
   // The insert command (button CmdInsert) and the delete command (CmdDelete).
   void CmdInsert_Click();
   void CmdDelete_Click();
@@ -252,6 +257,7 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   // The send menu's commands on the estimate lines.
   std::unique_ptr<ordering::SendController> send_;
   bool shinki_ = false;
+  int added_line_cid_ = 0;
   std::int16_t insert_key_code_ = 0;
   int grid_col_ = 0;
   bool mblnAutoConfirm = false;

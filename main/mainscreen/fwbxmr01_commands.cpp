@@ -41,8 +41,16 @@ void fWBxmr01::InstallCommands() {
   estimate.clear = [this] { return ClearScreen(false); };
   estimate.stock_keeps_list_in_class_2 = true;
   send_ = std::make_unique<ordering::SendController>(b_, std::move(estimate));
-  mnuU_Hachu->Click = [this] { send_->Order(); };
-  mnuU_Zaiko->Click = [this] { send_->StockEnquiry(); };
+  // While the part-number selection is open the estimate cannot be cleared: a request that ends
+  // in the clear is refused before anything is written or sent, as the clear itself is, so that
+  // no request goes out that the clerk reads as refused and sends again. The estimate enquiry,
+  // the stock enquiry that keeps the list and the package linkage change nothing on screen.
+  mnuU_Hachu->Click = [this] {
+    if (!RefusedWhileSelecting()) send_->Order();
+  };
+  mnuU_Zaiko->Click = [this] {
+    if (send_->StockEnquiryKeepsList() || !RefusedWhileSelecting()) send_->StockEnquiry();
+  };
   mnuU_Mitsumori->Click = [this] { send_->EstimateEnquiry(); };
   mnuU_Rendou->Click = [this] { send_->PackageLinkage(); };
 }

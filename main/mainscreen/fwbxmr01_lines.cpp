@@ -74,6 +74,7 @@ void fWBxmr01::MovePastLastLine() {
   forms::Recordset& lines = Data1->Recordset();
   lines.SetAbsolutePosition(lines.RecordCount()).IgnoreError();
   shinki_ = true;
+  added_line_cid_ = 0;
 }
 
 void fWBxmr01::ClearEntryFields() {
@@ -212,6 +213,16 @@ void fWBxmr01::txtcount_KeyDown(int& key_code) {
     if (shinki_ && !b_.g.gblnBuCodeEnter) {
       insert_key_code_ = 13;
       CmdInsert_Click();
+      // A code for a new line edited no line, so there is no line after it to go to: whatever
+      // the insert did (a line added, message 13, the part-code dialog), the cursor ends after
+      // the last line for the next code. gintCurRow may still hold a deleted line's number or
+      // the line picked before, and a move by it would put another line into edit mode.
+      ClearEntryFields();
+      MovePastLastLine();
+      bu_code->SetFocus().IgnoreError();
+      App().DoEvents();
+      ShowEstimateTotal(b_);
+      return;
     } else {
       if (lines.AbsolutePosition() >= 0 && !Trim(bu_code->Text()).empty() &&
           Trim(bu_code->Text()) != Trim(lines.Value("PARTSNO").value_or(""))) {
@@ -296,6 +307,7 @@ void fWBxmr01::CmdDelete_Click() {
   ShowEstimateTotal(b_);
   ClearEntryFields();
   shinki_ = true;
+  added_line_cid_ = 0;
   txtBuCode->SetFocus().IgnoreError();
 }
 
@@ -369,6 +381,9 @@ void fWBxmr01::RunFlagCell(int col) {
     g.gstrCurBxmrBno = alt_qualified ? KeyFromAltNoBytes(alt) : KeyFromBxmrNo(bno);
     b_.screens.Show("fWBxmr08", forms::kModal).IgnoreError();
   } else if (col == kColTokkiFlag) {
+    // The notes are built in the candidate tables, which hold the waiting line's candidates
+    // while the selection offers them.
+    if (RefusedWhileSelecting()) return;
     g.gintCurCid = static_cast<std::int16_t>(text::vb::Val(cell("CID")));
     if (text::vb::Left(alt, 1) != "(") {
       const std::string trimmed = Trim(bno);

@@ -213,8 +213,11 @@ void SendController::StockEnquiry() {
   if (!PrepareOrderOrStock(kRequestStock, online, program, step)) return;
   const bool gone_out = online ? StartOnlineProgram(program, "ZAIKO")
                                : SendCommand(kCommandStock, kRequestStock, false);
-  const bool keep = screen_.stock_keeps_list_in_class_2 && SendClass2();
-  if (gone_out && !keep) ClearAfterRequest(kRequestStock);
+  if (gone_out && !StockEnquiryKeepsList()) ClearAfterRequest(kRequestStock);
+}
+
+bool SendController::StockEnquiryKeepsList() const {
+  return screen_.stock_keeps_list_in_class_2 && SendClass2();
 }
 
 void SendController::EstimateEnquiry() {

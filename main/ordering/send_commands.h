@@ -81,6 +81,9 @@ class SendController {
   void StockEnquiry();
   void EstimateEnquiry();
   void PackageLinkage();
+  // True when the stock enquiry keeps the screen's list (the main window in send class 2); the
+  // order always clears it.
+  bool StockEnquiryKeepsList() const;
 
  private:
   // The online program of the online-program mode: its path, its parameter text and its file

@@ -22,6 +22,8 @@ constexpr forms::Twips kMinWidth = 12000;
 constexpr forms::Twips kMinHeight = 8475;
 // How a marked group shows in the 選択 column.
 constexpr char kMarkedText[] = "●";
+// What a refused mark did not keep.
+constexpr char kMarkNotKept[] = "商品の選択を保存できませんでした。";
 
 forms::Grid* GroupGrid(forms::Form& f, const char* name, forms::Control* frame,
                        forms::Twips left, forms::DataControl* data) {
@@ -130,7 +132,13 @@ void fWBxmr02::Grid_MouseDown(forms::Grid& grid, forms::DataControl& data, forms
   const int at = rs.AbsolutePosition();
   if (at < 0) return;
   const std::string flag = rs.Value("SELFLG").value_or("");
-  if (!rs.SetValue("SELFLG", flag == "1" ? "0" : "1").ok()) return;
+  const core::Status marked = rs.SetValue("SELFLG", flag == "1" ? "0" : "1");
+  if (!marked.ok()) {
+    // A mark the work database did not keep is told once, and the grid shows the group as it is
+    // stored: a mark shown but not kept would be missing at 翻訳.
+    rs.CancelUpdate().IgnoreError();
+    b_.host.MsgBox(common::RefusalText(kMarkNotKept, marked), forms::kMbCritical, b_.g.gstrTitle);
+  }
   grid.Refresh();
   data.Refresh().IgnoreError();
   rs.SetAbsolutePosition(at).IgnoreError();

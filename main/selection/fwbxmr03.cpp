@@ -473,6 +473,9 @@ void fWBxmr03::TDBGrid1_MouseDown(int index, int button, forms::Twips x, forms::
 }
 
 void fWBxmr03::TDBGrid1_RowColChange(int index) {
+  // Only the grid of the line's kind is the clerk's: the hidden ones raise their row changes
+  // too (when their empty tables are read), and their counts are no candidate number.
+  if (index != b_.g.gintGoodsGridIndex) return;
   forms::Recordset& rs = Data1(index)->Recordset();
   if (rs.IsEOF()) {
     mintCurRecNo = static_cast<std::int16_t>(vb::Val(lblColCount->Caption()));
@@ -545,7 +548,6 @@ void fWBxmr03::cmbOk_Click() {
   const std::int16_t number = SelectNumber(txtSelectNo->Text());
   if (ToggleCandidate(b_, CandidateTable(g.gintGoodsKind), number, 0) != 0) return;
   common::SaveGridCols(b_, Name(), CurrentGrid(), std::to_string(g.gintGoodsGridIndex));
-  for (const char* window : {"fWBxmr05", "fWBxmr04"}) b_.screens.Unload(window);
   ProcessPendingLines(b_);
 }
 

@@ -75,8 +75,8 @@ std::int16_t AddPartsToWbxmr01(Bxmr& b, const std::string& goods_code) {
   while (result == 0) {
     std::string parts_no = record.Get(PcdnmRecord::kPARTSNO);
     std::string quantity = "1";
-    mainscreen::AddEstimateLine(b, parts_no, quantity);
-    if (g.gintCurRow > mainscreen::kMaxEstimateLines) break;  // message 14 has been shown
+    // Not added: message 14 has been shown (or the refused write told), once for the code.
+    if (!mainscreen::AddEstimateLine(b, parts_no, quantity)) break;
     status = common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, record.span(), key, 0);
     if (status == 9) break;
     if (status != 0) {

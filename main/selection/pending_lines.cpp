@@ -149,6 +149,10 @@ std::string CandidateTable(std::int16_t goods_kind) {
 
 void ProcessPendingLines(Bxmr& b) {
   common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
+  // The windows of the line on screen go with it: the bulb list and the illustration show its
+  // bulbs, and the narrowing its wattages or types, which would narrow the next line's
+  // candidates by values of another goods kind.
+  for (const char* window : {"fWBxmr05", "fWBxmr04", "fWBxmr06"}) b.screens.Unload(window);
   // A line that cannot be listed is set aside; one whose setting aside fails too is not taken
   // again by this run.
   std::set<std::int16_t> tried;

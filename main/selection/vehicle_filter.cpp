@@ -81,7 +81,10 @@ void FilterOtherGoodsByVehicle(Bxmr& b) {
   common::BxmrState& g = b.g;
   fWBxmr03* form = SelectionForm(b);
   g.gdbWork.Execute("DELETE FROM SHO_TBLS").IgnoreError();
-  // The candidates of the vehicle's displacement, compared as numbers on both sides.
+  // The candidates of the vehicle's displacement, compared as numbers on both sides. A record
+  // without a displacement fits every displacement, as the translation counted it when it left
+  // the line waiting: dropping it here would close the line without goods, or write the other
+  // record without the clerk's choice.
   const std::string displacement = Displacement(g.gstrHaikir);
   const bool any_displacement = vb::Trim(g.gstrHaikir).empty();
   auto all = g.gdbWork.OpenRecordset("SELECT * FROM SHO_TBL ORDER BY RECID;",
@@ -93,7 +96,10 @@ void FilterOtherGoodsByVehicle(Bxmr& b) {
   for (workdb::Recordset* rs = all.ok() ? all.value().get() : nullptr; rs != nullptr && !rs->Eof();
        rs->MoveNext().IgnoreError()) {
     auto text = [&](const char* column) { return goods::TextOf(*rs, column).value_or(""); };
-    if (!any_displacement && Displacement(text("HAIKIR")) != displacement) continue;
+    const std::string haikir = text("HAIKIR");
+    if (!any_displacement && !vb::Trim(haikir).empty() && Displacement(haikir) != displacement) {
+      continue;
+    }
     any_of_displacement = true;
     if (by_year && !FitsYearMonth(g.gstrYearMonth, text("SAIYOU"), text("HAISHI"))) continue;
     std::vector<workdb::Value> row;

@@ -251,12 +251,16 @@ class Application {
   // App.Title: the default title of message boxes.
   const std::string& Title() const { return title_; }
   void SetTitle(std::string_view title) { title_ = title; }
-  // The text of a failure that the layer tells the user itself (an edit that a bound grid could
-  // not store): the program's words for it when it has set them, else the failure's own message.
+  // The box of a failure that the layer tells the user itself (an edit that a bound grid could
+  // not store). Its text: the program's words for it when it has set them, else the failure's own
+  // message. Its title: the program's when it has set one, else Title(); the program's own boxes
+  // without a title keep Title().
   std::string ErrorText(const core::Status& failure) const;
   void SetErrorText(std::function<std::string(const core::Status&)> text) {
     error_text_ = std::move(text);
   }
+  const std::string& ErrorTitle() const { return error_title_.empty() ? title_ : error_title_; }
+  void SetErrorTitle(std::string_view title) { error_title_ = title; }
 
   // --- forms ---
   // Loads a form: when one of that name is loaded it is returned (and must be a T); otherwise a T
@@ -362,6 +366,7 @@ class Application {
   Application* previous_ = nullptr;
   std::string title_;
   std::function<std::string(const core::Status&)> error_text_;
+  std::string error_title_;
   FormCollection forms_;
   std::vector<std::unique_ptr<Form>> owned_;
   std::vector<std::unique_ptr<Form>> graveyard_;

@@ -747,7 +747,7 @@ void Grid::DeleteKey() {
 core::Status Grid::UserCommit() {
   const bool bound_edit = data_ != nullptr && !pending_.empty();
   core::Status s = Update();
-  if (!s.ok() && bound_edit) App().MsgBox(App().ErrorText(s), kMbExclamation);
+  if (!s.ok() && bound_edit) App().MsgBox(App().ErrorText(s), kMbExclamation, App().ErrorTitle());
   return s;
 }
 

@@ -124,7 +124,7 @@ TEST_F(OtherNotes, BareLabelsAndWhatCannotBeBuilt) {
   Line(2, "010", "5000099", "ワイパー", "11111-22222");
   ASSERT_TRUE(MakeTokki(*b_, 1).ok());
   EXPECT_EQ(b_->g.gstrTokkiText,
-            "採 廃 年 月 ：\r\n燃　　　料  ：        \r\n排　気　量　：cc\r\n純 正 部 番 ：\r\n"
+            "採 廃 年 月 ：\r\n燃　　　料  ：        \r\n排　気　量　：\r\n純 正 部 番 ：\r\n"
             "車 種 型 式 ：ABC\r\nエンジン型式：\r\n純正部番特記：\r\n\r\nBQ/V部番特記：\r\n" +
                 kRule);
   // The part code has no record: nothing is built, and the text of line 1 is gone.

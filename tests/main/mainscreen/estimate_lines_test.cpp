@@ -151,6 +151,22 @@ class EstimateLines : public common::Installation {
                     .ok());
   }
   void Reload() { ASSERT_TRUE(main_->FindAs<forms::DataControl>("Data1")->Refresh().ok()); }
+  // The estimate emptied, then CX10001 2, CX20002 4 and RX20003 3 at 1,000 each, in the states
+  // given (HONFLG of the three lines, "111" all translated).
+  void ThreePricedLines(const char* states) {
+    ASSERT_TRUE(b_->g.gdbWork.Execute("DELETE FROM WBXMR01").ok());
+    const char* codes[] = {"CX10001", "CX20002", "RX20003"};
+    const int quantities[] = {2, 4, 3};
+    for (int i = 0; i < 3; ++i) {
+      const std::string state(1, states[i]);
+      ASSERT_TRUE(b_->g.gdbWork
+                      .Execute("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, HONFLG, SURYO, TEKIYOU, "
+                               "SUBCALC) VALUES (?, ?, ?, ?, ?, '1,000', ?)",
+                               {i + 1, i + 1, codes[i], state, std::to_string(quantities[i]),
+                                quantities[i] * 1000})
+                      .ok());
+    }
+  }
 
   // Rows of a query, each as its fields' display texts joined by "|".
   std::vector<std::string> Rows(std::string_view sql) {
@@ -472,18 +488,7 @@ TEST_F(EstimateLines, AfterADeletionACodeTypedIsANewLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(b_->g.gdbWork.Execute("DELETE FROM WBXMR01").ok());
-    const char* codes[] = {"CX10001", "CX20002", "RX20003"};
-    const int quantities[] = {2, 4, 3};
-    for (int i = 0; i < 3; ++i) {
-      const std::string state(1, c.states[i]);
-      ASSERT_TRUE(b_->g.gdbWork
-                      .Execute("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, HONFLG, SURYO, TEKIYOU, "
-                               "SUBCALC) VALUES (?, ?, ?, ?, ?, '1,000', ?)",
-                               {i + 1, i + 1, codes[i], state, std::to_string(quantities[i]),
-                                quantities[i] * 1000})
-                      .ok());
-    }
+    ThreePricedLines(c.states);
     if (c.from_entry_position) {
       ASSERT_TRUE(RefreshMainGrid(*b_).ok());
     } else {
@@ -507,6 +512,52 @@ TEST_F(EstimateLines, AfterADeletionACodeTypedIsANewLine) {
     Enter("AB12340");
     EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01 ORDER BY CID"), c.lines);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(Caption("lblTekiTotal"), total);
+  }
+}
+
+// After a deletion whatever the clerk types next is a new line, or refused with its message:
+// the code of the line the cursor stands on is no second Enter on a code just added, and a code
+// refused with message 13 leaves the cursor for the next code, not on another line to edit.
+TEST_F(EstimateLines, AfterADeletionWhatIsTypedIsANewLineOrRefused) {
+  struct Entry {
+    const char* code;
+    const char* quantity;  // typed in the quantity box, with Enter there; "": Enter in the code box
+  };
+  struct Case {
+    const char* what;
+    int deleted;  // the grid row clicked before the deletion
+    std::vector<Entry> typed;
+    std::vector<std::string> lines;  // PARTSNO|SURYO afterwards
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"the code of the line now current", 0, {{"CX20002", ""}},
+       {"CX20002|4", "RX20003|3", "CX20002|"}, {}},
+      {"that code with a quantity", 0, {{"CX20002", "5"}},
+       {"CX20002|4", "RX20003|3", "CX20002|5"}, {}},
+      {"the code of the new last line", 2, {{"CX20002", "5"}},
+       {"CX10001|2", "CX20002|4", "CX20002|5"}, {}},
+      {"an unknown code with a quantity, then a code", 0, {{"ZZ99999", "7"}, {"AB12340", "7"}},
+       {"CX20002|4", "RX20003|3", "AB12340|7"}, {kNotFound}},
+      {"an unknown code, then the next line's code", 0, {{"ZZ99999", "7"}, {"RX20003", "7"}},
+       {"CX20002|4", "RX20003|3", "RX20003|7"}, {kNotFound}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ThreePricedLines("111");
+    Reload();
+    app_->DoEvents();
+    ASSERT_TRUE(driver_->ClickCell(Grid(), c.deleted, 2).ok());
+    ASSERT_TRUE(driver_->Click(*main_->Find("CmdDelete")).ok());
+    const std::string total = Caption("lblTekiTotal");
+    BoxTexts();
+    for (const Entry& e : c.typed) {
+      Enter(e.code, e.quantity);
+      app_->DoEvents();
+    }
+    EXPECT_EQ(Rows("SELECT PARTSNO, SURYO FROM WBXMR01 ORDER BY CID"), c.lines);
+    EXPECT_EQ(BoxTexts(), c.boxes);
     EXPECT_EQ(Caption("lblTekiTotal"), total);
   }
 }

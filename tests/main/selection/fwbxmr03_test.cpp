@@ -94,6 +94,24 @@ TEST_F(SelectionScreen, MarkingByMouse) {
   EXPECT_EQ(Marked(), std::vector<std::string>{"1"});
 }
 
+// Up and Down in the No. box walk the candidates from the first listing on: the hidden grids
+// of the other kinds have no say in the candidate number.
+TEST_F(SelectionScreen, UpAndDownFromTheFirstListing) {
+  struct Step {
+    int key;
+    int current;  // the grid's current row afterwards
+  };
+  const Step steps[] = {{forms::kKeyUp, 0},   {forms::kKeyDown, 1}, {forms::kKeyDown, 2},
+                        {forms::kKeyUp, 1},   {forms::kKeyUp, 0},   {forms::kKeyUp, 0},
+                        {forms::kKeyDown, 1}};
+  ASSERT_EQ(Grid().CurrentRecord(), 0);
+  for (const Step& s : steps) {
+    ASSERT_TRUE(driver_.Press(*screen_->txtSelectNo, s.key).ok());
+    EXPECT_EQ(Grid().CurrentRecord(), s.current) << (s.key == forms::kKeyUp ? "up" : "down");
+  }
+  EXPECT_EQ(Marked(), std::vector<std::string>{});
+}
+
 // Marked rows are painted yellow, the others white.
 TEST_F(SelectionScreen, MarkedRowsShowYellow) {
   TypeNumber("2");

@@ -40,7 +40,8 @@ class GoodsGroups : public SelectionTest {
                                {PcdnmRecord::kPTSNAME, std::string("部品") + partsno}});
     };
     Catalogue<PcdnmRecord>({part("031", "PC311"), part("031", "PC312"), part("032", "PC321"),
-                            part("033", "PC331"), part("071", "PC711")});
+                            part("033", "PC331"), part("034", "PC341"), part("034", "PC342"),
+                            part("034", "PC343"), part("034", "PC344"), part("071", "PC711")});
     Catalogue<Blv01Record>({Bulb("PC311", "9000000311", "01", "21", "0000100", "031"),
                             Bulb("PC312", "9000000312", "01", "21", "0000100", "031"),
                             Bulb("PC321", "9000000321", "01", "21", "0000100", "032"),
@@ -94,6 +95,25 @@ TEST_F(GoodsGroups, TranslateWithNothingMarkedAsksForGoods) {
     ASSERT_TRUE(driver_.Click(*f.cmdCancel).ok());
   });
   EXPECT_TRUE(PartCodes().empty());
+}
+
+// A mark the work database refuses is told once, and the grid does not show it as marked.
+TEST_F(GoodsGroups, ARefusedMarkIsTold) {
+  OpenGroups([&](fWBxmr02& f) {
+    Exec("CREATE TRIGGER refused_mark BEFORE UPDATE ON ENTSHO_TBL "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Mark(f, "031");
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("商品の選択を保存できませんでした。\r", 0), 0u) << boxes[0];
+    EXPECT_EQ(host_->boxes[0].title, b_->g.gstrTitle);
+    EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
+    for (int record = 0; record < f.TDBGrid1->RecordCount(); ++record) {
+      EXPECT_NE(f.TDBGrid1->CellValue(record, 0), "1") << record;
+    }
+    EXPECT_TRUE(Rows("SELECT * FROM ENTSHO_TBL WHERE SELFLG = '1'").empty());
+    ASSERT_TRUE(driver_.Click(*f.cmdCancel).ok());
+  });
 }
 
 // A whole group stands for its members, in both group tables; a member marked beside its group
@@ -233,26 +253,37 @@ TEST_F(GoodsGroups, PartCodesOfAGoodsCode) {
     std::int16_t result;
     int added;
     std::vector<std::string> boxes;
+    const char* first = "PC311  ";  // the first line added
   };
   const Case cases[] = {
       {"two records", 0, true, "031", 0, 2, {}},
+      // The limit ends the code's records: message 14 once, however many records are left.
+      {"149 lines, four records", 149, true, "034", 0, 1, {"検索データが150件を超えます。"},
+       "PC341  "},
+      {"147 lines, four records", 147, true, "034", 0, 3, {"検索データが150件を超えます。"},
+       "PC341  "},
       {"no record", 0, true, "099", 1, 0, {}},
       {"149 lines: one more, then the limit", 149, true, "031", 0, 1,
        {"検索データが150件を超えます。"}},
       {"150 lines", 150, true, "031", 0, 0, {"検索データが150件を超えます。"}},
       {"no catalogue file", 0, false, "031", -1, 0, {"BtrieveError\rファイルが見つかりません"}},
   };
+  // A box waits as the program's boxes do, and the main window's notifications run meanwhile.
+  host_->on_box = [&](const common::Box&) { app_.DoEvents(); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Exec("DELETE FROM WBXMR01");
     host_->boxes.clear();
     AddLines(c.lines_before);
+    // The main window shows the lines, one of them current, as the clerk left it.
+    main_->Data1->Refresh().IgnoreError();
+    app_.DoEvents();
     if (!c.catalogue) std::filesystem::remove(tmp_.At("Q/BXMR/PCDNM.BTR"));
     EXPECT_EQ(AddPartsToWbxmr01(*b_, c.code), c.result);
     EXPECT_EQ(static_cast<int>(Rows("SELECT * FROM WBXMR01").size()), c.lines_before + c.added);
     if (c.added > 0) {
       const Row last = Line(c.lines_before + 1);
-      EXPECT_EQ(last.at("PARTSNO"), "PC311  ");
+      EXPECT_EQ(last.at("PARTSNO"), c.first);
       EXPECT_EQ(last.at("SURYO"), "1");
       EXPECT_EQ(last.at("HONFLG"), "0");
       EXPECT_EQ(last.at("DSPCID"), std::to_string(c.lines_before + 1));

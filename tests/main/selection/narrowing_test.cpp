@@ -110,6 +110,33 @@ TEST_F(Narrowing, TheButtonFollowsTheLineListed) {
   EXPECT_EQ(f.lblColCount->Caption(), "2");
 }
 
+// A narrowing left open on one line does not stay for the next: when the screen goes on to the
+// next line it closes, and opened again it offers that line's values, which narrow its
+// candidates.
+TEST_F(Narrowing, ADialogLeftOpenGoesWithTheLineListed) {
+  AddLine(1, "03A", "TL001", 1, "2");
+  AddLine(2, "09A", "BT001", 1, "2");
+  fWBxmr03& f = *Open();
+  fWBxmr06& bulbs = OpenNarrowing(f);
+  ASSERT_TRUE(driver_.Pick(*bulbs.Lst, 0).ok());
+  // The clerk goes back to the selection, leaving the narrowing open, and takes candidate 1.
+  ASSERT_TRUE(driver_.Focus(*f.txtSelectNo).ok());
+  TypeNumber("1");
+  PressOk();
+  ASSERT_EQ(f.lblBuCode->Caption(), "BT001");
+  EXPECT_EQ(app_.Forms().Find("fWBxmr06"), nullptr);
+  fWBxmr06& batteries = OpenNarrowing(f);
+  EXPECT_EQ(batteries.Label1->Caption(), "バッテリー  (JIS形式)");
+  ASSERT_TRUE(driver_.Pick(*batteries.Lst, 1).ok());
+  ASSERT_TRUE(driver_.Click(*batteries.Cmd(0)).ok());
+  EXPECT_EQ(Shown("BAT_TBLS", "JISKATA"), std::vector<std::string>{"1:55B24L"});
+  ASSERT_TRUE(driver_.Focus(*f.txtSelectNo).ok());
+  TypeNumber("1");
+  PressOk();
+  EXPECT_EQ(Column(1, "BXMRBNO"), "90981-30010");
+  EXPECT_EQ(Column(2, "BXMRBNO"), "28800-30020");
+}
+
 class CommercialNumbers : public SelectionTest {};
 
 TEST_F(CommercialNumbers, TenPairsOfTheRecord) {

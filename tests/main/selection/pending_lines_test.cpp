@@ -6,7 +6,9 @@
 
 #include "main/goods/goods_records.h"
 #include "main/mainscreen/translation_run.h"
+#include "main/ordering/vorn2uoe.h"
 #include "tests/main/selection/selection_fixture.h"
+#include "tests/support/recording_server.h"
 
 namespace selection {
 namespace {
@@ -334,6 +336,55 @@ TEST_F(PendingLines, TheMainWindowRefusesLineChangesWhileTheScreenIsOpen) {
     host_->boxes.clear();
     command();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{mainscreen::kSelectionOpenText});
+    EXPECT_EQ(Rows("SELECT * FROM WBXMR01").size(), 2u);
+    EXPECT_NE(Screen(), nullptr);
+  }
+}
+
+// While the screen is open a request that ends in the clear of the estimate is refused before
+// anything is written or sent, as the clear is: an order that went out and then read as
+// refused would be sent again. The requests that leave the estimate on screen go out.
+TEST_F(PendingLines, TheMainWindowRefusesRequestsThatClearWhileTheScreenIsOpen) {
+  auto& g = b_->g;
+  g.gstrSendDir = "C:\\SEND";
+  g.gstrKeyIni = "qrvornky.ini";
+  host_->processes = {{1, "init"}, {2, "UOE.EXE"}};
+  testsupport::RecordingServer uoe(tmp_.dir());
+  ordering::RegisterScreens(b_->screens);
+  AddLine(1, "03A", "TL001", 1, "2");
+  AddLine(2, "03A", "TL002", 1, "1");
+  main_->Data1->Refresh().IgnoreError();
+  ASSERT_NE(Open(), nullptr);
+  struct Case {
+    const char* name;
+    const char* send_class;
+    forms::Menu* item;
+    const char* sent;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"order", "4", main_->mnuU_Hachu, nullptr},
+      {"stock enquiry", "4", main_->mnuU_Zaiko, nullptr},
+      {"sales", "2", main_->mnuU_Hachu, nullptr},
+      {"stock enquiry that keeps the estimate", "2", main_->mnuU_Zaiko, "QUORIN;ZAIKO"},
+      {"estimate enquiry", "4", main_->mnuU_Mitsumori, "QUORIN;MITUMORI"},
+  };
+  std::vector<std::string> sent;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.gstrSendClass = c.send_class;
+    for (const char* file : {"C/SEND/tobisaki.dat", "C/SEND/download.vrn"}) {
+      std::filesystem::remove(tmp_.At(file));
+    }
+    host_->boxes.clear();
+    c.item->Click();
+    const bool refused = c.sent == nullptr;
+    EXPECT_EQ(BoxTexts(), refused ? std::vector<std::string>{mainscreen::kSelectionOpenText}
+                                  : std::vector<std::string>{});
+    for (const char* file : {"C/SEND/tobisaki.dat", "C/SEND/download.vrn"}) {
+      EXPECT_EQ(std::filesystem::exists(tmp_.At(file)), !refused) << file;
+    }
+    if (!refused) sent.push_back(c.sent);
+    EXPECT_EQ(uoe.Commands(), sent);
     EXPECT_EQ(Rows("SELECT * FROM WBXMR01").size(), 2u);
     EXPECT_NE(Screen(), nullptr);
   }

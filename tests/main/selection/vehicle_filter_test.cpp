@@ -81,7 +81,14 @@ TEST_F(VehicleFilter, OutcomesByTheCandidatesThatFit) {
     const char* maker;
     std::vector<std::string> shown;  // SHO_TBLS, RECID:BXMRBNO
     const char* line1;               // BXMRBNO of line 1 afterwards
+    std::vector<Candidate> listed = {};  // the candidates above when empty
   };
+  // Records without a displacement fit every displacement, as the translation counts them.
+  const std::vector<Candidate> blank_and_1300 = {{"85212-10040", "", "", ""},
+                                                 {"85212-10010", "1300", "", ""}};
+  const std::vector<Candidate> blank_660_1300 = {{"85212-10040", "    ", "", ""},
+                                                 {"85212-10020", "0660", "", ""},
+                                                 {"85212-10010", "1300", "", ""}};
   const Case cases[] = {
       {"nothing asked: all", "", "", "TW",
        {"1:85212-10010", "2:85212-10020", "3:85212-10030"}, "<null>"},
@@ -93,10 +100,18 @@ TEST_F(VehicleFilter, OutcomesByTheCandidatesThatFit) {
       {"a chassis-number maker has no year to compare", "1300", "2010", "SU",
        {"1:85212-10010", "2:85212-10030"}, "<null>"},
       {"no candidate of the displacement", "2000", "", "TW", {}, goods::kNoGoods},
+      {"a blank displacement beside the vehicle's", "1300", "", "TW",
+       {"1:85212-10040", "2:85212-10010"}, "<null>", blank_and_1300},
+      {"only blank displacements", "1300", "", "TW", {"1:85212-10040", "2:85212-10040"},
+       "<null>", {{"85212-10040", "", "", ""}, {"85212-10040", " ", "", ""}}},
+      {"one blank displacement fits alone", "2000", "", "TW", {}, "85212-10040",
+       blank_and_1300},
+      {"a chosen displacement and the blank ones", "660", "", "TW",
+       {"1:85212-10040", "2:85212-10020"}, "<null>", blank_660_1300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    List(candidates);
+    List(c.listed.empty() ? candidates : c.listed);
     b_->g.gstrHaikir = c.haikir;
     b_->g.gstrYearMonth = c.year_month;
     b_->g.gstrMkrCode = c.maker;
@@ -248,6 +263,66 @@ TEST_F(ReEntry, DisplacementListAndChoice) {
   EXPECT_EQ(b_->g.gstrHaikir, "1500");
   // No candidate of 1500: the line is without goods and the next line is taken.
   EXPECT_EQ(Column(1, "BXMRBNO"), goods::kNoGoods);
+}
+
+// On a vehicle of 1300 cc the records without a displacement are offered with those of 1300:
+// the screen opens with the focus in the No. box, which runs the filter at once, and neither
+// closes the line without goods nor takes the record of 1300 for the clerk.
+TEST_F(ReEntry, RecordsWithoutADisplacementAreOffered) {
+  using S = SyotbRecord;
+  auto other = [](const std::string& bxmrbno, const std::string& haikir) {
+    return Rec<S>({{S::kSHAKATA, "ABC"}, {S::kSHOCODE, "021"}, {S::kPARTSNO, "WB021"},
+                   {S::kBXMRBNO, bxmrbno}, {S::kHAIKIR, haikir}, {S::kHANEXT, "000"},
+                   {S::kPRICE, "0001650"}});
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> records;
+  };
+  const Case cases[] = {
+      {"none with a displacement", {other("8521220010", ""), other("8521220020", "")}},
+      {"one without, one of 1300", {other("8521220010", ""), other("8521220020", "1300")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Catalogue<S>(c.records);
+    Exec("DELETE FROM WBXMR01");
+    b_->g.gstrHaikir = "1300";
+    main_->cmbCarCapa->SetText("").IgnoreError();
+    main_->lblCarCapa->SetCaption("1300");
+    AddLine(1, "021", "WB021", 1, "2");
+    fWBxmr03* f = Open();
+    EXPECT_EQ(Column(1, "HONFLG"), "2");
+    if (f == nullptr) {
+      ADD_FAILURE() << "the screen closed the line as " << Column(1, "BXMRBNO");
+      continue;
+    }
+    EXPECT_TRUE(f->txtSelectNo->HasFocus());
+    EXPECT_EQ(f->lblColCount->Caption(), "2");
+    EXPECT_EQ(Rows("SELECT * FROM SHO_TBLS").size(), 2u);
+    b_->screens.Unload("fWBxmr03");
+  }
+}
+
+// The notes of a line are built in the other goods' candidate table: while the screen offers
+// the candidates of a waiting line, the main window's notes cell is refused, and the line still
+// gets the candidate chosen.
+TEST_F(ReEntry, TheNotesCellIsRefusedWhileCandidatesWait) {
+  AddLine(1, "011", "WB011", 1, "2");
+  Exec("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, HONFLG, BXMRBNO, TOKKIFLG) "
+       "VALUES (2, 2, '011', 'WB011', 1, '1', '85212-10010', '1')");
+  main_->Data1->Refresh().IgnoreError();
+  fWBxmr03* f = Open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->lblColCount->Caption(), "3");
+  host_->boxes.clear();
+  ASSERT_TRUE(driver_.ClickCell(*main_->TDBGrid1, 1, 15).ok());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{mainscreen::kSelectionOpenText});
+  EXPECT_EQ(Rows("SELECT * FROM SHO_TBL").size(), 3u);
+  ASSERT_TRUE(driver_.Focus(*f->txtSelectNo).ok());
+  TypeNumber("2");
+  PressOk();
+  EXPECT_EQ(Column(1, "BXMRBNO"), "85212-10020");
 }
 
 // For the kinds that have no vehicle filter nothing but the clerk's choice closes the box: it is

@@ -13,6 +13,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/headless_backend.h"
 #include "platform/text/vb.h"
 #include "tests/main/full_disk.h"
 #include "tests/main/vehicle/fixture.h"
@@ -53,6 +54,8 @@ class ModelSelection : public VehicleFixture {
     WriteModels(Catalogue());
     b_->g.gstrKeyIni = "qrvornky.ini";
     app_ = std::make_unique<forms::Application>();
+    // As the program starts it: App.Title is the program's name.
+    app_->SetTitle("Bxmrwin");
     app_->SetRowSourceProvider(rows_.get());
     b_->app = app_.get();
     mainscreen::RegisterScreens(b_->screens);
@@ -224,11 +227,20 @@ TEST_F(ModelSelection, FromSixCandidatesTakeAllIsHidden) {
     EXPECT_EQ(f.lblKensu->Caption(), "6");
     EXPECT_FALSE(f.Command1(1)->Visible());
     host_->boxes.clear();
+    // Shown as the program shows it, by the forms layer.
+    host_->on_box = [this](const common::Box& box) {
+      app_->MsgBox(box.text, box.style, box.title);
+    };
     Choose(f, "0");
+    host_->on_box = nullptr;
     ASSERT_EQ(BoxTexts(), std::vector<std::string>{kNumberOutOfRangeText});
-    // No icon, the program's own caption.
+    // No icon, and no title of its own: the application's default caption, which the main
+    // window's title does not replace.
     EXPECT_EQ(host_->boxes[0].style, 0);
     EXPECT_EQ(host_->boxes[0].title, "");
+    auto& headless = dynamic_cast<forms::HeadlessBackend&>(app_->GetBackend());
+    ASSERT_FALSE(headless.MessageBoxes().empty());
+    EXPECT_EQ(headless.MessageBoxes().back().title, "Bxmrwin");
     EXPECT_TRUE(f.IsLoaded());
     EXPECT_TRUE(f.txtSelectNo->HasFocus());
     // Closing the window with "0" takes them all.
