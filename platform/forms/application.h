@@ -252,7 +252,8 @@ class Application {
   const std::string& Title() const { return title_; }
   void SetTitle(std::string_view title) { title_ = title; }
   // The text of a failure that the layer tells the user itself (an edit that a bound grid could
-  // not store): the program's words for it when it has set them, else the failure's own message.
+  // not store): the program's words for it when it has set them, else its description
+  // (core::FailureWords), never the layer's own message.
   std::string ErrorText(const core::Status& failure) const;
   void SetErrorText(std::function<std::string(const core::Status&)> text) {
     error_text_ = std::move(text);
