@@ -147,7 +147,8 @@ void GetCDDriveList(common::Bxmr& b, std::int16_t& count, std::string& list) {
   core::Result<std::int16_t> n = text::vb::CInt(text::vb::Val(max));
   if (!n.ok()) return;
   count = n.value();
-  for (int i = 1; i <= count; ++i) {
+  // The library takes the count as configured; only the keys read are bounded, as at start-up.
+  for (int i = 1; i <= DriveKeysToRead(count); ++i) {
     const std::string drive =
         common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive" + std::to_string(i));
     if (drive.empty()) {

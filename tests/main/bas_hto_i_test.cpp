@@ -173,5 +173,23 @@ TEST_F(Utilities, CdDriveList) {
   EXPECT_EQ(host_->boxes.size(), 1u);
 }
 
+// A Drive_Max far beyond the drive letters asks for no more keys than there are letters, as
+// the start-up does: one box for each missing letter, not one for each number up to it.
+TEST_F(Utilities, CdDriveListReadsNoMoreDrivesThanLetters) {
+  for (const char* max : {"26", "100", "32767"}) {
+    SCOPED_TRACE(max);
+    common::Settings s = common::DefaultSettings();
+    s["CDROM"] = {{"Drive_Max", max}, {"Drive1", "D:"}, {"Drive26", "Z:\\"}, {"Drive27", "Y:"}};
+    WriteSettings(s);
+    host_->boxes.clear();
+    std::int16_t count = 0;
+    std::string list;
+    GetCDDriveList(*b_, count, list);
+    EXPECT_EQ(count, std::stoi(max));
+    EXPECT_EQ(list, "D:\\*Z:\\*");
+    EXPECT_EQ(host_->boxes.size(), 24u);
+  }
+}
+
 }  // namespace
 }  // namespace startup
