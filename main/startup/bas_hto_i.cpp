@@ -124,8 +124,9 @@ bool ActivateOrStartCatalog(common::Bxmr& b, std::string_view path) {
       return true;
     }
   }
-  b.host.StartProgram({std::string(path), common::kStartToken}).IgnoreError();
-  return true;
+  // A program file that cannot run (no execute permission, a program of another system) has
+  // not started: the caller tells the clerk so.
+  return b.host.StartProgram({std::string(path), common::kStartToken}).ok();
 }
 
 std::string FileNameOnly(std::string_view value) {
