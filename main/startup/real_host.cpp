@@ -24,8 +24,9 @@ WinapiHost::WinapiHost(const winapi::Root& root, std::unique_ptr<winapi::WindowS
 WinapiHost::~WinapiHost() = default;
 
 std::string WinapiHost::WindowsDirectory() {
-  // A Windows directory that the drive map does not hold counts as none.
-  if (!winapi::IsDirectory(root_, root_.WindowsDir())) return "";
+  // The configured folder, also when it is missing: the settings found through it then cannot
+  // be read, and the start-up says so as for a Windows folder without QVINST.INI, where a
+  // program that ended without a word would leave the clerk guessing.
   return root_.WindowsDir();
 }
 

@@ -189,23 +189,19 @@ TEST_F(Bxmrwin, SilentEnds) {
     const char* name;
     const char* send_class;
     std::vector<std::string> args;
-    bool remove_windows_dir;
   };
   const Case cases[] = {
-      {"no token", "4", {}, false},
-      {"token with a trailing blank", "4", {"QVSTRT "}, false},
-      {"wrong word", "1", {"HELLO"}, false},
-      {"no Windows directory", "2", {"QVSTRT"}, true},
+      {"no token", "4", {}},
+      {"token with a trailing blank", "4", {"QVSTRT "}},
+      {"wrong word", "1", {"HELLO"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetSetting("ExtApp", "Send_Class", c.send_class);
-    if (c.remove_windows_dir) fs::rename(At("C/WINDOWS"), At("C/WINDOWS.gone"));
     EXPECT_EQ(Run(kClose, c.args), 0);
     EXPECT_TRUE(Boxes().empty()) << transcript_;
     EXPECT_FALSE(MainWindowShown());
     EXPECT_NE(transcript_.find("end exit=0"), std::string::npos);
-    if (c.remove_windows_dir) fs::rename(At("C/WINDOWS.gone"), At("C/WINDOWS"));
   }
   // The token in lower case is accepted; with send class 2 any command line is.
   SetSetting("ExtApp", "Send_Class", "4");
@@ -214,6 +210,23 @@ TEST_F(Bxmrwin, SilentEnds) {
   SetSetting("ExtApp", "Send_Class", "2");
   Run(kClose, {"anything", "at", "all"});
   EXPECT_TRUE(MainWindowShown());
+}
+
+// A Windows folder that is not there is told as a Windows folder without QVINST.INI is: the
+// settings cannot be read. The program never ends without a word.
+TEST_F(Bxmrwin, AMissingWindowsFolderIsToldAsOneWithoutItsSettings) {
+  fs::remove(At("C/WINDOWS/QVINST.INI"));
+  Run(kClose);
+  const std::vector<std::string> without_settings = Boxes();
+  ASSERT_FALSE(without_settings.empty()) << transcript_;
+  EXPECT_EQ(without_settings[0].rfind("16|初期化ファイルが読み込めません", 0), 0u)
+      << without_settings[0];
+  EXPECT_FALSE(MainWindowShown());
+
+  fs::remove_all(At("C/WINDOWS"));
+  Run(kClose);
+  EXPECT_EQ(Boxes(), without_settings) << transcript_;
+  EXPECT_FALSE(MainWindowShown());
 }
 
 TEST_F(Bxmrwin, SecondCopyIsRefusedUnlessMultiScreenAllowsIt) {
