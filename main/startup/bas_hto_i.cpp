@@ -2,6 +2,7 @@
 
 #include "main/common/bas_common.h"
 #include "main/startup/fwbxmr00.h"
+#include "platform/core/failure_words.h"
 #include "platform/text/vb.h"
 
 namespace startup {
@@ -93,7 +94,7 @@ bool ProcessUoeCheck(common::Bxmr& b) {
   path += "UOE.EXE";
   core::Status started = b.host.StartProgram({path});
   if (!started.ok()) {
-    b.host.MsgBox(started.message(), forms::kMbCritical, "ProcessUoeCheck");
+    b.host.MsgBox(core::FailureWords(started.About(path)), forms::kMbCritical, "ProcessUoeCheck");
     return false;
   }
   return true;

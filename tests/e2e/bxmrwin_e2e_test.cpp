@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "platform/text/sjis.h"
-#include "tests/e2e/files.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/process.h"
 #include "platform/winapi/profile.h"
 #include "platform/workdb/database.h"
+#include "tests/e2e/files.h"
+#include "tests/support/clerk_words.h"
 #include "tests/support/scratch_dir.h"
 
 extern char** environ;
@@ -227,6 +228,79 @@ TEST_F(Bxmrwin, AMissingWindowsFolderIsToldAsOneWithoutItsSettings) {
   Run(kClose);
   EXPECT_EQ(Boxes(), without_settings) << transcript_;
   EXPECT_FALSE(MainWindowShown());
+}
+
+namespace {
+
+// A box's text as the program showed it: the transcript writes a line break as "\n" and a
+// backslash doubled.
+std::string Unescaped(const std::string& shown) {
+  std::string text;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == '\\' && i + 1 < shown.size()) {
+      text += shown[i + 1] == 'n' ? '\r' : shown[i + 1];
+      ++i;
+    } else {
+      text += shown[i];
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+// Every box that tells the clerk of a failure of the platform speaks the program's Japanese and
+// names files by their Windows paths: the catalogue program that cannot run, the package-linkage
+// file and the request file that cannot be written, the hand-over output at the end, and the
+// illustration index's temporary pair.
+TEST_F(Bxmrwin, EveryFailureBoxSpeaksTheClerksWords) {
+  WriteFile(At("C/VORN/VORNWIN.EXE"), "#!/bin/sh\nexit 0\n");
+  fs::permissions(At("C/VORN/VORNWIN.EXE"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directories(At("C/VORN/RENDOU"));
+  ASSERT_EQ(::symlink(At("outside.txt").c_str(), At("C/VORN/RENDOU/BUPKG.FIL").c_str()), 0);
+  fs::create_directories(At("C/VORN/SEND/tobisaki.dat"));
+  SetSetting("Directory", "TEMPDIR", "C:\\NOWHERE");
+  std::string script =
+      "type fWBxmr01.txtRuibetu1 10234\n"
+      "type fWBxmr01.txtRuibetu2 0011\n"
+      "click fWBxmr01.cmdKakutei\n"
+      "type fWBxmr01.txtBuCode HL001\n"
+      "key fWBxmr01.txtBuCode Enter\n"
+      "type fWBxmr01.txtcount 2\n"
+      "key fWBxmr01.txtcount Enter\n"
+      "key F5\n"
+      "toolbar fWBxmr01.Toolbar1 11\n"
+      "menu fWBxmr01.mnuU_Rendou\n"
+      "menu fWBxmr01.mnuU_Hachu\n"
+      "key F2\n";
+  // The hand-over output, written as the program ends: a link planted in its place.
+  WriteFile(At("outside.txt"), "precious");
+  fs::remove(At("C/VORN/SEND/BEX_OUT.DAT"));
+  ASSERT_EQ(::symlink(At("outside.txt").c_str(), At("C/VORN/SEND/BEX_OUT.DAT").c_str()), 0);
+  ASSERT_EQ(Run(script + kClose), 0) << transcript_;
+  EXPECT_FALSE(transcript_.empty());
+  const std::vector<std::string> boxes = Boxes();
+  const std::vector<std::string> headlines = {
+      "48|C:\\\\VORN\\\\VORNWIN.EXEの起動が出来ませんでした。",
+      "16|[BUPKG.FIL]ファイルの出力に失敗しました。",
+      "16|[TOBISAKI.DAT]ファイルの出力に失敗しました。",
+      "16|絵目次の一時ファイルを作成できませんでした。",
+      "33|BEXMORAを終了しますか？",
+      "16|[BEX_OUT.DAT]ファイルの出力に失敗しました。",
+  };
+  ASSERT_EQ(boxes.size(), headlines.size()) << transcript_;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(boxes[i]);
+    EXPECT_EQ(boxes[i].rfind(headlines[i], 0), 0u);
+    if (boxes[i].starts_with("33|")) continue;  // the question at the end, no failure
+    EXPECT_EQ(testsupport::NotInTheClerksWords(Unescaped(boxes[i].substr(3)), root_), "");
+  }
+  EXPECT_NE(boxes[1].find("「C:\\\\VORN\\\\RENDOU\\\\BUPKG.FIL」はリンクのため"),
+            std::string::npos);
+  EXPECT_NE(boxes[2].find("「C:\\\\VORN\\\\SEND\\\\tobisaki.dat」はフォルダです。"),
+            std::string::npos);
+  EXPECT_NE(boxes[3].find("「C:\\\\NOWHERE\\\\1BEXA.BMP」またはそのフォルダ"), std::string::npos);
+  EXPECT_EQ(ReadFile(At("outside.txt")), "precious");
 }
 
 TEST_F(Bxmrwin, SecondCopyIsRefusedUnlessMultiScreenAllowsIt) {
