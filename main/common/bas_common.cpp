@@ -11,7 +11,9 @@ namespace {
 constexpr int kErrInvalidArgument = 5;
 constexpr int kErrOverflow = 6;
 
-core::Status InvalidArgument() { return core::Status(kErrInvalidArgument, "無効な引数です。"); }
+core::Status InvalidArgument() {
+  return core::Status::InWords(kErrInvalidArgument, "無効な引数です。");
+}
 
 std::string RTrimBlanks(std::string_view s) {
   std::size_t end = s.size();
@@ -75,7 +77,9 @@ std::int32_t InStrV(std::string_view s1, std::string_view s2) { return InStrV(1,
 
 core::Status SetHourglass(Bxmr& b, int shape) {
   if (shape == forms::kPointerHourglass) {
-    if (b.g.hourglass_count == INT16_MAX) return core::Status(kErrOverflow, "オーバーフロー");
+    if (b.g.hourglass_count == INT16_MAX) {
+      return core::Status::InWords(kErrOverflow, "オーバーフロー");
+    }
     ++b.g.hourglass_count;
     b.host.SetMousePointer(forms::kPointerHourglass);
   } else if (shape == forms::kPointerDefault) {

@@ -58,7 +58,8 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // The Windows directory, "" when the machine has none.
+  // The Windows directory as the machine names it (also when that folder is missing), "" when
+  // the machine names none.
   virtual std::string WindowsDirectory() = 0;
   // True when another copy of this program already runs.
   virtual bool PreviousInstance() = 0;

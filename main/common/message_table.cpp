@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/core/failure_words.h"
 #include "platform/workdb/errors.h"
 
 namespace common {
@@ -99,7 +100,8 @@ void ShowFailure(Bxmr& b, const core::Status& failure) {
     if (b.g.disk_failure_reported) return;
     b.g.disk_failure_reported = true;
   }
-  b.host.MsgBox(ours.empty() ? failure.message() : ours, forms::kMbCritical, b.g.gstrTitle);
+  b.host.MsgBox(ours.empty() ? core::FailureWords(failure) : ours, forms::kMbCritical,
+                b.g.gstrTitle);
 }
 
 }  // namespace common

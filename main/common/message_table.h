@@ -16,8 +16,9 @@ bool MessageText(int code, std::string& text, int& style);
 // Shows message `code` titled gstrTitle and waits; any other code shows nothing.
 void ShowMessage(Bxmr& b, int code);
 
-// The box of a trapped failure: the failure's own text, critical icon, titled gstrTitle. A
-// failure of the work database's engine is told in the program's words instead of the engine's
+// The box of a trapped failure: its description in the program's words (core::FailureWords:
+// what happened, to which file, and the number; never the layer's own message), critical icon,
+// titled gstrTitle. A failure of the work database's engine is told as a change not kept
 // (WorkDbFailureText).
 void ShowFailure(Bxmr& b, const core::Status& failure);
 

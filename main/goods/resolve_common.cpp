@@ -79,7 +79,7 @@ core::Result<std::int16_t> NextTokkiId(common::Bxmr& b) {
     }
   }
   rs.value()->Close();
-  if (next > 32767 || next < -32768) return core::Status(6, "オーバーフローしました。");
+  if (next > 32767 || next < -32768) return core::Status::InWords(6, "オーバーフローしました。");
   return static_cast<std::int16_t>(next);
 }
 

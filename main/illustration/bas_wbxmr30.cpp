@@ -16,11 +16,13 @@
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
 #include "main/common/message_table.h"
+#include "platform/core/failure_words.h"
 #include "platform/core/plain_file.h"
 #include "platform/forms/types.h"
 #include "platform/recmgr/layout.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
+#include "platform/winapi/paths.h"
 #include "platform/workdb/database.h"
 
 namespace illustration {
@@ -98,19 +100,50 @@ bool ReadIllustFile(common::Bxmr& b, const std::string& path, std::string* bytes
   return false;
 }
 
-// Writes a temporary file of the viewer whole, created new: the temporary folder may be one
-// that other programs write, and a link planted under the name is never written through.
-bool WriteBytes(const std::string& host_path, const std::string& bytes) {
-  int fd = -1;
-  if (core::CreateTemporaryFile(host_path, O_WRONLY, &fd) != core::PlainFileOpen::kOpened) {
-    return false;
-  }
-  const bool written = core::WriteAll(fd, bytes);
-  return ::close(fd) == 0 && written;
-}
-
 void KillIfThere(common::Bxmr& b, const std::string& path) {
   if (!path.empty() && !b.host.Dir(path).empty()) b.host.Kill(path).IgnoreError();
+}
+
+// A temporary file of the viewer that could not be written, told as the file the clerk knows
+// (`told_as`, the name it takes once written).
+core::Status WriteFailure(const std::string& host_path, const std::string& told_as, int err) {
+  // The numbers of the platform's writers: a name in no folder is "path not found".
+  const int code =
+      err == ENOENT || err == ENOTDIR ? winapi::kErrPathNotFound : winapi::kErrPathFileAccess;
+  return core::Status(code, host_path + ": " + std::strerror(err), core::CauseOfErrno(err))
+      .About(told_as);
+}
+
+// Writes a temporary file of the viewer whole, created new: the temporary folder may be one
+// that other programs write, and a link planted under the name is never written through.
+core::Status WriteBytes(common::Bxmr& b, const std::string& path, const std::string& told_as,
+                        const std::string& bytes) {
+  const std::string host_path = b.host.HostPath(path);
+  if (host_path.empty()) return WriteFailure(path, told_as, ENOENT);
+  int fd = -1;
+  if (core::CreateTemporaryFile(host_path, O_WRONLY, &fd) != core::PlainFileOpen::kOpened) {
+    return WriteFailure(host_path, told_as, errno);
+  }
+  int err = core::WriteAll(fd, bytes) ? 0 : errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err == 0 ? core::Status::Ok() : WriteFailure(host_path, told_as, err);
+}
+
+// The converted image of `source` written to `target` (told as `told_as`): false when the
+// source is missing or empty, a failed status when the target could not be written.
+core::Result<bool> Convert(common::Bxmr& b, const std::string& source, const std::string& target,
+                           const std::string& told_as) {
+  KillIfThere(b, target);
+  std::string image;
+  if (b.host.Dir(source).empty() || !ReadIllustFile(b, source, &image) || image.empty()) {
+    return false;
+  }
+  std::string converted(kImageHeader, sizeof kImageHeader);
+  for (std::size_t at = 0; at + kImageRecord <= image.size(); at += kImageRecord) {
+    converted.append(image, at + kImageDataAt, kImageData);
+  }
+  CORE_RETURN_IF_ERROR(WriteBytes(b, target, told_as, converted));
+  return true;
 }
 
 std::string Fit(const std::string& s, std::size_t n) {
@@ -178,14 +211,8 @@ std::int16_t ReadBexLoc(common::Bxmr& b, std::uint8_t group) {
 
 std::int16_t ConvertIllustFile(common::Bxmr& b, const std::string& source,
                                const std::string& target) {
-  KillIfThere(b, target);
-  std::string image;
-  if (b.host.Dir(source).empty() || !ReadIllustFile(b, source, &image) || image.empty()) return 0;
-  std::string converted(kImageHeader, sizeof kImageHeader);
-  for (std::size_t at = 0; at + kImageRecord <= image.size(); at += kImageRecord) {
-    converted.append(image, at + kImageDataAt, kImageData);
-  }
-  return WriteBytes(b.host.HostPath(target), converted) ? -1 : 0;
+  const core::Result<bool> converted = Convert(b, source, target, target);
+  return converted.ok() && converted.value() ? -1 : 0;
 }
 
 std::string HotSpotText(const IllustPage& page, std::int64_t image_length) {
@@ -202,32 +229,43 @@ std::string HotSpotText(const IllustPage& page, std::int64_t image_length) {
   return lines;
 }
 
-std::int16_t MakeIllustFiles(common::Bxmr& b) {
+std::int16_t MakeIllustFiles(common::Bxmr& b, bool* told) {
   common::IllustState& v = b.g.illust;
   const std::string image_path = common::IllustTempFile(b, b.g.gstrInstanceNo, ".BMP");
   const std::string spots_path = common::IllustTempFile(b, b.g.gstrInstanceNo, ".LOC");
   const std::string new_image = image_path + common::kNewIllustSuffix;
   const std::string new_spots = spots_path + common::kNewIllustSuffix;
-  auto give_up = [&] {
+  // A pair that could not be written is told as such (the file and why), apart from an index
+  // that gives no pair (message 29, its callers').
+  auto give_up = [&](const core::Status& failure) {
     KillIfThere(b, new_image);
     KillIfThere(b, new_spots);
+    if (!failure.ok()) {
+      b.host.MsgBox(std::string(kPairNotWrittenText) + "\r" + core::FailureWords(failure),
+                    forms::kMbCritical, b.g.gstrTitle);
+      if (told != nullptr) *told = true;
+    }
     return std::int16_t{0};
   };
-  if (ConvertIllustFile(b, ImageFileOf(b, v.Page.image), new_image) == 0) return give_up();
+  const core::Result<bool> converted =
+      Convert(b, ImageFileOf(b, v.Page.image), new_image, image_path);
+  if (!converted.ok()) return give_up(converted.status());
+  if (!converted.value()) return give_up(core::Status::Ok());
   const std::int64_t length = FileLength(b.host.HostPath(new_image));
-  if (!WriteBytes(b.host.HostPath(new_spots), HotSpotText(v.Page, length))) return give_up();
-  if (!b.host.Rename(new_image, image_path).ok()) return give_up();
-  if (!b.host.Rename(new_spots, spots_path).ok()) return give_up();
+  core::Status written = WriteBytes(b, new_spots, spots_path, HotSpotText(v.Page, length));
+  if (written.ok()) written = b.host.Rename(new_image, image_path);
+  if (written.ok()) written = b.host.Rename(new_spots, spots_path);
+  if (!written.ok()) return give_up(written);
   v.ImagePath = image_path;
   v.HotSpotPath = spots_path;
   return -1;
 }
 
-std::int16_t ShowIllustration(common::Bxmr& b) {
+std::int16_t ShowIllustration(common::Bxmr& b, bool* told) {
   b.g.illust.current_group = 1;
   b.screens.Unload("fWBxmr30");
   if (ReadBexLoc(b, 1) != 0) return 0;
-  if (MakeIllustFiles(b) == 0) return 0;
+  if (MakeIllustFiles(b, told) == 0) return 0;
   core::Result<forms::Form*> viewer = b.screens.Load("fWBxmr30");
   if (!viewer.ok()) return 0;
   b.host.DoEvents();
@@ -236,7 +274,8 @@ std::int16_t ShowIllustration(common::Bxmr& b) {
 
 void OpenIllustrationIndex(common::Bxmr& b) {
   ClearPickTable(b);
-  if (ReadBexGroup(b) != 0 || ShowIllustration(b) == 0) {
+  bool told = false;
+  if ((ReadBexGroup(b) != 0 || ShowIllustration(b, &told) == 0) && !told) {
     common::ShowMessage(b, kMsgIllustrationFiles);
   }
 }

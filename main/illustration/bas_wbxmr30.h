@@ -42,8 +42,13 @@ std::int16_t ReadBexLoc(common::Bxmr& b, std::uint8_t group);
 // Writes the temporary pair of the page: <TEMPDIR>\<instance>BEXA.BMP from the page's .IMG
 // file, and <instance>BEXA.LOC beside it. Both are written under names of their own first and
 // take their places only when both were written, so that a failure leaves the pair shown before.
-// Sets ImagePath and HotSpotPath. -1 written, 0 failed.
-std::int16_t MakeIllustFiles(common::Bxmr& b);
+// Sets ImagePath and HotSpotPath. -1 written, 0 failed. A file of the pair that could not be
+// written (a full disk, a failing one, a missing temporary folder) is told here in its box
+// (kPairNotWrittenText, the file and why) and sets `*told`; a page whose image gives no pair
+// (missing or empty) is not told here.
+std::int16_t MakeIllustFiles(common::Bxmr& b, bool* told = nullptr);
+// The first line of the box of a pair that could not be written.
+inline constexpr char kPairNotWrittenText[] = "絵目次の一時ファイルを作成できませんでした。";
 
 // Converts an image file (2100-byte records, 2048 bytes of image each) into a temporary image
 // file (5 header bytes, then the records' image bytes). -1 converted, 0 the source is empty or
@@ -55,11 +60,13 @@ std::int16_t ConvertIllustFile(common::Bxmr& b, const std::string& source,
 std::string HotSpotText(const common::IllustPage& page, std::int64_t image_length);
 
 // Opens the viewer on group 1: an open viewer is unloaded first (its temporary files go), the
-// page read, the temporary pair written, the viewer loaded and shown modeless. -1 shown, 0 failed.
-std::int16_t ShowIllustration(common::Bxmr& b);
+// page read, the temporary pair written, the viewer loaded and shown modeless. -1 shown, 0 failed
+// (`*told` set when the failure was a pair not written, told by MakeIllustFiles).
+std::int16_t ShowIllustration(common::Bxmr& b, bool* told = nullptr);
 
 // The picture-index command of the main window: empties the pick table, reads the group file
-// and opens the viewer; message 29 when the files cannot be used.
+// and opens the viewer; message 29 when the disc's files cannot be used (a pair that could not
+// be written is told by its own box instead).
 void OpenIllustrationIndex(common::Bxmr& b);
 
 // --- the pick table ---

@@ -6,6 +6,7 @@
 
 #include "main/common/bas_common.h"
 #include "main/startup/bas_hto_i.h"
+#include "platform/core/failure_words.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 #include "platform/workdb/database.h"
@@ -31,9 +32,9 @@ core::Result<std::string> Aligned(std::string_view utf8, std::size_t width, bool
                                   const char* field) {
   const std::string bytes = text::ToSjis(utf8);
   if (bytes.size() > width) {
-    return core::Status(kErrInvalidCall, std::string(field) + " 「" + std::string(utf8) +
-                                             "」が" + std::to_string(width) +
-                                             "バイトに収まりません。");
+    return core::Status::InWords(kErrInvalidCall, std::string(field) + " 「" + std::string(utf8) +
+                                                      "」が" + std::to_string(width) +
+                                                      "バイトに収まりません。");
   }
   return right ? Blanks(width - bytes.size()) + bytes : bytes + Blanks(width - bytes.size());
 }
@@ -52,7 +53,7 @@ core::Result<double> PriceNumber(std::string_view price) {
   const std::string trimmed = vb::Trim(price);
   if (trimmed.empty()) return 0.0;
   if (!vb::IsNumeric(trimmed)) {
-    return core::Status(kErrTypeMismatch, "価格「" + trimmed + "」が数値ではありません。");
+    return core::Status::InWords(kErrTypeMismatch, "価格「" + trimmed + "」が数値ではありません。");
   }
   std::string digits;
   for (char c : trimmed) {
@@ -120,12 +121,17 @@ core::Status WriteFile(common::Bxmr& b, const std::string& path, common::OutputM
   return written;
 }
 
-// The box of a file that could not be written, named as the exchange files are named in the
-// boxes; the platform's description (which names no file) follows on its own line.
-void ShowFileFailure(common::Bxmr& b, std::string_view file, const core::Status& failure) {
-  b.host.MsgBox("[" + std::string(file) + "]ファイルの出力に失敗しました。\r" + failure.message(),
+// The box of a file that could not be written: its first line names the file as the exchange
+// files are named in the boxes (`headline`), the failure's description in the program's words
+// follows on its own line (which file at `path`, why, and the number).
+void ShowFileFailure(common::Bxmr& b, std::string_view headline, const std::string& path,
+                     const core::Status& failure) {
+  b.host.MsgBox(std::string(headline) + "\r" + core::FailureWords(failure.About(path)),
                 forms::kMbCritical, b.g.gstrTitle);
 }
+
+constexpr char kPackageFailed[] = "[BUPKG.FIL]ファイルの出力に失敗しました。";
+constexpr char kBexOutFailed[] = "[BEX_OUT.DAT]ファイルの出力に失敗しました。";
 
 // --- the order file
 
@@ -169,14 +175,13 @@ core::Result<std::string> DownloadLine(const common::Bxmr& b, const DownloadSour
 }
 
 core::Status WriteDownload(common::Bxmr& b, const DownloadSource& source) {
-  core::Status written = WriteFile(
-      b, SendDirFile(b, kDownloadFile), common::OutputMode::kReplace, true, [&] {
-        return Content(b.g.gdbWork, source.table,
-                       [&](const workdb::Recordset& rs) { return DownloadLine(b, source, rs); });
-      });
+  const std::string path = SendDirFile(b, kDownloadFile);
+  core::Status written = WriteFile(b, path, common::OutputMode::kReplace, true, [&] {
+    return Content(b.g.gdbWork, source.table,
+                   [&](const workdb::Recordset& rs) { return DownloadLine(b, source, rs); });
+  });
   if (!written.ok()) {
-    b.host.MsgBox("[DOWNLOAD.VRN]ファイルの出力に失敗しました。", forms::kMbCritical,
-                  b.g.gstrTitle);
+    ShowFileFailure(b, "[DOWNLOAD.VRN]ファイルの出力に失敗しました。", path, written);
   }
   return written;
 }
@@ -271,10 +276,11 @@ core::Status WriteRendou(common::Bxmr& b, const PackageSource& source) {
   common::EnsureTrailingBackslash(folder);
   folder += "RENDOU";
   if (b.host.Dir(folder).empty()) b.host.MkDir(folder).IgnoreError();
-  core::Status written = WriteFile(b, folder + "\\BUPKG.FIL", common::OutputMode::kAppend, true,
+  const std::string path = folder + "\\BUPKG.FIL";
+  core::Status written = WriteFile(b, path, common::OutputMode::kAppend, true,
                                    [&] { return PackageRecords(b, source); });
   common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
-  if (!written.ok()) ShowFileFailure(b, "BUPKG.FIL", written);
+  if (!written.ok()) ShowFileFailure(b, kPackageFailed, path, written);
   return written;
 }
 
@@ -374,13 +380,12 @@ std::string ExportPartNoC(std::string_view stored) {
 }
 
 core::Status WriteTobisaki(common::Bxmr& b, std::int16_t kind) {
-  core::Status written = WriteFile(b, SendDirFile(b, kTobisakiFile), common::OutputMode::kReplace,
-                                   false, [kind]() -> core::Result<std::string> {
-                                     return std::to_string(kind) + kCrLf;
-                                   });
+  const std::string path = SendDirFile(b, kTobisakiFile);
+  core::Status written =
+      WriteFile(b, path, common::OutputMode::kReplace, false,
+                [kind]() -> core::Result<std::string> { return std::to_string(kind) + kCrLf; });
   if (!written.ok()) {
-    b.host.MsgBox("[TOBISAKI.DAT]ファイルの出力に失敗しました。", forms::kMbCritical,
-                  b.g.gstrTitle);
+    ShowFileFailure(b, "[TOBISAKI.DAT]ファイルの出力に失敗しました。", path, written);
     return written;
   }
   const double send_class = vb::Val(b.g.gstrSendClass);
@@ -397,16 +402,13 @@ core::Status WriteDownloadFromWbxmr20(common::Bxmr& b) {
 }
 
 core::Status WriteSend2FromWbxmr20(common::Bxmr& b) {
-  core::Status written =
-      WriteFile(b, SendDirFile(b, kSend2File), common::OutputMode::kReplace, true, [&] {
-        int row_number = 0;
-        return Content(b.g.gdbWork, "WBXMR20", [&](const workdb::Recordset& rs) {
-          return Send2Line(++row_number, rs);
-        });
-      });
-  if (!written.ok()) {
-    b.host.MsgBox("[SEND2.DAT]ファイルの出力に失敗しました.", forms::kMbCritical, b.g.gstrTitle);
-  }
+  const std::string path = SendDirFile(b, kSend2File);
+  core::Status written = WriteFile(b, path, common::OutputMode::kReplace, true, [&] {
+    int row_number = 0;
+    return Content(b.g.gdbWork, "WBXMR20",
+                   [&](const workdb::Recordset& rs) { return Send2Line(++row_number, rs); });
+  });
+  if (!written.ok()) ShowFileFailure(b, "[SEND2.DAT]ファイルの出力に失敗しました.", path, written);
   return written;
 }
 
@@ -437,7 +439,7 @@ core::Status WriteBexOutFromWbxmr20(common::Bxmr& b) {
 }
 
 void ShowBexOutFailure(common::Bxmr& b, const core::Status& failure) {
-  ShowFileFailure(b, "BEX_OUT.DAT", failure);
+  ShowFileFailure(b, kBexOutFailed, SendDirFile(b, kBexOutFile), failure);
 }
 
 }  // namespace ordering

@@ -2,6 +2,7 @@
 
 #include "main/common/bas_common.h"
 #include "main/startup/fwbxmr00.h"
+#include "platform/core/failure_words.h"
 #include "platform/text/vb.h"
 
 namespace startup {
@@ -93,7 +94,7 @@ bool ProcessUoeCheck(common::Bxmr& b) {
   path += "UOE.EXE";
   core::Status started = b.host.StartProgram({path});
   if (!started.ok()) {
-    b.host.MsgBox(started.message(), forms::kMbCritical, "ProcessUoeCheck");
+    b.host.MsgBox(core::FailureWords(started.About(path)), forms::kMbCritical, "ProcessUoeCheck");
     return false;
   }
   return true;
@@ -124,8 +125,9 @@ bool ActivateOrStartCatalog(common::Bxmr& b, std::string_view path) {
       return true;
     }
   }
-  b.host.StartProgram({std::string(path), common::kStartToken}).IgnoreError();
-  return true;
+  // A program file that cannot run (no execute permission, a program of another system) has
+  // not started: the caller tells the clerk so.
+  return b.host.StartProgram({std::string(path), common::kStartToken}).ok();
 }
 
 std::string FileNameOnly(std::string_view value) {
@@ -147,7 +149,8 @@ void GetCDDriveList(common::Bxmr& b, std::int16_t& count, std::string& list) {
   core::Result<std::int16_t> n = text::vb::CInt(text::vb::Val(max));
   if (!n.ok()) return;
   count = n.value();
-  for (int i = 1; i <= count; ++i) {
+  // The library takes the count as configured; only the keys read are bounded, as at start-up.
+  for (int i = 1; i <= DriveKeysToRead(count); ++i) {
     const std::string drive =
         common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive" + std::to_string(i));
     if (drive.empty()) {

@@ -42,8 +42,8 @@ bool ProcessUoeCheck(common::Bxmr& b);
 // --- basShell
 // The catalogue program's main window title.
 inline constexpr char kCatalogWindowTitle[] = "QVA010 Quorin Vorn for Windows [1]";
-// Activates the catalogue program's window, or starts `path` with the start token. False only
-// when the windows cannot be enumerated.
+// Activates the catalogue program's window, or starts `path` with the start token. False when
+// the windows cannot be enumerated or the program could not be started.
 bool ActivateOrStartCatalog(common::Bxmr& b, std::string_view path);
 // Rebuilds gudtWindows; non-zero when the list was made.
 int EnumTopWindows(common::Bxmr& b);

@@ -44,6 +44,8 @@ std::string Bytes(std::string_view sjis, std::size_t from, std::size_t n) {
 
 }  // namespace
 
+int DriveKeysToRead(int count) { return std::min(count, kDriveLetters); }
+
 std::string SettingsText(std::string_view file, std::string_view section) {
   return "ファイル:" + std::string(file) + kCr + "セクション:" + std::string(section);
 }
@@ -134,9 +136,7 @@ std::optional<std::string> GetCDDrive(common::Bxmr& b) {
   }
   core::Result<std::int16_t> count = text::vb::CInt(text::vb::Val(max));
   if (!count.ok() || count.value() < 1) return std::string();
-  // No machine has more drives than letters: a larger number counts as that many, so that a
-  // Drive_Max of 32767 does not ask for thousands of keys that cannot be there, one box each.
-  const int drives_to_read = std::min<int>(count.value(), kDriveLetters);
+  const int drives_to_read = DriveKeysToRead(count.value());
 
   std::vector<std::string> drives;
   for (int i = 1; i <= drives_to_read; ++i) {

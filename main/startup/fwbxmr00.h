@@ -52,6 +52,11 @@ std::optional<std::string> GetCDDrive(common::Bxmr& b);
 // EndProgram); the result then is true.
 bool ShowError(common::Bxmr& b, int code, std::string_view message);
 
+// How many [CDROM] DriveN keys a Drive_Max of `count` asks for. No machine has more drives than
+// letters: a larger number counts as that many, so that a Drive_Max of 32767 does not ask for
+// thousands of keys that cannot be there, one box each.
+int DriveKeysToRead(int count);
+
 // The settings text of ShowError 1000: "ファイル:" F CR "セクション:" S.
 std::string SettingsText(std::string_view file, std::string_view section);
 

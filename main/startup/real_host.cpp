@@ -16,6 +16,18 @@ namespace {
 
 core::Status HostFailure(int code, const std::string& what) { return core::Status(code, what); }
 
+// The failures of the platform name the files by their host paths, for the log; the clerk's box
+// names them as the program does (failure_words.h), so each failure takes the Windows path it
+// is about.
+core::Status About(core::Status failure, std::string_view path) {
+  return std::move(failure).About(path);
+}
+template <typename T>
+core::Result<T> About(core::Result<T> result, std::string_view path) {
+  if (result.ok()) return result;
+  return result.status().About(path);
+}
+
 }  // namespace
 
 WinapiHost::WinapiHost(const winapi::Root& root, std::unique_ptr<winapi::WindowSystem> windows)
@@ -24,8 +36,9 @@ WinapiHost::WinapiHost(const winapi::Root& root, std::unique_ptr<winapi::WindowS
 WinapiHost::~WinapiHost() = default;
 
 std::string WinapiHost::WindowsDirectory() {
-  // A Windows directory that the drive map does not hold counts as none.
-  if (!winapi::IsDirectory(root_, root_.WindowsDir())) return "";
+  // The configured folder, also when it is missing: the settings found through it then cannot
+  // be read, and the start-up says so as for a Windows folder without QVINST.INI, where a
+  // program that ended without a word would leave the clerk guessing.
   return root_.WindowsDir();
 }
 
@@ -69,7 +82,9 @@ std::optional<std::int64_t> WinapiHost::FolderTime(std::string_view path) {
       .count();
 }
 
-core::Status WinapiHost::Kill(std::string_view path) { return winapi::Kill(root_, path); }
+core::Status WinapiHost::Kill(std::string_view path) {
+  return About(winapi::Kill(root_, path), path);
+}
 
 core::Status WinapiHost::FileCopy(std::string_view src, std::string_view dst) {
   return winapi::FileCopy(root_, src, dst);
@@ -78,26 +93,29 @@ core::Status WinapiHost::FileCopy(std::string_view src, std::string_view dst) {
 core::Status WinapiHost::Rename(std::string_view from, std::string_view to) {
   core::Result<std::string> a = root_.Map(from);
   core::Result<std::string> b = root_.Map(to);
-  if (!a.ok()) return a.status();
-  if (!b.ok()) return b.status();
+  if (!a.ok()) return a.status().About(from);
+  if (!b.ok()) return b.status().About(to);
   std::error_code ec;
   std::filesystem::rename(a.value(), b.value(), ec);
-  if (ec) return HostFailure(winapi::kErrPathFileAccess, ec.message());
+  if (ec) {
+    return core::Status(winapi::kErrPathFileAccess, ec.message(), core::CauseOfErrno(ec.value()))
+        .About(to);
+  }
   return core::Status::Ok();
 }
 
 core::Status WinapiHost::Truncate(std::string_view path) {
   // Emptied as every file is written: never through a link in its place.
   core::Result<winapi::File> file = winapi::File::Open(root_, path, winapi::File::Mode::kOutput);
-  if (!file.ok()) return file.status();
-  return file.value().Close();
+  if (!file.ok()) return file.status().About(path);
+  return About(file.value().Close(), path);
 }
 
 core::Result<std::string> WinapiHost::ReadFirstLine(std::string_view path) {
   // The line ends at CR, LF or CR LF: hand-over files come from programs of either habit. No
   // hand-over line is longer than 65 characters; a first line of more than kFirstLineLimit bytes
   // is no hand-over line and is not read further (nor is a FIFO waited on).
-  return winapi::ReadFirstLine(root_, path, kFirstLineLimit);
+  return About(winapi::ReadFirstLine(root_, path, kFirstLineLimit), path);
 }
 
 std::string WinapiHost::HostPath(std::string_view path) {
@@ -110,11 +128,11 @@ namespace {
 // Appended: a writer that fails cuts the file back to the length it had.
 class AppendingOutputFile : public common::OutputFile {
  public:
-  AppendingOutputFile(winapi::File file, std::int64_t length_at_open)
-      : file_(std::move(file)), length_at_open_(length_at_open) {}
+  AppendingOutputFile(winapi::File file, std::int64_t length_at_open, std::string_view path)
+      : file_(std::move(file)), length_at_open_(length_at_open), path_(path) {}
 
-  core::Status Write(std::string_view bytes) override { return file_.Write(bytes); }
-  core::Status Close() override { return file_.Close(); }
+  core::Status Write(std::string_view bytes) override { return About(file_.Write(bytes), path_); }
+  core::Status Close() override { return About(file_.Close(), path_); }
   void Discard() override {
     file_.SetLength(length_at_open_).IgnoreError();
     file_.Close().IgnoreError();
@@ -123,6 +141,7 @@ class AppendingOutputFile : public common::OutputFile {
  private:
   winapi::File file_;
   std::int64_t length_at_open_;
+  std::string path_;
 };
 
 // Replaced: written beside its name and put there whole by Close, so that the program reading
@@ -130,18 +149,20 @@ class AppendingOutputFile : public common::OutputFile {
 // name, also when this program is killed while writing it.
 class ReplacingOutputFile : public common::OutputFile {
  public:
-  explicit ReplacingOutputFile(winapi::ReplacingFile file) : file_(std::move(file)) {}
+  ReplacingOutputFile(winapi::ReplacingFile file, std::string_view path)
+      : file_(std::move(file)), path_(path) {}
 
-  core::Status Write(std::string_view bytes) override { return file_->Write(bytes); }
+  core::Status Write(std::string_view bytes) override { return About(file_->Write(bytes), path_); }
   core::Status Close() override {
     core::Status s = file_->Commit();
     file_.reset();
-    return s;
+    return About(std::move(s), path_);
   }
   void Discard() override { file_.reset(); }
 
  private:
   std::optional<winapi::ReplacingFile> file_;
+  std::string path_;
 };
 
 }  // namespace
@@ -153,24 +174,26 @@ core::Result<std::unique_ptr<common::OutputFile>> WinapiHost::OpenOutput(std::st
       lock_write ? winapi::File::Lock::kWrite : winapi::File::Lock::kShared;
   if (mode == common::OutputMode::kReplace) {
     core::Result<winapi::ReplacingFile> file = winapi::ReplacingFile::Open(root_, path, lock);
-    if (!file.ok()) return file.status();
+    if (!file.ok()) return file.status().About(path);
     return std::unique_ptr<common::OutputFile>(
-        std::make_unique<ReplacingOutputFile>(std::move(file.value())));
+        std::make_unique<ReplacingOutputFile>(std::move(file.value()), path));
   }
   core::Result<winapi::File> file =
       winapi::File::Open(root_, path, winapi::File::Mode::kAppend, lock);
-  if (!file.ok()) return file.status();
+  if (!file.ok()) return file.status().About(path);
   core::Result<std::int64_t> length = file.value().Lof();
-  if (!length.ok()) return length.status();
+  if (!length.ok()) return length.status().About(path);
   return std::unique_ptr<common::OutputFile>(
-      std::make_unique<AppendingOutputFile>(std::move(file.value()), length.value()));
+      std::make_unique<AppendingOutputFile>(std::move(file.value()), length.value(), path));
 }
 
 void WinapiHost::RemoveLeftovers(std::string_view path) {
   winapi::RemoveStaleTemporaries(root_, path);
 }
 
-core::Status WinapiHost::MkDir(std::string_view path) { return winapi::MkDir(root_, path); }
+core::Status WinapiHost::MkDir(std::string_view path) {
+  return About(winapi::MkDir(root_, path), path);
+}
 
 namespace {
 
@@ -202,7 +225,7 @@ std::string WinapiHost::RuntimeDirectory() { return dde::SocketFolder(); }
 core::Status WinapiHost::StartProgram(const std::vector<std::string>& argv) {
   if (argv.empty()) return HostFailure(5, "no program");
   core::Result<pid_t> pid = winapi::StartDetached(root_, argv);
-  return pid.ok() ? core::Status::Ok() : pid.status();
+  return pid.ok() ? core::Status::Ok() : pid.status().About(argv.front());
 }
 
 namespace {

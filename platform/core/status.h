@@ -9,20 +9,62 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace core {
 
+// What a failure came of, as far as the layer that met it could tell. The message of a status is
+// for logs and standard error (English, host paths); what a user is told is made from the cause,
+// the file and the code in one place (failure_words.h).
+enum class Cause : unsigned char {
+  kUnknown,       // nothing but the code is known
+  kInWords,       // the message is already the program's own words for its user (Japanese)
+  kNoSpace,       // the disk is full (ENOSPC, EDQUOT)
+  kAccessDenied,  // the system refused the access (EACCES, EPERM)
+  kNotFound,      // the file, its folder or its drive is not there (ENOENT, ENOTDIR)
+  kLink,          // a symbolic link stands in the file's place and is not written through
+  kNotPlainFile,  // a FIFO, a device or a socket stands in the file's place
+  kFolder,        // a folder stands where a file was meant (EISDIR)
+  kIoError,       // the disk failed (EIO)
+  kReadOnly,      // the file system is mounted read-only (EROFS)
+  kTooLarge,      // the file is larger than its reader or the system takes (EFBIG)
+  kInUse,         // another program holds the file (a lock, EBUSY, ETXTBSY)
+  kExists,        // something stands under the name already (EEXIST)
+  kNotProgram,    // the file is no program this machine can run (ENOEXEC)
+  kOther,         // another error of the system
+};
+
+// The cause an error number of the system (errno) stands for.
+Cause CauseOfErrno(int err);
+
 class [[nodiscard]] Status {
  public:
   Status() = default;  // success
-  Status(int code, std::string message) : code_(code), message_(std::move(message)) {}
+  Status(int code, std::string message, Cause cause = Cause::kUnknown)
+      : code_(code), message_(std::move(message)), cause_(cause) {}
 
   static Status Ok() { return Status(); }
+  // A failure whose message the user may read as it is: the program's own Japanese words.
+  static Status InWords(int code, std::string words) {
+    return Status(code, std::move(words), Cause::kInWords);
+  }
 
   bool ok() const { return code_ == 0; }
   int code() const { return code_; }
   const std::string& message() const { return message_; }
+  Cause cause() const { return cause_; }
+  // The file the failure is about as the program names it (a Windows path, "C:\SEND\X.DAT"),
+  // "" when not known.
+  const std::string& file() const { return file_; }
+
+  // The same failure, about `file` (a Windows path) unless it names a file already: the layer
+  // nearest to the failure knows best which file failed.
+  Status About(std::string_view file) const& { return Status(*this).About(file); }
+  Status About(std::string_view file) && {
+    if (!ok() && file_.empty()) file_ = std::string(file);
+    return std::move(*this);
+  }
 
   // Marks a status as deliberately not looked at.
   void IgnoreError() const {}
@@ -30,6 +72,8 @@ class [[nodiscard]] Status {
  private:
   int code_ = 0;
   std::string message_;
+  Cause cause_ = Cause::kUnknown;
+  std::string file_;
 };
 
 // A value or the status that explains why there is none.

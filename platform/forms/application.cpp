@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/failure_words.h"
 #include "platform/forms/headless_backend.h"
 #include "platform/forms/utf8.h"
 
@@ -391,7 +392,7 @@ void Application::PopModal(Form* form) {
 }
 
 std::string Application::ErrorText(const core::Status& failure) const {
-  return error_text_ ? error_text_(failure) : failure.message();
+  return error_text_ ? error_text_(failure) : core::FailureWords(failure);
 }
 
 int Application::MsgBox(std::string_view prompt, int style, std::string_view title) {

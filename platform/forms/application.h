@@ -252,9 +252,9 @@ class Application {
   const std::string& Title() const { return title_; }
   void SetTitle(std::string_view title) { title_ = title; }
   // The box of a failure that the layer tells the user itself (an edit that a bound grid could
-  // not store). Its text: the program's words for it when it has set them, else the failure's own
-  // message. Its title: the program's when it has set one, else Title(); the program's own boxes
-  // without a title keep Title().
+  // not store). Its text: the program's words for it when it has set them, else its description
+  // (core::FailureWords), never the layer's own message. Its title: the program's when it has set
+  // one, else Title(); the program's own boxes without a title keep Title().
   std::string ErrorText(const core::Status& failure) const;
   void SetErrorText(std::function<std::string(const core::Status&)> text) {
     error_text_ = std::move(text);

@@ -52,10 +52,10 @@ core::Result<std::string> HostPath(const std::string& path) {
 
 core::Result<Job*> FindJob(int job) {
   EngineState& s = State();
-  if (!s.open) return core::Status(kErrEngineNotOpen, "印刷エンジンが開かれていません");
+  if (!s.open) return core::Status::InWords(kErrEngineNotOpen, "印刷エンジンが開かれていません");
   auto it = s.jobs.find(job);
   if (it == s.jobs.end()) {
-    return core::Status(kErrBadJob, "印刷ジョブ " + std::to_string(job) + " はありません");
+    return core::Status::InWords(kErrBadJob, "印刷ジョブ " + std::to_string(job) + " はありません");
   }
   return &it->second;
 }
@@ -64,8 +64,10 @@ core::Result<Job*> FindJob(int job) {
 core::Result<TableData> ReadTable(const TableRef& ref, const std::string& location) {
   auto host = HostPath(location);
   auto fail = [&](const std::string& why) {
+    // The engine's reason is no text for the clerk: the box names the database file.
     return core::Status(kErrTableUnreadable,
-                        "表 " + ref.name + " を読めません (" + location + "): " + why);
+                        "表 " + ref.name + " を読めません (" + location + "): " + why)
+        .About(location);
   };
   if (!host.ok()) return fail(host.status().message());
   auto db = workdb::Database::Open(host.value());
@@ -113,14 +115,16 @@ core::Status PEOpenEngine() {
 
 core::Result<int> PEOpenPrintJob(std::string_view template_path) {
   EngineState& s = State();
-  if (!s.open) return core::Status(kErrEngineNotOpen, "印刷エンジンが開かれていません");
+  if (!s.open) return core::Status::InWords(kErrEngineNotOpen, "印刷エンジンが開かれていません");
   auto host = HostPath(std::string(template_path));
   if (!host.ok()) {
     return core::Status(kErrTemplateNotFound,
-                        "印刷テンプレートがありません: " + std::string(template_path));
+                        "印刷テンプレートがありません: " + std::string(template_path),
+                        core::Cause::kNotFound)
+        .About(template_path);
   }
   auto tmpl = LoadTemplate(host.value());
-  if (!tmpl.ok()) return tmpl.status();
+  if (!tmpl.ok()) return tmpl.status().About(template_path);
   Job job;
   job.template_path = template_path;
   job.tmpl = std::move(tmpl).value();
@@ -134,7 +138,7 @@ core::Status PESelectPrinter(int job, std::string_view driver, std::string_view 
                              std::string_view port) {
   auto j = FindJob(job);
   if (!j.ok()) return j.status();
-  if (device.empty()) return core::Status(kErrNoPrinter, "プリンタが選ばれていません");
+  if (device.empty()) return core::Status::InWords(kErrNoPrinter, "プリンタが選ばれていません");
   j.value()->printer = PrintTarget{std::string(driver), std::string(device), std::string(port), 1};
   return core::Status::Ok();
 }
@@ -150,18 +154,18 @@ core::Status PESetNthTableLocation(int job, int n, const TableLocation& location
   if (!j.ok()) return j.status();
   Job& jb = *j.value();
   if (n < 0 || n >= static_cast<int>(jb.locations.size())) {
-    return core::Status(kErrBadTableIndex, "表番号 " + std::to_string(n) + " は " +
-                                               jb.template_path + " にありません");
+    return core::Status::InWords(kErrBadTableIndex, "表番号 " + std::to_string(n) + " は " +
+                                                        jb.template_path + " にありません");
   }
   if (location.struct_size != kTableLocationSize) {
-    return core::Status(kErrBadTableLocation, "表の場所の大きさが正しくありません");
+    return core::Status::InWords(kErrBadTableLocation, "表の場所の大きさが正しくありません");
   }
   // The path ends at the NUL; a record without one holds a path of the full 256 bytes.
   std::string_view bytes(location.location.data(), location.location.size());
   bytes = bytes.substr(0, bytes.find('\0'));
   std::string path = text::FromSjis(bytes);
   while (!path.empty() && path.back() == ' ') path.pop_back();
-  if (path.empty()) return core::Status(kErrBadTableLocation, "表の場所が空です");
+  if (path.empty()) return core::Status::InWords(kErrBadTableLocation, "表の場所が空です");
   jb.locations[n] = std::move(path);
   return core::Status::Ok();
 }
@@ -169,7 +173,7 @@ core::Status PESetNthTableLocation(int job, int n, const TableLocation& location
 core::Status PEOutputToPrinter(int job, int copies) {
   auto j = FindJob(job);
   if (!j.ok()) return j.status();
-  if (copies < 1) return core::Status(kErrNoDestination, "部数が正しくありません");
+  if (copies < 1) return core::Status::InWords(kErrNoDestination, "部数が正しくありません");
   j.value()->to_printer = true;
   if (!j.value()->printer) j.value()->printer = PrintTarget{};
   j.value()->printer->copies = copies;
@@ -180,13 +184,16 @@ core::Status PEStartPrintJob(int job, bool /*wait_until_done*/) {
   auto j = FindJob(job);
   if (!j.ok()) return j.status();
   Job& jb = *j.value();
-  if (!jb.to_printer) return core::Status(kErrNoDestination, "出力先が指定されていません");
-  if (jb.printer->device.empty()) return core::Status(kErrNoPrinter, "プリンタが選ばれていません");
+  if (!jb.to_printer) return core::Status::InWords(kErrNoDestination, "出力先が指定されていません");
+  if (jb.printer->device.empty()) {
+    return core::Status::InWords(kErrNoPrinter, "プリンタが選ばれていません");
+  }
   DataSet data;
   for (std::size_t t = 0; t < jb.tmpl.tables.size(); ++t) {
     const TableRef& ref = jb.tmpl.tables[t];
     if (!jb.locations[t]) {
-      return core::Status(kErrTableNotSet, "表 " + ref.name + " の場所が指定されていません");
+      return core::Status::InWords(kErrTableNotSet,
+                                   "表 " + ref.name + " の場所が指定されていません");
     }
     auto table = ReadTable(ref, *jb.locations[t]);
     if (!table.ok()) return table.status();
@@ -209,7 +216,7 @@ core::Status PEClosePrintJob(int job) {
 
 core::Status PECloseEngine() {
   EngineState& s = State();
-  if (!s.open) return core::Status(kErrEngineNotOpen, "印刷エンジンが開かれていません");
+  if (!s.open) return core::Status::InWords(kErrEngineNotOpen, "印刷エンジンが開かれていません");
   s.jobs.clear();
   s.open = false;
   return core::Status::Ok();

@@ -64,14 +64,15 @@ class Renderer {
   core::Result<std::string> Field(const Piece& piece, int detail_row) {
     auto table = data_.find(piece.alias);
     if (table == data_.end()) {
-      return core::Status(kErrTableUnreadable, "表 " + piece.alias + " が読まれていません");
+      return core::Status::InWords(kErrTableUnreadable,
+                                   "表 " + piece.alias + " が読まれていません");
     }
     const TableData& t = table->second;
     int column = t.ColumnIndex(piece.column);
     if (column < 0) {
-      return core::Status(kErrTableUnreadable,
-                          "表 " + tmpl_.tables[tmpl_.TableIndex(piece.alias)].name + " に列 " +
-                              piece.column + " がありません");
+      return core::Status::InWords(
+          kErrTableUnreadable, "表 " + tmpl_.tables[tmpl_.TableIndex(piece.alias)].name + " に列 " +
+                                   piece.column + " がありません");
     }
     // Outside the detail section a table shows its first row; a table without rows shows
     // nothing, as an empty header table prints a blank header rather than failing.

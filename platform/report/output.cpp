@@ -20,7 +20,7 @@ std::string PrinterFolder() {
 
 core::Status RecordingOutput::Print(const Document& doc, const PrintTarget& target) {
   if (std::find(printers_.begin(), printers_.end(), target.device) == printers_.end()) {
-    return core::Status(kErrNoPrinter, "プリンタ " + target.device + " がありません");
+    return core::Status::InWords(kErrNoPrinter, "プリンタ " + target.device + " がありません");
   }
   printed_.push_back({doc, target});
   return core::Status::Ok();

@@ -114,16 +114,18 @@ template <typename Device>
 core::Status PaintAll(const Document& doc, Device& device) {
   QPainter painter;
   if (!painter.begin(&device)) {
-    return core::Status(kErrPrintFailed, "印刷を始められません: " + doc.title);
+    return core::Status::InWords(kErrPrintFailed, "印刷を始められません: " + doc.title);
   }
   for (std::size_t p = 0; p < doc.pages.size(); ++p) {
     if (p > 0 && !device.newPage()) {
       painter.end();
-      return core::Status(kErrPrintFailed, "改ページできません: " + doc.title);
+      return core::Status::InWords(kErrPrintFailed, "改ページできません: " + doc.title);
     }
     PaintPage(doc, static_cast<int>(p), painter, device.width(), device.height());
   }
-  if (!painter.end()) return core::Status(kErrPrintFailed, "印刷を終えられません: " + doc.title);
+  if (!painter.end()) {
+    return core::Status::InWords(kErrPrintFailed, "印刷を終えられません: " + doc.title);
+  }
   return core::Status::Ok();
 }
 
@@ -174,8 +176,12 @@ core::Status QtOutput::Print(const Document& doc, const PrintTarget& target) {
         PlacePdf(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), numbered);
     if (written.name.empty()) {
       return written.error == 0
-                 ? core::Status(kErrPrintFailed, std::string("印刷フォルダが一杯です: ") + dir)
-                 : core::Status(kErrPrintFailed, "PDFファイルを書けません: " + written.wanted);
+                 ? core::Status::InWords(kErrPrintFailed, "印刷フォルダが一杯です。")
+                 // The printer folder is no folder of the drive map: the clerk is told the
+                 // file's name alone.
+                 : core::Status(kErrPrintFailed, "PDFファイルを書けません: " + written.wanted,
+                                core::CauseOfErrno(written.error))
+                       .About(written.wanted.substr(written.wanted.find_last_of('/') + 1));
     }
     last_pdf_ = written.name;
     return core::Status::Ok();
@@ -183,7 +189,7 @@ core::Status QtOutput::Print(const Document& doc, const PrintTarget& target) {
 
   QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(target.device));
   if (info.isNull()) {
-    return core::Status(kErrNoPrinter, "プリンタ " + target.device + " がありません");
+    return core::Status::InWords(kErrNoPrinter, "プリンタ " + target.device + " がありません");
   }
   QPrinter printer(info, QPrinter::HighResolution);
   printer.setDocName(QString::fromStdString(doc.title));

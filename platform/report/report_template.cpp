@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -84,7 +85,7 @@ class Parser {
   void Fail(const std::string& what) {
     if (!error_.ok()) return;
     std::string where = line_no_ > 0 && !finishing_ ? " " + std::to_string(line_no_) + "行目" : "";
-    error_ = core::Status(kErrTemplateInvalid, std::string(name_) + where + ": " + what);
+    error_ = core::Status::InWords(kErrTemplateInvalid, std::string(name_) + where + ": " + what);
   }
 
   std::vector<Token> Tokenize(std::string_view line) {
@@ -407,6 +408,14 @@ core::Result<Template> ParseTemplate(std::string_view text, std::string_view nam
   return Parser(name).Run(text);
 }
 
+namespace {
+
+core::Status Unreadable(const std::string& host_path, core::Cause cause) {
+  return core::Status(kErrTemplateNotFound, "印刷テンプレートを読めません: " + host_path, cause);
+}
+
+}  // namespace
+
 core::Result<Template> LoadTemplate(const std::string& host_path) {
   std::string name = host_path.substr(host_path.find_last_of('/') + 1);
   std::string text;
@@ -414,11 +423,14 @@ core::Result<Template> LoadTemplate(const std::string& host_path) {
     case core::PlainFileRead::kRead:
       break;
     case core::PlainFileRead::kMissing:
-      return core::Status(kErrTemplateNotFound, "印刷テンプレートがありません: " + host_path);
+      return core::Status(kErrTemplateNotFound, "印刷テンプレートがありません: " + host_path,
+                          core::Cause::kNotFound);
     case core::PlainFileRead::kNotPlain:
+      return Unreadable(host_path, core::Cause::kNotPlainFile);
     case core::PlainFileRead::kTooLarge:
+      return Unreadable(host_path, core::Cause::kTooLarge);
     case core::PlainFileRead::kFailed:
-      return core::Status(kErrTemplateNotFound, "印刷テンプレートを読めません: " + host_path);
+      return Unreadable(host_path, core::CauseOfErrno(errno));
   }
   if (!IsValidUtf8(text)) text = text::FromSjis(text);
   return ParseTemplate(text, name);

@@ -43,7 +43,7 @@ Status ErrnoStatus(int err, int not_found_code, const std::string& what) {
     default:
       break;
   }
-  return Status(code, what + ": " + std::strerror(err));
+  return Status(code, what + ": " + std::strerror(err), core::CauseOfErrno(err));
 }
 
 // A missing file whose folder is missing too is "path not found", as on Windows.
@@ -143,7 +143,8 @@ Result<int> OpenForRead(const std::string& host) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const bool folder = S_ISDIR(st.st_mode);
     ::close(fd);
-    return Status(kErrPathFileAccess, host + (folder ? ": is a folder" : ": not a plain file"));
+    return Status(kErrPathFileAccess, host + (folder ? ": is a folder" : ": not a plain file"),
+                  folder ? core::Cause::kFolder : core::Cause::kNotPlainFile);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
@@ -155,15 +156,17 @@ Result<int> OpenForRead(const std::string& host) {
 Status WriteOpenFailure(core::PlainFileOpen outcome, const std::string& host) {
   switch (outcome) {
     case core::PlainFileOpen::kLink:
-      return Status(kErrPathFileAccess, host + ": a link, not written through");
+      return Status(kErrPathFileAccess, host + ": a link, not written through", core::Cause::kLink);
     case core::PlainFileOpen::kNotPlain:
-      return Status(kErrPathFileAccess, host + ": not a plain file");
+      return Status(kErrPathFileAccess, host + ": not a plain file", core::Cause::kNotPlainFile);
     case core::PlainFileOpen::kOpened:
     case core::PlainFileOpen::kFailed:
       break;
   }
   const int err = errno;
-  if (err == EISDIR) return Status(kErrPathFileAccess, host + ": is a folder");
+  if (err == EISDIR) {
+    return Status(kErrPathFileAccess, host + ": is a folder", core::Cause::kFolder);
+  }
   return ErrnoStatus(err, NotFoundCode(host), host);
 }
 
@@ -176,7 +179,7 @@ Result<int> OpenForWrite(const std::string& host, int extra_flags, File::Lock lo
   if (opened != core::PlainFileOpen::kOpened) return WriteOpenFailure(opened, host);
   if (!TakeLock(fd, lock)) {
     ::close(fd);
-    return Status(kErrPermissionDenied, host + ": locked by another program");
+    return Status(kErrPermissionDenied, host + ": locked by another program", core::Cause::kInUse);
   }
   return fd;
 }
@@ -234,7 +237,9 @@ Result<std::int64_t> FileLen(const Root& root, std::string_view path) {
   if (!StatHost(host.value(), &st)) {
     return ErrnoStatus(errno, NotFoundCode(host.value()), host.value());
   }
-  if (S_ISDIR(st.st_mode)) return Status(kErrFileNotFound, host.value() + ": is a folder");
+  if (S_ISDIR(st.st_mode)) {
+    return Status(kErrFileNotFound, host.value() + ": is a folder", core::Cause::kFolder);
+  }
   return static_cast<std::int64_t>(st.st_size);
 }
 
@@ -242,19 +247,23 @@ Status Kill(const Root& root, std::string_view pattern) {
   // Matches reads a bare folder as "everything in it", which is right for Dir but would make
   // an empty file name delete the whole folder.
   if (NamePart(pattern).empty()) {
-    return Status(kErrFileNotFound, std::string(pattern) + ": no file name");
+    return Status(kErrFileNotFound, std::string(pattern) + ": no file name",
+                  core::Cause::kNotFound);
   }
   std::vector<Match> found = Matches(root, pattern, false);
   if (found.empty()) {
     std::string_view dir = DirPart(pattern);
     if (!dir.empty() && !IsDirectory(root, dir)) {
-      return Status(kErrPathNotFound, std::string(pattern) + ": path not found");
+      return Status(kErrPathNotFound, std::string(pattern) + ": path not found",
+                    core::Cause::kNotFound);
     }
-    return Status(kErrFileNotFound, std::string(pattern) + ": file not found");
+    return Status(kErrFileNotFound, std::string(pattern) + ": file not found",
+                  core::Cause::kNotFound);
   }
   for (const Match& m : found) {
     if (HeldUnderLockWrite(m.host)) {
-      return Status(kErrPermissionDenied, m.host + ": locked by another program");
+      return Status(kErrPermissionDenied, m.host + ": locked by another program",
+                    core::Cause::kInUse);
     }
     if (::unlink(m.host.c_str()) != 0) return ErrnoStatus(errno, kErrFileNotFound, m.host);
   }
@@ -296,11 +305,13 @@ Status Name(const Root& root, std::string_view from, std::string_view to) {
     return ErrnoStatus(errno, NotFoundCode(src.value()), src.value());
   }
   if (HeldUnderLockWrite(src.value())) {
-    return Status(kErrPermissionDenied, src.value() + ": locked by another program");
+    return Status(kErrPermissionDenied, src.value() + ": locked by another program",
+                  core::Cause::kInUse);
   }
   // Renaming to the same name in another case maps `to` onto `from` itself.
   if (::lstat(dst.value().c_str(), &st) == 0 && dst.value() != src.value()) {
-    return Status(kErrFileAlreadyExists, dst.value() + ": file already exists");
+    return Status(kErrFileAlreadyExists, dst.value() + ": file already exists",
+                  core::Cause::kExists);
   }
   if (dst.value() == src.value()) {
     std::string renamed =
@@ -314,16 +325,17 @@ Status Name(const Root& root, std::string_view from, std::string_view to) {
 }
 
 Status FileCopy(const Root& root, std::string_view from, std::string_view to) {
+  // A failure tells the file it is about, as the caller named it: the copy's source or target.
   auto src = root.Map(from);
-  if (!src.ok()) return src.status();
+  if (!src.ok()) return src.status().About(from);
   auto dst = root.Map(to);
-  if (!dst.ok()) return dst.status();
+  if (!dst.ok()) return dst.status().About(to);
   struct stat st;
   if (::stat(src.value().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    return Status(kErrFileNotFound, src.value() + ": not a file");
+    return Status(kErrFileNotFound, src.value() + ": not a file", core::Cause::kFolder).About(from);
   }
   Result<int> opened = OpenForRead(src.value());
-  if (!opened.ok()) return opened.status();
+  if (!opened.ok()) return opened.status().About(from);
   const int in = opened.value();
   ::fstat(in, &st);
   // The destination is truncated below; when it is the source itself (another spelling, a
@@ -333,17 +345,19 @@ Status FileCopy(const Root& root, std::string_view from, std::string_view to) {
   if (::stat(dst.value().c_str(), &dst_st) == 0) {
     if (dst_st.st_dev == st.st_dev && dst_st.st_ino == st.st_ino) {
       ::close(in);
-      return Status(kErrPermissionDenied, dst.value() + ": is the file being copied");
+      return Status(kErrPermissionDenied, dst.value() + ": is the file being copied").About(to);
     }
     if (!S_ISREG(dst_st.st_mode)) {
       ::close(in);
-      return Status(kErrPathFileAccess, dst.value() + ": not a plain file");
+      return Status(kErrPathFileAccess, dst.value() + ": not a plain file",
+                    core::Cause::kNotPlainFile)
+          .About(to);
     }
   }
   Result<int> out = OpenForWrite(dst.value(), 0, File::Lock::kShared);
   if (!out.ok()) {
     ::close(in);
-    return out.status();
+    return out.status().About(to);
   }
   Status s;
   if (::ftruncate(out.value(), 0) != 0) s = ErrnoStatus(errno, kErrFileNotFound, dst.value());
@@ -351,13 +365,13 @@ Status FileCopy(const Root& root, std::string_view from, std::string_view to) {
   while (s.ok()) {
     ssize_t n = ::read(in, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) s = ErrnoStatus(errno, kErrFileNotFound, src.value());
+    if (n < 0) s = ErrnoStatus(errno, kErrFileNotFound, src.value()).About(from);
     if (n <= 0) break;
     s = WriteAll(out.value(), std::string_view(buf, static_cast<std::size_t>(n)));
   }
   ::close(in);
   ::close(out.value());
-  return s;
+  return std::move(s).About(to);
 }
 
 Result<std::string> ReadFirstLine(const Root& root, std::string_view path, std::size_t limit) {
@@ -384,7 +398,8 @@ Result<std::string> ReadFirstLine(const Root& root, std::string_view path, std::
     line.append(got.substr(0, end));
     if (line.size() > limit) {
       s = Status(kErrPathFileAccess,
-                 host.value() + ": first line longer than " + std::to_string(limit) + " bytes");
+                 host.value() + ": first line longer than " + std::to_string(limit) + " bytes",
+                 core::Cause::kTooLarge);
       break;
     }
     if (end != std::string_view::npos) break;
@@ -399,7 +414,9 @@ Status MkDir(const Root& root, std::string_view path) {
   if (!host.ok()) return host.status();
   if (::mkdir(host.value().c_str(), 0755) != 0) {
     int err = errno;
-    if (err == EEXIST) return Status(kErrPathFileAccess, host.value() + ": exists");
+    if (err == EEXIST) {
+      return Status(kErrPathFileAccess, host.value() + ": exists", core::Cause::kExists);
+    }
     return ErrnoStatus(err, kErrPathNotFound, host.value());
   }
   return Status::Ok();
@@ -637,9 +654,12 @@ Result<ReplacingFile> ReplacingFile::Open(const Root& root, std::string_view pat
   // file is written (OpenForWrite).
   if (exists && S_ISLNK(st.st_mode)) return WriteOpenFailure(core::PlainFileOpen::kLink, target);
   if (lock_write && HeldUnderLockWrite(target)) {
-    return Status(kErrPermissionDenied, target + ": locked by another program");
+    return Status(kErrPermissionDenied, target + ": locked by another program",
+                  core::Cause::kInUse);
   }
-  if (exists && S_ISDIR(st.st_mode)) return Status(kErrPathFileAccess, target + ": is a folder");
+  if (exists && S_ISDIR(st.st_mode)) {
+    return Status(kErrPathFileAccess, target + ": is a folder", core::Cause::kFolder);
+  }
   // Created new: a link or a file planted under the temporary name (its process id is easily
   // guessed) is never written through.
   std::string temp = TemporaryName(target, form);
@@ -649,7 +669,7 @@ Result<ReplacingFile> ReplacingFile::Open(const Root& root, std::string_view pat
   if (!TakeLock(fd, lock)) {
     ::close(fd);
     ::unlink(temp.c_str());
-    return Status(kErrPermissionDenied, temp + ": locked by another program");
+    return Status(kErrPermissionDenied, temp + ": locked by another program", core::Cause::kInUse);
   }
   core::KeepReplacedFileMode(fd, target);
   return ReplacingFile(fd, target, std::move(temp), lock_write);
@@ -675,7 +695,7 @@ void ReplacingFile::Drop() {
 Status ReplacingFile::Write(std::string_view bytes) {
   if (fd_ < 0) return Status(kErrPathFileAccess, "not open for writing");
   Status s = WriteAll(fd_, bytes);
-  if (!s.ok()) return Status(s.code(), target_ + ": " + s.message());
+  if (!s.ok()) return Status(s.code(), target_ + ": " + s.message(), s.cause());
   return s;
 }
 
@@ -685,7 +705,7 @@ Status ReplacingFile::Commit() {
   // Synced before the rename: after a crash the name holds the whole content or the old one.
   if (::fsync(fd_) != 0) s = ErrnoStatus(errno, kErrFileNotFound, target_);
   if (s.ok() && lock_write_ && HeldUnderLockWrite(target_)) {
-    s = Status(kErrPermissionDenied, target_ + ": locked by another program");
+    s = Status(kErrPermissionDenied, target_ + ": locked by another program", core::Cause::kInUse);
   }
   // Renamed while still held, so that the file is never under its name without the lock.
   if (s.ok() && ::rename(temp_.c_str(), target_.c_str()) != 0) {

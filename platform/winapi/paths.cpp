@@ -224,7 +224,7 @@ core::Result<std::string> Root::Map(std::string_view win_path) const {
   // The file system ends a name at a NUL byte: a path holding one would open another file than
   // the one it names, so it names none.
   if (win_path.find('\0') != std::string_view::npos) {
-    return core::Status(kErrPathNotFound, "a NUL byte in the path");
+    return core::Status(kErrPathNotFound, "a NUL byte in the path", core::Cause::kNotFound);
   }
   const std::string key(win_path);
   {
@@ -279,7 +279,7 @@ core::Result<std::string> Root::MapAfresh(
   std::string letter(1, drive);
   // Only a letter names a drive; anything else (".:") would name the root folder itself.
   if (drive < 'A' || drive > 'Z') {
-    return core::Status(kErrPathNotFound, "no drive " + letter + ":");
+    return core::Status(kErrPathNotFound, "no drive " + letter + ":", core::Cause::kNotFound);
   }
   bool exists = false;
   bool scanned = false;
@@ -297,7 +297,8 @@ core::Result<std::string> Root::MapAfresh(
   };
   std::string drive_dir = resolve(dir_, letter);
   if (!EqualsNoCase(drive_dir, letter) || !Exists(dir_ + "/" + drive_dir)) {
-    return core::Status(kErrPathNotFound, "no drive " + letter + ": in " + dir_);
+    return core::Status(kErrPathNotFound, "no drive " + letter + ": in " + dir_,
+                        core::Cause::kNotFound);
   }
   host = dir_ + "/" + drive_dir;
   std::size_t i = 0;

@@ -80,7 +80,7 @@ std::vector<char*> ArgArray(const std::vector<std::string>& argv) {
 }
 
 Result<Exec> Prepare(const Root& root, const std::vector<std::string>& argv) {
-  if (argv.empty()) return Status(kErrFileNotFound, "no program");
+  if (argv.empty()) return Status(kErrFileNotFound, "no program", core::Cause::kNotFound);
   const std::string& program = argv.front();
   if (program.find_first_of("\\/:") == std::string::npos) {
     return Exec{program, true};
@@ -108,7 +108,7 @@ Status ExecStatus(int err, const std::string& file) {
   int code = (err == ENOENT || err == ENOTDIR) ? kErrFileNotFound
              : (err == EACCES || err == EPERM) ? kErrPermissionDenied
                                                : kErrPathFileAccess;
-  return Status(code, file + ": cannot be started: " + std::strerror(err));
+  return Status(code, file + ": cannot be started: " + std::strerror(err), core::CauseOfErrno(err));
 }
 
 // Reads the exec report of a child: 0 when exec succeeded (the pipe closed empty).
@@ -180,7 +180,8 @@ Result<std::string> ResolveProgram(const Root& root, std::string_view program) {
     auto without = root.Map(bare);
     if (without.ok() && IsRegularFile(without.value())) return without.value();
   }
-  return Status(kErrFileNotFound, std::string(program) + ": program not found");
+  return Status(kErrFileNotFound, std::string(program) + ": program not found",
+                core::Cause::kNotFound);
 }
 
 Result<pid_t> StartDetached(const Root& root, const std::vector<std::string>& argv) {

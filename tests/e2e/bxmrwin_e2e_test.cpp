@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "platform/text/sjis.h"
-#include "tests/e2e/files.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/process.h"
 #include "platform/winapi/profile.h"
 #include "platform/workdb/database.h"
+#include "tests/e2e/files.h"
+#include "tests/support/clerk_words.h"
 #include "tests/support/scratch_dir.h"
 
 extern char** environ;
@@ -189,23 +190,19 @@ TEST_F(Bxmrwin, SilentEnds) {
     const char* name;
     const char* send_class;
     std::vector<std::string> args;
-    bool remove_windows_dir;
   };
   const Case cases[] = {
-      {"no token", "4", {}, false},
-      {"token with a trailing blank", "4", {"QVSTRT "}, false},
-      {"wrong word", "1", {"HELLO"}, false},
-      {"no Windows directory", "2", {"QVSTRT"}, true},
+      {"no token", "4", {}},
+      {"token with a trailing blank", "4", {"QVSTRT "}},
+      {"wrong word", "1", {"HELLO"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetSetting("ExtApp", "Send_Class", c.send_class);
-    if (c.remove_windows_dir) fs::rename(At("C/WINDOWS"), At("C/WINDOWS.gone"));
     EXPECT_EQ(Run(kClose, c.args), 0);
     EXPECT_TRUE(Boxes().empty()) << transcript_;
     EXPECT_FALSE(MainWindowShown());
     EXPECT_NE(transcript_.find("end exit=0"), std::string::npos);
-    if (c.remove_windows_dir) fs::rename(At("C/WINDOWS.gone"), At("C/WINDOWS"));
   }
   // The token in lower case is accepted; with send class 2 any command line is.
   SetSetting("ExtApp", "Send_Class", "4");
@@ -214,6 +211,96 @@ TEST_F(Bxmrwin, SilentEnds) {
   SetSetting("ExtApp", "Send_Class", "2");
   Run(kClose, {"anything", "at", "all"});
   EXPECT_TRUE(MainWindowShown());
+}
+
+// A Windows folder that is not there is told as a Windows folder without QVINST.INI is: the
+// settings cannot be read. The program never ends without a word.
+TEST_F(Bxmrwin, AMissingWindowsFolderIsToldAsOneWithoutItsSettings) {
+  fs::remove(At("C/WINDOWS/QVINST.INI"));
+  Run(kClose);
+  const std::vector<std::string> without_settings = Boxes();
+  ASSERT_FALSE(without_settings.empty()) << transcript_;
+  EXPECT_EQ(without_settings[0].rfind("16|初期化ファイルが読み込めません", 0), 0u)
+      << without_settings[0];
+  EXPECT_FALSE(MainWindowShown());
+
+  fs::remove_all(At("C/WINDOWS"));
+  Run(kClose);
+  EXPECT_EQ(Boxes(), without_settings) << transcript_;
+  EXPECT_FALSE(MainWindowShown());
+}
+
+namespace {
+
+// A box's text as the program showed it: the transcript writes a line break as "\n" and a
+// backslash doubled.
+std::string Unescaped(const std::string& shown) {
+  std::string text;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == '\\' && i + 1 < shown.size()) {
+      text += shown[i + 1] == 'n' ? '\r' : shown[i + 1];
+      ++i;
+    } else {
+      text += shown[i];
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+// Every box that tells the clerk of a failure of the platform speaks the program's Japanese and
+// names files by their Windows paths: the catalogue program that cannot run, the package-linkage
+// file and the request file that cannot be written, the hand-over output at the end, and the
+// illustration index's temporary pair.
+TEST_F(Bxmrwin, EveryFailureBoxSpeaksTheClerksWords) {
+  WriteFile(At("C/VORN/VORNWIN.EXE"), "#!/bin/sh\nexit 0\n");
+  fs::permissions(At("C/VORN/VORNWIN.EXE"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directories(At("C/VORN/RENDOU"));
+  ASSERT_EQ(::symlink(At("outside.txt").c_str(), At("C/VORN/RENDOU/BUPKG.FIL").c_str()), 0);
+  fs::create_directories(At("C/VORN/SEND/tobisaki.dat"));
+  SetSetting("Directory", "TEMPDIR", "C:\\NOWHERE");
+  std::string script =
+      "type fWBxmr01.txtRuibetu1 10234\n"
+      "type fWBxmr01.txtRuibetu2 0011\n"
+      "click fWBxmr01.cmdKakutei\n"
+      "type fWBxmr01.txtBuCode HL001\n"
+      "key fWBxmr01.txtBuCode Enter\n"
+      "type fWBxmr01.txtcount 2\n"
+      "key fWBxmr01.txtcount Enter\n"
+      "key F5\n"
+      "toolbar fWBxmr01.Toolbar1 11\n"
+      "menu fWBxmr01.mnuU_Rendou\n"
+      "menu fWBxmr01.mnuU_Hachu\n"
+      "key F2\n";
+  // The hand-over output, written as the program ends: a link planted in its place.
+  WriteFile(At("outside.txt"), "precious");
+  fs::remove(At("C/VORN/SEND/BEX_OUT.DAT"));
+  ASSERT_EQ(::symlink(At("outside.txt").c_str(), At("C/VORN/SEND/BEX_OUT.DAT").c_str()), 0);
+  ASSERT_EQ(Run(script + kClose), 0) << transcript_;
+  EXPECT_FALSE(transcript_.empty());
+  const std::vector<std::string> boxes = Boxes();
+  const std::vector<std::string> headlines = {
+      "48|C:\\\\VORN\\\\VORNWIN.EXEの起動が出来ませんでした。",
+      "16|[BUPKG.FIL]ファイルの出力に失敗しました。",
+      "16|[TOBISAKI.DAT]ファイルの出力に失敗しました。",
+      "16|絵目次の一時ファイルを作成できませんでした。",
+      "33|BEXMORAを終了しますか？",
+      "16|[BEX_OUT.DAT]ファイルの出力に失敗しました。",
+  };
+  ASSERT_EQ(boxes.size(), headlines.size()) << transcript_;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(boxes[i]);
+    EXPECT_EQ(boxes[i].rfind(headlines[i], 0), 0u);
+    if (boxes[i].starts_with("33|")) continue;  // the question at the end, no failure
+    EXPECT_EQ(testsupport::NotInTheClerksWords(Unescaped(boxes[i].substr(3)), root_), "");
+  }
+  EXPECT_NE(boxes[1].find("「C:\\\\VORN\\\\RENDOU\\\\BUPKG.FIL」はリンクのため"),
+            std::string::npos);
+  EXPECT_NE(boxes[2].find("「C:\\\\VORN\\\\SEND\\\\tobisaki.dat」はフォルダです。"),
+            std::string::npos);
+  EXPECT_NE(boxes[3].find("「C:\\\\NOWHERE\\\\1BEXA.BMP」またはそのフォルダ"), std::string::npos);
+  EXPECT_EQ(ReadFile(At("outside.txt")), "precious");
 }
 
 TEST_F(Bxmrwin, SecondCopyIsRefusedUnlessMultiScreenAllowsIt) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/main/installation.h"
 
 namespace startup {
@@ -60,12 +62,52 @@ TEST_F(Utilities, OrderEntryCheckFailures) {
   host_->boxes.clear();
   host_->processes_ok = true;
   host_->processes = {{1, "init"}};
-  host_->start_status = core::Status(53, "ファイルが見つかりません。");
+  host_->start_status = core::Status(53, "C:\\VORN\\UOE\\UOE.EXE: program not found");
   EXPECT_FALSE(ProcessUoeCheck(*b_));
   ASSERT_EQ(host_->boxes.size(), 1u);
-  EXPECT_EQ(host_->boxes[0].text, "ファイルが見つかりません。");
+  EXPECT_EQ(host_->boxes[0].text,
+            "「C:\\VORN\\UOE\\UOE.EXE」でエラーが発生しました。\rErrCode= 53");
   EXPECT_EQ(host_->boxes[0].style, 16);
   EXPECT_EQ(host_->boxes[0].title, "ProcessUoeCheck");
+}
+
+// An order-entry program that cannot start is told in the program's words, naming the program
+// by its Windows path: one that is not there, one without execute permission, and a program of
+// another system.
+TEST_F(Utilities, AnOrderEntryProgramThatCannotStartIsToldInTheClerksWords) {
+  host_->real_starts = true;
+  host_->processes = {{1, "init"}};
+  struct Case {
+    const char* what;
+    const char* content;  // nullptr: no file
+    std::filesystem::perms perms;
+    const char* box;
+  };
+  const std::filesystem::perms all = std::filesystem::perms::owner_all |
+                                     std::filesystem::perms::group_all |
+                                     std::filesystem::perms::others_all;
+  const Case cases[] = {
+      {"missing", nullptr, all,
+       "「C:\\VORN\\UOE\\UOE.EXE」またはそのフォルダが見つかりません。\rErrCode= 53"},
+      {"not executable", "#!/bin/sh\nexit 0\n",
+       std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+       "「C:\\VORN\\UOE\\UOE.EXE」へのアクセスが拒否されました。\rErrCode= 70"},
+      {"a Windows program", "MZ\x90\x00\x03\x00\x00\x00", all,
+       "「C:\\VORN\\UOE\\UOE.EXE」は実行できるプログラムではありません。\rErrCode= 75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_->boxes.clear();
+    std::filesystem::remove(tmp_.At("C/VORN/UOE/UOE.EXE"));
+    if (c.content != nullptr) {
+      tmp_.Write("C/VORN/UOE/UOE.EXE", c.content);
+      std::filesystem::permissions(tmp_.At("C/VORN/UOE/UOE.EXE"), c.perms);
+    }
+    EXPECT_FALSE(ProcessUoeCheck(*b_));
+    ASSERT_EQ(host_->boxes.size(), 1u);
+    EXPECT_EQ(host_->boxes[0].text, c.box);
+    EXPECT_EQ(host_->boxes[0].style, 16);
+  }
 }
 
 // On a machine that several clerks share, another user's programs are out of reach of this
@@ -171,6 +213,24 @@ TEST_F(Utilities, CdDriveList) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(list, "");
   EXPECT_EQ(host_->boxes.size(), 1u);
+}
+
+// A Drive_Max far beyond the drive letters asks for no more keys than there are letters, as
+// the start-up does: one box for each missing letter, not one for each number up to it.
+TEST_F(Utilities, CdDriveListReadsNoMoreDrivesThanLetters) {
+  for (const char* max : {"26", "100", "32767"}) {
+    SCOPED_TRACE(max);
+    common::Settings s = common::DefaultSettings();
+    s["CDROM"] = {{"Drive_Max", max}, {"Drive1", "D:"}, {"Drive26", "Z:\\"}, {"Drive27", "Y:"}};
+    WriteSettings(s);
+    host_->boxes.clear();
+    std::int16_t count = 0;
+    std::string list;
+    GetCDDriveList(*b_, count, list);
+    EXPECT_EQ(count, std::stoi(max));
+    EXPECT_EQ(list, "D:\\*Z:\\*");
+    EXPECT_EQ(host_->boxes.size(), 24u);
+  }
 }
 
 }  // namespace

@@ -348,6 +348,27 @@ TEST_F(Startup, SingleCopyRule) {
   EXPECT_EQ(Main(b, screens, ""), StartOutcome::kRunning);
 }
 
+// A Windows folder that is not there is told as one without the settings file that names the
+// installation: the same boxes, and the same end; never an end without a word.
+TEST_F(Startup, AMissingWindowsFolderIsToldAsOneWithoutItsSettingsFile) {
+  std::filesystem::remove(tmp_.At("C/WINDOWS/QVINST.INI"));
+  EXPECT_EQ(Run(), StartOutcome::kEnded);
+  const std::vector<std::string> without_settings = BoxTexts();
+  ASSERT_FALSE(without_settings.empty());
+  EXPECT_NE(without_settings[0].find("初期化ファイルが読み込めません"), std::string::npos);
+
+  std::filesystem::remove_all(tmp_.At("C/WINDOWS"));
+  common::TestHost host(*root_);
+  common::Bxmr b(host);
+  FakeScreens screens;
+  EXPECT_EQ(Main(b, screens, ""), StartOutcome::kEnded);
+  std::vector<std::string> boxes;
+  for (const common::Box& box : host.boxes) boxes.push_back(box.text);
+  EXPECT_EQ(boxes, without_settings);
+  EXPECT_EQ(host.ended, host_->ended);
+  EXPECT_TRUE(screens.steps.empty());
+}
+
 TEST_F(Startup, EmptyOnlineWritesItsDefaultsToTheLayoutFileOnly) {
   tmp_.Write("C/WINDOWS/QVINST.INI", "[InstInfo]\r\nInstall=C:\\INST\r\n");
   common::Settings s = common::DefaultSettings();

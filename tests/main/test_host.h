@@ -69,6 +69,7 @@ class TestHost : public startup::WinapiHost {
   bool PreviousInstance() override { return previous_instance; }
   core::Status StartProgram(const std::vector<std::string>& argv) override {
     started.push_back(argv);
+    if (real_starts) return WinapiHost::StartProgram(argv);
     return start_status;
   }
   core::Result<std::vector<ProcessEntry>> Processes() override {
@@ -98,6 +99,8 @@ class TestHost : public startup::WinapiHost {
   bool previous_instance = false;
   std::vector<std::vector<std::string>> started;
   core::Status start_status;
+  // Programs are started for real (the files in the drive map), as the program starts them.
+  bool real_starts = false;
   bool processes_ok = true;
   std::vector<ProcessEntry> processes;
   bool windows_ok = true;

@@ -254,8 +254,10 @@ TEST_F(OtherResolverTest, NoCurrentNumberOrNoLibraryKeepsTheRecordsValues) {
   EXPECT_EQ(Line(1).at("BXMRBNO"), "85212-10010");
   EXPECT_EQ(Line(1).at("ALTBNO"), "85212-10020");
 
-  fake_->SetDefault("Vornppd_chk", Reply::Fails(core::Status(bxmr32::kErrDllNotFound,
-                                                             "BXMR32.DLL が見つかりません")));
+  fake_->SetDefault("Vornppd_chk",
+                    Reply::Fails(core::Status(bxmr32::kErrDllNotFound, "BXMR32.DLL: not found",
+                                              core::Cause::kNotFound)
+                                     .About("BXMR32.DLL")));
   AddLine(2, "010", "1001001", 1);
   AddLine(3, "010", "1001001", 1);
   EXPECT_EQ(Resolve(2), -1);
@@ -263,7 +265,7 @@ TEST_F(OtherResolverTest, NoCurrentNumberOrNoLibraryKeepsTheRecordsValues) {
   EXPECT_EQ(Line(3).at("HONFLG"), "1");
   EXPECT_EQ(Line(3).at("BXMRBNO"), "85212-10010");
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "BXMR32.DLL が見つかりません");
+  EXPECT_EQ(Boxes()[0].text, "「BXMR32.DLL」またはそのフォルダが見つかりません。\rErrCode= 53");
 }
 
 TEST_F(OtherResolverTest, MissingCatalogueAndNotesWithoutRecord) {

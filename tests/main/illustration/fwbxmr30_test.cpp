@@ -18,6 +18,7 @@
 #include "platform/forms/headless_backend.h"
 #include "platform/imagewin/imagewin.h"
 #include "tests/main/illustration/illust_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/in_a_child.h"
 
 namespace illustration {
@@ -303,6 +304,37 @@ TEST_F(Viewer, FailedPageChangeLeavesTheViewerAsItWas) {
   EXPECT_EQ(v().ImageWindow, window);
   EXPECT_EQ(tmp_.Read("C/TMP/2BEXA.LOC"), spots);
   EXPECT_TRUE(host_->boxes.empty());
+}
+
+// A temporary pair that the disk refuses is told as the write that failed, naming the file and
+// why; the disc's files are not blamed (message 29). On opening no viewer opens; on a page change
+// the viewer stays as it was.
+TEST_F(Viewer, ARefusedTemporaryPairIsToldAsAWriteFailure) {
+  Disc({{"一", "GROUP001", Refs(3)}, {"二", "GROUP002", Refs(2, "Q")}});
+  const std::string box =
+      std::string(kPairNotWrittenText) + "\r「C:\\TMP\\2BEXA.BMP」が大きすぎます。\rErrCode= 75";
+  {
+    testsupport::FileSizeLimit full(1000);  // the image is larger
+    EXPECT_EQ(Open(), nullptr);
+  }
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, box);
+  EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
+  EXPECT_EQ(host_->boxes[0].title, b_->g.gstrTitle);
+
+  host_->boxes.clear();
+  fWBxmr30* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::string spots = tmp_.Read("C/TMP/2BEXA.LOC");
+  {
+    testsupport::FileSizeLimit full(1000);
+    ASSERT_TRUE(d_.Press(*w->Picture1, forms::kKeyF12).ok());
+  }
+  EXPECT_EQ(Caption(*w, 2), "1");
+  EXPECT_EQ(v().Page.image, "GROUP001");
+  EXPECT_EQ(tmp_.Read("C/TMP/2BEXA.LOC"), spots);
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, box);
 }
 
 TEST_F(Viewer, TranslatePutsThePicksIntoTheEstimateAndTranslates) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,57 @@ TEST_F(IllustFiles, ALinkPlantedInTheTemporaryFolderIsNeverWrittenThrough) {
       EXPECT_FALSE(std::filesystem::is_symlink(tmp_.At(name)));
     }
   }
+}
+
+// A file of the pair that cannot be written is told in its box, which file and why, the file
+// named as the viewer will show it; what was shown before stays.
+TEST_F(IllustFiles, APairThatCannotBeWrittenSaysWhichFileAndWhy) {
+  Disc({{"前", "FRONT001", Refs(2)}});
+  ASSERT_EQ(ReadBexGroup(*b_), 0);
+  ASSERT_EQ(ReadBexLoc(*b_, 1), 0);
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<void()> undo;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"no temporary folder",
+       [&] {
+         auto settings = common::DefaultSettings();
+         settings["Directory"]["TEMPDIR"] = "C:\\NOWHERE";
+         WriteSettings(settings);
+       },
+       [&] {
+         auto settings = common::DefaultSettings();
+         settings["Directory"]["TEMPDIR"] = "C:\\TMP";
+         WriteSettings(settings);
+       },
+       "「C:\\NOWHERE\\2BEXA.BMP」またはそのフォルダが見つかりません。\rErrCode= 76"},
+      {"a folder in the image's place",
+       [&] { std::filesystem::create_directories(tmp_.At("C/TMP/2BEXA.BMP/x")); },
+       [&] { std::filesystem::remove_all(tmp_.At("C/TMP/2BEXA.BMP")); },
+       "「C:\\TMP\\2BEXA.BMP」はフォルダです。\rErrCode= 75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_->boxes.clear();
+    c.arrange();
+    bool told = false;
+    EXPECT_EQ(MakeIllustFiles(*b_, &told), 0);
+    EXPECT_TRUE(told);
+    ASSERT_EQ(host_->boxes.size(), 1u);
+    EXPECT_EQ(host_->boxes[0].text, std::string(kPairNotWrittenText) + "\r" + c.why);
+    EXPECT_FALSE(tmp_.Exists("C/TMP/2BEXA.BMP.NEW"));
+    c.undo();
+  }
+  // An image that gives no pair is no write failure: its callers show message 29.
+  tmp_.Write("Q/BXMR/ILLUST/FRONT001.IMG", "");
+  host_->boxes.clear();
+  bool told = false;
+  EXPECT_EQ(MakeIllustFiles(*b_, &told), 0);
+  EXPECT_FALSE(told);
+  EXPECT_TRUE(host_->boxes.empty());
 }
 
 class PickedParts : public IllustFixture {

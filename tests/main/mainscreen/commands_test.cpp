@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,36 @@ TEST_F(Catalog, StartsOrActivatesTheCatalogProgram) {
   ASSERT_EQ(host_->boxes.size(), 1u);
   EXPECT_EQ(host_->boxes[0].text, "C:\\VORN\\VORNWIN.EXEの起動が出来ませんでした。");
   EXPECT_EQ(host_->boxes[0].style, 48);
+}
+
+// A catalogue program that is there but cannot run (no execute permission, a program of another
+// system) has not started, and the switch says so.
+TEST_F(Catalog, AProgramThatCannotRunIsToldAsNotStarted) {
+  b_->g.gstrInstallDir = "C:\\VORN";
+  host_->real_starts = true;
+  const std::filesystem::perms all = std::filesystem::perms::owner_all |
+                                     std::filesystem::perms::group_all |
+                                     std::filesystem::perms::others_all;
+  struct Case {
+    const char* what;
+    const char* content;
+    std::filesystem::perms perms;
+  };
+  const Case cases[] = {
+      {"not executable", "#!/bin/sh\nexit 0\n", std::filesystem::perms::owner_read},
+      {"a Windows program", "MZ\x90", all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_->boxes.clear();
+    std::ofstream(At("C/VORN/VORNWIN.EXE")) << c.content;
+    std::filesystem::permissions(At("C/VORN/VORNWIN.EXE"), c.perms);
+    StartCatalog(*b_);
+    ASSERT_EQ(host_->boxes.size(), 1u);
+    EXPECT_EQ(host_->boxes[0].text, "C:\\VORN\\VORNWIN.EXEの起動が出来ませんでした。");
+    EXPECT_EQ(host_->boxes[0].style, 48);
+    EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [3]");
+  }
 }
 
 }  // namespace

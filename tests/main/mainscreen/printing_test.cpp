@@ -11,6 +11,7 @@
 #include "platform/core/clock.h"
 #include "platform/report/errors.h"
 #include "tests/main/mainscreen/screen_fixture.h"
+#include "tests/support/clerk_words.h"
 
 namespace mainscreen {
 namespace {
@@ -204,6 +205,13 @@ TEST_P(PrintFailure, ShowsOneBoxAndClosesTheEngine) {
   EXPECT_EQ(host_->boxes[0].style, 16);
   EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [3]");
   EXPECT_FALSE(host_->boxes[0].text.empty());
+  // In the clerk's words: the template or the database by its Windows path, never this
+  // machine's path or the database engine's English (a printer's own name is the clerk's).
+  std::string text = host_->boxes[0].text;
+  if (const std::size_t name = text.find("Counter Laser"); name != std::string::npos) {
+    text.erase(name, 13);
+  }
+  EXPECT_EQ(testsupport::NotInTheClerksWords(text, At("")), "") << host_->boxes[0].text;
   EXPECT_TRUE(Rows("SELECT * FROM HED_TBL").empty());
   EXPECT_EQ(report::PECloseEngine().code(), report::kErrEngineNotOpen);
 }

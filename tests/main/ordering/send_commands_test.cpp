@@ -335,7 +335,10 @@ TEST_F(Send, AFailedFileSendsNothingAndKeepsTheList) {
   b_->g.gstrSendClass = "1";
   Exec("UPDATE WBXMR01 SET PTSNAME = ? WHERE CID = 2", {std::string(41, 'N')});
   Controller(List::kEstimateLines).Order();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[DOWNLOAD.VRN]ファイルの出力に失敗しました。"});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"[DOWNLOAD.VRN]ファイルの出力に失敗しました。\r"
+                                     "部品名称 「" +
+                                     std::string(41, 'N') + "」が40バイトに収まりません。"});
   EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
   EXPECT_EQ(calls_, std::vector<std::string>{"header"});
 
@@ -343,14 +346,18 @@ TEST_F(Send, AFailedFileSendsNothingAndKeepsTheList) {
   // Ten million yen and more does not fit the estimate list even without its separators.
   Exec("UPDATE WBXMR20 SET TEKIYOU = '12,345,678' WHERE CID = 1");
   Controller(List::kGenuineList).EstimateEnquiry();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[SEND2.DAT]ファイルの出力に失敗しました."});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[SEND2.DAT]ファイルの出力に失敗しました.\r価格 "
+                                                 "「12345678」が7バイトに収まりません。"});
   EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
   EXPECT_EQ(File("C/SEND/send2.dat"), "<none>");
 
   Reset();
   b_->g.gstrSendDir = "C:\\NOSEND";
   Controller(List::kGenuineList).Order();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[TOBISAKI.DAT]ファイルの出力に失敗しました。"});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{
+                "[TOBISAKI.DAT]ファイルの出力に失敗しました。\r「C:\\NOSEND\\tobisaki.dat」"
+                "またはそのフォルダが見つかりません。\rErrCode= 76"});
   EXPECT_TRUE(calls_.empty());
   EXPECT_TRUE(uoe_->Commands().empty());
 }

@@ -1,9 +1,11 @@
 // The files of the order hand-off from a fixture estimate and genuine list, byte for byte
 // against golden files, and what a writer leaves when it fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +17,8 @@
 #include "main/startup/fwbxmr00.h"
 #include "platform/winapi/files.h"
 #include "tests/main/ordering/fixture.h"
+#include "tests/support/clerk_words.h"
+#include "tests/support/file_size_limit.h"
 
 namespace ordering {
 namespace {
@@ -167,11 +171,14 @@ TEST_F(Writers, AFailedWriterLeavesNoPartialFile) {
     const char* left;  // what the file holds afterwards
     const char* box;   // nullptr: none
   };
+  // Each box says which field did not fit, in the writer's own words.
   const Case cases[] = {
-      {"order file", [&] { return WriteDownloadFromWbxmr01(*b_); }, "C/SEND/download.vrn",
-       "<none>", "[DOWNLOAD.VRN]ファイルの出力に失敗しました。"},
+      {"order file", [&] { return WriteDownloadFromWbxmr01(*b_); }, "C/SEND/download.vrn", "<none>",
+       "[DOWNLOAD.VRN]ファイルの出力に失敗しました。\r部品名称 "
+       "「ワイパーブレード運転席側ロングタイプ替え1」が"
+       "40バイトに収まりません。"},
       {"estimate list", [&] { return WriteSend2FromWbxmr20(*b_); }, "C/SEND/send2.dat", "<none>",
-       "[SEND2.DAT]ファイルの出力に失敗しました."},
+       "[SEND2.DAT]ファイルの出力に失敗しました.\r数量 「123456」が5バイトに収まりません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,27 +197,43 @@ TEST_F(Writers, AFailedWriterLeavesNoPartialFile) {
   EXPECT_TRUE(host->boxes.empty());
 }
 
-// A disk that refuses the writes: each writer names its file in its own box, the package
-// linkage with the platform's description on a line of its own, and no file is cut or left
-// empty under its name.
+// A disk that refuses the writes: each writer names its file in its own box, and the reason
+// follows on a line of its own in the program's words, with the file's Windows path and the
+// number; no file is cut or left empty under its name.
 TEST_F(Writers, AFullDiskIsToldNamingTheFile) {
   InsertFixtures();
   tmp_.Write("C/VORN/RENDOU/BUPKG.FIL", std::string(501, '0'));
   tmp_.Write("C/SEND/tobisaki.dat", "1\r\n");
-  host->refuse_writes = core::Status(winapi::kErrPathFileAccess, "write: No space left on device");
+  tmp_.Write("C/SEND/BEX_OUT.DAT", std::string(501, '0'));
+  // As the platform refuses a write to a full disk: its message is for the log.
+  host->refuse_writes = core::Status(winapi::kErrPathFileAccess, "write: No space left on device",
+                                     core::CauseOfErrno(ENOSPC));
+  constexpr char kFull[] = "を書き込めません。ディスクの空き容量が足りません。\rErrCode= 75";
   struct Case {
     std::function<core::Status()> write;
     const char* file;
     const char* left;
-    const char* box;
+    std::string box;
   };
   const Case cases[] = {
       {[&] { return WriteRendouFromWbxmr01(*b_); }, "C/VORN/RENDOU/BUPKG.FIL", nullptr,
-       "[BUPKG.FIL]ファイルの出力に失敗しました。\rwrite: No space left on device"},
+       "[BUPKG.FIL]ファイルの出力に失敗しました。\r「C:\\VORN\\RENDOU\\BUPKG.FIL」" +
+           std::string(kFull)},
       {[&] { return WriteDownloadFromWbxmr01(*b_); }, "C/SEND/download.vrn", "<none>",
-       "[DOWNLOAD.VRN]ファイルの出力に失敗しました。"},
+       "[DOWNLOAD.VRN]ファイルの出力に失敗しました。\r「C:\\SEND\\download.vrn」" +
+           std::string(kFull)},
       {[&] { return WriteTobisaki(*b_, kRequestOrder); }, "C/SEND/tobisaki.dat", "1\r\n",
-       "[TOBISAKI.DAT]ファイルの出力に失敗しました。"},
+       "[TOBISAKI.DAT]ファイルの出力に失敗しました。\r「C:\\SEND\\tobisaki.dat」" +
+           std::string(kFull)},
+      // The hand-over output's failure is told by the caller, through the same box.
+      {[&] {
+         const core::Status s = WriteBexOutFromWbxmr01(*b_);
+         if (!s.ok()) ShowBexOutFailure(*b_, s);
+         return s;
+       },
+       "C/SEND/BEX_OUT.DAT", nullptr,
+       "[BEX_OUT.DAT]ファイルの出力に失敗しました。\r「C:\\SEND\\BEX_OUT.DAT」" +
+           std::string(kFull)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -218,6 +241,58 @@ TEST_F(Writers, AFullDiskIsToldNamingTheFile) {
     EXPECT_FALSE(c.write().ok());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
     EXPECT_EQ(File(c.file), c.left ? std::string(c.left) : std::string(501, '0'));
+  }
+}
+
+// The same boxes on a real refused write and on a file of the wrong kind in a file's place: the
+// reason in the program's words, never the platform's English or this machine's path.
+TEST_F(Writers, ARefusedWriteIsToldInTheClerksWords) {
+  InsertFixtures();
+  std::filesystem::create_directories(tmp_.At("C/VORN/RENDOU"));
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<core::Status()> write;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"a file larger than the system takes",
+       [&] { tmp_.Write("C/VORN/RENDOU/BUPKG.FIL", std::string(900, '0')); },
+       [&] {
+         testsupport::FileSizeLimit full(1000);
+         return WriteRendouFromWbxmr01(*b_);
+       },
+       "[BUPKG.FIL]ファイルの出力に失敗しました。\r「C:\\VORN\\RENDOU\\BUPKG.FIL」が大きすぎます。"
+       "\rErrCode= 75"},
+      {"a FIFO in the package-linkage file's place",
+       [&] {
+         std::filesystem::remove(tmp_.At("C/VORN/RENDOU/BUPKG.FIL"));
+         ASSERT_EQ(::mkfifo(tmp_.At("C/VORN/RENDOU/BUPKG.FIL").c_str(), 0644), 0);
+       },
+       [&] { return WriteRendouFromWbxmr01(*b_); },
+       "[BUPKG.FIL]ファイルの出力に失敗しました。\r「C:\\VORN\\RENDOU\\BUPKG.FIL」は通常のファ"
+       "イルではありません。\rErrCode= 75"},
+      {"a folder in the hand-over output's place",
+       [&] { std::filesystem::create_directories(tmp_.At("C/SEND/BEX_OUT.DAT")); },
+       [&] {
+         const core::Status s = WriteBexOutFromWbxmr01(*b_);
+         if (!s.ok()) ShowBexOutFailure(*b_, s);
+         return s;
+       },
+       "[BEX_OUT.DAT]ファイルの出力に失敗しました。\r「C:\\SEND\\BEX_OUT.DAT」はフォルダです。"
+       "\rErrCode= 75"},
+      {"no send folder", [&] { b_->g.gstrSendDir = "C:\\NOSEND\\"; },
+       [&] { return WriteTobisaki(*b_, kRequestOrder); },
+       "[TOBISAKI.DAT]ファイルの出力に失敗しました。\r「C:\\NOSEND\\tobisaki.dat」またはその"
+       "フォルダが見つかりません。\rErrCode= 76"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host->boxes.clear();
+    c.arrange();
+    EXPECT_FALSE(c.write().ok());
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+    EXPECT_EQ(testsupport::NotInTheClerksWords(c.box, tmp_.dir()), "");
   }
 }
 
@@ -302,7 +377,10 @@ TEST_F(Writers, ARequestFileThatCannotBeWrittenIsReported) {
   b_->g.gstrSendClass = "1";
   const core::Status written = WriteTobisaki(*b_, kRequestOrder);
   EXPECT_FALSE(written.ok());
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[TOBISAKI.DAT]ファイルの出力に失敗しました。"});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{
+                "[TOBISAKI.DAT]ファイルの出力に失敗しました。\r「C:\\NOSEND\\tobisaki.dat」"
+                "またはそのフォルダが見つかりません。\rErrCode= 76"});
   EXPECT_TRUE(host->started.empty()) << "no order-entry program for a request not written";
 }
 
@@ -357,6 +435,11 @@ TEST_F(Writers, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
     ASSERT_EQ(boxes.size(), c.box != nullptr ? 1u : 0u);
     if (c.box != nullptr) {
       EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
+      // The link is told as a link, by the file's Windows path, not by this machine's.
+      EXPECT_NE(boxes[0].find("はリンクのため、書き込みませんでした。\rErrCode= 75"),
+                std::string::npos)
+          << boxes[0];
+      EXPECT_EQ(testsupport::NotInTheClerksWords(boxes[0], tmp_.dir()), "") << boxes[0];
     }
     std::filesystem::remove(tmp_.At(c.link));
     if (!c.written.empty()) std::filesystem::remove(tmp_.At(c.written));

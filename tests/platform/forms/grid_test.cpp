@@ -6,6 +6,7 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/driver.h"
+#include "platform/forms/headless_backend.h"
 #include "tests/platform/forms/event_log.h"
 #include "tests/platform/forms/work_table.h"
 
@@ -419,6 +420,37 @@ TEST_F(GridTest, AnEditIsCommittedByUpdateMovesAndRefreshAndCancelledByEscape) {
   // With no edit open, Escape is the Cancel button's again.
   ASSERT_TRUE(driver.Press(g, forms::kKeyEscape).ok());
   EXPECT_EQ(clicks, 1);
+}
+
+// An edit that the database refuses is told in a box: in the program's words when it has set
+// them, else by the failure's description, never the engine's own message.
+TEST_F(GridTest, ARefusedEditIsToldInWordsNeverTheEnginesMessage) {
+  ASSERT_TRUE(work.Db()
+                  .Execute("CREATE TRIGGER refuse BEFORE UPDATE ON WBXMR01 "
+                           "BEGIN SELECT RAISE(ABORT, 'constraint failed'); END")
+                  .ok());
+  auto& backend = dynamic_cast<forms::HeadlessBackend&>(app.GetBackend());
+  for (const bool own_words : {false, true}) {
+    SCOPED_TRACE(own_words ? "the program's words" : "the description");
+    if (own_words) {
+      app.SetErrorText([](const core::Status& s) {
+        return "入力内容を保存できませんでした。\rErrCode= " + std::to_string(s.code());
+      });
+    }
+    const std::size_t before = backend.MessageBoxes().size();
+    ASSERT_TRUE(driver.ClickCell(*form->grid, 1, 1).ok());
+    ASSERT_TRUE(driver.Type(*form->grid, "42").ok());
+    ASSERT_TRUE(driver.Press(*form->grid, forms::kKeyReturn).ok());
+    ASSERT_EQ(backend.MessageBoxes().size(), before + 1);
+    const std::string prompt = backend.MessageBoxes().back().prompt;
+    EXPECT_EQ(prompt.find("constraint"), std::string::npos) << prompt;
+    EXPECT_EQ(
+        prompt.rfind(own_words ? "入力内容を保存できませんでした。" : "エラーが発生しました。", 0),
+        0u)
+        << prompt;
+    ASSERT_TRUE(driver.Press(*form->grid, forms::kKeyEscape).ok());
+  }
+  EXPECT_EQ(work.Cell("2", "PARTSNO"), "P2");
 }
 
 // A double-click opens the editor with the caret after the text; the script's edit step moves
