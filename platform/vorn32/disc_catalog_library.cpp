@@ -326,7 +326,7 @@ class DiscCatalogLibrary : public CatalogLibrary {
     if (file == nullptr) return kDiscError;
     const PartSets sets = file->Find(Trim(Arg(part_no)));
     Answer(heads, Joined(sets.heads, kMaxSetHeads));
-    Answer(parts, Joined(sets.parts, kMaxSetParts));
+    Answer(parts, Joined(InSetOrder(sets), kMaxSetParts));
     return 0;
   }
 
@@ -423,6 +423,27 @@ class DiscCatalogLibrary : public CatalogLibrary {
       SetField(out, CharField{field.name, field.offset, field.width}, record.Get(field));
     }
     return out;
+  }
+
+  // The components of the sets grouped by set, in the order of the headers (each set's in file
+  // order): the set dialog pages through them set by set and stops a page at the first
+  // component of a later set. A component whose set number no header has comes last.
+  static std::vector<text::Record> InSetOrder(const PartSets& sets) {
+    std::vector<text::Record> ordered;
+    std::vector<bool> taken(sets.parts.size(), false);
+    for (const text::Record& head : sets.heads) {
+      const std::string set_no = PartKey(head.Get(kHeadSetNo));
+      for (std::size_t i = 0; i < sets.parts.size(); ++i) {
+        if (!taken[i] && PartKey(sets.parts[i].Get(kPartSetNo)) == set_no) {
+          ordered.push_back(sets.parts[i]);
+          taken[i] = true;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < sets.parts.size(); ++i) {
+      if (!taken[i]) ordered.push_back(sets.parts[i]);
+    }
+    return ordered;
   }
 
   static std::string Joined(const std::vector<text::Record>& records, std::size_t most) {

@@ -279,6 +279,46 @@ TEST_F(CatalogLibraryTest, ChainAndSetRecordsByCharacter) {
   EXPECT_EQ(lib_->FC2601C(no.s(), heads.s(), parts.s(), key.s(), sets.s()), kDiscError);
 }
 
+TEST_F(CatalogLibraryTest, SetComponentsComeGroupedBySetInTheOrderOfTheHeaders) {
+  // The file holds the components as set 1, set 2, set 1, and one whose set has no header: the
+  // set dialog shows a page per set and stops a page at the first component of a later set.
+  const auto head = [](const char* set_no) {
+    text::Record r(kSetHeadLayout);
+    r.Set(kHeadPartNo, "0446520010");
+    r.Set(kHeadSetNo, set_no);
+    return r;
+  };
+  const auto component = [](const char* set_no, const char* part_no) {
+    text::Record r(kSetPartLayout);
+    r.Set(kPartPartNo, "0446520010");
+    r.Set(kPartSetNo, set_no);
+    r.Set(kPartComponent, part_no);
+    r.Set(kPartQuantity, " 1");
+    return r;
+  };
+  const std::vector<text::Record> records = {
+      head("0446520020"),
+      component("0446520020", "0446620010"),
+      component("0446520099", "0000000001"),
+      head("0446520029"),
+      component("0446520029", "0446620011"),
+      component("0446520020", "0494520010"),
+  };
+  ASSERT_TRUE(WriteDiscFile((disc_.path() / "VORNSSSD").string(), kSetFileKinds, records).ok());
+  Buf path = Buf::Path("Q:\\VORNSSSD"), key = Buf::Of("0004000001"), no = Buf::Of("0446520010"),
+      heads = Buf::Blank(4096), parts = Buf::Blank(4096);
+  ASSERT_EQ(lib_->FC2601C(no.s(), heads.s(), parts.s(), key.s(), path.s()), 0);
+  std::vector<std::string> sets;
+  for (std::size_t i = 0; i < 4; ++i) {
+    sets.push_back(Trim(Mid(parts.Text(), i * 62 + 13, 12)) + " " +
+                   Trim(Mid(parts.Text(), i * 62 + 25, 12)));
+  }
+  EXPECT_EQ(sets, (std::vector<std::string>{"0446520020 0446620010", "0446520020 0494520010",
+                                            "0446520029 0446620011", "0446520099 0000000001"}));
+  EXPECT_EQ(Trim(Mid(heads.Text(), 13, 12)) + " " + Trim(Mid(heads.Text(), 128 + 13, 12)),
+            "0446520020 0446520029");
+}
+
 TEST_F(CatalogLibraryTest, AFileThatCannotBeReadAnswersItsReadFailure) {
   // A folder in a file's place stands for a damaged disc: the file is there, and every read of
   // it fails. Each function answers the status its callers take for a file they cannot read.
