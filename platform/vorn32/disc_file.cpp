@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "platform/core/plain_file.h"
 #include "platform/text/sjis.h"
+#include "platform/vorn32/line_file.h"
 
 namespace vorn32 {
 namespace {
@@ -41,19 +41,18 @@ core::Result<std::string> ReadWholeFile(const std::string& path) {
   // A stream raises an exception when a read fails (a folder in the file's place, a damaged
   // disc); this library answers every failure as a status. A FIFO or a device is no catalogue
   // file and is never waited on.
-  std::string content;
-  switch (core::ReadPlainFile(path, &content)) {
-    case core::PlainFileRead::kRead:
-      return content;
-    case core::PlainFileRead::kNotPlain:
-      return core::Status(kErrFileNotFound, path + ": not a file");
-    case core::PlainFileRead::kMissing:
-      return core::Status(kErrFileNotFound, path + ": cannot be opened");
-    case core::PlainFileRead::kTooLarge:
-    case core::PlainFileRead::kFailed:
-      break;
-  }
-  return core::Status(kErrFileNotFound, path + ": cannot be read");
+  core::Result<std::unique_ptr<ByteSource>> source = OpenFileSource(path);
+  if (!source.ok()) return source.status();
+  return ReadAll(*source.value(), path);
+}
+
+core::Status WriteWholeFile(const std::string& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return core::Status(kErrFileNotFound, path + ": cannot be created");
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  if (!out) return core::Status(kErrFileNotFound, path + ": cannot be written");
+  return core::Status::Ok();
 }
 
 void WriteFront(std::span<char> buffer, std::string_view sjis) {
@@ -122,12 +121,7 @@ core::Status WriteDiscFile(const std::string& path, std::span<const RecordKind> 
     content.append(record.bytes().begin(), record.bytes().end());
     content += "\r\n";
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return core::Status(kErrFileNotFound, path + ": cannot be created");
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (!out) return core::Status(kErrFileNotFound, path + ": cannot be written");
-  return core::Status::Ok();
+  return WriteWholeFile(path, content);
 }
 
 core::Result<PartFile> PartFile::Open(const std::string& path) {

@@ -100,6 +100,9 @@ core::Status WriteDiscFile(const std::string& path, std::span<const RecordKind> 
 // The whole content of the file at the host path `path`; kErrFileNotFound when it cannot be
 // read. Both readers of the disc's files use it.
 core::Result<std::string> ReadWholeFile(const std::string& path);
+// Writes `content` as the whole file at the host path `path`; kErrFileNotFound when it cannot
+// be created or written. Both writers of the disc's files use it.
+core::Status WriteWholeFile(const std::string& path, std::string_view content);
 
 // The lines of a file's content, without their CR LF or LF, numbered from 1; a last line without
 // its line feed is a whole line. Stops at the first line for which `fn` answers a failure and

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     int times = 1;
     if (argc == 6) {
       const std::string value = argv[5];
-      if (value.empty() || value.size() > 2 ||
+      if (value.empty() || value.size() > 4 ||
           value.find_first_not_of("0123456789") != std::string::npos) {
         return Fail(core::Status(2, "times " + value + " is not a number"));
       }
