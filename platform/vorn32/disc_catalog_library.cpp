@@ -284,21 +284,24 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t FC2600C(std::span<char> part_no, std::span<char> buffer, std::span<char> /*key*/,
                        std::span<char> path) override {
-    const PartFile* file = Kept(part_files_, Arg(path), PartFile::Open);
+    const PartFile* file = Kept(part_files_, Arg(path),
+                                [](const std::string& host) { return PartFile::Open(host); });
     if (file == nullptr) return kDiscError;
-    if (const text::Record* record = file->Find(Trim(Arg(part_no)))) {
-      Answer(buffer, ByCharacters(*record));
-    }
+    core::Result<const text::Record*> record = file->Lookup(Trim(Arg(part_no)));
+    if (!record.ok()) return kDiscError;
+    if (record.value() != nullptr) Answer(buffer, ByCharacters(*record.value()));
     return 0;
   }
 
   std::int32_t FC2601C(std::span<char> part_no, std::span<char> heads, std::span<char> parts,
                        std::span<char> /*key*/, std::span<char> path) override {
-    const SetFile* file = Kept(set_files_, Arg(path), SetFile::Open);
+    const SetFile* file = Kept(set_files_, Arg(path),
+                               [](const std::string& host) { return SetFile::Open(host); });
     if (file == nullptr) return kDiscError;
-    const PartSets sets = file->Find(Trim(Arg(part_no)));
-    Answer(heads, Joined(sets.heads, kMaxSetHeads));
-    Answer(parts, Joined(InSetOrder(sets), kMaxSetParts));
+    core::Result<PartSets> sets = file->Lookup(Trim(Arg(part_no)));
+    if (!sets.ok()) return kDiscError;
+    Answer(heads, Joined(sets.value().heads, kMaxSetHeads));
+    Answer(parts, Joined(InSetOrder(sets.value()), kMaxSetParts));
     return 0;
   }
 

@@ -1,5 +1,6 @@
 #include "tools/vorndisc/catalogue_builder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -155,6 +156,18 @@ std::string CopyMark(int copy, int times) {
     mark[at] = static_cast<char>('a' + n % 26);
   }
   return mark;
+}
+
+void AddCopies(std::vector<text::Record>* records, int times) {
+  const std::size_t read = records->size();
+  for (int copy = 1; copy < times; ++copy) {
+    const std::string mark = CopyMark(copy, times);
+    for (std::size_t i = 0; i < read; ++i) {
+      text::Record record = (*records)[i];
+      std::copy(mark.begin(), mark.end(), record.bytes().begin());
+      records->push_back(std::move(record));
+    }
+  }
 }
 
 core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string& disc_dir,

@@ -26,8 +26,10 @@
 #define TOOLS_VORNDISC_CATALOGUE_BUILDER_H_
 
 #include <string>
+#include <vector>
 
 #include "platform/core/status.h"
+#include "platform/text/record_layout.h"
 
 namespace vorndisc {
 
@@ -38,6 +40,10 @@ core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string
 
 // The letters that begin the keys of copy `copy` (from 1) of a disc built `times` over.
 std::string CopyMark(int copy, int times);
+
+// Appends `times` - 1 copies of the part-chain or set records, each copy's part numbers (the
+// first 12 bytes of every record type) beginning with its letters.
+void AddCopies(std::vector<text::Record>* records, int times);
 
 }  // namespace vorndisc
 
