@@ -1,15 +1,16 @@
 // The link tools as the dealer system starts them: the built VRAuto01 and VRAuto02, each run
 // once per iteration with a request of 1 or of 100 part lines for the demo vehicle
-// NCP100/000101, on a copy of the demo installation (the demo disc) and on a copy whose
-// catalogue files hold every record of the demo disc's ten times (`vorndisc CATALOGUE … 10`:
-// the larger files answer exactly as the demo's do). A run's time is the real time of the whole
-// process, from its start to its end.
+// NCP100/000101, on a copy of the demo installation (the demo disc), on a copy whose catalogue
+// files hold every record of the demo disc's ten times (`vorndisc CATALOGUE … 10`, built by the
+// benchmark's build), and on one whose catalogue files, part-chain and set files hold them a
+// thousand times (about 19 MB, built by this program's set-up into its own temporary folder and
+// removed at its end). The larger files answer exactly as the demo's do. A run's time is the
+// real time of the whole process, from its start to its end.
 //
 //   - <tool>_<disc>_100 against <tool>_<disc>_1: what 99 more part lines cost against a whole
-//     run. Goal: at most 1.2.
-//   - <tool>_Large_<n> against <tool>_Demo_<n>: what the larger files cost a run. The cost of a
-//     line does not grow with the disc's catalogue files when Large_100 / Large_1 stays where
-//     Demo_100 / Demo_1 is.
+//     run. Goal: at most 1.2 (on the demo disc and on the thousand-times disc).
+//   - <tool>_Large_<n> and <tool>_Huge_<n> against <tool>_Demo_<n>: what the larger files cost a
+//     run. Goal for Huge_1 / Demo_1: at most 1.2.
 // On a busy machine run it with --benchmark_repetitions=N: the ratios are then taken between
 // the medians.
 // The part lines need no dialog: codes found and superseded without condition, short codes,
@@ -41,7 +42,9 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Tool { kVRAuto01, kVRAuto02 };
-enum class Disc { kDemo, kLarge };
+enum class Disc { kDemo, kLarge, kHuge };
+
+constexpr int kHugeTimes = 1000;
 
 const char* ProgramOf(Tool tool) {
   return tool == Tool::kVRAuto01 ? BXMR_LINK_VRAUTO01 : BXMR_LINK_VRAUTO02;
@@ -66,6 +69,27 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Runs vorndisc with `args`; true when it built what it was asked.
+bool Vorndisc(std::vector<std::string> args) {
+  args.insert(args.begin(), BXMR_LINK_VORNDISC);
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  return bench::RunChild({args, env, "", ""}).has_value();
+}
+
+// The thousand-times disc in `disc`: the catalogue files (the flat-rate schedule stays the
+// demo's record files), VORNPPPD and VORNSSSD.
+bool BuildHugeDisc(const std::string& disc) {
+  const std::string times = std::to_string(kHugeTimes);
+  const std::string chains = BXMR_LINK_CHAIN_SOURCE;
+  if (!Vorndisc({"CATALOGUE", disc, "AA1", BXMR_LINK_DISC_SOURCE, times})) return false;
+  std::error_code ec;
+  fs::remove_all(disc + "/FRS", ec);
+  return Vorndisc({"VORNPPPD", disc + "/VORNPPPD", chains + "/chains.tsv", "--times", times}) &&
+         Vorndisc({"VORNSSSD", disc + "/VORNSSSD", chains + "/set_heads.tsv",
+                   chains + "/set_parts.tsv", "--times", times});
+}
+
 // The benchmark's own folder: one installation per disc, each used by one run at a time.
 class Scratch {
  public:
@@ -73,17 +97,22 @@ class Scratch {
     std::string pattern = (fs::temp_directory_path() / "bxmr-linktools-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return;
     const std::string dir = pattern;
+    dir_ = dir;
     std::error_code ec;
     fs::create_directory(dir + "/run", ec);
     fs::permissions(dir + "/run", fs::perms::owner_all, fs::perm_options::replace, ec);
-    fs::copy(BXMR_LINK_DEMO_ROOT, dir + "/demo", fs::copy_options::recursive, ec);
-    if (!ec) fs::copy(BXMR_LINK_DEMO_ROOT, dir + "/large", fs::copy_options::recursive, ec);
-    // The larger disc's catalogue files over the demo disc's.
+    for (const char* copy : {"/demo", "/large", "/huge"}) {
+      if (!ec) fs::copy(BXMR_LINK_DEMO_ROOT, dir + copy, fs::copy_options::recursive, ec);
+    }
+    // The larger discs' files over the demo disc's.
     if (!ec) {
       fs::copy(BXMR_LINK_LARGE_DISC, dir + "/large/Q",
                fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     }
-    dir_ = dir;
+    if (ec || !BuildHugeDisc(dir + "/hugedisc")) return;
+    fs::copy(dir + "/hugedisc", dir + "/huge/Q",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    fs::remove_all(dir + "/hugedisc", ec);
     ok_ = !ec;
   }
   ~Scratch() {
@@ -91,7 +120,9 @@ class Scratch {
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
   bool ok() const { return ok_; }
-  std::string Root(Disc disc) const { return dir_ + (disc == Disc::kDemo ? "/demo" : "/large"); }
+  std::string Root(Disc disc) const {
+    return dir_ + (disc == Disc::kDemo ? "/demo" : disc == Disc::kLarge ? "/large" : "/huge");
+  }
   std::string Send(Disc disc, const std::string& name) const {
     return Root(disc) + "/C/VORN/SEND/" + name;
   }
@@ -156,10 +187,10 @@ std::string DemoAnswer(const Scratch& s, Tool tool, int lines) {
 void BM_Link(benchmark::State& state, Tool tool, Disc disc, int lines) {
   const Scratch& s = TheScratch();
   if (!s.ok()) {
-    state.SkipWithError("the demo installation could not be copied");
+    state.SkipWithError("the demo installation could not be copied or the larger disc built");
     return;
   }
-  for (Disc d : {Disc::kDemo, Disc::kLarge}) {
+  for (Disc d : {Disc::kDemo, Disc::kLarge, Disc::kHuge}) {
     std::ofstream(s.Send(d, "AI" + IdOf(lines) + ".DAT"), std::ios::binary) << Request(tool, lines);
   }
   const std::string expected = DemoAnswer(s, tool, lines);
@@ -192,10 +223,14 @@ LINK_CASE(VRAuto01, Demo, 1);
 LINK_CASE(VRAuto01, Demo, 100);
 LINK_CASE(VRAuto01, Large, 1);
 LINK_CASE(VRAuto01, Large, 100);
+LINK_CASE(VRAuto01, Huge, 1);
+LINK_CASE(VRAuto01, Huge, 100);
 LINK_CASE(VRAuto02, Demo, 1);
 LINK_CASE(VRAuto02, Demo, 100);
 LINK_CASE(VRAuto02, Large, 1);
 LINK_CASE(VRAuto02, Large, 100);
+LINK_CASE(VRAuto02, Huge, 1);
+LINK_CASE(VRAuto02, Huge, 100);
 
 constexpr const char* kSuffix = "/iterations:20/manual_time";
 
@@ -208,12 +243,15 @@ std::string Name(const std::string& tool, const std::string& disc, int lines) {
 int main(int argc, char** argv) {
   std::vector<bench::RatioReporter::Ratio> ratios;
   for (const char* tool : {"VRAuto01", "VRAuto02"}) {
-    for (const char* disc : {"Demo", "Large"}) {
+    for (const char* disc : {"Demo", "Large", "Huge"}) {
       ratios.push_back({Name(tool, disc, 100), Name(tool, disc, 1), "goal: at most 1.2"});
     }
     for (int lines : {1, 100}) {
       ratios.push_back({Name(tool, "Large", lines), Name(tool, "Demo", lines),
-                        "the larger disc's files"});
+                        "the ten-times disc's files"});
+      ratios.push_back({Name(tool, "Huge", lines), Name(tool, "Demo", lines),
+                        lines == 1 ? "the thousand-times disc's files; goal: at most 1.2"
+                                   : "the thousand-times disc's files"});
     }
   }
   return bench::RunWithRatios(argc, argv, ratios);

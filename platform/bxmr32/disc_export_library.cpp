@@ -245,7 +245,8 @@ class DiscExportLibrary : public ExportLibrary {
   }
 
  private:
-  // The part file named by an opening value; read once and kept while the value stays the same.
+  // The part file named by an opening value; opened once and kept while the value stays the
+  // same.
   const vorn32::PartFile* PartFileAt(const std::string& win_path) {
     const std::string path = text::vb::Trim(win_path);
     if (path.empty()) return nullptr;

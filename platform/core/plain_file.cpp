@@ -8,32 +8,67 @@
 
 namespace core {
 
-PlainFileRead ReadPlainFile(const std::string& path, std::string* content, std::size_t limit) {
-  content->clear();
+PlainFileRead OpenPlainFileForRead(const std::string& path, int* fd, std::size_t* size) {
+  *fd = -1;
+  *size = 0;
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below as no plain file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? PlainFileRead::kMissing : PlainFileRead::kFailed;
-  PlainFileRead result = PlainFileRead::kRead;
+  const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (opened < 0) return errno == ENOENT ? PlainFileRead::kMissing : PlainFileRead::kFailed;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  PlainFileRead result = PlainFileRead::kRead;
+  if (::fstat(opened, &st) != 0) {
     result = PlainFileRead::kFailed;
   } else if (!S_ISREG(st.st_mode)) {
     result = PlainFileRead::kNotPlain;
-  } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        result = PlainFileRead::kFailed;
-        break;
-      }
-      if (n == 0) break;
-      content->append(buffer, static_cast<std::size_t>(n));
-      if (content->size() > limit) {
-        result = PlainFileRead::kTooLarge;
-        break;
-      }
+  }
+  if (result != PlainFileRead::kRead) {
+    const int saved = errno;
+    ::close(opened);
+    errno = saved;
+    return result;
+  }
+  *fd = opened;
+  *size = static_cast<std::size_t>(st.st_size);
+  return result;
+}
+
+bool ReadPlainFileAt(int fd, std::size_t offset, std::size_t n, std::string* out) {
+  out->resize(n);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r =
+        ::pread(fd, out->data() + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      out->clear();
+      return false;
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  out->resize(got);
+  return true;
+}
+
+PlainFileRead ReadPlainFile(const std::string& path, std::string* content, std::size_t limit) {
+  content->clear();
+  int fd = -1;
+  std::size_t size = 0;
+  PlainFileRead result = OpenPlainFileForRead(path, &fd, &size);
+  if (result != PlainFileRead::kRead) return result;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result = PlainFileRead::kFailed;
+      break;
+    }
+    if (n == 0) break;
+    content->append(buffer, static_cast<std::size_t>(n));
+    if (content->size() > limit) {
+      result = PlainFileRead::kTooLarge;
+      break;
     }
   }
   const int saved = errno;

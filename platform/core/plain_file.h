@@ -23,6 +23,17 @@ enum class PlainFileRead {
 PlainFileRead ReadPlainFile(const std::string& path, std::string* content,
                             std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+// Opens the plain file at `path` for reading (close-on-exec), never waiting on a FIFO: kRead
+// with `*fd` the open file and `*size` its size, or what ReadPlainFile answers for a file it
+// cannot read (kMissing, kNotPlain, kFailed), nothing then left open. For a file that is read
+// where it is needed rather than whole (ReadPlainFileAt); the caller closes `*fd`.
+PlainFileRead OpenPlainFileForRead(const std::string& path, int* fd, std::size_t* size);
+
+// Reads up to `n` bytes at `offset` of the open file `fd` into `*out` (fewer only at the file's
+// end), going on after a read that was cut short or interrupted; false with errno when a read
+// fails. `*out` is replaced.
+bool ReadPlainFileAt(int fd, std::size_t offset, std::size_t n, std::string* out);
+
 // How opening a plain file for writing ended.
 enum class PlainFileOpen {
   kOpened,    // `*fd` is the open file

@@ -1,14 +1,161 @@
 #include "platform/vorn32/catalog_files.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
+#include <numeric>
+#include <unordered_map>
 
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 #include "platform/vorn32/disc_file.h"
+#include "platform/vorn32/line_file.h"
 
 namespace vorn32 {
+namespace {
+
+// The end of an indexed line: "#" and the record's number in ten digits.
+constexpr std::size_t kNumberDigits = 10;
+constexpr std::size_t kSuffixBytes = 1 + kNumberDigits;
+
+std::string NumberText(std::size_t number) {
+  const std::string digits = std::to_string(number);
+  return std::string(kNumberDigits - std::min(kNumberDigits, digits.size()), '0') + digits;
+}
+
+// The ten digits of an indexed line's number; a failure for a line that has none.
+core::Result<std::string> NumberOf(std::string_view line, const LineFile& file) {
+  if (line.size() < kSuffixBytes || line[line.size() - kSuffixBytes] != '#' ||
+      line.substr(line.size() - kNumberDigits).find_first_not_of("0123456789") !=
+          std::string_view::npos) {
+    return core::Status(kErrCatalogFileBad, file.name() + ": a line without its record number");
+  }
+  return std::string(line.substr(line.size() - kNumberDigits));
+}
+
+// The bytes of an indexed line's record (its number checked).
+core::Result<std::string_view> RecordBytes(std::string_view line, const LineFile& file) {
+  core::Result<std::string> number = NumberOf(line, file);
+  if (!number.ok()) return number.status();
+  return line.substr(0, line.size() - kSuffixBytes);
+}
+
+// A file of the indexed layout: found by a binary search for each look-up, its answers kept.
+class IndexedFile : public CatalogFile {
+ public:
+  IndexedFile(LineFile lines, const CharLayout& layout) : lines_(std::move(lines)), layout_(layout) {
+    for (const CharField& field : layout.key) {
+      key_chars_ = std::max(key_chars_, field.offset + field.width);
+    }
+  }
+
+  core::Result<const std::vector<std::string>*> With(const std::string& key) override {
+    auto kept = with_.find(key);
+    if (kept != with_.end()) return &kept->second;
+    core::Result<std::vector<LineFile::Line>> lines =
+        lines_.WithKey(key, [this](std::string_view line) -> core::Result<std::string> {
+          core::Result<std::string_view> record = RecordBytes(line, lines_);
+          if (!record.ok()) return record.status();
+          return RecordKey(layout_, text::FromSjis(SjisPrefix(record.value(), key_chars_)));
+        });
+    if (!lines.ok()) return lines.status();
+    std::vector<std::string> records;
+    for (const LineFile::Line& line : lines.value()) {
+      core::Result<std::string> record = Record(line);
+      if (!record.ok()) return record.status();
+      records.push_back(std::move(record).value());
+    }
+    return &with_.emplace(key, std::move(records)).first->second;
+  }
+
+  core::Result<const std::vector<std::string>*> Run(std::size_t first, const CharField& field,
+                                                    const std::string& value) override {
+    const std::string memo = NumberText(first) + std::string(1, '\0') + value;
+    auto kept = runs_.find(memo);
+    if (kept != runs_.end()) return &kept->second;
+    const LineFile::KeyOf number_of = [this](std::string_view line) {
+      return NumberOf(line, lines_);
+    };
+    core::Result<std::size_t> at = lines_.LowerBound(NumberText(first), number_of);
+    if (!at.ok()) return at.status();
+    std::vector<std::string> records;
+    for (std::size_t next = at.value(), number = first;; ++number) {
+      core::Result<std::optional<LineFile::Line>> line = lines_.At(next);
+      if (!line.ok()) return line.status();
+      if (!line.value()) break;
+      core::Result<std::string> own = NumberOf(line.value()->bytes, lines_);
+      if (!own.ok()) return own.status();
+      if (own.value() != NumberText(number)) break;
+      core::Result<std::string> record = Record(*line.value());
+      if (!record.ok()) return record.status();
+      if (text::vb::Trim(GetField(record.value(), field)) != value) break;
+      records.push_back(std::move(record).value());
+      next = line.value()->next;
+    }
+    return &runs_.emplace(memo, std::move(records)).first->second;
+  }
+
+ private:
+  // The record of a line, exactly its layout's width.
+  core::Result<std::string> Record(const LineFile::Line& line) const {
+    core::Result<std::string_view> bytes = RecordBytes(line.bytes, lines_);
+    if (!bytes.ok()) return bytes.status();
+    std::string record = text::FromSjis(bytes.value());
+    if (text::vb::Len(record) != layout_.width) {
+      return core::Status(kErrCatalogFileBad,
+                          lines_.name() + " at byte " + std::to_string(line.start) +
+                              ": a record of " + std::to_string(text::vb::Len(record)) +
+                              " characters, not " + std::to_string(layout_.width));
+    }
+    return record;
+  }
+
+  LineFile lines_;
+  const CharLayout& layout_;
+  std::size_t key_chars_ = 0;
+  std::unordered_map<std::string, std::vector<std::string>> with_;
+  std::unordered_map<std::string, std::vector<std::string>> runs_;
+};
+
+// A plain file, read whole; its records of each key gathered at the first look-up.
+class PlainFile : public CatalogFile {
+ public:
+  PlainFile(std::vector<std::string> records, const CharLayout& layout)
+      : records_(std::move(records)), layout_(layout) {}
+
+  core::Result<const std::vector<std::string>*> With(const std::string& key) override {
+    if (!indexed_) {
+      for (const std::string& record : records_) {
+        by_key_[RecordKey(layout_, record)].push_back(record);
+      }
+      indexed_ = true;
+    }
+    static const std::vector<std::string> kNone;
+    auto it = by_key_.find(key);
+    return it == by_key_.end() ? &kNone : &it->second;
+  }
+
+  core::Result<const std::vector<std::string>*> Run(std::size_t first, const CharField& field,
+                                                    const std::string& value) override {
+    const std::string memo = NumberText(first) + std::string(1, '\0') + value;
+    auto kept = runs_.find(memo);
+    if (kept != runs_.end()) return &kept->second;
+    std::vector<std::string> records;
+    for (std::size_t i = first - 1; first >= 1 && i < records_.size(); ++i) {
+      if (text::vb::Trim(GetField(records_[i], field)) != value) break;
+      records.push_back(records_[i]);
+    }
+    return &runs_.emplace(memo, std::move(records)).first->second;
+  }
+
+ private:
+  std::vector<std::string> records_;
+  const CharLayout& layout_;
+  bool indexed_ = false;
+  std::unordered_map<std::string, std::vector<std::string>> by_key_;
+  std::unordered_map<std::string, std::vector<std::string>> runs_;
+};
+
+}  // namespace
 
 const CharField* CharLayout::Find(std::string_view field_name) const {
   for (const CharField& field : fields) {
@@ -18,6 +165,33 @@ const CharField* CharLayout::Find(std::string_view field_name) const {
 }
 
 std::string BlankRecord(const CharLayout& layout) { return std::string(layout.width, ' '); }
+
+std::string TrimmedKey(std::string_view field) { return text::vb::Trim(field); }
+
+std::string MonthVinType(std::string_view vin_type) {
+  std::string padded(vin_type);
+  padded.resize(std::max<std::size_t>(padded.size(), 11), ' ');
+  return text::vb::Trim(text::vb::Left(padded, 8) + " " + text::vb::Mid(padded, 10, 2));
+}
+
+std::string RecordKey(const CharLayout& layout, std::string_view record) {
+  std::string key;
+  for (std::size_t i = 0; i < layout.key.size(); ++i) {
+    if (i > 0) key += '\0';
+    key += layout.key_text(GetField(record, layout.key[i]));
+  }
+  return key;
+}
+
+std::string SearchKey(const CharLayout& layout, std::initializer_list<std::string_view> values) {
+  std::string key;
+  std::size_t i = 0;
+  for (std::string_view value : values) {
+    if (i++ > 0) key += '\0';
+    key += layout.key_text(value);
+  }
+  return key;
+}
 
 std::string GetField(std::string_view record, const CharField& field) {
   return text::vb::Mid(record, field.offset + 1, field.width);
@@ -36,6 +210,37 @@ std::span<const CharLayout* const> CatalogLayouts() {
       &kChangeCodeLayout, &kMonthChangeLayout, &kAppNameLayout,  &kPositionLayout,
       &kCatalogLayout,    &kPartCodeIndexLayout, &kUnclearCodeLayout};
   return kAll;
+}
+
+core::Result<std::unique_ptr<CatalogFile>> OpenCatalogFile(const std::string& path,
+                                                           const CharLayout& layout) {
+  core::Result<std::unique_ptr<ByteSource>> source = OpenFileSource(path);
+  if (!source.ok()) return source.status();
+  return OpenCatalogSource(std::move(source).value(), path, layout);
+}
+
+core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<ByteSource> source,
+                                                             std::string name,
+                                                             const CharLayout& layout) {
+  // A character takes at most two bytes.
+  LineFile lines(std::move(source), name, 2 * layout.width + kSuffixBytes);
+  core::Result<std::optional<LineFile::Line>> first = lines.At(0);
+  if (!first.ok()) return first.status();
+  if (first.value()) {
+    core::Result<std::string> number = NumberOf(first.value()->bytes, lines);
+    if (number.ok() && number.value() == NumberText(1) &&
+        text::vb::Len(text::FromSjis(RecordBytes(first.value()->bytes, lines).value())) ==
+            layout.width) {
+      return std::unique_ptr<CatalogFile>(std::make_unique<IndexedFile>(std::move(lines), layout));
+    }
+  }
+  // A plain file: read whole.
+  core::Result<std::string> content = lines.All();
+  if (!content.ok()) return content.status();
+  core::Result<std::vector<std::string>> records = ParseCatalogFile(content.value(), name, layout);
+  if (!records.ok()) return records.status();
+  return std::unique_ptr<CatalogFile>(
+      std::make_unique<PlainFile>(std::move(records).value(), layout));
 }
 
 core::Result<std::vector<std::string>> ReadCatalogFile(const std::string& path,
@@ -68,13 +273,35 @@ core::Result<std::vector<std::string>> ParseCatalogFile(std::string_view content
   return records;
 }
 
+core::Status WriteIndexedCatalogFile(const std::string& path, const CharLayout& layout,
+                                     std::span<const std::string> records) {
+  std::vector<std::string> sjis;
+  sjis.reserve(records.size());
+  for (const std::string& record : records) sjis.push_back(text::ToSjis(record));
+  std::vector<std::size_t> order(records.size());
+  std::iota(order.begin(), order.end(), 0);
+  if (!layout.key.empty()) {
+    // The keys as the library will see them: of the records read back from their bytes.
+    std::vector<std::string> keys;
+    keys.reserve(records.size());
+    for (const std::string& bytes : sjis) keys.push_back(RecordKey(layout, text::FromSjis(bytes)));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  }
+  std::string content;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    content += sjis[order[i]];
+    content += '#';
+    content += NumberText(i + 1);
+    content += "\r\n";
+  }
+  return WriteWholeFile(path, content);
+}
+
 core::Status WriteCatalogFile(const std::string& path, std::span<const std::string> records) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return core::Status(kErrCatalogFileNotFound, path + ": cannot be written");
-  for (const std::string& record : records) out << text::ToSjis(record) << "\r\n";
-  out.close();
-  if (!out) return core::Status(kErrCatalogFileNotFound, path + ": cannot be written");
-  return core::Status::Ok();
+  std::string content;
+  for (const std::string& record : records) content += text::ToSjis(record) + "\r\n";
+  return WriteWholeFile(path, content);
 }
 
 }  // namespace vorn32

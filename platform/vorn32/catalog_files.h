@@ -5,10 +5,19 @@
 //
 // File format (ours): Shift-JIS text, one record per line (CR LF, LF, or a last line without
 // line end). Field positions count characters of the decoded line, so a double-byte character in
-// a name never shifts the fields after it; a line shorter than its record is filled with blanks
-// (an editor that strips trailing blanks changes nothing), a longer one is refused. Empty lines
-// are allowed and skipped. The library answers with these records as they are, which is what
-// the callers cut by character position.
+// a name never shifts the fields after it. The library answers with these records as they are,
+// which is what the callers cut by character position. Two layouts:
+//   - indexed (what the disc builder writes): every line is its record's characters in full, "#"
+//     and the record's number from 1 in ten digits. The records of a file with a key (below) are
+//     in the order of their keys, those of one key in the source's order; the catalogue's keep
+//     the source's order, and the part-code index names the number of a part code's first hit.
+//     The library finds a record by a binary search over the file's bytes and reads nothing
+//     else: a run reads the same few blocks of a file whatever its size.
+//   - plain (the layout before the index; hand-made files): records in any order, a line
+//     shorter than its record filled with blanks (an editor that strips trailing blanks changes
+//     nothing), a longer one refused, empty lines skipped. Such a file is read whole at its
+//     first look-up and kept for the run.
+// A file whose first line is an indexed line of record 1 is indexed, any other plain.
 //
 // Where each file lies (drive path "Q:\", disc extension "AA1", model code "T01"):
 //   Q:\CDINDEX.AA1       the disc's marker (found by name, never read; may be empty)
@@ -29,6 +38,8 @@
 #define PLATFORM_VORN32_CATALOG_FILES_H_
 
 #include <cstddef>
+#include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +49,8 @@
 
 namespace vorn32 {
 
+class ByteSource;
+
 // One field of a catalogue record: offset and width in characters (offset from 0).
 struct CharField {
   std::string_view name;
@@ -45,11 +58,22 @@ struct CharField {
   std::size_t width = 0;
 };
 
-// A record type: its name, its width in characters and its fields in offset order.
+// How a key field compares: its text trimmed (TrimmedKey), or as the month changes compare a
+// VIN type (MonthVinType).
+using KeyText = std::string (*)(std::string_view field);
+std::string TrimmedKey(std::string_view field);
+// A VIN type without its 9th character, trimmed.
+std::string MonthVinType(std::string_view vin_type);
+
+// A record type: its name, its width in characters and its fields in offset order; and the key
+// fields by which the records of its file are ordered and found, each compared as `key_text`
+// gives it. No key: the file is read by record number (the catalogue).
 struct CharLayout {
   std::string_view name;
   std::size_t width = 0;
   std::span<const CharField> fields;
+  std::span<const CharField> key = {};
+  KeyText key_text = nullptr;
 
   // The field of that name, or nullptr.
   const CharField* Find(std::string_view field_name) const;
@@ -75,7 +99,8 @@ inline constexpr CharField kVinTableFields[] = {
     {"model_series", 44, 6}, {"position", 50, 3},    {"aj_div", 54, 1},
     {"not_search", 60, 1},   {"spec", kVinRecordWidth, kVinSpecWidth}};
 inline constexpr CharLayout kVinTableLayout{"VinTableLine", kVinRecordWidth + kVinSpecWidth,
-                                            kVinTableFields};
+                                            kVinTableFields,
+                                            std::span(kVinTableFields).first(2), TrimmedKey};
 
 // The model series: 1-6 model series, 7-10 first and 11-14 last production year-month, eight
 // element codes of 8 from 23, 87-90 disc year-month, 91 catalogue division, 92-95 shift
@@ -86,19 +111,24 @@ inline constexpr CharField kModelSeriesFields[] = {
     {"element4", 46, 8},     {"element5", 54, 8},    {"element6", 62, 8},
     {"element7", 70, 8},     {"element8", 78, 8},    {"cdym", 86, 4},
     {"vorn2000_div", 90, 1}, {"shift_year", 91, 4},  {"model_code", 95, 3}};
-inline constexpr CharLayout kModelSeriesLayout{"ModelSeriesRecord", 256, kModelSeriesFields};
+inline constexpr CharLayout kModelSeriesLayout{"ModelSeriesRecord", 256, kModelSeriesFields,
+                                               std::span(kModelSeriesFields).first(1),
+                                               TrimmedKey};
 
 // The OP codes: 1-6 model series, 7-24 model, 25-28 OP code.
 inline constexpr CharField kOpCodeFields[] = {
     {"model_series", 0, 6}, {"model", 6, 18}, {"op_code", 24, 4}};
-inline constexpr CharLayout kOpCodeLayout{"OpCodeRecord", 28, kOpCodeFields};
+inline constexpr CharLayout kOpCodeLayout{"OpCodeRecord", 28, kOpCodeFields,
+                                          std::span(kOpCodeFields).first(2), TrimmedKey};
 
 // SPECDSC, the spec-code descriptions: 1-6 model series (blank: every model series), 7-11
 // spec code, 12-51 description.
 inline constexpr CharField kSpecDescriptionFields[] = {
     {"model_series", 0, 6}, {"spec_code", 6, 5}, {"description", 11, 40}};
 inline constexpr CharLayout kSpecDescriptionLayout{"SpecDescriptionRecord", 256,
-                                                   kSpecDescriptionFields};
+                                                   kSpecDescriptionFields,
+                                                   std::span(kSpecDescriptionFields).subspan(1, 1),
+                                                   TrimmedKey};
 
 // The change codes: 1-6 destination code (blank: every destination), 7-17 VIN type, 18-23 and
 // 24-29 the range of VIN numbers, 30 division ("S" or "H"), 31-32 change code, 33-36 change
@@ -106,18 +136,23 @@ inline constexpr CharLayout kSpecDescriptionLayout{"SpecDescriptionRecord", 256,
 inline constexpr CharField kChangeCodeFields[] = {
     {"destination", 0, 6}, {"vin_type", 6, 11}, {"start_no", 17, 6}, {"end_no", 23, 6},
     {"div", 29, 1},        {"code", 30, 2},     {"year", 32, 4}};
-inline constexpr CharLayout kChangeCodeLayout{"ChangeCodeRecord", 100, kChangeCodeFields};
+inline constexpr CharLayout kChangeCodeLayout{"ChangeCodeRecord", 100, kChangeCodeFields,
+                                              std::span(kChangeCodeFields).subspan(1, 1),
+                                              TrimmedKey};
 
 // The month changes: 1-11 VIN type (its 9th character is not compared), 12-17 and 18-23 the
 // range of VIN numbers, 24-27 month of change, 28-31 first and 32-35 last production year-month.
 inline constexpr CharField kMonthChangeFields[] = {
     {"vin_type", 0, 11},    {"start_no", 11, 6},      {"end_no", 17, 6},
     {"month_change", 23, 4}, {"product_year", 27, 4}, {"abolition_year", 31, 4}};
-inline constexpr CharLayout kMonthChangeLayout{"MonthChangeRecord", 255, kMonthChangeFields};
+inline constexpr CharLayout kMonthChangeLayout{"MonthChangeRecord", 255, kMonthChangeFields,
+                                               std::span(kMonthChangeFields).first(1),
+                                               MonthVinType};
 
 // The application names: 1-8 element code, 9-33 application name.
 inline constexpr CharField kAppNameFields[] = {{"element", 0, 8}, {"name", 8, 25}};
-inline constexpr CharLayout kAppNameLayout{"AppNameRecord", 33, kAppNameFields};
+inline constexpr CharLayout kAppNameLayout{"AppNameRecord", 33, kAppNameFields,
+                                           std::span(kAppNameFields).first(1), TrimmedKey};
 
 // The positions: 1-3 position code, 10-13 first and 14-17 last production year-month, 18-25
 // chassis type, eight elements of 8 from 30.
@@ -126,7 +161,8 @@ inline constexpr CharField kPositionFields[] = {
     {"vin_type", 17, 8}, {"element1", 29, 8},    {"element2", 37, 8},
     {"element3", 45, 8}, {"element4", 53, 8},    {"element5", 61, 8},
     {"element6", 69, 8}, {"element7", 77, 8},    {"element8", 85, 8}};
-inline constexpr CharLayout kPositionLayout{"PositionRecord", 94, kPositionFields};
+inline constexpr CharLayout kPositionLayout{"PositionRecord", 94, kPositionFields,
+                                            std::span(kPositionFields).first(1), TrimmedKey};
 
 // The catalogue: 512 characters of the hit record as the part search answers it (1-7 the part
 // code, which the answer carries but nobody reads), then 513-515 the position code the hit
@@ -149,20 +185,56 @@ inline constexpr CharLayout kCatalogLayout{"CatalogLine", kHitWidth + 3, kCatalo
 inline constexpr CharField kPartCodeIndexFields[] = {
     {"part_code", 0, 7}, {"sec_no", 7, 8}, {"part_name", 15, 40}, {"index", 55, 10}};
 inline constexpr CharLayout kPartCodeIndexLayout{"PartCodeIndexRecord", 256,
-                                                 kPartCodeIndexFields};
+                                                 kPartCodeIndexFields,
+                                                 std::span(kPartCodeIndexFields).first(1),
+                                                 TrimmedKey};
 
 // The part codes that a short code stands for: 1-6 the short code (five digits, or five digits
 // and a letter), 7-13 part code, 14-53 part name.
 inline constexpr CharField kUnclearCodeFields[] = {
     {"short_code", 0, 6}, {"part_code", 6, 7}, {"part_name", 13, 40}};
-inline constexpr CharLayout kUnclearCodeLayout{"UnclearCodeRecord", 73, kUnclearCodeFields};
+inline constexpr CharLayout kUnclearCodeLayout{"UnclearCodeRecord", 73, kUnclearCodeFields,
+                                               std::span(kUnclearCodeFields).first(1),
+                                               TrimmedKey};
 
 // Every layout above, for the disc builder.
 std::span<const CharLayout* const> CatalogLayouts();
 
+// A record's key: the texts of its key fields (as the layout compares them) joined by NUL.
+std::string RecordKey(const CharLayout& layout, std::string_view record);
+// The key of the values a look-up asks for, one per key field, compared as the fields are: a
+// record has it when RecordKey gives the same text.
+std::string SearchKey(const CharLayout& layout, std::initializer_list<std::string_view> values);
+
 // Status codes of the reader (the same numbers as disc_file.h).
 inline constexpr int kErrCatalogFileNotFound = 53;
 inline constexpr int kErrCatalogFileBad = 54;
+
+// A catalogue file as the library reads it (see the layouts above). A record that a look-up
+// reaches in an indexed file and that is no indexed line of its record (a damaged disc) is 54,
+// a read that fails 53; the records and keys found are kept, so a look-up asked again reads
+// nothing. Pointers stay valid as long as the file object.
+class CatalogFile {
+ public:
+  virtual ~CatalogFile() = default;
+  // The records whose RecordKey is `key`, in file order.
+  virtual core::Result<const std::vector<std::string>*> With(const std::string& key) = 0;
+  // The records from number `first` (from 1) on, as long as their `field`, trimmed, is
+  // `value`: none when record `first` is not one of them or the file has no such record.
+  virtual core::Result<const std::vector<std::string>*> Run(std::size_t first,
+                                                            const CharField& field,
+                                                            const std::string& value) = 0;
+};
+
+// The catalogue file at the host path `path`: an indexed file is opened and kept open, a plain
+// one read whole. 53 when it cannot be read; 54 for a plain file with a line longer than its
+// record.
+core::Result<std::unique_ptr<CatalogFile>> OpenCatalogFile(const std::string& path,
+                                                           const CharLayout& layout);
+// The same over the bytes of `source`; `name` goes into the messages.
+core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<ByteSource> source,
+                                                             std::string name,
+                                                             const CharLayout& layout);
 
 // The records of a catalogue file at the host path `path`, in file order, each exactly
 // layout.width characters. 53 when the file cannot be read; 54 (naming the line) for a line
@@ -173,8 +245,13 @@ core::Result<std::vector<std::string>> ReadCatalogFile(const std::string& path,
 core::Result<std::vector<std::string>> ParseCatalogFile(std::string_view content,
                                                         std::string_view name,
                                                         const CharLayout& layout);
-// Writes the records as a catalogue file (CR LF after each, trailing blanks kept).
+// Writes the records as a plain catalogue file, in their order (CR LF after each, trailing
+// blanks kept).
 core::Status WriteCatalogFile(const std::string& path, std::span<const std::string> records);
+// Writes the records of `layout` as an indexed catalogue file: in the order of their keys (those
+// of one key, and all of a layout without a key, in the given order), numbered from 1.
+core::Status WriteIndexedCatalogFile(const std::string& path, const CharLayout& layout,
+                                     std::span<const std::string> records);
 
 }  // namespace vorn32
 

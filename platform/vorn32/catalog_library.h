@@ -169,9 +169,11 @@ class CatalogLibrary {
 // nowhere. The programs pass the drive map's mapping.
 using CatalogPathResolver = std::function<core::Result<std::string>(std::string_view win_path)>;
 
-// The library over the disc files. A file is read at the first call that needs it and kept as
-// long as the library: one library serves one run of a link tool, during which the disc does
-// not change. A file that cannot be read is not kept: the next call that needs it tries again.
+// The library over the disc files. A file is opened at the first call that needs it and kept as
+// long as the library, with every record a look-up found: one library serves one run of a link
+// tool, during which the disc does not change. The disc builder's files are searched where a
+// look-up leads and never read whole (catalog_files.h, disc_file.h). A file that cannot be
+// opened is not kept: the next call that needs it tries again.
 std::unique_ptr<CatalogLibrary> NewDiscCatalogLibrary(CatalogPathResolver resolve);
 
 }  // namespace vorn32

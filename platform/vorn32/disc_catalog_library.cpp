@@ -1,12 +1,14 @@
 // The catalogue library over the disc files: every function takes the file it is pointed at,
 // finds the records for its key and writes them into the caller's buffers as the callers cut
-// them (by character position). A file is read at the first call that needs it and kept for
-// the library's life, which is one run of a link tool; the look-ups of the part loop go through
-// indexes built on the kept records, so a part line costs the same on a disc of any size.
+// them (by character position). A file is opened at the first call that needs it and kept for
+// the library's life, which is one run of a link tool, with every record a look-up found: an
+// indexed file (the disc builder's) is searched where a key leads, so a run reads a few blocks
+// of it whatever its size; a plain one is read whole once (catalog_files.h).
 #include <algorithm>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <sstream>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,40 +71,6 @@ bool ColourFits(std::string_view list, std::string_view vehicle) {
   return codes.empty() || own.empty() || std::find(codes.begin(), codes.end(), own) != codes.end();
 }
 
-// A catalogue file as the run read it.
-class LoadedFile {
- public:
-  explicit LoadedFile(std::vector<std::string> records) : records_(std::move(records)) {}
-
-  const std::vector<std::string>& records() const { return records_; }
-
-  // The numbers of the records whose `field`, trimmed, is `key`, in file order. The index of a
-  // field is built at its first look-up.
-  const std::vector<std::size_t>& With(const CharField& field, const std::string& key) const {
-    auto [index, fresh] = by_field_.try_emplace(field.offset);
-    if (fresh) {
-      for (std::size_t i = 0; i < records_.size(); ++i) {
-        index->second[Trim(GetField(records_[i], field))].push_back(i);
-      }
-    }
-    static const std::vector<std::size_t> kNone;
-    auto it = index->second.find(key);
-    return it == index->second.end() ? kNone : it->second;
-  }
-
-  // The first record whose `field`, trimmed, is `key`, or nullptr.
-  const std::string* First(const CharField& field, const std::string& key) const {
-    const std::vector<std::size_t>& found = With(field, key);
-    return found.empty() ? nullptr : &records_[found.front()];
-  }
-
- private:
-  std::vector<std::string> records_;
-  mutable std::unordered_map<std::size_t,
-                             std::unordered_map<std::string, std::vector<std::size_t>>>
-      by_field_;
-};
-
 class DiscCatalogLibrary : public CatalogLibrary {
  public:
   explicit DiscCatalogLibrary(CatalogPathResolver resolve) : resolve_(std::move(resolve)) {}
@@ -118,10 +86,11 @@ class DiscCatalogLibrary : public CatalogLibrary {
       const std::string drive = Trim(Slot(drive_buffer, slot, kDriveSlotBytes));
       if (drive.empty()) break;
       const std::string extension = Trim(Slot(extra_buffer, slot, kExtraSlotBytes));
-      const LoadedFile* table =
-          Read(drive + std::string(kVinTableFile) + "." + extension, kVinTableLayout);
-      if (table == nullptr) return kDiscError;
-      for (const std::string& line : table->records()) {
+      const std::vector<std::string>* lines =
+          With(drive + std::string(kVinTableFile) + "." + extension, kVinTableLayout,
+               {vin_type, vin_no});
+      if (lines == nullptr) return kDiscError;
+      for (const std::string& line : *lines) {
         if (Trim(GetField(line, kVinTableFields[0])) != vin_type ||
             Trim(GetField(line, kVinTableFields[1])) != vin_no) {
           continue;
@@ -139,9 +108,10 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t SHIBORI_GET(std::span<char> path, std::span<char> model_series,
                            std::span<char> model, std::span<char> op_code) override {
-    const LoadedFile* file = Read(Arg(path), kOpCodeLayout);
-    if (file == nullptr) return kDiscError;
-    const std::string* found = FindFirst(file->records(), [&](const std::string& r) {
+    const std::vector<std::string>* records =
+        With(Arg(path), kOpCodeLayout, {Arg(model_series), Arg(model)});
+    if (records == nullptr) return kDiscError;
+    const std::string* found = FindFirst(*records, [&](const std::string& r) {
       return Trim(GetField(r, kOpCodeFields[0])) == Trim(Arg(model_series)) &&
              Trim(GetField(r, kOpCodeFields[1])) == Trim(Arg(model));
     });
@@ -152,12 +122,12 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t GetModelSeriesInfoC(std::span<char> drive, std::span<char> extension,
                                    std::span<char> model_series, std::span<char> buffer) override {
-    const LoadedFile* file =
-        Read(Trim(Arg(drive)) + std::string(kModelSeriesFile) + "." + Trim(Arg(extension)),
-             kModelSeriesLayout);
-    if (file == nullptr) return kDiscError;
     const std::string series = Trim(Arg(model_series));
-    const std::string* found = FindFirst(file->records(), [&](const std::string& r) {
+    const std::vector<std::string>* records =
+        With(Trim(Arg(drive)) + std::string(kModelSeriesFile) + "." + Trim(Arg(extension)),
+             kModelSeriesLayout, {series});
+    if (records == nullptr) return kDiscError;
+    const std::string* found = FindFirst(*records, [&](const std::string& r) {
       return Trim(GetField(r, kModelSeriesFields[0])) == series;
     });
     if (found == nullptr) return kNotFound;
@@ -167,9 +137,11 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t GetChangeCodeC(std::span<char> path, std::span<char> destination,
                               std::span<char> buffer, std::span<char> key) override {
-    const LoadedFile* file = Read(Arg(path), kChangeCodeLayout);
-    if (file == nullptr) return kDiscError;
-    const std::string* found = FindChange(file->records(), Arg(key), Arg(destination));
+    const std::string k = Arg(key);
+    const std::vector<std::string>* records =
+        With(Arg(path), kChangeCodeLayout, {text::vb::Left(k, 11)});
+    if (records == nullptr) return kDiscError;
+    const std::string* found = FindChange(*records, k, Arg(destination));
     if (found == nullptr) return kNotFound;
     Answer(buffer, *found);
     return 0;
@@ -178,20 +150,22 @@ class DiscCatalogLibrary : public CatalogLibrary {
   std::int32_t FC206C(std::span<char> month_path, std::span<char> change_path,
                       std::span<char> key, std::span<char> month, std::span<char> change,
                       std::span<char> destination) override {
-    const LoadedFile* file = Read(Arg(month_path), kMonthChangeLayout);
-    if (file == nullptr) return kDiscError;
     const std::string k = Arg(key);
     const std::string vin_type = MonthVinType(text::vb::Left(k, 11));
     const std::string vin_no = Trim(text::vb::Mid(k, 12, 6));
-    const std::string* found = FindFirst(file->records(), [&](const std::string& r) {
+    const std::vector<std::string>* records =
+        With(Arg(month_path), kMonthChangeLayout, {text::vb::Left(k, 11)});
+    if (records == nullptr) return kDiscError;
+    const std::string* found = FindFirst(*records, [&](const std::string& r) {
       return MonthVinType(GetField(r, kMonthChangeFields[0])) == vin_type &&
              InRange(vin_no, GetField(r, kMonthChangeFields[1]), GetField(r, kMonthChangeFields[2]));
     });
     if (found == nullptr) return kNoMonthEntry;
     Answer(month, *found);
-    const LoadedFile* changes = Read(Arg(change_path), kChangeCodeLayout);
+    const std::vector<std::string>* changes =
+        With(Arg(change_path), kChangeCodeLayout, {text::vb::Left(k, 11)});
     if (changes != nullptr) {
-      if (const std::string* entry = FindChange(changes->records(), k, Arg(destination))) {
+      if (const std::string* entry = FindChange(*changes, k, Arg(destination))) {
         Answer(change, *entry);
       }
     }
@@ -200,10 +174,10 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t GetAppNameC(std::span<char> path, std::span<char> element,
                            std::span<char> buffer) override {
-    const LoadedFile* file = Read(Arg(path), kAppNameLayout);
-    if (file == nullptr) return kDiscError;
     const std::string code = Trim(Arg(element));
-    const std::string* found = FindFirst(file->records(), [&](const std::string& r) {
+    const std::vector<std::string>* records = With(Arg(path), kAppNameLayout, {code});
+    if (records == nullptr) return kDiscError;
+    const std::string* found = FindFirst(*records, [&](const std::string& r) {
       return Trim(GetField(r, kAppNameFields[0])) == code;
     });
     if (found == nullptr) return kNotFound;
@@ -213,12 +187,12 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t POSCHKC(std::span<char> position, std::span<char> buffer,
                        std::span<char> path) override {
-    const LoadedFile* file = Read(Arg(path), kPositionLayout);
-    if (file == nullptr) return kDiscError;
     const std::string code = Trim(Arg(position));
+    const std::vector<std::string>* records = With(Arg(path), kPositionLayout, {code});
+    if (records == nullptr) return kDiscError;
     std::string answer;
     std::size_t count = 0;
-    for (const std::string& r : file->records()) {
+    for (const std::string& r : *records) {
       if (Trim(GetField(r, kPositionFields[0])) != code) continue;
       if (count == kMaxPositions) break;
       answer += r;
@@ -237,17 +211,15 @@ class DiscCatalogLibrary : public CatalogLibrary {
                             std::span<char> /*change_year*/, std::span<char> /*op_code*/,
                             std::span<char> vin_spec, std::int32_t spec_count,
                             std::span<char> buffer) override {
-    const LoadedFile* file = Read(Arg(path), kCatalogLayout);
+    CatalogFile* file = Open(Arg(path), kCatalogLayout);
     if (file == nullptr) return -1;
-    const std::vector<std::string>& lines = file->records();
     const std::string code = Trim(Arg(part_code));
-    const auto same_code = [&](std::size_t line) {
-      return Trim(GetField(lines[line], kCatalogFields[0])) == code;
-    };
-    if (index < 1 || static_cast<std::size_t>(index) > lines.size() ||
-        !same_code(static_cast<std::size_t>(index) - 1)) {
-      return -1;
-    }
+    if (index < 1) return -1;
+    // The lines from the index value on as long as they hold the part code; none when the
+    // index value names no line of it.
+    core::Result<const std::vector<std::string>*> run =
+        file->Run(static_cast<std::size_t>(index), kCatalogFields[0], code);
+    if (!run.ok() || run.value()->empty()) return -1;
     const std::string own_position = Trim(Arg(position));
     const std::string from = Widen(Arg(start_year));
     const std::string to = Widen(Arg(end_year));
@@ -259,9 +231,7 @@ class DiscCatalogLibrary : public CatalogLibrary {
     }
     std::string answer;
     std::int32_t hits = 0;
-    for (std::size_t line = static_cast<std::size_t>(index) - 1;
-         line < lines.size() && same_code(line); ++line) {
-      const std::string& r = lines[line];
+    for (const std::string& r : *run.value()) {
       const std::string hit_position = Trim(GetField(r, *kCatalogLayout.Find("position")));
       if (!hit_position.empty() && hit_position != own_position) continue;
       const std::string product = Widen(GetField(r, *kCatalogLayout.Find("product_year")));
@@ -286,24 +256,26 @@ class DiscCatalogLibrary : public CatalogLibrary {
                       std::span<char> /*collision_path*/, std::span<char> buffer,
                       std::span<char> part_code, std::span<char> /*blank*/, std::span<char> name,
                       std::span<char> /*language*/, std::span<char> /*kind*/) override {
-    const LoadedFile* file = Read(Arg(pcidx_path), kPartCodeIndexLayout);
-    if (file == nullptr) return 1;
-    const std::string* found = file->First(kPartCodeIndexFields[0], Trim(Arg(part_code)));
-    if (found == nullptr) return kNotFound;
-    Answer(buffer, *found);
-    AnswerFitted(name, GetField(*found, kPartCodeIndexFields[2]));
+    const std::vector<std::string>* records =
+        With(Arg(pcidx_path), kPartCodeIndexLayout, {Arg(part_code)});
+    if (records == nullptr) return 1;
+    if (records->empty()) return kNotFound;
+    const std::string& found = records->front();
+    Answer(buffer, found);
+    AnswerFitted(name, GetField(found, kPartCodeIndexFields[2]));
     return 0;
   }
 
   std::int16_t FC060C(std::span<char> code, std::span<char> buffer,
                       std::span<char> /*pcidx_path*/, std::span<char> patcode_path,
                       std::span<char> /*language*/, std::span<char> /*kind*/) override {
-    const LoadedFile* file = Read(Arg(patcode_path), kUnclearCodeLayout);
-    if (file == nullptr) return -1;
+    const std::vector<std::string>* records =
+        With(Arg(patcode_path), kUnclearCodeLayout, {Arg(code)});
+    if (records == nullptr) return -1;
     std::string answer;
     std::int16_t count = 0;
-    for (std::size_t i : file->With(kUnclearCodeFields[0], Trim(Arg(code)))) {
-      answer += file->records()[i];
+    for (const std::string& record : *records) {
+      answer += record;
       if (++count == static_cast<std::int16_t>(kMaxUnclear)) break;
     }
     Answer(buffer, answer);
@@ -312,31 +284,34 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t FC2600C(std::span<char> part_no, std::span<char> buffer, std::span<char> /*key*/,
                        std::span<char> path) override {
-    const PartFile* file = Kept(part_files_, Arg(path), PartFile::Open);
+    const PartFile* file = Kept(part_files_, Arg(path),
+                                [](const std::string& host) { return PartFile::Open(host); });
     if (file == nullptr) return kDiscError;
-    if (const text::Record* record = file->Find(Trim(Arg(part_no)))) {
-      Answer(buffer, ByCharacters(*record));
-    }
+    core::Result<const text::Record*> record = file->Lookup(Trim(Arg(part_no)));
+    if (!record.ok()) return kDiscError;
+    if (record.value() != nullptr) Answer(buffer, ByCharacters(*record.value()));
     return 0;
   }
 
   std::int32_t FC2601C(std::span<char> part_no, std::span<char> heads, std::span<char> parts,
                        std::span<char> /*key*/, std::span<char> path) override {
-    const SetFile* file = Kept(set_files_, Arg(path), SetFile::Open);
+    const SetFile* file = Kept(set_files_, Arg(path),
+                               [](const std::string& host) { return SetFile::Open(host); });
     if (file == nullptr) return kDiscError;
-    const PartSets sets = file->Find(Trim(Arg(part_no)));
-    Answer(heads, Joined(sets.heads, kMaxSetHeads));
-    Answer(parts, Joined(sets.parts, kMaxSetParts));
+    core::Result<PartSets> sets = file->Lookup(Trim(Arg(part_no)));
+    if (!sets.ok()) return kDiscError;
+    Answer(heads, Joined(sets.value().heads, kMaxSetHeads));
+    Answer(parts, Joined(InSetOrder(sets.value()), kMaxSetParts));
     return 0;
   }
 
   std::int32_t SPEC_READ(std::span<char> buffer, std::span<char> path, std::span<char> spec_code,
                          std::span<char> model_series) override {
-    const LoadedFile* file = Read(Arg(path), kSpecDescriptionLayout);
-    if (file == nullptr) return kDiscError;
     const std::string code = Trim(Arg(spec_code));
     const std::string series = Trim(Arg(model_series));
-    const std::string* found = FindFirst(file->records(), [&](const std::string& r) {
+    const std::vector<std::string>* records = With(Arg(path), kSpecDescriptionLayout, {code});
+    if (records == nullptr) return kDiscError;
+    const std::string* found = FindFirst(*records, [&](const std::string& r) {
       const std::string own = Trim(GetField(r, kSpecDescriptionFields[0]));
       return Trim(GetField(r, kSpecDescriptionFields[1])) == code &&
              (own.empty() || own == series);
@@ -362,13 +337,6 @@ class DiscCatalogLibrary : public CatalogLibrary {
   // VIN numbers compare as texts of six characters.
   static bool InRange(const std::string& vin_no, std::string_view start, std::string_view end) {
     return Trim(start) <= vin_no && vin_no <= Trim(end);
-  }
-
-  // A VIN type as the month-change table compares it: without its 9th character, trimmed.
-  static std::string MonthVinType(std::string_view vin_type) {
-    std::string padded(vin_type);
-    padded.resize(std::max<std::size_t>(padded.size(), 11), ' ');
-    return Trim(text::vb::Left(padded, 8) + " " + text::vb::Mid(padded, 10, 2));
   }
 
   static const std::string* FindChange(const std::vector<std::string>& records,
@@ -425,6 +393,27 @@ class DiscCatalogLibrary : public CatalogLibrary {
     return out;
   }
 
+  // The components of the sets grouped by set, in the order of the headers (each set's in file
+  // order): the set dialog pages through them set by set and stops a page at the first
+  // component of a later set. A component whose set number no header has comes last.
+  static std::vector<text::Record> InSetOrder(const PartSets& sets) {
+    std::vector<text::Record> ordered;
+    std::vector<bool> taken(sets.parts.size(), false);
+    for (const text::Record& head : sets.heads) {
+      const std::string set_no = PartKey(head.Get(kHeadSetNo));
+      for (std::size_t i = 0; i < sets.parts.size(); ++i) {
+        if (!taken[i] && PartKey(sets.parts[i].Get(kPartSetNo)) == set_no) {
+          ordered.push_back(sets.parts[i]);
+          taken[i] = true;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < sets.parts.size(); ++i) {
+      if (!taken[i]) ordered.push_back(sets.parts[i]);
+    }
+    return ordered;
+  }
+
   static std::string Joined(const std::vector<text::Record>& records, std::size_t most) {
     std::string out;
     for (std::size_t i = 0; i < records.size() && i < most; ++i) out += ByCharacters(records[i]);
@@ -447,18 +436,27 @@ class DiscCatalogLibrary : public CatalogLibrary {
     return &it->second;
   }
 
-  // The catalogue file at `win_path`, records of `layout`.
-  const LoadedFile* Read(const std::string& win_path, const CharLayout& layout) {
-    return Kept(files_[&layout], win_path,
-                [&](const std::string& host) -> core::Result<LoadedFile> {
-                  core::Result<std::vector<std::string>> records = ReadCatalogFile(host, layout);
-                  if (!records.ok()) return records.status();
-                  return LoadedFile(std::move(records).value());
-                });
+  // The catalogue file at `win_path`, records of `layout`; nullptr when it cannot be read.
+  CatalogFile* Open(const std::string& win_path, const CharLayout& layout) {
+    const std::unique_ptr<CatalogFile>* file =
+        Kept(files_[&layout], win_path,
+             [&](const std::string& host) { return OpenCatalogFile(host, layout); });
+    return file == nullptr ? nullptr : file->get();
+  }
+
+  // The records of the file at `win_path` whose key is made of `values`, in file order; nullptr
+  // when the file cannot be read there.
+  const std::vector<std::string>* With(const std::string& win_path, const CharLayout& layout,
+                                       std::initializer_list<std::string_view> values) {
+    CatalogFile* file = Open(win_path, layout);
+    if (file == nullptr) return nullptr;
+    core::Result<const std::vector<std::string>*> records =
+        file->With(SearchKey(layout, values));
+    return records.ok() ? records.value() : nullptr;
   }
 
   CatalogPathResolver resolve_;
-  std::map<const CharLayout*, std::map<std::string, LoadedFile>> files_;
+  std::map<const CharLayout*, std::map<std::string, std::unique_ptr<CatalogFile>>> files_;
   std::map<std::string, PartFile> part_files_;
   std::map<std::string, SetFile> set_files_;
 };

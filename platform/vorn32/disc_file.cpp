@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "platform/core/plain_file.h"
 #include "platform/text/sjis.h"
+#include "platform/vorn32/line_file.h"
 
 namespace vorn32 {
 namespace {
@@ -29,7 +29,82 @@ const RecordKind* KindOfLayout(std::span<const RecordKind> kinds,
   return nullptr;
 }
 
+// The part number of a record's line (after its tag): every record type begins with it.
+std::string LinePartKey(std::string_view line) { return PartKey(line.substr(1, 12)); }
+
+std::size_t LongestLine(std::span<const RecordKind> kinds) {
+  std::size_t longest = kSortedMark.size();
+  for (const RecordKind& kind : kinds) longest = std::max(longest, 1 + kind.layout->size);
+  return longest;
+}
+
 }  // namespace
+
+// A sorted disc file, searched by part number; the records a look-up found are kept.
+class SortedRecords {
+ public:
+  SortedRecords(LineFile lines, std::span<const RecordKind> kinds)
+      : lines_(std::move(lines)), kinds_(kinds) {}
+
+  // The sorted file at `path`; nullptr and the whole file's records in `*whole` for a file that
+  // is not sorted.
+  static core::Result<std::unique_ptr<SortedRecords>> Open(std::unique_ptr<ByteSource> source,
+                                                           const std::string& path,
+                                                           std::span<const RecordKind> kinds,
+                                                           std::vector<text::Record>* whole) {
+    LineFile lines(std::move(source), path, LongestLine(kinds));
+    core::Result<std::optional<LineFile::Line>> first = lines.At(0);
+    if (first.ok() && first.value() && first.value()->bytes == kSortedMark) {
+      return std::make_unique<SortedRecords>(std::move(lines), kinds);
+    }
+    core::Result<std::string> content = lines.All();
+    if (!content.ok()) return content.status();
+    core::Result<std::vector<text::Record>> records = ParseDiscFile(content.value(), path, kinds);
+    if (!records.ok()) return records.status();
+    *whole = std::move(records).value();
+    return std::unique_ptr<SortedRecords>();
+  }
+
+  // The records of `part_no` in file order; none for a blank one.
+  core::Result<const std::vector<text::Record>*> Of(std::string_view part_no) {
+    const std::string key = PartKey(part_no);
+    auto kept = found_.find(key);
+    if (kept != found_.end()) return &kept->second;
+    std::vector<text::Record> records;
+    if (!key.empty()) {
+      core::Result<std::vector<LineFile::Line>> lines =
+          lines_.WithKey(key, [this](std::string_view line) -> core::Result<std::string> {
+            if (line == kSortedMark) return std::string();  // before every part number
+            if (Kind(line) == nullptr) {
+              return core::Status(kErrBadFile, lines_.name() + ": a line that is no record");
+            }
+            return LinePartKey(line);
+          });
+      if (!lines.ok()) return lines.status();
+      for (const LineFile::Line& line : lines.value()) {
+        const RecordKind* kind = Kind(line.bytes);
+        text::Record record(*kind->layout);
+        std::copy(line.bytes.begin() + 1, line.bytes.end(), record.bytes().begin());
+        records.push_back(std::move(record));
+      }
+    }
+    return &found_.emplace(key, std::move(records)).first->second;
+  }
+
+  const std::string& name() const { return lines_.name(); }
+
+ private:
+  // The kind of a line of exactly its record's width, or nullptr.
+  const RecordKind* Kind(std::string_view line) const {
+    if (line.empty()) return nullptr;
+    const RecordKind* kind = KindOfTag(kinds_, line.front());
+    return kind != nullptr && line.size() == 1 + kind->layout->size ? kind : nullptr;
+  }
+
+  LineFile lines_;
+  std::span<const RecordKind> kinds_;
+  std::unordered_map<std::string, std::vector<text::Record>> found_;
+};
 
 std::string PartKey(std::string_view part_no) {
   std::size_t end = part_no.find_last_not_of(' ');
@@ -41,19 +116,18 @@ core::Result<std::string> ReadWholeFile(const std::string& path) {
   // A stream raises an exception when a read fails (a folder in the file's place, a damaged
   // disc); this library answers every failure as a status. A FIFO or a device is no catalogue
   // file and is never waited on.
-  std::string content;
-  switch (core::ReadPlainFile(path, &content)) {
-    case core::PlainFileRead::kRead:
-      return content;
-    case core::PlainFileRead::kNotPlain:
-      return core::Status(kErrFileNotFound, path + ": not a file");
-    case core::PlainFileRead::kMissing:
-      return core::Status(kErrFileNotFound, path + ": cannot be opened");
-    case core::PlainFileRead::kTooLarge:
-    case core::PlainFileRead::kFailed:
-      break;
-  }
-  return core::Status(kErrFileNotFound, path + ": cannot be read");
+  core::Result<std::unique_ptr<ByteSource>> source = OpenFileSource(path);
+  if (!source.ok()) return source.status();
+  return ReadAll(*source.value(), path);
+}
+
+core::Status WriteWholeFile(const std::string& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return core::Status(kErrFileNotFound, path + ": cannot be created");
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  if (!out) return core::Status(kErrFileNotFound, path + ": cannot be written");
+  return core::Status::Ok();
 }
 
 void WriteFront(std::span<char> buffer, std::string_view sjis) {
@@ -88,7 +162,13 @@ core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
                                                       std::string_view name,
                                                       std::span<const RecordKind> kinds) {
   std::vector<text::Record> records;
+  bool sorted = false;
+  std::string previous;  // the part number of the record above, in a sorted file
   core::Status read = ForEachLine(content, [&](std::size_t line_no, std::string_view line) {
+    if (line_no == 1 && line == kSortedMark) {
+      sorted = true;
+      return core::Status::Ok();
+    }
     if (line.empty()) return BadLine(name, line_no, "empty line");
     const RecordKind* kind = KindOfTag(kinds, line.front());
     if (kind == nullptr) return BadLine(name, line_no, "unknown record tag");
@@ -100,6 +180,13 @@ core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
                      std::string(kind->layout->name) + " of " + std::to_string(line.size()) +
                          " bytes, not " + std::to_string(kind->layout->size));
     }
+    if (sorted) {
+      std::string key = PartKey(line.substr(0, 12));
+      if (key < previous) {
+        return BadLine(name, line_no, "part number " + key + " after " + previous);
+      }
+      previous = std::move(key);
+    }
     text::Record record(*kind->layout);
     std::copy(line.begin(), line.end(), record.bytes().begin());
     records.push_back(std::move(record));
@@ -109,10 +196,12 @@ core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
   return records;
 }
 
-core::Status WriteDiscFile(const std::string& path, std::span<const RecordKind> kinds,
-                           std::span<const text::Record> records) {
-  std::string content;
-  for (const text::Record& record : records) {
+namespace {
+
+core::Status WriteLines(const std::string& path, std::span<const RecordKind> kinds,
+                        std::span<const text::Record* const> records, std::string content) {
+  for (const text::Record* each : records) {
+    const text::Record& record = *each;
     const RecordKind* kind = KindOfLayout(kinds, record.layout());
     if (kind == nullptr) {
       return core::Status(kErrBadFile,
@@ -122,51 +211,165 @@ core::Status WriteDiscFile(const std::string& path, std::span<const RecordKind> 
     content.append(record.bytes().begin(), record.bytes().end());
     content += "\r\n";
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return core::Status(kErrFileNotFound, path + ": cannot be created");
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (!out) return core::Status(kErrFileNotFound, path + ": cannot be written");
+  return WriteWholeFile(path, content);
+}
+
+}  // namespace
+
+core::Status WriteDiscFile(const std::string& path, std::span<const RecordKind> kinds,
+                           std::span<const text::Record> records) {
+  std::vector<const text::Record*> order;
+  for (const text::Record& record : records) order.push_back(&record);
+  return WriteLines(path, kinds, order, "");
+}
+
+core::Status WriteSortedDiscFile(const std::string& path, std::span<const RecordKind> kinds,
+                                 std::span<const text::Record> records) {
+  std::vector<std::string> keys;
+  std::vector<const text::Record*> order;
+  for (const text::Record& record : records) {
+    const std::string_view bytes(record.bytes().data(), record.bytes().size());
+    keys.push_back(PartKey(bytes.substr(0, 12)));
+    order.push_back(&record);
+  }
+  std::vector<std::size_t> index(records.size());
+  for (std::size_t i = 0; i < index.size(); ++i) index[i] = i;
+  std::stable_sort(index.begin(), index.end(),
+                   [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  std::vector<const text::Record*> sorted;
+  for (std::size_t i : index) sorted.push_back(order[i]);
+  return WriteLines(path, kinds, sorted, std::string(kSortedMark) + "\r\n");
+}
+
+PartFile::PartFile() = default;
+PartFile::PartFile(PartFile&&) noexcept = default;
+PartFile& PartFile::operator=(PartFile&&) noexcept = default;
+PartFile::~PartFile() = default;
+
+namespace {
+
+// A part file's records read whole, with its index; a blank or repeated part number refused.
+core::Status IndexParts(const std::string& path, std::vector<text::Record> records,
+                        std::vector<text::Record>* kept,
+                        std::unordered_map<std::string, std::size_t>* index) {
+  *kept = std::move(records);
+  for (std::size_t i = 0; i < kept->size(); ++i) {
+    std::string key = PartKey((*kept)[i].Get(kChainPartNo));
+    if (key.empty()) return BadLine(path, i + 1, "blank part number");
+    if (!index->emplace(key, i).second) {
+      return BadLine(path, i + 1, "part number " + key + " a second time");
+    }
+  }
   return core::Status::Ok();
 }
 
+}  // namespace
+
 core::Result<PartFile> PartFile::Open(const std::string& path) {
-  core::Result<std::vector<text::Record>> records = ReadDiscFile(path, kPartFileKinds);
-  if (!records.ok()) return records.status();
+  core::Result<std::unique_ptr<ByteSource>> source = OpenFileSource(path);
+  if (!source.ok()) return source.status();
+  return Open(std::move(source).value(), path);
+}
+
+core::Result<PartFile> PartFile::Open(std::unique_ptr<ByteSource> source,
+                                      const std::string& path) {
   PartFile file;
-  file.records_ = std::move(records).value();
-  for (std::size_t i = 0; i < file.records_.size(); ++i) {
-    std::string key = PartKey(file.records_[i].Get(kChainPartNo));
-    if (key.empty()) return BadLine(path, i + 1, "blank part number");
-    if (!file.index_.emplace(key, i).second) {
-      return BadLine(path, i + 1, "part number " + key + " a second time");
-    }
+  std::vector<text::Record> whole;
+  core::Result<std::unique_ptr<SortedRecords>> sorted =
+      SortedRecords::Open(std::move(source), path, kPartFileKinds, &whole);
+  if (!sorted.ok()) return sorted.status();
+  file.sorted_ = std::move(sorted).value();
+  if (!file.sorted_) {
+    CORE_RETURN_IF_ERROR(IndexParts(path, std::move(whole), &file.records_, &file.index_));
   }
   return file;
 }
 
-const text::Record* PartFile::Find(std::string_view part_no) const {
+core::Result<PartFile> PartFile::Read(const std::string& path) {
+  core::Result<std::vector<text::Record>> records = ReadDiscFile(path, kPartFileKinds);
+  if (!records.ok()) return records.status();
+  PartFile file;
+  CORE_RETURN_IF_ERROR(
+      IndexParts(path, std::move(records).value(), &file.records_, &file.index_));
+  return file;
+}
+
+core::Result<const text::Record*> PartFile::Lookup(std::string_view part_no) const {
+  if (sorted_) {
+    core::Result<const std::vector<text::Record>*> records = sorted_->Of(part_no);
+    if (!records.ok()) return records.status();
+    if (records.value()->size() > 1) {
+      return core::Status(kErrBadFile,
+                          sorted_->name() + ": part number " + PartKey(part_no) + " a second time");
+    }
+    return records.value()->empty() ? nullptr : &records.value()->front();
+  }
   auto it = index_.find(PartKey(part_no));
   return it == index_.end() ? nullptr : &records_[it->second];
 }
 
-core::Result<SetFile> SetFile::Open(const std::string& path) {
-  core::Result<std::vector<text::Record>> records = ReadDiscFile(path, kSetFileKinds);
-  if (!records.ok()) return records.status();
-  SetFile file;
-  for (text::Record& record : std::move(records).value()) {
+const text::Record* PartFile::Find(std::string_view part_no) const {
+  return Lookup(part_no).value_or(nullptr);
+}
+
+SetFile::SetFile() = default;
+SetFile::SetFile(SetFile&&) noexcept = default;
+SetFile& SetFile::operator=(SetFile&&) noexcept = default;
+SetFile::~SetFile() = default;
+
+namespace {
+
+std::unordered_map<std::string, PartSets> GatherSets(std::vector<text::Record> records) {
+  std::unordered_map<std::string, PartSets> sets;
+  for (text::Record& record : records) {
     if (&record.layout() == &kSetHeadLayout) {
-      file.sets_[PartKey(record.Get(kHeadPartNo))].heads.push_back(std::move(record));
+      sets[PartKey(record.Get(kHeadPartNo))].heads.push_back(std::move(record));
     } else {
-      file.sets_[PartKey(record.Get(kPartPartNo))].parts.push_back(std::move(record));
+      sets[PartKey(record.Get(kPartPartNo))].parts.push_back(std::move(record));
     }
   }
+  return sets;
+}
+
+}  // namespace
+
+core::Result<SetFile> SetFile::Open(const std::string& path) {
+  core::Result<std::unique_ptr<ByteSource>> source = OpenFileSource(path);
+  if (!source.ok()) return source.status();
+  return Open(std::move(source).value(), path);
+}
+
+core::Result<SetFile> SetFile::Open(std::unique_ptr<ByteSource> source, const std::string& path) {
+  SetFile file;
+  std::vector<text::Record> whole;
+  core::Result<std::unique_ptr<SortedRecords>> sorted =
+      SortedRecords::Open(std::move(source), path, kSetFileKinds, &whole);
+  if (!sorted.ok()) return sorted.status();
+  file.sorted_ = std::move(sorted).value();
+  if (!file.sorted_) file.sets_ = GatherSets(std::move(whole));
   return file;
 }
 
-PartSets SetFile::Find(std::string_view part_no) const {
+core::Result<SetFile> SetFile::Read(const std::string& path) {
+  core::Result<std::vector<text::Record>> records = ReadDiscFile(path, kSetFileKinds);
+  if (!records.ok()) return records.status();
+  SetFile file;
+  file.sets_ = GatherSets(std::move(records).value());
+  return file;
+}
+
+core::Result<PartSets> SetFile::Lookup(std::string_view part_no) const {
+  if (sorted_) {
+    core::Result<const std::vector<text::Record>*> records = sorted_->Of(part_no);
+    if (!records.ok()) return records.status();
+    return GatherSets(*records.value())[PartKey(part_no)];
+  }
   auto it = sets_.find(PartKey(part_no));
   return it == sets_.end() ? PartSets{} : it->second;
+}
+
+PartSets SetFile::Find(std::string_view part_no) const {
+  return Lookup(part_no).value_or(PartSets{});
 }
 
 }  // namespace vorn32

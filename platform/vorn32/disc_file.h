@@ -11,11 +11,18 @@
 //   "H"  SetHeadRecord   (VORNSSSD), 128 bytes
 //   "S"  SetPartRecord   (VORNSSSD), 62 bytes
 // A file holds only the tags of its kind. Empty lines are not allowed; the file may be empty.
+//
+// The disc builder writes the files sorted: a first line "#SORTED", then the records in the
+// order of their part numbers (the bytes of the 12-byte field without trailing blanks; those of
+// one part number in the source's order). A reader finds a part's records there by a binary
+// search over the file and reads nothing else, so a look-up costs the same on a disc of any
+// size. A file without that line (an older disc, a hand-made file) is read whole.
 #ifndef PLATFORM_VORN32_DISC_FILE_H_
 #define PLATFORM_VORN32_DISC_FILE_H_
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +34,9 @@
 
 namespace vorn32 {
 
+class ByteSource;
+class SortedRecords;
+
 // The file names on the disc, in its root.
 inline constexpr std::string_view kPartFileName = "VORNPPPD";
 inline constexpr std::string_view kSetFileName = "VORNSSSD";
@@ -34,6 +44,9 @@ inline constexpr std::string_view kSetFileName = "VORNSSSD";
 // Status codes of this reader.
 inline constexpr int kErrFileNotFound = 53;  // the file does not exist or cannot be opened
 inline constexpr int kErrBadFile = 54;       // a line that is not a record of the file's kind
+
+// The first line of a sorted file.
+inline constexpr std::string_view kSortedMark = "#SORTED";
 
 // PartChainRecord: one part number with its successor. Bytes (offset from 0):
 //   0-11 part number, 12-26 part name, 27 sales division, 28 part layer, 29-35 price (7 digits),
@@ -81,7 +94,8 @@ inline constexpr RecordKind kSetFileKinds[] = {{'H', &kSetHeadLayout}, {'S', &kS
 
 // Reads every record of a disc file at the host path `path`, in file order. Fails with
 // kErrFileNotFound when the file cannot be read and with kErrBadFile (the message names the
-// line) when a line has a tag not in `kinds` or is not exactly its record's width.
+// line) when a line has a tag not in `kinds` or is not exactly its record's width, or, in a
+// sorted file, comes before the part number of the record above it.
 core::Result<std::vector<text::Record>> ReadDiscFile(const std::string& path,
                                                      std::span<const RecordKind> kinds);
 
@@ -91,15 +105,22 @@ core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
                                                       std::string_view name,
                                                       std::span<const RecordKind> kinds);
 
-// Writes `records` as a disc file (the inverse of ReadDiscFile; for the disc builder and tests).
-// Every record's layout must be one of `kinds`. Fails with kErrFileNotFound when the file cannot
-// be written and kErrBadFile for a record of another layout.
+// Writes `records` as a disc file in their order (the inverse of ReadDiscFile; for tests and
+// hand-made discs). Every record's layout must be one of `kinds`. Fails with kErrFileNotFound
+// when the file cannot be written and kErrBadFile for a record of another layout.
 core::Status WriteDiscFile(const std::string& path, std::span<const RecordKind> kinds,
                            std::span<const text::Record> records);
+// Writes `records` as a sorted disc file (the disc builder's): the mark, then the records in the
+// order of their part numbers, those of one part number in the given order.
+core::Status WriteSortedDiscFile(const std::string& path, std::span<const RecordKind> kinds,
+                                 std::span<const text::Record> records);
 
 // The whole content of the file at the host path `path`; kErrFileNotFound when it cannot be
 // read. Both readers of the disc's files use it.
 core::Result<std::string> ReadWholeFile(const std::string& path);
+// Writes `content` as the whole file at the host path `path`; kErrFileNotFound when it cannot
+// be created or written. Both writers of the disc's files use it.
+core::Status WriteWholeFile(const std::string& path, std::string_view content);
 
 // The lines of a file's content, without their CR LF or LF, numbered from 1; a last line without
 // its line feed is a whole line. Stops at the first line for which `fn` answers a failure and
@@ -115,22 +136,38 @@ void WriteFront(std::span<char> buffer, std::string_view sjis);
 // Part numbers are compared as the texts of their 12-byte fields without trailing blanks.
 std::string PartKey(std::string_view part_no);
 
-// VORNPPPD, read whole.
+// VORNPPPD: a sorted file searched where a look-up leads, any other read whole.
 class PartFile {
  public:
-  // Reads the file; besides ReadDiscFile's failures, a record with a blank part number or a part
-  // number that an earlier record already has is kErrBadFile.
-  static core::Result<PartFile> Open(const std::string& path);
+  PartFile();
+  PartFile(PartFile&&) noexcept;
+  PartFile& operator=(PartFile&&) noexcept;
+  ~PartFile();
 
-  // The record of `part_no` (trailing blanks ignored), or nullptr when the file has none.
-  // The pointer stays valid as long as this object.
+  // Opens the file. A sorted one is kept open; any other is read whole, and then besides
+  // ReadDiscFile's failures a record with a blank part number or a part number that an earlier
+  // record already has is kErrBadFile.
+  static core::Result<PartFile> Open(const std::string& path);
+  // The same over the bytes of `source`; `name` goes into the messages.
+  static core::Result<PartFile> Open(std::unique_ptr<ByteSource> source, const std::string& name);
+  // Reads the file whole, whichever it is, with every check of Open's (the builder's check of
+  // what it wrote).
+  static core::Result<PartFile> Read(const std::string& path);
+
+  // The record of `part_no` (trailing blanks ignored), or nullptr when the file has none. A
+  // failure where a sorted file cannot be read, or holds there what is no record of it, or a
+  // part number twice (a damaged disc). The pointer stays valid as long as this object.
+  core::Result<const text::Record*> Lookup(std::string_view part_no) const;
+  // The same, a failure taken for no record.
   const text::Record* Find(std::string_view part_no) const;
 
+  // The number of records of a file read whole.
   std::size_t size() const { return records_.size(); }
 
  private:
   std::vector<text::Record> records_;
   std::unordered_map<std::string, std::size_t> index_;
+  std::unique_ptr<SortedRecords> sorted_;
 };
 
 // The sets that replace one part number, in file order.
@@ -139,18 +176,29 @@ struct PartSets {
   std::vector<text::Record> parts;  // SetPartRecord
 };
 
-// VORNSSSD, read whole.
+// VORNSSSD: a sorted file searched where a look-up leads, any other read whole.
 class SetFile {
  public:
-  // Reads the file; fails as ReadDiscFile does.
+  SetFile();
+  SetFile(SetFile&&) noexcept;
+  SetFile& operator=(SetFile&&) noexcept;
+  ~SetFile();
+
+  // Opens the file (a sorted one kept open, any other read whole); fails as ReadDiscFile does.
   static core::Result<SetFile> Open(const std::string& path);
+  static core::Result<SetFile> Open(std::unique_ptr<ByteSource> source, const std::string& name);
+  // Reads the file whole, whichever it is.
+  static core::Result<SetFile> Read(const std::string& path);
 
   // Every header and component whose part number is `part_no` (trailing blanks ignored); both
-  // lists empty when there is none.
+  // lists empty when there is none. A failure as PartFile::Lookup's.
+  core::Result<PartSets> Lookup(std::string_view part_no) const;
+  // The same, a failure taken for none.
   PartSets Find(std::string_view part_no) const;
 
  private:
   std::unordered_map<std::string, PartSets> sets_;
+  std::unique_ptr<SortedRecords> sorted_;
 };
 
 }  // namespace vorn32

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/text/sjis.h"
+#include "platform/vorn32/disc_file.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/profile.h"
 #include "tests/e2e/files.h"
@@ -557,43 +558,79 @@ TEST_F(LinkTools, AConditionalAlternativeIsDecidedInTheAlternativeDialogs) {
   EXPECT_TRUE(Logged("VRAuto01", "Show QVR010 >> QVP010"));
 }
 
+// The demo disc's sets of the pads with their components stored out of set order: set 1,
+// set 2, set 1, set 1.
+void WriteSetsOutOfSetOrder(const std::string& path) {
+  const auto head = [](const char* set_no, const char* kind, const char* comment) {
+    text::Record r(vorn32::kSetHeadLayout);
+    r.Set(vorn32::kHeadPartNo, "0446520010");
+    r.Set(vorn32::kHeadSetNo, set_no);
+    r.Set(vorn32::kHeadKind, kind);
+    r.Set(vorn32::kHeadComment, comment);
+    return r;
+  };
+  const auto component = [](const char* set_no, const char* part_no, const char* quantity) {
+    text::Record r(vorn32::kSetPartLayout);
+    r.Set(vorn32::kPartPartNo, "0446520010");
+    r.Set(vorn32::kPartSetNo, set_no);
+    r.Set(vorn32::kPartComponent, part_no);
+    r.Set(vorn32::kPartQuantity, quantity);
+    return r;
+  };
+  const std::vector<text::Record> records = {
+      head("0446520020", "1", "ﾊﾟｯﾄﾞ･ｼﾑ一式（左右）"),
+      head("0446520029", "2", "ﾊﾟｯﾄﾞのみ（ｼﾑ再使用）"),
+      component("0446520020", "0446620010", " 1"),
+      component("0446520029", "0446620010", " 1"),
+      component("0446520020", "0494520010", " 2"),
+      component("0446520020", "0494520020", " 2"),
+  };
+  ASSERT_TRUE(vorn32::WriteDiscFile(path, vorn32::kSetFileKinds, records).ok());
+}
+
 TEST_F(LinkTools, AChainPartAndSetComponentsReplaceAHit) {
   // The pads' first group names a set succession ("5"): the chain's second part replaces the
-  // hit, and one component from each of the two pages of sets is added as a copy of it.
-  Request("X00020", {"NCP100     000101", "0446501"});
-  std::string transcript;
-  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00020",
-                        "modal frmQVA051\n"
-                        "  cell frmQVA051.tdgQVA051 1 2\n"
-                        "  click frmQVA051.cmdOK\n"
-                        "end\n"
-                        "modal frmQVR010\n"
-                        "  modal frmQVP010\n"
-                        "    cell frmQVP010.tdgQVP010 2 3\n"
-                        "    modal frmQVS010\n"
-                        "      expect frmQVS010.tdgQVS010 RecordCount \"3\"\n"
-                        "      cell frmQVS010.tdgQVS010 2 4\n"
-                        "      click frmQVS010.cmdNextRec\n"
-                        "      expect frmQVS010.cmdNextRec Enabled \"False\"\n"
-                        "      cell frmQVS010.tdgQVS010 1 4\n"
-                        "      click frmQVS010.cmdOK\n"
-                        "    end\n"
-                        "    cell frmQVP010.tdgQVP010 1 6\n"
-                        "    click frmQVP010.cmdOK\n"
-                        "  end\n"
-                        "  cell frmQVR010.tdgQVR010 1 1\n"
-                        "  expect frmQVR010.tdgQVR010 RecordCount \"3\"\n"
-                        "  click frmQVR010.cmdOK\n"
-                        "end\n",
-                        &transcript),
-            0)
-      << transcript;
-  EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
-  EXPECT_EQ(Records(ReadFile(Send("APX00020.DAT")), 73),
-            (std::vector<std::string>{
-                PartAnswer("0446501", "0446520030", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0009200"),
-                PartAnswer("0446501", "0494520010", "ﾊﾟｯﾄﾞｼﾑ", "01", "0000700"),
-                PartAnswer("0446501", "0446620010", "ﾌﾞﾚｰｷﾊﾟｯﾄﾞ", "01", "0006100")}));
+  // hit, and one component from each of the two pages of sets is added as a copy of it. A page
+  // shows its set's components wherever the file holds them.
+  for (bool out_of_order : {false, true}) {
+    SCOPED_TRACE(out_of_order ? "components out of set order" : "the demo disc");
+    if (out_of_order) WriteSetsOutOfSetOrder(At("Q/VORNSSSD"));
+    Request("X00020", {"NCP100     000101", "0446501"});
+    std::string transcript;
+    ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00020",
+                          "modal frmQVA051\n"
+                          "  cell frmQVA051.tdgQVA051 1 2\n"
+                          "  click frmQVA051.cmdOK\n"
+                          "end\n"
+                          "modal frmQVR010\n"
+                          "  modal frmQVP010\n"
+                          "    cell frmQVP010.tdgQVP010 2 3\n"
+                          "    modal frmQVS010\n"
+                          "      expect frmQVS010.tdgQVS010 RecordCount \"3\"\n"
+                          "      cell frmQVS010.tdgQVS010 2 4\n"
+                          "      click frmQVS010.cmdNextRec\n"
+                          "      expect frmQVS010.cmdNextRec Enabled \"False\"\n"
+                          "      expect frmQVS010.tdgQVS010 RecordCount \"1\"\n"
+                          "      cell frmQVS010.tdgQVS010 1 4\n"
+                          "      click frmQVS010.cmdOK\n"
+                          "    end\n"
+                          "    cell frmQVP010.tdgQVP010 1 6\n"
+                          "    click frmQVP010.cmdOK\n"
+                          "  end\n"
+                          "  cell frmQVR010.tdgQVR010 1 1\n"
+                          "  expect frmQVR010.tdgQVR010 RecordCount \"3\"\n"
+                          "  click frmQVR010.cmdOK\n"
+                          "end\n",
+                          &transcript),
+              0)
+        << transcript;
+    EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+    EXPECT_EQ(Records(ReadFile(Send("APX00020.DAT")), 73),
+              (std::vector<std::string>{
+                  PartAnswer("0446501", "0446520030", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0009200"),
+                  PartAnswer("0446501", "0494520010", "ﾊﾟｯﾄﾞｼﾑ", "01", "0000700"),
+                  PartAnswer("0446501", "0446620010", "ﾌﾞﾚｰｷﾊﾟｯﾄﾞ", "01", "0006100")}));
+  }
 }
 
 TEST_F(LinkTools, ManyPartLinesOverOneModelAnswerEachLineInOrder) {

@@ -1,5 +1,6 @@
 #include "tools/vorndisc/catalogue_builder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,13 +65,16 @@ core::Status ReadSource(const fs::path& path, const vorn32::CharLayout& layout, 
     }
     records->push_back(std::move(record));
   }
-  const vorn32::CharField& key = layout.fields.front();
+  // The copies' keys: the first key field (the catalogue's part code) begins with the copy's
+  // number in small letters, as few as tell the copies apart ("a" to "z", then "aa" to "zz" …).
+  const vorn32::CharField& key = layout.key.empty() ? layout.fields.front() : layout.key.front();
   const std::size_t read = records->size();
   for (int copy = 1; copy < times; ++copy) {
+    const std::string mark = text::vb::Left(CopyMark(copy, times), key.width);
     for (std::size_t i = 0; i < read; ++i) {
       const std::string& record = (*records)[i];
-      records->push_back(text::vb::Left(record, key.offset) + static_cast<char>('a' + copy - 1) +
-                         text::vb::Mid(record, key.offset + 2));
+      records->push_back(text::vb::Left(record, key.offset) + mark +
+                         text::vb::Mid(record, key.offset + mark.size() + 1));
     }
   }
   return core::Status::Ok();
@@ -82,7 +86,7 @@ core::Status Build(const fs::path& source, const vorn32::CharLayout& layout, int
   bool present = false;
   core::Status read = ReadSource(source, layout, times, &records, &present);
   if (!read.ok() || !present) return read;
-  core::Status written = vorn32::WriteCatalogFile(out.string(), records);
+  core::Status written = vorn32::WriteIndexedCatalogFile(out.string(), layout, records);
   if (kept != nullptr) *kept = std::move(records);
   return written;
 }
@@ -132,8 +136,8 @@ core::Status BuildModel(const fs::path& source, const fs::path& disc, const std:
       auto it = first_line.find(text::vb::Trim(vorn32::GetField(record, code)));
       if (it != first_line.end()) vorn32::SetField(record, value, std::to_string(it->second));
     }
-    core::Status written =
-        vorn32::WriteCatalogFile(file(vorn32::kPartCodeIndexFile).string(), index);
+    core::Status written = vorn32::WriteIndexedCatalogFile(
+        file(vorn32::kPartCodeIndexFile).string(), vorn32::kPartCodeIndexLayout, index);
     if (!written.ok()) return written;
   }
   std::ofstream(file(vorn32::kCollisionFile), std::ios::binary);
@@ -141,6 +145,30 @@ core::Status BuildModel(const fs::path& source, const fs::path& disc, const std:
 }
 
 }  // namespace
+
+std::string CopyMark(int copy, int times) {
+  std::size_t letters = 1;
+  for (std::size_t copies = 26; copies < static_cast<std::size_t>(times - 1); copies *= 26) {
+    ++letters;
+  }
+  std::string mark(letters, 'a');
+  for (std::size_t n = static_cast<std::size_t>(copy - 1), at = letters; at-- > 0; n /= 26) {
+    mark[at] = static_cast<char>('a' + n % 26);
+  }
+  return mark;
+}
+
+void AddCopies(std::vector<text::Record>* records, int times) {
+  const std::size_t read = records->size();
+  for (int copy = 1; copy < times; ++copy) {
+    const std::string mark = CopyMark(copy, times);
+    for (std::size_t i = 0; i < read; ++i) {
+      text::Record record = (*records)[i];
+      std::copy(mark.begin(), mark.end(), record.bytes().begin());
+      records->push_back(std::move(record));
+    }
+  }
+}
 
 core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string& disc_dir,
                                 const std::string& extension, int times) {

@@ -12,24 +12,38 @@
 // model's catalogue. The disc gets its marker CDINDEX.<extension> and an empty COLISION file per
 // model. A missing source leaves its file out (tests build damaged discs so).
 //
-// With `times` above 1 (at most 27) every file holds its records that many times: after the
-// source's records come `times` - 1 copies of them, copy k with the first character of every
-// record's key (its first field) replaced by the k-th small letter, so that no key of the source
-// finds a copy and the disc answers as the source's does, only from larger files (the benchmark
-// of the link tools builds such a disc).
+// The files are written in the indexed layout of catalog_files.h: each file with a key in the
+// order of its keys, the catalogue in the source's order, every line numbered.
+//
+// With `times` above 1 (at most 1,000) every file holds its records that many times: after the
+// source's records come `times` - 1 copies of them, copy k with the first characters of every
+// record's key (the first key field, the catalogue's part code) replaced by k - 1 written in
+// small letters ("a" to "z" for up to 26 copies, "aa" to "zz" for up to 676, then three), so
+// that no key of the source finds a copy (a source key begins with no small letters) and the
+// disc answers as the source's does, only from larger files (the benchmark of the link tools
+// builds such discs).
 #ifndef TOOLS_VORNDISC_CATALOGUE_BUILDER_H_
 #define TOOLS_VORNDISC_CATALOGUE_BUILDER_H_
 
 #include <string>
+#include <vector>
 
 #include "platform/core/status.h"
+#include "platform/text/record_layout.h"
 
 namespace vorndisc {
 
-inline constexpr int kMaxTimes = 27;
+inline constexpr int kMaxTimes = 1000;
 
 core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string& disc_dir,
                                 const std::string& extension, int times = 1);
+
+// The letters that begin the keys of copy `copy` (from 1) of a disc built `times` over.
+std::string CopyMark(int copy, int times);
+
+// Appends `times` - 1 copies of the part-chain or set records, each copy's part numbers (the
+// first 12 bytes of every record type) beginning with its letters.
+void AddCopies(std::vector<text::Record>* records, int times);
 
 }  // namespace vorndisc
 

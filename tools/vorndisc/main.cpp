@@ -1,12 +1,14 @@
 // vorndisc: builds the part-chain file VORNPPPD or the set file VORNSSSD of a catalogue disc
 // from tab-separated sources, or the catalogue files that the link tools' library reads.
 //
-//   vorndisc VORNPPPD <output> <chains.tsv>...
-//   vorndisc VORNSSSD <output> <set_heads.tsv> <set_parts.tsv>...
+//   vorndisc VORNPPPD <output> <chains.tsv>... [--times <times>]
+//   vorndisc VORNSSSD <output> <set_heads.tsv> <set_parts.tsv>... [--times <times>]
 //   vorndisc CATALOGUE <disc folder> <disc extension> <source folder> [<times>]
 //
 // (The catalogue sources and <times>, a disc whose files hold every record that many times:
-// catalogue_builder.h.)
+// catalogue_builder.h. The part-chain and set files take their copies so too: copy k's part
+// numbers begin with the copy's letters.) VORNPPPD and VORNSSSD are written sorted
+// (disc_file.h).
 // A source is UTF-8. Its first line names the columns (field names of one record layout of the
 // file: PartChainRecord, SetHeadRecord or SetPartRecord); every further line is one record.
 // Lines that begin with "#" and empty lines are skipped. A price is written with leading zeros,
@@ -126,6 +128,14 @@ int Fail(const core::Status& status) {
   return 1;
 }
 
+// A number of times from 1 to vorndisc::kMaxTimes, or 0.
+int TimesOf(const std::string& value) {
+  if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
+  return std::stoi(value);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,12 +153,8 @@ int main(int argc, char** argv) {
     }
     int times = 1;
     if (argc == 6) {
-      const std::string value = argv[5];
-      if (value.empty() || value.size() > 2 ||
-          value.find_first_not_of("0123456789") != std::string::npos) {
-        return Fail(core::Status(2, "times " + value + " is not a number"));
-      }
-      times = std::stoi(value);
+      times = TimesOf(argv[5]);
+      if (times == 0) return Fail(core::Status(2, std::string("times ") + argv[5] + " is not a number"));
     }
     core::Status built = vorndisc::BuildCatalogueDisc(argv[4], argv[2], argv[3], times);
     return built.ok() ? 0 : Fail(built);
@@ -163,18 +169,29 @@ int main(int argc, char** argv) {
     return Fail(core::Status(2, "unknown file " + file_kind));
   }
 
+  int sources_end = argc;
+  int times = 1;
+  if (argc >= 6 && std::string_view(argv[argc - 2]) == "--times") {
+    times = TimesOf(argv[argc - 1]);
+    if (times < 1 || times > vorndisc::kMaxTimes) {
+      return Fail(core::Status(2, std::string("times ") + argv[argc - 1] + " must be from 1 to " +
+                                      std::to_string(vorndisc::kMaxTimes)));
+    }
+    sources_end = argc - 2;
+  }
   std::vector<text::Record> records;
-  for (int i = 3; i < argc; ++i) {
+  for (int i = 3; i < sources_end; ++i) {
     core::Status read = ReadSource(argv[i], kinds, &records);
     if (!read.ok()) return Fail(read);
   }
-  core::Status written = vorn32::WriteDiscFile(output, kinds, records);
+  vorndisc::AddCopies(&records, times);
+  core::Status written = vorn32::WriteSortedDiscFile(output, kinds, records);
   if (!written.ok()) return Fail(written);
 
-  // What the libraries will refuse, the build refuses now.
+  // What the libraries will refuse, the build refuses now: the whole file read back.
   core::Status check = kinds.data() == vorn32::kPartFileKinds
-                           ? vorn32::PartFile::Open(output).status()
-                           : vorn32::SetFile::Open(output).status();
+                           ? vorn32::PartFile::Read(output).status()
+                           : vorn32::SetFile::Read(output).status();
   if (!check.ok()) {
     std::remove(output.c_str());
     return Fail(check);

@@ -68,9 +68,9 @@ class DiscExportLibraryTest : public ::testing::Test {
     });
   }
 
-  void MakeDisc(char drive) {
-    WriteChains(dir_.File(std::string(1, drive) + "/VORNPPPD"), kChains);
-    WriteSets(dir_.File(std::string(1, drive) + "/VORNSSSD"), kSets);
+  void MakeDisc(char drive, bool sorted = false) {
+    WriteChains(dir_.File(std::string(1, drive) + "/VORNPPPD"), kChains, sorted);
+    WriteSets(dir_.File(std::string(1, drive) + "/VORNSSSD"), kSets, sorted);
   }
   std::string DrivePath(char drive, const char* file) const {
     return dir_.File(std::string(1, drive) + "/" + file);
@@ -371,6 +371,42 @@ TEST_F(DiscExportLibraryTest, VornssdOutGivesEachSetWithItsComponents) {
     EXPECT_EQ(Mid(r, 44, 1), e.layer) << i;
     EXPECT_EQ(text::vb::Trim(Mid(r, 45, 95)), e.comment) << i;
   }
+}
+
+TEST_F(DiscExportLibraryTest, ASortedDiscAnswersAsAPlainOne) {
+  // The disc builder's sorted files (searched) and the same records in file order (read whole).
+  MakeDisc('Q');
+  MakeDisc('R', true);
+  std::vector<std::string> answers[2];
+  for (char drive : {'Q', 'R'}) {
+    ASSERT_EQ(Open(std::string(1, drive) + ":\\*", 1), kFound);
+    std::vector<std::string>& out = answers[drive == 'Q' ? 0 : 1];
+    for (const ChainRow& row : kChains) {
+      const std::string key = Padded(row.part_no, 12);
+      std::string answer;
+      out.push_back(std::to_string(Check(key, &answer)) + answer);
+      for (bool sets : {false, true}) out.push_back(std::to_string(List(sets, key, &answer)) + answer);
+    }
+  }
+  EXPECT_EQ(answers[0], answers[1]);
+}
+
+TEST_F(DiscExportLibraryTest, VornssdOutGroupsComponentsStoredOutOfSetOrder) {
+  // The set-part screen numbers a set at each record that opens one: every component comes
+  // after its own set's record, wherever the file holds it.
+  WriteChains(dir_.File("Q/VORNPPPD"), kChains);
+  WriteSets(dir_.File("Q/VORNSSSD"), {{"3333300001", "3333300002", nullptr, "first"},
+                                      {"3333300001", "3333300009", nullptr, "second"},
+                                      {"3333300001", "3333300002", "4444400001", "2"},
+                                      {"3333300001", "3333300009", "4444400001", "4"},
+                                      {"3333300001", "3333300002", "4444400002", "1"}});
+  ASSERT_EQ(Open("Q:\\*", 1), kFound);
+  std::string answer;
+  ASSERT_EQ(List(true, "3333300001  ", &answer), kFound);
+  std::vector<std::string> shown;
+  for (const std::string& r : Records(answer)) shown.push_back(Mid(r, 1, 2) + Mid(r, 4, 11) + Mid(r, 33, 2));
+  EXPECT_EQ(shown, (std::vector<std::string>{" 033333-00002  ", " 144444-00001 2", " 144444-00002 1",
+                                             " 033333-00009  ", " 144444-00001 4"}));
 }
 
 TEST_F(DiscExportLibraryTest, VornssdOutWithoutSets) {

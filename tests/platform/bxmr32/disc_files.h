@@ -33,8 +33,10 @@ struct SetRow {
   const char* text;       // comment of a header, quantity of a component
 };
 
-// Writes the rows as the part-chain file at `path` (its folder made when missing).
-inline void WriteChains(const std::string& path, const std::vector<ChainRow>& rows) {
+// Writes the rows as the part-chain file at `path` (its folder made when missing), in their
+// order or, `sorted`, as the disc builder writes it.
+inline void WriteChains(const std::string& path, const std::vector<ChainRow>& rows,
+                        bool sorted = false) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::vector<text::Record> records;
   for (const ChainRow& row : rows) {
@@ -48,11 +50,14 @@ inline void WriteChains(const std::string& path, const std::vector<ChainRow>& ro
     r.Set(vorn32::kChainCondition, row.condition);
     records.push_back(std::move(r));
   }
-  ASSERT_TRUE(vorn32::WriteDiscFile(path, vorn32::kPartFileKinds, records).ok());
+  const std::span<const vorn32::RecordKind> kinds = vorn32::kPartFileKinds;
+  ASSERT_TRUE((sorted ? vorn32::WriteSortedDiscFile : vorn32::WriteDiscFile)(path, kinds, records)
+                  .ok());
 }
 
 // Writes the rows as the set file at `path`.
-inline void WriteSets(const std::string& path, const std::vector<SetRow>& rows) {
+inline void WriteSets(const std::string& path, const std::vector<SetRow>& rows,
+                      bool sorted = false) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::vector<text::Record> records;
   for (const SetRow& row : rows) {
@@ -72,7 +77,9 @@ inline void WriteSets(const std::string& path, const std::vector<SetRow>& rows) 
       records.push_back(std::move(r));
     }
   }
-  ASSERT_TRUE(vorn32::WriteDiscFile(path, vorn32::kSetFileKinds, records).ok());
+  const std::span<const vorn32::RecordKind> kinds = vorn32::kSetFileKinds;
+  ASSERT_TRUE((sorted ? vorn32::WriteSortedDiscFile : vorn32::WriteDiscFile)(path, kinds, records)
+                  .ok());
 }
 
 }  // namespace bxmr32

@@ -279,6 +279,46 @@ TEST_F(CatalogLibraryTest, ChainAndSetRecordsByCharacter) {
   EXPECT_EQ(lib_->FC2601C(no.s(), heads.s(), parts.s(), key.s(), sets.s()), kDiscError);
 }
 
+TEST_F(CatalogLibraryTest, SetComponentsComeGroupedBySetInTheOrderOfTheHeaders) {
+  // The file holds the components as set 1, set 2, set 1, and one whose set has no header: the
+  // set dialog shows a page per set and stops a page at the first component of a later set.
+  const auto head = [](const char* set_no) {
+    text::Record r(kSetHeadLayout);
+    r.Set(kHeadPartNo, "0446520010");
+    r.Set(kHeadSetNo, set_no);
+    return r;
+  };
+  const auto component = [](const char* set_no, const char* part_no) {
+    text::Record r(kSetPartLayout);
+    r.Set(kPartPartNo, "0446520010");
+    r.Set(kPartSetNo, set_no);
+    r.Set(kPartComponent, part_no);
+    r.Set(kPartQuantity, " 1");
+    return r;
+  };
+  const std::vector<text::Record> records = {
+      head("0446520020"),
+      component("0446520020", "0446620010"),
+      component("0446520099", "0000000001"),
+      head("0446520029"),
+      component("0446520029", "0446620011"),
+      component("0446520020", "0494520010"),
+  };
+  ASSERT_TRUE(WriteDiscFile((disc_.path() / "VORNSSSD").string(), kSetFileKinds, records).ok());
+  Buf path = Buf::Path("Q:\\VORNSSSD"), key = Buf::Of("0004000001"), no = Buf::Of("0446520010"),
+      heads = Buf::Blank(4096), parts = Buf::Blank(4096);
+  ASSERT_EQ(lib_->FC2601C(no.s(), heads.s(), parts.s(), key.s(), path.s()), 0);
+  std::vector<std::string> sets;
+  for (std::size_t i = 0; i < 4; ++i) {
+    sets.push_back(Trim(Mid(parts.Text(), i * 62 + 13, 12)) + " " +
+                   Trim(Mid(parts.Text(), i * 62 + 25, 12)));
+  }
+  EXPECT_EQ(sets, (std::vector<std::string>{"0446520020 0446620010", "0446520020 0494520010",
+                                            "0446520029 0446620011", "0446520099 0000000001"}));
+  EXPECT_EQ(Trim(Mid(heads.Text(), 13, 12)) + " " + Trim(Mid(heads.Text(), 128 + 13, 12)),
+            "0446520020 0446520029");
+}
+
 TEST_F(CatalogLibraryTest, AFileThatCannotBeReadAnswersItsReadFailure) {
   // A folder in a file's place stands for a damaged disc: the file is there, and every read of
   // it fails. Each function answers the status its callers take for a file they cannot read.
@@ -441,6 +481,28 @@ std::vector<std::string> PartLoopAnswers(CatalogLibrary& lib) {
   return out;
 }
 
+// What `lib` answers for the vehicle NCP100/000101 on drive Q, "status|what it wrote": the VIN
+// search, the positions of P01 and the month change of the VIN.
+std::vector<std::string> VehicleAnswers(CatalogLibrary& lib) {
+  std::vector<std::string> out;
+  Buf key = Buf::Of("NCP100     000101"), record = Buf::Blank(700), spec = Buf::Blank(600);
+  std::int32_t index = -1;
+  auto [drives, extras] = Discs({{"Q:\\", "AA1"}});
+  out.push_back(
+      std::to_string(lib.DravikFC270C(key.s(), record.s(), drives.s(), extras.s(), spec.s(), index)) +
+      "|" + record.Text() + spec.Text());
+  Buf pos = Buf::Of("P01"), positions = Buf::Blank(5120), pos_path = Buf::Path("Q:\\T01\\POSNAME.T01");
+  out.push_back(std::to_string(lib.POSCHKC(pos.s(), positions.s(), pos_path.s())) + "|" +
+                positions.Text());
+  Buf month_path = Buf::Path("Q:\\T01\\MONTHCHA.T01"), change_path = Buf::Path("Q:\\T01\\KIRIKAE.T01"),
+      vin = Buf::Of("NCP100     000150"), dest = Buf::Of("JPN"), month = Buf::Blank(255),
+      change = Buf::Blank(255);
+  out.push_back(std::to_string(lib.FC206C(month_path.s(), change_path.s(), vin.s(), month.s(),
+                                          change.s(), dest.s())) +
+                "|" + month.Text() + change.Text());
+  return out;
+}
+
 TEST_F(CatalogLibraryTest, AFileIsReadOnceAndKeptForTheRun) {
   // One library serves one run of a link tool, during which the disc does not change: it reads
   // a file once and answers every later call from what it read, so that the part loop never
@@ -480,19 +542,7 @@ TEST_F(CatalogLibraryTest, ADiscOfTimesTheRecordsAnswersAsItsSource) {
   std::unique_ptr<CatalogLibrary> big = LibraryOn(large.path());
   // The source's keys find the source's records and nothing of the copies.
   EXPECT_EQ(PartLoopAnswers(*big), PartLoopAnswers(*lib_));
-  Buf record = Buf::Blank(700), spec = Buf::Blank(600), own = Buf::Blank(700),
-      own_spec = Buf::Blank(600);
-  std::int32_t index = -1;
-  Buf key = Buf::Of("NCP100     000101");
-  auto [drives, extras] = Discs({{"Q:\\", "AA1"}});
-  ASSERT_EQ(big->DravikFC270C(key.s(), record.s(), drives.s(), extras.s(), spec.s(), index), 0);
-  ASSERT_EQ(Vin("NCP100     000101", own, own_spec, index, {{"Q:\\", "AA1"}}), 0);
-  EXPECT_EQ(record.Text(), own.Text());
-  Buf pos = Buf::Of("P01"), positions = Buf::Blank(5120), own_positions = Buf::Blank(5120),
-      pos_path = Buf::Path("Q:\\T01\\POSNAME.T01");
-  EXPECT_EQ(big->POSCHKC(pos.s(), positions.s(), pos_path.s()), 0);
-  EXPECT_EQ(lib_->POSCHKC(pos.s(), own_positions.s(), pos_path.s()), 0);
-  EXPECT_EQ(positions.Text(), own_positions.Text());
+  EXPECT_EQ(VehicleAnswers(*big), VehicleAnswers(*lib_));
   // A copy's part code has an index value of its own, after the source's lines: the catalogue's
   // 171 lines, then the first copy's second line.
   Buf pcidx = Buf::Path("Q:\\T01\\PCIDX.T01"), patcode = Buf::Path("Q:\\T01\\PATCODE.T01"),
@@ -503,12 +553,53 @@ TEST_F(CatalogLibraryTest, ADiscOfTimesTheRecordsAnswersAsItsSource) {
                         name.s(), lang.s(), kind.s()),
             0);
   EXPECT_EQ(Trim(Mid(buf.Text(), 56, 10)), "173");
-  for (int times : {0, 28}) {
+  // Beyond 27 times the copies' keys begin with two letters, beyond 677 with three.
+  testsupport::ScratchDir larger;
+  ASSERT_TRUE(
+      vorndisc::BuildCatalogueDisc(src_.path().string(), larger.path().string(), "aa1", 30).ok());
+  WriteChainFiles(larger.path());
+  EXPECT_EQ(PartLoopAnswers(*LibraryOn(larger.path())), PartLoopAnswers(*lib_));
+  struct Mark {
+    int copy, times;
+    const char* letters;
+  };
+  for (const Mark& m : {Mark{1, 27, "a"}, Mark{26, 27, "z"}, Mark{1, 28, "aa"}, Mark{27, 28, "ba"},
+                        Mark{676, 677, "zz"}, Mark{1, 678, "aaa"}, Mark{999, 1000, "bmk"}}) {
+    EXPECT_EQ(vorndisc::CopyMark(m.copy, m.times), m.letters) << m.copy << " of " << m.times;
+  }
+  for (int times : {0, vorndisc::kMaxTimes + 1}) {
     EXPECT_FALSE(vorndisc::BuildCatalogueDisc(src_.path().string(), large.path().string(), "aa1",
                                               times)
                      .ok())
         << times;
   }
+}
+
+TEST_F(CatalogLibraryTest, ADiscInThePlainLayoutAnswersAsTheIndexedOne) {
+  // The builder's files stripped of their numbers and of trailing blanks, as a disc of the
+  // layout before the index or a hand-made one holds them: read whole, they answer the same.
+  testsupport::ScratchDir plain;
+  for (const char* file : {"VINTBL.AA1", "MODELSER.AA1", "VORNOP", "SPECDSC.AA1",
+                           "T01/KIRIKAE.T01", "T01/MONTHCHA.T01", "T01/APPNAME.T01",
+                           "T01/POSNAME.T01", "T01/CATALOG.T01", "T01/PCIDX.T01",
+                           "T01/PATCODE.T01"}) {
+    std::ifstream in(disc_.path() / file, std::ios::binary);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+      ASSERT_GE(line.size(), 12u) << file;
+      EXPECT_EQ(line.substr(line.size() - 12, 2), "#0") << file;  // "#" and ten digits, CR LF
+      line.resize(line.size() - 12);
+      line.erase(line.find_last_not_of(' ') + 1);
+      out += line + "\n";
+    }
+    std::filesystem::create_directories((plain.path() / file).parent_path());
+    std::ofstream(plain.path() / file, std::ios::binary) << out;
+  }
+  WriteChainFiles(disc_.path());
+  WriteChainFiles(plain.path());
+  std::unique_ptr<CatalogLibrary> old = LibraryOn(plain.path());
+  EXPECT_EQ(PartLoopAnswers(*old), PartLoopAnswers(*lib_));
+  EXPECT_EQ(VehicleAnswers(*old), VehicleAnswers(*lib_));
 }
 
 TEST(CatalogFiles, LinesLongerThanTheirRecordAreRefused) {

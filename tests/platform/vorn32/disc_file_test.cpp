@@ -7,6 +7,7 @@
 
 #include "platform/text/sjis.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/vorndisc/catalogue_builder.h"
 
 namespace vorn32 {
 namespace {
@@ -197,11 +198,9 @@ TEST(PartFileTest, RefusesDuplicateAndBlankPartNumbers) {
   EXPECT_EQ(PartFile::Open(path).status().code(), kErrBadFile);
 }
 
-TEST(SetFileTest, GathersTheSetsOfOnePartInFileOrder) {
-  ScratchDir dir;
-  const std::string path = dir.File("VORNSSSD");
-  // Records of two parts, interleaved, as a file may hold them.
-  const std::vector<text::Record> records = {
+// Set records of two parts, interleaved, as a file may hold them.
+std::vector<text::Record> InterleavedSets() {
+  return {
       Head("AAAAA00001", "SSSSS00001", "ブレーキセット"),
       Component("AAAAA00001", "SSSSS00001", "CCCCC00001", " 2"),
       Head("BBBBB00001", "SSSSS00009", "other part"),
@@ -209,6 +208,12 @@ TEST(SetFileTest, GathersTheSetsOfOnePartInFileOrder) {
       Component("AAAAA00001", "SSSSS00002", "CCCCC00002", " 1"),
       Component("AAAAA00001", "SSSSS00001", "CCCCC00003", "10"),
   };
+}
+
+TEST(SetFileTest, GathersTheSetsOfOnePartInFileOrder) {
+  ScratchDir dir;
+  const std::string path = dir.File("VORNSSSD");
+  const std::vector<text::Record> records = InterleavedSets();
   ASSERT_TRUE(WriteDiscFile(path, kSetFileKinds, records).ok());
   core::Result<SetFile> file = SetFile::Open(path);
   ASSERT_TRUE(file.ok()) << file.status().message();
@@ -234,6 +239,134 @@ TEST(SetFileTest, RefusesAPartChainRecord) {
   core::Result<SetFile> file = SetFile::Open(dir.Write("VORNSSSD", Line('C', "AAAAA00001", 66)));
   ASSERT_FALSE(file.ok());
   EXPECT_EQ(file.status().code(), kErrBadFile);
+}
+
+}  // namespace
+}  // namespace vorn32
+
+namespace vorn32 {
+namespace {
+
+std::string Bytes(const text::Record* record) {
+  return record == nullptr ? "(none)"
+                           : std::string(record->bytes().begin(), record->bytes().end());
+}
+
+std::string Bytes(const PartSets& sets) {
+  std::string out;
+  for (const text::Record& r : sets.heads) out += "H" + Bytes(&r);
+  for (const text::Record& r : sets.parts) out += "S" + Bytes(&r);
+  return out;
+}
+
+TEST(SortedDiscFileTest, ASortedFileIsInPartNumberOrderAndAnswersAsThePlainOne) {
+  ScratchDir dir;
+  const std::vector<text::Record> chains = {Chain("3000000003", "C", "3"),
+                                            Chain("1000000001", "A", "1", "3000000003", "2"),
+                                            Chain("2000000002  ", "B", "2")};
+  const std::vector<text::Record> sets = InterleavedSets();
+  ASSERT_TRUE(WriteDiscFile(dir.File("VORNPPPD.plain"), kPartFileKinds, chains).ok());
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNPPPD"), kPartFileKinds, chains).ok());
+  ASSERT_TRUE(WriteDiscFile(dir.File("VORNSSSD.plain"), kSetFileKinds, sets).ok());
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNSSSD"), kSetFileKinds, sets).ok());
+  EXPECT_EQ(dir.Read("VORNPPPD").substr(0, 9), "#SORTED\r\n");
+  core::Result<std::vector<text::Record>> read = ReadDiscFile(dir.File("VORNPPPD"), kPartFileKinds);
+  ASSERT_TRUE(read.ok()) << read.status().message();
+  std::vector<std::string> order;
+  for (const text::Record& r : read.value()) order.push_back(PartKey(r.Get(kChainPartNo)));
+  EXPECT_EQ(order, (std::vector<std::string>{"1000000001", "2000000002", "3000000003"}));
+
+  core::Result<PartFile> plain_parts = PartFile::Open(dir.File("VORNPPPD.plain"));
+  core::Result<PartFile> sorted_parts = PartFile::Open(dir.File("VORNPPPD"));
+  core::Result<SetFile> plain_sets = SetFile::Open(dir.File("VORNSSSD.plain"));
+  core::Result<SetFile> sorted_sets = SetFile::Open(dir.File("VORNSSSD"));
+  ASSERT_TRUE(plain_parts.ok() && sorted_parts.ok() && plain_sets.ok() && sorted_sets.ok());
+  EXPECT_EQ(sorted_parts.value().size(), 0u);  // not read whole
+  for (const char* key : {"1000000001", "2000000002", "3000000003  ", "0000000000", "9", ""}) {
+    EXPECT_EQ(Bytes(sorted_parts.value().Find(key)), Bytes(plain_parts.value().Find(key))) << key;
+  }
+  for (const char* key : {"AAAAA00001", "BBBBB00001  ", "CCCCC00001", ""}) {
+    EXPECT_EQ(Bytes(sorted_sets.value().Find(key)), Bytes(plain_sets.value().Find(key))) << key;
+  }
+  EXPECT_EQ(sorted_sets.value().Find("AAAAA00001").parts.size(), 3u);
+}
+
+TEST(SortedDiscFileTest, CopiesOfTheRecordsAnswerAsTheirSource) {
+  // A disc built 30 times over: the copies' part numbers begin with two letters.
+  ScratchDir dir;
+  std::vector<text::Record> chains = {Chain("1000000001", "A", "1", "1000000002", "2"),
+                                      Chain("1000000002", "B", "2")};
+  std::vector<text::Record> sets = {Head("1000000001", "1000000002", "set"),
+                                    Component("1000000001", "1000000002", "3000000003", " 1")};
+  ASSERT_TRUE(WriteDiscFile(dir.File("VORNPPPD.source"), kPartFileKinds, chains).ok());
+  ASSERT_TRUE(WriteDiscFile(dir.File("VORNSSSD.source"), kSetFileKinds, sets).ok());
+  vorndisc::AddCopies(&chains, 30);
+  vorndisc::AddCopies(&sets, 30);
+  ASSERT_EQ(chains.size(), 60u);
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNPPPD"), kPartFileKinds, chains).ok());
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNSSSD"), kSetFileKinds, sets).ok());
+  ASSERT_TRUE(PartFile::Read(dir.File("VORNPPPD")).ok());  // no part number twice
+  core::Result<PartFile> source = PartFile::Open(dir.File("VORNPPPD.source"));
+  core::Result<PartFile> large = PartFile::Open(dir.File("VORNPPPD"));
+  core::Result<SetFile> source_sets = SetFile::Open(dir.File("VORNSSSD.source"));
+  core::Result<SetFile> large_sets = SetFile::Open(dir.File("VORNSSSD"));
+  ASSERT_TRUE(source.ok() && large.ok() && source_sets.ok() && large_sets.ok());
+  for (const char* key : {"1000000001", "1000000002"}) {
+    EXPECT_EQ(Bytes(large.value().Find(key)), Bytes(source.value().Find(key))) << key;
+    EXPECT_EQ(Bytes(large_sets.value().Find(key)), Bytes(source_sets.value().Find(key))) << key;
+  }
+  ASSERT_NE(large.value().Find("ab00000001"), nullptr);  // copy 2
+  EXPECT_EQ(large.value().Find("ab00000001")->Get(kChainPartName).substr(0, 1), "A");
+  EXPECT_EQ(large_sets.value().Find("bc00000001").parts.size(), 1u);  // copy 29
+}
+
+TEST(SortedDiscFileTest, ASortedFileIsSearchedNotReadWhole) {
+  // A damaged line far from the part looked up: the whole read refuses the file, the search
+  // finds the part, and a look-up that meets the damage fails.
+  ScratchDir dir;
+  std::vector<text::Record> chains;
+  for (int i = 0; i < 500; ++i) chains.push_back(Chain(std::to_string(1000000000 + i), "P", "1"));
+  const std::string path = dir.File("VORNPPPD");
+  ASSERT_TRUE(WriteSortedDiscFile(path, kPartFileKinds, chains).ok());
+  std::string bytes = dir.Read("VORNPPPD");
+  const std::size_t line = 1 + 66 + 2;
+  bytes.erase(9 + 400 * line + 30, 1);  // part 1000000400 one byte short
+  dir.Write("VORNPPPD", bytes);
+  EXPECT_EQ(PartFile::Read(path).status().code(), kErrBadFile);
+  core::Result<PartFile> file = PartFile::Open(path);
+  ASSERT_TRUE(file.ok()) << file.status().message();
+  ASSERT_NE(file.value().Find("1000000003"), nullptr);
+  EXPECT_EQ(file.value().Find("1000000003")->Get(kChainPartNo), "1000000003  ");
+  core::Result<const text::Record*> damaged = file.value().Lookup("1000000400");
+  ASSERT_FALSE(damaged.ok());
+  EXPECT_EQ(damaged.status().code(), kErrBadFile);
+  EXPECT_EQ(file.value().Find("1000000400"), nullptr);
+}
+
+TEST(SortedDiscFileTest, WhatASortedFileMustNotHold) {
+  const std::string mark = std::string(kSortedMark) + "\r\n";
+  const std::string a = Line('C', "AAAAA00001", 66), b = Line('C', "BBBBB00001", 66);
+  ScratchDir dir;
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* line;  // where the whole read refuses it
+  };
+  for (const Case& c : {Case{"out of order", mark + b + a, "line 3"},
+                        Case{"the mark not first", a + mark + b, "line 2"},
+                        Case{"a part number twice", mark + a + a, "line 2"}}) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.Write("VORNPPPD", c.content);
+    core::Result<PartFile> read = PartFile::Read(path);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.status().code(), kErrBadFile);
+    EXPECT_NE(read.status().message().find(c.line), std::string::npos) << read.status().message();
+  }
+  // Searched, a part number twice is a damaged file where it is looked up.
+  core::Result<PartFile> twice = PartFile::Open(dir.Write("VORNPPPD", mark + a + a + b));
+  ASSERT_TRUE(twice.ok());
+  EXPECT_FALSE(twice.value().Lookup("AAAAA00001").ok());
+  EXPECT_NE(twice.value().Find("BBBBB00001"), nullptr);
 }
 
 }  // namespace

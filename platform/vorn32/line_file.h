@@ -1,0 +1,96 @@
+// A text file of a catalogue disc read where it is needed, line by line: the catalogue files and
+// the part-chain and set files that the disc builder writes in the order of their keys, which a
+// look-up finds by a binary search over the file's bytes instead of reading the file whole. A run
+// of a link tool so reads of a file only the few blocks its look-ups lead to, however large the
+// file is (a real disc's files are many times the demo's).
+//
+// Lines end with LF, a CR before it is dropped, and the last line may lack its LF. Every failure
+// is a status: a read that fails (a damaged disc) and a line longer than the file's records can
+// be (the bytes are no file of this kind) alike; nothing is waited on and nothing is thrown.
+#ifndef PLATFORM_VORN32_LINE_FILE_H_
+#define PLATFORM_VORN32_LINE_FILE_H_
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/status.h"
+
+namespace vorn32 {
+
+// The bytes of a file, read at an offset.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::size_t size() const = 0;
+  // Up to `n` bytes from `offset` into `*out`, fewer only at the end; false when the read fails.
+  virtual bool ReadAt(std::size_t offset, std::size_t n, std::string* out) const = 0;
+};
+
+// The plain file at the host path `path`, kept open until the source goes. Fails with 53 as
+// ReadWholeFile does (missing, not a plain file, cannot be opened).
+core::Result<std::unique_ptr<ByteSource>> OpenFileSource(const std::string& path);
+// `content` as a source (the fuzz targets and tests hand the reader bytes so).
+std::unique_ptr<ByteSource> MemorySource(std::string content);
+// The whole of `source`; 53 naming `name` when it cannot be read.
+core::Result<std::string> ReadAll(const ByteSource& source, const std::string& name);
+
+// The lines of a source. The blocks read are kept, so the first steps of every binary search in
+// a file, which look at the same places, read nothing again.
+class LineFile {
+ public:
+  // `name` goes into the messages; a line of more than `longest` bytes (its line end not counted)
+  // is a damaged file.
+  LineFile(std::unique_ptr<ByteSource> source, std::string name, std::size_t longest);
+
+  struct Line {
+    std::size_t start = 0;  // offset of its first byte
+    std::size_t next = 0;   // offset of the line after it (the file's size after the last)
+    std::string bytes;      // without its line end
+  };
+
+  std::size_t size() const { return source_->size(); }
+  const std::string& name() const { return name_; }
+
+  // The line that starts at `start` (0, or just after a LF); nothing at the end of the file.
+  core::Result<std::optional<Line>> At(std::size_t start);
+
+  // The key of a line as the file is ordered by it; a failure for a line that is no record.
+  using KeyOf = std::function<core::Result<std::string>(std::string_view line)>;
+
+  // The start of the first line whose key is not below `key` (the file's size when there is
+  // none), in a file whose lines are in the order of their keys (byte order of the key texts).
+  core::Result<std::size_t> LowerBound(const std::string& key, const KeyOf& key_of);
+
+  // Every line whose key is `key`, in file order.
+  core::Result<std::vector<Line>> WithKey(const std::string& key, const KeyOf& key_of);
+
+  // The whole file (for a file that is not in the order of a key).
+  core::Result<std::string> All() const;
+
+ private:
+  // The first line start at or after `offset`.
+  core::Result<std::size_t> NextStart(std::size_t offset);
+  // The bytes from `offset` to the file's end or the first LF after it, without the LF, and
+  // whether a LF ended them.
+  core::Status Through(std::size_t offset, std::string* bytes, bool* ended);
+  const std::string* Block(std::size_t block);
+  core::Status Damaged(std::size_t offset, std::string_view what) const;
+
+  std::unique_ptr<ByteSource> source_;
+  std::string name_;
+  std::size_t longest_;
+  std::unordered_map<std::size_t, std::string> blocks_;
+};
+
+// The bytes of a Shift-JIS text that hold its first `chars` characters (all of it when shorter).
+std::string_view SjisPrefix(std::string_view sjis, std::size_t chars);
+
+}  // namespace vorn32
+
+#endif  // PLATFORM_VORN32_LINE_FILE_H_

@@ -1,0 +1,221 @@
+// The catalogue files in the indexed layout: written in the order of their keys and numbered,
+// found by a search that reads a few blocks of a file, and a damaged one answered as a status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text/sjis.h"
+#include "platform/text/vb.h"
+#include "platform/vorn32/catalog_files.h"
+#include "platform/vorn32/line_file.h"
+#include "tests/support/scratch_dir.h"
+
+namespace vorn32 {
+namespace {
+
+using text::vb::Trim;
+
+// A source that counts the bytes it hands out.
+class CountingSource : public ByteSource {
+ public:
+  CountingSource(std::string content, std::size_t* read)
+      : inner_(MemorySource(std::move(content))), read_(read) {}
+  std::size_t size() const override { return inner_->size(); }
+  bool ReadAt(std::size_t offset, std::size_t n, std::string* out) const override {
+    const bool ok = inner_->ReadAt(offset, n, out);
+    *read_ += out->size();
+    return ok;
+  }
+
+ private:
+  std::unique_ptr<ByteSource> inner_;
+  std::size_t* read_;
+};
+
+// A part-code index record.
+std::string IndexRecord(const std::string& code, const std::string& name) {
+  std::string r = BlankRecord(kPartCodeIndexLayout);
+  SetField(r, kPartCodeIndexFields[0], code);
+  SetField(r, kPartCodeIndexFields[2], name);
+  return r;
+}
+
+// A catalogue record of a part code.
+std::string CatalogRecord(const std::string& code, const std::string& part_no) {
+  std::string r = BlankRecord(kCatalogLayout);
+  SetField(r, kCatalogFields[0], code);
+  SetField(r, kCatalogFields[1], part_no);
+  SetField(r, *kCatalogLayout.Find("usage"), "全車");
+  return r;
+}
+
+// The bytes of an indexed file of `records`, as the builder writes it.
+std::string Indexed(testsupport::ScratchDir& dir, const CharLayout& layout,
+                    const std::vector<std::string>& records) {
+  EXPECT_TRUE(WriteIndexedCatalogFile(dir.File("file"), layout, records).ok());
+  return dir.Read("file");
+}
+
+std::unique_ptr<CatalogFile> Open(std::string bytes, const CharLayout& layout,
+                                  std::size_t* read = nullptr) {
+  static std::size_t ignored;
+  core::Result<std::unique_ptr<CatalogFile>> file = OpenCatalogSource(
+      std::make_unique<CountingSource>(std::move(bytes), read ? read : &ignored), "file", layout);
+  EXPECT_TRUE(file.ok()) << file.status().message();
+  return file.ok() ? std::move(file).value() : nullptr;
+}
+
+std::vector<std::string> Codes(const std::vector<std::string>& records, const CharField& field) {
+  std::vector<std::string> out;
+  for (const std::string& r : records) out.push_back(Trim(GetField(r, field)));
+  return out;
+}
+
+TEST(IndexedCatalogFile, RecordsInTheOrderOfTheirKeysEachNumbered) {
+  testsupport::ScratchDir dir;
+  // Two records of one key keep their order; the month changes compare a VIN type without its
+  // ninth character, so "NCP10000X" and "NCP10000Y" are one key.
+  std::vector<std::string> months;
+  for (const char* type : {"NCP105", "NCP10000X", "AZR60", "NCP10000Y"}) {
+    std::string r = BlankRecord(kMonthChangeLayout);
+    SetField(r, kMonthChangeFields[0], type);
+    months.push_back(r);
+  }
+  const std::string bytes = Indexed(dir, kMonthChangeLayout, months);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", at);
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  std::vector<std::string> order;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].size(), 255u + 11u);
+    EXPECT_EQ(lines[i].substr(255), "#000000000" + std::to_string(i + 1));
+    order.push_back(Trim(lines[i].substr(0, 11)));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"AZR60", "NCP10000X", "NCP10000Y", "NCP105"}));
+  std::unique_ptr<CatalogFile> file = Open(bytes, kMonthChangeLayout);
+  ASSERT_NE(file, nullptr);
+  core::Result<const std::vector<std::string>*> found =
+      file->With(SearchKey(kMonthChangeLayout, {"NCP10000Z"}));
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(Codes(*found.value(), kMonthChangeFields[0]),
+            (std::vector<std::string>{"NCP10000X", "NCP10000Y"}));
+}
+
+TEST(IndexedCatalogFile, ALookUpReadsAFewBlocksOfAFileOfAnySize) {
+  testsupport::ScratchDir dir;
+  std::vector<std::string> index, catalog;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string code = std::to_string(1000000 + i * 7 % 6000);  // not in key order
+    index.push_back(IndexRecord(code, "ブレーキパッド"));
+    for (int hit = 0; hit < 2; ++hit) catalog.push_back(CatalogRecord(code, code + "H" + std::to_string(hit)));
+  }
+  const std::string index_bytes = Indexed(dir, kPartCodeIndexLayout, index);
+  const std::string catalog_bytes = Indexed(dir, kCatalogLayout, catalog);
+  std::size_t index_read = 0, catalog_read = 0;
+  std::unique_ptr<CatalogFile> pcidx = Open(index_bytes, kPartCodeIndexLayout, &index_read);
+  std::unique_ptr<CatalogFile> hits = Open(catalog_bytes, kCatalogLayout, &catalog_read);
+  ASSERT_TRUE(pcidx && hits);
+  // One look-up reads a few blocks of 4 KiB, not the files of 1.6 and 3.5 MB.
+  ASSERT_TRUE(pcidx->With(SearchKey(kPartCodeIndexLayout, {"1003141"})).ok());
+  ASSERT_TRUE(hits->Run(7777, kCatalogFields[0], "1003888").ok());
+  EXPECT_LT(index_read, 64u * 1024) << index_bytes.size();
+  EXPECT_LT(catalog_read, 64u * 1024) << catalog_bytes.size();
+  // A look-up asked again reads nothing.
+  const std::size_t before = index_read;
+  ASSERT_TRUE(pcidx->With(SearchKey(kPartCodeIndexLayout, {"1003141"})).ok());
+  EXPECT_EQ(index_read, before);
+  struct Case {
+    const char* code;
+    std::size_t found;
+  };
+  for (const Case& c : {Case{"1000000", 1}, Case{"1005999", 1}, Case{"1003141", 1},
+                        Case{"0999999", 0}, Case{"1006000", 0}, Case{"", 0}}) {
+    core::Result<const std::vector<std::string>*> found =
+        pcidx->With(SearchKey(kPartCodeIndexLayout, {c.code}));
+    ASSERT_TRUE(found.ok()) << c.code;
+    ASSERT_EQ(found.value()->size(), c.found) << c.code;
+    if (c.found != 0) {
+      EXPECT_EQ(Trim(GetField(found.value()->front(), kPartCodeIndexFields[0])), c.code);
+    }
+  }
+  // The catalogue's records by number: from record 5001 on while they hold its part code.
+  const std::string code = Trim(GetField(catalog[5000], kCatalogFields[0]));
+  core::Result<const std::vector<std::string>*> run = hits->Run(5001, kCatalogFields[0], code);
+  ASSERT_TRUE(run.ok());
+  EXPECT_EQ(Codes(*run.value(), kCatalogFields[1]),
+            (std::vector<std::string>{code + "H0", code + "H1"}));
+  for (std::size_t first : {std::size_t{5002}, std::size_t{12001}, std::size_t{99999}}) {
+    core::Result<const std::vector<std::string>*> other = hits->Run(first, kCatalogFields[0], code);
+    ASSERT_TRUE(other.ok()) << first;
+    EXPECT_EQ(other.value()->size(), first == 5002 ? 1u : 0u) << first;
+  }
+}
+
+TEST(IndexedCatalogFile, ADamagedFileAnswersAStatusWhereALookUpMeetsTheDamage) {
+  testsupport::ScratchDir dir;
+  std::vector<std::string> index;
+  for (int i = 0; i < 200; ++i) index.push_back(IndexRecord(std::to_string(2000000 + i), "名"));
+  const std::string good = Indexed(dir, kPartCodeIndexLayout, index);
+  const std::size_t line = good.find("\r\n") + 2;  // every line is as long
+  const std::size_t at = 100 * line;               // the line of 2000100
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"a line without its number", good.substr(0, at + line - 13) + "\r\n" + good.substr(at + line)},
+      {"a record a character short", good.substr(0, at + 20) + good.substr(at + 21)},
+      {"a line without a line end for longer than a record",
+       good.substr(0, at) + std::string(3 * line, 'x') + good.substr(at)},
+      {"an empty line", good.substr(0, at) + "\r\n" + good.substr(at)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CatalogFile> file = Open(c.bytes, kPartCodeIndexLayout);
+    ASSERT_NE(file, nullptr);
+    core::Result<const std::vector<std::string>*> damaged =
+        file->With(SearchKey(kPartCodeIndexLayout, {"2000100"}));
+    ASSERT_FALSE(damaged.ok());
+    EXPECT_EQ(damaged.status().code(), kErrCatalogFileBad);
+    // Every other look-up answers, found or a status, and never more than its record.
+    for (int i = 0; i < 200; i += 7) {
+      core::Result<const std::vector<std::string>*> other =
+          file->With(SearchKey(kPartCodeIndexLayout, {std::to_string(2000000 + i)}));
+      if (other.ok()) {
+        for (const std::string& r : *other.value()) {
+          EXPECT_EQ(text::vb::Len(r), kPartCodeIndexLayout.width);
+        }
+      }
+    }
+  }
+  // A file cut short in a line: the last record is damaged, the others are found.
+  std::unique_ptr<CatalogFile> cut = Open(good.substr(0, good.size() - 40), kPartCodeIndexLayout);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_FALSE(cut->With(SearchKey(kPartCodeIndexLayout, {"2000199"})).ok());
+  core::Result<const std::vector<std::string>*> first =
+      cut->With(SearchKey(kPartCodeIndexLayout, {"2000000"}));
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.value()->size(), 1u);
+}
+
+TEST(IndexedCatalogFile, AFileThatIsNotIndexedIsReadWhole) {
+  // A first line that is no indexed line of record 1 makes a plain file, with its rules.
+  const std::string plain = text::ToSjis("1NZ     名前\r\n\r\nG\n");
+  std::unique_ptr<CatalogFile> file = Open(plain, kAppNameLayout);
+  ASSERT_NE(file, nullptr);
+  core::Result<const std::vector<std::string>*> found = file->With(SearchKey(kAppNameLayout, {"G"}));
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(found.value()->size(), 1u);
+  core::Result<std::unique_ptr<CatalogFile>> refused = OpenCatalogSource(
+      MemorySource(std::string(33, 'x') + "#0000000002\r\n"), "file", kAppNameLayout);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.status().code(), kErrCatalogFileBad);
+}
+
+}  // namespace
+}  // namespace vorn32
