@@ -20,10 +20,10 @@
 // an index block as many values (at least two). A look-up reads one block per level, top down,
 // then the record's block: for a million records of the first key, the index blocks stay in
 // memory after the first look-ups and a record is found by one read; along a further key, by
-// two. Blocks are read with pread into a small cache per file: a fresh mapping would cost a page
-// fault for every page a look-up touches, and the look-ups of a run touch few pages, each many
-// times. A file read all over, so that its cache keeps missing, is mapped after all: then each
-// page costs its fault once and nothing after.
+// two. Blocks are read with pread into a small cache per file, never mapped: a fresh mapping
+// would cost a page fault for every page a look-up touches, and a file cut short under a mapping
+// would end the program with SIGBUS at the next read of a page it no longer holds, where a read
+// comes back short and is a status.
 //
 // Every offset, count and place read from a file is checked before it is used, so a damaged
 // file gives a status, never a read outside the file.
@@ -156,11 +156,8 @@ class FileReader {
   std::uint64_t count_ = 0;
   Placement placement_;
 
-  // The most recently read blocks; the misses after which the file is mapped instead.
+  // The most recently read blocks.
   static constexpr std::size_t kCachedBlocks = 512;
-  static constexpr std::size_t kMissesBeforeMapping = 8 * kCachedBlocks;
-  std::size_t misses_ = 0;
-  const char* map_ = nullptr;
   std::list<std::pair<std::uint64_t, Block>> recent_;
   std::unordered_map<std::uint64_t, std::list<std::pair<std::uint64_t, Block>>::iterator> cached_;
   std::vector<std::uint32_t> loaded_;  // LoadedRecord: the place of the record loaded n-th

@@ -467,8 +467,7 @@ TEST_F(RecordManagerTest, SeeksFindTheFirstRecordAtOrAfterTheKeyAtEveryDepth) {
 TEST_F(RecordManagerTest, AScanAlongASecondKeyReadsEveryRecordWhileTheCacheTurnsOver) {
   // Along a second key every record is read from a block of its own order while its entry's
   // block is held, so the block cache keeps letting blocks go: small records over many more
-  // blocks than it keeps (until the file is mapped instead, in the middle of the scan), and
-  // records longer than a block.
+  // blocks than it keeps, and records longer than a block.
   struct File {
     const char* what;
     std::size_t record_size;
@@ -567,6 +566,37 @@ TEST_F(RecordManagerTest, AFileChangedOnDiskIsReadAfresh) {
     }
     std::filesystem::remove(path_);
   }
+}
+
+TEST_F(RecordManagerTest, AFileReadAllOverAndThenCutShortIsAnIoError) {
+  // Read through once, every block of it (many more than the block cache keeps), then cut short
+  // in place: the reads after the cut fail as for any cut file, and the program goes on.
+  constexpr std::size_t kLong = 2000;  // two records to a block
+  constexpr int kRecords = 9000;
+  const FileSpec spec{kLong, {KeyDef{0, {KeySegment{0, 6}}, 1, false}}};
+  std::vector<std::string> records;
+  for (int i = 0; i < kRecords; ++i) {
+    std::string rec = std::to_string(100000 + i);
+    rec.resize(kLong, static_cast<char>('a' + i % 26));
+    records.push_back(rec);
+  }
+  const std::string path = dir_.File("ALLOVER.BTR");
+  WriteRecordFile(path, spec, records);
+  std::vector<char> buf(kLong);
+  auto call = [&](int16_t op, std::string key) {
+    int32_t len = static_cast<int32_t>(kLong);
+    return rm_.Call(op, block_, buf, len, key, 0, 0);
+  };
+  ASSERT_EQ(Open(block_, path), kStatusOk);
+  int read = 0;
+  for (int16_t s = call(kOpGetFirst, ""); s == kStatusOk; s = call(kOpGetNext, "")) ++read;
+  ASSERT_EQ(read, kRecords);
+
+  std::filesystem::resize_file(path, 4096);
+  EXPECT_EQ(call(kOpGetEqual, std::to_string(100000 + kRecords - 1)), kStatusIoError);
+  EXPECT_EQ(call(kOpGetFirst, ""), kStatusIoError);
+  EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+  EXPECT_EQ(Open(block_, path), kStatusIoError);
 }
 
 TEST_F(RecordManagerTest, OncePerTurnAsksTheFileSystemAtTheFirstOpenOfEachFileInATurn) {
