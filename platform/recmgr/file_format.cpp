@@ -213,11 +213,24 @@ FileReader::Block FileReader::ReadBlock(int slot, std::size_t level, std::uint64
   const auto length = static_cast<std::size_t>(items * l.stride);
   const std::uint64_t id = (static_cast<std::uint64_t>(slot) << 56) |
                            (static_cast<std::uint64_t>(level) << 48) | j;
+  if (id == scratch_block_) return Block{nullptr, std::string_view(scratch_.data(), length)};
   auto hit = cached_.find(id);
   if (hit != cached_.end()) {
     recent_.splice(recent_.begin(), recent_, hit->second);
     return hit->second->second;
   }
+  if (level == 0 && read_once_.erase(id) == 0) {
+    // A record or entry block's first read: into the scratch buffer, whose pages are touched
+    // already.
+    if (read_once_.size() >= kReadOnceKnown) read_once_.clear();
+    read_once_.insert(id);
+    scratch_block_ = kNoBlock;
+    if (scratch_.size() < length) scratch_.resize(length);
+    if (!ReadAt(fd_, offset, length, scratch_.data())) return Block{};
+    scratch_block_ = id;
+    return Block{nullptr, std::string_view(scratch_.data(), length)};
+  }
+  // Read before, or an index block (each leads to hundreds of record blocks): kept from now on.
   Block block = ReadBytes(offset, length);
   if (!block) return block;
   recent_.emplace_front(id, block);
