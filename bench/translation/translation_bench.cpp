@@ -17,7 +17,8 @@
 //     window drawn with 150 part codes no run used, one F5; the catalogue read through once
 //     before, so that it lies in the page cache. Its figure is the first F5 of a run of
 //     Bxmrwin within a few per cent (measured at the F5's own entry and return in both, see
-//     docs/workdb.md); goal: the program's figure at most 1.3 times this one.
+//     docs/workdb.md); goal: the program's figure at most 1.3 times this one, and this one at
+//     most twice the warm process's F5_150Lines.
 //   - TypeLine/n: a part code and its quantity typed into an estimate of n lines, headless.
 //     Goal: the cost does not grow with n.
 // The vehicle of the estimate is confirmed, as the vehicle screen confirms it, from its model in
@@ -365,7 +366,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"BM_F5/150Lines/real_time", "BM_Anchor_MappedBinarySearch", "goal: below 50 ms"},
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_F5/150Lines/real_time",
-        "the first F5 of a run against a warm process's"},
+        "the first F5 of a run against a warm process's; goal: at most 2"},
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_Anchor_MappedBinarySearch", ""},
        {"BM_F5/150Lines/real_time", "BM_F5/150Lines_EveryOpen/real_time",
         "goal: at most 0.9"},
