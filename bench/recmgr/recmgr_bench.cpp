@@ -23,7 +23,7 @@
 //       Cold: a record manager and a drive map that have not seen the file yet, as the first
 //         look-up of a run;
 //   - GetEqual: a get equal on an open file, its blocks kept (the warm part codes);
-//   - Scan1000: a get greater or equal and 999 get next, over 16 ranges read twice before.
+//   - Scan1000: a get greater or equal and 999 get next, over 8 ranges read twice before.
 // The program ends with each time as a ratio to the anchor and to SQLite.
 //
 // The sorted array and the SQLite file are built once beside the catalogue and kept.
@@ -72,9 +72,9 @@ std::string ScanKeyAt(std::size_t i) {
   return democat::SyntheticRuibetu((i * 7919 + 13) % (kRecords - 2 * kScan));
 }
 // The keys of a warm state: few enough for their blocks to stay in the cache a file's blocks are
-// kept in (512 blocks), cycled through in that order.
+// kept in (512 blocks; a scan of 1,000 records reads 38), cycled through in that order.
 constexpr std::size_t kWarmKeys = 256;
-constexpr std::size_t kWarmScans = 16;
+constexpr std::size_t kWarmScans = 8;
 std::string WarmKeyAt(std::size_t i) { return KeyAt(i % kWarmKeys); }
 std::string WarmScanKeyAt(std::size_t i) { return ScanKeyAt(i % kWarmScans); }
 // Where RUBET.BTR's blocks fall (blocks of about 4 KiB, docs/recmgr.md): 27 records of 149 bytes
