@@ -24,11 +24,12 @@
 // mapping costs a page fault (on the virtual machines this was measured on, several times a read
 // of a block from the page cache), and a file cut short under a mapping would end the program
 // with SIGBUS at the next read of a page it no longer holds, where a read comes back short and is
-// a status. Index blocks are kept in a small cache per file from their first read on. A record or entry block read for the first time is read into the
-// reader's one scratch buffer and not kept: most of them are read once in a run (the look-ups of
-// a run's first F5 each reach record blocks of their own), and keeping one takes fresh memory,
-// whose first touch costs a fault as well. One read again is kept from then on, so that the
-// look-ups of a repeated action find their blocks in memory.
+// a status. Index blocks are kept in a small cache per file from their first read on. A record
+// or entry block read for the first time is read into the reader's one scratch buffer and not
+// kept: most of them are read once in a run (the look-ups of a run's first F5 each reach record
+// blocks of their own), and keeping one takes fresh memory, whose first touch costs a fault as
+// well. One read again is kept from then on, so that the look-ups of a repeated action find
+// their blocks in memory.
 //
 // Every offset, count and place read from a file is checked before it is used, so a damaged
 // file gives a status, never a read outside the file.
