@@ -72,6 +72,11 @@ const SortedArray& SortedArray::Get() {
         ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0));
     ::close(fd);
     a.count_ = static_cast<std::size_t>(st.st_size) / Rubet::kSize;
+    // Every page read once now: a page's first read through the mapping costs a fault (tens of
+    // microseconds on the machines measured, a look-up's time many times over), so that without
+    // this the anchor's time would fall as the harness ran it longer and its faults thinned out.
+    volatile char sink = 0;
+    for (off_t at = 0; at < st.st_size; at += 4096) sink = sink + a.base_[at];
     return a;
   }();
   return array;

@@ -5,8 +5,9 @@
 //   - F5_150Lines: F5 on 150 typed lines, 40 bulbs, 40 batteries, 40 chemicals and 30 other
 //     goods of the vehicle's type code: every line translated, the list refreshed, the total
 //     shown. The window is drawn on Qt (offscreen) as the program draws it, the typed lines
-//     shown before the F5, so that the F5 also pays for drawing the lines it changed. Goal:
-//     below 50 ms. F5_150Lines_Shared is the same with the work database opened as any shared
+//     shown before the F5, so that the F5 also pays for drawing the lines it changed; the same
+//     lines translated twice before the timing (a warm F5: the catalogue's blocks in memory).
+//     Goal: below 50 ms. F5_150Lines_Shared is the same with the work database opened as any shared
 //     file is (its journal on disk, every commit synced), as it was before the run's copy was
 //     private. F5_150Lines_EveryOpen is the same with the record manager asking at every open of
 //     a catalogue file whether it is still the file on disk, as it did before it asked once per
@@ -17,7 +18,8 @@
 //     window drawn with 150 part codes no run used, one F5; the catalogue read through once
 //     before, so that it lies in the page cache. Its figure is the first F5 of a run of
 //     Bxmrwin within a few per cent (measured at the F5's own entry and return in both, see
-//     docs/workdb.md); goal: the program's figure at most 1.3 times this one.
+//     docs/workdb.md); goal: the program's figure at most 1.3 times this one, and this one at
+//     most twice the warm process's F5_150Lines.
 //   - TypeLine/n: a part code and its quantity typed into an estimate of n lines, headless.
 //     Goal: the cost does not grow with n.
 // The vehicle of the estimate is confirmed, as the vehicle screen confirms it, from its model in
@@ -208,6 +210,15 @@ void BM_F5(benchmark::State& state, workdb::OpenMode mode,
   Program p(mode, Drawn::kOnQt);
   p.b.g.btr->SetRevalidation(revalidation);
   const std::vector<Line> lines = EstimateLines();
+  // Two F5s before the timing: a record block is kept from its second read on, so that every
+  // timed F5 finds its lines' blocks in memory, as a warm F5 does, however many the harness
+  // runs. (On the shared file an F5 takes seconds of syncs, beside which the catalogue does not
+  // show.)
+  for (int warm = 0; mode == workdb::OpenMode::kPrivateCopy && warm < 2; ++warm) {
+    if (!p.Reset(lines)) state.SkipWithError("the estimate could not be set up");
+    p.app.DoEvents();
+    mainscreen::mnuT_Honyaku_Click(p.b);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     if (!p.Reset(lines)) state.SkipWithError("the estimate could not be set up");
@@ -365,7 +376,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"BM_F5/150Lines/real_time", "BM_Anchor_MappedBinarySearch", "goal: below 50 ms"},
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_F5/150Lines/real_time",
-        "the first F5 of a run against a warm process's"},
+        "the first F5 of a run against a warm process's; goal: at most 2"},
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_Anchor_MappedBinarySearch", ""},
        {"BM_F5/150Lines/real_time", "BM_F5/150Lines_EveryOpen/real_time",
         "goal: at most 0.9"},

@@ -1,7 +1,6 @@
 #include "platform/recmgr/file_format.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,7 +178,6 @@ std::shared_ptr<FileReader> FileReader::Open(const std::string& host_path, std::
 }
 
 FileReader::~FileReader() {
-  if (map_ != nullptr) ::munmap(const_cast<char*>(map_), placement_.file_size);
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -213,23 +211,26 @@ FileReader::Block FileReader::ReadBlock(int slot, std::size_t level, std::uint64
   const std::uint64_t items = std::min<std::uint64_t>(l.per_block, l.count - first);
   const std::uint64_t offset = l.offset + first * l.stride;
   const auto length = static_cast<std::size_t>(items * l.stride);
-  if (map_ != nullptr) return Block{nullptr, std::string_view(map_ + offset, length)};
   const std::uint64_t id = (static_cast<std::uint64_t>(slot) << 56) |
                            (static_cast<std::uint64_t>(level) << 48) | j;
+  if (id == scratch_block_) return Block{nullptr, std::string_view(scratch_.data(), length)};
   auto hit = cached_.find(id);
   if (hit != cached_.end()) {
     recent_.splice(recent_.begin(), recent_, hit->second);
     return hit->second->second;
   }
-  if (++misses_ > kMissesBeforeMapping) {
-    void* map = ::mmap(nullptr, placement_.file_size, PROT_READ, MAP_PRIVATE, fd_, 0);
-    if (map != MAP_FAILED) {
-      map_ = static_cast<const char*>(map);
-      recent_.clear();
-      cached_.clear();
-      return Block{nullptr, std::string_view(map_ + offset, length)};
-    }
+  if (level == 0 && read_once_.erase(id) == 0) {
+    // A record or entry block's first read: into the scratch buffer, whose pages are touched
+    // already.
+    if (read_once_.size() >= kReadOnceKnown) read_once_.clear();
+    read_once_.insert(id);
+    scratch_block_ = kNoBlock;
+    if (scratch_.size() < length) scratch_.resize(length);
+    if (!ReadAt(fd_, offset, length, scratch_.data())) return Block{};
+    scratch_block_ = id;
+    return Block{nullptr, std::string_view(scratch_.data(), length)};
   }
+  // Read before, or an index block (each leads to hundreds of record blocks): kept from now on.
   Block block = ReadBytes(offset, length);
   if (!block) return block;
   recent_.emplace_front(id, block);

@@ -20,10 +20,16 @@
 // an index block as many values (at least two). A look-up reads one block per level, top down,
 // then the record's block: for a million records of the first key, the index blocks stay in
 // memory after the first look-ups and a record is found by one read; along a further key, by
-// two. Blocks are read with pread into a small cache per file: a fresh mapping would cost a page
-// fault for every page a look-up touches, and the look-ups of a run touch few pages, each many
-// times. A file read all over, so that its cache keeps missing, is mapped after all: then each
-// page costs its fault once and nothing after.
+// two. Blocks are read with pread, never mapped: a page reached for the first time through a
+// mapping costs a page fault (on the virtual machines this was measured on, several times a read
+// of a block from the page cache), and a file cut short under a mapping would end the program
+// with SIGBUS at the next read of a page it no longer holds, where a read comes back short and is
+// a status. Index blocks are kept in a small cache per file from their first read on. A record
+// or entry block read for the first time is read into the reader's one scratch buffer and not
+// kept: most of them are read once in a run (the look-ups of a run's first F5 each reach record
+// blocks of their own), and keeping one takes fresh memory, whose first touch costs a fault as
+// well. One read again is kept from then on, so that the look-ups of a repeated action find
+// their blocks in memory.
 //
 // Every offset, count and place read from a file is checked before it is used, so a damaged
 // file gives a status, never a read outside the file.
@@ -39,6 +45,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/recmgr/record_file.h"
@@ -142,7 +149,8 @@ class FileReader {
 
  private:
   FileReader() = default;
-  // Block j of level l of a key, from the cache or the file; null when it cannot be read.
+  // Block j of level l of a key, from the cache or the file; null when it cannot be read. Its
+  // bytes are valid until the next read of this reader.
   Block ReadBlock(int slot, std::size_t level, std::uint64_t j);
   Block ReadBytes(std::uint64_t offset, std::size_t length);
   // The value stored at position k of block `b` of level l (an entry, a record or an index value).
@@ -156,11 +164,16 @@ class FileReader {
   std::uint64_t count_ = 0;
   Placement placement_;
 
-  // The most recently read blocks; the misses after which the file is mapped instead.
+  // The record or entry block read last when it was read for the first time, in the scratch
+  // buffer; and those read once since (forgotten all at once when they are many: a block
+  // forgotten counts as not read).
+  static constexpr std::uint64_t kNoBlock = ~std::uint64_t{0};
+  std::vector<char> scratch_;
+  std::uint64_t scratch_block_ = kNoBlock;
+  static constexpr std::size_t kReadOnceKnown = 4096;
+  std::unordered_set<std::uint64_t> read_once_;
+  // The blocks kept, most recently read first.
   static constexpr std::size_t kCachedBlocks = 512;
-  static constexpr std::size_t kMissesBeforeMapping = 8 * kCachedBlocks;
-  std::size_t misses_ = 0;
-  const char* map_ = nullptr;
   std::list<std::pair<std::uint64_t, Block>> recent_;
   std::unordered_map<std::uint64_t, std::list<std::pair<std::uint64_t, Block>>::iterator> cached_;
   std::vector<std::uint32_t> loaded_;  // LoadedRecord: the place of the record loaded n-th

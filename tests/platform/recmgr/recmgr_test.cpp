@@ -465,10 +465,10 @@ TEST_F(RecordManagerTest, SeeksFindTheFirstRecordAtOrAfterTheKeyAtEveryDepth) {
 }
 
 TEST_F(RecordManagerTest, AScanAlongASecondKeyReadsEveryRecordWhileTheCacheTurnsOver) {
-  // Along a second key every record is read from a block of its own order while its entry's
-  // block is held, so the block cache keeps letting blocks go: small records over many more
-  // blocks than it keeps (until the file is mapped instead, in the middle of the scan), and
-  // records longer than a block.
+  // Along a second key every record is read from a block of its own order between two reads of
+  // its entry's block, so that blocks are read once, read again and kept, and the block cache
+  // keeps letting blocks go: small records over many more blocks than it keeps, and records
+  // longer than a block.
   struct File {
     const char* what;
     std::size_t record_size;
@@ -567,6 +567,74 @@ TEST_F(RecordManagerTest, AFileChangedOnDiskIsReadAfresh) {
     }
     std::filesystem::remove(path_);
   }
+}
+
+TEST_F(RecordManagerTest, AFileCutShortWhileOpenIsAnIoError) {
+  // A file cut short in place (as a copy over it does) while it is open and read: a block it no
+  // longer holds is an I/O error that leaves the record buffer as it was, whether the block was
+  // never read or read once before (blocks read again are kept, and read as they were); the cut
+  // file, looked at again, is damaged, and once it is whole again it is read afresh.
+  auto digits = [](int v, std::size_t n) {
+    std::string d = std::to_string(v);
+    return std::string(n - d.size(), '0') + d;
+  };
+  std::vector<std::string> records;
+  for (int i = 0; i < 6000; ++i) {
+    records.push_back(Rec("AA", digits(i, 4), digits(i, 5), digits(i, 5)));
+  }
+  auto key_of = [&](int i) { return "AA" + digits(i, 4); };
+  const std::string path = dir_.File("CUT.BTR");
+  WriteRecordFile(path, TestSpec(), records);
+  ASSERT_EQ(Open(block_, path), kStatusOk);
+  ASSERT_EQ(Op(kOpGetEqual, block_, key_of(3000)), kStatusOk);
+  // The last record of the first block (4 KiB of 16-byte records after the header): the next
+  // one lies in a block not read yet.
+  ASSERT_EQ(Op(kOpGetEqual, block_, key_of(255)), kStatusOk);
+
+  std::filesystem::resize_file(path, 4096);
+  buf_.fill('x');
+  EXPECT_EQ(Op(kOpGetNext, block_), kStatusIoError);
+  EXPECT_EQ(Op(kOpGetEqual, block_, key_of(3000)), kStatusIoError);
+  EXPECT_EQ(Op(kOpGetGreaterOrEqual, block_, key_of(4000)), kStatusIoError);
+  EXPECT_EQ(std::string(buf_.data(), buf_.size()), std::string(kSize, 'x'));
+  EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+  EXPECT_EQ(Open(block_, path), kStatusIoError);
+
+  WriteRecordFile(path, TestSpec(), {Rec("BB", "NEW", "1", "n1")});
+  ASSERT_EQ(Open(block_, path), kStatusOk);
+  EXPECT_EQ(Scan(block_, kOpGetFirst, "", 0), "n1   ");
+  EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+}
+
+TEST_F(RecordManagerTest, AFileReadAllOverAndThenCutShortIsAnIoError) {
+  // Read through once, every block of it (many more than the block cache keeps), then cut short
+  // in place: the reads after the cut fail as for any cut file, and the program goes on.
+  constexpr std::size_t kLong = 2000;  // two records to a block
+  constexpr int kRecords = 9000;
+  const FileSpec spec{kLong, {KeyDef{0, {KeySegment{0, 6}}, 1, false}}};
+  std::vector<std::string> records;
+  for (int i = 0; i < kRecords; ++i) {
+    std::string rec = std::to_string(100000 + i);
+    rec.resize(kLong, static_cast<char>('a' + i % 26));
+    records.push_back(rec);
+  }
+  const std::string path = dir_.File("ALLOVER.BTR");
+  WriteRecordFile(path, spec, records);
+  std::vector<char> buf(kLong);
+  auto call = [&](int16_t op, std::string key) {
+    int32_t len = static_cast<int32_t>(kLong);
+    return rm_.Call(op, block_, buf, len, key, 0, 0);
+  };
+  ASSERT_EQ(Open(block_, path), kStatusOk);
+  int read = 0;
+  for (int16_t s = call(kOpGetFirst, ""); s == kStatusOk; s = call(kOpGetNext, "")) ++read;
+  ASSERT_EQ(read, kRecords);
+
+  std::filesystem::resize_file(path, 4096);
+  EXPECT_EQ(call(kOpGetEqual, std::to_string(100000 + kRecords - 1)), kStatusIoError);
+  EXPECT_EQ(call(kOpGetFirst, ""), kStatusIoError);
+  EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
+  EXPECT_EQ(Open(block_, path), kStatusIoError);
 }
 
 TEST_F(RecordManagerTest, OncePerTurnAsksTheFileSystemAtTheFirstOpenOfEachFileInATurn) {
