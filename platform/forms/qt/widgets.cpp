@@ -1,7 +1,9 @@
 #include "platform/forms/qt/widgets.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QTimer>
 
 #include "platform/forms/application.h"
 #include "platform/forms/qt/mapping.h"
@@ -56,26 +58,35 @@ bool FormWindow::event(QEvent* e) {
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if (!internal_ && !backend_.Syncing() && e->spontaneous()) backend_.UserResized(form_);
+  if (!internal_ && !backend_.Syncing() && e->spontaneous()) ReportGeometryLater();
 }
 
 void FormWindow::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  if (!internal_ && !backend_.Syncing() && e->spontaneous()) backend_.UserResized(form_);
+  if (!internal_ && !backend_.Syncing() && e->spontaneous()) ReportGeometryLater();
+}
+
+// The window system's move and resize of one change arrive as two events, the move first: the
+// form hears of both once they are in, so that it never takes the new place with the old size
+// (and hands that size back to the window).
+void FormWindow::ReportGeometryLater() {
+  if (geometry_report_pending_) return;
+  geometry_report_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    geometry_report_pending_ = false;
+    if (backend_.Syncing()) {
+      ReportGeometryLater();  // the renderer is busy with the model: after it
+      return;
+    }
+    if (forms::Form* form = backend_.FormOfWindow(this)) backend_.UserResized(*form);
+  });
 }
 
 // Minimise, maximise and restore by the user become the form's WindowState.
 void FormWindow::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::WindowStateChange || internal_ || backend_.Syncing()) return;
-  if (backend_.App() == nullptr) return;
-  Qt::WindowStates s = windowState();
-  int state = (s & Qt::WindowMinimized)   ? forms::kWindowMinimized
-              : (s & Qt::WindowMaximized) ? forms::kWindowMaximized
-                                          : forms::kWindowNormal;
-  if (state != form_.WindowState()) {
-    backend_.App()->Input().SetWindowState(form_, state).IgnoreError();
-  }
+  backend_.UserChangedState(form_);
 }
 
 Combo::Combo(QtBackend& backend, forms::ComboBox& model, QWidget* parent)

@@ -22,6 +22,9 @@ class FormWindow : public QWidget {
   QWidget* Client() const { return client_; }
   // Set while the renderer itself closes or resizes the window.
   bool internal_ = false;
+  // The window system moved or resized the window and the form has not heard of it yet: the
+  // window's geometry is newer than the form's.
+  bool GeometryReportPending() const { return geometry_report_pending_; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -31,9 +34,11 @@ class FormWindow : public QWidget {
   void changeEvent(QEvent* e) override;
 
  private:
+  void ReportGeometryLater();
   QtBackend& backend_;
   forms::Form& form_;
   QWidget* client_;
+  bool geometry_report_pending_ = false;
 };
 
 // A Line control: a transparent widget over the line's bounding box (widened by the pen) that
