@@ -247,7 +247,7 @@ bool TextArray::Set(int row, int col, std::string_view value) {
 // --- GridColumn ---
 
 void GridColumn::Changed() const {
-  grid_.FitColumns();
+  grid_.RefitColumns();
   grid_.Changed(Property::kGridColumns);
 }
 Twips GridColumn::Width() const {
@@ -382,12 +382,14 @@ GridColumn& Grid::AddColumn(std::string_view caption, std::string_view data_fiel
   col->data_field_ = data_field;
   col->width_ = width;
   columns_.push_back(std::move(col));
+  measured_.clear();
   Changed(Property::kGridColumns);
   return *columns_.back();
 }
 
 void Grid::ClearColumns() {
   columns_.clear();
+  measured_.clear();
   col_ = 0;
   left_col_ = 0;
   Changed(Property::kGridColumns);
@@ -403,7 +405,7 @@ void Grid::SetFitColumnsToText(bool v) {
   // The widths designed so far are the least the columns take; a width set from now on is
   // someone's choice (WidthSet).
   for (auto& c : columns_) c->width_set_ = !v;
-  FitColumns();
+  RefitColumns();
   Changed(Property::kGridColumns);
 }
 
@@ -425,35 +427,89 @@ Twips Grid::CaptionWidth(const GridColumn& column) const {
   return std::max(TextWidth(first, size), TextWidth(second, size));
 }
 
-Twips Grid::TextWidthOf(int col) const {
-  if (col < 0 || col >= ColumnCount()) return 0;
+void Grid::MeasureRow(int record, std::vector<Twips>& widths) const {
   const double size = FontSize();
-  Twips widest = CaptionWidth(*columns_[col]);
-  const int alignment = columns_[col]->Alignment();
-  for (int r = 0, n = RecordCount(); r < n; ++r) {
-    widest = std::max(widest, CellTextWidth(CellText(r, col), alignment, size));
+  widths.assign(columns_.size(), 0);
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const GridColumn& column = *columns_[i];
+    if (!column.Visible()) continue;
+    widths[i] = CellTextWidth(CellText(record, static_cast<int>(i)), column.Alignment(), size);
   }
-  return widest + kCellMargin;
 }
 
+void Grid::RefitColumns() {
+  measured_.clear();
+  FitColumns();
+}
+
+// A line typed into a long list changes one row: only that row is measured, the others are
+// known by their values (the same object while they stay as they were).
 void Grid::FitColumns() {
   if (!fit_columns_) return;
-  for (int i = 0; i < ColumnCount(); ++i) {
-    columns_[i]->text_width_ = columns_[i]->Visible() ? TextWidthOf(i) : 0;
+  if (FontSize() != measured_font_size_) {
+    measured_.clear();
+    measured_font_size_ = FontSize();
+  }
+  const std::size_t cols = columns_.size();
+  std::vector<Twips> widest(cols, 0);
+  for (std::size_t i = 0; i < cols; ++i) {
+    if (columns_[i]->Visible()) widest[i] = CaptionWidth(*columns_[i]);
+  }
+  const RowSource* source = data_ != nullptr ? data_->recordset_.Source() : nullptr;
+  // The current row's edit is in no source's values.
+  const int edited = pending_.empty() ? -1 : CurrentRecord();
+  std::unordered_map<const void*, MeasuredRow> kept;
+  std::vector<Twips> unkept;
+  for (int r = 0, n = RecordCount(); r < n; ++r) {
+    std::shared_ptr<const void> values;
+    if (source != nullptr && r != edited) values = source->RowValues(r);
+    const std::vector<Twips>* widths = &unkept;
+    if (values == nullptr) {
+      MeasureRow(r, unkept);
+    } else if (auto at = kept.find(values.get()); at != kept.end()) {
+      widths = &at->second.widths;
+    } else {
+      auto old = measured_.find(values.get());
+      MeasuredRow row;
+      if (old != measured_.end()) {
+        row = std::move(old->second);
+      } else {
+        row.values = values;
+        MeasureRow(r, row.widths);
+      }
+      widths = &kept.emplace(values.get(), std::move(row)).first->second.widths;
+    }
+    for (std::size_t i = 0; i < cols; ++i) widest[i] = std::max(widest[i], (*widths)[i]);
+  }
+  measured_.swap(kept);
+  for (std::size_t i = 0; i < cols; ++i) {
+    columns_[i]->text_width_ = columns_[i]->Visible() ? widest[i] + kCellMargin : 0;
   }
 }
 
 Twips Grid::ColumnRoom() const {
-  return Width() - kGridFrameWidth - kGridScrollBarWidth - RecordSelectorWidth();
+  return Width() - kGridFrameWidth - (RowsOverflow() ? kGridScrollBarWidth : 0) -
+         RecordSelectorWidth();
 }
 
+// A pixel short of the rows' height counts: the bar may show where the rounding to pixels
+// makes the rows a pixel taller than the grid.
+bool Grid::RowsOverflow() const {
+  return RecordCount() * row_height_ > Height() - kGridFrameWidth - HeaderHeight() - kTwipsPerPixel;
+}
+
+// The columns are shown on whole pixels, each width rounded to the nearest: the others are
+// counted as shown and the spare column takes the whole pixels left, so that the last column
+// does not reach a pixel or two past the grid's edge.
 Twips Grid::SpareWidth(const GridColumn& spare) const {
+  auto shown = [](Twips w) { return std::round(w / kTwipsPerPixel) * kTwipsPerPixel; };
   Twips others = 0;
   for (int i = 0; i < ColumnCount(); ++i) {
-    if (i != spare.index_ && columns_[i]->Visible()) others += columns_[i]->Width();
+    if (i != spare.index_ && columns_[i]->Visible()) others += shown(columns_[i]->Width());
   }
+  const Twips left = std::floor((ColumnRoom() - others) / kTwipsPerPixel) * kTwipsPerPixel;
   const Twips least = CaptionWidth(spare) + kCellMargin;
-  return std::max(least, std::min(spare.text_width_, ColumnRoom() - others));
+  return std::max(least, std::min(spare.text_width_, left));
 }
 
 bool Grid::CellCut(int record, int col) const {
