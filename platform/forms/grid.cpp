@@ -383,6 +383,7 @@ GridColumn& Grid::AddColumn(std::string_view caption, std::string_view data_fiel
   col->width_ = width;
   columns_.push_back(std::move(col));
   measured_.clear();
+  caption_widths_.clear();
   Changed(Property::kGridColumns);
   return *columns_.back();
 }
@@ -390,6 +391,7 @@ GridColumn& Grid::AddColumn(std::string_view caption, std::string_view data_fiel
 void Grid::ClearColumns() {
   columns_.clear();
   measured_.clear();
+  caption_widths_.clear();
   col_ = 0;
   left_col_ = 0;
   Changed(Property::kGridColumns);
@@ -416,7 +418,7 @@ void Grid::SetSpareColumn(int col) {
 
 void Grid::SetHeadLines(int lines) {
   head_lines_ = std::clamp(lines, 1, 2);
-  FitColumns();
+  RefitColumns();
   Changed(Property::kGridColumns);
 }
 
@@ -439,51 +441,60 @@ void Grid::MeasureRow(int record, std::vector<Twips>& widths) const {
 
 void Grid::RefitColumns() {
   measured_.clear();
+  caption_widths_.clear();
   FitColumns();
 }
 
 // A line typed into a long list changes one row: only that row is measured, the others are
-// known by their values (the same object while they stay as they were).
+// known by their values (the same object while they stay as they were), and the widest texts
+// are worked out again from every row only where a row that was the widest became narrower or
+// went.
 void Grid::FitColumns() {
   if (!fit_columns_) return;
-  if (FontSize() != measured_font_size_) {
+  const std::size_t cols = columns_.size();
+  if (FontSize() != measured_font_size_ || caption_widths_.size() != cols) {
     measured_.clear();
     measured_font_size_ = FontSize();
+    caption_widths_.assign(cols, 0);
+    for (std::size_t i = 0; i < cols; ++i) caption_widths_[i] = CaptionWidth(*columns_[i]);
   }
-  const std::size_t cols = columns_.size();
-  std::vector<Twips> widest(cols, 0);
-  for (std::size_t i = 0; i < cols; ++i) {
-    if (columns_[i]->Visible()) widest[i] = CaptionWidth(*columns_[i]);
-  }
+  if (measured_.empty()) widest_cells_.assign(cols, 0);
   const RowSource* source = data_ != nullptr ? data_->recordset_.Source() : nullptr;
   // The current row's edit is in no source's values.
   const int edited = pending_.empty() ? -1 : CurrentRecord();
-  std::unordered_map<const void*, MeasuredRow> kept;
-  std::vector<Twips> unkept;
-  for (int r = 0, n = RecordCount(); r < n; ++r) {
-    std::shared_ptr<const void> values;
-    if (source != nullptr && r != edited) values = source->RowValues(r);
-    const std::vector<Twips>* widths = &unkept;
-    if (values == nullptr) {
-      MeasureRow(r, unkept);
-    } else if (auto at = kept.find(values.get()); at != kept.end()) {
-      widths = &at->second.widths;
-    } else {
-      auto old = measured_.find(values.get());
-      MeasuredRow row;
-      if (old != measured_.end()) {
-        row = std::move(old->second);
-      } else {
-        row.values = values;
-        MeasureRow(r, row.widths);
-      }
-      widths = &kept.emplace(values.get(), std::move(row)).first->second.widths;
+  const std::size_t n = static_cast<std::size_t>(RecordCount());
+  bool narrower = false;  // a widest text may have become narrower
+  auto leaves = [&](const std::vector<Twips>& widths) {
+    for (std::size_t i = 0; i < widths.size(); ++i) narrower |= widths[i] >= widest_cells_[i];
+  };
+  for (std::size_t r = n; r < measured_.size(); ++r) leaves(measured_[r].widths);
+  measured_.resize(n);
+  for (std::size_t r = 0; r < n; ++r) {
+    MeasuredRow& row = measured_[r];
+    const int record = static_cast<int>(r);
+    const void* id = source != nullptr && record != edited ? source->RowValuesId(record) : nullptr;
+    if (id != nullptr && row.values.get() == id) continue;
+    row.values = id != nullptr ? source->RowValues(record) : nullptr;
+    MeasureRow(record, fresh_widths_);
+    for (std::size_t i = 0; i < row.widths.size(); ++i) {
+      narrower |= fresh_widths_[i] < row.widths[i] && row.widths[i] >= widest_cells_[i];
     }
-    for (std::size_t i = 0; i < cols; ++i) widest[i] = std::max(widest[i], (*widths)[i]);
+    for (std::size_t i = 0; i < cols; ++i) {
+      widest_cells_[i] = std::max(widest_cells_[i], fresh_widths_[i]);
+    }
+    row.widths.swap(fresh_widths_);
   }
-  measured_.swap(kept);
+  if (narrower) {
+    widest_cells_.assign(cols, 0);
+    for (const MeasuredRow& row : measured_) {
+      for (std::size_t i = 0; i < cols; ++i) {
+        widest_cells_[i] = std::max(widest_cells_[i], row.widths[i]);
+      }
+    }
+  }
   for (std::size_t i = 0; i < cols; ++i) {
-    columns_[i]->text_width_ = columns_[i]->Visible() ? widest[i] + kCellMargin : 0;
+    columns_[i]->text_width_ =
+        columns_[i]->Visible() ? std::max(caption_widths_[i], widest_cells_[i]) + kCellMargin : 0;
   }
 }
 

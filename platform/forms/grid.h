@@ -30,7 +30,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/status.h"
@@ -470,14 +469,17 @@ class Grid : public Control {
   int head_lines_ = 1;
   bool fit_columns_ = false;
   int spare_column_ = -1;
-  // The widths FitColumns measured in each row, by the row's values as its source read them
-  // (RowSource::RowValues), which the entry holds: a row read again unchanged is not measured
-  // again. Measured in this font size.
+  // The widths FitColumns measured in each row, by record, with the row's values as its source
+  // read them (RowSource::RowValues), which the entry holds: a row read again unchanged is not
+  // measured again. Measured in this font size; the captions' widths beside them.
   struct MeasuredRow {
     std::shared_ptr<const void> values;
     std::vector<Twips> widths;
   };
-  std::unordered_map<const void*, MeasuredRow> measured_;
+  std::vector<MeasuredRow> measured_;
+  std::vector<Twips> widest_cells_;   // by column: the widest of the rows' widths
+  std::vector<Twips> fresh_widths_;   // the row being measured
+  std::vector<Twips> caption_widths_;
   double measured_font_size_ = 0;
   bool record_selectors_ = false;
   bool allow_update_ = true;
