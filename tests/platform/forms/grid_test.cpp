@@ -382,12 +382,18 @@ TEST_F(GridTest, ARefreshMeasuresTheRowsThatChanged) {
       {"a line changed", [&] { SetPartCode(151, "H11"); }, 1, 1200},
       {"a line changed wider", [&] { SetPartCode(2, "ヘッドランプ"); }, 1,
        1200 + forms::kCellMargin},
+      // The lines after it move up: what is read then is not counted.
+      {"the widest line deleted",
+       [&] { ASSERT_TRUE(work.Db().Execute("DELETE FROM WBXMR01 WHERE CID = '2'").ok()); }, -1,
+       1200},
   };
   for (const Case& c : cases) {
     c.change();
     rows.reads = 0;
     ASSERT_TRUE(form->Data1->Refresh().ok()) << c.what;
-    EXPECT_EQ(rows.reads, c.rows_read * columns) << c.what;
+    if (c.rows_read >= 0) {
+      EXPECT_EQ(rows.reads, c.rows_read * columns) << c.what;
+    }
     EXPECT_EQ(g.Column(1).Width(), c.code_width) << c.what;
   }
 }
