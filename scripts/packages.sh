@@ -9,6 +9,9 @@ BXMR_PACKAGES=(
   libx11-dev
   fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth
+  # openbox: the window manager under which the real-display test maximises and restores windows
+  # with a window manager's own maximise (tests/e2e/real_display_test.cpp)
+  openbox
   # pdftotext, with which the print tests read their PDFs back (where each word lies on the page)
   poppler-utils
 )

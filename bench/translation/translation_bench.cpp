@@ -21,7 +21,9 @@
 //     docs/workdb.md); goal: the program's figure at most 1.3 times this one, and this one at
 //     most twice the warm process's F5_150Lines.
 //   - TypeLine/n: a part code and its quantity typed into an estimate of n lines, headless.
-//     Goal: the cost does not grow with n.
+//     Goal: 149 at most 1.5 times 0 (the grid measures the new line, not every line again). The
+//     times move much between runs on a shared machine: run with --benchmark_repetitions=7
+//     --benchmark_enable_random_interleaving=true, which takes the ratios between medians.
 // The vehicle of the estimate is confirmed, as the vehicle screen confirms it, from its model in
 // RUBET.BTR: the other goods are narrowed to those that fit it.
 // The anchor is one binary search over the mapped sorted array (bench/support/anchor.h).
@@ -305,24 +307,31 @@ void BM_F5_FreshRun(benchmark::State& state) {
   }
 }
 
+// A part code typed with its quantity and Enter, as the clerk adds a line; apart from the set-up
+// of the estimate, so that an instruction count can take it alone
+// (valgrind --tool=callgrind --toggle-collect='*TypedLine*').
+[[gnu::noinline]] void TypedLine(Program& p, const std::string& code) {
+  auto& code_box = *p.main->txtBuCode;
+  auto& count_box = *p.main->txtcount;
+  p.driver.Focus(code_box).IgnoreError();
+  code_box.SetText("");
+  p.driver.Type(code_box, code).IgnoreError();
+  p.driver.Focus(count_box).IgnoreError();
+  count_box.SetText("");
+  p.driver.Type(count_box, "2").IgnoreError();
+  p.driver.Press(count_box, forms::kKeyReturn).IgnoreError();
+}
+
 void BM_TypeLine(benchmark::State& state) {
   Program p(workdb::OpenMode::kPrivateCopy);
   std::vector<Line> lines = EstimateLines();
   lines.resize(static_cast<std::size_t>(state.range(0)));
   const std::string code = democat::SyntheticPartCode(GoodsKind::kBulb, 123457);
-  auto& code_box = *p.main->txtBuCode;
-  auto& count_box = *p.main->txtcount;
   for (auto _ : state) {
     state.PauseTiming();
     if (!p.Reset(lines)) state.SkipWithError("the estimate could not be set up");
     state.ResumeTiming();
-    p.driver.Focus(code_box).IgnoreError();
-    code_box.SetText("");
-    p.driver.Type(code_box, code).IgnoreError();
-    p.driver.Focus(count_box).IgnoreError();
-    count_box.SetText("");
-    p.driver.Type(count_box, "2").IgnoreError();
-    p.driver.Press(count_box, forms::kKeyReturn).IgnoreError();
+    TypedLine(p, code);
   }
   auto rs = p.b.g.gdbWork.OpenRecordset("SELECT COUNT(*) AS N FROM WBXMR01",
                                         workdb::RecordsetType::kForwardOnly);
@@ -382,6 +391,6 @@ int main(int argc, char** argv) {
         "goal: at most 0.9"},
        {"BM_F5/150Lines_Shared/real_time", "BM_F5/150Lines/real_time",
         "what the private copy saves"},
-       {"BM_TypeLine/149/real_time", "BM_TypeLine/0/real_time", "goal: about 1"},
+       {"BM_TypeLine/149/real_time", "BM_TypeLine/0/real_time", "goal: at most 1.5"},
        {"BM_TypeLine/75/real_time", "BM_TypeLine/0/real_time", ""}});
 }

@@ -1,5 +1,6 @@
 #include "main/common/form_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -14,8 +15,9 @@ forms::Form* Loaded(Bxmr& b, std::string_view name) {
   return b.app->Forms().Find(name);
 }
 
-// The decimal text of a position without a leading blank ("1230", "-48000").
-std::string Number(double v) { return text::vb::CStr(v); }
+// The decimal text of a position without a leading blank ("1230", "-48000"), in whole twips: a
+// window stands on whole pixels, whatever half twip a centring computed.
+std::string Number(double v) { return text::vb::CStr(std::round(v)); }
 
 // The number of a stored layout value; none for a missing key ("Error") and for a number too
 // large to hold (its text overflows), which counts as missing too.
@@ -44,10 +46,14 @@ void SaveLayoutValue(Bxmr& b, std::string_view section, std::string_view key,
 void SaveFormPos(Bxmr& b, std::string_view name) {
   forms::Form* form = Loaded(b, name);
   if (form == nullptr) return;
-  SaveLayoutValue(b, form->Name(), "top", Number(form->Top()));
-  SaveLayoutValue(b, form->Name(), "left", Number(form->Left()));
-  SaveLayoutValue(b, form->Name(), "height", Number(form->Height()));
-  SaveLayoutValue(b, form->Name(), "width", Number(form->Width()));
+  // A maximised window keeps the size it is restored to: the next start opens it there, not at
+  // the size of this screen.
+  forms::Form::Bounds at{form->Left(), form->Top(), form->Width(), form->Height()};
+  if (form->WindowState() == forms::kWindowMaximized) at = form->NormalBounds();
+  SaveLayoutValue(b, form->Name(), "top", Number(at.top));
+  SaveLayoutValue(b, form->Name(), "left", Number(at.left));
+  SaveLayoutValue(b, form->Name(), "height", Number(at.height));
+  SaveLayoutValue(b, form->Name(), "width", Number(at.width));
 }
 
 void RestoreFormPos(Bxmr& b, std::string_view name) {
@@ -58,17 +64,20 @@ void RestoreFormPos(Bxmr& b, std::string_view name) {
   const std::optional<double> left = Stored(ReadVornDirIni(b, section, "left"));
   const std::optional<double> height = Stored(ReadVornDirIni(b, section, "height"));
   const std::optional<double> width = Stored(ReadVornDirIni(b, section, "width"));
-  // Size first, so that the centring uses the restored size.
-  if (height) form->SetHeight(*height);
-  if (width) form->SetWidth(*width);
-
   const double screen_h = b.app->Screen().Height();
   const double screen_w = b.app->Screen().Width();
+  // Size first, so that the centring uses the restored size; a size larger than the screen (a
+  // layout saved on a larger one) is the screen's.
+  if (height) form->SetHeight(std::min(*height, screen_h));
+  if (width) form->SetWidth(std::min(*width, screen_w));
+
   if (!top) {
     form->SetTop((screen_h - form->Height()) / 2);
   } else {
     double t = *top;
     if (!(screen_h - 200 > t)) t = (screen_h - form->Height()) / 2;
+    // A window that would reach below the screen is moved up onto it.
+    t = std::min(t, screen_h - form->Height());
     if (t < 0) t = 0;
     form->SetTop(t);
   }
@@ -78,6 +87,7 @@ void RestoreFormPos(Bxmr& b, std::string_view name) {
   }
   double l = *left;
   if (!(screen_w - 200 > l)) l = (screen_w - form->Width()) / 2;
+  l = std::min(l, screen_w - form->Width());
   if (l < 0) l = 0;
   form->SetLeft(l);
 }

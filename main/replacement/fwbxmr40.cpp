@@ -176,6 +176,8 @@ void fWBxmr40::Form_Load() {
   }
   Data1->SetDatabaseName(b_.g.gstrVornDir + b_.g.gstrWorkDbName);
   Data1->Refresh().IgnoreError();
+  // The quantity is all the clerk types here: digits typed at once go into its cell.
+  TDBGrid1->SetCol(kQuantityColumn).IgnoreError();
   StatusBar1->SetPanelText("Msg", "数量を選択して下さい．").IgnoreError();
 }
 

@@ -210,7 +210,9 @@ class UserInput {
   // Ignored (ok) when the form's close item is removed.
   core::Status Close(Form& form);
   core::Status ResizeForm(Form& form, Twips width, Twips height);
-  core::Status MoveForm(Form& form, Twips left, Twips top);
+  // The window moved, and with a width and height also took that size (as the window system
+  // reports a restore: place and size together, so that neither is put back for the other).
+  core::Status MoveForm(Form& form, Twips left, Twips top, Twips width = -1, Twips height = -1);
   core::Status SetWindowState(Form& form, int state);
 
  private:

@@ -53,6 +53,7 @@ void Form::Move(Twips left, Twips top, Twips width, Twips height) {
   top_ = top;
   width_ = width;
   height_ = height;
+  if (window_state_ == kWindowNormal) normal_ = {left, top, width, height};
   Changed(Property::kGeometry);
   if (size) {
     // Aligned controls follow the new client area before Resize runs.

@@ -88,6 +88,13 @@ class Form {
 
   int WindowState() const { return window_state_; }
   void SetWindowState(int state);
+  // Where the window stands and how large it is in the normal state: its own geometry while it is
+  // neither maximised nor minimised, else the geometry it had when it last was (the window system
+  // gives it back that geometry when it is restored).
+  struct Bounds {
+    Twips left, top, width, height;
+  };
+  Bounds NormalBounds() const { return normal_; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool v);
   // Visible: shown (by Show, until Hide/Unload).
@@ -206,6 +213,7 @@ class Form {
   std::string caption_;
   Twips left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
   int window_state_ = kWindowNormal;
+  Bounds normal_{left_, top_, width_, height_};
   bool enabled_ = true;
   bool visible_ = false;
   int border_style_ = kBorderSizable;

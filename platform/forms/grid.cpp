@@ -247,7 +247,7 @@ bool TextArray::Set(int row, int col, std::string_view value) {
 // --- GridColumn ---
 
 void GridColumn::Changed() const {
-  grid_.FitColumns();
+  grid_.RefitColumns();
   grid_.Changed(Property::kGridColumns);
 }
 Twips GridColumn::Width() const {
@@ -382,12 +382,16 @@ GridColumn& Grid::AddColumn(std::string_view caption, std::string_view data_fiel
   col->data_field_ = data_field;
   col->width_ = width;
   columns_.push_back(std::move(col));
+  measured_.clear();
+  caption_widths_.clear();
   Changed(Property::kGridColumns);
   return *columns_.back();
 }
 
 void Grid::ClearColumns() {
   columns_.clear();
+  measured_.clear();
+  caption_widths_.clear();
   col_ = 0;
   left_col_ = 0;
   Changed(Property::kGridColumns);
@@ -403,7 +407,7 @@ void Grid::SetFitColumnsToText(bool v) {
   // The widths designed so far are the least the columns take; a width set from now on is
   // someone's choice (WidthSet).
   for (auto& c : columns_) c->width_set_ = !v;
-  FitColumns();
+  RefitColumns();
   Changed(Property::kGridColumns);
 }
 
@@ -414,7 +418,7 @@ void Grid::SetSpareColumn(int col) {
 
 void Grid::SetHeadLines(int lines) {
   head_lines_ = std::clamp(lines, 1, 2);
-  FitColumns();
+  RefitColumns();
   Changed(Property::kGridColumns);
 }
 
@@ -425,35 +429,98 @@ Twips Grid::CaptionWidth(const GridColumn& column) const {
   return std::max(TextWidth(first, size), TextWidth(second, size));
 }
 
-Twips Grid::TextWidthOf(int col) const {
-  if (col < 0 || col >= ColumnCount()) return 0;
+void Grid::MeasureRow(int record, std::vector<Twips>& widths) const {
   const double size = FontSize();
-  Twips widest = CaptionWidth(*columns_[col]);
-  const int alignment = columns_[col]->Alignment();
-  for (int r = 0, n = RecordCount(); r < n; ++r) {
-    widest = std::max(widest, CellTextWidth(CellText(r, col), alignment, size));
+  widths.assign(columns_.size(), 0);
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const GridColumn& column = *columns_[i];
+    if (!column.Visible()) continue;
+    widths[i] = CellTextWidth(CellText(record, static_cast<int>(i)), column.Alignment(), size);
   }
-  return widest + kCellMargin;
 }
 
+void Grid::RefitColumns() {
+  measured_.clear();
+  caption_widths_.clear();
+  FitColumns();
+}
+
+// A line typed into a long list changes one row: only that row is measured, the others are
+// known by their values (the same object while they stay as they were), and the widest texts
+// are worked out again from every row only where a row that was the widest became narrower or
+// went.
 void Grid::FitColumns() {
   if (!fit_columns_) return;
-  for (int i = 0; i < ColumnCount(); ++i) {
-    columns_[i]->text_width_ = columns_[i]->Visible() ? TextWidthOf(i) : 0;
+  const std::size_t cols = columns_.size();
+  if (FontSize() != measured_font_size_ || caption_widths_.size() != cols) {
+    measured_.clear();
+    measured_font_size_ = FontSize();
+    caption_widths_.assign(cols, 0);
+    for (std::size_t i = 0; i < cols; ++i) caption_widths_[i] = CaptionWidth(*columns_[i]);
+  }
+  if (measured_.empty()) widest_cells_.assign(cols, 0);
+  const RowSource* source = data_ != nullptr ? data_->recordset_.Source() : nullptr;
+  // The current row's edit is in no source's values.
+  const int edited = pending_.empty() ? -1 : CurrentRecord();
+  const std::size_t n = static_cast<std::size_t>(RecordCount());
+  bool narrower = false;  // a widest text may have become narrower
+  auto leaves = [&](const std::vector<Twips>& widths) {
+    for (std::size_t i = 0; i < widths.size(); ++i) narrower |= widths[i] >= widest_cells_[i];
+  };
+  for (std::size_t r = n; r < measured_.size(); ++r) leaves(measured_[r].widths);
+  measured_.resize(n);
+  for (std::size_t r = 0; r < n; ++r) {
+    MeasuredRow& row = measured_[r];
+    const int record = static_cast<int>(r);
+    const void* id = source != nullptr && record != edited ? source->RowValuesId(record) : nullptr;
+    if (id != nullptr && row.values.get() == id) continue;
+    row.values = id != nullptr ? source->RowValues(record) : nullptr;
+    MeasureRow(record, fresh_widths_);
+    for (std::size_t i = 0; i < row.widths.size(); ++i) {
+      narrower |= fresh_widths_[i] < row.widths[i] && row.widths[i] >= widest_cells_[i];
+    }
+    for (std::size_t i = 0; i < cols; ++i) {
+      widest_cells_[i] = std::max(widest_cells_[i], fresh_widths_[i]);
+    }
+    row.widths.swap(fresh_widths_);
+  }
+  if (narrower) {
+    widest_cells_.assign(cols, 0);
+    for (const MeasuredRow& row : measured_) {
+      for (std::size_t i = 0; i < cols; ++i) {
+        widest_cells_[i] = std::max(widest_cells_[i], row.widths[i]);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < cols; ++i) {
+    columns_[i]->text_width_ =
+        columns_[i]->Visible() ? std::max(caption_widths_[i], widest_cells_[i]) + kCellMargin : 0;
   }
 }
 
 Twips Grid::ColumnRoom() const {
-  return Width() - kGridFrameWidth - kGridScrollBarWidth - RecordSelectorWidth();
+  return Width() - kGridFrameWidth - (RowsOverflow() ? kGridScrollBarWidth : 0) -
+         RecordSelectorWidth();
 }
 
+// A pixel short of the rows' height counts: the bar may show where the rounding to pixels
+// makes the rows a pixel taller than the grid.
+bool Grid::RowsOverflow() const {
+  return RecordCount() * row_height_ > Height() - kGridFrameWidth - HeaderHeight() - kTwipsPerPixel;
+}
+
+// The columns are shown on whole pixels, each width rounded to the nearest: the others are
+// counted as shown and the spare column takes the whole pixels left, so that the last column
+// does not reach a pixel or two past the grid's edge.
 Twips Grid::SpareWidth(const GridColumn& spare) const {
+  auto shown = [](Twips w) { return std::round(w / kTwipsPerPixel) * kTwipsPerPixel; };
   Twips others = 0;
   for (int i = 0; i < ColumnCount(); ++i) {
-    if (i != spare.index_ && columns_[i]->Visible()) others += columns_[i]->Width();
+    if (i != spare.index_ && columns_[i]->Visible()) others += shown(columns_[i]->Width());
   }
+  const Twips left = std::floor((ColumnRoom() - others) / kTwipsPerPixel) * kTwipsPerPixel;
   const Twips least = CaptionWidth(spare) + kCellMargin;
-  return std::max(least, std::min(spare.text_width_, ColumnRoom() - others));
+  return std::max(least, std::min(spare.text_width_, left));
 }
 
 bool Grid::CellCut(int record, int col) const {

@@ -175,11 +175,11 @@ class TextArray {
 // fonts are drawn fixed-pitch ("ＭＳ ゴシック" as IPAGothic): a character of one Shift-JIS byte
 // (ASCII, half-width katakana) takes half an em, every other character a whole em.
 Twips TextWidth(std::string_view text, double font_size);
-// What a cell and a header section keep beside their text: three pixels a side and the grid's
+// What a cell and a header section keep beside their text: two pixels a side and the grid's
 // line between two cells.
-inline constexpr Twips kCellMargin = 105;
-// What the columns of a grid leave free of its width: its frame (a pixel a side) and a vertical
-// scroll bar.
+inline constexpr Twips kCellMargin = 75;
+// What the columns of a grid leave free of its width: its frame (a pixel a side) and, where its
+// rows overflow its height, a vertical scroll bar.
 inline constexpr Twips kGridFrameWidth = 30;
 inline constexpr Twips kGridScrollBarWidth = 255;
 
@@ -304,10 +304,11 @@ class Grid : public Control {
   // width set for it is kept as set.
   int SpareColumn() const { return spare_column_; }
   void SetSpareColumn(int col);
-  // The width of the column's widest text, its caption's and its cells', with the cell margins.
-  Twips TextWidthOf(int col) const;
-  // The width the columns have in the grid: less its frame, record selectors and scroll bar.
+  // The width the columns have in the grid: less its frame, record selectors and, where its
+  // rows do not all fit its height, its vertical scroll bar.
   Twips ColumnRoom() const;
+  // Whether the rows are more than the grid's height shows (it then has a vertical scroll bar).
+  bool RowsOverflow() const;
   // Whether the text of a cell is wider than its column (it is cut there; the renderer shows it
   // whole as the cell's tool tip). Blanks that pad a text on the side away from the column's
   // alignment take no room: a cut there loses nothing.
@@ -445,7 +446,14 @@ class Grid : public Control {
   std::string RawValue(int record, int col) const;
   // The rows or a cell changed: the columns are measured again, then the renderer is told.
   void RowsChanged();
+  // Measures the columns: the rows it has not measured as they are now (new rows, changed ones,
+  // the current row while it is edited), and the widest of all rows from what it measured.
   void FitColumns();
+  // What the columns show changed (a caption, an alignment, the rows bound): every row is
+  // measured again.
+  void RefitColumns();
+  // The width of each visible column's text in one row.
+  void MeasureRow(int record, std::vector<Twips>& widths) const;
   Twips CaptionWidth(const GridColumn& column) const;
   Twips SpareWidth(const GridColumn& spare) const;
   DataControl* data_ = nullptr;
@@ -461,6 +469,18 @@ class Grid : public Control {
   int head_lines_ = 1;
   bool fit_columns_ = false;
   int spare_column_ = -1;
+  // The widths FitColumns measured in each row, by record, with the row's values as its source
+  // read them (RowSource::RowValues), which the entry holds: a row read again unchanged is not
+  // measured again. Measured in this font size; the captions' widths beside them.
+  struct MeasuredRow {
+    std::shared_ptr<const void> values;
+    std::vector<Twips> widths;
+  };
+  std::vector<MeasuredRow> measured_;
+  std::vector<Twips> widest_cells_;   // by column: the widest of the rows' widths
+  std::vector<Twips> fresh_widths_;   // the row being measured
+  std::vector<Twips> caption_widths_;
+  double measured_font_size_ = 0;
   bool record_selectors_ = false;
   bool allow_update_ = true;
   void EditChanged();

@@ -718,10 +718,10 @@ core::Status UserInput::ResizeForm(Form& form, Twips width, Twips height) {
   return s;
 }
 
-core::Status UserInput::MoveForm(Form& form, Twips left, Twips top) {
+core::Status UserInput::MoveForm(Form& form, Twips left, Twips top, Twips width, Twips height) {
   core::Status s = Reachable(form);
   if (!s.ok()) return s;
-  app_.Dispatch([&] { form.Move(left, top); });
+  app_.Dispatch([&] { form.Move(left, top, width, height); });
   return s;
 }
 

@@ -48,6 +48,19 @@ class RowSource {
   virtual std::string Value(int row, int col) const = 0;
   virtual bool IsNull(int row, int col) const = 0;
   virtual std::int64_t RowId(int row) const = 0;
+  // The row's values as last read, as one object that stays the same while they do: a row read
+  // again unchanged gives the same object, a changed row another (the grids measure a row's
+  // texts again only then). nullptr where the source cannot tell. RowValuesId is its address,
+  // without a copy of the handle; it tells one row from another only while someone holds the
+  // object (RowValues), so that its memory is no other row's.
+  virtual std::shared_ptr<const void> RowValues(int row) const {
+    (void)row;
+    return nullptr;
+  }
+  virtual const void* RowValuesId(int row) const {
+    (void)row;
+    return nullptr;
+  }
 
   // --- the record set ---
   // Where the record set stands, in the rows above: -1 before the first row (BOF), a row, or

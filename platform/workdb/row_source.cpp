@@ -83,6 +83,8 @@ std::string TableRowSource::Value(int row, int col) const {
 }
 bool TableRowSource::IsNull(int row, int col) const { return (*cells_[row])[col].IsNull(); }
 std::int64_t TableRowSource::RowId(int row) const { return row_ids_[row]; }
+std::shared_ptr<const void> TableRowSource::RowValues(int row) const { return cells_[row]; }
+const void* TableRowSource::RowValuesId(int row) const { return cells_[row].get(); }
 
 // --- the record set ---
 

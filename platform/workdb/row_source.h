@@ -33,6 +33,9 @@ class TableRowSource : public forms::RowSource {
   std::string Value(int row, int col) const override;
   bool IsNull(int row, int col) const override;
   std::int64_t RowId(int row) const override;
+  // The connection's row as the set read it: the same object for a row no one wrote since.
+  std::shared_ptr<const void> RowValues(int row) const override;
+  const void* RowValuesId(int row) const override;
 
   // The record set: the dynaset's own operations. Before a successful Requery they fail with
   // kErrClosed. Sources that are no one table's rows refuse changes (3027).

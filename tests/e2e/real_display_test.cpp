@@ -21,11 +21,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QWindow>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -42,6 +45,8 @@
 #include "linktools/vrauto01/frm_qva097.h"
 #include "linktools/vrauto01/frm_qvr010.h"
 #include "linktools/vrauto02/frm_qva061.h"
+#include "main/common/bas_common.h"
+#include "main/common/form_layout.h"
 #include "main/common/row_sources.h"
 #include "main/goods/fwbxmr07.h"
 #include "main/illustration/fwbxmr30.h"
@@ -56,6 +61,7 @@
 #include "platform/forms/headless_backend.h"
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/qt_backend.h"
+#include "platform/text/vb.h"
 #include "reinstall/wizard_dialog.h"
 #include "tests/e2e/x_server.h"
 #include "tests/linktools/catalog/fixture.h"
@@ -106,6 +112,18 @@ void WaitFor(const std::function<bool()>& done) {
 
 QImage Picture(QWidget* w) { return w->grab().toImage(); }
 
+std::string Text(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+         "x" + std::to_string(r.height());
+}
+
+// Two colours a clerk tells apart (not a shade that the smoothing of a glyph's edge leaves).
+bool LookOtherwise(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+             std::abs(a.blue() - b.blue()) >
+         48;
+}
+
 std::string Name(const Control& c) {
   return c.Parent().Name() + "." + c.Key() +
          (c.Index() >= 0 ? "(" + std::to_string(c.Index()) + ")" : "");
@@ -114,7 +132,16 @@ std::string Name(const Control& c) {
 // The application of one program: the headless back end with the Qt renderer on the X display.
 class Screens {
  public:
-  Screens() {
+  // Live: the Qt renderer is the program's own back end, and what the window system does with
+  // the windows (a window manager's maximise) reaches the forms, as in a run of the program;
+  // there is no scripted driver then.
+  explicit Screens(bool live = false) {
+    if (live) {
+      auto qt = std::make_unique<forms_qt::QtBackend>();
+      qt_ = qt.get();
+      app_ = std::make_unique<forms::Application>(std::move(qt));
+      return;
+    }
     core::Result<std::unique_ptr<forms::Backend>> mirror = forms::MakeScriptRenderer("qt");
     EXPECT_TRUE(mirror.ok()) << mirror.status().message();
     if (!mirror.ok()) return;
@@ -151,6 +178,7 @@ class Screens {
     OpenListsOnTop(f);
     CaptionsFit(f);
     CellsFit(f);
+    ScrollBarsOnlyToScroll(f);
     DisabledLooksDisabled(f);
     FocusIsShown(f);
     SpaceTogglesCheckBoxes(f);
@@ -165,6 +193,7 @@ class Screens {
     return w != nullptr ? qt_->ControlOfWidget(w) : nullptr;
   }
   QWidget* WidgetOf(Control& c) { return qt_->WidgetOf(c); }
+  QWidget* WindowOf(forms::Form& f) { return qt_->WindowOf(f); }
 
   // The title the window manager reads.
   std::string Title(forms::Form& f) {
@@ -221,6 +250,15 @@ class Screens {
         QPoint centre = popup->mapToGlobal(popup->rect().center());
         QWidget* at = QApplication::widgetAt(centre);
         EXPECT_TRUE(at != nullptr && at->window() == popup) << Name(*c) << ": its open list";
+        // Every entry whole in the open list (a maker's name, its blanks and its code).
+        QAbstractItemView* list = combo->view();
+        const int margins =
+            2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        for (int i = 0; i < combo->count(); ++i) {
+          EXPECT_LE(QFontMetrics(list->font()).horizontalAdvance(combo->itemText(i)) + margins,
+                    list->viewport()->width())
+              << Name(*c) << ": \"" << combo->itemText(i).toStdString() << "\" cut in its list";
+        }
         combo->hidePopup();
         WaitFor([&] { return !popup->isVisible(); });
         continue;
@@ -280,21 +318,22 @@ class Screens {
   }
 
   // Every column's caption fits its header section, on its lines; every cell's text fits its
-  // column, but in the grid's spare column, which shows a text it cuts whole as its tool tip.
+  // column, but in the grid's spare column, which shows a text it cuts with an ellipsis at the
+  // cut and whole as its tool tip.
   void CellsFit(forms::Form& f) {
     for (Control* c : Shown(f)) {
       auto* view = qobject_cast<QTableView*>(qt_->WidgetOf(*c));
       if (view == nullptr) continue;
       QAbstractItemModel* model = view->model();
       QHeaderView* header = view->horizontalHeader();
-      const int header_margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-      const int text_margin =
-          view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+      const int header_margin =
+          view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
       for (int col = 0; col < model->columnCount(); ++col) {
         if (view->isColumnHidden(col)) continue;
         const int width = view->columnWidth(col);
         const QString caption = model->headerData(col, Qt::Horizontal).toString();
-        QFontMetrics header_font(model->headerData(col, Qt::Horizontal, Qt::FontRole).value<QFont>());
+        QFontMetrics header_font(
+            model->headerData(col, Qt::Horizontal, Qt::FontRole).value<QFont>());
         const QStringList lines = caption.split(QLatin1Char('\n'));
         for (const QString& line : lines) {
           EXPECT_LE(header_font.horizontalAdvance(line) + 2 * header_margin, width)
@@ -304,23 +343,46 @@ class Screens {
             << Name(*c) << " caption \"" << caption.toStdString() << "\" in its header's lines";
         for (int row = 0; row < std::min(model->rowCount(), 40); ++row) {
           QModelIndex at = model->index(row, col);
-          QString text = at.data(Qt::DisplayRole).toString();
-          // Blanks that pad a text on the side away from its alignment lie outside harmlessly.
-          const int align = at.data(Qt::TextAlignmentRole).toInt();
-          while (!(align & Qt::AlignLeft) && text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
-          while (!(align & Qt::AlignRight) && text.endsWith(QLatin1Char(' '))) text.chop(1);
-          if (text.isEmpty()) continue;
+          const QString shown = at.data(Qt::DisplayRole).toString();
+          const QString whole = at.data(Qt::ToolTipRole).toString();
+          if (shown.isEmpty()) continue;
           QFontMetrics cell_font(at.data(Qt::FontRole).value<QFont>());
-          const int room = width - 1 - 2 * text_margin;  // the grid line and the text margins
-          if (cell_font.horizontalAdvance(text) <= room) continue;
-          // Only the column that narrows first so that every column is in view (the estimate's
-          // part name) may cut a text, which it then shows whole as the cell's tool tip.
-          EXPECT_TRUE(col == static_cast<forms::Grid*>(c)->SpareColumn() &&
-                      at.data(Qt::ToolTipRole).toString().trimmed() == text.trimmed())
-              << Name(*c) << " row " << row << " cuts \"" << text.toStdString() << "\" in "
+          const int room = width - forms_qt::Px(forms::kCellMargin);  // margins and grid line
+          EXPECT_LE(cell_font.horizontalAdvance(shown), room)
+              << Name(*c) << " row " << row << " \"" << shown.toStdString() << "\" runs over its "
               << width << " pixels";
+          if (whole.isEmpty()) continue;
+          // Only the column that narrows first so that every column is in view (the estimate's
+          // part name) may cut a text: it ends in an ellipsis where it is cut, and the tool tip
+          // is the whole text.
+          const QString kept = shown.endsWith(QChar(0x2026)) ? shown.chopped(1) : QString();
+          EXPECT_TRUE(col == static_cast<forms::Grid*>(c)->SpareColumn() && !kept.isEmpty() &&
+                      whole.startsWith(kept))
+              << Name(*c) << " row " << row << " shows \"" << shown.toStdString() << "\" of \""
+              << whole.toStdString() << "\" in " << width << " pixels";
         }
       }
+    }
+  }
+
+  // A grid has a scroll bar only where there is something to scroll to: a column out of view
+  // for the horizontal one, more rows than the grid's height for the vertical one.
+  void ScrollBarsOnlyToScroll(forms::Form& f) {
+    for (Control* c : Shown(f)) {
+      auto* view = qobject_cast<QTableView*>(qt_->WidgetOf(*c));
+      if (view == nullptr) continue;
+      QApplication::processEvents();
+      int right = 0;
+      for (int col = 0; col < view->model()->columnCount(); ++col) {
+        if (!view->isColumnHidden(col)) right += view->columnWidth(col);
+      }
+      const int bottom = view->model()->rowCount() * view->verticalHeader()->defaultSectionSize();
+      EXPECT_EQ(view->horizontalScrollBar()->isVisible(), right > view->viewport()->width())
+          << Name(*c) << ": columns " << right << " pixels wide in a view of "
+          << view->viewport()->width();
+      EXPECT_EQ(view->verticalScrollBar()->isVisible(), bottom > view->viewport()->height())
+          << Name(*c) << ": rows " << bottom << " pixels high in a view of "
+          << view->viewport()->height();
     }
   }
 
@@ -428,13 +490,28 @@ class Screens {
     }
   }
 
-  // The colour of a cell of the grid as drawn (its middle, off the text's left side).
+  // Rows whose texts differ in a column show them differently there.
+  void NamesTellApart(forms::Grid& g, int col) {
+    QAbstractItemModel* model = View(g)->model();
+    for (int a = 0; a < model->rowCount(); ++a) {
+      for (int b = a + 1; b < model->rowCount(); ++b) {
+        if (g.CellText(a, col) == g.CellText(b, col)) continue;
+        EXPECT_NE(model->index(a, col).data().toString(), model->index(b, col).data().toString())
+            << Name(g) << ": \"" << g.CellText(a, col) << "\" and \"" << g.CellText(b, col)
+            << "\" read the same";
+      }
+    }
+  }
+
+  // The colour of a cell of the grid as drawn (its middle, on the side away from its text).
   QColor CellColour(forms::Grid& g, int record, int col) {
     QTableView* view = View(g);
     QApplication::processEvents();
-    QRect cell = view->visualRect(view->model()->index(record, col));
+    const QModelIndex at = view->model()->index(record, col);
+    QRect cell = view->visualRect(at);
     QImage picture = view->viewport()->grab().toImage();
-    return picture.pixelColor(cell.right() - 3, cell.center().y());
+    const bool right = at.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+    return picture.pixelColor(right ? cell.left() + 3 : cell.right() - 3, cell.center().y());
   }
 
  private:
@@ -453,7 +530,7 @@ class Bxmrwin : public goods::GoodsTest {
  protected:
   void SetUp() override {
     NEED_A_DISPLAY();
-    screens_ = std::make_unique<Screens>();
+    screens_ = std::make_unique<Screens>(Live());
     GoodsTest::SetUp();
     b_->g.gstrVersion = "3.10";
     b_->g.gstrVornDir = "C:\\VORN";
@@ -478,6 +555,76 @@ class Bxmrwin : public goods::GoodsTest {
       b_->g.gdbWork.Close();
     }
   }
+  // The estimate lines of the demo's run (scripts/demo): what the demo catalogue gives its
+  // vehicle, the names the clerk has to tell apart among them.
+  void DemoEstimate() {
+    Exec("DELETE FROM WBXMR01");
+    struct Line {
+      const char *code, *goods, *genuine, *name, *kazu, *soubetu, *price, *tokki;
+    };
+    const Line lines[] = {
+        {"HL001", "90981-20010", "90981-WE010", "ヘッドランプバルブ（ロービーム）", "", "A",
+         "     1,980", "1"},
+        {"EO001", "08880-20010", "MN-0W20-4L", "エンジンオイル 0W-20", "", "F", "     4,380", ""},
+        {"BT001", "28800-30010", "28800-WB019", "バッテリー", "", "E", "    12,800", ""},
+        {"WB011", "85212-10030", "TW-85212-10010", "ﾜｲﾊﾟｰﾌﾞﾚｰﾄﾞ", "01", "B", "     1,980", ""},
+        {"HL002", "90981-20020", "", "ヘッドランプバルブ（ハイビーム）", "", "A", "     2,200", ""},
+        {"HL002", "90981-20030", "", "ヘッドランプバルブ（ハイビーム）", "", "A", "     2,800",
+         "1"},
+        {"HL003", "90981-20050", "", "ハイパワーバルブ（フォグランプ）", "", "A", "     3,200", ""},
+        {"WB013", "85241-90030", "TW-85241-10010", "ワイパーブレード（リヤ）", "01", "B",
+         "       980", ""},
+    };
+    int cid = 0;
+    for (const Line& l : lines) {
+      ++cid;
+      Exec("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, BXMRBNO, JUNBNO, PTSNAME, KAZU, "
+           "SOUBETU, TEKIYOU, JYOUKEN, SHIFLG, TOKKIFLG, SHIKIBETU, HONFLG) "
+           "VALUES (?, ?, ?, 2, ?, ?, ?, ?, ?, ?, '1', ?, '1', 'Ｐ', '1')",
+           {cid, cid, l.code, l.goods, l.genuine, l.name, l.kazu, l.soubetu, l.price, l.tokki});
+    }
+  }
+  // The part-number selection over a waiting bulb line whose part code has three goods in the
+  // catalogue (its Load unloads it again unless there are candidates): the demo car's
+  // high-power bulbs, a type name of three characters after its kind, which a column cut after
+  // the first would show as another bulb (H1 for H11).
+  selection::fWBxmr03* OpenPartNumberSelection(forms::Form& main) {
+    std::vector<std::string> bulbs;
+    using B = recmgr::Blv01Record;
+    for (int i = 1; i <= 3; ++i) {
+      bulbs.push_back(goods::Rec<B>({{B::kSHOCODE, "03A"},
+                                     {B::kPARTSNO, "TL005"},
+                                     {B::kKYUNAME, "ハイパワーH11"},
+                                     {B::kYOUTO, "ヘッドランプ（ロービーム）"},
+                                     {B::kILSTNO, "07"},
+                                     {B::kBXMRBNO, "909813001" + std::to_string(i)},
+                                     {B::kVOLT, "12"},
+                                     {B::kWATT1, "55"},
+                                     {B::kKUCGNAME, "PGJ19-2"},
+                                     {B::kCRYBALL, "イエロー"},
+                                     {B::kKOUSHOKU, "黄"},
+                                     {B::kTOKKI, "車検対応"},
+                                     {B::kSOUBETU, "A"},
+                                     {B::kPRICE, "0003200"},
+                                     {B::kJYOUKEN, "1"}}));
+    }
+    Catalogue<recmgr::Blv01Record>(bulbs);
+    Catalogue<recmgr::ShncdRecord>({selection::GoodsCode("03A", "ハイパワーハロゲン")});
+    const std::vector<goods::Row> last = Rows("SELECT COUNT(*) AS N FROM WBXMR01");
+    AddLine(std::stoi(last.at(0).at("N")) + 1, "03A", "TL005", 1, "2");
+    // The vehicle was picked by maker and car name, without a displacement or a classification:
+    // the displacement list is open for entry, and still the window opens in the No. box.
+    Catalogue<recmgr::KycrnRecord>(
+        {selection::CarDisplacements("TW", "ミライエ", {"1300", "1500"})});
+    b_->g.gstrShaName = "ミライエ";
+    b_->g.gstrRuibetu1 = "";
+    b_->g.gstrRuibetu2 = "";
+    EXPECT_TRUE(main.Show(forms::kModeless).ok());
+    EXPECT_TRUE(b_->screens.Show("fWBxmr03", forms::kModeless).ok());
+    return dynamic_cast<selection::fWBxmr03*>(screens_->App().Forms().Find("fWBxmr03"));
+  }
+  virtual bool Live() const { return false; }
+  static constexpr int kNameColumn = 6;
   std::unique_ptr<Screens> screens_;  // made once the display is there
   std::unique_ptr<common::MappedRowSourceProvider> rows_;
 };
@@ -510,6 +657,18 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   screens_->Check(*main);
   EXPECT_EQ(main->Width(), 12000);
   screens_->ColumnsInView(*estimate);
+  // The demo's estimate at the design size: its names tell their goods apart.
+  DemoEstimate();
+  ASSERT_TRUE(main->FindAs<forms::DataControl>("Data1")->Refresh().ok());
+  screens_->Check(*main);
+  screens_->ColumnsInView(*estimate);
+  screens_->NamesTellApart(*estimate, kNameColumn);
+  // The genuine screen's makers, and the part codes the part-code dialog offers.
+  WriteMakers({{"01", "TW", "東和自動車"}, {"02", "HN", "北斗モータース"}});
+  for (int i = 1; i <= 3; ++i) {
+    Exec("INSERT INTO WBXMR40 (WBXMR40ID, PCODE, SURYO, PNAME) VALUES (?, ?, 1, ?)",
+         {i, "HL00" + std::to_string(i), "ヘッドランプバルブ"});
+  }
   const char* const kForms[] = {"frmStartup", "fSetInfo", "frmVersion", "fWBxmr02", "fWBxmr04",
                                 "fWBxmr05",   "fWBxmr06", "fWBxmr07",   "fWBxmr08", "fWBxmr11",
                                 "fWBxmr12",   "fWBxmr13", "fWBxmr14",   "fWBxmr15", "fWBxmr20",
@@ -527,44 +686,25 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
     if (std::string(name) == "fWBxmr13") {
       EXPECT_EQ(screens_->Title(*f.value()), "") << "a window without caption has no title";
     }
+    if (std::string(name) == "fWBxmr02") {
+      // The goods groups' columns as designed fill the grids' width: none is out of view, and
+      // there is nothing to scroll to.
+      for (const char* grid : {"TDBGrid1", "TDBGrid2"}) {
+        screens_->ColumnsInView(*f.value()->FindAs<forms::Grid>(grid));
+      }
+    }
+    if (std::string(name) == "fWBxmr40") {
+      // It opens on the first row's quantity, where typed digits go, and shows that cell.
+      auto* codes = f.value()->FindAs<forms::Grid>("TDBGrid1");
+      EXPECT_EQ(codes->CurrentRecord(), 0);
+      EXPECT_EQ(codes->Col(), 1);
+      EXPECT_TRUE(LookOtherwise(screens_->CellColour(*codes, 0, 1),
+                                screens_->CellColour(*codes, 0, 0)))
+          << "the current cell looks as the rest of its row";
+    }
     screens_->App().Unload(*f.value()).IgnoreError();
   }
-  // The part-number selection stays open only over a waiting line whose part code has several
-  // goods in the catalogue: a bulb line with three.
-  // The demo car's high-power bulbs: a type name of three characters after its kind, which a
-  // column cut after the first would show as another bulb (H1 for H11).
-  std::vector<std::string> bulbs;
-  using B = recmgr::Blv01Record;
-  for (int i = 1; i <= 3; ++i) {
-    bulbs.push_back(goods::Rec<B>({{B::kSHOCODE, "03A"},
-                                   {B::kPARTSNO, "TL005"},
-                                   {B::kKYUNAME, "ハイパワーH11"},
-                                   {B::kYOUTO, "ヘッドランプ（ロービーム）"},
-                                   {B::kILSTNO, "07"},
-                                   {B::kBXMRBNO, "909813001" + std::to_string(i)},
-                                   {B::kVOLT, "12"},
-                                   {B::kWATT1, "55"},
-                                   {B::kKUCGNAME, "PGJ19-2"},
-                                   {B::kCRYBALL, "イエロー"},
-                                   {B::kKOUSHOKU, "黄"},
-                                   {B::kTOKKI, "車検対応"},
-                                   {B::kSOUBETU, "A"},
-                                   {B::kPRICE, "0003200"},
-                                   {B::kJYOUKEN, "1"}}));
-  }
-  Catalogue<recmgr::Blv01Record>(bulbs);
-  Catalogue<recmgr::ShncdRecord>({selection::GoodsCode("03A", "ハイパワーハロゲン")});
-  AddLine(4, "03A", "TL005", 1, "2");
-  // The vehicle was picked by maker and car name, without a displacement or a classification:
-  // the displacement list is open for entry, and still the window opens in the No. box.
-  Catalogue<recmgr::KycrnRecord>(
-      {selection::CarDisplacements("TW", "ミライエ", {"1300", "1500"})});
-  b_->g.gstrShaName = "ミライエ";
-  b_->g.gstrRuibetu1 = "";
-  b_->g.gstrRuibetu2 = "";
-  ASSERT_TRUE(main->Show(forms::kModeless).ok());
-  ASSERT_TRUE(b_->screens.Show("fWBxmr03", forms::kModeless).ok());
-  auto* chooser = dynamic_cast<selection::fWBxmr03*>(screens_->App().Forms().Find("fWBxmr03"));
+  auto* chooser = OpenPartNumberSelection(*main);
   ASSERT_NE(chooser, nullptr);
   EXPECT_TRUE(chooser->cmbCarCapa->EffectivelyEnabled());
   EXPECT_EQ(screens_->Focused(*chooser), chooser->txtSelectNo);
@@ -582,6 +722,144 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   EXPECT_NE(screens_->CellColour(candidates, 0, 3), unchosen)
       << "the current row hides that it is chosen";
   screens_->App().Unload(*chooser).IgnoreError();
+}
+
+// The boxes the program asks its questions in are as wide as their title needs beside the
+// window's icon and the title bar's buttons, so that the window manager shows it whole.
+TEST_F(Bxmrwin, MessageBoxesShowTheirWholeTitle) {
+  struct Asked {
+    const char* prompt;
+    int style;
+  };
+  for (Asked a : {Asked{"BEXMORAを終了しますか？", forms::kMbOkCancel | forms::kMbQuestion},
+                  Asked{"該当部品ｺｰﾄﾞは登録されてません。", forms::kMbExclamation}}) {
+    forms::MessageBoxRequest request;
+    request.prompt = a.prompt;
+    request.lines = {a.prompt};
+    request.style = a.style;
+    request.title = b_->g.gstrTitle;
+    std::unique_ptr<QMessageBox> box = forms_qt::QtBackend::BuildMessageBox(request, nullptr);
+    box->show();
+    WaitFor([&] { return box->windowHandle() != nullptr && box->windowHandle()->isExposed(); });
+    // The title bar's font: the desktop's, bold; its items: the icon, minimise, maximise, close.
+    QFont title_font = QApplication::font();
+    title_font.setBold(true);
+    constexpr int kTitleBarItems = 4 * 16;
+    EXPECT_GE(box->width(),
+              QFontMetrics(title_font).horizontalAdvance(box->windowTitle()) + kTitleBarItems)
+        << a.prompt << ": the box is narrower than its title \"" << request.title << "\"";
+    box->hide();
+  }
+}
+
+// On a real desktop: a window manager's maximise (its title-bar button) maximises the main
+// window and the part-number selection as it does any window, the grids take the room, the
+// restore brings the window back where it was and as large, and the layout kept at the end is
+// the normal one, in whole twips; a layout that does not fit the screen opens on it.
+class BxmrwinOnADesktop : public Bxmrwin {
+ protected:
+  void SetUp() override {
+    NEED_A_DISPLAY();
+    wm_ = std::make_unique<WindowManager>(std::getenv("DISPLAY"));
+    if (!wm_->Running()) GTEST_SKIP() << "no window manager: " << wm_->Why();
+    Bxmrwin::SetUp();
+  }
+  bool Live() const override { return true; }
+  void* X() const { return qApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
+  unsigned long XWindow(forms::Form& f) const {
+    return static_cast<unsigned long>(screens_->WindowOf(f)->winId());
+  }
+  // Lets the window manager act until `done` holds (or some seconds have passed).
+  static void Settle(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // What follows the change (the program's answer to it) has its turn too.
+    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  // Every visible control of the form lies on the screen.
+  void OnTheScreen(forms::Form& f) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget* window = screens_->WindowOf(f);
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << f.Name() << " at " << Text(window->frameGeometry());
+    for (Control* c : f.Controls()) {
+      QWidget* w = screens_->WidgetOf(*c);
+      if (w == nullptr || !w->isVisibleTo(window)) continue;
+      const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
+      EXPECT_TRUE(screen.contains(at)) << Name(*c) << " lies off the screen";
+    }
+  }
+  // spare: the grid's column that takes the room (-1 none).
+  void MaximiseAndRestore(forms::Form& f, forms::Grid& grid, int spare) {
+    SCOPED_TRACE(f.Name());
+    QWidget* window = screens_->WindowOf(f);
+    Settle([&] { return window->isVisible() && window->frameGeometry() != window->geometry(); });
+    const QRect normal = window->frameGeometry();
+    const forms::Form::Bounds before{f.Left(), f.Top(), f.Width(), f.Height()};
+    const int narrow = spare >= 0 ? View(grid)->columnWidth(spare) : 0;
+    const int grid_width = View(grid)->width();
+    AskToMaximise(X(), XWindow(f), true);
+    Settle([&] { return f.WindowState() == forms::kWindowMaximized && window->width() > 1000; });
+    EXPECT_TRUE(Maximised(X(), XWindow(f))) << "the window manager let go of the maximised state";
+    EXPECT_EQ(f.WindowState(), forms::kWindowMaximized);
+    EXPECT_TRUE(window->isMaximized());
+    OnTheScreen(f);
+    EXPECT_GT(View(grid)->width(), grid_width) << "the grid did not grow with the window";
+    if (spare >= 0) {
+      // The part name takes the room: the whole name where the design size cut it.
+      EXPECT_GT(View(grid)->columnWidth(spare), narrow) << "the name did not take the room";
+      screens_->ColumnsInView(grid);
+    }
+    // What the next start opens: the window's normal place and size, in whole twips.
+    common::SaveFormPos(*b_, f.Name());
+    for (auto [key, value] : {std::pair{"top", before.top}, std::pair{"left", before.left},
+                              std::pair{"height", before.height},
+                              std::pair{"width", before.width}}) {
+      EXPECT_EQ(common::ReadVornDirIni(*b_, f.Name(), key), text::vb::CStr(std::round(value)))
+          << key;
+    }
+    AskToMaximise(X(), XWindow(f), false);
+    Settle([&] {
+      return f.WindowState() == forms::kWindowNormal && window->frameGeometry() == normal;
+    });
+    EXPECT_FALSE(Maximised(X(), XWindow(f)));
+    EXPECT_EQ(Text(window->frameGeometry()), Text(normal))
+        << "not back where it was, as large as it was; the form " << f.WindowState() << " "
+        << f.Left() << "," << f.Top() << " " << f.Width() << "x" << f.Height();
+    EXPECT_EQ(f.Width(), before.width);
+    EXPECT_EQ(f.Height(), before.height);
+    EXPECT_EQ(View(grid)->width(), grid_width);
+    if (spare >= 0) {
+      EXPECT_EQ(View(grid)->columnWidth(spare), narrow);
+    }
+  }
+  QTableView* View(forms::Grid& g) { return screens_->View(g); }
+  std::unique_ptr<WindowManager> wm_;
+};
+
+TEST_F(BxmrwinOnADesktop, MaximiseKeepsTheWindowOnTheScreenAndTheNormalLayout) {
+  forms::Form* main = b_->screens.Load("fWBxmr01").value();
+  DemoEstimate();
+  ASSERT_TRUE(main->FindAs<forms::DataControl>("Data1")->Refresh().ok());
+  common::RestoreFormPos(*b_, "fWBxmr01");
+  ASSERT_TRUE(main->Show(forms::kModeless).ok());
+  MaximiseAndRestore(*main, *main->FindAs<forms::Grid>("TDBGrid1"), kNameColumn);
+  selection::fWBxmr03* chooser = OpenPartNumberSelection(*main);
+  ASSERT_NE(chooser, nullptr);
+  MaximiseAndRestore(*chooser, chooser->CurrentGrid(), -1);
+  screens_->App().Unload(*chooser).IgnoreError();
+  // A layout kept from a maximised window that went off the screen: the window opens on it.
+  for (auto [key, value] :
+       {std::pair{"top", "3442.5"}, std::pair{"left", "3585"}, std::pair{"height", "15420"},
+        std::pair{"width", "19320"}}) {
+    common::WriteVornDirIni(*b_, "fWBxmr01", key, value);
+  }
+  ASSERT_TRUE(main->Hide().ok());
+  common::RestoreFormPos(*b_, "fWBxmr01");
+  ASSERT_TRUE(main->Show(forms::kModeless).ok());
+  Settle([] { return false; });
+  OnTheScreen(*main);
 }
 
 // --- VRAuto01 and VRAuto02 ---

@@ -16,6 +16,57 @@
 
 namespace e2e {
 
+namespace {
+
+// The program of that name on the PATH; "" when there is none.
+std::string OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return "";
+  const std::string dirs = path;
+  for (std::size_t at = 0; at <= dirs.size();) {
+    std::size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string candidate = dirs.substr(at, end - at) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
+  }
+  return "";
+}
+
+// Starts a program whose output goes nowhere, that ends when the test process does (the kernel
+// tells it, however the test ends); the environment's `variable` set to `value`.
+pid_t StartQuietly(const std::string& program, std::vector<std::string> args,
+                   const char* variable = nullptr, const std::string& value = "") {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t test = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != test) _exit(127);  // the test ended before the line above
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
+    if (variable != nullptr) setenv(variable, value.c_str(), 1);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  if (null >= 0) close(null);
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+}  // namespace
+
 XServer::XServer() {
   int fds[2];
   if (pipe(fds) != 0) {
@@ -24,44 +75,15 @@ XServer::XServer() {
   }
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   const std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args = {"Xvfb",    "-displayfd", fd,        "-screen", "0",
-                                   "1280x1024x24", "-nolisten", "tcp", "-noreset"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string program;
-  if (const char* path = std::getenv("PATH")) {
-    std::string dirs = path;
-    for (std::size_t at = 0; at <= dirs.size() && program.empty();) {
-      std::size_t end = dirs.find(':', at);
-      if (end == std::string::npos) end = dirs.size();
-      const std::string candidate = dirs.substr(at, end - at) + "/Xvfb";
-      if (access(candidate.c_str(), X_OK) == 0) program = candidate;
-      at = end + 1;
-    }
-  }
+  const std::string program = OnPath("Xvfb");
   if (program.empty()) {
     close(fds[0]);
     close(fds[1]);
     why_ = "Xvfb cannot be started (not found)";
     return;
   }
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  // The server ends with the test process however that ends (a process kept for the run's
-  // whole length is never destroyed, and a time-out kills the test): the kernel tells it.
-  const pid_t test = getpid();
-  pid_ = fork();
-  if (pid_ == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != test) _exit(127);  // the test ended before the line above
-    if (null >= 0) {
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-    }
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  if (null >= 0) close(null);
+  pid_ = StartQuietly(program, {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24",
+                                "-nolisten", "tcp", "-noreset"});
   close(fds[1]);
   if (pid_ < 0) {
     const int error = errno;
@@ -88,12 +110,40 @@ XServer::XServer() {
   display_ = ":" + number;
 }
 
-XServer::~XServer() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  int status = 0;
-  waitpid(pid_, &status, 0);
+XServer::~XServer() { Stop(pid_); }
+
+WindowManager::WindowManager(const std::string& display) {
+  const std::string program = OnPath("openbox");
+  if (program.empty()) {
+    why_ = "openbox cannot be started (not found; scripts/packages.sh installs it)";
+    return;
+  }
+  ::Display* d = XOpenDisplay(display.c_str());
+  if (d == nullptr) {
+    why_ = "the X server " + display + " does not answer";
+    return;
+  }
+  pid_ = StartQuietly(program, {"openbox", "--sm-disable"}, "DISPLAY", display);
+  // A window manager that has the screen names itself on the root window.
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  for (int i = 0; i < 200 && !running_ && pid_ > 0; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        count == 1) {
+      running_ = true;
+    }
+    if (data != nullptr) XFree(data);
+    if (!running_) usleep(50 * 1000);
+  }
+  XCloseDisplay(d);
+  if (!running_) why_ = "openbox started but does not manage the screen";
 }
+
+WindowManager::~WindowManager() { Stop(pid_); }
 
 std::string WindowTitle(void* display, unsigned long window) {
   auto* d = static_cast<::Display*>(display);
@@ -113,6 +163,48 @@ std::string WindowTitle(void* display, unsigned long window) {
     if (data != nullptr) XFree(data);
   }
   return "(none)";
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+void AskToMaximise(void* display, unsigned long window, bool maximised) {
+  auto* d = static_cast<::Display*>(display);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = maximised ? 1 : 0;  // add, remove
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  e.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &e);
+  XFlush(d);
+}
+
+bool Maximised(void* display, unsigned long window) {
+  auto* d = static_cast<::Display*>(display);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool vert = false, horz = false;
+  if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False,
+                         XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    const Atom v = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom h = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      vert = vert || atoms[i] == v;
+      horz = horz || atoms[i] == h;
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return vert && horz;
 }
 
 }  // namespace e2e

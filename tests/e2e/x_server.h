@@ -28,9 +28,36 @@ class XServer {
   std::string why_;
 };
 
+// A window manager (openbox) on an X server, for the tests that look at what a window manager
+// does with the windows: maximise and restore. It ends with the object, or with the test
+// process; the windows it framed stay, unframed.
+class WindowManager {
+ public:
+  // Starts openbox on the display and waits until it manages the screen; Running() tells
+  // whether it does, Why() why not.
+  explicit WindowManager(const std::string& display);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool Running() const { return running_; }
+  const std::string& Why() const { return why_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+  std::string why_;
+};
+
 // The title the window `window` shows on the X display `display` (an Xlib Display*): its
 // _NET_WM_NAME, else its WM_NAME; "(none)" when it has neither.
 std::string WindowTitle(void* display, unsigned long window);
+
+// Asks the window manager to maximise the window (or to restore it), as a pager or a task bar
+// does: the request the window manager's own maximise button carries out.
+void AskToMaximise(void* display, unsigned long window, bool maximised);
+
+// Whether the window manager has the window maximised, both ways (_NET_WM_STATE).
+bool Maximised(void* display, unsigned long window);
 
 }  // namespace e2e
 

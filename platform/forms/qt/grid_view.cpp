@@ -16,10 +16,16 @@ namespace forms_qt {
 
 namespace {
 
+// Every cell's text on one line, inside the cell's margins: a text wider than its column ends in
+// an ellipsis where it is cut (the model's GridModel::ShownText), never on a second line the row
+// has no room for.
+//
 // The current row's cells: a cell of the window's colour shows the highlight (paler while the
 // grid has not the focus); a cell the program coloured (a chosen row, the NO column) keeps its
-// colours, and the row a frame of the highlight colour, so that a chosen row looks chosen while
-// it is the current row too.
+// colours, and the row a frame of the highlight colour around it, so that a chosen row looks
+// chosen while it is the current row too. The cell that typing goes into (the current cell, where
+// it can be edited) keeps its own colours inside a frame of its own: the clerk sees where the
+// digits go.
 class CurrentRowDelegate : public QStyledItemDelegate {
  public:
   explicit CurrentRowDelegate(QTableView* view) : QStyledItemDelegate(view), view_(view) {}
@@ -28,11 +34,13 @@ class CurrentRowDelegate : public QStyledItemDelegate {
     QVariant back = index.data(Qt::BackgroundRole);
     const bool coloured = back.canConvert<QColor>() &&
                           back.value<QColor>() != option.palette.color(QPalette::Base);
+    const auto* model = dynamic_cast<const GridModel*>(index.model());
+    const bool typing = model != nullptr && model->TypingCell(index);
     if (!(option.state & QStyle::State_Selected)) {
-      QStyledItemDelegate::paint(painter, option, index);
+      PaintCell(painter, option, index);
       return;
     }
-    if (!coloured) {
+    if (!coloured && !typing) {
       // Without the focus the highlight is paler, so that the grid shows when it has it.
       QStyleOptionViewItem pale(option);
       QWidget* focus = QApplication::focusWidget();
@@ -45,12 +53,12 @@ class CurrentRowDelegate : public QStyledItemDelegate {
                                      (high.blue() + 2 * base.blue()) / 3));
         pale.palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Text));
       }
-      QStyledItemDelegate::paint(painter, pale, index);
+      PaintCell(painter, pale, index);
       return;
     }
     QStyleOptionViewItem own(option);
     own.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    QStyledItemDelegate::paint(painter, own, index);
+    PaintCell(painter, own, index);
     const QColor frame = option.palette.color(QPalette::Highlight);
     const QRect r = option.rect;
     constexpr int kFrame = 2;
@@ -65,13 +73,45 @@ class CurrentRowDelegate : public QStyledItemDelegate {
     int before = at - 1, after = at + 1;
     while (before >= 0 && !shown(before)) --before;
     while (after < header->count() && !shown(after)) ++after;
-    if (before < 0) painter->fillRect(QRect(r.left(), r.top(), kFrame, r.height()), frame);
-    if (after >= header->count()) {
+    if (before < 0 || typing) {
+      painter->fillRect(QRect(r.left(), r.top(), kFrame, r.height()), frame);
+    }
+    if (after >= header->count() || typing) {
       painter->fillRect(QRect(r.right() - kFrame + 1, r.top(), kFrame, r.height()), frame);
     }
   }
 
  private:
+  // The cell as the style draws it, its text drawn here: one line, cut with an ellipsis. A cell
+  // with a picture is the style's alone.
+  void PaintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const {
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    const auto* model = dynamic_cast<const GridModel*>(index.model());
+    if (model == nullptr || (cell.features & QStyleOptionViewItem::HasDecoration)) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    cell.text.clear();
+    QStyle* style = view_->style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view_);
+    const QString text = model->ShownText(index);
+    if (text.isEmpty()) return;
+    const bool selected = cell.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (cell.state & QStyle::State_Active) ? QPalette::Active
+                                                                             : QPalette::Inactive;
+    painter->save();
+    painter->setFont(cell.font);
+    painter->setPen(
+        cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const int margin = CellTextMargin();
+    painter->drawText(cell.rect.adjusted(margin, 0, -margin, 0),
+                      static_cast<int>(cell.displayAlignment) | Qt::TextSingleLine, text);
+    painter->restore();
+  }
+
   QTableView* view_;
 };
 
@@ -95,9 +135,6 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   view->horizontalHeader()->setMinimumSectionSize(1);
   view->setItemDelegate(new CurrentRowDelegate(view));
   view->setWordWrap(false);
-  // A text wider than its cell is cut at the cell's edge, not shortened with an ellipsis: the
-  // clerk reads the beginning of a long name, and blank-padded values stay as they look.
-  view->setTextElideMode(Qt::ElideNone);
   // The in-place editor: a line edit over the current cell that only shows the model's edit; the
   // mouse goes through it to the cell below.
   auto* editor = new QLineEdit(view->viewport());

@@ -1,13 +1,41 @@
 // Message boxes on the Qt renderer: QMessageBox with the style's icon, its Japanese buttons, the
 // default button and Escape as the original boxes had them.
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/views.h"
 
 namespace forms_qt {
+
+namespace {
+
+int MessageBoxTitleRoom(const QString& title) {
+  // The window manager draws the title in its own font, commonly the bold face of the desktop's
+  // font, beside the window's icon and its buttons (minimise, maximise, close) in the title bar.
+  QFont font = QApplication::font();
+  font.setBold(true);
+  constexpr int kTitleBarItems = 4;
+  constexpr int kTitleBarItem = 24;  // pixels, with the space between
+  return QFontMetrics(font).horizontalAdvance(title) + kTitleBarItems * kTitleBarItem;
+}
+
+// QMessageBox sizes itself to its text and buttons: a short question would be narrower than its
+// title, which the window manager then cuts ("BEXMO…ows [1]"). A strut as wide as the title
+// needs keeps the box at least that wide.
+void KeepTitleWhole(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  grid->addItem(new QSpacerItem(MessageBoxTitleRoom(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 int QtBackend::MessageBox(const forms::MessageBoxRequest& request) {
   QWidget* parent = request.owner != nullptr ? WindowOf(*request.owner) : nullptr;
@@ -72,6 +100,7 @@ std::unique_ptr<QMessageBox> QtBackend::BuildMessageBox(const forms::MessageBoxR
     // Escape answers Cancel where the box has one, and OK in an OK-only box, as the original did.
     if (a == forms::kIdCancel || set == 0) box->setEscapeButton(b);
   }
+  KeepTitleWhole(*box);
   return box;
 }
 

@@ -407,15 +407,24 @@ void QtBackend::ApplyGeometry(Form& form) {
     fv->menu_bar->setGeometry(0, 0, cw, menu_h);
   }
   w->Client()->setGeometry(0, menu_h, cw, ch);
+  // A maximised (or minimised) window has the geometry the window manager gave it: a resize or
+  // move of it now would end that state on the window manager's side and leave the window at the
+  // maximised size where it stood before. Nor is a geometry the window system just gave the
+  // window taken back before the form has heard of it (a restore, and the activation that comes
+  // with it). The controls follow the model's client area only.
+  if ((w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) ||
+      w->GeometryReportPending()) {
+    return;
+  }
   w->internal_ = true;
   if (form.BorderStyle() == forms::kBorderSizable) {
     w->setMinimumSize(1, 1);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    w->resize(cw, ch + menu_h);
+    if (w->size() != QSize(cw, ch + menu_h)) w->resize(cw, ch + menu_h);
   } else {
     w->setFixedSize(cw, ch + menu_h);
   }
-  w->move(Px(form.Left()), Px(form.Top()));
+  if (w->pos() != QPoint(Px(form.Left()), Px(form.Top()))) w->move(Px(form.Left()), Px(form.Top()));
   w->internal_ = false;
 }
 
@@ -670,19 +679,38 @@ void QtBackend::UserActivated(Form& form) {
 void QtBackend::UserResized(Form& form) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr || app_ == nullptr) return;
+  // A window manager that tells the new geometry before the new state: the state goes first, so
+  // that the form knows which geometry is its normal one.
+  UserChangedState(form);
+  // The window's area is the menu bar and the client area; the form's outer size adds the
+  // frame on each side and the caption, as ScaleWidth and ScaleHeight take them off.
   QRect g = fv->window->geometry();
-  forms::Twips menu =
-      fv->menu_bar != nullptr && fv->menu_bar->isVisible() ? forms::kMenuBarHeight : 0;
-  forms::Twips w = TwipsOf(g.width()) + 2 * forms::kFrameBorder;
-  forms::Twips h = TwipsOf(g.height()) - menu + forms::kCaptionHeight + menu + forms::kFrameBorder;
-  if (Px(w - 2 * forms::kFrameBorder) != Px(form.ScaleWidth()) ||
-      Px(h - forms::kCaptionHeight - forms::kFrameBorder - menu) != Px(form.ScaleHeight())) {
-    app_->Input().ResizeForm(form, w, h).IgnoreError();
-  }
+  const int menu =
+      fv->menu_bar != nullptr && fv->menu_bar->isVisible() ? Px(forms::kMenuBarHeight) : 0;
+  const forms::Twips w = TwipsOf(g.width()) + 2 * forms::kFrameBorder;
+  const forms::Twips h = TwipsOf(g.height()) + forms::kCaptionHeight + 2 * forms::kFrameBorder;
+  const bool sized =
+      g.width() != Px(form.ScaleWidth()) || g.height() - menu != Px(form.ScaleHeight());
   QPoint p = fv->window->pos();
-  if (p.x() != Px(form.Left()) || p.y() != Px(form.Top())) {
-    app_->Input().MoveForm(form, TwipsOf(p.x()), TwipsOf(p.y())).IgnoreError();
+  const bool moved = p.x() != Px(form.Left()) || p.y() != Px(form.Top());
+  // Place and size in one: the form's geometry goes back to the window as a whole, and a size
+  // reported alone would move the window back to the form's old place (a restore from maximised
+  // both moves and resizes it).
+  if (sized || moved) {
+    app_->Input()
+        .MoveForm(form, TwipsOf(p.x()), TwipsOf(p.y()), sized ? w : -1, sized ? h : -1)
+        .IgnoreError();
   }
+}
+
+void QtBackend::UserChangedState(Form& form) {
+  FormView* fv = ViewOf(form);
+  if (fv == nullptr || app_ == nullptr) return;
+  Qt::WindowStates s = fv->window->windowState();
+  int state = (s & Qt::WindowMinimized)   ? forms::kWindowMinimized
+              : (s & Qt::WindowMaximized) ? forms::kWindowMaximized
+                                          : forms::kWindowNormal;
+  if (state != form.WindowState()) app_->Input().SetWindowState(form, state).IgnoreError();
 }
 
 // --- loops ---

@@ -102,6 +102,8 @@ class QtBackend : public forms::Backend {
   void UserClosed(forms::Form& form);
   void UserActivated(forms::Form& form);
   void UserResized(forms::Form& form);
+  // Minimise, maximise and restore by the window system become the form's WindowState.
+  void UserChangedState(forms::Form& form);
   // What the renderer keeps for a control (views.h); nullptr when it has nothing.
   ControlView* ViewOf(const forms::Control& control) const;
   // Re-reads a property of the control from the model, as for ControlChanged.

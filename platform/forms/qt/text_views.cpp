@@ -1,10 +1,12 @@
 // Text boxes, masked boxes, combos and list boxes on the Qt renderer. The widgets only show the
 // model's text, caret and items; what the user types reaches the model through the input filter.
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/views.h"
@@ -46,6 +48,26 @@ QWidget* CreateCombo(QtBackend& b, forms::ComboBox& model, QWidget* parent) {
     backend->Apply(model, Property::kListIndex);
   });
   return cb;
+}
+
+// The open list is as wide as its widest entry (a maker's name, its blanks and its code), at
+// least as wide as the combo: an entry is never cut in the list the clerk picks from.
+void FitOpenList(QComboBox& cb) {
+  QAbstractItemView* view = cb.view();
+  const QFontMetrics fm(view->font());
+  int widest = 0;
+  for (int i = 0; i < cb.count(); ++i) {
+    widest = std::max(widest, fm.horizontalAdvance(cb.itemText(i)));
+  }
+  QStyle* style = view->style();
+  const int item_margins =
+      2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+  const int frame = 2 * view->frameWidth();
+  const int bar = cb.count() > cb.maxVisibleItems()
+                      ? style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view)
+                      : 0;
+  view->setMinimumWidth(widest + item_margins + frame + bar);
+  view->setTextElideMode(Qt::ElideNone);
 }
 
 void ShowTextBox(forms::TextBox& m, QWidget* w) {
@@ -109,6 +131,7 @@ void ShowCombo(forms::ComboBox& m, QWidget* w) {
   if (now != items) {
     cb->clear();
     cb->addItems(items);
+    FitOpenList(*cb);
   }
   cb->setCurrentIndex(m.ListIndex());
   if (editable) {

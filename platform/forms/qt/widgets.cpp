@@ -1,7 +1,9 @@
 #include "platform/forms/qt/widgets.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QTimer>
 
 #include "platform/forms/application.h"
 #include "platform/forms/qt/mapping.h"
@@ -56,26 +58,35 @@ bool FormWindow::event(QEvent* e) {
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if (!internal_ && !backend_.Syncing() && e->spontaneous()) backend_.UserResized(form_);
+  if (!internal_ && !backend_.Syncing() && e->spontaneous()) ReportGeometryLater();
 }
 
 void FormWindow::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  if (!internal_ && !backend_.Syncing() && e->spontaneous()) backend_.UserResized(form_);
+  if (!internal_ && !backend_.Syncing() && e->spontaneous()) ReportGeometryLater();
+}
+
+// The window system's move and resize of one change arrive as two events, the move first: the
+// form hears of both once they are in, so that it never takes the new place with the old size
+// (and hands that size back to the window).
+void FormWindow::ReportGeometryLater() {
+  if (geometry_report_pending_) return;
+  geometry_report_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    geometry_report_pending_ = false;
+    if (backend_.Syncing()) {
+      ReportGeometryLater();  // the renderer is busy with the model: after it
+      return;
+    }
+    if (forms::Form* form = backend_.FormOfWindow(this)) backend_.UserResized(*form);
+  });
 }
 
 // Minimise, maximise and restore by the user become the form's WindowState.
 void FormWindow::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::WindowStateChange || internal_ || backend_.Syncing()) return;
-  if (backend_.App() == nullptr) return;
-  Qt::WindowStates s = windowState();
-  int state = (s & Qt::WindowMinimized)   ? forms::kWindowMinimized
-              : (s & Qt::WindowMaximized) ? forms::kWindowMaximized
-                                          : forms::kWindowNormal;
-  if (state != form_.WindowState()) {
-    backend_.App()->Input().SetWindowState(form_, state).IgnoreError();
-  }
+  backend_.UserChangedState(form_);
 }
 
 Combo::Combo(QtBackend& backend, forms::ComboBox& model, QWidget* parent)
@@ -88,6 +99,22 @@ void Combo::showPopup() {
   }
   QComboBox::showPopup();
 }
+
+namespace {
+// A cell's text less the blanks on the side away from its alignment: they pad a value to its
+// field's width (a price right-aligned in ten characters) and show nothing.
+QString Padless(QString text, int alignment) {
+  if (alignment != forms::kAlignLeft) {
+    int lead = 0;
+    while (lead < text.size() && text[lead] == QLatin1Char(' ')) ++lead;
+    text.remove(0, lead);
+  }
+  if (alignment != forms::kAlignRight) {
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  }
+  return text;
+}
+}  // namespace
 
 int GridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() || detached_ ? 0 : grid_.RecordCount();
@@ -106,14 +133,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   const forms::GridColumn& column = grid_.Column(col);
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: {
-      if (role == Qt::DisplayRole) {
-        const forms::ValueItem* item = column.ItemFor(grid_.CellValue(rec, col));
-        if (item != nullptr && item->picture != 0) return QString::fromStdString(item->text);
-      }
-      return QString::fromStdString(role == Qt::EditRole ? grid_.CellValue(rec, col)
-                                                         : grid_.CellText(rec, col));
-    }
+      return ShownText(index);
+    case Qt::EditRole:
+      return QString::fromStdString(grid_.CellValue(rec, col));
     case Qt::DecorationRole: {
       const forms::ValueItem* item = column.ItemFor(grid_.CellValue(rec, col));
       if (item == nullptr || item->picture == 0) return {};
@@ -134,10 +156,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       forms::CellStyle style = grid_.StyleOf(rec, col);
       return MakeFont(grid_.FontName(), grid_.FontSize(), style.bold || grid_.FontBold());
     }
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
       // A text cut at its column's edge is shown whole under the pointer.
-      if (grid_.CellCut(rec, col)) return QString::fromStdString(grid_.CellText(rec, col));
+      const QString text = CellText(index);
+      if (grid_.CellCut(rec, col) || ShownText(index) != Padless(text, column.Alignment())) {
+        return text;
+      }
       return {};
+    }
     case Qt::TextAlignmentRole: {
       int a = column.Alignment();
       Qt::Alignment h = a == forms::kAlignRight    ? Qt::AlignRight
@@ -175,6 +201,32 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
 // and the renderer shows its editor over the cell.
 Qt::ItemFlags GridModel::flags(const QModelIndex&) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+int CellTextMargin() { return (Px(forms::kCellMargin) - 1) / 2; }
+
+QString GridModel::CellText(const QModelIndex& index) const {
+  const int rec = index.row(), col = index.column();
+  const forms::ValueItem* item = grid_.Column(col).ItemFor(grid_.CellValue(rec, col));
+  if (item != nullptr && item->picture != 0) return QString::fromStdString(item->text);
+  return QString::fromStdString(grid_.CellText(rec, col));
+}
+
+QString GridModel::ShownText(const QModelIndex& index) const {
+  if (detached_ || index.column() < 0 || index.column() >= grid_.ColumnCount() || index.row() < 0 ||
+      index.row() >= grid_.RecordCount()) {
+    return {};
+  }
+  const forms::GridColumn& column = grid_.Column(index.column());
+  const QString text = Padless(CellText(index), column.Alignment());
+  const QFontMetrics fm(data(index, Qt::FontRole).value<QFont>());
+  const int room = Px(column.Width()) - Px(forms::kCellMargin);
+  return fm.horizontalAdvance(text) <= room ? text : fm.elidedText(text, Qt::ElideRight, room);
+}
+
+bool GridModel::TypingCell(const QModelIndex& index) const {
+  return !detached_ && index.row() == grid_.CurrentRecord() && index.column() == grid_.Col() &&
+         grid_.CurrentCellEditable();
 }
 
 void GridModel::Repaint() {

@@ -22,6 +22,9 @@ class FormWindow : public QWidget {
   QWidget* Client() const { return client_; }
   // Set while the renderer itself closes or resizes the window.
   bool internal_ = false;
+  // The window system moved or resized the window and the form has not heard of it yet: the
+  // window's geometry is newer than the form's.
+  bool GeometryReportPending() const { return geometry_report_pending_; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -31,9 +34,11 @@ class FormWindow : public QWidget {
   void changeEvent(QEvent* e) override;
 
  private:
+  void ReportGeometryLater();
   QtBackend& backend_;
   forms::Form& form_;
   QWidget* client_;
+  bool geometry_report_pending_ = false;
 };
 
 // A Line control: a transparent widget over the line's bounding box (widened by the pen) that
@@ -61,6 +66,10 @@ class Combo : public QComboBox {
   forms::ComboBox& model_;
 };
 
+// The pixels a grid cell keeps on each side of its text (forms::kCellMargin is both sides and
+// the grid line).
+int CellTextMargin();
+
 class GridModel : public QAbstractTableModel {
  public:
   GridModel(QtBackend& backend, forms::Grid& grid) : backend_(backend), grid_(grid) {}
@@ -69,6 +78,13 @@ class GridModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // The text a cell shows: its blanks on the side away from its alignment dropped (they only
+  // pad it), and where it is wider than its column, cut with an ellipsis at the cut.
+  QString ShownText(const QModelIndex& index) const;
+  // The text of a cell as the model has it (a value item's text).
+  QString CellText(const QModelIndex& index) const;
+  // Whether what is typed goes into this cell: the current cell of the current row, editable.
+  bool TypingCell(const QModelIndex& index) const;
   void Reset() {
     beginResetModel();
     endResetModel();

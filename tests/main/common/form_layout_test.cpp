@@ -57,6 +57,10 @@ TEST_F(Layout, RestoreAppliesSizeBeforePosition) {
       // Numbers too large to hold count as missing: the size stays, the window is centred.
       {"1e999", "-1e999", "1e999", "-5e400", (11520 - 4000) / 2, (15360 - 6000) / 2, 4000, 6000},
       {"x", "y", "z", "w", 0, 0, 0, 0},  // texts without a number read as 0
+      // A window reaching beyond the screen's bottom or right edge is moved onto it.
+      {"10000", "12000", "4000", "6000", 11520 - 4000, 15360 - 6000, 4000, 6000},
+      // A layout saved maximised on a larger screen: the screen's size, at its top left.
+      {"3435", "3585", "15420", "19320", 0, 0, 11520, 15360},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.top) + " " + c.left);
@@ -85,6 +89,25 @@ TEST_F(Layout, SaveWritesPositionsAndWidths) {
   // Nothing for a window that is not loaded.
   SaveFormPos(*b_, "fWBxmr09");
   EXPECT_EQ(ReadVornDirIni(*b_, "fWBxmr09", "top"), "Error");
+}
+
+// The size a maximised window is restored to is what the next start opens, in whole twips (a
+// centring leaves half a twip where the screen and the window differ by an odd number).
+TEST_F(Layout, AMaximisedWindowSavesItsNormalPlaceInWholeTwips) {
+  window_->Move(3600, 3442.5, 12000, 8475);
+  window_->SetWindowState(forms::kWindowMaximized);
+  window_->Move(-60, -60, 15480, 11640);  // as the window system grows it
+  SaveFormPos(*b_, "fWBxmr02");
+  EXPECT_EQ(ReadVornDirIni(*b_, "fWBxmr02", "top"), "3443");
+  EXPECT_EQ(ReadVornDirIni(*b_, "fWBxmr02", "left"), "3600");
+  EXPECT_EQ(ReadVornDirIni(*b_, "fWBxmr02", "height"), "8475");
+  EXPECT_EQ(ReadVornDirIni(*b_, "fWBxmr02", "width"), "12000");
+  // Restored, it is where it was.
+  window_->SetWindowState(forms::kWindowNormal);
+  window_->Move(3600, 3450, 12000, 8475);
+  SaveFormPos(*b_, "fWBxmr02");
+  EXPECT_EQ(ReadVornDirIni(*b_, "fWBxmr02", "top"), "3450");
+  EXPECT_EQ(ReadVornDirIni(*b_, "fWBxmr02", "width"), "12000");
 }
 
 // A grid that fits its columns to their text: the layout file keeps the widths someone set, and

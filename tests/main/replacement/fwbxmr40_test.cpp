@@ -62,9 +62,14 @@ TEST_F(PartCodeDialog, ClicksGiveQuantitiesAndConfirmAddsTheLines) {
     EXPECT_EQ(d.Label1->Caption(), "1");
     EXPECT_EQ(d.StatusBar1->PanelText("Msg"), "数量を選択して下さい．");
     EXPECT_EQ(Quantities(), (std::vector<std::string>{"2", "2", "2"}));
+    // The dialog opens on the first row's quantity: digits typed at once go there.
+    forms::Grid& grid = *d.TDBGrid1;
+    EXPECT_EQ(grid.Col(), 1);
+    ASSERT_TRUE(driver_->Type(grid, "5").ok());
+    ASSERT_TRUE(grid.Update().ok());
+    EXPECT_EQ(Quantities(), (std::vector<std::string>{"5", "2", "2"}));
     ASSERT_TRUE(Menu(d, d.mnuE_Remove).ok());
     EXPECT_EQ(Quantities(), (std::vector<std::string>{"0", "0", "0"}));
-    forms::Grid& grid = *d.TDBGrid1;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_->ClickCell(grid, 0, 0).ok());
     ASSERT_TRUE(driver_->ClickCell(grid, 1, 1, forms::kRightButton).ok());  // stays 0
     ASSERT_TRUE(driver_->ClickCell(grid, 1, 2).ok());

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/forms/application.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/headless_backend.h"
+#include "platform/workdb/row_source.h"
 #include "tests/platform/forms/event_log.h"
 #include "tests/platform/forms/work_table.h"
 
@@ -311,6 +314,89 @@ TEST_F(GridTest, TheSpareColumnNarrowsFirstSoThatEveryColumnIsInView) {
   // A width set for it is kept as set.
   g.Column(1).SetWidth(900);
   EXPECT_EQ(g.Column(1).Width(), 900);
+}
+
+// Where all its rows fit its height the grid has no vertical scroll bar: the spare column takes
+// that room too.
+TEST_F(GridTest, RowsThatFitLeaveTheScrollBarsRoomToTheSpareColumn) {
+  forms::Grid& g = *form->grid;
+  g.SetFont("ＭＳ ゴシック", 10);
+  g.SetSpareColumn(1);
+  g.SetFitColumnsToText(true);
+  SetPartCode(3, "ヘッドランプバルブ（ロービーム）");  // 16 full-width characters
+  g.Column(2).SetWidth(510);                         // the others on whole pixels
+  ASSERT_TRUE(form->Data1->Refresh().ok());
+  const forms::Twips others = g.Column(0).Width() + g.Column(2).Width();
+  constexpr forms::Twips kRoom = 2010;  // 134 pixels
+  g.SetWidth(others + forms::kGridFrameWidth + kRoom);
+  struct Case {
+    forms::Twips height;  // the six rows below a header of one, with a pixel to spare
+    forms::Twips spare;
+  };
+  for (Case c : {Case{270 * 7 + forms::kGridFrameWidth + 15, kRoom},
+                 Case{270 * 6 + forms::kGridFrameWidth, kRoom - forms::kGridScrollBarWidth}}) {
+    g.SetHeight(c.height);
+    EXPECT_EQ(g.RowsOverflow(), c.spare != kRoom) << "height " << c.height;
+    EXPECT_EQ(g.Column(1).Width(), c.spare) << "height " << c.height;
+  }
+  // Others on fractions of a pixel are shown rounded: the spare column takes the whole pixels
+  // left after them, and the columns end inside the grid.
+  g.Column(2).SetWidth(500);  // 33.3 pixels, shown as 33: a pixel more for the spare column
+  EXPECT_EQ(g.Column(1).Width(), kRoom - forms::kGridScrollBarWidth + 15);
+  g.Column(2).SetWidth(520);  // 34.7 pixels, shown as 35: a pixel less
+  EXPECT_EQ(g.Column(1).Width(), kRoom - forms::kGridScrollBarWidth - 15);
+}
+
+// The rows of a table that count the cells the grids read.
+class CountedRows : public workdb::TableRowSource {
+ public:
+  using TableRowSource::TableRowSource;
+  std::string Value(int row, int col) const override {
+    ++reads;
+    return TableRowSource::Value(row, col);
+  }
+  mutable int reads = 0;
+};
+
+// A line typed into a long list: the grid measures the new line, not every line again; a line
+// changed elsewhere is measured again, wider or narrower.
+TEST_F(GridTest, ARefreshMeasuresTheRowsThatChanged) {
+  for (int i = 7; i <= 150; ++i) work.Add({std::to_string(i), "P" + std::to_string(i), "0"});
+  auto source = std::make_unique<CountedRows>(work.Db(), "WBXMR01");
+  ASSERT_TRUE(source->Requery().ok());
+  CountedRows& rows = *source;
+  form->Data1->SetRowSource(std::move(source));
+  forms::Grid& g = *form->grid;
+  g.SetFont("ＭＳ ゴシック", 10);
+  g.SetFitColumnsToText(true);
+  const int columns = g.ColumnCount();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int rows_read;
+    forms::Twips code_width;
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, 0, 1200},
+      {"a line added",
+       [&] { work.Add({"151", "ハイパワーH11", "0"}); }, 1, 1300 + forms::kCellMargin},
+      {"a line changed", [&] { SetPartCode(151, "H11"); }, 1, 1200},
+      {"a line changed wider", [&] { SetPartCode(2, "ヘッドランプ"); }, 1,
+       1200 + forms::kCellMargin},
+      // The lines after it move up: what is read then is not counted.
+      {"the widest line deleted",
+       [&] { ASSERT_TRUE(work.Db().Execute("DELETE FROM WBXMR01 WHERE CID = '2'").ok()); }, -1,
+       1200},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    rows.reads = 0;
+    ASSERT_TRUE(form->Data1->Refresh().ok()) << c.what;
+    if (c.rows_read >= 0) {
+      EXPECT_EQ(rows.reads, c.rows_read * columns) << c.what;
+    }
+    EXPECT_EQ(g.Column(1).Width(), c.code_width) << c.what;
+  }
 }
 
 TEST_F(GridTest, ValueItemsEditingAndStyles) {
