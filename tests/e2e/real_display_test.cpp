@@ -353,11 +353,15 @@ class Screens {
               << width << " pixels";
           if (whole.isEmpty()) continue;
           // Only the column that narrows first so that every column is in view (the estimate's
-          // part name) may cut a text: it ends in an ellipsis where it is cut, and the tool tip
-          // is the whole text.
-          const QString kept = shown.endsWith(QChar(0x2026)) ? shown.chopped(1) : QString();
-          EXPECT_TRUE(col == static_cast<forms::Grid*>(c)->SpareColumn() && !kept.isEmpty() &&
-                      whole.startsWith(kept))
+          // part name) may cut a text: an ellipsis stands where it is cut, after its beginning
+          // (and before its qualifier in brackets, where that is kept), and the tool tip is the
+          // whole text.
+          const qsizetype cut = shown.indexOf(QChar(0x2026));
+          const QString head = cut < 0 ? QString() : shown.left(cut);
+          const QString tail = cut < 0 ? QString() : shown.mid(cut + 1);
+          EXPECT_TRUE(col == static_cast<forms::Grid*>(c)->SpareColumn() && !head.isEmpty() &&
+                      whole.startsWith(head) && whole.endsWith(tail) &&
+                      head.size() + tail.size() < whole.size())
               << Name(*c) << " row " << row << " shows \"" << shown.toStdString() << "\" of \""
               << whole.toStdString() << "\" in " << width << " pixels";
         }
@@ -561,13 +565,17 @@ class Bxmrwin : public goods::GoodsTest {
     Exec("DELETE FROM WBXMR01");
     struct Line {
       const char *code, *goods, *genuine, *name, *kazu, *soubetu, *price, *tokki;
+      // The successor number a translated line shows until its alternative is taken: the
+      // widest value of its column, which leaves the part name the least room.
+      const char* successor = "";
     };
     const Line lines[] = {
         {"HL001", "90981-20010", "90981-WE010", "ヘッドランプバルブ（ロービーム）", "", "A",
          "     1,980", "1"},
         {"EO001", "08880-20010", "MN-0W20-4L", "エンジンオイル 0W-20", "", "F", "     4,380", ""},
         {"BT001", "28800-30010", "28800-WB019", "バッテリー", "", "E", "    12,800", ""},
-        {"WB011", "85212-10030", "TW-85212-10010", "ﾜｲﾊﾟｰﾌﾞﾚｰﾄﾞ", "01", "B", "     1,980", ""},
+        {"WB011", "85212-10030", "TW-85212-10010", "ﾜｲﾊﾟｰﾌﾞﾚｰﾄﾞ", "01", "B", "     1,980", "",
+         "(85212-10010)"},
         {"HL002", "90981-20020", "", "ヘッドランプバルブ（ハイビーム）", "", "A", "     2,200", ""},
         {"HL002", "90981-20030", "", "ヘッドランプバルブ（ハイビーム）", "", "A", "     2,800",
          "1"},
@@ -579,9 +587,10 @@ class Bxmrwin : public goods::GoodsTest {
     for (const Line& l : lines) {
       ++cid;
       Exec("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, BXMRBNO, JUNBNO, PTSNAME, KAZU, "
-           "SOUBETU, TEKIYOU, JYOUKEN, SHIFLG, TOKKIFLG, SHIKIBETU, HONFLG) "
-           "VALUES (?, ?, ?, 2, ?, ?, ?, ?, ?, ?, '1', ?, '1', 'Ｐ', '1')",
-           {cid, cid, l.code, l.goods, l.genuine, l.name, l.kazu, l.soubetu, l.price, l.tokki});
+           "SOUBETU, TEKIYOU, ALTBNO, JYOUKEN, SHIFLG, TOKKIFLG, SHIKIBETU, HONFLG) "
+           "VALUES (?, ?, ?, 2, ?, ?, ?, ?, ?, ?, ?, '1', ?, '1', 'Ｐ', '1')",
+           {cid, cid, l.code, l.goods, l.genuine, l.name, l.kazu, l.soubetu, l.price, l.successor,
+            l.tokki});
     }
   }
   // The part-number selection over a waiting bulb line whose part code has three goods in the

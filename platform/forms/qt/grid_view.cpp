@@ -16,9 +16,9 @@ namespace forms_qt {
 
 namespace {
 
-// Every cell's text on one line, inside the cell's margins: a text wider than its column ends in
-// an ellipsis where it is cut (the model's GridModel::ShownText), never on a second line the row
-// has no room for.
+// Every cell's text on one line, inside the cell's margins: a text wider than its column shows an
+// ellipsis where it is cut (the model's GridModel::ShownText: at its end, or before a qualifier
+// in brackets that it keeps), never on a second line the row has no room for.
 //
 // The current row's cells: a cell of the window's colour shows the highlight (paler while the
 // grid has not the focus); a cell the program coloured (a chosen row, the NO column) keeps its

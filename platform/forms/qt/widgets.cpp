@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/forms/application.h"
 #include "platform/forms/qt/mapping.h"
@@ -114,6 +115,31 @@ QString Padless(QString text, int alignment) {
   }
   return text;
 }
+// A text cut to the room of its column, an ellipsis where it is cut. A name that ends in a
+// qualifier in brackets keeps the qualifier whole after as much of its beginning as fits: names
+// of one kind of goods share their beginning and differ there ("ヘッドランプバルブ（ロービーム）",
+// "…（ハイビーム）"), so that a cut at the end would make them read alike. Any other text is cut
+// at its end.
+QString CutToRoom(const QString& text, const QFontMetrics& fm, int room) {
+  const QString dots(QChar(0x2026));
+  if (text.endsWith(QChar(0xFF09)) || text.endsWith(QLatin1Char(')'))) {
+    const qsizetype open =
+        std::max(text.lastIndexOf(QChar(0xFF08)), text.lastIndexOf(QLatin1Char('(')));
+    if (open > 0) {
+      const QString tail = text.mid(open);
+      const int left = room - fm.horizontalAdvance(dots + tail);
+      qsizetype kept = 0;
+      for (qsizetype next = 1; next <= open; ++next) {
+        if (text.at(next - 1).isHighSurrogate()) continue;  // never half a character
+        if (fm.horizontalAdvance(text.left(next)) > left) break;
+        kept = next;
+      }
+      if (kept > 0) return text.left(kept) + dots + tail;
+    }
+  }
+  return fm.elidedText(text, Qt::ElideRight, room);
+}
+
 }  // namespace
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -221,7 +247,7 @@ QString GridModel::ShownText(const QModelIndex& index) const {
   const QString text = Padless(CellText(index), column.Alignment());
   const QFontMetrics fm(data(index, Qt::FontRole).value<QFont>());
   const int room = Px(column.Width()) - Px(forms::kCellMargin);
-  return fm.horizontalAdvance(text) <= room ? text : fm.elidedText(text, Qt::ElideRight, room);
+  return fm.horizontalAdvance(text) <= room ? text : CutToRoom(text, fm, room);
 }
 
 bool GridModel::TypingCell(const QModelIndex& index) const {
