@@ -20,13 +20,19 @@ forms::Form* Loaded(Bxmr& b, std::string_view name) {
 std::string Number(double v) { return text::vb::CStr(std::round(v)); }
 
 // The number of a stored layout value; none for a missing key ("Error") and for a number too
-// large to hold (its text overflows), which counts as missing too.
+// large to hold (its text overflows), which counts as missing too. It is taken in the whole
+// twips the file keeps: a value edited in with a fraction restores as the whole twip it is saved
+// as, so that a window saved and restored again stays where it is (a fraction rounded up across
+// the screen's 200-twip margin would move it to the centre at the next start).
 std::optional<double> Stored(const std::string& value) {
   if (value == "Error") return std::nullopt;
   const double v = text::vb::Val(value);
   if (!std::isfinite(v)) return std::nullopt;
-  return v;
+  return std::round(v);
 }
+
+// The place that centres a window's extent on the screen's, in whole twips as well.
+double Centred(double screen, double extent) { return std::round((screen - extent) / 2); }
 
 // The width a stored column width gives: 0 (keep the designed width) for one too large to hold.
 double StoredWidth(std::string_view value) {
@@ -72,21 +78,21 @@ void RestoreFormPos(Bxmr& b, std::string_view name) {
   if (width) form->SetWidth(std::min(*width, screen_w));
 
   if (!top) {
-    form->SetTop((screen_h - form->Height()) / 2);
+    form->SetTop(Centred(screen_h, form->Height()));
   } else {
     double t = *top;
-    if (!(screen_h - 200 > t)) t = (screen_h - form->Height()) / 2;
+    if (!(screen_h - 200 > t)) t = Centred(screen_h, form->Height());
     // A window that would reach below the screen is moved up onto it.
     t = std::min(t, screen_h - form->Height());
     if (t < 0) t = 0;
     form->SetTop(t);
   }
   if (!left) {
-    form->SetLeft((screen_w - form->Width()) / 2);
+    form->SetLeft(Centred(screen_w, form->Width()));
     return;
   }
   double l = *left;
-  if (!(screen_w - 200 > l)) l = (screen_w - form->Width()) / 2;
+  if (!(screen_w - 200 > l)) l = Centred(screen_w, form->Width());
   l = std::min(l, screen_w - form->Width());
   if (l < 0) l = 0;
   form->SetLeft(l);

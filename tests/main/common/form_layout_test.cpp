@@ -61,6 +61,10 @@ TEST_F(Layout, RestoreAppliesSizeBeforePosition) {
       {"10000", "12000", "4000", "6000", 11520 - 4000, 15360 - 6000, 4000, 6000},
       // A layout saved maximised on a larger screen: the screen's size, at its top left.
       {"3435", "3585", "15420", "19320", 0, 0, 11520, 15360},
+      // In whole twips, as the file keeps them: an odd size centres on a whole twip, and a
+      // fraction edited into the file is the whole twip it will be saved as.
+      {"11400", "15200", "3999", "6001", 3761, 4680, 3999, 6001},
+      {"1230.6", "480.4", "4999.5", "7000.2", 1231, 480, 5000, 7000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.top) + " " + c.left);
