@@ -790,8 +790,9 @@ class BxmrwinOnADesktop : public Bxmrwin {
   void OnTheScreen(forms::Form& f) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QWidget* window = screens_->WindowOf(f);
-    EXPECT_TRUE(screen.contains(window->frameGeometry()))
-        << f.Name() << " at " << Text(window->frameGeometry());
+    const ScreenRect frame = FrameOnScreen(X(), XWindow(f));
+    const QRect framed(frame.x, frame.y, frame.width, frame.height);
+    EXPECT_TRUE(screen.contains(framed)) << f.Name() << " at " << Text(framed);
     for (Control* c : f.Controls()) {
       QWidget* w = screens_->WidgetOf(*c);
       if (w == nullptr || !w->isVisibleTo(window)) continue;

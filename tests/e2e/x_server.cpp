@@ -207,4 +207,24 @@ bool Maximised(void* display, unsigned long window) {
   return vert && horz;
 }
 
+ScreenRect FrameOnScreen(void* display, unsigned long window) {
+  auto* d = static_cast<::Display*>(display);
+  ::Window frame = window;
+  for (;;) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, frame, &root, &parent, &children, &count) == 0) break;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) break;
+    frame = parent;
+  }
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  XGetGeometry(d, frame, &root, &x, &y, &width, &height, &border, &depth);
+  const int b = static_cast<int>(border);
+  return {x, y, static_cast<int>(width) + 2 * b, static_cast<int>(height) + 2 * b};
+}
+
 }  // namespace e2e

@@ -59,6 +59,14 @@ void AskToMaximise(void* display, unsigned long window, bool maximised);
 // Whether the window manager has the window maximised, both ways (_NET_WM_STATE).
 bool Maximised(void* display, unsigned long window);
 
+// Where the window manager's frame around the window lies on the screen, as the X server has
+// it: the window's top-level ancestor, the frame itself. (A toolkit's own idea of the frame
+// follows the window manager's extents by messages of its own, and may lag behind.)
+struct ScreenRect {
+  int x, y, width, height;
+};
+ScreenRect FrameOnScreen(void* display, unsigned long window);
+
 }  // namespace e2e
 
 #endif  // TESTS_E2E_X_SERVER_H_
