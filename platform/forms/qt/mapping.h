@@ -43,6 +43,20 @@ int ButtonOf(Qt::MouseButtons buttons);
 // The Japanese caption of a message-box result's button ("OK", "キャンセル", "はい(&Y)" …).
 QString ButtonText(int answer);
 
+// How many of the first `upto` characters of `text` fit in `room` at the font of `metrics` (a
+// QFontMetrics or a QFontMetricsF, `room` in its unit): the longest beginning whose width is at
+// most `room`, never half of a surrogate pair.
+template <class Metrics, class Room>
+qsizetype CharsThatFit(const QString& text, qsizetype upto, const Metrics& metrics, Room room) {
+  qsizetype fits = 0;
+  for (qsizetype end = 0; end < upto;) {
+    end += text[end].isHighSurrogate() && end + 1 < upto ? 2 : 1;
+    if (metrics.horizontalAdvance(text.left(end)) > room) break;
+    fits = end;
+  }
+  return fits;
+}
+
 }  // namespace forms_qt
 
 #endif  // PLATFORM_FORMS_QT_MAPPING_H_

@@ -65,13 +65,7 @@ QString Inked(const QString& text) {
 QString FittedLine(const QString& text, const QFontMetricsF& metrics, qreal width) {
   const QString inked = Inked(text);
   if (metrics.horizontalAdvance(inked) <= width) return text;
-  qsizetype fits = 0;
-  for (qsizetype end = 0; end < inked.size();) {
-    end += inked[end].isHighSurrogate() && end + 1 < inked.size() ? 2 : 1;
-    if (metrics.horizontalAdvance(inked.left(end)) > width) break;
-    fits = end;
-  }
-  return inked.left(fits);
+  return inked.left(CharsThatFit(inked, inked.size(), metrics, width));
 }
 
 // Draws the job's pages where the model laid them out: each line at its top, as high as its

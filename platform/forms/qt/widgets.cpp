@@ -127,13 +127,8 @@ QString CutToRoom(const QString& text, const QFontMetrics& fm, int room) {
         std::max(text.lastIndexOf(QChar(0xFF08)), text.lastIndexOf(QLatin1Char('(')));
     if (open > 0) {
       const QString tail = text.mid(open);
-      const int left = room - fm.horizontalAdvance(dots + tail);
-      qsizetype kept = 0;
-      for (qsizetype next = 1; next <= open; ++next) {
-        if (text.at(next - 1).isHighSurrogate()) continue;  // never half a character
-        if (fm.horizontalAdvance(text.left(next)) > left) break;
-        kept = next;
-      }
+      const qsizetype kept =
+          CharsThatFit(text, open, fm, room - fm.horizontalAdvance(dots + tail));
       if (kept > 0) return text.left(kept) + dots + tail;
     }
   }
