@@ -872,6 +872,34 @@ TEST_F(BxmrwinOnADesktop, MaximiseKeepsTheWindowOnTheScreenAndTheNormalLayout) {
   OnTheScreen(*main);
 }
 
+// A maximised window minimised by the window manager and brought back from the task bar is as
+// it was: maximised, at the size the window manager gave it.
+TEST_F(BxmrwinOnADesktop, AMaximisedWindowMinimisedComesBackMaximised) {
+  forms::Form* main = b_->screens.Load("fWBxmr01").value();
+  ASSERT_TRUE(main->Show(forms::kModeless).ok());
+  QWidget* window = screens_->WindowOf(*main);
+  auto frame = [&] {
+    const ScreenRect at = FrameOnScreen(X(), XWindow(*main));
+    return QRect(at.x, at.y, at.width, at.height);
+  };
+  Settle([&] { return window->isVisible() && window->frameGeometry() != window->geometry(); });
+  AskToMaximise(X(), XWindow(*main), true);
+  Settle([&] { return main->WindowState() == forms::kWindowMaximized && window->width() > 1000; });
+  ASSERT_EQ(main->WindowState(), forms::kWindowMaximized);
+  const QRect maximised = frame();
+  AskToMinimise(X(), XWindow(*main));
+  Settle([&] { return main->WindowState() == forms::kWindowMinimized; });
+  EXPECT_EQ(main->WindowState(), forms::kWindowMinimized);
+  EXPECT_TRUE(Maximised(X(), XWindow(*main))) << "the minimise let go of the maximised state";
+  // The window manager may draw the way back, the frame growing out of the task bar.
+  AskToBringBack(X(), XWindow(*main));
+  Settle([&] { return main->WindowState() == forms::kWindowMaximized && frame() == maximised; });
+  EXPECT_EQ(main->WindowState(), forms::kWindowMaximized);
+  EXPECT_TRUE(Maximised(X(), XWindow(*main)));
+  EXPECT_EQ(Text(frame()), Text(maximised))
+      << "not back as large as it was; the form " << main->Width() << "x" << main->Height();
+}
+
 // --- VRAuto01 and VRAuto02 ---
 
 class LinkTools : public linktools_test::LinkFixture {

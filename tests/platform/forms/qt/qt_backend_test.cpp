@@ -984,6 +984,22 @@ TEST_F(QtBackendTest, TopmostFormsStayOnTopAndWindowStatesReachTheModel) {
   EXPECT_EQ(f->WindowState(), forms::kWindowMaximized);
   f->SetWindowState(forms::kWindowNormal);
   EXPECT_FALSE(backend->WindowOf(*f)->windowState() & Qt::WindowMaximized);
+  // A maximised window minimised (by the window manager, or by the program) keeps its maximised
+  // state underneath: brought back, it is maximised again.
+  QWidget* window = backend->WindowOf(*f);
+  for (bool by_the_program : {false, true}) {
+    window->setWindowState(Qt::WindowMaximized);
+    if (by_the_program) {
+      f->SetWindowState(forms::kWindowMinimized);
+    } else {
+      window->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    }
+    EXPECT_EQ(f->WindowState(), forms::kWindowMinimized) << by_the_program;
+    EXPECT_EQ(window->windowState(), Qt::WindowMinimized | Qt::WindowMaximized) << by_the_program;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);  // brought back
+    EXPECT_EQ(f->WindowState(), forms::kWindowMaximized) << by_the_program;
+  }
+  f->SetWindowState(forms::kWindowNormal);
   f->SetTopmost(true);
   EXPECT_TRUE(backend->WindowOf(*f)->windowFlags() & Qt::WindowStaysOnTopHint);
   f->SetTopmost(false);
