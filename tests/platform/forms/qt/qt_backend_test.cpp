@@ -785,6 +785,36 @@ TEST_F(QtBackendTest, GridCurrentCellFollowsClicksAndCode) {
             ResolveColor(forms::kColorWindow, QPalette()));
 }
 
+// A name cut to its column that ends in a qualifier in brackets keeps the qualifier: after as
+// much of its beginning as fits, after none of it where not even its first character fits, and
+// cut itself, at its end, only where the qualifier alone does not fit. Any other text is cut at
+// its end.
+TEST_F(QtBackendTest, ACutNameKeepsItsQualifierRatherThanItsBeginning) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  const QModelIndex cell = view->model()->index(0, 1);
+  const QFontMetrics fm(cell.data(Qt::FontRole).value<QFont>());
+  struct Case {
+    const char* text;
+    const char* room;  // as wide as this text
+    int more;          // and these pixels
+    const char* shown;
+  };
+  const char* const kBulb = "ヘッドランプバルブ（ロービーム）";
+  for (Case c : {Case{kBulb, "ヘッ…（ロービーム）", 0, "ヘッ…（ロービーム）"},
+                 Case{kBulb, "ヘ…（ロービーム）", 0, "ヘ…（ロービーム）"},
+                 Case{kBulb, "…（ロービーム）", 3, "…（ロービーム）"},
+                 Case{kBulb, "…（ロービーム）", 0, "…（ロービーム）"},
+                 Case{kBulb, "…（ロービ…", 3, "…（ロービ…"},
+                 Case{"ヘッドランプバルブ", "ヘッドラ…", 3, "ヘッドラ…"}}) {
+    f->array.Set(0, 1, c.text);
+    const int room = fm.horizontalAdvance(QString::fromUtf8(c.room)) + c.more;
+    f->grid->Column(1).SetWidth(TwipsOf(room + Px(forms::kCellMargin)));
+    EXPECT_EQ(cell.data().toString().toStdString(), c.shown)
+        << c.text << " in the room of " << c.room << " and " << c.more << " pixels";
+  }
+}
+
 // Typing into the grid as the window system reports the keys: the model edits its current cell
 // (the grid's KeyDown, KeyPress and KeyUp for each key) and the renderer shows the edit in the
 // in-place editor over that cell, which holds the native focus meanwhile. Escape cancels; the
