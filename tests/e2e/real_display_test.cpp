@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
@@ -381,9 +382,24 @@ class Screens {
   }
 
   // A grid has a scroll bar only where there is something to scroll to: a column out of view
-  // for the horizontal one, more rows than the grid's height for the vertical one.
+  // for the horizontal one, more rows than the grid's height for the vertical one; a list the
+  // horizontal one only where an entry's text (its blanks show nothing) is wider than the list.
   void ScrollBarsOnlyToScroll(forms::Form& f) {
     for (Control* c : Shown(f)) {
+      if (auto* list = qobject_cast<QListWidget*>(qt_->WidgetOf(*c))) {
+        QApplication::processEvents();
+        const int margins =
+            2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        int widest = 0;
+        for (const std::string& item : static_cast<forms::ListControl*>(c)->Items()) {
+          const QString text = QString::fromStdString(item).remove(QRegularExpression(" +$"));
+          widest = std::max(widest, QFontMetrics(list->font()).horizontalAdvance(text) + margins);
+        }
+        EXPECT_EQ(list->horizontalScrollBar()->isVisible(), widest > list->viewport()->width())
+            << Name(*c) << ": entries " << widest << " pixels wide in a view of "
+            << list->viewport()->width();
+        continue;
+      }
       auto* view = qobject_cast<QTableView*>(qt_->WidgetOf(*c));
       if (view == nullptr) continue;
       QApplication::processEvents();
@@ -718,8 +734,19 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   // A set row of the alternatives, with its セット検索 picture.
   Exec("INSERT INTO VORNP (VORNPID, PTSNO, JYOKEN, PTSNAME, SURYO, KAKAKU, SETFLG) "
        "VALUES (1, '04465-20030', '7', 'ﾊﾟｯﾄﾞｾｯﾄ', 0, 8900, '1')");
+  // The battery narrowing offers the demo's two battery types, each with its description.
+  Exec("INSERT INTO BAT_TBL (RECID, JISKATA) VALUES (1, '40B19L'), (2, '55B24L')");
+  using Bat10 = recmgr::Bat10Record;
+  Catalogue<Bat10>(
+      {goods::Rec<Bat10>({{Bat10::kJISKATA, "40B19"},
+                          {Bat10::kDESCRIPTION, "容量40Ah級・幅127mm・長さ187mm"}}),
+       goods::Rec<Bat10>({{Bat10::kJISKATA, "55B24"},
+                          {Bat10::kDESCRIPTION, "容量55Ah級・幅127mm・長さ238mm"}})});
   for (const char* name : kForms) {
+    const std::string goods_code = b_->g.gstrShoCode;
+    if (std::string(name) == "fWBxmr06") b_->g.gstrShoCode = "091";  // a battery line's
     core::Result<forms::Form*> f = b_->screens.Load(name);
+    b_->g.gstrShoCode = goods_code;
     if (!f.ok()) {
       ADD_FAILURE() << name << ": " << f.status().message();
       continue;

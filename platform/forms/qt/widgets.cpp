@@ -102,19 +102,6 @@ void Combo::showPopup() {
 }
 
 namespace {
-// A cell's text less the blanks on the side away from its alignment: they pad a value to its
-// field's width (a price right-aligned in ten characters) and show nothing.
-QString Padless(QString text, int alignment) {
-  if (alignment != forms::kAlignLeft) {
-    int lead = 0;
-    while (lead < text.size() && text[lead] == QLatin1Char(' ')) ++lead;
-    text.remove(0, lead);
-  }
-  if (alignment != forms::kAlignRight) {
-    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-  }
-  return text;
-}
 // A text cut to the room of its column, an ellipsis where it is cut. A name that ends in a
 // qualifier in brackets keeps the qualifier whole after as much of its beginning as fits, or
 // after none of it: names of one kind of goods share their beginning and differ there

@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -783,6 +784,37 @@ TEST_F(QtBackendTest, GridCurrentCellFollowsClicksAndCode) {
             QColor(255, 0, 0));
   EXPECT_EQ(view->model()->data(view->model()->index(1, 1), Qt::BackgroundRole).value<QColor>(),
             ResolveColor(forms::kColorWindow, QPalette()));
+}
+
+// A list scrolls sideways only to what it shows: the blanks that pad its entries give it no bar,
+// an entry wider than the list does. Its bars' arrows move it, and the list hears nothing of
+// them: no mouse event, no entry picked.
+TEST_F(QtBackendTest, AListScrollsOnlyToWhatItShowsAndItsBarsMoveIt) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QListWidget*>(backend->WidgetOf(*f->list));
+  int pressed = 0;
+  f->list->MouseDown = [&](int, int, forms::Twips, forms::Twips) { ++pressed; };
+  f->list->Clear();
+  for (const char* type : {"40B19", "55B24"}) {
+    f->list->AddItem(std::string(type) + "     容量" + std::string(40, ' ')).IgnoreError();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << "a bar for the blanks";
+  f->list->AddItem("55B24     容量55Ah級・幅127mm・長さ238mm").IgnoreError();
+  for (int i = 0; i < 8; ++i) f->list->AddItem(std::to_string(i)).IgnoreError();
+  QCoreApplication::processEvents();
+  for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
+    SCOPED_TRACE(bar->orientation() == Qt::Horizontal ? "horizontal" : "vertical");
+    ASSERT_TRUE(bar->isVisible());
+    const int before = bar->value();
+    const QPoint arrow = bar->orientation() == Qt::Horizontal
+                             ? QPoint(bar->width() - 3, bar->height() / 2)
+                             : QPoint(bar->width() / 2, bar->height() - 3);
+    ClickWidget(bar, arrow);
+    EXPECT_GT(bar->value(), before) << "its arrow does not move the list";
+  }
+  EXPECT_EQ(pressed, 0);
+  EXPECT_EQ(f->list->ListIndex(), -1);
 }
 
 // A name cut to its column that ends in a qualifier in brackets keeps the qualifier: after as
