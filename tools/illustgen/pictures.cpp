@@ -81,7 +81,6 @@ const std::vector<Group>& Groups() {
   return groups;
 }
 
-
 namespace {
 
 // The font of the number tags.
@@ -91,12 +90,15 @@ QFont TagFont() {
   return font;
 }
 
+// The first place a tag is tried at: its digits from this far right of and above its point.
+constexpr int kTagOffset = 18;
 // What a tag keeps free around its digits.
 constexpr double kTagMargin = 3;
 
 // Whether the box lies inside the picture over nothing the drawing drew.
 bool OnWhite(const QImage& drawing, const QRectF& box) {
-  const QRect pixels = box.adjusted(-kTagMargin, -kTagMargin, kTagMargin, kTagMargin).toAlignedRect();
+  const QRect pixels =
+      box.adjusted(-kTagMargin, -kTagMargin, kTagMargin, kTagMargin).toAlignedRect();
   if (!drawing.rect().contains(pixels)) return false;
   for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
     for (int x = pixels.left(); x <= pixels.right(); ++x) {
@@ -116,15 +118,17 @@ QRectF Area(const Ref& r) {
 QImage Drawing(const Group& g) {
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   image.fill(Qt::white);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(40, 40, 40), 2));
-  g.draw(p);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 2));
+    g.draw(p);
+  }
   return image;
 }
 
-// Above and to the right of its point, where that is clear; else the first clear place going
-// round the point, then farther away.
+// Above and to the right of its point, where that is clear (the first place tried); else the
+// first clear place going round the point, then farther away.
 std::vector<QRectF> TagPlaces(const Group& g) {
   const QImage drawing = Drawing(g);
   const QFontMetricsF metrics(TagFont());
@@ -133,7 +137,7 @@ std::vector<QRectF> TagPlaces(const Group& g) {
     const Ref& r = g.refs[i];
     const QPointF point(r.x, r.y);
     const QRectF digits = metrics.tightBoundingRect(QString::number(i + 1));
-    const QRectF first = digits.translated(r.x + 18, r.y - 18);
+    const QRectF first = digits.translated(r.x + kTagOffset, r.y - kTagOffset);
     const QPointF away = first.center() - point;
     auto clear = [&](const QRectF& box) {
       if (!OnWhite(drawing, box)) return false;
@@ -146,23 +150,20 @@ std::vector<QRectF> TagPlaces(const Group& g) {
       }
       return true;
     };
-    QRectF place = first;
-    bool found = clear(first);
-    for (double farther : {1.0, 1.4, 1.8, 2.2}) {
-      for (int turn : {0, -1, 1, -2, 2, -3, 3, 4}) {
-        if (found) break;
-        const double angle = turn * std::numbers::pi / 4;
-        const QPointF offset(away.x() * std::cos(angle) - away.y() * std::sin(angle),
-                             away.x() * std::sin(angle) + away.y() * std::cos(angle));
-        QRectF box = digits;
-        box.moveCenter(point + offset * farther);
-        if (clear(box)) {
-          place = box;
-          found = true;
+    auto place = [&] {
+      for (double farther : {1.0, 1.4, 1.8, 2.2}) {
+        for (int turn : {0, -1, 1, -2, 2, -3, 3, 4}) {  // eighths of a turn round the point
+          const double angle = turn * std::numbers::pi / 4;
+          const QPointF offset(away.x() * std::cos(angle) - away.y() * std::sin(angle),
+                               away.x() * std::sin(angle) + away.y() * std::cos(angle));
+          QRectF box = digits;
+          box.moveCenter(point + offset * farther);
+          if (clear(box)) return box;
         }
       }
-    }
-    tags.push_back(place);
+      return first;  // nowhere clear: where it always stood
+    };
+    tags.push_back(place());
   }
   return tags;
 }
@@ -170,18 +171,20 @@ std::vector<QRectF> TagPlaces(const Group& g) {
 QImage Picture(const Group& g) {
   QImage image = Drawing(g);
   const std::vector<QRectF> tags = TagPlaces(g);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setFont(TagFont());
-  const QFontMetricsF metrics(p.font());
-  for (std::size_t i = 0; i < g.refs.size(); ++i) {
-    const Ref& r = g.refs[i];
-    p.setPen(QPen(QColor(90, 90, 90), 1));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(r.x, r.y), 4, 4);
-    // The digits from their baseline, so that their ink fills the tag's box.
-    const QString number = QString::number(i + 1);
-    p.drawText(tags[i].topLeft() - metrics.tightBoundingRect(number).topLeft(), number);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(TagFont());
+    const QFontMetricsF metrics(p.font());
+    for (std::size_t i = 0; i < g.refs.size(); ++i) {
+      const Ref& r = g.refs[i];
+      p.setPen(QPen(QColor(90, 90, 90), 1));
+      p.setBrush(Qt::white);
+      p.drawEllipse(QPointF(r.x, r.y), 4, 4);
+      // The digits from their baseline, so that their ink fills the tag's box.
+      const QString number = QString::number(i + 1);
+      p.drawText(tags[i].topLeft() - metrics.tightBoundingRect(number).topLeft(), number);
+    }
   }
   return image;
 }
