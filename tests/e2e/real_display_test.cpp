@@ -737,11 +737,10 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   // The battery narrowing offers the demo's two battery types, each with its description.
   Exec("INSERT INTO BAT_TBL (RECID, JISKATA) VALUES (1, '40B19L'), (2, '55B24L')");
   using Bat10 = recmgr::Bat10Record;
-  Catalogue<Bat10>(
-      {goods::Rec<Bat10>({{Bat10::kJISKATA, "40B19"},
-                          {Bat10::kDESCRIPTION, "容量40Ah級・幅127mm・長さ187mm"}}),
-       goods::Rec<Bat10>({{Bat10::kJISKATA, "55B24"},
-                          {Bat10::kDESCRIPTION, "容量55Ah級・幅127mm・長さ238mm"}})});
+  Catalogue<Bat10>({goods::Rec<Bat10>({{Bat10::kJISKATA, "40B19"},
+                                       {Bat10::kDESCRIPTION, "容量40Ah級・幅127mm・長さ187mm"}}),
+                    goods::Rec<Bat10>({{Bat10::kJISKATA, "55B24"},
+                                       {Bat10::kDESCRIPTION, "容量55Ah級・幅127mm・長さ238mm"}})});
   for (const char* name : kForms) {
     const std::string goods_code = b_->g.gstrShoCode;
     if (std::string(name) == "fWBxmr06") b_->g.gstrShoCode = "091";  // a battery line's

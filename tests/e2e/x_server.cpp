@@ -191,17 +191,15 @@ void AskTheWindowManager(::Display* d, unsigned long window, const char* what,
 
 void AskToMaximise(void* display, unsigned long window, bool maximised) {
   auto* d = static_cast<::Display*>(display);
-  AskTheWindowManager(
-      d, window, "_NET_WM_STATE",
-      {maximised ? 1 : 0,  // add, remove
-       static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
-       static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
-       1});  // from an application
+  AskTheWindowManager(d, window, "_NET_WM_STATE",
+                      {maximised ? 1 : 0,  // add, remove
+                       static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                       static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
+                       1});  // from an application
 }
 
 void AskToMinimise(void* display, unsigned long window) {
-  AskTheWindowManager(static_cast<::Display*>(display), window, "WM_CHANGE_STATE",
-                      {IconicState});
+  AskTheWindowManager(static_cast<::Display*>(display), window, "WM_CHANGE_STATE", {IconicState});
 }
 
 void AskToBringBack(void* display, unsigned long window) {

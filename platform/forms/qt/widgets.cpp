@@ -105,8 +105,8 @@ namespace {
 // A text cut to the room of its column, an ellipsis where it is cut. A name that ends in a
 // qualifier in brackets keeps the qualifier whole after as much of its beginning as fits, or
 // after none of it: names of one kind of goods share their beginning and differ there
-// ("ヘッドランプバルブ（ロービーム）", "…（ハイビーム）"), so that a cut at the end would make them read
-// alike. Only where even the qualifier alone does not fit is it cut too, at its end. Any other
+// ("ヘッドランプバルブ（ロービーム）", "…（ハイビーム）"), so that a cut at the end would make them
+// read alike. Only where even the qualifier alone does not fit is it cut too, at its end. Any other
 // text is cut at its end.
 QString CutToRoom(const QString& text, const QFontMetrics& fm, int room) {
   const QString dots(QChar(0x2026));
