@@ -503,10 +503,13 @@ Twips Grid::ColumnRoom() const {
          RecordSelectorWidth();
 }
 
-// A pixel short of the rows' height counts: the bar may show where the rounding to pixels
-// makes the rows a pixel taller than the grid.
+// On whole pixels, as the rows are shown: each row, the header and the grid rounded to the
+// nearest, so that rows that fill the grid exactly leave no room for a bar, and rows that the
+// rounding makes a pixel taller than the grid do.
 bool Grid::RowsOverflow() const {
-  return RecordCount() * row_height_ > Height() - kGridFrameWidth - HeaderHeight() - kTwipsPerPixel;
+  auto shown = [](Twips t) { return std::lround(t / kTwipsPerPixel); };
+  return RecordCount() * shown(row_height_) >
+         shown(Height()) - shown(kGridFrameWidth) - shown(HeaderHeight());
 }
 
 // The columns are shown on whole pixels, each width rounded to the nearest: the others are

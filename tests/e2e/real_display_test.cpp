@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
@@ -127,6 +128,22 @@ bool LookOtherwise(const QColor& a, const QColor& b) {
 std::string Name(const Control& c) {
   return c.Parent().Name() + "." + c.Key() +
          (c.Index() >= 0 ? "(" + std::to_string(c.Index()) + ")" : "");
+}
+
+// Whether `shown` is `whole` with one part or more left out, each where an ellipsis stands: the
+// pieces between the ellipses are its own characters in their order, from its beginning to its
+// end.
+bool ReadsCut(const QString& shown, const QString& whole) {
+  const QStringList pieces = shown.split(QChar(0x2026));
+  if (pieces.size() < 2 || pieces.join(QString()).isEmpty()) return false;
+  if (!whole.startsWith(pieces.front()) || !whole.endsWith(pieces.back())) return false;
+  qsizetype at = pieces.front().size();
+  for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
+    at = whole.indexOf(pieces[i], at);
+    if (at < 0) return false;
+    at += pieces[i].size();
+  }
+  return at + pieces.back().size() < whole.size();
 }
 
 // The application of one program: the headless back end with the Qt renderer on the X display.
@@ -353,15 +370,10 @@ class Screens {
               << width << " pixels";
           if (whole.isEmpty()) continue;
           // Only the column that narrows first so that every column is in view (the estimate's
-          // part name) may cut a text: an ellipsis stands where it is cut, after its beginning
-          // (and before its qualifier in brackets, where that is kept), and the tool tip is the
-          // whole text.
-          const qsizetype cut = shown.indexOf(QChar(0x2026));
-          const QString head = cut < 0 ? QString() : shown.left(cut);
-          const QString tail = cut < 0 ? QString() : shown.mid(cut + 1);
-          EXPECT_TRUE(col == static_cast<forms::Grid*>(c)->SpareColumn() && !head.isEmpty() &&
-                      whole.startsWith(head) && whole.endsWith(tail) &&
-                      head.size() + tail.size() < whole.size())
+          // part name) may cut a text: an ellipsis stands wherever it is cut (after its
+          // beginning, before its qualifier in brackets where that is kept, after as much of the
+          // qualifier as fits), and the tool tip is the whole text.
+          EXPECT_TRUE(col == static_cast<forms::Grid*>(c)->SpareColumn() && ReadsCut(shown, whole))
               << Name(*c) << " row " << row << " shows \"" << shown.toStdString() << "\" of \""
               << whole.toStdString() << "\" in " << width << " pixels";
         }
@@ -370,9 +382,24 @@ class Screens {
   }
 
   // A grid has a scroll bar only where there is something to scroll to: a column out of view
-  // for the horizontal one, more rows than the grid's height for the vertical one.
+  // for the horizontal one, more rows than the grid's height for the vertical one; a list the
+  // horizontal one only where an entry's text (its blanks show nothing) is wider than the list.
   void ScrollBarsOnlyToScroll(forms::Form& f) {
     for (Control* c : Shown(f)) {
+      if (auto* list = qobject_cast<QListWidget*>(qt_->WidgetOf(*c))) {
+        QApplication::processEvents();
+        const int margins =
+            2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        int widest = 0;
+        for (const std::string& item : static_cast<forms::ListControl*>(c)->Items()) {
+          const QString text = QString::fromStdString(item).remove(QRegularExpression(" +$"));
+          widest = std::max(widest, QFontMetrics(list->font()).horizontalAdvance(text) + margins);
+        }
+        EXPECT_EQ(list->horizontalScrollBar()->isVisible(), widest > list->viewport()->width())
+            << Name(*c) << ": entries " << widest << " pixels wide in a view of "
+            << list->viewport()->width();
+        continue;
+      }
       auto* view = qobject_cast<QTableView*>(qt_->WidgetOf(*c));
       if (view == nullptr) continue;
       QApplication::processEvents();
@@ -478,19 +505,28 @@ class Screens {
  public:
   QTableView* View(forms::Grid& g) { return qobject_cast<QTableView*>(qt_->WidgetOf(g)); }
 
-  // Every visible column of the grid lies in its view, unscrolled.
+  // Every visible column of the grid lies in its view, unscrolled; where the spare column cuts
+  // a text, the columns take the whole view.
   void ColumnsInView(forms::Grid& g) {
     QTableView* view = View(g);
     ASSERT_NE(view, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << Name(g) << " scrolls sideways";
+    int right = 0;
     for (int col = 0; col < g.ColumnCount(); ++col) {
       if (view->isColumnHidden(col)) continue;
       const int left = view->columnViewportPosition(col);
+      right = std::max(right, left + view->columnWidth(col));
       EXPECT_TRUE(left >= 0 && left + view->columnWidth(col) <= view->viewport()->width())
           << Name(g) << " column " << col << " \"" << g.Column(col).Caption() << "\" at " << left
           << ", " << view->columnWidth(col) << " wide, out of the view's "
           << view->viewport()->width();
+    }
+    bool cut = false;
+    for (int row = 0; row < g.RecordCount(); ++row) cut = cut || g.CellCut(row, g.SpareColumn());
+    if (cut) {
+      EXPECT_EQ(right, view->viewport()->width())
+          << Name(g) << ": the spare column cuts its texts and leaves room unused";
     }
   }
 
@@ -560,8 +596,10 @@ class Bxmrwin : public goods::GoodsTest {
     }
   }
   // The estimate lines of the demo's run (scripts/demo): what the demo catalogue gives its
-  // vehicle, the names the clerk has to tell apart among them.
-  void DemoEstimate() {
+  // vehicle, the names the clerk has to tell apart among them. With more goods: the air
+  // cleaner, whose successor number (the widest of its column) narrows the part name further,
+  // and more wipers, twelve lines that fill the grid's height exactly.
+  void DemoEstimate(bool more_goods = false) {
     Exec("DELETE FROM WBXMR01");
     struct Line {
       const char *code, *goods, *genuine, *name, *kazu, *soubetu, *price, *tokki;
@@ -582,9 +620,16 @@ class Bxmrwin : public goods::GoodsTest {
         {"HL003", "90981-20050", "", "ハイパワーバルブ（フォグランプ）", "", "A", "     3,200", ""},
         {"WB013", "85241-90030", "TW-85241-10010", "ワイパーブレード（リヤ）", "01", "B",
          "       980", ""},
+        {"AF001", "17801-20020-01", "", "エアクリーナーエレメント", "", "C", "     2,640", "",
+         "(17801-20010-01)"},
+        {"WB012", "85212-10040", "", "ワイパーブレード（助手席）", "01", "B", "     1,650", "1"},
+        {"WR011", "85214-10010", "", "ワイパーラバー（運転席）", "02", "B", "       720", ""},
+        {"TL001", "90981-20080", "", "テール・ストップランプバルブ", "", "A", "       450", ""},
     };
+    const int kDemoRun = 8;
     int cid = 0;
     for (const Line& l : lines) {
+      if (cid == kDemoRun && !more_goods) break;
       ++cid;
       Exec("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, BXMRBNO, JUNBNO, PTSNAME, KAZU, "
            "SOUBETU, TEKIYOU, ALTBNO, JYOUKEN, SHIFLG, TOKKIFLG, SHIKIBETU, HONFLG) "
@@ -666,12 +711,16 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   screens_->Check(*main);
   EXPECT_EQ(main->Width(), 12000);
   screens_->ColumnsInView(*estimate);
-  // The demo's estimate at the design size: its names tell their goods apart.
-  DemoEstimate();
-  ASSERT_TRUE(main->FindAs<forms::DataControl>("Data1")->Refresh().ok());
-  screens_->Check(*main);
-  screens_->ColumnsInView(*estimate);
-  screens_->NamesTellApart(*estimate, kNameColumn);
+  // The demo's estimate at the design size, and with more goods: its names tell their goods
+  // apart.
+  for (bool more_goods : {false, true}) {
+    SCOPED_TRACE(more_goods ? "more goods" : "the demo's run");
+    DemoEstimate(more_goods);
+    ASSERT_TRUE(main->FindAs<forms::DataControl>("Data1")->Refresh().ok());
+    screens_->Check(*main);
+    screens_->ColumnsInView(*estimate);
+    screens_->NamesTellApart(*estimate, kNameColumn);
+  }
   // The genuine screen's makers, and the part codes the part-code dialog offers.
   WriteMakers({{"01", "TW", "東和自動車"}, {"02", "HN", "北斗モータース"}});
   for (int i = 1; i <= 3; ++i) {
@@ -685,8 +734,18 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   // A set row of the alternatives, with its セット検索 picture.
   Exec("INSERT INTO VORNP (VORNPID, PTSNO, JYOKEN, PTSNAME, SURYO, KAKAKU, SETFLG) "
        "VALUES (1, '04465-20030', '7', 'ﾊﾟｯﾄﾞｾｯﾄ', 0, 8900, '1')");
+  // The battery narrowing offers the demo's two battery types, each with its description.
+  Exec("INSERT INTO BAT_TBL (RECID, JISKATA) VALUES (1, '40B19L'), (2, '55B24L')");
+  using Bat10 = recmgr::Bat10Record;
+  Catalogue<Bat10>({goods::Rec<Bat10>({{Bat10::kJISKATA, "40B19"},
+                                       {Bat10::kDESCRIPTION, "容量40Ah級・幅127mm・長さ187mm"}}),
+                    goods::Rec<Bat10>({{Bat10::kJISKATA, "55B24"},
+                                       {Bat10::kDESCRIPTION, "容量55Ah級・幅127mm・長さ238mm"}})});
   for (const char* name : kForms) {
+    const std::string goods_code = b_->g.gstrShoCode;
+    if (std::string(name) == "fWBxmr06") b_->g.gstrShoCode = "091";  // a battery line's
     core::Result<forms::Form*> f = b_->screens.Load(name);
+    b_->g.gstrShoCode = goods_code;
     if (!f.ok()) {
       ADD_FAILURE() << name << ": " << f.status().message();
       continue;
@@ -870,6 +929,34 @@ TEST_F(BxmrwinOnADesktop, MaximiseKeepsTheWindowOnTheScreenAndTheNormalLayout) {
   ASSERT_TRUE(main->Show(forms::kModeless).ok());
   Settle([] { return false; });
   OnTheScreen(*main);
+}
+
+// A maximised window minimised by the window manager and brought back from the task bar is as
+// it was: maximised, at the size the window manager gave it.
+TEST_F(BxmrwinOnADesktop, AMaximisedWindowMinimisedComesBackMaximised) {
+  forms::Form* main = b_->screens.Load("fWBxmr01").value();
+  ASSERT_TRUE(main->Show(forms::kModeless).ok());
+  QWidget* window = screens_->WindowOf(*main);
+  auto frame = [&] {
+    const ScreenRect at = FrameOnScreen(X(), XWindow(*main));
+    return QRect(at.x, at.y, at.width, at.height);
+  };
+  Settle([&] { return window->isVisible() && window->frameGeometry() != window->geometry(); });
+  AskToMaximise(X(), XWindow(*main), true);
+  Settle([&] { return main->WindowState() == forms::kWindowMaximized && window->width() > 1000; });
+  ASSERT_EQ(main->WindowState(), forms::kWindowMaximized);
+  const QRect maximised = frame();
+  AskToMinimise(X(), XWindow(*main));
+  Settle([&] { return main->WindowState() == forms::kWindowMinimized; });
+  EXPECT_EQ(main->WindowState(), forms::kWindowMinimized);
+  EXPECT_TRUE(Maximised(X(), XWindow(*main))) << "the minimise let go of the maximised state";
+  // The window manager may draw the way back, the frame growing out of the task bar.
+  AskToBringBack(X(), XWindow(*main));
+  Settle([&] { return main->WindowState() == forms::kWindowMaximized && frame() == maximised; });
+  EXPECT_EQ(main->WindowState(), forms::kWindowMaximized);
+  EXPECT_TRUE(Maximised(X(), XWindow(*main)));
+  EXPECT_EQ(Text(frame()), Text(maximised))
+      << "not back as large as it was; the form " << main->Width() << "x" << main->Height();
 }
 
 // --- VRAuto01 and VRAuto02 ---

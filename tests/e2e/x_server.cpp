@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace e2e {
@@ -169,20 +171,40 @@ std::string WindowTitle(void* display, unsigned long window) {
 
 namespace e2e {
 
-void AskToMaximise(void* display, unsigned long window, bool maximised) {
-  auto* d = static_cast<::Display*>(display);
+namespace {
+// A request to the window manager about the window: a client message to the root window, with
+// its data.
+void AskTheWindowManager(::Display* d, unsigned long window, const char* what,
+                         std::initializer_list<long> data) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window;
-  e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  e.xclient.message_type = XInternAtom(d, what, False);
   e.xclient.format = 32;
-  e.xclient.data.l[0] = maximised ? 1 : 0;  // add, remove
-  e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-  e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-  e.xclient.data.l[3] = 1;  // from an application
+  int i = 0;
+  for (long l : data) e.xclient.data.l[i++] = l;
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &e);
   XFlush(d);
+}
+}  // namespace
+
+void AskToMaximise(void* display, unsigned long window, bool maximised) {
+  auto* d = static_cast<::Display*>(display);
+  AskTheWindowManager(d, window, "_NET_WM_STATE",
+                      {maximised ? 1 : 0,  // add, remove
+                       static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                       static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
+                       1});  // from an application
+}
+
+void AskToMinimise(void* display, unsigned long window) {
+  AskTheWindowManager(static_cast<::Display*>(display), window, "WM_CHANGE_STATE", {IconicState});
+}
+
+void AskToBringBack(void* display, unsigned long window) {
+  AskTheWindowManager(static_cast<::Display*>(display), window, "_NET_ACTIVE_WINDOW",
+                      {2, CurrentTime});  // from a pager or a task bar
 }
 
 bool Maximised(void* display, unsigned long window) {

@@ -59,6 +59,12 @@ void AskToMaximise(void* display, unsigned long window, bool maximised);
 // Whether the window manager has the window maximised, both ways (_NET_WM_STATE).
 bool Maximised(void* display, unsigned long window);
 
+// Asks the window manager to minimise the window, as its title bar's button does
+// (WM_CHANGE_STATE to iconic); and to bring it back, as a click on its entry in a task bar does
+// (_NET_ACTIVE_WINDOW from a pager).
+void AskToMinimise(void* display, unsigned long window);
+void AskToBringBack(void* display, unsigned long window);
+
 // Where the window manager's frame around the window lies on the screen, as the X server has
 // it: the window's top-level ancestor, the frame itself. (A toolkit's own idea of the frame
 // follows the window manager's extents by messages of its own, and may lag behind.)

@@ -238,11 +238,9 @@ bool GridMouse(QtBackend& b, forms::UserInput& in, forms::Grid& g, QWidget* cw, 
   int shift = ShiftOf(m->modifiers());
   bool in_cells = view->viewport()->rect().contains(vp);
   QModelIndex idx = in_cells ? view->indexAt(vp) : QModelIndex();
-  bool scroll_bar = qobject_cast<QScrollBar*>(w) != nullptr;
   if (!idx.isValid()) {
     // Header, record selectors, the empty area: MouseDown and MouseUp only. The header keeps
-    // its native column dragging; scroll bars are the grid's scrolling.
-    if (scroll_bar) return false;
+    // its native column dragging.
     // An ignored press travels on to the parents (header viewport, header, grid): take it once,
     // where it was first delivered.
     auto* area = w->parentWidget() != nullptr

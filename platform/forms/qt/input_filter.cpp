@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "platform/forms/qt/mapping.h"
@@ -107,6 +108,9 @@ bool InputFilter::Mouse(forms::UserInput& in, Control& c, QWidget* w, QMouseEven
   // A press that a child ignored travels on to its parents; it is the user's action only where
   // it was first delivered, on the innermost widget under the pointer.
   if (w->childAt(w->mapFromGlobal(m->globalPosition().toPoint())) != nullptr) return false;
+  // A scroll bar (a list's, a grid's, a text box's) scrolls its control itself; the control
+  // hears nothing of it.
+  if (qobject_cast<QScrollBar*>(w) != nullptr) return false;
   QPointF p = w->mapTo(cw, m->position().toPoint());
   forms::Twips x = TwipsOf(static_cast<int>(p.x())), y = TwipsOf(static_cast<int>(p.y()));
   int shift = ShiftOf(m->modifiers());

@@ -8,6 +8,18 @@ namespace forms_qt {
 int Px(forms::Twips t) { return static_cast<int>(std::lround(t / forms::kTwipsPerPixel)); }
 forms::Twips TwipsOf(int px) { return px * forms::kTwipsPerPixel; }
 
+QString Padless(QString text, int alignment) {
+  if (alignment != forms::kAlignLeft) {
+    int lead = 0;
+    while (lead < text.size() && text[lead] == QLatin1Char(' ')) ++lead;
+    text.remove(0, lead);
+  }
+  if (alignment != forms::kAlignRight) {
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  }
+  return text;
+}
+
 namespace {
 
 QColor FromBgr(std::uint32_t v) {

@@ -43,6 +43,11 @@ int ButtonOf(Qt::MouseButtons buttons);
 // The Japanese caption of a message-box result's button ("OK", "キャンセル", "はい(&Y)" …).
 QString ButtonText(int answer);
 
+// A text less the blanks on the side away from its alignment (forms::kAlignLeft …): they pad a
+// value to its field's width (a price right-aligned in ten characters, a description in 45
+// bytes) and show nothing.
+QString Padless(QString text, int alignment);
+
 // How many of the first `upto` characters of `text` fit in `room` at the font of `metrics` (a
 // QFontMetrics or a QFontMetricsF, `room` in its unit): the longest beginning whose width is at
 // most `room`, never half of a surrogate pair.

@@ -358,8 +358,11 @@ void QtBackend::FormChanged(Form& form, Property what) {
       break;
     }
     case Property::kWindowState: {
+      // The form has one state, the window system two: a maximised window that is minimised
+      // stays maximised underneath, so that it comes back maximised, as it went.
       int s = form.WindowState();
-      w->setWindowState(s == forms::kWindowMinimized   ? Qt::WindowMinimized
+      const Qt::WindowStates maximised = w->windowState() & Qt::WindowMaximized;
+      w->setWindowState(s == forms::kWindowMinimized   ? Qt::WindowMinimized | maximised
                         : s == forms::kWindowMaximized ? Qt::WindowMaximized
                                                        : Qt::WindowNoState);
       break;

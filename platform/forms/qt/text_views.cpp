@@ -143,7 +143,10 @@ void ShowCombo(forms::ComboBox& m, QWidget* w) {
 void ShowListBox(forms::ListBox& m, QWidget* w) {
   auto* l = static_cast<QListWidget*>(w);
   QSignalBlocker block(l);
-  QStringList items = ItemsOf(m);
+  // The blanks that pad an entry to its fields' widths (a battery type's description in 45
+  // bytes) show nothing: the list scrolls sideways only to what it shows.
+  QStringList items;
+  for (const std::string& s : m.Items()) items << Padless(Q(s), forms::kAlignLeft);
   bool same = l->count() == items.size();
   for (int i = 0; same && i < l->count(); ++i) same = l->item(i)->text() == items[i];
   if (!same) {

@@ -102,24 +102,12 @@ void Combo::showPopup() {
 }
 
 namespace {
-// A cell's text less the blanks on the side away from its alignment: they pad a value to its
-// field's width (a price right-aligned in ten characters) and show nothing.
-QString Padless(QString text, int alignment) {
-  if (alignment != forms::kAlignLeft) {
-    int lead = 0;
-    while (lead < text.size() && text[lead] == QLatin1Char(' ')) ++lead;
-    text.remove(0, lead);
-  }
-  if (alignment != forms::kAlignRight) {
-    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-  }
-  return text;
-}
 // A text cut to the room of its column, an ellipsis where it is cut. A name that ends in a
-// qualifier in brackets keeps the qualifier whole after as much of its beginning as fits: names
-// of one kind of goods share their beginning and differ there ("ヘッドランプバルブ（ロービーム）",
-// "…（ハイビーム）"), so that a cut at the end would make them read alike. Any other text is cut
-// at its end.
+// qualifier in brackets keeps the qualifier whole after as much of its beginning as fits, or
+// after none of it: names of one kind of goods share their beginning and differ there
+// ("ヘッドランプバルブ（ロービーム）", "…（ハイビーム）"), so that a cut at the end would make them
+// read alike. Only where even the qualifier alone does not fit is it cut too, at its end. Any other
+// text is cut at its end.
 QString CutToRoom(const QString& text, const QFontMetrics& fm, int room) {
   const QString dots(QChar(0x2026));
   if (text.endsWith(QChar(0xFF09)) || text.endsWith(QLatin1Char(')'))) {
@@ -127,9 +115,11 @@ QString CutToRoom(const QString& text, const QFontMetrics& fm, int room) {
         std::max(text.lastIndexOf(QChar(0xFF08)), text.lastIndexOf(QLatin1Char('(')));
     if (open > 0) {
       const QString tail = text.mid(open);
-      const qsizetype kept =
-          CharsThatFit(text, open, fm, room - fm.horizontalAdvance(dots + tail));
-      if (kept > 0) return text.left(kept) + dots + tail;
+      const int left = room - fm.horizontalAdvance(dots + tail);
+      if (left >= 0) return text.left(CharsThatFit(text, open, fm, left)) + dots + tail;
+      const qsizetype part =
+          CharsThatFit(tail, tail.size(), fm, room - 2 * fm.horizontalAdvance(dots));
+      if (part > 0) return dots + tail.left(part) + dots;
     }
   }
   return fm.elidedText(text, Qt::ElideRight, room);

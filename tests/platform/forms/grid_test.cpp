@@ -330,10 +330,12 @@ TEST_F(GridTest, RowsThatFitLeaveTheScrollBarsRoomToTheSpareColumn) {
   constexpr forms::Twips kRoom = 2010;  // 134 pixels
   g.SetWidth(others + forms::kGridFrameWidth + kRoom);
   struct Case {
-    forms::Twips height;  // the six rows below a header of one, with a pixel to spare
+    forms::Twips height;  // for the six rows below a header of one
     forms::Twips spare;
   };
-  for (Case c : {Case{270 * 7 + forms::kGridFrameWidth + 15, kRoom},
+  for (Case c : {Case{270 * 7 + forms::kGridFrameWidth + 15, kRoom},  // a pixel to spare
+                 Case{270 * 7 + forms::kGridFrameWidth, kRoom},       // exactly their height
+                 Case{270 * 7 + forms::kGridFrameWidth - 15, kRoom - forms::kGridScrollBarWidth},
                  Case{270 * 6 + forms::kGridFrameWidth, kRoom - forms::kGridScrollBarWidth}}) {
     g.SetHeight(c.height);
     EXPECT_EQ(g.RowsOverflow(), c.spare != kRoom) << "height " << c.height;

@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -785,6 +786,67 @@ TEST_F(QtBackendTest, GridCurrentCellFollowsClicksAndCode) {
             ResolveColor(forms::kColorWindow, QPalette()));
 }
 
+// A list scrolls sideways only to what it shows: the blanks that pad its entries give it no bar,
+// an entry wider than the list does. Its bars' arrows move it, and the list hears nothing of
+// them: no mouse event, no entry picked.
+TEST_F(QtBackendTest, AListScrollsOnlyToWhatItShowsAndItsBarsMoveIt) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QListWidget*>(backend->WidgetOf(*f->list));
+  int pressed = 0;
+  f->list->MouseDown = [&](int, int, forms::Twips, forms::Twips) { ++pressed; };
+  f->list->Clear();
+  for (const char* type : {"40B19", "55B24"}) {
+    f->list->AddItem(std::string(type) + "     容量" + std::string(40, ' ')).IgnoreError();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << "a bar for the blanks";
+  f->list->AddItem("55B24     容量55Ah級・幅127mm・長さ238mm").IgnoreError();
+  for (int i = 0; i < 8; ++i) f->list->AddItem(std::to_string(i)).IgnoreError();
+  QCoreApplication::processEvents();
+  for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
+    SCOPED_TRACE(bar->orientation() == Qt::Horizontal ? "horizontal" : "vertical");
+    ASSERT_TRUE(bar->isVisible());
+    const int before = bar->value();
+    const QPoint arrow = bar->orientation() == Qt::Horizontal
+                             ? QPoint(bar->width() - 3, bar->height() / 2)
+                             : QPoint(bar->width() / 2, bar->height() - 3);
+    ClickWidget(bar, arrow);
+    EXPECT_GT(bar->value(), before) << "its arrow does not move the list";
+  }
+  EXPECT_EQ(pressed, 0);
+  EXPECT_EQ(f->list->ListIndex(), -1);
+}
+
+// A name cut to its column that ends in a qualifier in brackets keeps the qualifier: after as
+// much of its beginning as fits, after none of it where not even its first character fits, and
+// cut itself, at its end, only where the qualifier alone does not fit. Any other text is cut at
+// its end.
+TEST_F(QtBackendTest, ACutNameKeepsItsQualifierRatherThanItsBeginning) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  const QModelIndex cell = view->model()->index(0, 1);
+  const QFontMetrics fm(cell.data(Qt::FontRole).value<QFont>());
+  struct Case {
+    const char* text;
+    const char* room;  // as wide as this text
+    int more;          // and these pixels
+    const char* shown;
+  };
+  const char* const kBulb = "ヘッドランプバルブ（ロービーム）";
+  for (Case c : {Case{kBulb, "ヘッ…（ロービーム）", 0, "ヘッ…（ロービーム）"},
+                 Case{kBulb, "ヘ…（ロービーム）", 0, "ヘ…（ロービーム）"},
+                 Case{kBulb, "…（ロービーム）", 3, "…（ロービーム）"},
+                 Case{kBulb, "…（ロービーム）", 0, "…（ロービーム）"},
+                 Case{kBulb, "…（ロービ…", 3, "…（ロービ…"},
+                 Case{"ヘッドランプバルブ", "ヘッドラ…", 3, "ヘッドラ…"}}) {
+    f->array.Set(0, 1, c.text);
+    const int room = fm.horizontalAdvance(QString::fromUtf8(c.room)) + c.more;
+    f->grid->Column(1).SetWidth(TwipsOf(room + Px(forms::kCellMargin)));
+    EXPECT_EQ(cell.data().toString().toStdString(), c.shown)
+        << c.text << " in the room of " << c.room << " and " << c.more << " pixels";
+  }
+}
+
 // Typing into the grid as the window system reports the keys: the model edits its current cell
 // (the grid's KeyDown, KeyPress and KeyUp for each key) and the renderer shows the edit in the
 // in-place editor over that cell, which holds the native focus meanwhile. Escape cancels; the
@@ -984,6 +1046,22 @@ TEST_F(QtBackendTest, TopmostFormsStayOnTopAndWindowStatesReachTheModel) {
   EXPECT_EQ(f->WindowState(), forms::kWindowMaximized);
   f->SetWindowState(forms::kWindowNormal);
   EXPECT_FALSE(backend->WindowOf(*f)->windowState() & Qt::WindowMaximized);
+  // A maximised window minimised (by the window manager, or by the program) keeps its maximised
+  // state underneath: brought back, it is maximised again.
+  QWidget* window = backend->WindowOf(*f);
+  for (bool by_the_program : {false, true}) {
+    window->setWindowState(Qt::WindowMaximized);
+    if (by_the_program) {
+      f->SetWindowState(forms::kWindowMinimized);
+    } else {
+      window->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    }
+    EXPECT_EQ(f->WindowState(), forms::kWindowMinimized) << by_the_program;
+    EXPECT_EQ(window->windowState(), Qt::WindowMinimized | Qt::WindowMaximized) << by_the_program;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);  // brought back
+    EXPECT_EQ(f->WindowState(), forms::kWindowMaximized) << by_the_program;
+  }
+  f->SetWindowState(forms::kWindowNormal);
   f->SetTopmost(true);
   EXPECT_TRUE(backend->WindowOf(*f)->windowFlags() & Qt::WindowStaysOnTopHint);
   f->SetTopmost(false);
