@@ -306,7 +306,8 @@ int ReplaceWizard::Run(const ProgressStep& progress) {
   if (PauseStops(300)) return kRunStopped;
   // The back-up carried on from holds the user's data: making it again would overwrite it with
   // what the failed start left, and the old installation is gone already. It is marked as this
-  // run's, so that a restart in the middle carries on from it again.
+  // run's, so that a restart in the middle carries on from it again; a run of its own marks its
+  // back-up only as the uninstall begins.
   if (carry_on_) {
     if (!MarkBackupForResume()) return kRunFailed;
   } else {
@@ -316,9 +317,13 @@ int ReplaceWizard::Run(const ProgressStep& progress) {
                      files.AddBackslash(files.GetSystemPath(kWindowsFolder)) + kKeyIniName)
         .IgnoreError();
     progress(w, 1);
-    if (!BackupUserData() || !MarkBackupForResume()) return kRunFailed;
+    if (!BackupUserData()) return kRunFailed;
     if (PauseStops(300)) return kRunStopped;
     progress(w, 2);
+    // Up to here the installation is whole, and a run stopped before this point leaves it to the
+    // clerk, who may go on changing it: a later start makes a back-up of its own. From the
+    // uninstaller's start on, it may be half gone and only the back-up holds the user's data.
+    if (!MarkBackupForResume()) return kRunFailed;
     const int uninstalled = RunAndWait(host_, uninstall, kWaitStep, w);
     if (stopped()) return kRunStopped;
     if (uninstalled == kChildTimedOut) return kRunFailed;

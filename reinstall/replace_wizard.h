@@ -95,7 +95,8 @@ inline constexpr char kShortcutName[] = "ReplVorn.lnk";
 inline constexpr char kShortcutTarget[] = "VornPrg\\Win2000\\Tool\\ReplVorn.Exe";
 inline constexpr char kShortcutDescription[] = "Quorin Vorn for Windows Replace Wizard";
 inline constexpr char kSetupProgram[] = "VornPrg\\Win2000\\Setup\\Setup.Exe";
-// In the back-up folder while a run works from it: the Startup entry of that run carries it on.
+// In the back-up folder once the run's uninstall has begun, or while a run carries on from it:
+// the Startup entry of that run carries it on.
 inline constexpr char kResumeMarkerName[] = "ReplVorn.run";
 
 // Whether Windows reports the NT platform: 1 NT, 0 another, -1 unknown. Processes are listed by
