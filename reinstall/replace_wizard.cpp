@@ -93,19 +93,27 @@ bool Within(std::string_view inner, std::string_view outer) {
          (inner.size() == outer.size() || outer == "/" || inner[outer.size()] == '/');
 }
 
-// True when `folder` (ending in "\") can be the install folder whose files the run deletes: an
-// absolute folder of the drive map that exists, neither a drive's root nor the Windows folder or
-// the system folder (wherever the drive map puts it), a folder that holds one of them or one
-// inside one of them.
-bool IsInstallFolder(const winapi::Root& root, const std::string& folder) {
-  if (!IsAbsoluteFolder(folder) || !winapi::IsDirectory(root, folder)) return false;
+// True when `folder` (ending in "\") is an absolute folder of the drive map that exists.
+bool FolderExists(const winapi::Root& root, const std::string& folder) {
+  return IsAbsoluteFolder(folder) && winapi::IsDirectory(root, folder);
+}
+
+// True when the folder `folder` (one that exists) holds what is not the catalogue's: a drive's
+// root, the Windows folder or the system folder (wherever the drive map puts it), a folder that
+// holds one of them or one inside one of them.
+bool IsSystemFolder(const winapi::Root& root, const std::string& folder) {
   const std::string real = RealFolder(root, folder);
-  if (real.empty() || SameFolder(real, RealFolder(root, folder.substr(0, 3)))) return false;
+  if (real.empty() || SameFolder(real, RealFolder(root, folder.substr(0, 3)))) return true;
   for (const std::string& system : {root.WindowsDir(), root.SystemDir()}) {
     const std::string system_real = RealFolder(root, system);
-    if (Within(system_real, real) || Within(real, system_real)) return false;
+    if (Within(system_real, real) || Within(real, system_real)) return true;
   }
-  return true;
+  return false;
+}
+
+// True when `folder` (ending in "\") can be the install folder whose files the run deletes.
+bool IsInstallFolder(const winapi::Root& root, const std::string& folder) {
+  return FolderExists(root, folder) && !IsSystemFolder(root, folder);
 }
 
 // True when the two files of this machine hold the same bytes.
@@ -169,12 +177,14 @@ bool ReplaceWizard::Init(WizardWindow* window) {
   const winapi::Root& root = host_.root();
   FileUtil files(root);
   ready_ = false;
+  system_folder_refused_ = false;
   InstallDir = InstallFolder(root);
   BackupDir = InstallDir + "Replace";
   // The run deletes the files directly in the install folder: a drive's root, the Windows
   // folder or one inside it ("C:\QV\..\..\", "C:\WINDOWS\", "C:\WINDOWS\SYSTEM\") would
   // lose files that are not the catalogue's.
   if (!IsInstallFolder(root, InstallDir)) {
+    system_folder_refused_ = FolderExists(root, InstallDir);
     refusal_path_ = InstallDir.empty()
                         ? files.AddBackslash(root.WindowsDir()) + kQvinstIni + " [InstInfo] Install"
                         : InstallDir;

@@ -195,7 +195,7 @@ TEST_F(ReplaceVornE2E, AnInstallFolderThatHoldsMoreThanTheCatalogueIsRefused) {
     inst_.Write(c.settings, SettingsText("JPN"));
     EXPECT_EQ(Run("note refused\n"), 1) << transcript_;
     EXPECT_TRUE(Contains("msgbox title=\"Quorin Vorn ReplaceWizard\" style=64 text=" +
-                         Quoted(std::string(reinstall::kNoInstallationText) + c.install)))
+                         Quoted(std::string(reinstall::kSystemFolderRefusedText) + c.install)))
         << transcript_;
     EXPECT_TRUE(inst_.Exists("C/KEEP.TXT"));
     EXPECT_TRUE(inst_.Exists("C/WINDOWS/SYSTEM/KEEP.DLL"));
