@@ -94,7 +94,7 @@ bool ProcessUoeCheck(common::Bxmr& b) {
   path += "UOE.EXE";
   core::Status started = b.host.StartProgram({path});
   if (!started.ok()) {
-    b.host.MsgBox(core::FailureWords(started.About(path)), forms::kMbCritical, "ProcessUoeCheck");
+    b.host.MsgBox(core::FailureWords(started.About(path)), forms::kMbCritical, b.g.gstrTitle);
     return false;
   }
   return true;

@@ -59,6 +59,8 @@ TEST_F(Utilities, OrderEntryCheckFailures) {
   EXPECT_EQ(host_->boxes[0].title, "確認");
   EXPECT_TRUE(host_->started.empty());
 
+  // The start's failure box carries the program's title, as its other boxes do.
+  b_->g.gstrTitle = "BEXMORA for Windows [1]";
   host_->boxes.clear();
   host_->processes_ok = true;
   host_->processes = {{1, "init"}};
@@ -68,7 +70,7 @@ TEST_F(Utilities, OrderEntryCheckFailures) {
   EXPECT_EQ(host_->boxes[0].text,
             "「C:\\VORN\\UOE\\UOE.EXE」でエラーが発生しました。\rErrCode= 53");
   EXPECT_EQ(host_->boxes[0].style, 16);
-  EXPECT_EQ(host_->boxes[0].title, "ProcessUoeCheck");
+  EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
 }
 
 // An order-entry program that cannot start is told in the program's words, naming the program
