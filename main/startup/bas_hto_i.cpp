@@ -154,7 +154,7 @@ void GetCDDriveList(common::Bxmr& b, std::int16_t& count, std::string& list) {
     const std::string drive =
         common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive" + std::to_string(i));
     if (drive.empty()) {
-      ShowError(b, 1000, missing);
+      ShowMissingDriveKey(b, missing);
       continue;
     }
     list += drive;
