@@ -378,39 +378,43 @@ TEST_F(ReplaceVornE2E, AShutdownDuringTheRunEndsTheWizardAndKeepsTheEntry) {
 TEST_F(ReplaceVornE2E, ARunEndedBeforeItsUninstallIsNotCarriedOn) {
   for (const int signal : {SIGTERM, SIGKILL}) {
     SCOPED_TRACE(signal == SIGTERM ? "a logout" : "a kill");
-    // Afresh: the installation as the clerk has it, no entry, no restart.
-    fs::remove_all(inst_.root());
-    fs::remove(StartupEntry());
-    fs::remove(RestartLog());
-    Installation inst(dir_);
-    const pid_t pid = Start("click WizardDlg.cmdNext\nclick WizardDlg.cmdNext\n");
-    ASSERT_GT(pid, 0);
     // The back-up is made once its settings file is whole (it is copied last); the wizard then
-    // waits a moment before the uninstaller.
-    const std::string settings = inst.Read("C/VORN/qrvornky.ini");
-    while (inst.Read("C/VORN/Replace/qrvornky.ini") != settings) {
-      ASSERT_NE(::waitpid(pid, nullptr, WNOHANG), pid) << "the wizard ended first";
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // waits a moment before the uninstaller. A machine too busy to end it in that moment gives
+    // another round.
+    for (int round = 1;; ++round) {
+      // Afresh: the installation as the clerk has it, no entry, no restart.
+      fs::remove_all(inst_.root());
+      fs::remove(StartupEntry());
+      fs::remove(RestartLog());
+      Installation fresh(dir_);
+      const pid_t pid = Start("click WizardDlg.cmdNext\nclick WizardDlg.cmdNext\n");
+      ASSERT_GT(pid, 0);
+      const std::string settings = inst_.Read("C/VORN/qrvornky.ini");
+      while (inst_.Read("C/VORN/Replace/qrvornky.ini") != settings) {
+        ASSERT_NE(::waitpid(pid, nullptr, WNOHANG), pid) << "the wizard ended first";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ::kill(pid, signal);
+      Finish(pid);
+      if (inst_.ProgramRuns().empty()) break;
+      ASSERT_LT(round, 5) << "every round ended after the uninstaller had started";
     }
-    ::kill(pid, signal);
-    Finish(pid);
-    ASSERT_TRUE(inst.ProgramRuns().empty()) << "ended after the uninstaller had started";
     ASSERT_TRUE(fs::exists(StartupEntry()));
 
-    winapi::Root root(inst.root());
+    winapi::Root root(inst_.root());
     ASSERT_TRUE(winapi::WritePrivateProfileString(root, "Condition", "MultiScreen", "9",
                                                   "C:\\VORN\\qrvornky.ini"));
-    inst.Write("C/VORN/UOE/Uoe.ini", "[Uoe]\r\nAdded=1\r\n");
+    inst_.Write("C/VORN/UOE/Uoe.ini", "[Uoe]\r\nAdded=1\r\n");
     EXPECT_EQ(Run("expect WizardDlg.cmdNext Caption \"はい\"\nclick WizardDlg.cmdNext\n"
                   "click WizardDlg.cmdNext\ndump WizardDlg\nclick WizardDlg.cmdCancel\n"),
               0)
         << transcript_;
     EXPECT_TRUE(Shown("lblPage", 28)) << transcript_;
-    EXPECT_EQ(inst.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
+    EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
     EXPECT_EQ(Ini("Condition", "MultiScreen"), "9");
-    EXPECT_EQ(inst.Read("C/VORN/UOE/Uoe.ini"), "[Uoe]\r\nAdded=1\r\n");
-    EXPECT_EQ(inst.Read("C/VORN/user.prm"), "user parameters");
-    EXPECT_FALSE(inst.Exists("C/VORN/Replace"));
+    EXPECT_EQ(inst_.Read("C/VORN/UOE/Uoe.ini"), "[Uoe]\r\nAdded=1\r\n");
+    EXPECT_EQ(inst_.Read("C/VORN/user.prm"), "user parameters");
+    EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
     EXPECT_TRUE(Restarted());
   }
 }
