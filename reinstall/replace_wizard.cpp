@@ -93,19 +93,27 @@ bool Within(std::string_view inner, std::string_view outer) {
          (inner.size() == outer.size() || outer == "/" || inner[outer.size()] == '/');
 }
 
-// True when `folder` (ending in "\") can be the install folder whose files the run deletes: an
-// absolute folder of the drive map that exists, neither a drive's root nor the Windows folder or
-// the system folder (wherever the drive map puts it), a folder that holds one of them or one
-// inside one of them.
-bool IsInstallFolder(const winapi::Root& root, const std::string& folder) {
-  if (!IsAbsoluteFolder(folder) || !winapi::IsDirectory(root, folder)) return false;
+// True when `folder` (ending in "\") is an absolute folder of the drive map that exists.
+bool FolderExists(const winapi::Root& root, const std::string& folder) {
+  return IsAbsoluteFolder(folder) && winapi::IsDirectory(root, folder);
+}
+
+// True when the folder `folder` (one that exists) holds what is not the catalogue's: a drive's
+// root, the Windows folder or the system folder (wherever the drive map puts it), a folder that
+// holds one of them or one inside one of them.
+bool IsSystemFolder(const winapi::Root& root, const std::string& folder) {
   const std::string real = RealFolder(root, folder);
-  if (real.empty() || SameFolder(real, RealFolder(root, folder.substr(0, 3)))) return false;
+  if (real.empty() || SameFolder(real, RealFolder(root, folder.substr(0, 3)))) return true;
   for (const std::string& system : {root.WindowsDir(), root.SystemDir()}) {
     const std::string system_real = RealFolder(root, system);
-    if (Within(system_real, real) || Within(real, system_real)) return false;
+    if (Within(system_real, real) || Within(real, system_real)) return true;
   }
-  return true;
+  return false;
+}
+
+// True when `folder` (ending in "\") can be the install folder whose files the run deletes.
+bool IsInstallFolder(const winapi::Root& root, const std::string& folder) {
+  return FolderExists(root, folder) && !IsSystemFolder(root, folder);
 }
 
 // True when the two files of this machine hold the same bytes.
@@ -169,12 +177,14 @@ bool ReplaceWizard::Init(WizardWindow* window) {
   const winapi::Root& root = host_.root();
   FileUtil files(root);
   ready_ = false;
+  system_folder_refused_ = false;
   InstallDir = InstallFolder(root);
   BackupDir = InstallDir + "Replace";
   // The run deletes the files directly in the install folder: a drive's root, the Windows
   // folder or one inside it ("C:\QV\..\..\", "C:\WINDOWS\", "C:\WINDOWS\SYSTEM\") would
   // lose files that are not the catalogue's.
   if (!IsInstallFolder(root, InstallDir)) {
+    system_folder_refused_ = FolderExists(root, InstallDir);
     refusal_path_ = InstallDir.empty()
                         ? files.AddBackslash(root.WindowsDir()) + kQvinstIni + " [InstInfo] Install"
                         : InstallDir;
@@ -306,7 +316,8 @@ int ReplaceWizard::Run(const ProgressStep& progress) {
   if (PauseStops(300)) return kRunStopped;
   // The back-up carried on from holds the user's data: making it again would overwrite it with
   // what the failed start left, and the old installation is gone already. It is marked as this
-  // run's, so that a restart in the middle carries on from it again.
+  // run's, so that a restart in the middle carries on from it again; a run of its own marks its
+  // back-up only as the uninstall begins.
   if (carry_on_) {
     if (!MarkBackupForResume()) return kRunFailed;
   } else {
@@ -316,9 +327,13 @@ int ReplaceWizard::Run(const ProgressStep& progress) {
                      files.AddBackslash(files.GetSystemPath(kWindowsFolder)) + kKeyIniName)
         .IgnoreError();
     progress(w, 1);
-    if (!BackupUserData() || !MarkBackupForResume()) return kRunFailed;
+    if (!BackupUserData()) return kRunFailed;
     if (PauseStops(300)) return kRunStopped;
     progress(w, 2);
+    // Up to here the installation is whole, and a run stopped before this point leaves it to the
+    // clerk, who may go on changing it: a later start makes a back-up of its own. From the
+    // uninstaller's start on, it may be half gone and only the back-up holds the user's data.
+    if (!MarkBackupForResume()) return kRunFailed;
     const int uninstalled = RunAndWait(host_, uninstall, kWaitStep, w);
     if (stopped()) return kRunStopped;
     if (uninstalled == kChildTimedOut) return kRunFailed;

@@ -95,7 +95,8 @@ inline constexpr char kShortcutName[] = "ReplVorn.lnk";
 inline constexpr char kShortcutTarget[] = "VornPrg\\Win2000\\Tool\\ReplVorn.Exe";
 inline constexpr char kShortcutDescription[] = "Quorin Vorn for Windows Replace Wizard";
 inline constexpr char kSetupProgram[] = "VornPrg\\Win2000\\Setup\\Setup.Exe";
-// In the back-up folder while a run works from it: the Startup entry of that run carries it on.
+// In the back-up folder once the run's uninstall has begun, or while a run carries on from it:
+// the Startup entry of that run carries it on.
 inline constexpr char kResumeMarkerName[] = "ReplVorn.run";
 
 // Whether Windows reports the NT platform: 1 NT, 0 another, -1 unknown. Processes are listed by
@@ -153,6 +154,9 @@ class ReplaceWizard {
   bool CarriesOn() const { return carry_on_; }
   // The install folder or settings file Init looked for when it refused.
   const std::string& RefusalPath() const { return refusal_path_; }
+  // True when Init refused an install folder that is there because it is a system folder: a
+  // drive's root, the Windows or the system folder, one that holds them or one inside them.
+  bool SystemFolderRefused() const { return system_folder_refused_; }
 
   // The run's fields, named as in the wizard's design.
   WizardWindow* OwnerWindow = nullptr;
@@ -197,6 +201,7 @@ class ReplaceWizard {
   WizardHost& host_;
   bool ready_ = false;     // Init found the installation
   bool carry_on_ = false;  // the run carries on from the back-up: no back-up, no uninstall
+  bool system_folder_refused_ = false;
   std::string refusal_path_;
 };
 

@@ -134,8 +134,9 @@ void WizardDialog::WizardDlgInit() {
   ReplaceWizard& wizard = p_.wizard;
   if (!wizard.Init(this)) {
     // Nothing to replace; without the settings the language is not known.
-    App().MsgBox(std::string(kNoInstallationText) + wizard.RefusalPath(), kIconInformation,
-                 kMessageTitle);
+    const char* text =
+        wizard.SystemFolderRefused() ? kSystemFolderRefusedText : kNoInstallationText;
+    App().MsgBox(std::string(text) + wizard.RefusalPath(), kIconInformation, kMessageTitle);
     p_.exit_code = 1;
     EndDialog();
     return;

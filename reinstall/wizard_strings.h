@@ -40,6 +40,11 @@ inline constexpr char kMutexName[] = "Quorin Vorn ReplaceVornWizard for Mutex Ob
 inline constexpr char kNoInstallationText[] =
     "Quorin Vorn for Windows のインストール先が見つかりません。\r\n"
     "The installation of Quorin Vorn for Windows was not found.\r\n\r\n";
+// Shown when the install folder is a system folder (a drive's root, the Windows or the system
+// folder): the run would delete files that are not the catalogue's.
+inline constexpr char kSystemFolderRefusedText[] =
+    "Quorin Vorn for Windows のインストール先はシステムのフォルダのため、入れ替えできません。\r\n"
+    "The install folder of Quorin Vorn for Windows is a system folder and was refused.\r\n\r\n";
 
 // Shown when a start makes a back-up of its own and the back-up folder of an earlier run holds
 // files found nowhere else: the folder is kept under the name that follows the text.

@@ -64,6 +64,8 @@ struct BxmrState {
   std::string gstrOnline;
   std::int16_t gintMultiScreen = 0;
   bool gblnHandOver = false;
+  // A [CDROM] DriveN key that the settings lack has been told (once per run).
+  bool drive_key_missing_told = false;
   std::string gstrInstanceNo;
   std::string gstrWorkDbName;
   std::string gstrWorkDbPath;

@@ -104,4 +104,11 @@ void ShowFailure(Bxmr& b, const core::Status& failure) {
                 b.g.gstrTitle);
 }
 
+DiskFailureToldOnce::DiskFailureToldOnce(Bxmr& b) : g_(b.g), outer_(b.g.disk_failure_once) {
+  if (!outer_) g_.disk_failure_reported = false;
+  g_.disk_failure_once = true;
+}
+
+DiskFailureToldOnce::~DiskFailureToldOnce() { g_.disk_failure_once = outer_; }
+
 }  // namespace common

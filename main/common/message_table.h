@@ -22,6 +22,21 @@ void ShowMessage(Bxmr& b, int code);
 // (WorkDbFailureText).
 void ShowFailure(Bxmr& b, const core::Status& failure);
 
+// While it lives, ShowFailure tells a disk that refuses the work database's writes (a full, a
+// failing or a read-only one) once: a walk over the lines, or a listing and the close that
+// follows it, meets the same refusal at every write. One inside another shares its box.
+class DiskFailureToldOnce {
+ public:
+  explicit DiskFailureToldOnce(Bxmr& b);
+  ~DiskFailureToldOnce();
+  DiskFailureToldOnce(const DiskFailureToldOnce&) = delete;
+  DiskFailureToldOnce& operator=(const DiskFailureToldOnce&) = delete;
+
+ private:
+  BxmrState& g_;
+  const bool outer_;
+};
+
 // What the clerk is told of a refused change: what was not kept (`not_kept`, a sentence), why
 // as far as it is known (a full disk, a disk or file that cannot be written, a text that a
 // number column cannot hold), and the number.

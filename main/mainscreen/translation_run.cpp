@@ -48,6 +48,13 @@ void AfterTheWalk(common::Bxmr& b, std::int16_t walked) {
   ShowEstimateTotal(b);
 }
 
+// The walk and the listing of the lines that wait for a choice: one run tells a disk that
+// refuses the work database's writes once, whichever of them meets it first.
+void WalkAndOffer(common::Bxmr& b) {
+  common::DiskFailureToldOnce once(b);
+  AfterTheWalk(b, ResolveNewGoodsLines(b));
+}
+
 }  // namespace
 
 std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
@@ -57,7 +64,6 @@ std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
   g.gintSyotbCached = 0;
   g.bxmr32_failure_reported = false;
   g.goods_files_reported.clear();
-  g.disk_failure_reported = false;
   auto rs = g.gdbWork.OpenRecordset("SELECT * FROM WBXMR01  WHERE HONFLG = '0' ORDER BY CID;");
   if (!rs.ok()) return -1;
   workdb::Recordset& lines = *rs.value();
@@ -78,7 +84,7 @@ std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
     todo.emplace_back(text::vb::Left(code, 2), static_cast<std::int16_t>(cid.value()));
   }
   // The resolvers go on with every line, but a disk that refuses their writes is told once.
-  g.disk_failure_once = true;
+  common::DiskFailureToldOnce once(b);
   for (const auto& [kind, cid] : todo) {
     std::int16_t r = 0;
     if (kind == "07") {
@@ -92,7 +98,6 @@ std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
     }
     if (r != 0) result = 1;
   }
-  g.disk_failure_once = false;
   if (fWBxmr01* w = MainForm(b)) {
     w->Data1->Refresh().IgnoreError();
     w->SetEnabled(true);
@@ -105,7 +110,7 @@ std::int16_t ResolveNewGoodsLines(common::Bxmr& b) {
 void Translate(common::Bxmr& b) {
   common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
   b.g.gintFromGoodsList = 0;
-  AfterTheWalk(b, ResolveNewGoodsLines(b));
+  WalkAndOffer(b);
   common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
 }
 
@@ -113,7 +118,7 @@ void mnuT_Honyaku_Click(common::Bxmr& b) {
   b.host.SetMousePointer(forms::kPointerHourglass);
   if (fWBxmr01* w = MainForm(b)) SaveVehicleHeader(b, w->txtComment->Text()).IgnoreError();
   b.g.gintFromGoodsList = 0;
-  AfterTheWalk(b, ResolveNewGoodsLines(b));
+  WalkAndOffer(b);
   b.host.SetMousePointer(forms::kPointerDefault);
 }
 

@@ -62,8 +62,12 @@ void SetAsideLine(Bxmr& b, std::int16_t cid, bool no_record) {
   if (!s.ok()) common::ShowFailure(b, s);
 }
 
-// Lists line `line` into its candidate table; true when its candidates are on screen.
-bool ListLine(Bxmr& b, const PendingLine& line) {
+// What the listing of one line came to: its candidates on screen, the line set aside, or the
+// candidate tables refused the listing's writes (as they would for every other line).
+enum class Listing { kShown, kSetAside, kRefused };
+
+// Lists line `line` into its candidate table.
+Listing ListLine(Bxmr& b, const PendingLine& line) {
   common::BxmrState& g = b.g;
   g.gintGoodsKind = 0;
   g.gintCandidateCid = 0;
@@ -74,7 +78,7 @@ bool ListLine(Bxmr& b, const PendingLine& line) {
     if (!s.ok()) {
       common::ShowFailure(b, s);
       SetAsideLine(b, line.cid, false);
-      return false;
+      return Listing::kRefused;
     }
   }
   // The goods code and name of the line; a code that the goods-code file does not hold keeps the
@@ -114,7 +118,7 @@ bool ListLine(Bxmr& b, const PendingLine& line) {
   if (g.gintGoodsKind == 0) {
     if (result != 1 && g.listing_status != 0) common::ShowBtrieveError(b, g.listing_status);
     SetAsideLine(b, line.cid, result == 1);
-    return false;
+    return Listing::kSetAside;
   }
   g.gintGoodsGridIndex = static_cast<std::int16_t>(grid);
   g.listed_parts_no = g.gstrCurPartsNo;
@@ -122,7 +126,7 @@ bool ListLine(Bxmr& b, const PendingLine& line) {
   if (form != nullptr) form->ShowCandidateGrid(grid);
   g.gblnGoodsMarked = true;
   if (form != nullptr) form->CurrentData().Refresh().IgnoreError();
-  return true;
+  return Listing::kShown;
 }
 
 }  // namespace
@@ -154,13 +158,17 @@ void ProcessPendingLines(Bxmr& b) {
   // candidates by values of another goods kind.
   for (const char* window : {"fWBxmr05", "fWBxmr04", "fWBxmr06"}) b.screens.Unload(window);
   // A line that cannot be listed is set aside; one whose setting aside fails too is not taken
-  // again by this run.
+  // again by this run. A disk that refuses the listing's writes stops it, told once, also by the
+  // close that follows.
+  common::DiskFailureToldOnce once(b);
   std::set<std::int16_t> tried;
   for (;;) {
     const std::optional<PendingLine> line = FirstPendingLine(b, tried);
     if (!line) break;
     tried.insert(line->cid);
-    if (ListLine(b, *line)) {
+    const Listing listed = ListLine(b, *line);
+    if (listed == Listing::kRefused) break;
+    if (listed == Listing::kShown) {
       // The narrowing is offered for the line listed when its group has a narrowing record.
       const bool narrowing = FindInTsibo(b, b.g.gstrShoCode) == 0;
       if (fWBxmr03* form = SelectionForm(b)) form->OfferNarrowing(narrowing);
@@ -168,7 +176,8 @@ void ProcessPendingLines(Bxmr& b) {
       return;
     }
   }
-  // No line waits any more: the screen closes, and its unload hands back to the main window.
+  // No line waits any more, or none can be listed: the screen closes, and its unload hands back
+  // to the main window.
   if (fWBxmr03* form = SelectionForm(b)) {
     form->App().Unload(*form).IgnoreError();
   } else {

@@ -94,7 +94,7 @@ bool ProcessUoeCheck(common::Bxmr& b) {
   path += "UOE.EXE";
   core::Status started = b.host.StartProgram({path});
   if (!started.ok()) {
-    b.host.MsgBox(core::FailureWords(started.About(path)), forms::kMbCritical, "ProcessUoeCheck");
+    b.host.MsgBox(core::FailureWords(started.About(path)), forms::kMbCritical, b.g.gstrTitle);
     return false;
   }
   return true;
@@ -154,7 +154,7 @@ void GetCDDriveList(common::Bxmr& b, std::int16_t& count, std::string& list) {
     const std::string drive =
         common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive" + std::to_string(i));
     if (drive.empty()) {
-      ShowError(b, 1000, missing);
+      ShowMissingDriveKey(b, missing);
       continue;
     }
     list += drive;

@@ -50,6 +50,12 @@ std::string SettingsText(std::string_view file, std::string_view section) {
   return "ファイル:" + std::string(file) + kCr + "セクション:" + std::string(section);
 }
 
+void ShowMissingDriveKey(common::Bxmr& b, std::string_view message) {
+  if (b.g.drive_key_missing_told) return;
+  b.g.drive_key_missing_told = true;
+  ShowError(b, 1000, message);
+}
+
 bool ShowError(common::Bxmr& b, int code, std::string_view message) {
   const std::string t(message);
   std::string box;
@@ -142,7 +148,7 @@ std::optional<std::string> GetCDDrive(common::Bxmr& b) {
   for (int i = 1; i <= drives_to_read; ++i) {
     std::string drive = common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive" + std::to_string(i));
     if (drive.empty()) {
-      ShowError(b, 1000, SettingsText("qrvornky.ini", "CDROM"));
+      ShowMissingDriveKey(b, SettingsText("qrvornky.ini", "CDROM"));
     } else if (drive.back() == '\\') {
       drive.pop_back();
     }

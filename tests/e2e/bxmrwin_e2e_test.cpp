@@ -337,13 +337,13 @@ TEST_F(Bxmrwin, OneErrorBoxPerMissingSettingInReadingOrder) {
   SetSetting("Directory", "SendDir", "");
   SetSetting("Condition", "Version", "");
   SetSetting("CDROM", "Drive_Max", "3");
-  SetSetting("CDROM", "Drive2", "");  // Drive2 and Drive3 missing
+  SetSetting("CDROM", "Drive2", "");  // Drive2 and Drive3 missing: one box for both
   Run(kClose);
   const std::string head =
       "16|初期化ファイルが読み込めません\\nファイル:qrvornky.ini\\nセクション:";
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{head + "ExtApp", head + "Directory",
-                                               head + "Condition", head + "CDROM", head + "CDROM",
-                                               "33|BEXMORAを終了しますか？"}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{head + "ExtApp", head + "Directory", head + "Condition",
+                                      head + "CDROM", "33|BEXMORAを終了しますか？"}));
   EXPECT_TRUE(MainWindowShown());
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "main/startup/fwbxmr00.h"
 #include "tests/main/installation.h"
 
 namespace startup {
@@ -59,6 +60,8 @@ TEST_F(Utilities, OrderEntryCheckFailures) {
   EXPECT_EQ(host_->boxes[0].title, "確認");
   EXPECT_TRUE(host_->started.empty());
 
+  // The start's failure box carries the program's title, as its other boxes do.
+  b_->g.gstrTitle = "BEXMORA for Windows [1]";
   host_->boxes.clear();
   host_->processes_ok = true;
   host_->processes = {{1, "init"}};
@@ -68,7 +71,7 @@ TEST_F(Utilities, OrderEntryCheckFailures) {
   EXPECT_EQ(host_->boxes[0].text,
             "「C:\\VORN\\UOE\\UOE.EXE」でエラーが発生しました。\rErrCode= 53");
   EXPECT_EQ(host_->boxes[0].style, 16);
-  EXPECT_EQ(host_->boxes[0].title, "ProcessUoeCheck");
+  EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
 }
 
 // An order-entry program that cannot start is told in the program's words, naming the program
@@ -216,21 +219,26 @@ TEST_F(Utilities, CdDriveList) {
 }
 
 // A Drive_Max far beyond the drive letters asks for no more keys than there are letters, as
-// the start-up does: one box for each missing letter, not one for each number up to it.
-TEST_F(Utilities, CdDriveListReadsNoMoreDrivesThanLetters) {
+// the start-up does. The keys missing among them are told once in the run: the start-up, every
+// F5 and every opening of the alternative screen read them again.
+TEST_F(Utilities, CdDriveListReadsNoMoreDrivesThanLettersAndTellsTheMissingOnesOnce) {
+  common::Settings s = common::DefaultSettings();
+  s["CDROM"] = {{"Drive_Max", "26"}, {"Drive1", "Q:"}, {"Drive26", "Z:\\"}, {"Drive27", "Y:"}};
+  WriteSettings(s);
+  ASSERT_EQ(GetCDDrive(*b_), "Q:");
   for (const char* max : {"26", "100", "32767"}) {
     SCOPED_TRACE(max);
-    common::Settings s = common::DefaultSettings();
-    s["CDROM"] = {{"Drive_Max", max}, {"Drive1", "D:"}, {"Drive26", "Z:\\"}, {"Drive27", "Y:"}};
+    s["CDROM"]["Drive_Max"] = max;
     WriteSettings(s);
-    host_->boxes.clear();
     std::int16_t count = 0;
     std::string list;
     GetCDDriveList(*b_, count, list);
     EXPECT_EQ(count, std::stoi(max));
-    EXPECT_EQ(list, "D:\\*Z:\\*");
-    EXPECT_EQ(host_->boxes.size(), 24u);
+    EXPECT_EQ(list, "Q:\\*Z:\\*");
   }
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text,
+            "初期化ファイルが読み込めません\rファイル:qrvornky.ini\rセクション:CDROM");
 }
 
 }  // namespace

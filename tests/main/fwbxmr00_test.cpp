@@ -240,12 +240,12 @@ TEST_F(Startup, CatalogueDriveIsTheNewestBxmrFolder) {
        -1,
        "Q:\\BXMR",
        0},
-      {"more drives than letters count as 26: one box for each of Drive2 to Drive26",
+      {"more drives than letters count as 26: the missing Drive2 to Drive26 in one box",
        {{"Drive_Max", "32767"}, {"Drive1", "Q:"}},
        -10,
        0,
        "Q:\\BXMR",
-       25},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -68,6 +68,11 @@ class ReplaceVornE2E : public ::testing::Test {
   // wrote on standard error in errors_. `cwd`: the folder the program starts in ("" for the
   // test's own).
   int Run(const std::string& script, const std::string& cwd = "") {
+    const pid_t pid = Start(script, cwd);
+    return pid < 0 ? -1000 : Finish(pid);
+  }
+  // Starts the program with the script: its process id, or -1.
+  pid_t Start(const std::string& script, const std::string& cwd = "") {
     dir_.Write("script.bxs", script);
     std::vector<std::string> argv_s = {BXMR_E2E_PROGRAM, "--script", dir_.File("script.bxs"),
                                        "--transcript", dir_.File("transcript.txt")};
@@ -84,7 +89,10 @@ class ReplaceVornE2E : public ::testing::Test {
     const int spawned =
         posix_spawn(&pid, BXMR_E2E_PROGRAM, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1000;
+    return spawned == 0 ? pid : -1;
+  }
+  // Waits for the program started by Start: as Run.
+  int Finish(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     transcript_ = dir_.Read("transcript.txt");
@@ -187,7 +195,7 @@ TEST_F(ReplaceVornE2E, AnInstallFolderThatHoldsMoreThanTheCatalogueIsRefused) {
     inst_.Write(c.settings, SettingsText("JPN"));
     EXPECT_EQ(Run("note refused\n"), 1) << transcript_;
     EXPECT_TRUE(Contains("msgbox title=\"Quorin Vorn ReplaceWizard\" style=64 text=" +
-                         Quoted(std::string(reinstall::kNoInstallationText) + c.install)))
+                         Quoted(std::string(reinstall::kSystemFolderRefusedText) + c.install)))
         << transcript_;
     EXPECT_TRUE(inst_.Exists("C/KEEP.TXT"));
     EXPECT_TRUE(inst_.Exists("C/WINDOWS/SYSTEM/KEEP.DLL"));
@@ -350,6 +358,65 @@ TEST_F(ReplaceVornE2E, AShutdownDuringTheRunEndsTheWizardAndKeepsTheEntry) {
   EXPECT_TRUE(inst_.Exists("C/VORN/Replace/qrvornky.ini"));
   EXPECT_TRUE(fs::exists(StartupEntry()));
   EXPECT_FALSE(Restarted());
+
+  // The uninstaller had begun: the installation is half gone (its program and UOE folder), its
+  // settings file still there. The next logon carries the run on from the back-up.
+  inst_.Remove("uninstall-shuts-down");
+  EXPECT_EQ(Run("dump WizardDlg\nclick WizardDlg.cmdCancel\n"), 0) << transcript_;
+  EXPECT_TRUE(Shown("lblPage", 28)) << transcript_;
+  EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
+  EXPECT_EQ(inst_.Read("C/VORN/UOE/Uoe.ini"), "[Uoe]\r\n");
+  EXPECT_EQ(inst_.Read("C/VORN/UOE/orders.dat"), "order lines");
+  EXPECT_EQ(Ini("Condition", "MultiScreen"), OldValue("Condition", "MultiScreen", "JPN"));
+  EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+  EXPECT_TRUE(Restarted());
+}
+
+// A logout (SIGTERM) or a kill once the back-up is made but before the uninstaller has started
+// leaves the installation whole, and the clerk goes on working in it. The next start is a first
+// start: it keeps what the clerk changed since.
+TEST_F(ReplaceVornE2E, ARunEndedBeforeItsUninstallIsNotCarriedOn) {
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal == SIGTERM ? "a logout" : "a kill");
+    // The back-up is made once its settings file is whole (it is copied last); the wizard then
+    // waits a moment before the uninstaller. A machine too busy to end it in that moment gives
+    // another round.
+    for (int round = 1;; ++round) {
+      // Afresh: the installation as the clerk has it, no entry, no restart.
+      fs::remove_all(inst_.root());
+      fs::remove(StartupEntry());
+      fs::remove(RestartLog());
+      Installation fresh(dir_);
+      const pid_t pid = Start("click WizardDlg.cmdNext\nclick WizardDlg.cmdNext\n");
+      ASSERT_GT(pid, 0);
+      const std::string settings = inst_.Read("C/VORN/qrvornky.ini");
+      while (inst_.Read("C/VORN/Replace/qrvornky.ini") != settings) {
+        ASSERT_NE(::waitpid(pid, nullptr, WNOHANG), pid) << "the wizard ended first";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ::kill(pid, signal);
+      Finish(pid);
+      if (inst_.ProgramRuns().empty()) break;
+      ASSERT_LT(round, 5) << "every round ended after the uninstaller had started";
+    }
+    ASSERT_TRUE(fs::exists(StartupEntry()));
+
+    winapi::Root root(inst_.root());
+    ASSERT_TRUE(winapi::WritePrivateProfileString(root, "Condition", "MultiScreen", "9",
+                                                  "C:\\VORN\\qrvornky.ini"));
+    inst_.Write("C/VORN/UOE/Uoe.ini", "[Uoe]\r\nAdded=1\r\n");
+    EXPECT_EQ(Run("expect WizardDlg.cmdNext Caption \"はい\"\nclick WizardDlg.cmdNext\n"
+                  "click WizardDlg.cmdNext\ndump WizardDlg\nclick WizardDlg.cmdCancel\n"),
+              0)
+        << transcript_;
+    EXPECT_TRUE(Shown("lblPage", 28)) << transcript_;
+    EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
+    EXPECT_EQ(Ini("Condition", "MultiScreen"), "9");
+    EXPECT_EQ(inst_.Read("C/VORN/UOE/Uoe.ini"), "[Uoe]\r\nAdded=1\r\n");
+    EXPECT_EQ(inst_.Read("C/VORN/user.prm"), "user parameters");
+    EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+    EXPECT_TRUE(Restarted());
+  }
 }
 
 TEST_F(ReplaceVornE2E, TheDemoRunReplacesTheDemoInstallation) {

@@ -286,6 +286,58 @@ TEST_F(RunTest, ARunsOwnEntryCarriesItOnAfterARestart) {
   }
 }
 
+// A run stopped (a logout, a kill) before its uninstall leaves the installation whole, and the
+// clerk goes on working in it: the next start makes a back-up of its own and keeps what the clerk
+// changed. Stopped once the uninstaller has started, the installation may be half gone: the
+// next start carries on from the back-up.
+TEST_F(RunTest, OnlyARunStoppedInItsUninstallIsCarriedOn) {
+  struct Case {
+    const char* name;
+    int stopped_at_step;
+    bool carried_on;
+  };
+  const Case cases[] = {
+      {"stopped after the back-up", 1, false},
+      {"stopped while the uninstaller runs", 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Site site;
+    TestWindow window;
+    reinstall::ReplaceWizard first(site.host);
+    ASSERT_TRUE(first.Init(&window));
+    first.CheckStartupShortcut();
+    ASSERT_EQ(first.Run([&](reinstall::WizardWindow*, int step) {
+      if (step == c.stopped_at_step) window.shutdown = true;
+    }),
+              reinstall::kRunStopped);
+    window.shutdown = false;
+    ASSERT_TRUE(std::filesystem::exists(site.StartupEntry()));
+    if (!c.carried_on) {
+      ASSERT_TRUE(site.inst.ProgramRuns().empty());
+      ASSERT_TRUE(winapi::WritePrivateProfileString(site.root, "Condition", "MultiScreen", "9",
+                                                    "C:\\VORN\\Qrvornky.ini"));
+      site.inst.Write("C/VORN/UOE/Uoe.ini", "[Uoe]\r\nAdded=1\r\n");
+    }
+
+    reinstall::ReplaceWizard again(site.host);
+    ASSERT_TRUE(again.Init(&window));
+    EXPECT_EQ(again.CarriesOn(), c.carried_on);
+    EXPECT_EQ(again.CheckStartupShortcut(), c.carried_on ? 1 : 0);
+    ASSERT_EQ(again.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunDone);
+    EXPECT_EQ(site.inst.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
+    if (c.carried_on) {
+      ExpectUserDataInPlace(site);
+    } else {
+      std::string multi_screen;
+      winapi::GetPrivateProfileString(site.root, "Condition", "MultiScreen", "(none)",
+                                      &multi_screen, 260, "C:\\VORN\\Qrvornky.ini");
+      EXPECT_EQ(multi_screen, "9");
+      EXPECT_EQ(site.inst.Read("C/VORN/UOE/Uoe.ini"), "[Uoe]\r\nAdded=1\r\n");
+    }
+  }
+}
+
 TEST_F(RunTest, AFailedBackupStopsBeforeTheUninstall) {
   struct Case {
     const char* name;

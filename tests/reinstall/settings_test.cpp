@@ -67,6 +67,7 @@ TEST_F(WizardTest, InitRefusesWithoutAnInstallation) {
     reinstall::ReplaceWizard wizard(host_);
     EXPECT_FALSE(wizard.Init(&window_));
     EXPECT_EQ(wizard.RefusalPath(), c.refusal);
+    EXPECT_FALSE(wizard.SystemFolderRefused());
     // The run does nothing for a refused installation.
     EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
     inst_.Write("C/VORN/qrvornky.ini", settings);
@@ -111,6 +112,8 @@ TEST_F(WizardTest, InitRefusesAFolderThatHoldsMoreThanTheCatalogue) {
     reinstall::ReplaceWizard wizard(host_);
     EXPECT_FALSE(wizard.Init(&window_));
     EXPECT_EQ(wizard.RefusalPath(), wizard.InstallDir);
+    // The cases with a [Directory] line are the catalogue's own folder.
+    EXPECT_EQ(wizard.SystemFolderRefused(), c.directory == nullptr);
     EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
     if (std::string(c.settings_in) != "C/VORN") {
       inst_.Remove(std::string(c.settings_in) + "/qrvornky.ini");
@@ -132,6 +135,7 @@ TEST_F(WizardTest, InitRefusesAnInstallationThatHoldsTheWindowsFolder) {
   reinstall::ReplaceWizard wizard(host);
   EXPECT_FALSE(wizard.Init(&window_));
   EXPECT_EQ(wizard.RefusalPath(), "C:\\VORN\\");
+  EXPECT_TRUE(wizard.SystemFolderRefused());
 }
 
 TEST_F(WizardTest, InitRefusesTheSystemFolderWhereverTheDriveMapPutsIt) {
@@ -154,6 +158,7 @@ TEST_F(WizardTest, InitRefusesTheSystemFolderWhereverTheDriveMapPutsIt) {
     reinstall::ReplaceWizard wizard(host);
     EXPECT_FALSE(wizard.Init(&window_));
     EXPECT_EQ(wizard.RefusalPath(), wizard.InstallDir);
+    EXPECT_TRUE(wizard.SystemFolderRefused());
     EXPECT_EQ(wizard.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunFailed);
   }
   EXPECT_EQ(inst_.Read("C/APPS/SYS/KEEP.DLL"), "a file of the system");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/goods_number.h"
@@ -84,6 +85,7 @@ class TranslationRunTest : public goods::GoodsTest {
     // The part-number selection itself, its openings counted.
     b_->screens.Register("fWBxmr03", [this](common::Bxmr& b) -> core::Result<forms::Form*> {
       ++selections_;
+      if (on_selection_) on_selection_();
       auto f = app_.Load<selection::fWBxmr03>("fWBxmr03", b);
       if (!f.ok()) return f.status();
       return static_cast<forms::Form*>(f.value());
@@ -113,6 +115,7 @@ class TranslationRunTest : public goods::GoodsTest {
   std::unique_ptr<common::MappedRowSourceProvider> rows_;
   fWBxmr01* window_ = nullptr;
   int selections_ = 0;
+  std::function<void()> on_selection_;  // called as the selection opens
 };
 
 TEST_F(TranslationRunTest, EveryNewLineGoesToTheResolverOfItsKindOnce) {
@@ -350,6 +353,67 @@ TEST_F(TranslationOnTheRunsCopy, ADiskThatKeepsRefusingIsToldOnceAndTheLinesStay
   w.mnuT_Honyaku_Click();
   EXPECT_EQ(State(4), "1");
   EXPECT_TRUE(Boxes().empty());
+}
+
+// The walk has sent the lines to the choice, and the listing's first write is refused: the
+// listing stops there and the F5 tells it once. A disk that refuses every write is not told again
+// by the close that follows (it puts the waiting lines back); candidate tables that refuse the
+// listing would refuse it for every other line.
+TEST_F(TranslationOnTheRunsCopy, AListingWhoseWriteIsRefusedIsToldOnceAndStops) {
+  fWBxmr01& w = Window();
+  b_->g.gstrShakata = "ZZZ";
+  struct Case {
+    const char* name;
+    std::function<void()> refuse;  // as the selection opens
+    std::string box;
+    const char* state;  // of the lines afterwards
+  };
+  const Case cases[] = {
+      {"a full disk", [] { testsupport::FailingDisk::FailWritesFrom(0); },
+       testsupport::kFullDiskBox, "2"},
+      {"a candidate table that is gone", [this] { Exec("DROP TABLE CHM_TBL"); },
+       "見積明細を保存できませんでした。\r作業データベースのエラーです。\rErrCode= 3000", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("DELETE FROM WBXMR01");
+    Boxes().clear();
+    selections_ = 0;
+    for (int cid = 1; cid <= 3; ++cid) AddLine(cid, "090", "9001001", 1);  // two candidates each
+    on_selection_ = c.refuse;
+    w.mnuT_Honyaku_Click();
+    testsupport::FailingDisk::Heal();
+    EXPECT_EQ(selections_, 1);
+    std::vector<std::string> told;
+    for (const common::Box& box : Boxes()) told.push_back(box.text);
+    EXPECT_EQ(told, std::vector<std::string>{c.box});
+    EXPECT_EQ(app_.Forms().Find("fWBxmr03"), nullptr);
+    for (int cid = 1; cid <= 3; ++cid) EXPECT_EQ(State(cid), c.state) << cid;
+  }
+}
+
+// Whichever write of an F5 the disk starts refusing at, in the walk or in the listing after it,
+// the F5 tells it no more than once. (A refused write of the engine's own housekeeping, once the
+// change is kept, is no failure of the F5's.)
+TEST_F(TranslationOnTheRunsCopy, AnF5TellsADiskThatStartsRefusingOnce) {
+  Window();
+  b_->g.gstrShakata = "ZZZ";
+  const char* const lines[][2] = {{"090", "9001001"}, {"030", "3001001"}, {"090", "9001001"}};
+  for (int from = 0;; ++from) {
+    SCOPED_TRACE(from);
+    b_->screens.Unload("fWBxmr03");
+    Exec("DELETE FROM WBXMR01");
+    Boxes().clear();
+    for (int cid = 1; cid <= 3; ++cid) AddLine(cid, lines[cid - 1][0], lines[cid - 1][1], 1);
+    const int refused_before = testsupport::FailingDisk::Refused();
+    testsupport::FailingDisk::FailWritesFrom(from);
+    Translate(*b_);
+    const bool refused = testsupport::FailingDisk::Refused() > refused_before;
+    testsupport::FailingDisk::Heal();
+    ASSERT_LE(Boxes().size(), 1u);
+    for (const common::Box& box : Boxes()) EXPECT_EQ(box.text, testsupport::kFullDiskBox);
+    if (!refused) break;  // the F5 made fewer writes than that
+  }
 }
 
 TEST_F(TranslationRunTest, ADialogOfAnotherSubsystemAddsAndTranslatesThroughTheMainWindow) {
