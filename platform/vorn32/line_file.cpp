@@ -95,6 +95,11 @@ core::Status LineFile::Damaged(std::size_t offset, std::string_view what) const 
                       name_ + " at byte " + std::to_string(offset) + ": " + std::string(what));
 }
 
+core::Status LineFile::OutOfOrder(std::size_t offset) const {
+  return core::Status(kErrOutOfOrder,
+                      name_ + " at byte " + std::to_string(offset) + ": a line out of order");
+}
+
 core::Status LineFile::Through(std::size_t offset, std::string* bytes, bool* ended) {
   bytes->clear();
   *ended = false;
@@ -142,9 +147,13 @@ core::Result<std::size_t> LineFile::NextStart(std::size_t offset) {
 core::Result<std::size_t> LineFile::LowerBound(const std::string& key, const KeyOf& key_of) {
   // Every line that starts before `lo` has a key below `key`; the line at `hi` has not (or `hi`
   // is the end). A step looks at the first line from the middle on, or at `lo`'s line when none
-  // starts between the middle and `hi`.
+  // starts between the middle and `hi`. The keys of the lines at `lo` and `hi` bound every key
+  // between them, and a line's key is not above that of the line after it: a file whose lines
+  // were moved shows it there, rather than as a key it does not hold.
   std::size_t lo = 0;
   std::size_t hi = size();
+  std::optional<std::string> below;  // the key of the line that ends at `lo`
+  std::optional<std::string> above;  // the key of the line at `hi`
   while (lo < hi) {
     core::Result<std::size_t> from = NextStart(lo + (hi - lo) / 2);
     if (!from.ok()) return from.status();
@@ -153,10 +162,22 @@ core::Result<std::size_t> LineFile::LowerBound(const std::string& key, const Key
     if (!line.ok()) return line.status();
     core::Result<std::string> own = key_of(line.value()->bytes);
     if (!own.ok()) return own.status();
+    if ((below && own.value() < *below) || (above && *above < own.value())) {
+      return OutOfOrder(probe);
+    }
+    core::Result<std::optional<Line>> after = At(line.value()->next);
+    if (!after.ok()) return after.status();
+    if (after.value()) {
+      core::Result<std::string> next = key_of(after.value()->bytes);
+      if (!next.ok()) return next.status();
+      if (next.value() < own.value()) return OutOfOrder(after.value()->start);
+    }
     if (own.value() < key) {
       lo = line.value()->next;
+      below = std::move(own).value();
     } else {
       hi = probe;
+      above = std::move(own).value();
     }
   }
   return lo;
@@ -173,6 +194,7 @@ core::Result<std::vector<LineFile::Line>> LineFile::WithKey(const std::string& k
     if (!line.value()) break;
     core::Result<std::string> own = key_of(line.value()->bytes);
     if (!own.ok()) return own.status();
+    if (own.value() < key) return OutOfOrder(at);
     if (own.value() != key) break;
     at = line.value()->next;
     lines.push_back(std::move(*line.value()));

@@ -6,7 +6,9 @@
 //
 // Lines end with LF, a CR before it is dropped, and the last line may lack its LF. Every failure
 // is a status: a read that fails (a damaged disc) and a line longer than the file's records can
-// be (the bytes are no file of this kind) alike; nothing is waited on and nothing is thrown.
+// be (the bytes are no file of this kind) alike; nothing is waited on and nothing is thrown. A
+// search keeps to the order it relies on: the lines it meets out of the order of their keys are
+// kErrOutOfOrder, never an answer of "no such line".
 #ifndef PLATFORM_VORN32_LINE_FILE_H_
 #define PLATFORM_VORN32_LINE_FILE_H_
 
@@ -22,6 +24,10 @@
 #include "platform/core/status.h"
 
 namespace vorn32 {
+
+// The status of a search that met lines out of the order of their keys: the file is no file of
+// the ordered layout, though its lines may all be there (a file sorted by hand, lines moved).
+inline constexpr int kErrOutOfOrder = 55;
 
 // The bytes of a file, read at an offset.
 class ByteSource {
@@ -65,9 +71,11 @@ class LineFile {
 
   // The start of the first line whose key is not below `key` (the file's size when there is
   // none), in a file whose lines are in the order of their keys (byte order of the key texts).
+  // kErrOutOfOrder when a line the search looks at, or the line after it, breaks that order.
   core::Result<std::size_t> LowerBound(const std::string& key, const KeyOf& key_of);
 
-  // Every line whose key is `key`, in file order.
+  // Every line whose key is `key`, in file order; kErrOutOfOrder as LowerBound's, or when the
+  // line after them has a key below `key`.
   core::Result<std::vector<Line>> WithKey(const std::string& key, const KeyOf& key_of);
 
   // The whole file (for a file that is not in the order of a key).
@@ -81,6 +89,7 @@ class LineFile {
   core::Status Through(std::size_t offset, std::string* bytes, bool* ended);
   const std::string* Block(std::size_t block);
   core::Status Damaged(std::size_t offset, std::string_view what) const;
+  core::Status OutOfOrder(std::size_t offset) const;
 
   std::unique_ptr<ByteSource> source_;
   std::string name_;
