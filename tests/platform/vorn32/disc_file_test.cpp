@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -383,6 +385,104 @@ TEST(SortedDiscFileTest, WhatASortedFileMustNotHold) {
   ASSERT_TRUE(twice.ok());
   EXPECT_FALSE(twice.value().Lookup("AAAAA00001").ok());
   EXPECT_NE(Find(twice.value(), "BBBBB00001"), nullptr);
+}
+
+// The bytes of the records of sets, in byte order.
+std::vector<std::string> Sorted(const PartSets& sets) {
+  std::vector<std::string> out;
+  for (const text::Record& r : sets.heads) out.push_back("H" + Bytes(&r));
+  for (const text::Record& r : sets.parts) out.push_back("S" + Bytes(&r));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The lines of a file after its first line, and the file of a first line and lines.
+std::vector<std::string> BodyLines(const std::string& file) {
+  std::vector<std::string> lines;
+  for (std::size_t at = file.find('\n') + 1; at < file.size();) {
+    const std::size_t end = file.find('\n', at) + 1;
+    lines.push_back(file.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line;
+  return out;
+}
+
+TEST(SortedDiscFileTest, ADamagedSortedFileIsToldOrReadWholeNeverAnsweredAsNoRecord) {
+  // 500 parts, each with a successor and one set of two components: files of many blocks.
+  ScratchDir dir;
+  std::vector<text::Record> chains, sets;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 500; ++i) {
+    const std::string part = std::to_string(1000000000 + i);
+    keys.push_back(part);
+    chains.push_back(Chain(part, "P", "1", std::to_string(1000000001 + i), "2"));
+    sets.push_back(Head(part, part, "set"));
+    sets.push_back(Component(part, part, "3000000001", " 1"));
+    sets.push_back(Component(part, part, "3000000002", " 2"));
+  }
+  ASSERT_TRUE(WriteDiscFile(dir.File("VORNPPPD.plain"), kPartFileKinds, chains).ok());
+  ASSERT_TRUE(WriteDiscFile(dir.File("VORNSSSD.plain"), kSetFileKinds, sets).ok());
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNPPPD.sorted"), kPartFileKinds, chains).ok());
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNSSSD.sorted"), kSetFileKinds, sets).ok());
+  core::Result<PartFile> plain_parts = PartFile::Open(dir.File("VORNPPPD.plain"));
+  core::Result<SetFile> plain_sets = SetFile::Open(dir.File("VORNSSSD.plain"));
+  ASSERT_TRUE(plain_parts.ok() && plain_sets.ok());
+
+  using Damage = std::function<std::string(const std::string& sorted)>;
+  const auto moved = [](const std::function<void(std::vector<std::string>&)>& move) -> Damage {
+    return [move](const std::string& sorted) {
+      std::vector<std::string> lines = BodyLines(sorted);
+      move(lines);
+      return sorted.substr(0, sorted.find('\n') + 1) + Joined(lines);
+    };
+  };
+  struct Case {
+    const char* what;
+    Damage damage;
+    bool read_whole;  // every record still there: answered as the plain file, else refused
+  };
+  const Case cases[] = {
+      {"two lines swapped", moved([](auto& l) { std::swap(l[100], l[400]); }), true},
+      {"a line moved to the front",
+       moved([](auto& l) { std::rotate(l.begin(), l.begin() + 300, l.begin() + 301); }), true},
+      {"the lines in reverse", moved([](auto& l) { std::reverse(l.begin(), l.end()); }), true},
+      {"cut in a line", [](const std::string& s) { return s.substr(0, s.size() - 30); }, false},
+      {"cut after a line",
+       [](const std::string& s) { return s.substr(0, s.rfind('\n', s.size() - 2) + 1); }, false},
+      {"a line more", [](const std::string& s) { return s + BodyLines(s).front(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string parts = dir.Write("VORNPPPD", c.damage(dir.Read("VORNPPPD.sorted")));
+    const std::string set_file = dir.Write("VORNSSSD", c.damage(dir.Read("VORNSSSD.sorted")));
+    core::Result<PartFile> part_file = PartFile::Open(parts);
+    core::Result<SetFile> sets_file = SetFile::Open(set_file);
+    if (!c.read_whole) {
+      ASSERT_FALSE(part_file.ok());
+      EXPECT_EQ(part_file.status().code(), kErrBadFile);
+      EXPECT_NE(part_file.status().message().find("its first line says"), std::string::npos)
+          << part_file.status().message();
+      ASSERT_FALSE(sets_file.ok());
+      EXPECT_EQ(sets_file.status().code(), kErrBadFile);
+      continue;
+    }
+    ASSERT_TRUE(part_file.ok()) << part_file.status().message();
+    ASSERT_TRUE(sets_file.ok()) << sets_file.status().message();
+    for (const std::string& key : keys) {
+      core::Result<const text::Record*> record = part_file.value().Lookup(key);
+      ASSERT_TRUE(record.ok()) << key << ": " << record.status().message();
+      EXPECT_EQ(Bytes(record.value()), Bytes(Find(plain_parts.value(), key))) << key;
+      // A part's records come in the file's order, which lines moved among them change.
+      core::Result<PartSets> found = sets_file.value().Lookup(key);
+      ASSERT_TRUE(found.ok()) << key << ": " << found.status().message();
+      EXPECT_EQ(Sorted(found.value()), Sorted(Find(plain_sets.value(), key))) << key;
+    }
+  }
 }
 
 }  // namespace
