@@ -47,22 +47,27 @@ std::unique_ptr<CatalogFile> WholeFile(std::vector<std::string> records, const C
 // and answers from all its records in the order of their numbers from then on.
 class IndexedFile : public CatalogFile {
  public:
-  IndexedFile(LineFile lines, const CharLayout& layout) : lines_(std::move(lines)), layout_(layout) {
+  IndexedFile(LineFile lines, const CharLayout& layout)
+      : lines_(std::move(lines)),
+        layout_(layout),
+        by_key_([this](std::string_view line) -> core::Result<std::string> {
+          core::Result<std::string_view> record = RecordBytes(line, lines_);
+          if (!record.ok()) return record.status();
+          return RecordKey(layout_, text::FromSjis(SjisPrefix(record.value(), key_chars_)));
+        }),
+        by_number_([this](std::string_view line) { return NumberOf(line, lines_); }) {
     for (const CharField& field : layout.key) {
       key_chars_ = std::max(key_chars_, field.offset + field.width);
     }
   }
+  IndexedFile(const IndexedFile&) = delete;
+  IndexedFile& operator=(const IndexedFile&) = delete;
 
   core::Result<const std::vector<std::string>*> With(const std::string& key) override {
     if (whole_) return whole_->With(key);
     auto kept = with_.find(key);
     if (kept != with_.end()) return &kept->second;
-    core::Result<std::vector<LineFile::Line>> lines =
-        lines_.WithKey(key, [this](std::string_view line) -> core::Result<std::string> {
-          core::Result<std::string_view> record = RecordBytes(line, lines_);
-          if (!record.ok()) return record.status();
-          return RecordKey(layout_, text::FromSjis(SjisPrefix(record.value(), key_chars_)));
-        });
+    core::Result<std::vector<LineFile::Line>> lines = lines_.WithKey(key, by_key_);
     if (!lines.ok() && lines.status().code() == kErrOutOfOrder) {
       CORE_RETURN_IF_ERROR(ReadWhole());
       return whole_->With(key);
@@ -96,10 +101,7 @@ class IndexedFile : public CatalogFile {
   // The records from number `first` on as long as their `field` is `value`, found by number.
   core::Result<std::vector<std::string>> Numbered(std::size_t first, const CharField& field,
                                                   const std::string& value) {
-    const LineFile::KeyOf number_of = [this](std::string_view line) {
-      return NumberOf(line, lines_);
-    };
-    core::Result<std::size_t> at = lines_.LowerBound(NumberText(first), number_of);
+    core::Result<std::size_t> at = lines_.LowerBound(NumberText(first), by_number_);
     if (!at.ok()) return at.status();
     std::vector<std::string> records;
     for (std::size_t next = at.value(), number = first;; ++number) {
@@ -167,6 +169,8 @@ class IndexedFile : public CatalogFile {
   LineFile lines_;
   const CharLayout& layout_;
   std::size_t key_chars_ = 0;
+  LineFile::Order by_key_;
+  LineFile::Order by_number_;
   std::unordered_map<std::string, std::vector<std::string>> with_;
   std::unordered_map<std::string, std::vector<std::string>> runs_;
   std::unique_ptr<CatalogFile> whole_;  // once a search met lines out of order

@@ -70,7 +70,17 @@ std::size_t LongestLine(std::span<const RecordKind> kinds) {
 class SortedRecords {
  public:
   SortedRecords(LineFile lines, std::span<const RecordKind> kinds)
-      : lines_(std::move(lines)), kinds_(kinds) {}
+      : lines_(std::move(lines)),
+        kinds_(kinds),
+        by_part_no_([this](std::string_view line) -> core::Result<std::string> {
+          if (SortedLength(line)) return std::string();  // before every part number
+          if (Kind(line) == nullptr) {
+            return core::Status(kErrBadFile, lines_.name() + ": a line that is no record");
+          }
+          return LinePartKey(line);
+        }) {}
+  SortedRecords(const SortedRecords&) = delete;
+  SortedRecords& operator=(const SortedRecords&) = delete;
 
   // The sorted file at `path`; nullptr and the whole file's records in `*whole` for a file that
   // is not sorted.
@@ -107,14 +117,7 @@ class SortedRecords {
     if (kept != found_.end()) return &kept->second;
     std::vector<text::Record> records;
     if (!key.empty()) {
-      core::Result<std::vector<LineFile::Line>> lines =
-          lines_.WithKey(key, [this](std::string_view line) -> core::Result<std::string> {
-            if (SortedLength(line)) return std::string();  // before every part number
-            if (Kind(line) == nullptr) {
-              return core::Status(kErrBadFile, lines_.name() + ": a line that is no record");
-            }
-            return LinePartKey(line);
-          });
+      core::Result<std::vector<LineFile::Line>> lines = lines_.WithKey(key, by_part_no_);
       if (!lines.ok() && lines.status().code() == kErrOutOfOrder) {
         // Records out of order are not found by a search, but they may all be there.
         CORE_RETURN_IF_ERROR(ReadWhole());
@@ -160,6 +163,7 @@ class SortedRecords {
 
   LineFile lines_;
   std::span<const RecordKind> kinds_;
+  LineFile::Order by_part_no_;
   std::unordered_map<std::string, std::vector<text::Record>> found_;
   // The file's records once a search met them out of order.
   std::optional<std::unordered_map<std::string, std::vector<text::Record>>> whole_;

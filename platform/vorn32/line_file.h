@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/status.h"
@@ -69,14 +70,23 @@ class LineFile {
   // The key of a line as the file is ordered by it; a failure for a line that is no record.
   using KeyOf = std::function<core::Result<std::string>(std::string_view line)>;
 
+  // An order of the file's lines (byte order of the key texts) and the blocks whose lines were
+  // found in it: a search checks every line wholly in a block it looks into, once.
+  struct Order {
+    explicit Order(KeyOf key) : key_of(std::move(key)) {}
+    KeyOf key_of;
+    std::unordered_set<std::size_t> checked;
+  };
+
   // The start of the first line whose key is not below `key` (the file's size when there is
-  // none), in a file whose lines are in the order of their keys (byte order of the key texts).
-  // kErrOutOfOrder when a line the search looks at, or the line after it, breaks that order.
-  core::Result<std::size_t> LowerBound(const std::string& key, const KeyOf& key_of);
+  // none), in a file whose lines are in `order`. kErrOutOfOrder when a line the search looks at
+  // is not between the keys around it, or the lines of a block it looks into break the order;
+  // a failure of the key of any of them.
+  core::Result<std::size_t> LowerBound(const std::string& key, Order& order);
 
   // Every line whose key is `key`, in file order; kErrOutOfOrder as LowerBound's, or when the
   // line after them has a key below `key`.
-  core::Result<std::vector<Line>> WithKey(const std::string& key, const KeyOf& key_of);
+  core::Result<std::vector<Line>> WithKey(const std::string& key, Order& order);
 
   // The whole file (for a file that is not in the order of a key).
   core::Result<std::string> All() const;
@@ -90,6 +100,8 @@ class LineFile {
   const std::string* Block(std::size_t block);
   core::Status Damaged(std::size_t offset, std::string_view what) const;
   core::Status OutOfOrder(std::size_t offset) const;
+  // The lines wholly in `block` in `order` (once per block; nothing read but the block).
+  core::Status CheckBlock(std::size_t block, Order& order);
 
   std::unique_ptr<ByteSource> source_;
   std::string name_;

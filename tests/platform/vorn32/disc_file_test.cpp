@@ -485,5 +485,45 @@ TEST(SortedDiscFileTest, ADamagedSortedFileIsToldOrReadWholeNeverAnsweredAsNoRec
   }
 }
 
+TEST(SortedDiscFileTest, AnyLineMovedInAFileOfOneBlockIsFoundWhereverItWent) {
+  // A disc's small part-chain file (one block of 4 KiB): whichever line was moved to whichever
+  // place, or two lines swapped, every part is answered with its own record.
+  ScratchDir dir;
+  std::vector<text::Record> chains;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 16; ++i) {
+    keys.push_back(std::to_string(1000000000 + i));
+    chains.push_back(Chain(keys.back(), "P", "1"));
+  }
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNPPPD.sorted"), kPartFileKinds, chains).ok());
+  const std::string sorted = dir.Read("VORNPPPD.sorted");
+  const std::string first_line = sorted.substr(0, sorted.find('\n') + 1);
+  for (bool swap : {false, true}) {
+    for (std::size_t from = 0; from < keys.size(); ++from) {
+      for (std::size_t to = 0; to < keys.size(); ++to) {
+        SCOPED_TRACE((swap ? "swapped " : "moved ") + std::to_string(from) + " " +
+                     std::to_string(to));
+        std::vector<std::string> lines = BodyLines(sorted);
+        if (swap) {
+          std::swap(lines[from], lines[to]);
+        } else {
+          const std::string moved = lines[from];
+          lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from));
+          lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(to), moved);
+        }
+        core::Result<PartFile> file =
+            PartFile::Open(dir.Write("VORNPPPD", first_line + Joined(lines)));
+        ASSERT_TRUE(file.ok()) << file.status().message();
+        for (const std::string& key : keys) {
+          core::Result<const text::Record*> record = file.value().Lookup(key);
+          ASSERT_TRUE(record.ok()) << key << ": " << record.status().message();
+          ASSERT_NE(record.value(), nullptr) << key;
+          EXPECT_EQ(PartKey(record.value()->Get(kChainPartNo)), key);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn32
