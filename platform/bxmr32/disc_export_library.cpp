@@ -59,17 +59,28 @@ struct ChainStep {
   std::string replaced;  // part number of the part before it
 };
 
+// The record of `part_no` in `*record` (nullptr when the file has none); false when the file
+// cannot be read there (a damaged disc), which the functions answer as kNoPartFile, never as a
+// part the file does not hold.
+bool FindPart(const vorn32::PartFile& file, std::string_view part_no, const text::Record** record) {
+  core::Result<const text::Record*> found = file.Lookup(part_no);
+  *record = found.value_or(nullptr);
+  return found.ok();
+}
+
 // The successors of `start`, oldest first. kNotInFile when the start has no record; a successor
 // without a record of its own ends the chain there; a loop or a 256th part is kChainBroken.
 std::int32_t WalkChain(const vorn32::PartFile& file, std::string_view start,
                        std::vector<ChainStep>* steps) {
-  const text::Record* record = file.Find(start);
+  const text::Record* record = nullptr;
+  if (!FindPart(file, start, &record)) return kNoPartFile;
   if (record == nullptr) return kNotInFile;
   std::set<std::string> visited = {vorn32::PartKey(start)};
   while (true) {
     const std::string successor = vorn32::PartKey(record->Get(vorn32::kChainSuccessor));
     if (successor.empty()) break;
-    const text::Record* next = file.Find(successor);
+    const text::Record* next = nullptr;
+    if (!FindPart(file, successor, &next)) return kNoPartFile;
     if (next == nullptr) break;
     if (!visited.insert(successor).second || visited.size() > kMaxChainParts + 1) {
       steps->clear();
@@ -100,14 +111,16 @@ struct ListRecord {
   }
 };
 
-// The fields of a part's own record, when the part file has it.
-void TakePartFields(const vorn32::PartFile& file, std::string_view part_no, ListRecord* out) {
+// The fields of a part's own record, when the part file has it; false as FindPart's.
+bool TakePartFields(const vorn32::PartFile& file, std::string_view part_no, ListRecord* out) {
   out->part_no = std::string(part_no);
-  const text::Record* record = file.Find(part_no);
-  if (record == nullptr) return;
+  const text::Record* record = nullptr;
+  if (!FindPart(file, part_no, &record)) return false;
+  if (record == nullptr) return true;
   out->name = record->Get(vorn32::kChainPartName);
   out->price = record->Get(vorn32::kChainPrice);
   out->part_layer = record->Get(vorn32::kChainPartLayer);
+  return true;
 }
 
 void WriteList(std::span<char> answer, const std::vector<ListRecord>& records) {
@@ -159,7 +172,8 @@ class DiscExportLibrary : public ExportLibrary {
     const vorn32::PartFile* file = PartFileAt(Text(key1));
     if (file == nullptr) return kNoPartFile;
     const std::string start = vorn32::PartKey(Text(part_key));
-    const text::Record* record = file->Find(start);
+    const text::Record* record = nullptr;
+    if (!FindPart(*file, start, &record)) return kNoPartFile;
     if (record == nullptr) return kNotInFile;
     if (vorn32::PartKey(record->Get(vorn32::kChainSuccessor)).empty()) return kNoneToGive;
 
@@ -170,7 +184,8 @@ class DiscExportLibrary : public ExportLibrary {
       const std::string successor = vorn32::PartKey(record->Get(vorn32::kChainSuccessor));
       if (successor.empty()) break;
       if (record->Get(vorn32::kChainCondition) != "2") return kChainBroken;
-      const text::Record* next = file->Find(successor);
+      const text::Record* next = nullptr;
+      if (!FindPart(*file, successor, &next)) return kNoPartFile;
       if (next == nullptr) return kChainBroken;
       if (!visited.insert(successor).second || visited.size() > kMaxChainParts + 1) {
         return kChainBroken;
@@ -197,7 +212,9 @@ class DiscExportLibrary : public ExportLibrary {
     for (const ChainStep& step : steps) {
       ListRecord record;
       record.condition = step.condition;
-      TakePartFields(*file, step.record->Get(vorn32::kChainPartNo), &record);
+      if (!TakePartFields(*file, step.record->Get(vorn32::kChainPartNo), &record)) {
+        return kNoPartFile;
+      }
       records.push_back(std::move(record));
     }
     WriteList(answer, records);
@@ -219,20 +236,24 @@ class DiscExportLibrary : public ExportLibrary {
     for (const ChainStep& step : steps) {
       // A succession "by some set of parts" and the weaker conditions after it may come as sets.
       if (step.condition < "5") continue;
-      const vorn32::PartSets found = sets->Find(step.replaced);
+      core::Result<vorn32::PartSets> read = sets->Lookup(step.replaced);
+      if (!read.ok()) return kNoPartFile;
+      const vorn32::PartSets& found = read.value();
       for (const text::Record& head : found.heads) {
         const std::string set_no = vorn32::PartKey(head.Get(vorn32::kHeadSetNo));
         ListRecord own;
         own.mark = " 0";
         own.condition = step.condition;
-        TakePartFields(*file, set_no, &own);
+        if (!TakePartFields(*file, set_no, &own)) return kNoPartFile;
         own.comment = text::vb::Trim(head.Get(vorn32::kHeadComment));
         records.push_back(std::move(own));
         for (const text::Record& part : found.parts) {
           if (vorn32::PartKey(part.Get(vorn32::kPartSetNo)) != set_no) continue;
           ListRecord member;
           member.mark = " 1";
-          TakePartFields(*file, vorn32::PartKey(part.Get(vorn32::kPartComponent)), &member);
+          if (!TakePartFields(*file, vorn32::PartKey(part.Get(vorn32::kPartComponent)), &member)) {
+            return kNoPartFile;
+          }
           member.quantity = text::vb::Trim(part.Get(vorn32::kPartQuantity));
           member.quantity.insert(0, 2 - std::min<std::size_t>(2, member.quantity.size()), ' ');
           records.push_back(std::move(member));

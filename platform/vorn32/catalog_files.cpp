@@ -39,24 +39,39 @@ core::Result<std::string_view> RecordBytes(std::string_view line, const LineFile
   return line.substr(0, line.size() - kSuffixBytes);
 }
 
-// A file of the indexed layout: found by a binary search for each look-up, its answers kept.
+// The records of a file read whole, found as in a plain file.
+std::unique_ptr<CatalogFile> WholeFile(std::vector<std::string> records, const CharLayout& layout);
+
+// A file of the indexed layout: found by a binary search for each look-up, its answers kept. A
+// search that meets lines out of order (lines moved, a file sorted by hand) reads the file whole
+// and answers from all its records in the order of their numbers from then on.
 class IndexedFile : public CatalogFile {
  public:
-  IndexedFile(LineFile lines, const CharLayout& layout) : lines_(std::move(lines)), layout_(layout) {
+  IndexedFile(LineFile lines, const CharLayout& layout)
+      : lines_(std::move(lines)),
+        layout_(layout),
+        by_key_([this](std::string_view line) -> core::Result<std::string> {
+          core::Result<std::string_view> record = RecordBytes(line, lines_);
+          if (!record.ok()) return record.status();
+          return RecordKey(layout_, text::FromSjis(SjisPrefix(record.value(), key_chars_)));
+        }),
+        by_number_([this](std::string_view line) { return NumberOf(line, lines_); }) {
     for (const CharField& field : layout.key) {
       key_chars_ = std::max(key_chars_, field.offset + field.width);
     }
   }
+  IndexedFile(const IndexedFile&) = delete;
+  IndexedFile& operator=(const IndexedFile&) = delete;
 
   core::Result<const std::vector<std::string>*> With(const std::string& key) override {
+    if (whole_) return whole_->With(key);
     auto kept = with_.find(key);
     if (kept != with_.end()) return &kept->second;
-    core::Result<std::vector<LineFile::Line>> lines =
-        lines_.WithKey(key, [this](std::string_view line) -> core::Result<std::string> {
-          core::Result<std::string_view> record = RecordBytes(line, lines_);
-          if (!record.ok()) return record.status();
-          return RecordKey(layout_, text::FromSjis(SjisPrefix(record.value(), key_chars_)));
-        });
+    core::Result<std::vector<LineFile::Line>> lines = lines_.WithKey(key, by_key_);
+    if (!lines.ok() && lines.status().code() == kErrOutOfOrder) {
+      CORE_RETURN_IF_ERROR(ReadWhole());
+      return whole_->With(key);
+    }
     if (!lines.ok()) return lines.status();
     std::vector<std::string> records;
     for (const LineFile::Line& line : lines.value()) {
@@ -69,13 +84,24 @@ class IndexedFile : public CatalogFile {
 
   core::Result<const std::vector<std::string>*> Run(std::size_t first, const CharField& field,
                                                     const std::string& value) override {
+    if (whole_) return whole_->Run(first, field, value);
     const std::string memo = NumberText(first) + std::string(1, '\0') + value;
     auto kept = runs_.find(memo);
     if (kept != runs_.end()) return &kept->second;
-    const LineFile::KeyOf number_of = [this](std::string_view line) {
-      return NumberOf(line, lines_);
-    };
-    core::Result<std::size_t> at = lines_.LowerBound(NumberText(first), number_of);
+    core::Result<std::vector<std::string>> records = Numbered(first, field, value);
+    if (!records.ok() && records.status().code() == kErrOutOfOrder) {
+      CORE_RETURN_IF_ERROR(ReadWhole());
+      return whole_->Run(first, field, value);
+    }
+    if (!records.ok()) return records.status();
+    return &runs_.emplace(memo, std::move(records).value()).first->second;
+  }
+
+ private:
+  // The records from number `first` on as long as their `field` is `value`, found by number.
+  core::Result<std::vector<std::string>> Numbered(std::size_t first, const CharField& field,
+                                                  const std::string& value) {
+    core::Result<std::size_t> at = lines_.LowerBound(NumberText(first), by_number_);
     if (!at.ok()) return at.status();
     std::vector<std::string> records;
     for (std::size_t next = at.value(), number = first;; ++number) {
@@ -84,17 +110,48 @@ class IndexedFile : public CatalogFile {
       if (!line.value()) break;
       core::Result<std::string> own = NumberOf(line.value()->bytes, lines_);
       if (!own.ok()) return own.status();
-      if (own.value() != NumberText(number)) break;
+      if (own.value() != NumberText(number)) {
+        return core::Status(kErrOutOfOrder, lines_.name() + " at byte " + std::to_string(next) +
+                                                ": a line out of order");
+      }
       core::Result<std::string> record = Record(*line.value());
       if (!record.ok()) return record.status();
       if (text::vb::Trim(GetField(record.value(), field)) != value) break;
       records.push_back(std::move(record).value());
       next = line.value()->next;
     }
-    return &runs_.emplace(memo, std::move(records)).first->second;
+    return records;
   }
 
- private:
+  // Every record of the file, placed by its number; a number missing, repeated or beyond the
+  // file's lines is a damaged file.
+  core::Status ReadWhole() {
+    std::vector<std::pair<std::size_t, std::string>> numbered;
+    for (std::size_t at = 0;;) {
+      core::Result<std::optional<LineFile::Line>> line = lines_.At(at);
+      if (!line.ok()) return line.status();
+      if (!line.value()) break;
+      core::Result<std::string> number = NumberOf(line.value()->bytes, lines_);
+      if (!number.ok()) return number.status();
+      core::Result<std::string> record = Record(*line.value());
+      if (!record.ok()) return record.status();
+      numbered.emplace_back(std::stoull(number.value()), std::move(record).value());
+      at = line.value()->next;
+    }
+    std::vector<std::string> records(numbered.size());
+    std::vector<bool> placed(numbered.size(), false);
+    for (auto& [number, record] : numbered) {
+      if (number < 1 || number > records.size() || placed[number - 1]) {
+        return core::Status(kErrCatalogFileBad, lines_.name() + ": record number " +
+                                                    std::to_string(number) + " out of place");
+      }
+      records[number - 1] = std::move(record);
+      placed[number - 1] = true;
+    }
+    whole_ = WholeFile(std::move(records), layout_);
+    return core::Status::Ok();
+  }
+
   // The record of a line, exactly its layout's width.
   core::Result<std::string> Record(const LineFile::Line& line) const {
     core::Result<std::string_view> bytes = RecordBytes(line.bytes, lines_);
@@ -112,8 +169,11 @@ class IndexedFile : public CatalogFile {
   LineFile lines_;
   const CharLayout& layout_;
   std::size_t key_chars_ = 0;
+  LineFile::Order by_key_;
+  LineFile::Order by_number_;
   std::unordered_map<std::string, std::vector<std::string>> with_;
   std::unordered_map<std::string, std::vector<std::string>> runs_;
+  std::unique_ptr<CatalogFile> whole_;  // once a search met lines out of order
 };
 
 // A plain file, read whole; its records of each key gathered at the first look-up.
@@ -154,6 +214,21 @@ class PlainFile : public CatalogFile {
   std::unordered_map<std::string, std::vector<std::string>> by_key_;
   std::unordered_map<std::string, std::vector<std::string>> runs_;
 };
+
+std::unique_ptr<CatalogFile> WholeFile(std::vector<std::string> records, const CharLayout& layout) {
+  return std::make_unique<PlainFile>(std::move(records), layout);
+}
+
+// The files that every disc holds records of: one without any (a copy that stopped before its
+// first line, a file emptied) is a damaged disc as a missing one is. A model may have no change
+// codes, month changes, application names or short codes, a disc no OP codes or descriptions.
+bool HoldsRecords(const CharLayout& layout) {
+  for (const CharLayout* held : {&kVinTableLayout, &kModelSeriesLayout, &kPositionLayout,
+                                 &kCatalogLayout, &kPartCodeIndexLayout}) {
+    if (held == &layout) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -239,6 +314,9 @@ core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<Byt
   if (!content.ok()) return content.status();
   core::Result<std::vector<std::string>> records = ParseCatalogFile(content.value(), name, layout);
   if (!records.ok()) return records.status();
+  if (records.value().empty() && HoldsRecords(layout)) {
+    return core::Status(kErrCatalogFileBad, name + ": no " + std::string(layout.name));
+  }
   return std::unique_ptr<CatalogFile>(
       std::make_unique<PlainFile>(std::move(records).value(), layout));
 }

@@ -17,7 +17,11 @@
 //     shorter than its record filled with blanks (an editor that strips trailing blanks changes
 //     nothing), a longer one refused, empty lines skipped. Such a file is read whole at its
 //     first look-up and kept for the run.
-// A file whose first line is an indexed line of record 1 is indexed, any other plain.
+// A file whose first line is an indexed line of record 1 is indexed, any other plain. A search of
+// an indexed file that meets lines out of the order of their keys or numbers (lines moved, a file
+// sorted by hand) reads the file whole and answers from all its records, placed by their numbers.
+// The VIN table, the model series, the positions, the catalogue and the part-code index hold
+// records on every disc: such a file without any is a damaged disc, as a missing one is.
 //
 // Where each file lies (drive path "Q:\", disc extension "AA1", model code "T01"):
 //   Q:\CDINDEX.AA1       the disc's marker (found by name, never read; may be empty)
@@ -211,8 +215,9 @@ inline constexpr int kErrCatalogFileNotFound = 53;
 inline constexpr int kErrCatalogFileBad = 54;
 
 // A catalogue file as the library reads it (see the layouts above). A record that a look-up
-// reaches in an indexed file and that is no indexed line of its record (a damaged disc) is 54,
-// a read that fails 53; the records and keys found are kept, so a look-up asked again reads
+// reaches in an indexed file and that is no indexed line of its record (a damaged disc), or a
+// file read whole whose record numbers are not each of 1 to its number of lines once, is 54, a
+// read that fails 53; the records and keys found are kept, so a look-up asked again reads
 // nothing. Pointers stay valid as long as the file object.
 class CatalogFile {
  public:
@@ -228,7 +233,7 @@ class CatalogFile {
 
 // The catalogue file at the host path `path`: an indexed file is opened and kept open, a plain
 // one read whole. 53 when it cannot be read; 54 for a plain file with a line longer than its
-// record.
+// record, or without any record of a layout that every disc holds records of.
 core::Result<std::unique_ptr<CatalogFile>> OpenCatalogFile(const std::string& path,
                                                            const CharLayout& layout);
 // The same over the bytes of `source`; `name` goes into the messages.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "platform/text/sjis.h"
 #include "platform/vorn32/line_file.h"
@@ -32,8 +33,33 @@ const RecordKind* KindOfLayout(std::span<const RecordKind> kinds,
 // The part number of a record's line (after its tag): every record type begins with it.
 std::string LinePartKey(std::string_view line) { return PartKey(line.substr(1, 12)); }
 
+// The length that the first line of a sorted file says, or nothing for a line that is none.
+std::optional<std::size_t> SortedLength(std::string_view line) {
+  if (line.size() != kSortedMark.size() + 1 + kSortedLengthDigits ||
+      !line.starts_with(kSortedMark) || line[kSortedMark.size()] != ' ') {
+    return std::nullopt;
+  }
+  const std::string_view digits = line.substr(kSortedMark.size() + 1);
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  return static_cast<std::size_t>(std::stoull(std::string(digits)));
+}
+
+// The first line of a sorted file of `body` after it.
+std::string SortedHeader(std::size_t body) {
+  const std::size_t header = kSortedMark.size() + 1 + kSortedLengthDigits + 2;
+  const std::string length = std::to_string(header + body);
+  return std::string(kSortedMark) + " " + std::string(kSortedLengthDigits - length.size(), '0') +
+         length + "\r\n";
+}
+
+core::Status WrongLength(std::string_view file, std::size_t size, std::size_t said) {
+  return core::Status(kErrBadFile, std::string(file) + ": " + std::to_string(size) +
+                                       " bytes, not the " + std::to_string(said) +
+                                       " its first line says");
+}
+
 std::size_t LongestLine(std::span<const RecordKind> kinds) {
-  std::size_t longest = kSortedMark.size();
+  std::size_t longest = kSortedMark.size() + 1 + kSortedLengthDigits;
   for (const RecordKind& kind : kinds) longest = std::max(longest, 1 + kind.layout->size);
   return longest;
 }
@@ -44,7 +70,17 @@ std::size_t LongestLine(std::span<const RecordKind> kinds) {
 class SortedRecords {
  public:
   SortedRecords(LineFile lines, std::span<const RecordKind> kinds)
-      : lines_(std::move(lines)), kinds_(kinds) {}
+      : lines_(std::move(lines)),
+        kinds_(kinds),
+        by_part_no_([this](std::string_view line) -> core::Result<std::string> {
+          if (SortedLength(line)) return std::string();  // before every part number
+          if (Kind(line) == nullptr) {
+            return core::Status(kErrBadFile, lines_.name() + ": a line that is no record");
+          }
+          return LinePartKey(line);
+        }) {}
+  SortedRecords(const SortedRecords&) = delete;
+  SortedRecords& operator=(const SortedRecords&) = delete;
 
   // The sorted file at `path`; nullptr and the whole file's records in `*whole` for a file that
   // is not sorted.
@@ -54,7 +90,11 @@ class SortedRecords {
                                                            std::vector<text::Record>* whole) {
     LineFile lines(std::move(source), path, LongestLine(kinds));
     core::Result<std::optional<LineFile::Line>> first = lines.At(0);
-    if (first.ok() && first.value() && first.value()->bytes == kSortedMark) {
+    const std::optional<std::size_t> length =
+        first.ok() && first.value() ? SortedLength(first.value()->bytes) : std::nullopt;
+    if (length) {
+      // A file cut short (in a line or after one) or grown since it was written.
+      if (*length != lines.size()) return WrongLength(path, lines.size(), *length);
       return std::make_unique<SortedRecords>(std::move(lines), kinds);
     }
     core::Result<std::string> content = lines.All();
@@ -68,18 +108,21 @@ class SortedRecords {
   // The records of `part_no` in file order; none for a blank one.
   core::Result<const std::vector<text::Record>*> Of(std::string_view part_no) {
     const std::string key = PartKey(part_no);
+    if (whole_) {
+      static const std::vector<text::Record> kNone;
+      auto it = whole_->find(key);
+      return it == whole_->end() ? &kNone : &it->second;
+    }
     auto kept = found_.find(key);
     if (kept != found_.end()) return &kept->second;
     std::vector<text::Record> records;
     if (!key.empty()) {
-      core::Result<std::vector<LineFile::Line>> lines =
-          lines_.WithKey(key, [this](std::string_view line) -> core::Result<std::string> {
-            if (line == kSortedMark) return std::string();  // before every part number
-            if (Kind(line) == nullptr) {
-              return core::Status(kErrBadFile, lines_.name() + ": a line that is no record");
-            }
-            return LinePartKey(line);
-          });
+      core::Result<std::vector<LineFile::Line>> lines = lines_.WithKey(key, by_part_no_);
+      if (!lines.ok() && lines.status().code() == kErrOutOfOrder) {
+        // Records out of order are not found by a search, but they may all be there.
+        CORE_RETURN_IF_ERROR(ReadWhole());
+        return Of(part_no);
+      }
       if (!lines.ok()) return lines.status();
       for (const LineFile::Line& line : lines.value()) {
         const RecordKind* kind = Kind(line.bytes);
@@ -101,9 +144,29 @@ class SortedRecords {
     return kind != nullptr && line.size() == 1 + kind->layout->size ? kind : nullptr;
   }
 
+  // Every record of the file after its first line, by part number.
+  core::Status ReadWhole() {
+    core::Result<std::string> content = lines_.All();
+    if (!content.ok()) return content.status();
+    const std::string_view body =
+        std::string_view(content.value())
+            .substr(std::min(content.value().find('\n') + 1, content.value().size()));
+    core::Result<std::vector<text::Record>> records = ParseDiscFile(body, lines_.name(), kinds_);
+    if (!records.ok()) return records.status();
+    whole_.emplace();
+    for (text::Record& record : records.value()) {
+      const std::string_view bytes(record.bytes().data(), record.bytes().size());
+      (*whole_)[PartKey(bytes.substr(0, 12))].push_back(std::move(record));
+    }
+    return core::Status::Ok();
+  }
+
   LineFile lines_;
   std::span<const RecordKind> kinds_;
+  LineFile::Order by_part_no_;
   std::unordered_map<std::string, std::vector<text::Record>> found_;
+  // The file's records once a search met them out of order.
+  std::optional<std::unordered_map<std::string, std::vector<text::Record>>> whole_;
 };
 
 std::string PartKey(std::string_view part_no) {
@@ -165,7 +228,10 @@ core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
   bool sorted = false;
   std::string previous;  // the part number of the record above, in a sorted file
   core::Status read = ForEachLine(content, [&](std::size_t line_no, std::string_view line) {
-    if (line_no == 1 && line == kSortedMark) {
+    if (line_no == 1 && line.starts_with(kSortedMark)) {
+      const std::optional<std::size_t> length = SortedLength(line);
+      if (!length) return BadLine(name, line_no, "the sorted mark without the file's length");
+      if (*length != content.size()) return WrongLength(name, content.size(), *length);
       sorted = true;
       return core::Status::Ok();
     }
@@ -198,8 +264,10 @@ core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
 
 namespace {
 
-core::Status WriteLines(const std::string& path, std::span<const RecordKind> kinds,
-                        std::span<const text::Record* const> records, std::string content) {
+// The lines of `records` as a disc file holds them.
+core::Result<std::string> Lines(const std::string& path, std::span<const RecordKind> kinds,
+                                std::span<const text::Record* const> records) {
+  std::string content;
   for (const text::Record* each : records) {
     const text::Record& record = *each;
     const RecordKind* kind = KindOfLayout(kinds, record.layout());
@@ -211,7 +279,7 @@ core::Status WriteLines(const std::string& path, std::span<const RecordKind> kin
     content.append(record.bytes().begin(), record.bytes().end());
     content += "\r\n";
   }
-  return WriteWholeFile(path, content);
+  return content;
 }
 
 }  // namespace
@@ -220,7 +288,9 @@ core::Status WriteDiscFile(const std::string& path, std::span<const RecordKind> 
                            std::span<const text::Record> records) {
   std::vector<const text::Record*> order;
   for (const text::Record& record : records) order.push_back(&record);
-  return WriteLines(path, kinds, order, "");
+  core::Result<std::string> content = Lines(path, kinds, order);
+  if (!content.ok()) return content.status();
+  return WriteWholeFile(path, content.value());
 }
 
 core::Status WriteSortedDiscFile(const std::string& path, std::span<const RecordKind> kinds,
@@ -238,7 +308,9 @@ core::Status WriteSortedDiscFile(const std::string& path, std::span<const Record
                    [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
   std::vector<const text::Record*> sorted;
   for (std::size_t i : index) sorted.push_back(order[i]);
-  return WriteLines(path, kinds, sorted, std::string(kSortedMark) + "\r\n");
+  core::Result<std::string> body = Lines(path, kinds, sorted);
+  if (!body.ok()) return body.status();
+  return WriteWholeFile(path, SortedHeader(body.value().size()) + body.value());
 }
 
 PartFile::PartFile() = default;
@@ -308,10 +380,6 @@ core::Result<const text::Record*> PartFile::Lookup(std::string_view part_no) con
   return it == index_.end() ? nullptr : &records_[it->second];
 }
 
-const text::Record* PartFile::Find(std::string_view part_no) const {
-  return Lookup(part_no).value_or(nullptr);
-}
-
 SetFile::SetFile() = default;
 SetFile::SetFile(SetFile&&) noexcept = default;
 SetFile& SetFile::operator=(SetFile&&) noexcept = default;
@@ -366,10 +434,6 @@ core::Result<PartSets> SetFile::Lookup(std::string_view part_no) const {
   }
   auto it = sets_.find(PartKey(part_no));
   return it == sets_.end() ? PartSets{} : it->second;
-}
-
-PartSets SetFile::Find(std::string_view part_no) const {
-  return Lookup(part_no).value_or(PartSets{});
 }
 
 }  // namespace vorn32

@@ -12,11 +12,14 @@
 //   "S"  SetPartRecord   (VORNSSSD), 62 bytes
 // A file holds only the tags of its kind. Empty lines are not allowed; the file may be empty.
 //
-// The disc builder writes the files sorted: a first line "#SORTED", then the records in the
-// order of their part numbers (the bytes of the 12-byte field without trailing blanks; those of
-// one part number in the source's order). A reader finds a part's records there by a binary
-// search over the file and reads nothing else, so a look-up costs the same on a disc of any
-// size. A file without that line (an older disc, a hand-made file) is read whole.
+// The disc builder writes the files sorted: a first line "#SORTED", a blank and the file's
+// length in bytes in ten digits ("#SORTED 0000001820"), then the records in the order of their
+// part numbers (the bytes of the 12-byte field without trailing blanks; those of one part number
+// in the source's order). A reader finds a part's records there by a binary search over the file
+// and reads nothing else, so a look-up costs the same on a disc of any size. A file of another
+// length than its first line says (cut short, or grown) is damaged; a search that meets records
+// out of order reads the file whole from then on and answers from all its records. A file
+// without that line (an older disc, a hand-made file) is read whole.
 #ifndef PLATFORM_VORN32_DISC_FILE_H_
 #define PLATFORM_VORN32_DISC_FILE_H_
 
@@ -45,8 +48,9 @@ inline constexpr std::string_view kSetFileName = "VORNSSSD";
 inline constexpr int kErrFileNotFound = 53;  // the file does not exist or cannot be opened
 inline constexpr int kErrBadFile = 54;       // a line that is not a record of the file's kind
 
-// The first line of a sorted file.
+// The first line of a sorted file: the mark, a blank and the file's length in this many digits.
 inline constexpr std::string_view kSortedMark = "#SORTED";
+inline constexpr std::size_t kSortedLengthDigits = 10;
 
 // PartChainRecord: one part number with its successor. Bytes (offset from 0):
 //   0-11 part number, 12-26 part name, 27 sales division, 28 part layer, 29-35 price (7 digits),
@@ -95,7 +99,8 @@ inline constexpr RecordKind kSetFileKinds[] = {{'H', &kSetHeadLayout}, {'S', &kS
 // Reads every record of a disc file at the host path `path`, in file order. Fails with
 // kErrFileNotFound when the file cannot be read and with kErrBadFile (the message names the
 // line) when a line has a tag not in `kinds` or is not exactly its record's width, or, in a
-// sorted file, comes before the part number of the record above it.
+// sorted file, comes before the part number of the record above it or the file's length is not
+// the one its first line says.
 core::Result<std::vector<text::Record>> ReadDiscFile(const std::string& path,
                                                      std::span<const RecordKind> kinds);
 
@@ -110,8 +115,9 @@ core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
 // when the file cannot be written and kErrBadFile for a record of another layout.
 core::Status WriteDiscFile(const std::string& path, std::span<const RecordKind> kinds,
                            std::span<const text::Record> records);
-// Writes `records` as a sorted disc file (the disc builder's): the mark, then the records in the
-// order of their part numbers, those of one part number in the given order.
+// Writes `records` as a sorted disc file (the disc builder's): the mark with the file's length,
+// then the records in the order of their part numbers, those of one part number in the given
+// order.
 core::Status WriteSortedDiscFile(const std::string& path, std::span<const RecordKind> kinds,
                                  std::span<const text::Record> records);
 
@@ -144,9 +150,9 @@ class PartFile {
   PartFile& operator=(PartFile&&) noexcept;
   ~PartFile();
 
-  // Opens the file. A sorted one is kept open; any other is read whole, and then besides
-  // ReadDiscFile's failures a record with a blank part number or a part number that an earlier
-  // record already has is kErrBadFile.
+  // Opens the file. A sorted one is kept open (kErrBadFile when its length is not the one its
+  // first line says); any other is read whole, and then besides ReadDiscFile's failures a record
+  // with a blank part number or a part number that an earlier record already has is kErrBadFile.
   static core::Result<PartFile> Open(const std::string& path);
   // The same over the bytes of `source`; `name` goes into the messages.
   static core::Result<PartFile> Open(std::unique_ptr<ByteSource> source, const std::string& name);
@@ -158,8 +164,6 @@ class PartFile {
   // failure where a sorted file cannot be read, or holds there what is no record of it, or a
   // part number twice (a damaged disc). The pointer stays valid as long as this object.
   core::Result<const text::Record*> Lookup(std::string_view part_no) const;
-  // The same, a failure taken for no record.
-  const text::Record* Find(std::string_view part_no) const;
 
   // The number of records of a file read whole.
   std::size_t size() const { return records_.size(); }
@@ -184,7 +188,7 @@ class SetFile {
   SetFile& operator=(SetFile&&) noexcept;
   ~SetFile();
 
-  // Opens the file (a sorted one kept open, any other read whole); fails as ReadDiscFile does.
+  // Opens the file (a sorted one kept open, any other read whole); fails as PartFile::Open does.
   static core::Result<SetFile> Open(const std::string& path);
   static core::Result<SetFile> Open(std::unique_ptr<ByteSource> source, const std::string& name);
   // Reads the file whole, whichever it is.
@@ -193,8 +197,6 @@ class SetFile {
   // Every header and component whose part number is `part_no` (trailing blanks ignored); both
   // lists empty when there is none. A failure as PartFile::Lookup's.
   core::Result<PartSets> Lookup(std::string_view part_no) const;
-  // The same, a failure taken for none.
-  PartSets Find(std::string_view part_no) const;
 
  private:
   std::unordered_map<std::string, PartSets> sets_;

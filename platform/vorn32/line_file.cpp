@@ -95,6 +95,11 @@ core::Status LineFile::Damaged(std::size_t offset, std::string_view what) const 
                       name_ + " at byte " + std::to_string(offset) + ": " + std::string(what));
 }
 
+core::Status LineFile::OutOfOrder(std::size_t offset) const {
+  return core::Status(kErrOutOfOrder,
+                      name_ + " at byte " + std::to_string(offset) + ": a line out of order");
+}
+
 core::Status LineFile::Through(std::size_t offset, std::string* bytes, bool* ended) {
   bytes->clear();
   *ended = false;
@@ -139,40 +144,73 @@ core::Result<std::size_t> LineFile::NextStart(std::size_t offset) {
   return offset - 1 + bytes.size() + (ended ? 1 : 0);
 }
 
-core::Result<std::size_t> LineFile::LowerBound(const std::string& key, const KeyOf& key_of) {
+core::Status LineFile::CheckBlock(std::size_t block, Order& order) {
+  if (order.checked.count(block) != 0) return core::Status::Ok();
+  const std::string* bytes = Block(block);
+  if (bytes == nullptr) return core::Status(kErrFileNotFound, name_ + ": cannot be read");
+  // The lines wholly in the block: after the line end that closes a line begun before it.
+  const std::string_view view(*bytes);
+  std::size_t at = block == 0 ? 0 : view.find('\n');
+  if (at == std::string_view::npos) at = view.size();
+  if (block != 0) ++at;
+  std::optional<std::string> previous;
+  for (std::size_t lf = view.find('\n', at); lf != std::string_view::npos;
+       at = lf + 1, lf = view.find('\n', at)) {
+    std::string_view line = view.substr(at, lf - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    core::Result<std::string> own = order.key_of(line);
+    if (!own.ok()) return own.status();
+    if (previous && own.value() < *previous) return OutOfOrder(block * kBlockBytes + at);
+    previous = std::move(own).value();
+  }
+  order.checked.insert(block);
+  return core::Status::Ok();
+}
+
+core::Result<std::size_t> LineFile::LowerBound(const std::string& key, Order& order) {
   // Every line that starts before `lo` has a key below `key`; the line at `hi` has not (or `hi`
   // is the end). A step looks at the first line from the middle on, or at `lo`'s line when none
-  // starts between the middle and `hi`.
+  // starts between the middle and `hi`. The keys of the lines at `lo` and `hi` bound every key
+  // between them, and the lines of a block are in order: a file whose lines were moved shows it
+  // there, rather than as a key it does not hold.
   std::size_t lo = 0;
   std::size_t hi = size();
+  std::optional<std::string> below;  // the key of the line that ends at `lo`
+  std::optional<std::string> above;  // the key of the line at `hi`
   while (lo < hi) {
     core::Result<std::size_t> from = NextStart(lo + (hi - lo) / 2);
     if (!from.ok()) return from.status();
     const std::size_t probe = from.value() < hi ? from.value() : lo;
+    CORE_RETURN_IF_ERROR(CheckBlock(probe / kBlockBytes, order));
     core::Result<std::optional<Line>> line = At(probe);
     if (!line.ok()) return line.status();
-    core::Result<std::string> own = key_of(line.value()->bytes);
+    core::Result<std::string> own = order.key_of(line.value()->bytes);
     if (!own.ok()) return own.status();
+    if ((below && own.value() < *below) || (above && *above < own.value())) {
+      return OutOfOrder(probe);
+    }
     if (own.value() < key) {
       lo = line.value()->next;
+      below = std::move(own).value();
     } else {
       hi = probe;
+      above = std::move(own).value();
     }
   }
   return lo;
 }
 
-core::Result<std::vector<LineFile::Line>> LineFile::WithKey(const std::string& key,
-                                                            const KeyOf& key_of) {
-  core::Result<std::size_t> first = LowerBound(key, key_of);
+core::Result<std::vector<LineFile::Line>> LineFile::WithKey(const std::string& key, Order& order) {
+  core::Result<std::size_t> first = LowerBound(key, order);
   if (!first.ok()) return first.status();
   std::vector<Line> lines;
   for (std::size_t at = first.value();;) {
     core::Result<std::optional<Line>> line = At(at);
     if (!line.ok()) return line.status();
     if (!line.value()) break;
-    core::Result<std::string> own = key_of(line.value()->bytes);
+    core::Result<std::string> own = order.key_of(line.value()->bytes);
     if (!own.ok()) return own.status();
+    if (own.value() < key) return OutOfOrder(at);
     if (own.value() != key) break;
     at = line.value()->next;
     lines.push_back(std::move(*line.value()));

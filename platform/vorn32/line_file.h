@@ -6,7 +6,9 @@
 //
 // Lines end with LF, a CR before it is dropped, and the last line may lack its LF. Every failure
 // is a status: a read that fails (a damaged disc) and a line longer than the file's records can
-// be (the bytes are no file of this kind) alike; nothing is waited on and nothing is thrown.
+// be (the bytes are no file of this kind) alike; nothing is waited on and nothing is thrown. A
+// search keeps to the order it relies on: the lines it meets out of the order of their keys are
+// kErrOutOfOrder, never an answer of "no such line".
 #ifndef PLATFORM_VORN32_LINE_FILE_H_
 #define PLATFORM_VORN32_LINE_FILE_H_
 
@@ -17,11 +19,16 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/status.h"
 
 namespace vorn32 {
+
+// The status of a search that met lines out of the order of their keys: the file is no file of
+// the ordered layout, though its lines may all be there (a file sorted by hand, lines moved).
+inline constexpr int kErrOutOfOrder = 55;
 
 // The bytes of a file, read at an offset.
 class ByteSource {
@@ -63,12 +70,23 @@ class LineFile {
   // The key of a line as the file is ordered by it; a failure for a line that is no record.
   using KeyOf = std::function<core::Result<std::string>(std::string_view line)>;
 
-  // The start of the first line whose key is not below `key` (the file's size when there is
-  // none), in a file whose lines are in the order of their keys (byte order of the key texts).
-  core::Result<std::size_t> LowerBound(const std::string& key, const KeyOf& key_of);
+  // An order of the file's lines (byte order of the key texts) and the blocks whose lines were
+  // found in it: a search checks every line wholly in a block it looks into, once.
+  struct Order {
+    explicit Order(KeyOf key) : key_of(std::move(key)) {}
+    KeyOf key_of;
+    std::unordered_set<std::size_t> checked;
+  };
 
-  // Every line whose key is `key`, in file order.
-  core::Result<std::vector<Line>> WithKey(const std::string& key, const KeyOf& key_of);
+  // The start of the first line whose key is not below `key` (the file's size when there is
+  // none), in a file whose lines are in `order`. kErrOutOfOrder when a line the search looks at
+  // is not between the keys around it, or the lines of a block it looks into break the order;
+  // a failure of the key of any of them.
+  core::Result<std::size_t> LowerBound(const std::string& key, Order& order);
+
+  // Every line whose key is `key`, in file order; kErrOutOfOrder as LowerBound's, or when the
+  // line after them has a key below `key`.
+  core::Result<std::vector<Line>> WithKey(const std::string& key, Order& order);
 
   // The whole file (for a file that is not in the order of a key).
   core::Result<std::string> All() const;
@@ -81,6 +99,9 @@ class LineFile {
   core::Status Through(std::size_t offset, std::string* bytes, bool* ended);
   const std::string* Block(std::size_t block);
   core::Status Damaged(std::size_t offset, std::string_view what) const;
+  core::Status OutOfOrder(std::size_t offset) const;
+  // The lines wholly in `block` in `order` (once per block; nothing read but the block).
+  core::Status CheckBlock(std::size_t block, Order& order);
 
   std::unique_ptr<ByteSource> source_;
   std::string name_;

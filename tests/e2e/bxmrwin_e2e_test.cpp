@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/text/sjis.h"
+#include "platform/text/vb.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/process.h"
 #include "platform/winapi/profile.h"
@@ -540,6 +541,40 @@ TEST_F(Bxmrwin, TranslatesOnePartCodeOfEachGoodsKind) {
     rs.value()->MoveNext().IgnoreError();
   }
   EXPECT_TRUE(rs.value()->Eof());
+}
+
+// A part-chain file whose lines were moved (sorted by hand): read whole, the superseded wiper
+// blade of WB011 still takes its current number and price.
+TEST_F(Bxmrwin, ASupersededNumberIsReplacedFromAChainFileOutOfOrder) {
+  const std::string chains = ReadFile(At("Q/VORNPPPD"));
+  const std::size_t first = chains.find('\n') + 1;
+  std::string reversed = chains.substr(0, first);
+  for (std::size_t end = chains.size(); end > first;) {
+    const std::size_t start = chains.rfind('\n', end - 2) + 1;
+    reversed += chains.substr(start, end - start);
+    end = start;
+  }
+  WriteFile(At("Q/VORNPPPD"), reversed);
+  ASSERT_EQ(Run("type fWBxmr01.txtRuibetu1 10234\n"
+                "type fWBxmr01.txtRuibetu2 0011\n"
+                "click fWBxmr01.cmdKakutei\n"
+                "type fWBxmr01.txtBuCode WB011\n"
+                "key fWBxmr01.txtBuCode Enter\n"
+                "key fWBxmr01.txtcount Enter\n"
+                "key F5\n"
+                "expect fWBxmr01.TDBGrid1 RecordCount 1\n" +
+                std::string(kLeaveRunning)),
+            0)
+      << transcript_;
+  EXPECT_TRUE(Boxes().empty()) << transcript_;
+  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+  ASSERT_TRUE(db.ok());
+  auto rs = db.value().OpenRecordset("SELECT BXMRBNO, TEKIYOU FROM WBXMR01",
+                                     workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(rs.ok());
+  ASSERT_FALSE(rs.value()->Eof());
+  EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "85212-10030");
+  EXPECT_EQ(text::vb::Trim(rs.value()->Text("TEKIYOU").value_or("")), "1,980");
 }
 
 // A deletion, then a part code in the part-code box: the code is a new line, and no line loses

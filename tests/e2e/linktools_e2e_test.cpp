@@ -754,6 +754,65 @@ TEST_F(LinkTools, ADiscFileThatCannotBeReadTakesTheDiscErrorPath) {
   }
 }
 
+// The file at `path` with its lines after the first in reverse order.
+void ReverseLinesAfterTheFirst(const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  const std::size_t first = bytes.find('\n') + 1;
+  std::string out = bytes.substr(0, first);
+  for (std::size_t end = bytes.size(); end > first;) {
+    const std::size_t start = bytes.rfind('\n', end - 2) + 1;
+    out += bytes.substr(start, end - start);
+    end = start;
+  }
+  WriteFile(path, out);
+}
+
+TEST_F(LinkTools, ADamagedCatalogueFileIsTheDiscErrorOrReadWhole) {
+  Request("X00026", {"NCP100     000101", "8521201  8521210030"});
+  const std::vector<std::string> found_part = {
+      PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980")};
+  const std::vector<std::string> found_operation = {
+      OperationAnswer("8521201", "8521010", "ワイパーブレード交換", "0.2", "0.2", "12M", "1")};
+  // An emptied file that every disc holds records of is a damaged disc, as a missing one is.
+  struct Empty {
+    const char* file;
+    int vrauto02;  // the part search's disc error is a failed check for VRAuto02
+    const char* log;
+  };
+  for (const Empty& c : {Empty{"Q/VINTBL.AA1", 2, "SearchVinNo : CD Error"},
+                         Empty{"Q/T01/POSNAME.T01", 2, "SearchVinNo : CD Error"},
+                         Empty{"Q/T01/PCIDX.T01", 0, "SearchCatalog : CD Error"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string kept = ReadFile(At(c.file));
+    WriteFile(At(c.file), "");
+    EXPECT_EQ(Run01("X00026"), 2);
+    EXPECT_EQ(LogLines("VRAuto01").back(), c.log);
+    EXPECT_FALSE(fs::exists(Send("APX00026.DAT")));
+    EXPECT_EQ(Run02("X00026"), c.vrauto02);
+    if (c.vrauto02 == 0) {
+      EXPECT_EQ(Records(ReadFile(Send("AFX00026.DAT")), 92),
+                (std::vector<std::string>{OperationAnswer("8521201", "", "部品コードチェックエラー",
+                                                          "", "", "ZZZZZ", "")}));
+    }
+    WriteFile(At(c.file), kept);
+  }
+  // Lines out of order (the files sorted by hand, lines moved): read whole, the same answers.
+  for (const char* file : {"Q/VINTBL.AA1", "Q/T01/PCIDX.T01", "Q/VORNPPPD"}) {
+    ReverseLinesAfterTheFirst(At(file));
+  }
+  EXPECT_EQ(Run01("X00026"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("APX00026.DAT")), 73), found_part);
+  EXPECT_EQ(Run02("X00026"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00026.DAT")), 92), found_operation);
+  // A succession file cut short is told as one that cannot be read: the chain is not followed.
+  const std::string chains = ReadFile(At("Q/VORNPPPD"));
+  WriteFile(At("Q/VORNPPPD"), chains.substr(0, chains.size() - 30));
+  EXPECT_EQ(Run02("X00026"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00026.DAT")), 92),
+            (std::vector<std::string>{
+                OperationAnswer("8521201", "", "部品コードチェックエラー", "", "", "ZZZZZ", "")}));
+}
+
 TEST_F(LinkTools, ARequestLineThatIsNotShiftJisIsNotFound) {
   // "  17801" with the blanks as bytes 0x80, which are no characters: decoded they would be
   // blanks, and the short code would be found.

@@ -391,6 +391,50 @@ TEST_F(DiscExportLibraryTest, ASortedDiscAnswersAsAPlainOne) {
   EXPECT_EQ(answers[0], answers[1]);
 }
 
+TEST_F(DiscExportLibraryTest, ADamagedSortedDiscIsNoPartFileOrAnswersAsThePlainOne) {
+  // Cut short: passed over as a damaged plain file is. Lines out of order: all still there,
+  // answered as the plain disc. A record broken where a look-up leads (the file as long as its
+  // first line says): no readable part file, never a part the file does not hold.
+  MakeDisc('Q');
+  MakeDisc('R', true);
+  const std::string sorted = dir_.Read("R/VORNPPPD");
+  const std::string first_line = sorted.substr(0, sorted.find('\n') + 1);
+  dir_.Write("R/VORNPPPD", sorted.substr(0, sorted.size() - 30));
+  EXPECT_EQ(Open("R:\\*", 1), kNoPartFile);
+  EXPECT_EQ(key1_, Blanks(kKeySize));
+
+  std::string reversed;
+  for (std::size_t end = sorted.size(); end > first_line.size();) {
+    const std::size_t start = sorted.rfind('\n', end - 2) + 1;
+    reversed += sorted.substr(start, end - start);
+    end = start;
+  }
+  dir_.Write("R/VORNPPPD", first_line + reversed);
+  std::vector<std::string> answers[2];
+  for (char drive : {'Q', 'R'}) {
+    ASSERT_EQ(Open(std::string(1, drive) + ":\\*", 1), kFound);
+    for (const ChainRow& row : kChains) {
+      const std::string key = Padded(row.part_no, 12);
+      std::string answer;
+      answers[drive - 'Q'].push_back(std::to_string(Check(key, &answer)) + answer);
+      for (bool sets : {false, true}) {
+        answers[drive - 'Q'].push_back(std::to_string(List(sets, key, &answer)) + answer);
+      }
+    }
+  }
+  EXPECT_EQ(answers[0], answers[1]);
+
+  std::string broken = sorted;
+  broken[sorted.find("C1111100001") + 20] = '\n';
+  dir_.Write("R/VORNPPPD", broken);
+  ASSERT_EQ(Open("R:\\*", 1), kFound);
+  std::string answer;
+  EXPECT_EQ(Check(Padded("1111100001", 12), &answer), kNoPartFile);
+  for (bool sets : {false, true}) {
+    EXPECT_EQ(List(sets, Padded("1111100001", 12), &answer), kNoPartFile) << sets;
+  }
+}
+
 TEST_F(DiscExportLibraryTest, VornssdOutGroupsComponentsStoredOutOfSetOrder) {
   // The set-part screen numbers a set at each record that opens one: every component comes
   // after its own set's record, wherever the file holds it.

@@ -2,6 +2,8 @@
 // found by a search that reads a few blocks of a file, and a damaged one answered as a status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,109 @@ TEST(IndexedCatalogFile, AFileThatIsNotIndexedIsReadWhole) {
       MemorySource(std::string(33, 'x') + "#0000000002\r\n"), "file", kAppNameLayout);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.status().code(), kErrCatalogFileBad);
+}
+
+TEST(IndexedCatalogFile, LinesOutOfOrderAreReadWholeNeverAnsweredAsNoRecord) {
+  // The lines of a part-code index and a catalogue moved (their numbers with them), or a file
+  // numbered in an order that is not its keys' (written unsorted): every record is found where
+  // it was written.
+  testsupport::ScratchDir dir;
+  std::vector<std::string> index, hits;
+  for (int i = 0; i < 300; ++i) {
+    const std::string code = std::to_string(2000000 + i);
+    index.push_back(IndexRecord(code, "名"));
+    hits.push_back(CatalogRecord(code, code + "A"));
+    hits.push_back(CatalogRecord(code, code + "B"));
+  }
+  const auto lines = [](const std::string& file) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < file.size(); at = file.find('\n', at) + 1) {
+      out.push_back(file.substr(at, file.find('\n', at) + 1 - at));
+    }
+    return out;
+  };
+  const auto joined = [](const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line;
+    return out;
+  };
+  // The records written without their keys' order: the codes' digits reversed, numbered so.
+  std::vector<std::string> unsorted(index.size());
+  for (std::size_t i = 0; i < unsorted.size(); ++i) {
+    std::string code = Trim(GetField(index[i], kPartCodeIndexFields[0]));
+    std::reverse(code.begin(), code.end());
+    const std::string number = std::to_string(i + 1);
+    unsorted[i] = text::ToSjis(IndexRecord(code, "名")) + "#" +
+                  std::string(10 - number.size(), '0') + number + "\r\n";
+  }
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> move;
+  };
+  const Case cases[] = {
+      {"two lines swapped", [](auto& l) { std::swap(l[100], l[250]); }},
+      {"a line moved to the second place",
+       [](auto& l) { std::rotate(l.begin() + 1, l.begin() + 200, l.begin() + 201); }},
+      {"the lines after the first in reverse",
+       [](auto& l) { std::reverse(l.begin() + 1, l.end()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> index_lines = lines(Indexed(dir, kPartCodeIndexLayout, index));
+    std::vector<std::string> hit_lines = lines(Indexed(dir, kCatalogLayout, hits));
+    c.move(index_lines);
+    c.move(hit_lines);
+    std::unique_ptr<CatalogFile> codes = Open(joined(index_lines), kPartCodeIndexLayout);
+    std::unique_ptr<CatalogFile> catalog = Open(joined(hit_lines), kCatalogLayout);
+    ASSERT_TRUE(codes != nullptr && catalog != nullptr);
+    for (int i = 0; i < 300; ++i) {
+      const std::string code = std::to_string(2000000 + i);
+      core::Result<const std::vector<std::string>*> found =
+          codes->With(SearchKey(kPartCodeIndexLayout, {code}));
+      ASSERT_TRUE(found.ok()) << code << ": " << found.status().message();
+      EXPECT_EQ(Codes(*found.value(), kPartCodeIndexFields[0]), std::vector<std::string>{code});
+      core::Result<const std::vector<std::string>*> run =
+          catalog->Run(static_cast<std::size_t>(2 * i + 1), kCatalogFields[0], code);
+      ASSERT_TRUE(run.ok()) << code << ": " << run.status().message();
+      EXPECT_EQ(Codes(*run.value(), kCatalogFields[1]),
+                (std::vector<std::string>{code + "A", code + "B"}));
+    }
+  }
+  SCOPED_TRACE("written unsorted");
+  std::unique_ptr<CatalogFile> codes = Open(joined(unsorted), kPartCodeIndexLayout);
+  ASSERT_NE(codes, nullptr);
+  for (int i = 0; i < 300; ++i) {
+    std::string code = std::to_string(2000000 + i);
+    std::reverse(code.begin(), code.end());
+    core::Result<const std::vector<std::string>*> found =
+        codes->With(SearchKey(kPartCodeIndexLayout, {code}));
+    ASSERT_TRUE(found.ok()) << code << ": " << found.status().message();
+    EXPECT_EQ(Codes(*found.value(), kPartCodeIndexFields[0]), std::vector<std::string>{code});
+  }
+}
+
+TEST(IndexedCatalogFile, AFileWithoutRecordsIsDamagedWhereEveryDiscHoldsSome) {
+  // A file emptied, or of empty lines only: a damaged disc where a disc always has records of
+  // the file, no records where a model or disc may well have none.
+  for (const std::string& bytes : {std::string(), std::string("\r\n\r\n")}) {
+    for (const CharLayout* layout : CatalogLayouts()) {
+      SCOPED_TRACE(std::string(layout->name) + (bytes.empty() ? " empty" : " of empty lines"));
+      const bool holds = layout == &kVinTableLayout || layout == &kModelSeriesLayout ||
+                         layout == &kPositionLayout || layout == &kCatalogLayout ||
+                         layout == &kPartCodeIndexLayout;
+      core::Result<std::unique_ptr<CatalogFile>> file =
+          OpenCatalogSource(MemorySource(bytes), "file", *layout);
+      if (holds) {
+        ASSERT_FALSE(file.ok());
+        EXPECT_EQ(file.status().code(), kErrCatalogFileBad);
+      } else {
+        ASSERT_TRUE(file.ok()) << file.status().message();
+        core::Result<const std::vector<std::string>*> none = file.value()->With("");
+        ASSERT_TRUE(none.ok());
+        EXPECT_TRUE(none.value()->empty());
+      }
+    }
+  }
 }
 
 }  // namespace

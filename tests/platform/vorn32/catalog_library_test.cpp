@@ -121,10 +121,13 @@ class CatalogLibraryTest : public ::testing::Test {
 TEST_F(CatalogLibraryTest, VinSearchOverTheListedDiscs) {
   Buf record = Buf::Blank(700), spec = Buf::Blank(600);
   std::int32_t index = -1;
-  // R has no VIN table: a listed disc that cannot be read is a disc error.
+  // R has no VIN table: a listed disc that cannot be read is a disc error; so is a VIN table
+  // without any record (an emptied file).
   EXPECT_EQ(Vin("NCP100     000101", record, spec, index), kDiscError);
   std::filesystem::create_directories(disc_.path() / "R");
   std::filesystem::copy_file(disc_.path() / "CDINDEX.AA1", disc_.path() / "R/VINTBL.AB1");
+  EXPECT_EQ(Vin("NCP100     000101", record, spec, index), kDiscError);
+  disc_.Write("R/VINTBL.AB1", "NCP999     000001\r\n");
   // Found on the second disc; the record's fields by character after a double-byte model.
   ASSERT_EQ(Vin("NCP100     000101", record, spec, index), 0);
   EXPECT_EQ(index, 1);

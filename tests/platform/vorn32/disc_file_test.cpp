@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,21 @@ text::Record Component(std::string_view part_no, std::string_view set_no,
   r.Set(kPartComponent, component);
   r.Set(kPartQuantity, quantity);
   return r;
+}
+
+// The record of a part number, or its sets; a failure taken for none (for the answers compared).
+const text::Record* Find(const PartFile& file, std::string_view part_no) {
+  return file.Lookup(part_no).value_or(nullptr);
+}
+PartSets Find(const SetFile& file, std::string_view part_no) {
+  return file.Lookup(part_no).value_or(PartSets{});
+}
+
+// A sorted file of the lines `body`: its first line with the file's length, then the lines.
+std::string Sorted(const std::string& body) {
+  const std::string length = std::to_string(20 + body.size());
+  return std::string(kSortedMark) + " " + std::string(10 - length.size(), '0') + length + "\r\n" +
+         body;
 }
 
 // A line of a disc file: the tag, the record padded with blanks to `width`, CR LF.
@@ -165,7 +182,7 @@ TEST(PartFileTest, FindsAPartByItsNumberWithOrWithoutTrailingBlanks) {
   for (const Case& c : {Case{"1234567890", "1234567890  "}, Case{"1234567890  ", "1234567890  "},
                         Case{"12345678901B", "12345678901B"}, Case{"123456789", nullptr},
                         Case{" 1234567890", nullptr}, Case{"", nullptr}}) {
-    const text::Record* record = file.value().Find(c.key);
+    const text::Record* record = Find(file.value(), c.key);
     if (c.found == nullptr) {
       EXPECT_EQ(record, nullptr) << "'" << c.key << "'";
     } else {
@@ -173,7 +190,7 @@ TEST(PartFileTest, FindsAPartByItsNumberWithOrWithoutTrailingBlanks) {
       EXPECT_EQ(record->Get(kChainPartNo), c.found);
     }
   }
-  const text::Record* first = file.value().Find("1234567890");
+  const text::Record* first = Find(file.value(), "1234567890");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->Get(kChainPartName), "オイルフィルタ ");
   EXPECT_EQ(first->Get(kChainSuccessor), "1234567891  ");
@@ -218,7 +235,7 @@ TEST(SetFileTest, GathersTheSetsOfOnePartInFileOrder) {
   core::Result<SetFile> file = SetFile::Open(path);
   ASSERT_TRUE(file.ok()) << file.status().message();
 
-  const PartSets sets = file.value().Find("AAAAA00001  ");
+  const PartSets sets = Find(file.value(), "AAAAA00001  ");
   ASSERT_EQ(sets.heads.size(), 2u);
   EXPECT_EQ(sets.heads[0].Get(kHeadSetNo), "SSSSS00001  ");
   EXPECT_EQ(sets.heads[0].Get(kHeadComment).substr(0, 21), "ブレーキセット");
@@ -228,8 +245,8 @@ TEST(SetFileTest, GathersTheSetsOfOnePartInFileOrder) {
   EXPECT_EQ(sets.parts[1].Get(kPartComponent), "CCCCC00002  ");
   EXPECT_EQ(sets.parts[2].Get(kPartQuantity), "10");
 
-  EXPECT_EQ(file.value().Find("BBBBB00001").heads.size(), 1u);
-  const PartSets none = file.value().Find("CCCCC00001");
+  EXPECT_EQ(Find(file.value(), "BBBBB00001").heads.size(), 1u);
+  const PartSets none = Find(file.value(), "CCCCC00001");
   EXPECT_TRUE(none.heads.empty());
   EXPECT_TRUE(none.parts.empty());
 }
@@ -269,7 +286,7 @@ TEST(SortedDiscFileTest, ASortedFileIsInPartNumberOrderAndAnswersAsThePlainOne) 
   ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNPPPD"), kPartFileKinds, chains).ok());
   ASSERT_TRUE(WriteDiscFile(dir.File("VORNSSSD.plain"), kSetFileKinds, sets).ok());
   ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNSSSD"), kSetFileKinds, sets).ok());
-  EXPECT_EQ(dir.Read("VORNPPPD").substr(0, 9), "#SORTED\r\n");
+  EXPECT_EQ(dir.Read("VORNPPPD").substr(0, 20), "#SORTED 0000000227\r\n");
   core::Result<std::vector<text::Record>> read = ReadDiscFile(dir.File("VORNPPPD"), kPartFileKinds);
   ASSERT_TRUE(read.ok()) << read.status().message();
   std::vector<std::string> order;
@@ -283,12 +300,12 @@ TEST(SortedDiscFileTest, ASortedFileIsInPartNumberOrderAndAnswersAsThePlainOne) 
   ASSERT_TRUE(plain_parts.ok() && sorted_parts.ok() && plain_sets.ok() && sorted_sets.ok());
   EXPECT_EQ(sorted_parts.value().size(), 0u);  // not read whole
   for (const char* key : {"1000000001", "2000000002", "3000000003  ", "0000000000", "9", ""}) {
-    EXPECT_EQ(Bytes(sorted_parts.value().Find(key)), Bytes(plain_parts.value().Find(key))) << key;
+    EXPECT_EQ(Bytes(Find(sorted_parts.value(), key)), Bytes(Find(plain_parts.value(), key))) << key;
   }
   for (const char* key : {"AAAAA00001", "BBBBB00001  ", "CCCCC00001", ""}) {
-    EXPECT_EQ(Bytes(sorted_sets.value().Find(key)), Bytes(plain_sets.value().Find(key))) << key;
+    EXPECT_EQ(Bytes(Find(sorted_sets.value(), key)), Bytes(Find(plain_sets.value(), key))) << key;
   }
-  EXPECT_EQ(sorted_sets.value().Find("AAAAA00001").parts.size(), 3u);
+  EXPECT_EQ(Find(sorted_sets.value(), "AAAAA00001").parts.size(), 3u);
 }
 
 TEST(SortedDiscFileTest, CopiesOfTheRecordsAnswerAsTheirSource) {
@@ -312,17 +329,18 @@ TEST(SortedDiscFileTest, CopiesOfTheRecordsAnswerAsTheirSource) {
   core::Result<SetFile> large_sets = SetFile::Open(dir.File("VORNSSSD"));
   ASSERT_TRUE(source.ok() && large.ok() && source_sets.ok() && large_sets.ok());
   for (const char* key : {"1000000001", "1000000002"}) {
-    EXPECT_EQ(Bytes(large.value().Find(key)), Bytes(source.value().Find(key))) << key;
-    EXPECT_EQ(Bytes(large_sets.value().Find(key)), Bytes(source_sets.value().Find(key))) << key;
+    EXPECT_EQ(Bytes(Find(large.value(), key)), Bytes(Find(source.value(), key))) << key;
+    EXPECT_EQ(Bytes(Find(large_sets.value(), key)), Bytes(Find(source_sets.value(), key))) << key;
   }
-  ASSERT_NE(large.value().Find("ab00000001"), nullptr);  // copy 2
-  EXPECT_EQ(large.value().Find("ab00000001")->Get(kChainPartName).substr(0, 1), "A");
-  EXPECT_EQ(large_sets.value().Find("bc00000001").parts.size(), 1u);  // copy 29
+  ASSERT_NE(Find(large.value(), "ab00000001"), nullptr);  // copy 2
+  EXPECT_EQ(Find(large.value(), "ab00000001")->Get(kChainPartName).substr(0, 1), "A");
+  EXPECT_EQ(Find(large_sets.value(), "bc00000001").parts.size(), 1u);  // copy 29
 }
 
 TEST(SortedDiscFileTest, ASortedFileIsSearchedNotReadWhole) {
-  // A damaged line far from the part looked up: the whole read refuses the file, the search
-  // finds the part, and a look-up that meets the damage fails.
+  // A damaged line far from the part looked up (a line feed in the place of a byte, the file as
+  // long as its first line says): the whole read refuses the file, the search finds the part,
+  // and a look-up that meets the damage fails.
   ScratchDir dir;
   std::vector<text::Record> chains;
   for (int i = 0; i < 500; ++i) chains.push_back(Chain(std::to_string(1000000000 + i), "P", "1"));
@@ -330,21 +348,19 @@ TEST(SortedDiscFileTest, ASortedFileIsSearchedNotReadWhole) {
   ASSERT_TRUE(WriteSortedDiscFile(path, kPartFileKinds, chains).ok());
   std::string bytes = dir.Read("VORNPPPD");
   const std::size_t line = 1 + 66 + 2;
-  bytes.erase(9 + 400 * line + 30, 1);  // part 1000000400 one byte short
+  bytes[20 + 400 * line + 30] = '\n';  // part 1000000400 cut in two
   dir.Write("VORNPPPD", bytes);
   EXPECT_EQ(PartFile::Read(path).status().code(), kErrBadFile);
   core::Result<PartFile> file = PartFile::Open(path);
   ASSERT_TRUE(file.ok()) << file.status().message();
-  ASSERT_NE(file.value().Find("1000000003"), nullptr);
-  EXPECT_EQ(file.value().Find("1000000003")->Get(kChainPartNo), "1000000003  ");
+  ASSERT_NE(Find(file.value(), "1000000003"), nullptr);
+  EXPECT_EQ(Find(file.value(), "1000000003")->Get(kChainPartNo), "1000000003  ");
   core::Result<const text::Record*> damaged = file.value().Lookup("1000000400");
   ASSERT_FALSE(damaged.ok());
   EXPECT_EQ(damaged.status().code(), kErrBadFile);
-  EXPECT_EQ(file.value().Find("1000000400"), nullptr);
 }
 
 TEST(SortedDiscFileTest, WhatASortedFileMustNotHold) {
-  const std::string mark = std::string(kSortedMark) + "\r\n";
   const std::string a = Line('C', "AAAAA00001", 66), b = Line('C', "BBBBB00001", 66);
   ScratchDir dir;
   struct Case {
@@ -352,9 +368,11 @@ TEST(SortedDiscFileTest, WhatASortedFileMustNotHold) {
     std::string content;
     const char* line;  // where the whole read refuses it
   };
-  for (const Case& c : {Case{"out of order", mark + b + a, "line 3"},
-                        Case{"the mark not first", a + mark + b, "line 2"},
-                        Case{"a part number twice", mark + a + a, "line 2"}}) {
+  for (const Case& c : {Case{"out of order", Sorted(b + a), "line 3"},
+                        Case{"the mark not first", a + Sorted(b), "line 2"},
+                        Case{"a part number twice", Sorted(a + a), "line 2"},
+                        Case{"the mark without the length", "#SORTED\r\n" + a, "line 1"},
+                        Case{"one byte more", Sorted(a) + " ", "90 bytes"}}) {
     SCOPED_TRACE(c.what);
     const std::string path = dir.Write("VORNPPPD", c.content);
     core::Result<PartFile> read = PartFile::Read(path);
@@ -363,10 +381,148 @@ TEST(SortedDiscFileTest, WhatASortedFileMustNotHold) {
     EXPECT_NE(read.status().message().find(c.line), std::string::npos) << read.status().message();
   }
   // Searched, a part number twice is a damaged file where it is looked up.
-  core::Result<PartFile> twice = PartFile::Open(dir.Write("VORNPPPD", mark + a + a + b));
+  core::Result<PartFile> twice = PartFile::Open(dir.Write("VORNPPPD", Sorted(a + a + b)));
   ASSERT_TRUE(twice.ok());
   EXPECT_FALSE(twice.value().Lookup("AAAAA00001").ok());
-  EXPECT_NE(twice.value().Find("BBBBB00001"), nullptr);
+  EXPECT_NE(Find(twice.value(), "BBBBB00001"), nullptr);
+}
+
+// The bytes of the records of sets, in byte order.
+std::vector<std::string> Sorted(const PartSets& sets) {
+  std::vector<std::string> out;
+  for (const text::Record& r : sets.heads) out.push_back("H" + Bytes(&r));
+  for (const text::Record& r : sets.parts) out.push_back("S" + Bytes(&r));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The lines of a file after its first line, and the file of a first line and lines.
+std::vector<std::string> BodyLines(const std::string& file) {
+  std::vector<std::string> lines;
+  for (std::size_t at = file.find('\n') + 1; at < file.size();) {
+    const std::size_t end = file.find('\n', at) + 1;
+    lines.push_back(file.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line;
+  return out;
+}
+
+TEST(SortedDiscFileTest, ADamagedSortedFileIsToldOrReadWholeNeverAnsweredAsNoRecord) {
+  // 500 parts, each with a successor and one set of two components: files of many blocks.
+  ScratchDir dir;
+  std::vector<text::Record> chains, sets;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 500; ++i) {
+    const std::string part = std::to_string(1000000000 + i);
+    keys.push_back(part);
+    chains.push_back(Chain(part, "P", "1", std::to_string(1000000001 + i), "2"));
+    sets.push_back(Head(part, part, "set"));
+    sets.push_back(Component(part, part, "3000000001", " 1"));
+    sets.push_back(Component(part, part, "3000000002", " 2"));
+  }
+  ASSERT_TRUE(WriteDiscFile(dir.File("VORNPPPD.plain"), kPartFileKinds, chains).ok());
+  ASSERT_TRUE(WriteDiscFile(dir.File("VORNSSSD.plain"), kSetFileKinds, sets).ok());
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNPPPD.sorted"), kPartFileKinds, chains).ok());
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNSSSD.sorted"), kSetFileKinds, sets).ok());
+  core::Result<PartFile> plain_parts = PartFile::Open(dir.File("VORNPPPD.plain"));
+  core::Result<SetFile> plain_sets = SetFile::Open(dir.File("VORNSSSD.plain"));
+  ASSERT_TRUE(plain_parts.ok() && plain_sets.ok());
+
+  using Damage = std::function<std::string(const std::string& sorted)>;
+  const auto moved = [](const std::function<void(std::vector<std::string>&)>& move) -> Damage {
+    return [move](const std::string& sorted) {
+      std::vector<std::string> lines = BodyLines(sorted);
+      move(lines);
+      return sorted.substr(0, sorted.find('\n') + 1) + Joined(lines);
+    };
+  };
+  struct Case {
+    const char* what;
+    Damage damage;
+    bool read_whole;  // every record still there: answered as the plain file, else refused
+  };
+  const Case cases[] = {
+      {"two lines swapped", moved([](auto& l) { std::swap(l[100], l[400]); }), true},
+      {"a line moved to the front",
+       moved([](auto& l) { std::rotate(l.begin(), l.begin() + 300, l.begin() + 301); }), true},
+      {"the lines in reverse", moved([](auto& l) { std::reverse(l.begin(), l.end()); }), true},
+      {"cut in a line", [](const std::string& s) { return s.substr(0, s.size() - 30); }, false},
+      {"cut after a line",
+       [](const std::string& s) { return s.substr(0, s.rfind('\n', s.size() - 2) + 1); }, false},
+      {"a line more", [](const std::string& s) { return s + BodyLines(s).front(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string parts = dir.Write("VORNPPPD", c.damage(dir.Read("VORNPPPD.sorted")));
+    const std::string set_file = dir.Write("VORNSSSD", c.damage(dir.Read("VORNSSSD.sorted")));
+    core::Result<PartFile> part_file = PartFile::Open(parts);
+    core::Result<SetFile> sets_file = SetFile::Open(set_file);
+    if (!c.read_whole) {
+      ASSERT_FALSE(part_file.ok());
+      EXPECT_EQ(part_file.status().code(), kErrBadFile);
+      EXPECT_NE(part_file.status().message().find("its first line says"), std::string::npos)
+          << part_file.status().message();
+      ASSERT_FALSE(sets_file.ok());
+      EXPECT_EQ(sets_file.status().code(), kErrBadFile);
+      continue;
+    }
+    ASSERT_TRUE(part_file.ok()) << part_file.status().message();
+    ASSERT_TRUE(sets_file.ok()) << sets_file.status().message();
+    for (const std::string& key : keys) {
+      core::Result<const text::Record*> record = part_file.value().Lookup(key);
+      ASSERT_TRUE(record.ok()) << key << ": " << record.status().message();
+      EXPECT_EQ(Bytes(record.value()), Bytes(Find(plain_parts.value(), key))) << key;
+      // A part's records come in the file's order, which lines moved among them change.
+      core::Result<PartSets> found = sets_file.value().Lookup(key);
+      ASSERT_TRUE(found.ok()) << key << ": " << found.status().message();
+      EXPECT_EQ(Sorted(found.value()), Sorted(Find(plain_sets.value(), key))) << key;
+    }
+  }
+}
+
+TEST(SortedDiscFileTest, AnyLineMovedInAFileOfOneBlockIsFoundWhereverItWent) {
+  // A disc's small part-chain file (one block of 4 KiB): whichever line was moved to whichever
+  // place, or two lines swapped, every part is answered with its own record.
+  ScratchDir dir;
+  std::vector<text::Record> chains;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 16; ++i) {
+    keys.push_back(std::to_string(1000000000 + i));
+    chains.push_back(Chain(keys.back(), "P", "1"));
+  }
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNPPPD.sorted"), kPartFileKinds, chains).ok());
+  const std::string sorted = dir.Read("VORNPPPD.sorted");
+  const std::string first_line = sorted.substr(0, sorted.find('\n') + 1);
+  for (bool swap : {false, true}) {
+    for (std::size_t from = 0; from < keys.size(); ++from) {
+      for (std::size_t to = 0; to < keys.size(); ++to) {
+        SCOPED_TRACE((swap ? "swapped " : "moved ") + std::to_string(from) + " " +
+                     std::to_string(to));
+        std::vector<std::string> lines = BodyLines(sorted);
+        if (swap) {
+          std::swap(lines[from], lines[to]);
+        } else {
+          const std::string moved = lines[from];
+          lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from));
+          lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(to), moved);
+        }
+        core::Result<PartFile> file =
+            PartFile::Open(dir.Write("VORNPPPD", first_line + Joined(lines)));
+        ASSERT_TRUE(file.ok()) << file.status().message();
+        for (const std::string& key : keys) {
+          core::Result<const text::Record*> record = file.value().Lookup(key);
+          ASSERT_TRUE(record.ok()) << key << ": " << record.status().message();
+          ASSERT_NE(record.value(), nullptr) << key;
+          EXPECT_EQ(PartKey(record.value()->Get(kChainPartNo)), key);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
