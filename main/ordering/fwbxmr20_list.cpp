@@ -243,6 +243,9 @@ void fWBxmr20::ShowTotal(bool warn) {
 }
 
 core::Status fWBxmr20::ClearScreen() {
+  // The list goes first: a list that the work database will not empty stays on the screen with
+  // its maker, line count and total.
+  CORE_RETURN_IF_ERROR(b_.g.gdbWork.Execute("DELETE FROM WBXMR20"));
   bxmrno->SetCaption("");
   txtcount->SetText("");
   MskEdBox1->SetMask("");
@@ -258,12 +261,12 @@ core::Status fWBxmr20::ClearScreen() {
   current_line_no_ = 1;
   tekiyou_total_ = 0;
   new_line_pending_ = 0;
-  core::Status emptied = b_.g.gdbWork.Execute("DELETE FROM WBXMR20");
   Data1->Refresh().IgnoreError();
   TDBGrid1->Refresh();
   LstMaker->SetListIndex(-1).IgnoreError();
   LstMaker->SetVisible(false);
-  return emptied;
+  send_->ListCleared();
+  return core::Status::Ok();
 }
 
 void fWBxmr20::PrintList() {
