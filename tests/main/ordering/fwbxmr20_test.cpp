@@ -392,6 +392,34 @@ TEST_F(Genuine, DeletingRenumbersTheLinesBehind) {
   EXPECT_EQ(f->TekiyouTotal(), 0);
 }
 
+// The work database refuses to renumber the lines behind a deleted one, or to store a quantity (a
+// full disk): each refusal is told, and the list stays as stored, every line with its number and
+// quantity, the line count and the total with it. Before, the delete went and the numbers behind
+// it stayed, the count told one line fewer than the list held, and a quantity the list did not
+// keep was taken without a word.
+TEST_F(Genuine, ARefusedDeleteOrQuantityIsToldAndTheListStaysAsStored) {
+  ChooseMaker(0);
+  for (const char* q : {"1", "2", "3"}) AddLine("1234567890", q);
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "WBXMR20", "UPDATE");
+  const std::vector<std::string> refused = {
+      "見積明細を保存できませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026"};
+  ASSERT_TRUE(driver().ClickCell(*f->TDBGrid1, 0, 1).ok());
+  ASSERT_TRUE(driver().Click(*f->Command1(1)).ok());
+  EXPECT_EQ(BoxTexts(), refused);
+  EXPECT_EQ(Lines("CID, SURYO"), (std::vector<std::string>{"1|1", "2|2", "3|3"}));
+  EXPECT_EQ(f->TDBGrid1->RecordCount(), 3);
+  EXPECT_EQ(f->rec_kensuu(1)->Caption(), "3");
+  EXPECT_EQ(f->TekiyouTotal(), 6 * 120);
+
+  host->boxes.clear();
+  ASSERT_TRUE(driver().ClickCell(*f->TDBGrid1, 1, 1).ok());
+  f->txtcount->SetText("7");
+  Quantity("");
+  EXPECT_EQ(BoxTexts(), refused);
+  EXPECT_EQ(Lines("CID, SURYO"), (std::vector<std::string>{"1|1", "2|2", "3|3"}));
+  EXPECT_EQ(f->TekiyouTotal(), 6 * 120);
+}
+
 TEST_F(Genuine, TheOrderMenuFollowsTheSendClass) {
   struct Case {
     const char* send_class;
