@@ -275,7 +275,7 @@ void fWBxmr01::BuildMenus() {
   };
   mnuFILE = AddMenu("mnuFILE", "ﾌｧｲﾙ(&F)");
   mnuF_Clear = AddMenu("mnuF_Clear", "ｸﾘｱ(&N)", mnuFILE, {forms::kKeyF12, 0});
-  mnuF_Clear->Click = [this] { ClearScreen(true).IgnoreError(); };
+  mnuF_Clear->Click = [this] { ClearByClerk(true); };
   mnuF_Line1 = AddMenu("mnuF_Line1", "-", mnuFILE);
   mnuF_Print = AddMenu("mnuF_Print", "印刷(&P)", mnuFILE, {forms::kKeyF6, 0});
   mnuF_Print->Click = command(4);
@@ -314,7 +314,11 @@ void fWBxmr01::BuildMenus() {
 
 void fWBxmr01::Form_Load() {
   shinki_ = true;
-  ClearWork().IgnoreError();
+  // The grid shows what the work database holds, also when it refuses to empty it here.
+  Data1->SetDatabaseName(b_.g.gstrVornDir + b_.g.gstrWorkDbName);
+  const core::Status emptied = ClearTables();
+  if (!emptied.ok()) ordering::ShowClearFailure(b_, emptied);
+  SetEntryState(b_.g.gintCarKeyMode);
   txtCarBango->SetEnabled(false);
   txtYear->SetEnabled(false);
   ordering::ShowSendMenu(
@@ -444,14 +448,25 @@ void fWBxmr01::SetEntryState(int mode) {
 }
 
 core::Status fWBxmr01::ClearTables() {
+  // The tables go first, all of them or none: a clear that the work database refuses leaves the
+  // estimate's lines on the screen with the vehicle and the comment they belong to.
+  common::BxmrState& g = b_.g;
+  const core::Status emptied = common::WriteInOneTransaction(b_, [&g] {
+    for (const char* table : {"WBXMR01", "HED_TBL", "SELSHO_TBL", "ENTSHO_TBL", "TOKKI_TBL"}) {
+      CORE_RETURN_IF_ERROR(g.gdbWork.Execute(std::string("DELETE FROM ") + table));
+    }
+    return core::Status::Ok();
+  });
+  if (!emptied.ok()) return emptied;
   SetEnabled(false);
   for (forms::TextBox* t : {txtComment, txtRuibetu1, txtRuibetu2, txtCarTypeCode, txtCarBango,
                             txtYear, txtBuCode, txtcount}) {
     t->SetText("");
   }
-  for (forms::Label* l : {lblRuibetu1, lblRuibetu2, lblCarTypeCode, lblCarBango, lblMaker,
-                          lblCarName, lblYear, lblEngne, lblBBango, lblCarCapa, lblBody, lblGrade,
-                          lblMissyon, lblShift, lblDoor, lblColCount, lblTekiTotal}) {
+  for (forms::Label* l :
+       {lblRuibetu1, lblRuibetu2, lblCarTypeCode, lblCarBango, lblMaker, lblCarName, lblYear,
+        lblEngne, lblBBango, lblCarCapa, lblBody, lblGrade, lblMissyon, lblShift, lblDoor,
+        lblColCount, lblTekiTotal, lblNenryoText}) {
     l->SetCaption("");
   }
   for (forms::ComboBox* c : {cmbMaker, lstCarName, cmbCarCapa}) c->Clear();
@@ -460,7 +475,6 @@ core::Status fWBxmr01::ClearTables() {
            lblYear, lblEngne, cmbCarCapa}) {
     c->SetBackColor(forms::kColorWindow);
   }
-  common::BxmrState& g = b_.g;
   g.gintRowCount = g.gintCurRow = g.gintVehicleHits = g.gintFromGoodsList = g.gintAllModels = 0;
   for (std::string* s :
        {&g.gstrComment,  &g.gstrRuibetu1, &g.gstrRuibetu2,   &g.gstrShakata,    &g.gstrVinCode,
@@ -471,47 +485,40 @@ core::Status fWBxmr01::ClearTables() {
         &g.gstrYearMonth}) {
     s->clear();
   }
-  auto* data = Data1;
-  data->SetDatabaseName(g.gstrVornDir + g.gstrWorkDbName);
-  core::Status emptied;
-  for (const char* table : {"WBXMR01", "HED_TBL", "SELSHO_TBL", "ENTSHO_TBL", "TOKKI_TBL"}) {
-    emptied = g.gdbWork.Execute(std::string("DELETE FROM ") + table);
-    if (!emptied.ok()) break;
-  }
-  if (emptied.ok()) {
-    TDBGrid1->Refresh();
-    data->Refresh().IgnoreError();
-    lblNenryoText->SetCaption("");
-  }
-  // Whatever failed, the window must stay usable.
+  TDBGrid1->Refresh();
+  Data1->Refresh().IgnoreError();
   SetEnabled(true);
   App().DoEvents();
   return emptied;
 }
 
-core::Status fWBxmr01::ClearWork() {
-  core::Status emptied = ClearTables();
-  SetVehicleEntryState(false);
-  SetEntryState(b_.g.gintCarKeyMode);
-  return emptied;
-}
+void fWBxmr01::ClearAll() { ClearByClerk(false); }
 
-void fWBxmr01::ClearAll() { ClearScreen(false).IgnoreError(); }
+void fWBxmr01::ClearByClerk(bool show_vin_box) {
+  if (RefusedWhileSelecting()) return;
+  const core::Status cleared = ClearScreen(show_vin_box);
+  if (!cleared.ok()) ordering::ShowClearFailure(b_, cleared);
+}
 
 core::Status fWBxmr01::ClearScreen(bool show_vin_box) {
   if (RefusedWhileSelecting()) return core::Status(forms::kErrInvalidCall, kSelectionOpenText);
   common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
-  b_.g.gintCarKeyMode = 0;
   UnloadSubForms(b_);
-  core::Status emptied = ClearWork();
-  for (forms::Label* l : {lblCarBangoTitle, lblCarBango, lblYearTitle, lblYear})
-    l->SetVisible(true);
-  txtCarBango->SetVisible(show_vin_box);
-  txtYear->SetVisible(false);
-  lblSaiyo->SetCaption("");
-  txtRuibetu1->SetFocus().IgnoreError();
-  cmdKakutei->SetEnabled(true);
-  mnuSENTAKU->SetVisible(false);
+  const core::Status emptied = ClearTables();
+  if (emptied.ok()) {
+    b_.g.gintCarKeyMode = 0;
+    SetVehicleEntryState(false);
+    SetEntryState(0);
+    for (forms::Label* l : {lblCarBangoTitle, lblCarBango, lblYearTitle, lblYear})
+      l->SetVisible(true);
+    txtCarBango->SetVisible(show_vin_box);
+    txtYear->SetVisible(false);
+    lblSaiyo->SetCaption("");
+    txtRuibetu1->SetFocus().IgnoreError();
+    cmdKakutei->SetEnabled(true);
+    mnuSENTAKU->SetVisible(false);
+    send_->ListCleared();
+  }
   common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
   return emptied;
 }

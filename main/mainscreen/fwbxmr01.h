@@ -52,7 +52,8 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void SetVehicleEntryState(bool flag);
   // Shows the inputs and display labels of entry state `mode` (0 empty, 1 confirmed, 2 maker).
   void SetEntryState(int mode);
-  // The toolbar's clear.
+  // The toolbar's clear. A clear that the work database refuses is told, and the screen keeps
+  // the estimate as it was: its lines with their vehicle and comment.
   void ClearAll();
 
   // --- fwbxmr01_vehicle.cpp: the vehicle entry
@@ -198,11 +199,15 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void Form_Resize();
   void Form_Activate();
   void Form_Unload(int& cancel);
-  // The clears: the status of the first table the work database would not empty (the screen
-  // is cleared all the same), or, for ClearScreen, its refusal while the selection is open.
-  core::Status ClearWork();
+  // The clears. ClearTables empties the estimate's tables in one step and then the vehicle
+  // area, the lines and the program-wide vehicle values; a refused delete is its status, and
+  // then nothing on the screen has changed. ClearScreen (the clerk's clears and the one after a
+  // request) puts the window into its empty state as well; its status is the refused delete or
+  // its refusal while the selection is open. ClearByClerk (F12, the toolbar) tells a refused
+  // delete.
   core::Status ClearTables();
   core::Status ClearScreen(bool show_vin_box);
+  void ClearByClerk(bool show_vin_box);
   void Toolbar1_ButtonClick(int index);
 
   // fwbxmr01_vehicle.cpp

@@ -388,7 +388,7 @@ core::Status WriteTobisaki(common::Bxmr& b, std::int16_t kind) {
     ShowFileFailure(b, "[TOBISAKI.DAT]ファイルの出力に失敗しました。", path, written);
     return written;
   }
-  const double send_class = vb::Val(b.g.gstrSendClass);
+  const std::optional<double> send_class = startup::SendClassNumber(b);
   if (send_class == 1 || send_class == 4) b.g.order_entry_started = startup::ProcessUoeCheck(b);
   return core::Status::Ok();
 }

@@ -100,9 +100,9 @@ fWBxmr20::fWBxmr20(forms::Application& app, common::Bxmr& b)
   SendScreen list;
   list.list = SendScreen::List::kGenuineList;
   list.clear = [this] {
-    core::Status emptied = ClearScreen();
+    CORE_RETURN_IF_ERROR(ClearScreen());
     cmbMaker->SetFocus().IgnoreError();
-    return emptied;
+    return core::Status::Ok();
   };
   list.after_package = [this] { App().Unload(*this).IgnoreError(); };
   send_ = std::make_unique<SendController>(b_, std::move(list));
@@ -203,7 +203,15 @@ void fWBxmr20::BuildMenus() {
 
 void fWBxmr20::Form_Load() {
   Data1->SetDatabaseName(b_.g.gstrVornDir + b_.g.gstrWorkDbName);
-  ClearScreen().IgnoreError();
+  // Every opening starts with an empty list: a list left from the last one (handed over, or
+  // sent) that the work database will not empty is told, and the screen does not open on it.
+  const core::Status emptied = ClearScreen();
+  if (!emptied.ok()) {
+    ShowClearFailure(b_, emptied);
+    refused_at_load_ = true;
+    App().Unload(*this).IgnoreError();
+    return;
+  }
   SUBSetMaker1();
   Picture1->SetPicture(100);
   struct Design {
@@ -230,6 +238,8 @@ void fWBxmr20::Form_Resize() {
 }
 
 void fWBxmr20::Form_Unload(int&) {
+  // A screen that never opened keeps the layout the clerk left it in.
+  if (refused_at_load_) return;
   common::SaveFormPos(b_, Name());
   common::SaveGridCols(b_, Name(), *TDBGrid1, "");
 }
@@ -252,7 +262,11 @@ void fWBxmr20::ExitScreen() {
 }
 
 void fWBxmr20::ClearForNewMaker() {
-  ClearScreen().IgnoreError();
+  const core::Status emptied = ClearScreen();
+  if (!emptied.ok()) {
+    ShowClearFailure(b_, emptied);
+    return;
+  }
   cmbMaker->SetFocus().IgnoreError();
 }
 
@@ -345,9 +359,7 @@ void fWBxmr20::LstMaker_Click() {
 }
 
 void fWBxmr20::Maker_KeyDown(int& key_code) {
-  if (key_code != forms::kKeyEscape) return;
-  ClearScreen().IgnoreError();
-  cmbMaker->SetFocus().IgnoreError();
+  if (key_code == forms::kKeyEscape) ClearForNewMaker();
 }
 
 void fWBxmr20::SetPartNoMask() {

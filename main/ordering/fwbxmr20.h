@@ -53,7 +53,7 @@ class fWBxmr20 : public forms::Form {
   // Stores the quantity box into the list's current line, its amount and the list's total.
   void RecalcTotal();
   // Empties the list and puts the screen into its start state; the status of a list that the
-  // work database would not empty.
+  // work database would not empty, which leaves the screen as it was.
   core::Status ClearScreen();
   // Prints the list with its total (WBEX20.RPT).
   void PrintList();
@@ -124,6 +124,7 @@ class fWBxmr20 : public forms::Form {
   void AddCommand();
   void SetPartNoMask();
   void ExitScreen();
+  // The clear of F12, toolbar button 2 and Escape in the maker choice: a refused one is told.
   void ClearForNewMaker();
   // The maker chosen from an entry of the lists.
   void TakeMaker(const std::string& entry);
@@ -171,6 +172,8 @@ class fWBxmr20 : public forms::Form {
   std::int16_t restore_row_pending_ = 0;
   std::int16_t row_picked_ = 0;
   std::int64_t tekiyou_total_ = 0;
+  // The Load could not empty the list: the screen closes again at once.
+  bool refused_at_load_ = false;
 };
 
 // The quantity text a line takes: the number the text begins with in its plain form ("007" is

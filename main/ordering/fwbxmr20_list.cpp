@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
 #include "main/common/goods_number.h"
 #include "main/common/message_table.h"
 #include "main/common/print_job.h"
@@ -210,9 +211,23 @@ void fWBxmr20::RecalcTotal() {
   // The quantity as the box holds it, normalised: the stored quantity and the amount are both
   // made from this one text.
   const std::string quantity = PlainQuantity(AllowedQuantity(vb::Trim(txtcount->Text())));
-  list.SetValue("SURYO", quantity).IgnoreError();
   const std::int64_t amount = LineAmount(quantity, list.Value("TEKIYOU").value_or(""));
-  list.SetValue("SUBCALC", std::to_string(amount)).IgnoreError();
+  const int position = list.AbsolutePosition();
+  const bool unchanged = list.Value("SURYO").value_or("") == quantity &&
+                         list.Value("SUBCALC").value_or("") == std::to_string(amount);
+  // The quantity and its amount are stored together or not at all; a refusal is told, and the
+  // line keeps the quantity the order would send. A line that holds them already is not written.
+  const core::Status stored =
+      unchanged ? core::Status::Ok() : common::WriteInOneTransaction(b_, [&] {
+        CORE_RETURN_IF_ERROR(list.SetValue("SURYO", quantity));
+        return list.SetValue("SUBCALC", std::to_string(amount));
+      });
+  if (!stored.ok()) {
+    common::ShowFailure(b_, stored);
+    Data1->Refresh().IgnoreError();
+    Data1->Recordset().SetAbsolutePosition(position).IgnoreError();
+    return;
+  }
   current_line_no_ = static_cast<std::int16_t>(vb::Val(list.Value("CID").value_or("0")));
   restore_row_pending_ = 1;
   ShowTotal(true);
@@ -243,6 +258,9 @@ void fWBxmr20::ShowTotal(bool warn) {
 }
 
 core::Status fWBxmr20::ClearScreen() {
+  // The list goes first: a list that the work database will not empty stays on the screen with
+  // its maker, line count and total.
+  CORE_RETURN_IF_ERROR(b_.g.gdbWork.Execute("DELETE FROM WBXMR20"));
   bxmrno->SetCaption("");
   txtcount->SetText("");
   MskEdBox1->SetMask("");
@@ -258,12 +276,12 @@ core::Status fWBxmr20::ClearScreen() {
   current_line_no_ = 1;
   tekiyou_total_ = 0;
   new_line_pending_ = 0;
-  core::Status emptied = b_.g.gdbWork.Execute("DELETE FROM WBXMR20");
   Data1->Refresh().IgnoreError();
   TDBGrid1->Refresh();
   LstMaker->SetListIndex(-1).IgnoreError();
   LstMaker->SetVisible(false);
-  return emptied;
+  send_->ListCleared();
+  return core::Status::Ok();
 }
 
 void fWBxmr20::PrintList() {

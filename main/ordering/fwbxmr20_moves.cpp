@@ -1,8 +1,11 @@
 // fWBxmr20: moving through the list, the quantity box, the up-down control, the grid's mouse and
 // row handling and the delete command.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "main/common/bas_common.h"
+#include "main/common/message_table.h"
 #include "main/ordering/fwbxmr20.h"
 #include "platform/text/vb.h"
 #include "platform/workdb/database.h"
@@ -219,18 +222,26 @@ void fWBxmr20::DeleteCommand() {
       MskEdBox1->SetFocus().IgnoreError();
       return;
     }
-    b_.g.gdbWork.Execute("DELETE FROM WBXMR20 WHERE CID = ?", {static_cast<std::int64_t>(n)})
-        .IgnoreError();
-    // The lines behind it move up one number each.
+    // The line goes and the lines behind it move up one number each, or nothing changes: a
+    // refusal of the work database is told, and the list stays as the clerk sees it.
     const int count = static_cast<int>(vb::Val(rec_kensuu(1)->Caption()));
-    while (count > current_line_no_) {
-      ++current_line_no_;
-      b_.g.gdbWork
-          .Execute("UPDATE WBXMR20 SET CID = ? WHERE CID = ?",
-                   {static_cast<std::int64_t>(current_line_no_ - 1),
-                    static_cast<std::int64_t>(current_line_no_)})
-          .IgnoreError();
+    const core::Status deleted = common::WriteInOneTransaction(b_, [&] {
+      CORE_RETURN_IF_ERROR(b_.g.gdbWork.Execute("DELETE FROM WBXMR20 WHERE CID = ?",
+                                                {static_cast<std::int64_t>(n)}));
+      for (std::int64_t cid = n + 1; cid <= count; ++cid) {
+        CORE_RETURN_IF_ERROR(
+            b_.g.gdbWork.Execute("UPDATE WBXMR20 SET CID = ? WHERE CID = ?", {cid - 1, cid}));
+      }
+      return core::Status::Ok();
+    });
+    if (!deleted.ok()) {
+      common::ShowFailure(b_, deleted);
+      Data1->Refresh().IgnoreError();
+      Data1->Recordset().SetAbsolutePosition(n - 1).IgnoreError();
+      MskEdBox1->SetFocus().IgnoreError();
+      return;
     }
+    current_line_no_ = static_cast<std::int16_t>(std::max<int>(count, n));
     const std::int16_t m = current_line_no_;
     // The total of the lines that are left (a line without an amount counted nothing).
     ShowTotal(false);

@@ -1,6 +1,7 @@
 #include "main/ordering/send_commands.h"
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "main/common/bas_common.h"
@@ -25,9 +26,7 @@ void ShowSendMenu(common::Bxmr& b, const SendMenu& menu) {
       if (i.caption != nullptr) i.menu->SetCaption(i.caption);
     }
   };
-  const std::string& send_class = b.g.gstrSendClass;
-  const int klass =
-      text::vb::IsNumeric(send_class) ? static_cast<int>(text::vb::Val(send_class)) : -1;
+  const std::optional<double> klass = startup::SendClassNumber(b);
   if (klass == 1) {
     show("UOE(&U)", {{menu.order, "発注(&H)"},
                      {menu.stock, "在庫確認(&S)"},
@@ -50,6 +49,10 @@ void ShowSendMenu(common::Bxmr& b, const SendMenu& menu) {
   } else {
     menu.title->SetVisible(false);
   }
+}
+
+void ShowClearFailure(common::Bxmr& b, const core::Status& failure) {
+  b.host.MsgBox(common::RefusalText(kScreenNotCleared, failure), forms::kMbCritical, b.g.gstrTitle);
 }
 
 void SendController::SaveHeader() {
@@ -129,9 +132,7 @@ bool SendController::StartOnlineProgram(const OnlineProgram& program, const char
   return started.ok();
 }
 
-bool SendController::SendClass2() const {
-  return text::vb::IsNumeric(b_.g.gstrSendClass) && text::vb::Val(b_.g.gstrSendClass) == 2;
-}
+bool SendController::SendClass2() const { return startup::SendClassNumber(b_) == 2; }
 
 std::string SendController::RequestName(std::int16_t kind) const {
   const bool sales = SendClass2();
@@ -177,9 +178,17 @@ void SendController::ClearAfterRequest(std::int16_t kind) {
   if (!screen_.clear) return;
   const core::Status cleared = screen_.clear();
   if (cleared.ok()) return;
+  sent_list_kept_ = kind;
   const std::string request = RequestName(kind);
   Stop(request + "は送信済みです。同じ" + request + "をもう一度送信しないで下さい。\r" +
-       common::RefusalText("画面をクリアできませんでした。", cleared));
+       common::RefusalText(kScreenNotCleared, cleared));
+}
+
+// The lines that went out are still on the screen: any request would hand them on again.
+bool SendController::RefusedUntilCleared() {
+  if (sent_list_kept_ == 0) return false;
+  Stop(RequestName(sent_list_kept_) + "は送信済みです。画面をクリアするまで送信できません。");
+  return true;
 }
 
 bool SendController::PrepareOrderOrStock(std::int16_t kind, bool& online, OnlineProgram& program,
@@ -191,15 +200,16 @@ bool SendController::PrepareOrderOrStock(std::int16_t kind, bool& online, Online
 }
 
 void SendController::Order() {
+  if (RefusedUntilCleared()) return;
   bool online = false;
   OnlineProgram program;
   std::unique_ptr<common::FolderHold> step;
   if (!PrepareOrderOrStock(kRequestOrder, online, program, step)) return;
-  const std::string& send_class = b_.g.gstrSendClass;
+  const std::optional<double> send_class = startup::SendClassNumber(b_);
   bool gone_out = true;
-  if (send_class == "1" || send_class == "3" || send_class == "4") {
+  if (send_class == 1 || send_class == 3 || send_class == 4) {
     gone_out = SendCommand(kCommandOrder, kRequestOrder, false);
-  } else if (send_class == "2") {
+  } else if (send_class == 2) {
     gone_out = online ? StartOnlineProgram(program, "URIAGE")
                       : SendCommand(kCommandSales, kRequestOrder, false);
   }
@@ -207,6 +217,7 @@ void SendController::Order() {
 }
 
 void SendController::StockEnquiry() {
+  if (RefusedUntilCleared()) return;
   bool online = false;
   OnlineProgram program;
   std::unique_ptr<common::FolderHold> step;
@@ -221,6 +232,7 @@ bool SendController::StockEnquiryKeepsList() const {
 }
 
 void SendController::EstimateEnquiry() {
+  if (RefusedUntilCleared()) return;
   SaveHeader();
   // The estimate always goes by dynamic data exchange: no online program is asked.
   std::unique_ptr<common::FolderHold> step;
@@ -230,13 +242,12 @@ void SendController::EstimateEnquiry() {
 }
 
 void SendController::PackageLinkage() {
+  if (RefusedUntilCleared()) return;
   SaveHeader();
-  if (genuine()) {
-    WriteRendouFromWbxmr20(b_).IgnoreError();
-  } else {
-    WriteRendouFromWbxmr01(b_).IgnoreError();
-  }
-  if (screen_.after_package) screen_.after_package();
+  // A linkage file that was not written has told why; the screen keeps its list for the next
+  // try instead of closing on it.
+  const core::Status written = genuine() ? WriteRendouFromWbxmr20(b_) : WriteRendouFromWbxmr01(b_);
+  if (written.ok() && screen_.after_package) screen_.after_package();
 }
 
 }  // namespace ordering

@@ -17,7 +17,8 @@
 // wrote go, so that it can be sent again once the order-entry program runs; when the command went
 // out but was not acknowledged, the order file stays for the program, which may still act on it.
 // A clear that fails after a request went out is told as well, with the news that the request
-// itself was sent: the lines still on the screen must not be ordered twice.
+// itself was sent: the lines still on the screen must not be ordered twice, so every request of
+// that screen is refused from then on until a clear of its list has succeeded.
 //
 // A request is one step against every other copy of the program that uses the send directory
 // (MultiScreen runs several; a shared machine runs those of several users): from the pending
@@ -42,6 +43,11 @@ namespace ordering {
 inline constexpr char kOnlineExeNotSet[] = "OnlineExeが設定されていません";
 inline constexpr char kOnlineExeInvalid[] = "OnlineExeに設定されているExeは有効ではありません";
 inline constexpr char kRequestPending[] = "送信実行中。処理を中断します。";
+
+// What a screen tells of a clear that the work database refused: the screen keeps its list, and
+// what the list belongs to, as they were.
+inline constexpr char kScreenNotCleared[] = "画面をクリアできませんでした。";
+void ShowClearFailure(common::Bxmr& b, const core::Status& failure);
 
 struct SendScreen {
   enum class List { kEstimateLines, kGenuineList };
@@ -84,6 +90,9 @@ class SendController {
   // True when the stock enquiry keeps the screen's list (the main window in send class 2); the
   // order always clears it.
   bool StockEnquiryKeepsList() const;
+  // The screen's list has been emptied (by any of its clears): after a request whose list a
+  // failed clear kept, requests go out again.
+  void ListCleared() { sent_list_kept_ = 0; }
 
  private:
   // The online program of the online-program mode: its path, its parameter text and its file
@@ -114,8 +123,11 @@ class SendController {
   // Otherwise the clerk is told, and when no conversation could be opened the files of the
   // request (with the estimate list, send2.dat too) are removed.
   bool SendCommand(const char* command, std::int16_t kind, bool with_estimate_list);
-  // The screen's clear after a request of `kind` went out; a failure is told.
+  // The screen's clear after a request of `kind` went out; a failure is told, and refuses the
+  // next requests until the list has been cleared.
   void ClearAfterRequest(std::int16_t kind);
+  // True, with its box, while the list of a request that went out is still on the screen.
+  bool RefusedUntilCleared();
   // The request of `kind` as the clerk's menu names it.
   std::string RequestName(std::int16_t kind) const;
   // The send class, read as a number, is 2 (the sales system).
@@ -124,6 +136,8 @@ class SendController {
 
   common::Bxmr& b_;
   SendScreen screen_;
+  // The kind of the request that went out while its list stayed (a failed clear); 0 for none.
+  std::int16_t sent_list_kept_ = 0;
 };
 
 }  // namespace ordering

@@ -1,5 +1,7 @@
 #include "main/startup/bas_hto_i.h"
 
+#include <cmath>
+
 #include "main/common/bas_common.h"
 #include "main/startup/fwbxmr00.h"
 #include "platform/core/failure_words.h"
@@ -66,9 +68,13 @@ bool HandheldFolderExists(common::Bxmr& b) {
          b.host.FolderTime("C:\\Quorin\\RX-Pocket").has_value();
 }
 
+std::optional<double> SendClassNumber(const common::Bxmr& b) {
+  if (!text::vb::IsNumeric(b.g.gstrSendClass)) return std::nullopt;
+  return std::trunc(text::vb::Val(b.g.gstrSendClass));
+}
+
 bool IsHarrowMode(common::Bxmr& b) {
-  if (!text::vb::IsNumeric(b.g.gstrSendClass)) return false;
-  return text::vb::Val(b.g.gstrSendClass) == 2 && text::vb::UCase(b.g.gstrOnline) == "HARROW";
+  return SendClassNumber(b) == 2 && text::vb::UCase(b.g.gstrOnline) == "HARROW";
 }
 
 bool ProcessUoeCheck(common::Bxmr& b) {

@@ -10,6 +10,7 @@
 #define MAIN_STARTUP_BAS_HTO_I_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ std::int16_t ListProcesses9x(common::Bxmr& b, std::vector<common::ProcessEntry>&
 bool IsWinNT();
 // "C:\RX-Pocket" or "C:\Quorin\RX-Pocket" exists.
 bool HandheldFolderExists(common::Bxmr& b);
+// The send class ([ExtApp] Send_Class) as every part of the program reads it: the whole part
+// of the number the text reads as ("4", "04", "4.0" and "+4" are all class 4); none for a text
+// that is no number.
+std::optional<double> SendClassNumber(const common::Bxmr& b);
 // Send class the number 2 and the online mode "HARROW" (any case); a send class that is no
 // number is not the online-program mode.
 bool IsHarrowMode(common::Bxmr& b);

@@ -7,6 +7,7 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
+#include "main/startup/bas_hto_i.h"
 #include "main/startup/work_db.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/report/output.h"
@@ -27,8 +28,8 @@ std::optional<double> AsNumber(std::string_view value) {
   return text::vb::Val(value);
 }
 
-// True for the values that demand the start token (send class) or that count for hand-over
-// (user class): the two given numbers, or no number at all.
+// True for the user classes that count for hand-over: the two given numbers, or no number at
+// all.
 bool IsOneOfOrNotNumber(std::string_view value, double a, double c) {
   const std::optional<double> v = AsNumber(value);
   return !v || *v == a || *v == c;
@@ -249,7 +250,8 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
   if (!ReadSettings(b)) return StartOutcome::kEnded;
 
   // 3. Start token.
-  if (IsOneOfOrNotNumber(g.gstrSendClass, 1, 4)) {
+  const std::optional<double> send_class = SendClassNumber(b);
+  if (!send_class || send_class == 1 || send_class == 4) {
     if (command_line.empty() || text::vb::UCase(command_line) != common::kStartToken) {
       return StartOutcome::kEnded;
     }

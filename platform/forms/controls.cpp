@@ -478,6 +478,13 @@ void ComboBox::SelectionChanged() {
   Changed(Property::kText);
 }
 
+void ComboBox::Clear() {
+  ListControl::Clear();
+  if (text_.empty()) return;
+  text_.clear();
+  Changed(Property::kText);
+}
+
 void ComboBox::StoreText(std::string text, int caret) {
   bool differs = text != text_;
   text_ = std::move(text);

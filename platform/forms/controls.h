@@ -208,7 +208,8 @@ class ListControl : public Control {
   // index -1 appends; otherwise inserts before index (kErrInvalidCall when out of range).
   core::Status AddItem(std::string_view text, int index = -1);
   core::Status RemoveItem(int index);
-  void Clear();
+  // Removes every item; no item is selected.
+  virtual void Clear();
   int ListIndex() const { return list_index_; }
   // -1 clears the selection. Raises Click when the index changes to an item.
   core::Status SetListIndex(int index);
@@ -235,6 +236,8 @@ class ComboBox : public ListControl, public TextEditing {
   // Styles 0 and 1: sets the text part (ListIndex becomes the exactly matching item or -1), raises
   // Change. Style 2: selects the item with that text (Click) or fails with kErrPropertyReadOnly.
   core::Status SetText(std::string_view text);
+  // Empties the list and the text part, as a combo box's reset does (no Change).
+  void Clear() override;
 
   std::function<void()> Change;
   std::function<void()> DropDown;

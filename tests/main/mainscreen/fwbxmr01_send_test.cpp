@@ -117,6 +117,31 @@ TEST_F(SendMenu, AnOrderWhoseEstimateCannotBeClearedIsToldAsSent) {
             "画面をクリアできませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026");
   EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
   EXPECT_EQ(Rows("SELECT CID FROM WBXMR01"), std::vector<std::string>{"1"});
+  EXPECT_EQ(w_->txtComment->Text(), "山田様");
+
+  // The order-entry program has taken the order file. The lines that went out are still there:
+  // the next 発注 is refused, also after a clear that fails again, until one has emptied them.
+  // Before, it wrote and sent them a second time.
+  for (const char* step : {"after the order", "after a refused clear"}) {
+    SCOPED_TRACE(step);
+    std::filesystem::remove(At("C/SEND/download.vrn"));
+    host_->boxes.clear();
+    ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
+    ASSERT_EQ(host_->boxes.size(), 1u);
+    EXPECT_EQ(host_->boxes[0].text, "発注は送信済みです。画面をクリアするまで送信できません。");
+    EXPECT_FALSE(Exists("C/SEND/download.vrn"));
+    EXPECT_EQ(uoe.Commands(), std::vector<std::string>{"QUORIN;HACCHU"});
+    ASSERT_TRUE(forms::Driver(app_).Press(forms::kKeyF12).ok());
+  }
+  ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TRIGGER full_WBXMR01_DELETE").ok());
+  ASSERT_TRUE(forms::Driver(app_).Press(forms::kKeyF12).ok());
+  EXPECT_TRUE(Rows("SELECT CID FROM WBXMR01").empty());
+  Exec("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, BXMRBNO, SURYO, PTSNAME, TEKIYOU, HONFLG) "
+       "VALUES (1, 1, 'HL002', '12345-67891', 1, 'バルブ', '     1,500', '1')");
+  host_->boxes.clear();
+  ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
+  EXPECT_TRUE(host_->boxes.empty());
+  EXPECT_EQ(uoe.Commands(), (std::vector<std::string>{"QUORIN;HACCHU", "QUORIN;HACCHU"}));
 }
 
 TEST_F(SendMenu, TheEndHandsTheEstimateOverBeforeTheWorkDatabaseGoes) {

@@ -16,6 +16,7 @@
 #include "platform/forms/headless_backend.h"
 #include "platform/forms/menu.h"
 #include "platform/text/vb.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/mainscreen/fixture.h"
 
 namespace mainscreen {
@@ -484,6 +485,83 @@ TEST_F(MainWindow, AFailingClearLeavesTheWindowUsable) {
   EXPECT_TRUE(window_->Enabled());
   EXPECT_EQ(b_->g.gintCarKeyMode, 0);
   EXPECT_TRUE(Visible("txtRuibetu1"));
+}
+
+// The work database refuses to empty the estimate (a full disk): each of the clerk's clears is
+// told, and the estimate stays whole, its lines with the vehicle and the comment they belong
+// to; once the disk takes the delete, the clear empties all. Before, the vehicle, the comment
+// and the boxes emptied without a word while the lines stayed, and the next customer's order
+// carried them.
+TEST_F(MainWindow, AClearTheWorkDatabaseRefusesIsToldAndKeepsTheEstimate) {
+  Open();
+  ConfirmByClassification();
+  ASSERT_TRUE(b_->g.gdbWork
+                  .Execute("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO) "
+                           "VALUES (1, 1, 'HL001', 2)")
+                  .ok());
+  window_->RefreshLines();
+  window_->SetLineCount("1");
+  Box("txtComment").SetText("山田様");
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "WBXMR01", "DELETE");
+  for (const char* clear : {"toolbar", "menu"}) {
+    SCOPED_TRACE(clear);
+    host_->boxes.clear();
+    if (std::string(clear) == "toolbar") {
+      ASSERT_TRUE(driver_->ClickToolbar(Toolbar(), 2).ok());
+    } else {
+      ASSERT_TRUE(driver_->Press(forms::kKeyF12).ok());
+    }
+    ASSERT_EQ(BoxTexts(),
+              std::vector<std::string>{"画面をクリアできませんでした。\r"
+                                       "ディスクの空き容量が足りません。\rErrCode= 3026"});
+    EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
+    EXPECT_EQ(RowCount("WBXMR01"), 1);
+    EXPECT_EQ(window_->TDBGrid1->RecordCount(), 1);
+    EXPECT_EQ(window_->LineCount(), "1");
+    EXPECT_EQ(RowCount("HED_TBL"), 1);
+    EXPECT_EQ(Box("txtComment").Text(), "山田様");
+    EXPECT_EQ(b_->g.gintCarKeyMode, 1);
+    EXPECT_EQ(b_->g.gstrRuibetu1, "12345");
+    EXPECT_EQ(Lbl("lblRuibetu1").Caption(), "12345");
+    EXPECT_TRUE(Visible("lblRuibetu1"));
+    EXPECT_TRUE(Enabled("txtBuCode"));
+    EXPECT_TRUE(window_->Enabled());
+  }
+  ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TRIGGER full_WBXMR01_DELETE").ok());
+  host_->boxes.clear();
+  ASSERT_TRUE(driver_->Press(forms::kKeyF12).ok());
+  EXPECT_TRUE(host_->boxes.empty());
+  EXPECT_EQ(RowCount("WBXMR01"), 0);
+  EXPECT_EQ(window_->TDBGrid1->RecordCount(), 0);
+  EXPECT_EQ(Box("txtComment").Text(), "");
+  EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+}
+
+// The selection's unload leaves its displacement in the combo's text (1300); a clear empties
+// it with the list, so that the next vehicle, chosen by a car name that has no displacements
+// (ソレイユ), shows none and the translation and the print take none. Before, the clear emptied
+// the list alone, and 1300 stayed for the next vehicle.
+TEST_F(MainWindow, AClearEmptiesTheDisplacementTheSelectionLeft) {
+  Open();
+  auto& maker = *window_->FindAs<forms::ComboBox>("cmbMaker");
+  auto& names = *window_->FindAs<forms::ComboBox>("lstCarName");
+  auto& capa = *window_->FindAs<forms::ComboBox>("cmbCarCapa");
+  ASSERT_TRUE(driver_->DropDown(maker).ok());
+  ASSERT_TRUE(driver_->Pick(maker, 0).ok());
+  ASSERT_TRUE(driver_->Pick(names, 1).ok());  // ミライエ
+  window_->SetVehicleBoxes("0401", "1300", "");
+  ASSERT_EQ(window_->Displacement(), "1300");
+  ASSERT_TRUE(driver_->Press(forms::kKeyF12).ok());
+  EXPECT_EQ(capa.Text(), "");
+  EXPECT_EQ(window_->Displacement(), "");
+  ASSERT_TRUE(driver_->DropDown(maker).ok());
+  ASSERT_TRUE(driver_->Pick(maker, 0).ok());
+  EXPECT_EQ(b_->g.gstrHaikir, "");
+  ASSERT_TRUE(driver_->Pick(names, 0).ok());  // ソレイユ
+  EXPECT_EQ(text::vb::Trim(Lbl("lblCarName").Caption()), "ソレイユ");
+  EXPECT_EQ(capa.Text(), "");
+  EXPECT_EQ(window_->Displacement(), "");
+  EXPECT_EQ(b_->g.gstrHaikir, "");
 }
 
 TEST_F(MainWindow, MinimumSizeOnResize) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/common/bas_btrieve.h"
+#include "main/common/bas_common.h"
 #include "main/common/row_sources.h"
 #include "main/ordering/fwbxmr20.h"
 #include "platform/forms/driver.h"
@@ -391,6 +392,34 @@ TEST_F(Genuine, DeletingRenumbersTheLinesBehind) {
   EXPECT_EQ(f->TekiyouTotal(), 0);
 }
 
+// The work database refuses to renumber the lines behind a deleted one, or to store a quantity (a
+// full disk): each refusal is told, and the list stays as stored, every line with its number and
+// quantity, the line count and the total with it. Before, the delete went and the numbers behind
+// it stayed, the count told one line fewer than the list held, and a quantity the list did not
+// keep was taken without a word.
+TEST_F(Genuine, ARefusedDeleteOrQuantityIsToldAndTheListStaysAsStored) {
+  ChooseMaker(0);
+  for (const char* q : {"1", "2", "3"}) AddLine("1234567890", q);
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "WBXMR20", "UPDATE");
+  const std::vector<std::string> refused = {
+      "見積明細を保存できませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026"};
+  ASSERT_TRUE(driver().ClickCell(*f->TDBGrid1, 0, 1).ok());
+  ASSERT_TRUE(driver().Click(*f->Command1(1)).ok());
+  EXPECT_EQ(BoxTexts(), refused);
+  EXPECT_EQ(Lines("CID, SURYO"), (std::vector<std::string>{"1|1", "2|2", "3|3"}));
+  EXPECT_EQ(f->TDBGrid1->RecordCount(), 3);
+  EXPECT_EQ(f->rec_kensuu(1)->Caption(), "3");
+  EXPECT_EQ(f->TekiyouTotal(), 6 * 120);
+
+  host->boxes.clear();
+  ASSERT_TRUE(driver().ClickCell(*f->TDBGrid1, 1, 1).ok());
+  f->txtcount->SetText("7");
+  Quantity("");
+  EXPECT_EQ(BoxTexts(), refused);
+  EXPECT_EQ(Lines("CID, SURYO"), (std::vector<std::string>{"1|1", "2|2", "3|3"}));
+  EXPECT_EQ(f->TekiyouTotal(), 6 * 120);
+}
+
 TEST_F(Genuine, TheOrderMenuFollowsTheSendClass) {
   struct Case {
     const char* send_class;
@@ -473,6 +502,70 @@ TEST_F(Genuine, AnOrderNotTakenOrNotClearedKeepsTheListAndIsTold) {
                             "画面をクリアできませんでした。\rディスクの空き容量が足りません。\r"
                             "ErrCode= 3026"});
   EXPECT_EQ(Lines("CID").size(), 1u);
+  EXPECT_EQ(f->rec_kensuu(1)->Caption(), "1");
+  EXPECT_TRUE(f->Label3->Visible());
+
+  // The order-entry program has taken the order file: the next 発注 would send the same list
+  // again, and is refused until a clear has emptied it.
+  std::filesystem::remove(tmp_.At("C/SEND/download.vrn"));
+  host->boxes.clear();
+  ASSERT_TRUE(driver().ChooseMenu(*f->mnuU_Proc1).ok());
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"発注は送信済みです。画面をクリアするまで送信できません。"});
+  EXPECT_EQ(uoe.Commands(), std::vector<std::string>{"QUORIN;HACCHU"});
+  EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
+  ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TRIGGER full_WBXMR20_DELETE").ok());
+  ASSERT_TRUE(driver().Press(forms::kKeyF12).ok());
+  EXPECT_TRUE(Lines().empty());
+  host->boxes.clear();
+  ChooseMaker(0);
+  AddLine("1234567891", "1");
+  ASSERT_TRUE(driver().ChooseMenu(*f->mnuU_Proc1).ok());
+  EXPECT_TRUE(host->boxes.empty());
+  EXPECT_EQ(uoe.Commands(), (std::vector<std::string>{"QUORIN;HACCHU", "QUORIN;HACCHU"}));
+}
+
+// The work database refuses to empty the list (a full disk): F12 and toolbar button 2 tell it, and
+// the list stays with its maker, line count and total; an opening that cannot start with an empty
+// list is told and does not open, and keeps the layout the clerk left. Before, the maker and the
+// boxes emptied, the old list stayed under them, and the next order sent it.
+TEST_F(Genuine, AClearTheWorkDatabaseRefusesIsToldAndKeepsTheList) {
+  ChooseMaker(0);
+  AddLine("1234567890", "2");
+  const std::string total = f->tekiyoukei(3)->Caption();
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "WBXMR20", "DELETE");
+  const std::vector<std::string> refused = {
+      "画面をクリアできませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026"};
+  for (const char* clear : {"F12", "toolbar"}) {
+    SCOPED_TRACE(clear);
+    host->boxes.clear();
+    if (std::string(clear) == "F12") {
+      ASSERT_TRUE(driver().Press(forms::kKeyF12).ok());
+    } else {
+      ASSERT_TRUE(driver().ClickToolbar(*f->Toolbar1, 2).ok());
+    }
+    EXPECT_EQ(BoxTexts(), refused);
+    EXPECT_EQ(Lines("CID").size(), 1u);
+    EXPECT_EQ(f->TDBGrid1->RecordCount(), 1);
+    EXPECT_EQ(f->rec_kensuu(1)->Caption(), "1");
+    EXPECT_EQ(f->tekiyoukei(3)->Caption(), total);
+    EXPECT_EQ(f->MakerCode(), "QR");
+    EXPECT_TRUE(f->Label3->Visible());
+    EXPECT_FALSE(f->cmbMaker->Visible());
+  }
+
+  f->Move(f->Left(), 1500, f->Width(), f->Height());
+  ASSERT_TRUE(driver().Close(*f).ok());
+  const std::string top = common::ReadVornDirIni(*b_, "fWBxmr20", "top");
+  ASSERT_NE(top, "Error");
+  host->boxes.clear();
+  EXPECT_FALSE(b_->screens.Show("fWBxmr20", forms::kModeless).ok());
+  EXPECT_EQ(BoxTexts(), refused);
+  EXPECT_EQ(app_.Forms().Find("fWBxmr20"), nullptr);
+  EXPECT_EQ(common::ReadVornDirIni(*b_, "fWBxmr20", "top"), top);
+  ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TRIGGER full_WBXMR20_DELETE").ok());
+  Open();
+  EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(Genuine, TheExitHandsTheListOverTheCloseBoxDoesNot) {

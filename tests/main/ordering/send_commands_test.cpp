@@ -2,6 +2,8 @@
 // command that goes out, on both lists through the one controller.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include "main/ordering/bas_wbxmruoe.h"
 #include "main/ordering/send_commands.h"
 #include "platform/dde/errors.h"
+#include "platform/winapi/paths.h"
 #include "platform/workdb/errors.h"
 #include "tests/main/ordering/fixture.h"
 #include "tests/platform/dde/raw_peer.h"
@@ -83,6 +86,12 @@ TEST_F(Send, TheOrderGoesOutByClass) {
       {List::kEstimateLines, "2", {"QUORIN;URIAGE"}},
       {List::kGenuineList, "2", {"QUORIN;URIAGE"}},
       {List::kEstimateLines, "5", {}},
+      // The class as the menu reads it, a number: these show 発注 (売上処理) there, and send.
+      {List::kEstimateLines, "04", {"QUORIN;HACCHU"}},
+      {List::kEstimateLines, "4.0", {"QUORIN;HACCHU"}},
+      {List::kGenuineList, "+4", {"QUORIN;HACCHU"}},
+      {List::kEstimateLines, " 1", {"QUORIN;HACCHU"}},
+      {List::kGenuineList, "02", {"QUORIN;URIAGE"}},
   };
   std::vector<std::string> expected;
   for (const Case& c : cases) {
@@ -508,6 +517,59 @@ TEST_F(Send, AClearThatFailsAfterTheRequestWentOutIsTold) {
     }
   }
   EXPECT_EQ(uoe_->Commands().size(), 6u);
+}
+
+// A request went out and its clear failed: the lines that went out are still on the screen, so
+// every request of that screen is refused, nothing written, saved or sent, until a clear has
+// emptied the list; then requests go out again. Before, the next 発注 wrote and sent the same
+// lines a second time.
+TEST_F(Send, ALineListThatWentOutGoesNoMoreUntilItIsCleared) {
+  for (List list : {List::kEstimateLines, List::kGenuineList}) {
+    SCOPED_TRACE(list == List::kGenuineList ? "genuine" : "estimate");
+    Reset();
+    b_->g.gstrSendClass = "4";
+    SendController controller = Controller(list);
+    clear_result_ = core::Status(workdb::kErrDiskFull, "database or disk is full");
+    controller.Order();
+    ASSERT_EQ(host->boxes.size(), 1u);
+    clear_result_ = core::Status::Ok();
+    const std::size_t sent = uoe_->Commands().size();
+    const std::function<void()> requests[] = {
+        [&] { controller.Order(); }, [&] { controller.StockEnquiry(); },
+        [&] { controller.EstimateEnquiry(); }, [&] { controller.PackageLinkage(); }};
+    for (const auto& request : requests) {
+      Reset();
+      request();
+      ASSERT_EQ(BoxTexts(), std::vector<std::string>{
+                                "発注は送信済みです。画面をクリアするまで送信できません。"});
+      EXPECT_EQ(host->boxes[0].style, forms::kMbCritical);
+      EXPECT_TRUE(calls_.empty());
+      EXPECT_EQ(File("C/SEND/tobisaki.dat"), "<none>");
+      EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
+      EXPECT_EQ(File("C/VORN/RENDOU/BUPKG.FIL"), "<none>");
+    }
+    EXPECT_EQ(uoe_->Commands().size(), sent);
+
+    Reset();
+    controller.ListCleared();
+    controller.Order();
+    EXPECT_TRUE(host->boxes.empty());
+    EXPECT_EQ(uoe_->Commands().size(), sent + 1);
+    EXPECT_EQ(calls_.back(), "clear");
+  }
+}
+
+// A package linkage whose file could not be written has told why; the genuine screen stays
+// open on its list for the next try. Before, it closed, and its next opening emptied the list.
+TEST_F(Send, APackageLinkageNotWrittenKeepsTheGenuineScreen) {
+  host->refuse_writes = core::Status(winapi::kErrPathFileAccess, "write: No space left on device",
+                                     core::CauseOfErrno(ENOSPC));
+  Controller(List::kGenuineList).PackageLinkage();
+  EXPECT_EQ(BoxTexts().size(), 1u);
+  EXPECT_TRUE(calls_.empty());
+  host->refuse_writes.reset();
+  Controller(List::kGenuineList).PackageLinkage();
+  EXPECT_EQ(calls_, std::vector<std::string>{"closed"});
 }
 
 TEST_F(Send, ThePackageLinkageAppendsEveryTimeAndIgnoresPendingRequests) {

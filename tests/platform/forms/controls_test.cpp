@@ -120,6 +120,28 @@ TEST_F(ControlsTest, ComboClickOnPickAndOnListIndexByCodeButNotOnClear) {
   EXPECT_EQ(c.SetListIndex(5).code(), forms::kErrInvalidPropertyValue);
 }
 
+// Clear empties a combo's text part with its list, in every style, as a combo box's reset does,
+// and raises no Change. Before, an editable combo kept the text it showed (a displacement the
+// next vehicle's empty list did not hold).
+TEST_F(ControlsTest, ComboClearEmptiesTheTextWithTheList) {
+  forms::ComboBox& c = *form->cmb;
+  int changes = 0;
+  c.Change = [&] { ++changes; };
+  for (int style : {forms::ComboBox::kDropDownCombo, forms::ComboBox::kSimpleCombo,
+                    forms::ComboBox::kDropDownList}) {
+    SCOPED_TRACE(style);
+    c.SetStyle(style);
+    for (const char* item : {"1300", "1500"}) ASSERT_TRUE(c.AddItem(item).ok());
+    ASSERT_TRUE(c.SetText(style == forms::ComboBox::kDropDownList ? "1500" : "1800").ok());
+    changes = 0;
+    c.Clear();
+    EXPECT_EQ(c.Text(), "");
+    EXPECT_EQ(c.ListCount(), 0);
+    EXPECT_EQ(c.ListIndex(), -1);
+    EXPECT_EQ(changes, 0);
+  }
+}
+
 TEST_F(ControlsTest, ComboDropDownRefillsBeforeThePick) {
   forms::ComboBox& c = *form->cmb;
   c.SetStyle(forms::ComboBox::kDropDownList);
