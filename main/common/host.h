@@ -51,8 +51,10 @@ class FolderHold {
  public:
   virtual ~FolderHold() = default;
 };
-// What HoldFolder fails with while another program holds the folder.
+// What HoldFolder fails with while another program holds the folder, and when the folder is
+// not there.
 inline constexpr int kErrFolderHeld = 183;
+inline constexpr int kErrFolderMissing = 76;
 
 class Host {
  public:
