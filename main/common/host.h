@@ -51,8 +51,10 @@ class FolderHold {
  public:
   virtual ~FolderHold() = default;
 };
-// What HoldFolder fails with while another program holds the folder.
+// What HoldFolder fails with while another program holds the folder, and when the folder is
+// not there.
 inline constexpr int kErrFolderHeld = 183;
+inline constexpr int kErrFolderMissing = 76;
 
 class Host {
  public:
@@ -97,7 +99,7 @@ class Host {
                                                                OutputMode mode,
                                                                bool lock_write) = 0;
   // Removes the temporary files that writers of a program killed while writing left beside the
-  // files `path` names (its last component may hold wildcards); a running program's stay.
+  // files `path` names (its last component may hold wildcards); one that a writer holds stays.
   virtual void RemoveLeftovers(std::string_view path) = 0;
   virtual core::Status MkDir(std::string_view path) = 0;
   // Takes the folder `path` for this program alone, without waiting, until the hold is

@@ -9,6 +9,7 @@
 #include "main/ordering/bas_wbxmruoe.h"
 #include "main/ordering/vorn2uoe.h"
 #include "main/startup/bas_hto_i.h"
+#include "platform/core/failure_words.h"
 #include "platform/text/vb.h"
 #include "platform/winapi/process.h"
 
@@ -88,13 +89,16 @@ bool SendController::BeginRequest(std::unique_ptr<common::FolderHold>& step) {
     step = std::move(held.value());
     return true;
   }
-  if (held.status().code() != common::kErrFolderHeld) {
-    // No folder to hold (the writers then say what is wrong with it), or a file system that
-    // takes no hold of a folder: the request goes on as one of a single copy.
-    return true;
+  const core::Status& refused = held.status();
+  // No folder to hold: the writers then say what is wrong with it.
+  if (refused.code() == common::kErrFolderMissing) return true;
+  if (refused.code() == common::kErrFolderHeld) {
+    // Another copy's request is under way.
+    Stop(kRequestPending);
+  } else {
+    // Without the hold another copy's request could take this one's place unseen.
+    Stop(std::string(kRequestNotHeld) + "\r" + core::FailureWords(refused));
   }
-  // Another copy's request is under way.
-  Stop(kRequestPending);
   return false;
 }
 

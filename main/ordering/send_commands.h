@@ -24,7 +24,9 @@
 // (MultiScreen runs several; a shared machine runs those of several users): from the pending
 // test to the command, the copy holds the send directory. While another copy holds it, its
 // request is under way, and the new one is refused as pending, its list kept; so a second order
-// can never take the place of a first one that the order-entry program has not taken yet.
+// can never take the place of a first one that the order-entry program has not taken yet. A
+// send directory that cannot be held (what stands in the place of its hold's file, a file system
+// without locks) refuses the request before anything is written, and the box says why.
 #ifndef MAIN_ORDERING_SEND_COMMANDS_H_
 #define MAIN_ORDERING_SEND_COMMANDS_H_
 
@@ -43,6 +45,8 @@ namespace ordering {
 inline constexpr char kOnlineExeNotSet[] = "OnlineExeが設定されていません";
 inline constexpr char kOnlineExeInvalid[] = "OnlineExeに設定されているExeは有効ではありません";
 inline constexpr char kRequestPending[] = "送信実行中。処理を中断します。";
+// The send directory cannot be held for the request (the reason follows on a line of its own).
+inline constexpr char kRequestNotHeld[] = "送信フォルダを確保できません。処理を中断します。";
 
 // What a screen tells of a clear that the work database refused: the screen keeps its list, and
 // what the list belongs to, as they were.
@@ -107,7 +111,8 @@ class SendController {
   // False when the command ends (its message shown).
   bool CheckOnlineProgram(bool online, OnlineProgram& program);
   // Holds the send directory in `step` for this request: false, with the pending request's
-  // message, while another copy holds it for its own.
+  // message, while another copy holds it for its own, and with kRequestNotHeld and the reason
+  // when it cannot be held (the folder missing goes on: its writers tell).
   bool BeginRequest(std::unique_ptr<common::FolderHold>& step);
   bool CheckPending(bool online, bool estimate, const OnlineProgram& program);
   // The request file and the order file (and the estimate list); false when one failed, which

@@ -70,7 +70,7 @@ HandOverFields ParseHandOverLine(std::string_view sjis_line);
 
 // What a run killed while writing left behind: the temporary files of the settings writes (the
 // layout file, the settings file), of the order hand-off's files in the send directory and of
-// the PDF files in the printer folder, whose process no longer runs. Called by Main once the
+// the PDF files in the printer folder, that no writer holds. Called by Main once the
 // settings are read. (The illustration pairs of ended copies go with their work-database
 // copies, PrepareWorkDB.)
 void RemoveLeftovers(common::Bxmr& b);

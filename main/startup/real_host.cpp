@@ -209,6 +209,7 @@ class HeldFolder : public common::FolderHold {
 
 core::Result<std::unique_ptr<common::FolderHold>> WinapiHost::HoldFolder(std::string_view path) {
   static_assert(common::kErrFolderHeld == winapi::kErrAlreadyExists);
+  static_assert(common::kErrFolderMissing == winapi::kErrPathNotFound);
   core::Result<winapi::NamedLock> lock = winapi::HoldFolder(root_, path);
   if (!lock.ok()) return lock.status();
   return std::unique_ptr<common::FolderHold>(std::make_unique<HeldFolder>(std::move(lock.value())));

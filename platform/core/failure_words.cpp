@@ -17,7 +17,7 @@ constexpr struct {
     {ELOOP, Cause::kLink},         {ENXIO, Cause::kNotPlainFile}, {EISDIR, Cause::kFolder},
     {EIO, Cause::kIoError},        {EROFS, Cause::kReadOnly},     {EFBIG, Cause::kTooLarge},
     {EBUSY, Cause::kInUse},        {ETXTBSY, Cause::kInUse},      {EEXIST, Cause::kExists},
-    {ENOEXEC, Cause::kNotProgram},
+    {ENOEXEC, Cause::kNotProgram}, {ENOLCK, Cause::kNoLock},
 };
 
 // The sentence of each cause in both languages; "{}" stands for the file: its Windows path in
@@ -46,6 +46,7 @@ constexpr CauseWords kSentences[] = {
     {Cause::kExists, "{}は既に存在します。", "{} already exists."},
     {Cause::kNotProgram, "{}は実行できるプログラムではありません。",
      "{} is not a program that can be run."},
+    {Cause::kNoLock, "{}をロックできません。", "{} cannot be locked."},
 };
 
 std::string SentenceOf(Cause cause, const std::string& file, Language language) {

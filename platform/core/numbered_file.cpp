@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/core/plain_file.h"
+
 namespace core {
 namespace {
 
@@ -30,7 +32,7 @@ bool Taken(const std::string& name) {
   return ::lstat(name.c_str(), &st) == 0;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+int WriteBytes(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -70,13 +72,19 @@ NumberedWrite WriteUnderFreeName(std::string_view bytes,
   for (int n = free; n <= last && fd < 0; ++n) {
     temp = name_of(n) + ".tmp" + pid;
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 && !HoldTemporaryFile(fd, temp)) {
+      // A sweep took it for a leftover before it was held, and removes it.
+      ::close(fd);
+      fd = -1;
+      errno = EEXIST;
+    }
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
     result.error = errno;
     return result;
   }
-  result.error = WriteAll(fd, bytes);
+  result.error = WriteBytes(fd, bytes);
   if (result.error == 0 && ::fsync(fd) != 0) result.error = errno;
   if (result.error == 0) {
     // The open file itself, through its entry in /proc: not whatever its name holds by now.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace core {
 
@@ -102,22 +103,75 @@ PlainFileOpen OpenPlainFileForWrite(const std::string& path, int flags, int* fd)
   return PlainFileOpen::kOpened;
 }
 
+namespace {
+
+// How often a writer tries its temporary name, and how long it waits after a try that found
+// the name held: a sweep holds a leftover only for as long as it takes to remove it.
+constexpr int kCreateAttempts = 10;
+constexpr timespec kCreatePause = {0, 1000000};
+
+}  // namespace
+
+int LockWholeFile(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  int rc;
+  do {
+    rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 0 : errno;
+}
+
+bool NamesFile(const std::string& path, int fd) {
+  struct stat named {};
+  struct stat open {};
+  return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool HoldTemporaryFile(int fd, const std::string& path) {
+  const int err = LockWholeFile(fd);
+  if (err == EAGAIN || err == EACCES) return false;
+  return NamesFile(path, fd);
+}
+
+bool RemoveUnheldFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockWholeFile(fd) == 0 &&
+                       NamesFile(path, fd) && ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
+}
+
 PlainFileOpen CreateTemporaryFile(const std::string& path, int flags, int* fd) {
   *fd = -1;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     // O_EXCL: nothing that is there already is opened, a link included, dangling or not.
     const int opened =
         ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
     if (opened >= 0) {
-      *fd = opened;
-      return PlainFileOpen::kOpened;
+      if (HoldTemporaryFile(opened, path)) {
+        *fd = opened;
+        return PlainFileOpen::kOpened;
+      }
+      ::close(opened);
+    } else if (errno != EEXIST) {
+      return PlainFileOpen::kFailed;
+    } else {
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0) continue;  // gone meanwhile
+      if (!S_ISREG(st.st_mode)) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) break;
+        continue;
+      }
+      if (RemoveUnheldFile(path)) continue;
     }
-    if (errno != EEXIST || attempt > 0) break;
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-      errno = EEXIST;
-      break;
-    }
+    ::nanosleep(&kCreatePause, nullptr);
   }
+  errno = EEXIST;
   return PlainFileOpen::kFailed;
 }
 

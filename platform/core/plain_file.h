@@ -51,12 +51,40 @@ enum class PlainFileOpen {
 PlainFileOpen OpenPlainFileForWrite(const std::string& path, int flags, int* fd);
 
 // Creates a temporary file at `path` new and exclusive for writing (`flags` O_WRONLY or
-// O_RDWR), never through a link. Its name is this program's own (it holds this process's id,
-// or an instance number no other running copy has), so whatever is found under it already is
-// no file of a running program: a leftover of an ended one, or planted. That is removed (a link
-// itself, never what it points to) and the file created afresh; kFailed with EEXIST when
-// something is put there again at once.
+// O_RDWR), never through a link, and holds it for as long as it is open (HoldTemporaryFile).
+// Its name is this program's own (it holds this process's id, or an instance number no other
+// running copy has), so whatever is found under it already is a leftover of an ended program, or
+// planted: that is removed (a link itself, never what it points to; a file only when no writer
+// holds it, RemoveUnheldFile) and the file created afresh. A file under the name that a writer
+// holds (one of another machine or container whose process has the same id) stays: kFailed with
+// EEXIST then, and when something is put there again and again.
 PlainFileOpen CreateTemporaryFile(const std::string& path, int flags, int* fd);
+
+// A folder such as the send folder may be shared by the programs of several machines or
+// containers, whose process ids mean nothing here: a temporary file is told from a leftover by
+// its lock alone. A writer keeps a write lock (an open-file-description lock of fcntl, the whole
+// file) on its temporary file from its creation until it is renamed or removed, and a sweep
+// removes only a file it can lock itself.
+
+// Takes that lock, without waiting, on the file open as `fd` (for writing): 0, or the errno of
+// the refusal (EAGAIN or EACCES while another holds a lock on the file).
+int LockWholeFile(int fd);
+// True when `path` names the file open as `fd` (no other file put under the name).
+bool NamesFile(const std::string& path, int fd);
+
+// Takes that lock on `fd`, the file just created at `path`, and checks that `path` still names
+// it. False when another holds it or it is no longer under its name: a sweep took it for a
+// leftover before it was locked, and removes it; the writer makes another. On a file system that
+// takes no lock the file stays unlocked (true): no sweep can lock it there either.
+bool HoldTemporaryFile(int fd, const std::string& path);
+
+// Removes the plain file at `path` when no writer holds it: the lock is taken first, and the
+// file removed while it is held and only when `path` still names it, so that neither a writer
+// that has just created it nor one that made a new file under the name meanwhile loses it.
+// False when a writer holds it, when it is no plain file, when it cannot be opened for writing
+// (another user's, which stays for that user's programs) or removed, or where the file system
+// takes no lock.
+bool RemoveUnheldFile(const std::string& path);
 
 // Sets the permissions of `fd`, a file just made by CreateTemporaryFile that is to take the place
 // of `replaced` (a path of this machine): those the new file was given (0644 less the umask),

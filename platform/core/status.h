@@ -32,6 +32,7 @@ enum class Cause : unsigned char {
   kInUse,         // another program holds the file (a lock, EBUSY, ETXTBSY)
   kExists,        // something stands under the name already (EEXIST)
   kNotProgram,    // the file is no program this machine can run (ENOEXEC)
+  kNoLock,        // the file cannot be locked: its file system takes no lock (ENOLCK)
   kOther,         // another error of the system
 };
 

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -601,19 +600,15 @@ Result<std::int64_t> File::Lof() const {
 namespace winapi {
 namespace {
 
-// True when `pid` names no process any more. A process of another user still counts as running.
-bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-
 // The name of the temporary file beside `target` that this process writes.
 std::string TemporaryName(const std::string& target, TemporaryForm form) {
   const std::string pid = std::to_string(::getpid());
   return form == TemporaryForm::kDotTmpPid ? target + ".tmp" + pid : target + "." + pid + ".TMP";
 }
 
-// The process id of a temporary name of the form ("<name>.tmp<digits>" or
-// "<name>.<digits>.TMP"), with the name; nothing for any other.
-std::optional<std::pair<std::string_view, pid_t>> TemporaryOf(std::string_view entry,
-                                                              TemporaryForm form) {
+// The name of the file whose temporary file `entry` is ("<name>.tmp<digits>" or
+// "<name>.<digits>.TMP"); nothing for a name of any other form.
+std::optional<std::string_view> TemporaryOf(std::string_view entry, TemporaryForm form) {
   std::string_view name;
   std::string_view digits;
   if (form == TemporaryForm::kDotTmpPid) {
@@ -631,13 +626,11 @@ std::optional<std::pair<std::string_view, pid_t>> TemporaryOf(std::string_view e
     digits = rest.substr(at + 1);
   }
   if (digits.empty() || digits.size() > 9 ||
-      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      digits.find_first_not_of("0123456789") != std::string_view::npos ||
+      digits.find_first_not_of('0') == std::string_view::npos) {
     return std::nullopt;
   }
-  pid_t pid = 0;
-  for (char c : digits) pid = pid * 10 + (c - '0');
-  if (pid <= 0) return std::nullopt;
-  return std::make_pair(name, pid);
+  return name;
 }
 
 }  // namespace
@@ -667,11 +660,10 @@ Result<ReplacingFile> ReplacingFile::Open(const Root& root, std::string_view pat
   const core::PlainFileOpen created = core::CreateTemporaryFile(temp, O_RDWR, &fd);
   if (created != core::PlainFileOpen::kOpened) return WriteOpenFailure(created, temp);
   if (!TakeLock(fd, lock)) {
-    ::close(fd);
     ::unlink(temp.c_str());
+    ::close(fd);
     return Status(kErrPermissionDenied, temp + ": locked by another program", core::Cause::kInUse);
   }
-  core::KeepReplacedFileMode(fd, target);
   return ReplacingFile(fd, target, std::move(temp), lock_write);
 }
 
@@ -687,9 +679,10 @@ ReplacingFile::~ReplacingFile() { Drop(); }
 
 void ReplacingFile::Drop() {
   if (fd_ < 0) return;
+  // Removed while still held: once let go, the name may be another writer's.
+  ::unlink(temp_.c_str());
   ::close(fd_);
   fd_ = -1;
-  ::unlink(temp_.c_str());
 }
 
 Status ReplacingFile::Write(std::string_view bytes) {
@@ -704,6 +697,9 @@ Status ReplacingFile::Commit() {
   Status s;
   // Synced before the rename: after a crash the name holds the whole content or the old one.
   if (::fsync(fd_) != 0) s = ErrnoStatus(errno, kErrFileNotFound, target_);
+  // Given the replaced file's permissions only now: a temporary file left by a program killed
+  // while writing stays one that its user's next sweep may open to lock.
+  if (s.ok()) core::KeepReplacedFileMode(fd_, target_);
   if (s.ok() && lock_write_ && HeldUnderLockWrite(target_)) {
     s = Status(kErrPermissionDenied, target_ + ": locked by another program", core::Cause::kInUse);
   }
@@ -729,21 +725,20 @@ int RemoveStaleTemporaries(const Root& root, std::string_view pattern, Temporary
   if (!host_dir.ok()) return 0;
   DIR* d = ::opendir(host_dir.value().c_str());
   if (d == nullptr) return 0;
-  std::vector<std::string> stale;
+  std::vector<std::string> temporaries;
   while (dirent* e = ::readdir(d)) {
     const std::string_view entry(e->d_name);
-    auto temporary = TemporaryOf(entry, form);
-    if (!temporary || !MatchesPattern(name, temporary->first)) continue;
-    if (temporary->second == ::getpid() || !ProcessGone(temporary->second)) continue;
-    stale.emplace_back(host_dir.value() + "/" + std::string(entry));
+    const std::optional<std::string_view> of = TemporaryOf(entry, form);
+    if (of && MatchesPattern(name, *of)) {
+      temporaries.emplace_back(host_dir.value() + "/" + std::string(entry));
+    }
   }
   ::closedir(d);
+  // The process id in a name says nothing of a writer of another machine or container that
+  // shares the folder: only the writer's lock tells that it still writes the file.
   int removed = 0;
-  for (const std::string& host : stale) {
-    struct stat st;
-    if (::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(host.c_str()) == 0) {
-      ++removed;
-    }
+  for (const std::string& host : temporaries) {
+    if (core::RemoveUnheldFile(host)) ++removed;
   }
   return removed;
 }

@@ -128,7 +128,8 @@ enum class TemporaryForm { kDotTmpPid, kDotPidTmp };
 // "<name>.tmp<pid>" (or the other form), and Commit syncs that and renames it over the file in
 // one step. Dropped without Commit (a failed write), it removes its temporary file and the file
 // stays as it was; a program killed while writing leaves only the temporary file
-// (RemoveStaleTemporaries). With Lock::kWrite the temporary file is held under Lock Write while
+// (RemoveStaleTemporaries), which is held under a lock for as long as it is written, so that no
+// sweep takes it meanwhile. With Lock::kWrite the temporary file is held under Lock Write while
 // it is written, and a file that another program holds under Lock Write is not replaced (70, at
 // Open and at Commit). The temporary file is created new, never through a link planted under
 // its name, and a link in the file's place is refused (75), as every writer here refuses one.
@@ -162,8 +163,9 @@ class ReplacingFile {
 
 // Removes what writers killed while writing left beside the files that `pattern` names (its
 // last component may hold wildcards, as for Dir): a file "<name>.tmp<pid>" (or of the other
-// form) whose process no longer runs. The temporary file of a running process stays; it may be
-// writing it now. Returns the number of files removed.
+// form) that no writer holds (core::RemoveUnheldFile), whatever process id it bears: the folder
+// may be shared with programs of other machines or containers, whose ids mean nothing here. A
+// file that a writer holds stays; it may be writing it now. Returns the number of files removed.
 int RemoveStaleTemporaries(const Root& root, std::string_view pattern,
                            TemporaryForm form = TemporaryForm::kDotTmpPid);
 

@@ -56,13 +56,16 @@ core::Result<NamedLock> CreateNamedMutex(const Root& root, std::string_view name
 
 // The file in a held folder whose write lock (an open-file-description lock of fcntl) is the
 // hold. It is made with write permission for those who may write the folder and read permission
-// for nobody, and never opened through a link.
+// for nobody, and never opened through a link. One that others may read is replaced by a fresh
+// one, made under kFolderHoldReplacement and renamed into its place by one copy at a time.
 inline constexpr char kFolderHoldFile[] = "BXMRHOLD.LCK";
+inline constexpr char kFolderHoldReplacement[] = "BXMRHOLD.NEW";
 
 // The folder `path` (a Windows path) for this holder alone, taken without waiting: fails with
 // kErrAlreadyExists while another program, or another hold in this one, has it; 76 when the
-// folder is missing; 75 when it cannot be held (its hold file cannot be made or written, a link
-// or no plain file is in the hold file's place, a file system that takes no lock).
+// folder is missing; 75 when it cannot be held, about the hold's file (its Windows path) with
+// the cause: the file cannot be made, opened or replaced, a link, a folder or no plain file is
+// in its place, or the file system takes no lock.
 core::Result<NamedLock> HoldFolder(const Root& root, std::string_view path);
 
 // The common part: `kind` keeps instance and mutex names apart.

@@ -160,12 +160,13 @@ bool WriteReplace(const std::string& host, const std::string& content) {
   // Created new: a link planted under the temporary name is never written through.
   int fd = -1;
   if (core::CreateTemporaryFile(tmp, O_WRONLY, &fd) != core::PlainFileOpen::kOpened) return false;
-  core::KeepReplacedFileMode(fd, host);
   bool ok = core::WriteAll(fd, content);
   ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  if (ok) core::KeepReplacedFileMode(fd, host);
+  // Renamed while still open, and so held: no sweep takes the temporary file for a leftover.
   ok = ok && ::rename(tmp.c_str(), host.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
+  ok = (::close(fd) == 0) && ok;
   return ok;
 }
 

@@ -1,6 +1,7 @@
 // VRAuto01 and VRAuto02 end to end: the built programs on a temporary copy of the demo
 // installation and its catalogue disc, started with an interface id as the dealer system
 // starts them; their exit codes, answer files and debug logs checked.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -232,24 +233,36 @@ TEST_F(LinkTools, AStaleAnswerOfTheSameIdIsRemovedFirst) {
 }
 
 // A run killed while it wrote its answer leaves its temporary file beside it. The next run of
-// either tool removes those of ended runs, of both tools and every id; a running one's stays.
+// either tool removes those that no writer holds, of both tools and every id, whatever process
+// id their names hold: one of a process that runs here now is a killed run's too. One that a
+// run of another machine or container sharing the send folder still writes stays, though its
+// process id names no process here (it was removed, and that run ended without its answer).
 TEST_F(LinkTools, TemporariesOfKilledRunsGoAtTheNextRunOfEitherTool) {
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
   ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
   const std::string dead = std::to_string(gone);
   const std::vector<std::string> stale = {"APX00030.DAT." + dead + ".TMP",
-                                          "AFX00031.DAT." + dead + ".TMP"};
-  // Process 1 always runs.
-  const std::vector<std::string> running = {"APX00030.DAT.1.TMP", "AFX00031.DAT.1.TMP"};
+                                          "AFX00031.DAT." + dead + ".TMP", "APX00030.DAT.1.TMP"};
+  const std::vector<std::string> written = {"APX00034.DAT." + dead + ".TMP",
+                                            "AFX00035.DAT." + dead + ".TMP"};
   Request("X00032", {"NCP100     999999", "0446501"});
   for (const bool first : {true, false}) {
     SCOPED_TRACE(first ? "VRAuto01" : "VRAuto02");
     for (const std::string& name : stale) WriteFile(Send(name), "cut");
-    for (const std::string& name : running) WriteFile(Send(name), "being written");
+    std::vector<int> writers;
+    for (const std::string& name : written) {
+      WriteFile(Send(name), "being written");
+      // The other machine's writer holds its file as every writer does.
+      writers.push_back(open(Send(name).c_str(), O_RDWR));
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      ASSERT_EQ(fcntl(writers.back(), F_OFD_SETLK, &lock), 0);
+    }
     EXPECT_EQ(first ? Run01("X00032") : Run02("X00032"), 3);
     for (const std::string& name : stale) EXPECT_FALSE(fs::exists(Send(name))) << name;
-    for (const std::string& name : running) EXPECT_TRUE(fs::exists(Send(name))) << name;
+    for (const std::string& name : written) EXPECT_TRUE(fs::exists(Send(name))) << name;
+    for (int fd : writers) close(fd);
   }
 }
 

@@ -2,6 +2,7 @@
 // record-manager probe, hand-over files.
 #include "main/startup/fwbxmr00.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -406,35 +407,56 @@ TEST_F(Startup, HandOverOutputIsEmptiedAtEveryStart) {
 }
 
 // What a run killed while writing left (the temporary file of a settings save, of an order
-// file, of a print into the printer folder) goes at the next start; a temporary file of a
-// program that still runs stays, and so do the files themselves and other programs' files of a
-// like name. (A print's temporary file went only at the next print into that folder.)
+// file, of a print into the printer folder) goes at the next start, whatever process id its
+// name holds: a killed run's id may be one that a program has now, this start's own included
+// (it stayed for ever). A temporary file that a writer holds stays, though its id names no
+// process here: a program of another machine or container that shares the folder writes it.
+// So do the files themselves and other programs' files of a like name. (A print's temporary
+// file went only at the next print into that folder.)
 TEST_F(Startup, LeftoversOfAKilledRunGoAtTheNextStart) {
-  pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  const std::string dead = ".tmp" + std::to_string(gone);
-  const std::string running = ".tmp1";
-  const std::vector<std::string> removed = {"C/VORN/qrvornky.ini" + dead,
-                                            "C/SEND/download.vrn" + dead,
-                                            "C/SEND/tobisaki.dat" + dead,
-                                            "C/SEND/send2.dat" + dead,
-                                            "PRINTS/WBEX01-001.pdf" + dead,
-                                            "PRINTS/illustration-002.pdf" + dead,
-                                            "PRINTS/print-20260105-100000-001.pdf" + dead};
-  const std::vector<std::string> kept = {
-      "C/SEND/download.vrn" + running, "C/SEND/uoe.dat" + dead, "C/SEND/BEX_IN.DAT",
-      "C/VORN/qrvornky.ini",           "PRINTS/WBEX01-001.pdf", "PRINTS/WBEX01-002.pdf" + running,
-      "PRINTS/notes.txt" + dead};
+  std::vector<std::string> dead;
+  for (int i = 0; i < 2; ++i) {
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    dead.push_back(".tmp" + std::to_string(gone));
+  }
+  const std::string mine = ".tmp" + std::to_string(::getpid());
+  const std::vector<std::string> removed = {"C/VORN/qrvornky.ini" + dead[0],
+                                            "C/SEND/download.vrn" + dead[0],
+                                            "C/SEND/tobisaki.dat" + dead[0],
+                                            "C/SEND/send2.dat" + dead[0],
+                                            "C/SEND/download.vrn.tmp1",
+                                            "PRINTS/WBEX01-001.pdf" + dead[0],
+                                            "PRINTS/WBEX01-003.pdf" + mine,
+                                            "PRINTS/illustration-002.pdf" + dead[0],
+                                            "PRINTS/print-20260105-100000-001.pdf" + dead[0]};
+  const std::vector<std::string> held = {"C/VORN/qrvornky.ini" + dead[1],
+                                         "C/SEND/download.vrn" + dead[1],
+                                         "PRINTS/WBEX01-002.pdf" + dead[1]};
+  const std::vector<std::string> kept = {"C/SEND/uoe.dat" + dead[0], "C/SEND/BEX_IN.DAT",
+                                         "C/VORN/qrvornky.ini", "PRINTS/WBEX01-001.pdf",
+                                         "PRINTS/notes.txt" + dead[0]};
   for (const std::string& f : removed) tmp_.Write(f, "cut");
+  std::vector<int> writers;
+  for (const std::string& f : held) {
+    tmp_.Write(f, "being written");
+    // Its writer's lock, as another program holds it.
+    writers.push_back(::open(tmp_.At(f).c_str(), O_RDWR));
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(writers.back(), F_OFD_SETLK, &lock), 0) << f;
+  }
   for (const std::string& f : kept) {
     if (!tmp_.Exists(f)) tmp_.Write(f, "kept");
   }
   ::setenv("BXMR_PRINTER_DIR", tmp_.At("PRINTS").c_str(), 1);
   const StartOutcome started = Run();
   ::unsetenv("BXMR_PRINTER_DIR");
+  for (int fd : writers) ::close(fd);
   ASSERT_EQ(started, StartOutcome::kRunning);
   for (const std::string& f : removed) EXPECT_FALSE(tmp_.Exists(f)) << f;
+  for (const std::string& f : held) EXPECT_TRUE(tmp_.Exists(f)) << f;
   for (const std::string& f : kept) EXPECT_TRUE(tmp_.Exists(f)) << f;
 }
 

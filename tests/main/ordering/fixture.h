@@ -66,8 +66,14 @@ class OrderingHost : public common::TestHost {
     if (on_processes) on_processes();
     return TestHost::Processes();
   }
+  core::Result<std::unique_ptr<common::FolderHold>> HoldFolder(std::string_view path) override {
+    if (refuse_hold) return *refuse_hold;
+    return TestHost::HoldFolder(path);
+  }
   std::function<void()> on_do_events;
   std::function<void()> on_processes;
+  // When set, every hold of a folder fails so (a file system that takes no lock).
+  std::optional<core::Status> refuse_hold;
   // When set, every file opened for writing refuses its writes so (a full disk).
   std::optional<core::Status> refuse_writes;
 };

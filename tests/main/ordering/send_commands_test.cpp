@@ -1,6 +1,7 @@
 // The send commands of the estimate lines and of the genuine list: checks, files, clear and the
 // command that goes out, on both lists through the one controller.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <functional>
@@ -167,6 +168,56 @@ TEST_F(Send, APendingRequestRefusesTheNext) {
       EXPECT_EQ(File("C/SEND/tobisaki.dat"), "<none>");
       EXPECT_EQ(File("C/SEND/download.vrn"), "pending");
       EXPECT_TRUE(std::find(calls_.begin(), calls_.end(), "clear") == calls_.end());
+    }
+  }
+  EXPECT_TRUE(uoe_->Commands().empty());
+}
+
+// Whatever keeps the send directory from being held refuses the request before anything is
+// written, and the box says which file and why: a folder, a FIFO or a link that a writer of the
+// folder left in the place of the hold's file, a file system without locks. Before, the request
+// went on as if this copy were the only one, and two clerks ordering at once lost orders.
+TEST_F(Send, ASendFolderThatCannotBeHeldRefusesTheRequestAndSaysWhy) {
+  const std::string hold_file = tmp_.At("C/SEND/BXMRHOLD.LCK");
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(hold_file); }, "はフォルダです。"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(hold_file.c_str(), 0622), 0); },
+       "は通常のファイルではありません。"},
+      {"a link", [&] { std::filesystem::create_symlink(tmp_.At("C/elsewhere"), hold_file); },
+       "はリンクのため、書き込みませんでした。"},
+      {"no lock",
+       [&] {
+         host->refuse_hold =
+             core::Status(75, "no locks", core::Cause::kNoLock).About("C:\\SEND\\BXMRHOLD.LCK");
+       },
+       "をロックできません。"},
+  };
+  const std::vector<std::function<void(SendController&)>> commands = {
+      [](SendController& c) { c.Order(); }, [](SendController& c) { c.StockEnquiry(); },
+      [](SendController& c) { c.EstimateEnquiry(); }};
+  for (const Case& c : cases) {
+    for (List list : {List::kEstimateLines, List::kGenuineList}) {
+      for (const auto& command : commands) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        std::filesystem::remove_all(hold_file);
+        host->refuse_hold.reset();
+        c.plant();
+        SendController controller = Controller(list);
+        command(controller);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string(kRequestNotHeld) +
+                                                       "\r「C:\\SEND\\BXMRHOLD.LCK」" + c.why +
+                                                       "\rErrCode= 75"});
+        EXPECT_EQ(File("C/SEND/tobisaki.dat"), "<none>");
+        EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
+        EXPECT_EQ(File("C/SEND/send2.dat"), "<none>");
+        EXPECT_TRUE(std::find(calls_.begin(), calls_.end(), "clear") == calls_.end());
+      }
     }
   }
   EXPECT_TRUE(uoe_->Commands().empty());

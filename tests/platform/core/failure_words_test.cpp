@@ -38,6 +38,7 @@ const ErrnoCase kErrnos[] = {
     {ETXTBSY, Cause::kInUse, "は他のプログラムが使用中です。"},
     {EEXIST, Cause::kExists, "は既に存在します。"},
     {ENOEXEC, Cause::kNotProgram, "は実行できるプログラムではありません。"},
+    {ENOLCK, Cause::kNoLock, "をロックできません。"},
     {EMFILE, Cause::kOther, "でエラーが発生しました。"},
 };
 
@@ -74,8 +75,8 @@ TEST(FailureWords, NeverTheLayersMessage) {
     }
   }
   // One sentence per cause (the two of no space, of refused access and of not found share).
-  EXPECT_EQ(japanese.size(), 13u);
-  EXPECT_EQ(english.size(), 13u);
+  EXPECT_EQ(japanese.size(), 14u);
+  EXPECT_EQ(english.size(), 14u);
   EXPECT_EQ(FailureWords(Status(3021, "No current record")),
             "エラーが発生しました。\rErrCode= 3021");
   EXPECT_EQ(FailureWords(Status(53, "gone: program not found").About("C:\\X.EXE")),

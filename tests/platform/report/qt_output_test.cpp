@@ -1,5 +1,6 @@
 #include "platform/report/qt_output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -177,12 +178,24 @@ TEST(QtOutput, APdfIsWrittenWholeOrNotAtAll) {
   pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ::waitpid(gone, nullptr, 0);
+  // A killed print's file goes, also one whose process id is this program's own (a reboot or a
+  // fresh container repeats ids); one that a print of another machine sharing the folder holds
+  // stays, though its id names no process here.
   const std::string killed = folder + "/WBEX01-001.pdf.tmp" + std::to_string(gone);
-  const std::string running = folder + "/WBEX01-009.pdf.tmp1";
-  for (const std::string& left : {killed, running}) std::ofstream(left) << "%PDF-1.4 cut";
+  const std::string killed_as_mine = folder + "/WBEX01-003.pdf.tmp" + std::to_string(::getpid());
+  const std::string written = folder + "/WBEX01-009.pdf.tmp" + std::to_string(gone);
+  for (const std::string& left : {killed, killed_as_mine, written}) {
+    std::ofstream(left) << "%PDF-1.4 cut";
+  }
+  const int writer = ::open(written.c_str(), O_RDWR);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  ASSERT_EQ(::fcntl(writer, F_OFD_SETLK, &lock), 0);
   ASSERT_TRUE(printed.Print().ok());
+  ::close(writer);
   EXPECT_FALSE(std::filesystem::exists(killed));
-  EXPECT_TRUE(std::filesystem::exists(running));
+  EXPECT_FALSE(std::filesystem::exists(killed_as_mine));
+  EXPECT_TRUE(std::filesystem::exists(written));
   EXPECT_NE(Contents(folder + "/WBEX01-001.pdf").find("%%EOF"), std::string::npos);
 }
 

@@ -1,10 +1,12 @@
 #include "platform/winapi/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -387,11 +389,23 @@ TEST_F(FilesTest, AReplacedFileTakesNoPlantedMode) {
   }
 }
 
-// Left-overs go only when their process is gone and their name is one asked for: a running
-// program's temporary file (pid 1 always runs) and this program's own stay, and so do files
-// that only look alike. The link tools' temporary answers have their own form,
-// "<answer>.<pid>.TMP": the same rule, and the other form's names stay.
-TEST_F(FilesTest, StaleTemporariesOfEndedProcessesGo) {
+// The lock a writer of another machine or container keeps on its temporary file while it
+// writes it (a lock of another open of the file, as another program's is).
+int HoldAsAWriter(const std::string& host) {
+  const int fd = ::open(host.c_str(), O_RDWR);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ADD_FAILURE() << host << " not held";
+  return fd;
+}
+
+// A temporary file goes only when no writer holds it, whatever process id its name holds. The
+// send folder may be shared with the programs of another machine or container, whose ids say
+// nothing here: a writer there whose id names no process here lost its file while writing it.
+// And a killed run's file may bear the id of a program that runs now, this one's included: it
+// stayed for ever. Only names asked for go: files that only look alike, and the other form's
+// names, stay. The link tools' temporary answers have their own form, "<answer>.<pid>.TMP".
+TEST_F(FilesTest, TemporariesGoOnlyWhenNoWriterHoldsThem) {
   pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
@@ -399,36 +413,100 @@ TEST_F(FilesTest, StaleTemporariesOfEndedProcessesGo) {
   const std::string mine = std::to_string(::getpid());
   struct Case {
     std::string name;
+    bool held;
     bool removed;
   };
   const Case cases[] = {
-      {"download.vrn.tmp" + dead, true},   {"DOWNLOAD.VRN.tmp" + dead, true},
-      {"send2.dat.tmp" + dead, true},      {"download.vrn.tmp1", false},
-      {"download.vrn.tmp" + mine, false},  {"download.vrn.tmp" + dead + "-1", false},
-      {"download.vrn.tmpx", false},        {"other.dat.tmp" + dead, false},
-      {"download.vrn", false},
-      {"APX00001.DAT." + dead + ".TMP", true},
-      {"AFX00002.DAT." + dead + ".TMP", true},
-      {"APX00001.DAT.1.TMP", false},
-      {"APX00001.DAT." + mine + ".TMP", false},
-      {"APX00001.DAT.tmp" + dead, false},
-      {"APX00001.DAT." + dead + "x.TMP", false},
-      {"AIX00001.DAT." + dead + ".TMP", false},
-      {"download.vrn." + dead + ".TMP", false},
+      {"download.vrn.tmp" + dead, false, true},
+      {"DOWNLOAD.VRN.tmp" + dead, false, true},
+      {"send2.dat.tmp" + dead, false, true},
+      {"download.vrn.tmp1", false, true},
+      {"download.vrn.tmp" + mine, false, true},
+      {"send1.dat.tmp" + dead, true, false},
+      {"download.vrn.tmp" + dead + "-1", false, false},
+      {"download.vrn.tmpx", false, false},
+      {"other.dat.tmp" + dead, false, false},
+      {"download.vrn", false, false},
+      {"APX00001.DAT." + dead + ".TMP", false, true},
+      {"AFX00002.DAT." + dead + ".TMP", false, true},
+      {"APX00001.DAT.1.TMP", false, true},
+      {"APX00001.DAT." + mine + ".TMP", false, true},
+      {"AFX00003.DAT." + dead + ".TMP", true, false},
+      {"APX00001.DAT.tmp" + dead, false, false},
+      {"APX00001.DAT." + dead + "x.TMP", false, false},
+      {"AIX00001.DAT." + dead + ".TMP", false, false},
+      {"download.vrn." + dead + ".TMP", false, false},
   };
-  for (const Case& c : cases) tmp_.WriteFile("C/SEND/" + c.name, "left");
+  std::vector<int> writers;
+  for (const Case& c : cases) {
+    tmp_.WriteFile("C/SEND/" + c.name, "left");
+    if (c.held) writers.push_back(HoldAsAWriter(tmp_.dir() + "/C/SEND/" + c.name));
+  }
   using winapi::TemporaryForm;
   EXPECT_EQ(winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\download.vrn") +
                 winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\SEND?.DAT"),
-            3);
+            5);
   EXPECT_EQ(
       winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\AP*.DAT", TemporaryForm::kDotPidTmp) +
           winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\AF*.DAT", TemporaryForm::kDotPidTmp),
-      2);
+      4);
   for (const Case& c : cases) {
     EXPECT_EQ(tmp_.HostExists("C/SEND/" + c.name), !c.removed) << c.name;
   }
   EXPECT_EQ(winapi::RemoveStaleTemporaries(root_, "C:\\NONE\\download.vrn"), 0);
+  for (int fd : writers) ::close(fd);
+
+  // This program's own file, while it is written, stays, whichever lock the file is written
+  // under.
+  for (const File::Lock lock : {File::Lock::kShared, File::Lock::kWrite}) {
+    for (const TemporaryForm form : {TemporaryForm::kDotTmpPid, TemporaryForm::kDotPidTmp}) {
+      auto file = winapi::ReplacingFile::Open(root_, "C:\\SEND\\OUT.DAT", lock, form);
+      ASSERT_TRUE(file.ok()) << file.status().message();
+      ASSERT_TRUE(file.value().Write("whole").ok());
+      EXPECT_EQ(winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\OUT.DAT", form), 0);
+      EXPECT_TRUE(file.value().Commit().ok());
+      EXPECT_EQ(tmp_.ReadFile("C/SEND/OUT.DAT"), "whole");
+    }
+  }
+}
+
+// Sweeps that run while writers make their temporary files never take one being written, not
+// even one just created and not yet locked: its writer finds it gone once it holds it, and
+// makes another. Every write of every writer ends with its file in place.
+TEST_F(FilesTest, SweepsAtTheSameTimeNeverTakeAFileBeingWritten) {
+  std::vector<pid_t> sweepers;
+  for (int i = 0; i < 2; ++i) {
+    const pid_t sweeper = ::fork();
+    if (sweeper == 0) {
+      for (;;) winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\W*.DAT");
+    }
+    sweepers.push_back(sweeper);
+  }
+  std::vector<pid_t> writers;
+  for (int i = 0; i < 2; ++i) {
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      const std::string path = "C:\\SEND\\W" + std::to_string(i) + ".DAT";
+      int failed = 0;
+      for (int n = 0; n < 300; ++n) {
+        auto file = winapi::ReplacingFile::Open(root_, path);
+        if (!file.ok() || !file.value().Write("whole").ok() || !file.value().Commit().ok()) {
+          ++failed;
+        }
+      }
+      ::_exit(failed == 0 ? 0 : 1);
+    }
+    writers.push_back(writer);
+  }
+  for (pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (pid_t sweeper : sweepers) {
+    ::kill(sweeper, SIGKILL);
+    ::waitpid(sweeper, nullptr, 0);
+  }
 }
 
 // The send folder is written by other programs too. A link planted there under the name of a

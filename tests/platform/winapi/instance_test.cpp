@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -200,6 +201,143 @@ TEST(InstanceTest, OnlyAProgramThatMayWriteTheFolderHoldsIt) {
     ASSERT_EQ(::waitpid(reader, &status, 0), reader);
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become a reader";
+  }
+}
+
+// What a writer of the send folder leaves in the place of the hold's file is no hold: the hold
+// fails, about the file, with the cause (75), and is never taken as if the folder were free.
+TEST(InstanceTest, WhatIsNoHoldFileInItsPlaceFailsTheHold) {
+  TempRoot tmp;
+  winapi::Root root = tmp.MakeRoot();
+  tmp.MakeDir("C/SEND");
+  const std::string file = tmp.dir() + "/C/SEND/" + winapi::kFolderHoldFile;
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    core::Cause cause;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(file); }, core::Cause::kFolder},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0622), 0); }, core::Cause::kNotPlainFile},
+      {"a link", [&] { std::filesystem::create_symlink(tmp.dir() + "/elsewhere", file); },
+       core::Cause::kLink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    c.plant();
+    auto held = winapi::HoldFolder(root, "C:\\SEND");
+    ASSERT_FALSE(held.ok());
+    EXPECT_EQ(held.status().code(), winapi::kErrPathFileAccess);
+    EXPECT_EQ(held.status().cause(), c.cause);
+    EXPECT_EQ(held.status().file(), std::string("C:\\SEND\\") + winapi::kFolderHoldFile);
+  }
+}
+
+// A hold's file that others may open (planted so by another writer, left so by a restore as
+// root) may be open in the hands of a user who may only read the folder, with a read lock on it
+// that kept every copy's hold out: each request was refused as under way. The hold is now taken
+// on a fresh file put in its place, that only the folder's writers may open, and is still one
+// holder's at a time.
+TEST(InstanceTest, AHoldFileOthersMayOpenIsReplacedByOneOnlyTheWritersMay) {
+  TempRoot tmp;
+  winapi::Root root = tmp.MakeRoot();
+  tmp.MakeDir("C/SEND");
+  ASSERT_EQ(::chmod((tmp.dir() + "/C/SEND").c_str(), 0755), 0);
+  const std::string file = tmp.dir() + "/C/SEND/" + winapi::kFolderHoldFile;
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool second_name;
+  };
+  const Case cases[] = {
+      {"readable by all", 0644, false},
+      {"readable by its owner", 0600, false},
+      {"writable by those who may not write the folder", 0222, false},
+      {"with a second name", 0200, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file);
+    std::filesystem::remove(tmp.dir() + "/C/SECOND");
+    tmp.WriteFile("C/SEND/" + std::string(winapi::kFolderHoldFile), "");
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    if (c.second_name) {
+      ASSERT_EQ(::link(file.c_str(), (tmp.dir() + "/C/SECOND").c_str()), 0);
+    }
+    // The reader's lock, taken while the file could be opened.
+    const int reader = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &lock), 0);
+    struct stat planted {};
+    ASSERT_EQ(::fstat(reader, &planted), 0);
+    {
+      auto held = winapi::HoldFolder(root, "C:\\SEND");
+      ASSERT_TRUE(held.ok()) << held.status().message();
+      struct stat st {};
+      ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+      EXPECT_NE(st.st_ino, planted.st_ino);
+      EXPECT_EQ(st.st_mode & 07777, 0200u);
+      EXPECT_EQ(st.st_nlink, 1u);
+      EXPECT_FALSE(tmp.HostExists("C/SEND/" + std::string(winapi::kFolderHoldReplacement)));
+      EXPECT_EQ(winapi::HoldFolder(root, "C:\\SEND").status().code(), winapi::kErrAlreadyExists);
+    }
+    EXPECT_TRUE(winapi::HoldFolder(root, "C:\\SEND").ok());
+    ::close(reader);
+  }
+}
+
+// Copies that find the same wanting hold's file at the same moment each put a fresh one in its
+// place only in turn, and never over one that another copy holds: in every round exactly one
+// copy holds the folder, the others are told it is held. A replacement that a killed copy left
+// half done does not stop the next.
+TEST(InstanceTest, CopiesReplacingTheHoldFileAtOnceStillHoldItOneAtATime) {
+  TempRoot tmp;
+  winapi::Root root = tmp.MakeRoot();
+  tmp.MakeDir("C/SEND");
+  const std::string file = tmp.dir() + "/C/SEND/" + winapi::kFolderHoldFile;
+  constexpr int kCopies = 6;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove(file);
+    tmp.WriteFile("C/SEND/" + std::string(winapi::kFolderHoldFile), "");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    if (round % 5 == 4) tmp.WriteFile("C/SEND/" + std::string(winapi::kFolderHoldReplacement), "");
+    int start[2], told[2], end[2];
+    ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(end), 0);
+    std::vector<pid_t> copies;
+    for (int i = 0; i < kCopies; ++i) {
+      const pid_t copy = ::fork();
+      if (copy == 0) {
+        for (int fd : {start[1], told[0], end[1]}) ::close(fd);
+        char c;
+        if (::read(start[0], &c, 1) != 1) ::_exit(1);
+        auto held = winapi::HoldFolder(root, "C:\\SEND");
+        c = held.ok() ? 'h' : held.status().code() == winapi::kErrAlreadyExists ? 'r' : 'f';
+        if (::write(told[1], &c, 1) != 1) ::_exit(1);
+        // Held until every copy has tried.
+        if (::read(end[0], &c, 1) != 0) ::_exit(1);
+        ::_exit(0);
+      }
+      copies.push_back(copy);
+    }
+    for (int fd : {start[0], told[1], end[0]}) ::close(fd);
+    ASSERT_EQ(::write(start[1], std::string(kCopies, 'x').data(), kCopies), kCopies);
+    std::string answers;
+    for (int i = 0; i < kCopies; ++i) {
+      char c = 0;
+      ASSERT_EQ(::read(told[0], &c, 1), 1);
+      answers += c;
+    }
+    ::close(end[1]);
+    for (pid_t copy : copies) ::waitpid(copy, nullptr, 0);
+    for (int fd : {start[1], told[0]}) ::close(fd);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), 'h'), 1) << answers;
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), 'f'), 0) << answers;
   }
 }
 
