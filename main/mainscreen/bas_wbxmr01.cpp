@@ -30,6 +30,14 @@ using text::vb::Trim;
 constexpr std::int16_t kKeyNotFound = 4;
 constexpr std::int16_t kEndOfFile = 9;
 
+constexpr char kVehicleNotKept[] = "車両情報を保存できませんでした。";
+
+// A vehicle header table the work database refused to write: what was not kept, why and the
+// number.
+void ShowVehicleNotKept(Bxmr& b, const core::Status& failure) {
+  b.host.MsgBox(common::RefusalText(kVehicleNotKept, failure), forms::kMbCritical, b.g.gstrTitle);
+}
+
 // The reader's trapped failure: no record manager to call.
 bool Trapped(Bxmr& b) {
   if (b.g.btr) return false;
@@ -306,6 +314,12 @@ core::Status SaveVehicleHeader(Bxmr& b, std::string_view comment) {
     CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute("DELETE FROM HED_TBL"));
     return WriteVehicleHeader(b, 0, 0);
   });
+}
+
+bool SaveVehicleHeaderOrTell(Bxmr& b, std::string_view comment) {
+  const core::Status saved = SaveVehicleHeader(b, comment);
+  if (!saved.ok()) ShowVehicleNotKept(b, saved);
+  return saved.ok();
 }
 
 core::Status SaveVehicleToHedTbls(Bxmr& b) {

@@ -59,6 +59,10 @@ core::Status WriteVehicleHeader(common::Bxmr& b, std::int16_t mode, std::int16_t
 // gstrComment := `comment`; HED_TBL emptied and the header row written, in one transaction: a
 // failure (returned) leaves the row that was there.
 core::Status SaveVehicleHeader(common::Bxmr& b, std::string_view comment);
+// SaveVehicleHeader for a command that goes on from the header row (the print, the translation):
+// a refusal is told ("車両情報を保存できませんでした。", why and the number, titled gstrTitle) and
+// answers false, the command to stop there.
+bool SaveVehicleHeaderOrTell(common::Bxmr& b, std::string_view comment);
 // HED_TBLS := one row (RECID 1) from the header values, MKRCODE from gudtRubet.
 core::Status SaveVehicleToHedTbls(common::Bxmr& b);
 
