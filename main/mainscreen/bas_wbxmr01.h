@@ -35,7 +35,10 @@ std::int16_t LoadDisplacements(common::Bxmr& b, forms::ComboBox& capa_box, std::
                                std::string& car_name);
 // RUBET.BTR (block 1) by classification number (kind 0, get equal) or type-code prefix (kind 2,
 // get greater or equal). 0 found: `multiple` 1 when a second record matches (the first is in
-// gudtRubet); a single match sets the vehicle header values. 1 not found, -1 failure.
+// gudtRubet); a single match sets the vehicle header values, and by classification number stores
+// them in HED_TBLS. 1 not found, -1 failure, kVehicleNotStored a single match that HED_TBLS
+// refused (told: "車両情報を保存できませんでした。", why and the number).
+inline constexpr std::int16_t kVehicleNotStored = -2;
 std::int16_t SearchRubet(common::Bxmr& b, std::int16_t kind, std::string& key,
                          std::int16_t& multiple);
 // RUBET.BTR key 11 (VINTO): 0 when the chassis number lies in the range of the first model whose
