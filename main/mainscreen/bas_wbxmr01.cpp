@@ -14,6 +14,7 @@ namespace mainscreen {
 namespace {
 
 using common::Bxmr;
+using common::BxmrState;
 using recmgr::Blv02Record;
 using recmgr::KycrnRecord;
 using recmgr::MkrnmRecord;
@@ -29,6 +30,36 @@ using text::vb::Trim;
 
 constexpr std::int16_t kKeyNotFound = 4;
 constexpr std::int16_t kEndOfFile = 9;
+
+// The vehicle header values a classification record sets (SetHeaderFromRecord, and the chassis
+// number the search empties).
+constexpr std::string BxmrState::*kHeaderValues[] = {
+    &BxmrState::gstrRuibetu1, &BxmrState::gstrRuibetu2, &BxmrState::gstrShakata,
+    &BxmrState::gstrVinCode,  &BxmrState::gstrMkrName,  &BxmrState::gstrShaName,
+    &BxmrState::gstrEngine,   &BxmrState::gstrSaiyou,   &BxmrState::gstrHaishi,
+    &BxmrState::gstrHaikir,   &BxmrState::gstrNenryo,   &BxmrState::gstrBody,
+    &BxmrState::gstrGrade,    &BxmrState::gstrMission,  &BxmrState::gstrShift,
+    &BxmrState::gstrDoor,     &BxmrState::gstrCatalog,  &BxmrState::gstrKataren,
+    &BxmrState::gstrMkrCode};
+using HeaderValues = std::array<std::string, std::size(kHeaderValues)>;
+
+HeaderValues TakeHeaderValues(const BxmrState& g) {
+  HeaderValues values;
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = g.*kHeaderValues[i];
+  return values;
+}
+
+void PutHeaderValues(BxmrState& g, const HeaderValues& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) g.*kHeaderValues[i] = values[i];
+}
+
+constexpr char kVehicleNotKept[] = "車両情報を保存できませんでした。";
+
+// A vehicle header table the work database refused to write: what was not kept, why and the
+// number.
+void ShowVehicleNotKept(Bxmr& b, const core::Status& failure) {
+  b.host.MsgBox(common::RefusalText(kVehicleNotKept, failure), forms::kMbCritical, b.g.gstrTitle);
+}
 
 // The reader's trapped failure: no record manager to call.
 bool Trapped(Bxmr& b) {
@@ -213,10 +244,19 @@ std::int16_t SearchRubet(Bxmr& b, std::int16_t kind, std::string& key, std::int1
     return 0;
   }
   b.g.gudtRubet = first;
+  // HED_TBLS is the vehicle the fit checks of the other goods know: one the work database
+  // refuses to store is told and not identified. The header values go back to what they were, so
+  // that neither the confirm nor the Enter that ran it opens the part entry for its maker.
+  const HeaderValues before = TakeHeaderValues(b.g);
   SetHeaderFromRecord(b, first);
   b.g.gstrVinCode = "";
-  SaveVehicleToHedTbls(b).IgnoreError();
+  const core::Status stored = SaveVehicleToHedTbls(b);
   close();
+  if (!stored.ok()) {
+    PutHeaderValues(b.g, before);
+    ShowVehicleNotKept(b, stored);
+    return kVehicleNotStored;
+  }
   return 0;
 }
 
@@ -306,6 +346,12 @@ core::Status SaveVehicleHeader(Bxmr& b, std::string_view comment) {
     CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute("DELETE FROM HED_TBL"));
     return WriteVehicleHeader(b, 0, 0);
   });
+}
+
+bool SaveVehicleHeaderOrTell(Bxmr& b, std::string_view comment) {
+  const core::Status saved = SaveVehicleHeader(b, comment);
+  if (!saved.ok()) ShowVehicleNotKept(b, saved);
+  return saved.ok();
 }
 
 core::Status SaveVehicleToHedTbls(Bxmr& b) {

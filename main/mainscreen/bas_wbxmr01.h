@@ -35,7 +35,10 @@ std::int16_t LoadDisplacements(common::Bxmr& b, forms::ComboBox& capa_box, std::
                                std::string& car_name);
 // RUBET.BTR (block 1) by classification number (kind 0, get equal) or type-code prefix (kind 2,
 // get greater or equal). 0 found: `multiple` 1 when a second record matches (the first is in
-// gudtRubet); a single match sets the vehicle header values. 1 not found, -1 failure.
+// gudtRubet); a single match sets the vehicle header values, and by classification number stores
+// them in HED_TBLS. 1 not found, -1 failure, kVehicleNotStored a single match that HED_TBLS
+// refused (told: "車両情報を保存できませんでした。", why and the number).
+inline constexpr std::int16_t kVehicleNotStored = -2;
 std::int16_t SearchRubet(common::Bxmr& b, std::int16_t kind, std::string& key,
                          std::int16_t& multiple);
 // RUBET.BTR key 11 (VINTO): 0 when the chassis number lies in the range of the first model whose
@@ -59,6 +62,10 @@ core::Status WriteVehicleHeader(common::Bxmr& b, std::int16_t mode, std::int16_t
 // gstrComment := `comment`; HED_TBL emptied and the header row written, in one transaction: a
 // failure (returned) leaves the row that was there.
 core::Status SaveVehicleHeader(common::Bxmr& b, std::string_view comment);
+// SaveVehicleHeader for a command that goes on from the header row (the print, the translation):
+// a refusal is told ("車両情報を保存できませんでした。", why and the number, titled gstrTitle) and
+// answers false, the command to stop there.
+bool SaveVehicleHeaderOrTell(common::Bxmr& b, std::string_view comment);
 // HED_TBLS := one row (RECID 1) from the header values, MKRCODE from gudtRubet.
 core::Status SaveVehicleToHedTbls(common::Bxmr& b);
 

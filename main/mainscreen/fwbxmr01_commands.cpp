@@ -18,9 +18,10 @@
 namespace mainscreen {
 
 void fWBxmr01::InstallCommands() {
+  // The page carries the header row: one the work database refuses is told, and the last saved
+  // vehicle and comment are not printed for this estimate.
   mnuF_Print->Click = [this] {
-    SaveHeaderFromScreen();
-    PrintEstimate();
+    if (SaveVehicleHeaderOrTell(b_, txtComment->Text())) PrintEstimate();
   };
   mnuS_Emokuji->Click = [this] { ShowIllustrationIndex(); };
   mnuS_Shohin->Click = [this] {

@@ -407,7 +407,8 @@ int fWBxmr01::SearchByType() {
     std::string key = text(txtRuibetu1) + text(txtRuibetu2);
     const std::int16_t result = SearchRubet(b_, 0, key, multiple);
     if (result != 0) {
-      common::ShowMessage(b_, 11);
+      // A vehicle found but not stored has been told: it is no unknown classification.
+      if (result != kVehicleNotStored) common::ShowMessage(b_, 11);
       focus_if_visible(txtRuibetu1);
       return done(result);
     }

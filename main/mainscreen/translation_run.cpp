@@ -116,9 +116,13 @@ void Translate(common::Bxmr& b) {
 
 void mnuT_Honyaku_Click(common::Bxmr& b) {
   b.host.SetMousePointer(forms::kPointerHourglass);
-  if (fWBxmr01* w = MainForm(b)) SaveVehicleHeader(b, w->txtComment->Text()).IgnoreError();
-  b.g.gintFromGoodsList = 0;
-  WalkAndOffer(b);
+  // The command is the header's save and then the walk: a header the work database refuses is
+  // told and nothing is translated, the lines waiting as they were for the next F5.
+  fWBxmr01* w = MainForm(b);
+  if (w == nullptr || SaveVehicleHeaderOrTell(b, w->txtComment->Text())) {
+    b.g.gintFromGoodsList = 0;
+    WalkAndOffer(b);
+  }
   b.host.SetMousePointer(forms::kPointerDefault);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/forms/driver.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/menu.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/mainscreen/screen_fixture.h"
 
 namespace mainscreen {
@@ -129,6 +130,51 @@ TEST_F(Commands, PrintFromMenuShowsTheSavedCommentOnThePage) {
   };
   EXPECT_TRUE(has(recording_->printed()[0].doc, "前回"));
   EXPECT_TRUE(has(recording_->printed()[1].doc, "今回"));
+  EXPECT_TRUE(host_->boxes.empty());
+}
+
+// The work database refuses the header row (a full disk): F6 and F5 tell it and stop, so that no
+// page carries the comment saved last and no line is translated; once the disk takes the row,
+// both go on from the comment box. Before, the refusal was silent, F6 printed 前回 and F5
+// translated.
+TEST_F(Commands, AHeaderTheWorkDatabaseRefusesIsToldAndNothingIsPrintedOrTranslated) {
+  WriteRecords("Q/BXMR/CHM_01.BTR", "CHM_01.BTR", {});
+  Exec(
+      "INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, TEKIYOU, SUBCALC, HONFLG) "
+      "VALUES (1, 1, '071', 'EO001', 1, '500', 500, '0')");
+  w_->FindAs<forms::Label>("lblColCount")->SetCaption("1");
+  w_->FindAs<forms::Label>("lblTekiTotal")->SetCaption("500");
+  SaveHeaderWithComment("前回");
+  w_->FindAs<forms::TextBox>("txtComment")->SetText("今回");
+  auto printed = [this](const std::string& text) {
+    for (const auto& page : recording_->printed()) {
+      for (const std::string& l : report::RecordingOutput::Transcript(page.doc)) {
+        if (l.find(text) != std::string::npos) return true;
+      }
+    }
+    return false;
+  };
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "HED_TBL", "INSERT");
+  for (const int key : {forms::kKeyF6, forms::kKeyF5}) {
+    SCOPED_TRACE(key == forms::kKeyF6 ? "F6" : "F5");
+    host_->boxes.clear();
+    ASSERT_TRUE(forms::Driver(app_).Press(key).ok());
+    ASSERT_EQ(host_->boxes.size(), 1u);
+    EXPECT_EQ(host_->boxes[0].text,
+              "車両情報を保存できませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026");
+    EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
+    EXPECT_EQ(HeaderComment(), "前回");
+  }
+  EXPECT_TRUE(recording_->printed().empty());
+  EXPECT_EQ(Rows("SELECT HONFLG FROM WBXMR01"), std::vector<std::string>{"0"});
+
+  Exec("DROP TRIGGER full_HED_TBL_INSERT");
+  host_->boxes.clear();
+  ASSERT_TRUE(forms::Driver(app_).Press(forms::kKeyF6).ok());
+  EXPECT_TRUE(printed("今回"));
+  EXPECT_FALSE(printed("前回"));
+  ASSERT_TRUE(forms::Driver(app_).Press(forms::kKeyF5).ok());
+  EXPECT_EQ(Rows("SELECT HONFLG FROM WBXMR01"), std::vector<std::string>{"1"});
   EXPECT_TRUE(host_->boxes.empty());
 }
 

@@ -537,6 +537,35 @@ TEST_F(MainWindow, AClearTheWorkDatabaseRefusesIsToldAndKeepsTheEstimate) {
   EXPECT_EQ(b_->g.gintCarKeyMode, 0);
 }
 
+// The work database refuses to store the vehicle a classification number found (HED_TBLS, the
+// vehicle the fit checks of the other goods know; a full disk): the confirm tells it, without
+// saying the classification is unknown, and does not take the vehicle; once the disk takes the
+// row, the same Enter does. Before, the refusal was silent and the entry opened on a vehicle the
+// fit checks did not have.
+TEST_F(MainWindow, AVehicleTheWorkDatabaseRefusesToStoreIsToldAndNotConfirmed) {
+  Open();
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "HED_TBLS", "INSERT");
+  ConfirmByClassification();
+  ASSERT_EQ(BoxTexts(), std::vector<std::string>{"車両情報を保存できませんでした。\r"
+                                                 "ディスクの空き容量が足りません。\rErrCode= 3026"});
+  EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
+  EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+  EXPECT_TRUE(Visible("txtRuibetu1"));
+  EXPECT_TRUE(Box("txtRuibetu1").HasFocus());
+  EXPECT_FALSE(Enabled("txtBuCode"));
+  EXPECT_FALSE(Visible("mnuSENTAKU"));
+  EXPECT_EQ(RowCount("HED_TBL"), 0);
+  EXPECT_EQ(b_->g.gstrRuibetu1, "");
+  EXPECT_EQ(b_->g.gstrMkrCode, "");
+  ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TRIGGER full_HED_TBLS_INSERT").ok());
+  host_->boxes.clear();
+  Enter("txtRuibetu2");
+  EXPECT_TRUE(host_->boxes.empty());
+  EXPECT_EQ(b_->g.gintCarKeyMode, 1);
+  EXPECT_EQ(Column("HED_TBLS", "RUIBETU"), "12345-0001");
+  EXPECT_EQ(RowCount("HED_TBL"), 1);
+}
+
 // The selection's unload leaves its displacement in the combo's text (1300); a clear empties
 // it with the list, so that the next vehicle, chosen by a car name that has no displacements
 // (ソレイユ), shows none and the translation and the print take none. Before, the clear emptied

@@ -338,17 +338,33 @@ TEST_F(TranslationOnTheRunsCopy, ADiskThatKeepsRefusingIsToldOnceAndTheLinesStay
   for (int cid = 1; cid <= 8; ++cid) {
     AddLine(cid, kinds[cid % 4][0], kinds[cid % 4][1], 1);
   }
-  testsupport::FailingDisk::FailWritesFrom(0);
-  w.mnuT_Honyaku_Click();
-  std::vector<std::string> told;
-  for (const common::Box& box : Boxes()) told.push_back(box.text);
-  EXPECT_EQ(told, std::vector<std::string>{testsupport::kFullDiskBox});
-  // Nothing was translated, nothing was lost, and the grid shows the lines.
-  EXPECT_EQ(Rows("SELECT CID FROM WBXMR01 WHERE HONFLG = '0'").size(), 8u);
-  EXPECT_EQ(w.Data1->Recordset().RecordCount(), 8);
-  EXPECT_EQ(Rows("PRAGMA integrity_check").at(0).at("integrity_check"), "ok");
+  // The toolbar's run meets the refusal in the walk; the F5 meets it at the vehicle header it
+  // saves first and stops there.
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"toolbar", [this] { Translate(*b_); }, testsupport::kFullDiskBox},
+      {"F5", [&w] { w.mnuT_Honyaku_Click(); },
+       "車両情報を保存できませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boxes().clear();
+    testsupport::FailingDisk::FailWritesFrom(0);
+    c.run();
+    testsupport::FailingDisk::Heal();
+    std::vector<std::string> told;
+    for (const common::Box& box : Boxes()) told.push_back(box.text);
+    EXPECT_EQ(told, std::vector<std::string>{c.box});
+    // Nothing was translated, nothing was lost, and the grid shows the lines.
+    EXPECT_EQ(Rows("SELECT CID FROM WBXMR01 WHERE HONFLG = '0'").size(), 8u);
+    EXPECT_EQ(w.Data1->Recordset().RecordCount(), 8);
+    EXPECT_EQ(Rows("PRAGMA integrity_check").at(0).at("integrity_check"), "ok");
+  }
   // The disk takes writes again: the next run translates.
-  testsupport::FailingDisk::Heal();
   Boxes().clear();
   w.mnuT_Honyaku_Click();
   EXPECT_EQ(State(4), "1");
