@@ -305,12 +305,11 @@ void fWBxmr15::TDBGrid1_KeyDown(int& key_code, int shift) {
 
 void fWBxmr15::TDBGrid1_KeyPress(int& key_ascii) {
   // Backspace has done its work on key down; passed on, it would start an edit of the row that
-  // the re-read list made current. Escape goes on to the grid, which drops what was typed.
+  // the re-read list made current.
   if (key_ascii == forms::kKeyBack) {
     key_ascii = 0;
     return;
   }
-  if (key_ascii == forms::kKeyEscape) return;
   FilterQuantityKey(*TDBGrid1, key_ascii);
 }
 

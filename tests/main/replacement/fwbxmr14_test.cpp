@@ -238,6 +238,15 @@ TEST_F(AlternativeScreen, QuantitiesByMouseAndKeys) {
   EXPECT_EQ(Quantities(), (std::vector<std::string>{"0", "0"}));
   ASSERT_TRUE(driver_->Type(grid, "7").ok());  // a name cell takes no typing
   EXPECT_FALSE(grid.EditActive());
+  // Escape ends the cell's edit without what was typed in it: 3, Escape, 5 writes 5.
+  ASSERT_TRUE(driver_->ClickCell(grid, 0, 4).ok());
+  ASSERT_TRUE(driver_->Type(grid, "3").ok());
+  ASSERT_TRUE(driver_->Press(grid, forms::kKeyEscape).ok());
+  EXPECT_FALSE(grid.EditActive());
+  EXPECT_EQ(grid.Text(), "1");
+  ASSERT_TRUE(driver_->Type(grid, "5").ok());
+  ASSERT_TRUE(driver_->Press(grid, forms::kKeyReturn).ok());
+  EXPECT_EQ(Quantities(), (std::vector<std::string>{"5", "0"}));
   EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -490,6 +499,42 @@ TEST_F(AlternativeScreen, MainScreenClearClosesWithoutWriteBack) {
 }
 
 // Printed list: the searched number and name, then every listed alternative with its quantity.
+// While the screen stands on top beside the main window the clerk's keys go into the part-code
+// box, and after each of its closings the next code and quantity are a new line.
+TEST_F(AlternativeScreen, KeysGoIntoThePartCodeBoxWhileOpenAndAfterTheClosing) {
+  struct Case {
+    const char* what;
+    std::function<core::Status(fWBxmr14&)> close;
+  };
+  const Case cases[] = {
+      {"Ｏ　Ｋ", [&](fWBxmr14& f) { return Button(f, 0); }},
+      {"キャンセル", [&](fWBxmr14& f) { return Button(f, 1); }},
+      {"close box", [&](fWBxmr14& f) { return driver_->Close(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Lines({"33333-00001", "11111-00001"});
+    fWBxmr14* f = Open(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->Visible());
+    EXPECT_TRUE(f->Topmost());
+    EXPECT_EQ(app_->ActiveForm(), main_);
+    EXPECT_TRUE(Box("txtBuCode").HasFocus());
+    ASSERT_TRUE(c.close(*f).ok());
+    EXPECT_EQ(app_->ActiveForm(), main_);
+    EXPECT_TRUE(Box("txtBuCode").HasFocus());
+    // The clerk's next keys, wherever the focus is.
+    ASSERT_TRUE(app_->Input().TypeText("cx10001").ok());
+    ASSERT_TRUE(driver_->Press(forms::kKeyReturn).ok());
+    ASSERT_TRUE(app_->Input().TypeText("2").ok());
+    ASSERT_TRUE(driver_->Press(forms::kKeyReturn).ok());
+    EXPECT_EQ(Rows("SELECT CID, DSPCID, PARTSNO, SURYO FROM WBXMR01 ORDER BY CID"),
+              (std::vector<std::string>{"1|1|P1|1", "2|2|P2|1", "3|3|CX10001|2"}));
+    EXPECT_TRUE(BoxTexts().empty());
+  }
+}
+
 TEST_F(AlternativeScreen, PrintsTheList) {
   Lines({"22222-00001"});
   PrintAt0905();
