@@ -535,6 +535,53 @@ TEST_F(AlternativeScreen, KeysGoIntoThePartCodeBoxWhileOpenAndAfterTheClosing) {
   }
 }
 
+// What Ｏ　Ｋ stages or キャンセル takes back is what the closing writes into the line: a write
+// the work database refuses is told, the screen stays open and the line stays as it was; once
+// the write goes through, the closing writes as the clerk chose.
+TEST_F(AlternativeScreen, ARefusedStagingKeepsTheScreenAndTheLine) {
+  struct Case {
+    const char* what;
+    int button;
+    const char* refused;  // the write of VORNS that the work database refuses
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Ｏ　Ｋ", 0, "INSERT",
+       {"1|1|P1|22222-00003-01|2|12,345|24690|", "2|-|-|22222-00002|1|4,800|4800|"}},
+      {"キャンセル", 1, "UPDATE", {"1|1|P1|22222-00001|1|100|100|1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Exec("DROP TRIGGER IF EXISTS refused_staging");
+    Lines({"22222-00001"});
+    fWBxmr14* f = Open(0);
+    ASSERT_NE(f, nullptr);
+    Clicks(*f, 0, 1);
+    Clicks(*f, 1, 2);
+    // The set of the second alternative as the set-part screen leaves it: fetched, its own row
+    // with a quantity.
+    Exec("UPDATE VORNP SET SETZUMIFLG = '1' WHERE VORNPID = 2");
+    Exec(
+        "INSERT INTO VORNS (VORNSID, NO, SETPTSNO, JYOKEN, SETPTSNAME, SURYO, SETSURYO, SOUBETSU, "
+        "KAKAKU, COMMENT, VORNPID, RECID) VALUES "
+        "(1, 1, '22222-00003-01', '5', 'ﾊﾟｯﾄﾞｾｯﾄ', 1, ' ', 'D', '12,345', 'パッド一式', 2, 1)");
+    const std::vector<std::string> staged = Rows("SELECT * FROM VORNS ORDER BY VORNSID");
+    Exec(std::string("CREATE TRIGGER refused_staging BEFORE ") + c.refused +
+         " ON VORNS BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ASSERT_TRUE(Button(*f, c.button).ok());
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(app_->Forms().Find("fWBxmr14"), f);
+    EXPECT_EQ(Rows("SELECT * FROM VORNS ORDER BY VORNSID"), staged);
+    EXPECT_EQ(Rows(kLines), std::vector<std::string>{"1|1|P1|22222-00001|1|100|100|1"});
+    Exec("DROP TRIGGER refused_staging");
+    ASSERT_TRUE(Button(*f, c.button).ok());
+    EXPECT_EQ(app_->Forms().Find("fWBxmr14"), nullptr);
+    EXPECT_EQ(Rows(kLines), c.lines);
+    EXPECT_TRUE(BoxTexts().empty());
+  }
+}
+
 TEST_F(AlternativeScreen, PrintsTheList) {
   Lines({"22222-00001"});
   PrintAt0905();
