@@ -20,7 +20,8 @@ namespace selection {
 // The messages of the goods-group selection (ShowMessage).
 inline constexpr int kMsgPartCodeNotFound = 13;  // "該当部品ｺｰﾄﾞは登録されてません。"
 inline constexpr int kMsgNoGoodsChosen = 15;     // "商品を指定して下さい。"
-// What a choice of groups the work database refused did not keep (a mark, the chosen groups).
+// What a choice the work database refused did not keep (a group's or a candidate's mark, the
+// chosen groups).
 inline constexpr char kGroupChoiceNotKept[] = "商品の選択を保存できませんでした。";
 
 // The part codes of goods code `goods_code` in PCDNM.BTR (key 0), appended to the estimate as
