@@ -137,8 +137,7 @@ std::int16_t ToggleCandidate(Bxmr& b, const std::string& table, std::int16_t num
         // A mark not kept would be missing at the commit: the clerk is told, and the list
         // shows the candidates as they are stored.
         row.CancelUpdate().IgnoreError();
-        b.host.MsgBox(common::RefusalText(kGroupChoiceNotKept, kept), forms::kMbCritical,
-                      g.gstrTitle);
+        TellChoiceNotKept(b, kept);
       }
     }
     AfterToggle(b, true);

@@ -135,8 +135,7 @@ void fWBxmr02::Grid_MouseDown(forms::Grid& grid, forms::DataControl& data, forms
     // A mark the work database did not keep is told once, and the grid shows the group as it is
     // stored: a mark shown but not kept would be missing at 翻訳.
     rs.CancelUpdate().IgnoreError();
-    b_.host.MsgBox(common::RefusalText(kGroupChoiceNotKept, marked), forms::kMbCritical,
-                   b_.g.gstrTitle);
+    TellChoiceNotKept(b_, marked);
   }
   grid.Refresh();
   data.Refresh().IgnoreError();

@@ -20,9 +20,9 @@ namespace selection {
 // The messages of the goods-group selection (ShowMessage).
 inline constexpr int kMsgPartCodeNotFound = 13;  // "該当部品ｺｰﾄﾞは登録されてません。"
 inline constexpr int kMsgNoGoodsChosen = 15;     // "商品を指定して下さい。"
-// What a choice the work database refused did not keep (a group's or a candidate's mark, the
-// chosen groups).
-inline constexpr char kGroupChoiceNotKept[] = "商品の選択を保存できませんでした。";
+// Tells a choice the work database did not keep (a group's or a candidate's mark, the chosen
+// groups): "商品の選択を保存できませんでした。" with the failure, titled with the program's title.
+void TellChoiceNotKept(common::Bxmr& b, const core::Status& failure);
 
 // The part codes of goods code `goods_code` in PCDNM.BTR (key 0), appended to the estimate as
 // untranslated lines with quantity 1, in key order. 0 done (also when the 150-line limit stopped

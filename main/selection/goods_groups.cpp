@@ -90,6 +90,11 @@ std::int16_t AddPartsToWbxmr01(Bxmr& b, const std::string& goods_code) {
   return result;
 }
 
+void TellChoiceNotKept(Bxmr& b, const core::Status& failure) {
+  b.host.MsgBox(common::RefusalText("商品の選択を保存できませんでした。", failure), forms::kMbCritical,
+                b.g.gstrTitle);
+}
+
 bool BuildSelectedGroups(Bxmr& b) {
   workdb::Database& db = b.g.gdbWork;
   // The last choice goes, and every marked group is kept, or no group is: a choice left over or
@@ -121,7 +126,7 @@ bool BuildSelectedGroups(Bxmr& b) {
     return core::Status::Ok();
   }();
   if (built.ok()) return true;
-  b.host.MsgBox(common::RefusalText(kGroupChoiceNotKept, built), forms::kMbCritical, b.g.gstrTitle);
+  TellChoiceNotKept(b, built);
   return false;
 }
 
