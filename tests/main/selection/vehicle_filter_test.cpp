@@ -135,6 +135,41 @@ TEST_F(VehicleFilter, OutcomesByTheCandidatesThatFit) {
   }
 }
 
+// One candidate fits the vehicle: it is committed as the clerk's choice only when the list it is
+// chosen from was stored whole; a write the work database refuses is told and the line still
+// waits (neither a candidate left from before nor "none chosen" goes into it).
+TEST_F(VehicleFilter, AListTheWorkDatabaseRefusesIsToldAndCommitsNothing) {
+  const std::vector<Candidate> candidates = {{"85212-10010", "1300", "", ""},
+                                             {"85212-10020", "0660", "", ""}};
+  struct Case {
+    const char* what;
+    const char* refused;  // the write of SHO_TBLS that the work database refuses
+  };
+  const Case cases[] = {
+      {"the last list not emptied", "DELETE"},
+      {"a fitting candidate not stored", "INSERT"},
+      {"the fitting candidate not marked", "UPDATE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DROP TRIGGER IF EXISTS refused_list");
+    List(candidates);
+    // What the last line's list left.
+    Exec("INSERT INTO SHO_TBLS (RECID, SELFLG, PARTSNO, BXMRBNO) VALUES (1, '  ', 'WB099', "
+         "'85299-99999')");
+    Exec(std::string("CREATE TRIGGER refused_list BEFORE ") + c.refused +
+         " ON SHO_TBLS BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    b_->g.gstrHaikir = "660";
+    host_->boxes.clear();
+    FilterOtherGoodsByVehicle(*b_);
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    host_->boxes.clear();
+    EXPECT_EQ(Line(1).at("BXMRBNO"), "<null>");
+    EXPECT_EQ(Line(1).at("HONFLG"), "2");
+  }
+  Exec("DROP TRIGGER refused_list");
+}
+
 class ReEntry : public SelectionTest {
  protected:
   void SetUp() override {
