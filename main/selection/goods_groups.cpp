@@ -91,8 +91,8 @@ std::int16_t AddPartsToWbxmr01(Bxmr& b, const std::string& goods_code) {
 }
 
 void TellChoiceNotKept(Bxmr& b, const core::Status& failure) {
-  b.host.MsgBox(common::RefusalText("商品の選択を保存できませんでした。", failure), forms::kMbCritical,
-                b.g.gstrTitle);
+  b.host.MsgBox(common::RefusalText("商品の選択を保存できませんでした。", failure),
+                forms::kMbCritical, b.g.gstrTitle);
 }
 
 bool BuildSelectedGroups(Bxmr& b) {

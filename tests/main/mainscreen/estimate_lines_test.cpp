@@ -952,9 +952,9 @@ TEST_F(EstimateLines, FlagCellsOpenTheirWindows) {
 // main window, the clerk's keys go into the part-code box, not into the grid's display number.
 TEST_F(EstimateLines, KeysAfterALinesWindowGoIntoThePartCodeBox) {
   ASSERT_TRUE(b_->g.gdbWork
-                  .Execute("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, BXMRBNO, ALTBNOFLG, "
-                           "SHIFLG, TOKKIFLG, HANFLG, HONFLG) VALUES (1, 1, '030', 'CX10001', "
-                           "'11111-22222-33', '1', '1', '1', '1', '1')")
+                  .Execute("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, BXMRBNO, "
+                           "ALTBNOFLG, SHIFLG, TOKKIFLG, HANFLG, HONFLG) VALUES (1, 1, '030', "
+                           "'CX10001', '11111-22222-33', '1', '1', '1', '1', '1')")
                   .ok());
   // A bulb line: its notes are built from the bulb file.
   recmgr::RecordBuffer<recmgr::Blv01Record> bulb;
@@ -967,8 +967,10 @@ TEST_F(EstimateLines, KeysAfterALinesWindowGoIntoThePartCodeBox) {
     const char* window;
     bool modal;
   };
-  const Case cases[] = {
-      {14, "fWBxmr08", true}, {15, "fWBxmr07", true}, {16, "fWBxmr12", true}, {13, "fWBxmr14", false}};
+  const Case cases[] = {{14, "fWBxmr08", true},
+                        {15, "fWBxmr07", true},
+                        {16, "fWBxmr12", true},
+                        {13, "fWBxmr14", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
     bool shown = false;
