@@ -53,8 +53,11 @@ class MainWindow {
   virtual int CurrentLineCid() const { return 0; }
   // Makes line `cid` the current line of the grid (after a screen has added lines).
   virtual void ShowLine(int cid) { (void)cid; }
-  // Empties the part-code and quantity boxes and puts the focus into the part-code box.
+  // Empties the part-code and quantity boxes and puts the focus into the part-code box; the next
+  // code typed is a new line.
   virtual void ClearPartCodeEntry() {}
+  // Whether the window takes part codes (a vehicle identified, its part-code entry open).
+  virtual bool TakesPartCodes() const { return true; }
 
   // --- the vehicle as the window shows it, for the screens that show it again and hand back
   // what the clerk changed there (the part-number selection)

@@ -106,7 +106,10 @@ fWBxmr30::fWBxmr30(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
 
   Load = [this] { Form_Load(); };
   Resize = [this] { Form_Resize(); };
-  Activate = [this] { Refresh(); };
+  Activate = [this] {
+    ShowTranslateCommand();
+    Refresh();
+  };
   Unload = [this](int&) { Form_Unload(); };
   Picture1->KeyDown = [this](int& key_code, int shift) { Picture1_KeyDown(key_code, shift); };
   Picture1->MouseDown = [this](int button, int, forms::Twips x, forms::Twips y) {
@@ -162,6 +165,18 @@ void fWBxmr30::SetPageButtons() {
   const common::IllustState& v = b_.g.illust;
   Command1(2)->SetEnabled(v.current_group > 1);
   Command1(3)->SetEnabled(v.current_group < v.group_count);
+}
+
+bool fWBxmr30::TakesPicks() const {
+  const common::MainWindow* main = b_.screens.main_window();
+  return main == nullptr || main->TakesPartCodes();
+}
+
+void fWBxmr30::ShowTranslateCommand() {
+  const bool takes = TakesPicks();
+  Command1(0)->SetEnabled(takes);
+  menu1(0)->SetEnabled(takes);
+  Toolbar1->SetButtonEnabled(5, takes).IgnoreError();
 }
 
 void fWBxmr30::Form_Resize() {
@@ -316,6 +331,7 @@ void fWBxmr30::ShowCurrentRef(int key_code) {
 }
 
 void fWBxmr30::TogglePick() {
+  if (!TakesPicks()) return;
   common::IllustState& v = b_.g.illust;
   const std::uint8_t g = v.current_group;
   const std::uint8_t c = v.CurrentRef;
@@ -404,6 +420,10 @@ void fWBxmr30::Picture1_MouseDown(int button, double x, double y) {
   Label2(5)->SetCaption(v.Page.refs[v.CurrentRef].code);
   Label2(6)->SetCaption(v.Page.refs[v.CurrentRef].name);
   if (button == forms::kLeftButton) {
+    if (!TakesPicks()) {
+      HighlightIllustItem(v.CurrentRef, StateOf(v.CurrentRef), 0);
+      return;
+    }
     if (!IsPicked(b_, v.current_group, v.CurrentRef)) {
       AddPick(b_, v.Page.refs[v.CurrentRef].code, v.current_group, v.CurrentRef);
     }
@@ -453,6 +473,7 @@ void fWBxmr30::menu0_Click(int index) {
 }
 
 void fWBxmr30::menu1_Click() {
+  if (!TakesPicks()) return;
   AddPickedPart(b_);
   App().Unload(*this).IgnoreError();
   b_.host.DoEvents();

@@ -102,6 +102,10 @@ class fWBxmr30 : public forms::Form {
   void Toolbar1_ButtonClick(int index);
   void ShowGroupCaptions();
   void SetPageButtons();
+  // Picks become estimate lines, which the main window takes only while it takes part codes (a
+  // vehicle identified): otherwise the viewer takes no pick and offers no 翻訳.
+  bool TakesPicks() const;
+  void ShowTranslateCommand();
   // Draws reference i as it stands now (picked and/or current).
   std::uint8_t StateOf(std::uint8_t index) const;
 

@@ -227,6 +227,7 @@ void fWBxmr01::ShowLine(int cid) {
 void fWBxmr01::ClearPartCodeEntry() {
   txtBuCode->SetText("");
   txtcount->SetText("");
+  MovePastLastLine();
   txtBuCode->SetFocus().IgnoreError();
 }
 

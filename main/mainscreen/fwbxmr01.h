@@ -89,6 +89,7 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   int CurrentLineCid() const override;
   void ShowLine(int cid) override;
   void ClearPartCodeEntry() override;
+  bool TakesPartCodes() const override;
   bool ShowsChassisNumber() const override;
   bool ShowsYearMonth() const override;
   std::string ProductionPeriod() const override;

@@ -77,6 +77,8 @@ void fWBxmr01::MovePastLastLine() {
   added_line_cid_ = 0;
 }
 
+bool fWBxmr01::TakesPartCodes() const { return CmdInsert->Enabled(); }
+
 void fWBxmr01::ClearEntryFields() {
   txtBuCode->SetText("");
   txtcount->SetText("");
@@ -358,6 +360,10 @@ void fWBxmr01::RunFlagCell(int col) {
                            : col == kColHanFlag   ? "HANFLG"
                                                   : nullptr;
   if (flag_field == nullptr || cell(flag_field) != "1") return;
+  // The notes are built in the candidate tables, which hold the waiting line's candidates while
+  // the selection offers them; alternatives and replacements may split a line, which moves the
+  // waiting line's id.
+  if (col != kColShiFlag && RefusedWhileSelecting()) return;
   common::BxmrState& g = b_.g;
   const std::string alt = cell("ALTBNO");
   const std::string bno = cell("BXMRBNO");
@@ -381,9 +387,6 @@ void fWBxmr01::RunFlagCell(int col) {
     g.gstrCurBxmrBno = alt_qualified ? KeyFromAltNoBytes(alt) : KeyFromBxmrNo(bno);
     b_.screens.Show("fWBxmr08", forms::kModal).IgnoreError();
   } else if (col == kColTokkiFlag) {
-    // The notes are built in the candidate tables, which hold the waiting line's candidates
-    // while the selection offers them.
-    if (RefusedWhileSelecting()) return;
     g.gintCurCid = static_cast<std::int16_t>(text::vb::Val(cell("CID")));
     if (text::vb::Left(alt, 1) != "(") {
       const std::string trimmed = Trim(bno);

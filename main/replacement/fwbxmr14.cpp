@@ -272,14 +272,17 @@ void fWBxmr14::Form_Unload(int& cancel) {
 }
 
 void fWBxmr14::Command1_Click(int index) {
-  // Quantities typed into the list are stored before they are read.
-  TDBGrid1->Update().IgnoreError();
+  // Quantities typed into the list are stored before they are read. What Ｏ　Ｋ stages, or
+  // キャンセル takes back, is what the closing writes into the line: a refused write is told
+  // and the screen stays open.
+  core::Status stored = TDBGrid1->Update();
   Data1->Refresh().IgnoreError();
-  if (index == 0) {
-    StageChosenParts();
-    App().Unload(*this).IgnoreError();
-  } else if (index == 1) {
-    DropSetQuantities();
+  if (index == 0 || index == 1) {
+    if (stored.ok()) stored = index == 0 ? StageChosenParts() : DropSetQuantities();
+    if (!stored.ok()) {
+      common::ShowFailure(b_, stored);
+      return;
+    }
     App().Unload(*this).IgnoreError();
   } else if (index == 2) {
     PrintAlternativeParts();
@@ -287,48 +290,49 @@ void fWBxmr14::Command1_Click(int index) {
 }
 
 // Ｏ　Ｋ: every alternative with a quantity becomes a VORNS row; for one whose sets were fetched
-// only the set's own row takes the quantity. A step that fails is passed over.
-void fWBxmr14::StageChosenParts() {
+// only the set's own row takes the quantity. All of it in one step, or (refused) none.
+core::Status fWBxmr14::StageChosenParts() {
   cancelled_ = 0;
   workdb::Database& db = b_.g.gdbWork;
-  core::Result<std::unique_ptr<workdb::Recordset>> rs = db.OpenRecordset(
-      "SELECT * FROM VORNP WHERE SURYO > 0 ORDER BY VORNPID;", workdb::RecordsetType::kDynaset);
-  if (!rs.ok()) return;
-  for (workdb::Recordset& row = *rs.value(); !row.Eof(); row.MoveNext().IgnoreError()) {
-    auto field = [&](std::string_view name) { return row.Fields(name).value_or(Value()); };
-    const Value vornpid = field("VORNPID");
-    const Value ptsno = field("PTSNO");
-    if (Trim(row.Text("SETZUMIFLG").value_or("")) != "1") {
-      core::Result<std::unique_ptr<workdb::Recordset>> n =
-          db.OpenRecordset("SELECT COUNT(*) AS N FROM VORNS;", workdb::RecordsetType::kForwardOnly);
-      if (!n.ok()) continue;
-      const std::int64_t id = n.value()->Integer("N").value_or(0) + 1;
-      db.Execute(
-            "INSERT INTO VORNS (VORNSID, NO, SETPTSNO, JYOKEN, SETPTSNAME, SURYO, SETSURYO, "
-            "SOUBETSU, KAKAKU, COMMENT, VORNPID, RECID) "
-            "VALUES (?, 1, ?, ?, ?, ?, ' ', ?, ?, '', ?, 1)",
-            {id, ptsno, field("JYOKEN"), field("PTSNAME"), field("SURYO"), field("SOUBETSU"),
-             field("KAKAKU"), vornpid})
-          .IgnoreError();
-    } else {
-      db.Execute(
-            "UPDATE VORNS SET SURYO = ? WHERE VORNSID = (SELECT MIN(VORNSID) FROM VORNS "
-            "WHERE VORNPID = ? AND SETPTSNO = ? AND TRIM(IFNULL(COMMENT, '')) <> '')",
-            {field("SURYO"), vornpid, ptsno})
-          .IgnoreError();
+  return common::WriteInOneTransaction(b_, [&]() -> core::Status {
+    core::Result<std::unique_ptr<workdb::Recordset>> rs = db.OpenRecordset(
+        "SELECT * FROM VORNP WHERE SURYO > 0 ORDER BY VORNPID;", workdb::RecordsetType::kDynaset);
+    if (!rs.ok()) return rs.status();
+    for (workdb::Recordset& row = *rs.value(); !row.Eof();) {
+      auto field = [&](std::string_view name) { return row.Fields(name).value_or(Value()); };
+      const Value vornpid = field("VORNPID");
+      const Value ptsno = field("PTSNO");
+      if (Trim(row.Text("SETZUMIFLG").value_or("")) != "1") {
+        core::Result<std::unique_ptr<workdb::Recordset>> n = db.OpenRecordset(
+            "SELECT COUNT(*) AS N FROM VORNS;", workdb::RecordsetType::kForwardOnly);
+        if (!n.ok()) return n.status();
+        const std::int64_t id = n.value()->Integer("N").value_or(0) + 1;
+        CORE_RETURN_IF_ERROR(
+            db.Execute("INSERT INTO VORNS (VORNSID, NO, SETPTSNO, JYOKEN, SETPTSNAME, SURYO, "
+                       "SETSURYO, SOUBETSU, KAKAKU, COMMENT, VORNPID, RECID) "
+                       "VALUES (?, 1, ?, ?, ?, ?, ' ', ?, ?, '', ?, 1)",
+                       {id, ptsno, field("JYOKEN"), field("PTSNAME"), field("SURYO"),
+                        field("SOUBETSU"), field("KAKAKU"), vornpid}));
+      } else {
+        CORE_RETURN_IF_ERROR(
+            db.Execute("UPDATE VORNS SET SURYO = ? WHERE VORNSID = (SELECT MIN(VORNSID) FROM "
+                       "VORNS WHERE VORNPID = ? AND SETPTSNO = ? AND "
+                       "TRIM(IFNULL(COMMENT, '')) <> '')",
+                       {field("SURYO"), vornpid, ptsno}));
+      }
+      CORE_RETURN_IF_ERROR(row.MoveNext());
     }
-  }
+    return core::Status::Ok();
+  });
 }
 
 // キャンセル: the set rows of every fetched set lose their quantity.
-void fWBxmr14::DropSetQuantities() {
+core::Status fWBxmr14::DropSetQuantities() {
   cancelled_ = 1;
-  b_.g.gdbWork
-      .Execute(
-          "UPDATE VORNS SET SURYO = 0 WHERE TRIM(IFNULL(COMMENT, '')) <> '' AND EXISTS (SELECT 1 "
-          "FROM VORNP WHERE VORNP.SETZUMIFLG = '1' AND VORNP.VORNPID = VORNS.VORNPID AND "
-          "VORNP.PTSNO = VORNS.SETPTSNO)")
-      .IgnoreError();
+  return b_.g.gdbWork.Execute(
+      "UPDATE VORNS SET SURYO = 0 WHERE TRIM(IFNULL(COMMENT, '')) <> '' AND EXISTS (SELECT 1 "
+      "FROM VORNP WHERE VORNP.SETZUMIFLG = '1' AND VORNP.VORNPID = VORNS.VORNPID AND "
+      "VORNP.PTSNO = VORNS.SETPTSNO)");
 }
 
 void fWBxmr14::TDBGrid1_KeyDown(int& key_code, int shift) {

@@ -70,9 +70,10 @@ class fWBxmr14 : public forms::Form {
   // The set-part screen takes over for the alternative VORNPID `vornpid`.
   void OpenSetParts(int vornpid);
   // Ｏ　Ｋ stages the chosen alternatives in VORNS; キャンセル takes the quantities of the
-  // fetched sets' own rows back to 0.
-  void StageChosenParts();
-  void DropSetQuantities();
+  // fetched sets' own rows back to 0. A write the work database refused is the status (nothing
+  // staged).
+  core::Status StageChosenParts();
+  core::Status DropSetQuantities();
 
   common::Bxmr& b_;
   std::int16_t cancelled_ = 0;

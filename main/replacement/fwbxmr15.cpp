@@ -7,6 +7,7 @@
 #include "main/common/bas_common.h"
 #include "main/common/form_design.h"
 #include "main/common/form_layout.h"
+#include "main/common/message_table.h"
 #include "main/replacement/library_lists.h"
 #include "main/replacement/line_copy.h"
 #include "main/replacement/list_print.h"
@@ -254,22 +255,29 @@ void fWBxmr15::Command2_Click(int index) {
 
 void fWBxmr15::Command1_Click(int index) {
   common::BxmrState& g = b_.g;
-  if (index == 0) {
-    TakeSetQuantity();
-    App().Unload(*this).IgnoreError();
-  } else if (index == 1) {
-    // Every quantity of every record of this set; VORNP keeps its quantity.
-    TDBGrid1->CancelUpdate();
-    g.gdbWork
-        .Execute("UPDATE VORNS SET SURYO = 0 WHERE VORNPID = " + std::to_string(g.gintSetVornPid))
-        .IgnoreError();
+  if (index == 0 || index == 1) {
+    // What the alternative-part screen writes into the line is what this leaves in VORNP and
+    // VORNS: a refused write is told and the screen stays open.
+    core::Status kept;
+    if (index == 0) {
+      kept = TakeSetQuantity();
+    } else {
+      // Every quantity of every record of this set; VORNP keeps its quantity.
+      TDBGrid1->CancelUpdate();
+      kept = g.gdbWork.Execute("UPDATE VORNS SET SURYO = 0 WHERE VORNPID = " +
+                               std::to_string(g.gintSetVornPid));
+    }
+    if (!kept.ok()) {
+      common::ShowFailure(b_, kept);
+      return;
+    }
     App().Unload(*this).IgnoreError();
   } else if (index == 2) {
     PrintSetParts();
   }
 }
 
-void fWBxmr15::TakeSetQuantity() {
+core::Status fWBxmr15::TakeSetQuantity() {
   Data1->Refresh().IgnoreError();
   common::BxmrState& g = b_.g;
   const std::string pid = std::to_string(g.gintSetVornPid);
@@ -278,18 +286,17 @@ void fWBxmr15::TakeSetQuantity() {
           " AND S.VORNPID = " + pid +
           " AND P.PTSNO = S.SETPTSNO AND S.COMMENT <> '' ORDER BY S.VORNSID",
       workdb::RecordsetType::kForwardOnly);
+  if (!own.ok()) return own.status();
   // Without an own row of the set the alternative keeps its quantity.
-  if (!own.ok() || own.value()->Eof()) return;
+  if (own.value()->Eof()) return core::Status::Ok();
   const std::string setptsno = own.value()->Text("SETPTSNO").value_or("");
   // The set's quantity is a 16-bit number: one beyond it is not carried over, rather than
   // wrapped round.
   core::Result<std::int16_t> suryo =
       vb::CInt(static_cast<double>(QuantityOf(own.value()->Text("SURYO").value_or(""))));
-  if (!suryo.ok()) return;
-  g.gdbWork
-      .Execute("UPDATE VORNP SET SURYO = ? WHERE VORNPID = " + pid + " AND PTSNO = ?",
-               {suryo.value(), setptsno})
-      .IgnoreError();
+  if (!suryo.ok()) return core::Status::Ok();
+  return g.gdbWork.Execute("UPDATE VORNP SET SURYO = ? WHERE VORNPID = " + pid + " AND PTSNO = ?",
+                           {suryo.value(), setptsno});
 }
 
 void fWBxmr15::TDBGrid1_KeyDown(int& key_code, int shift) {
@@ -305,12 +312,11 @@ void fWBxmr15::TDBGrid1_KeyDown(int& key_code, int shift) {
 
 void fWBxmr15::TDBGrid1_KeyPress(int& key_ascii) {
   // Backspace has done its work on key down; passed on, it would start an edit of the row that
-  // the re-read list made current. Escape goes on to the grid, which drops what was typed.
+  // the re-read list made current.
   if (key_ascii == forms::kKeyBack) {
     key_ascii = 0;
     return;
   }
-  if (key_ascii == forms::kKeyEscape) return;
   FilterQuantityKey(*TDBGrid1, key_ascii);
 }
 

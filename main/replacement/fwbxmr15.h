@@ -71,8 +71,9 @@ class fWBxmr15 : public forms::Form {
   void ShowRecord();
   // Prints the current record.
   void PrintSetParts();
-  // Ｏ　Ｋ: the quantity of the set's own row into the VORNP row.
-  void TakeSetQuantity();
+  // Ｏ　Ｋ: the quantity of the set's own row into the VORNP row; a read or write the work
+  // database refused is the status.
+  core::Status TakeSetQuantity();
   // The rows of record `recid` of this alternative, in the order they were fetched.
   std::string RecordSource(int recid) const;
 

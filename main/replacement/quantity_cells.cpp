@@ -30,7 +30,11 @@ std::int64_t SteppedQuantity(std::int64_t quantity, int button) {
 }
 
 void FilterQuantityKey(const forms::Grid& grid, int& key_ascii) {
-  if (key_ascii == forms::kKeyBack || key_ascii == forms::kKeyReturn) return;
+  // Escape goes on to the cell, whose edit it ends without what was typed.
+  if (key_ascii == forms::kKeyBack || key_ascii == forms::kKeyReturn ||
+      key_ascii == forms::kKeyEscape) {
+    return;
+  }
   if (key_ascii < '0' || key_ascii > '9') {
     key_ascii = 0;
     return;

@@ -22,7 +22,7 @@ std::int64_t SteppedQuantity(std::int64_t quantity, int button);
 
 // The key-press filter of a grid whose only typeable column is its quantity: a digit passes
 // when the quantity it makes stays within 9999 (typed into a cell that holds no whole number it
-// starts the number afresh); Backspace and Enter pass; every other character is refused
+// starts the number afresh); Backspace, Enter and Escape pass; every other character is refused
 // (key_ascii := 0), the full stop included.
 void FilterQuantityKey(const forms::Grid& grid, int& key_ascii);
 

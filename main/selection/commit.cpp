@@ -10,6 +10,7 @@
 #include "main/goods/resolve_common.h"
 #include "main/mainscreen/estimate_lines.h"
 #include "main/selection/bas_wbxmr03.h"
+#include "main/selection/fwbxmr02.h"
 #include "main/selection/fwbxmr03.h"
 #include "platform/text/vb.h"
 
@@ -129,10 +130,14 @@ std::int16_t ToggleCandidate(Bxmr& b, const std::string& table, std::int16_t num
     if (mode >= 0 && mode <= 2) {
       const bool marked = goods::TextOf(row, "SELFLG").value_or("") == kMarked;
       const char* value = mode == 1 ? kMarked : mode == 2 ? kUnmarked : marked ? kUnmarked : kMarked;
-      if (row.Edit().ok() && row.SetField("SELFLG", value).ok()) {
-        row.Update().IgnoreError();
-      } else {
+      core::Status kept = row.Edit();
+      if (kept.ok()) kept = row.SetField("SELFLG", value);
+      if (kept.ok()) kept = row.Update();
+      if (!kept.ok()) {
+        // A mark not kept would be missing at the commit: the clerk is told, and the list
+        // shows the candidates as they are stored.
         row.CancelUpdate().IgnoreError();
+        TellChoiceNotKept(b, kept);
       }
     }
     AfterToggle(b, true);

@@ -22,8 +22,6 @@ constexpr forms::Twips kMinWidth = 12000;
 constexpr forms::Twips kMinHeight = 8475;
 // How a marked group shows in the 選択 column.
 constexpr char kMarkedText[] = "●";
-// What a refused mark did not keep.
-constexpr char kMarkNotKept[] = "商品の選択を保存できませんでした。";
 
 forms::Grid* GroupGrid(forms::Form& f, const char* name, forms::Control* frame,
                        forms::Twips left, forms::DataControl* data) {
@@ -137,7 +135,7 @@ void fWBxmr02::Grid_MouseDown(forms::Grid& grid, forms::DataControl& data, forms
     // A mark the work database did not keep is told once, and the grid shows the group as it is
     // stored: a mark shown but not kept would be missing at 翻訳.
     rs.CancelUpdate().IgnoreError();
-    b_.host.MsgBox(common::RefusalText(kMarkNotKept, marked), forms::kMbCritical, b_.g.gstrTitle);
+    TellChoiceNotKept(b_, marked);
   }
   grid.Refresh();
   data.Refresh().IgnoreError();
@@ -150,7 +148,10 @@ void fWBxmr02::cmdHonyaku_Click() {
   g.gintFromGoodsList = 1;
   common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
   Data1->Refresh().IgnoreError();
-  BuildSelectedGroups(b_);
+  if (!BuildSelectedGroups(b_)) {
+    common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
+    return;
+  }
   auto any = g.gdbWork.OpenRecordset("SELECT * FROM SELSHO_TBL", workdb::RecordsetType::kForwardOnly);
   if (!any.ok() || any.value()->Eof()) {
     common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();

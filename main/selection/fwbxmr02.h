@@ -20,6 +20,9 @@ namespace selection {
 // The messages of the goods-group selection (ShowMessage).
 inline constexpr int kMsgPartCodeNotFound = 13;  // "該当部品ｺｰﾄﾞは登録されてません。"
 inline constexpr int kMsgNoGoodsChosen = 15;     // "商品を指定して下さい。"
+// Tells a choice the work database did not keep (a group's or a candidate's mark, the chosen
+// groups): "商品の選択を保存できませんでした。" with the failure, titled with the program's title.
+void TellChoiceNotKept(common::Bxmr& b, const core::Status& failure);
 
 // The part codes of goods code `goods_code` in PCDNM.BTR (key 0), appended to the estimate as
 // untranslated lines with quantity 1, in key order. 0 done (also when the 150-line limit stopped
@@ -28,8 +31,9 @@ inline constexpr int kMsgNoGoodsChosen = 15;     // "商品を指定して下さ
 std::int16_t AddPartsToWbxmr01(common::Bxmr& b, const std::string& goods_code);
 
 // Writes the marked rows of ENTSHO_TBL, then of ENTSHO_TBL2, into SELSHO_TBL (emptied first),
-// RECID 1, 2, … in that order.
-void BuildSelectedGroups(common::Bxmr& b);
+// RECID 1, 2, … in that order. False when the work database refused to empty it or to take a
+// row, which has been told: SELSHO_TBL then holds no choice to turn into lines.
+bool BuildSelectedGroups(common::Bxmr& b);
 // Turns the rows of SELSHO_TBL into estimate lines: a whole group stands for its members in both
 // group tables; each goods code once per call. Message 13 after a row one of whose codes failed.
 // True when a row succeeded: the last code added for it (or, for a group without members, for a

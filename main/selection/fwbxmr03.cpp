@@ -395,7 +395,10 @@ void fWBxmr03::Form_Unload(int&) {
   }
   g.gstrComment = txtComment->Text();
   if (main != nullptr) main->SetComment(g.gstrComment);
-  mainscreen::SaveVehicleHeader(b_, g.gstrComment).IgnoreError();
+  // The header goes with the estimate's requests: a comment it did not take is told.
+  if (core::Status saved = mainscreen::SaveVehicleHeader(b_, g.gstrComment); !saved.ok()) {
+    common::ShowFailure(b_, saved);
+  }
   common::SetHourglass(b_, forms::kPointerDefault).IgnoreError();
 }
 

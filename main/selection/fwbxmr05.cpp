@@ -7,6 +7,7 @@
 #include "main/common/form_layout.h"
 #include "main/common/message_table.h"
 #include "main/goods/resolve_common.h"
+#include "main/selection/fwbxmr02.h"
 #include "main/selection/fwbxmr03.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb.h"
@@ -117,10 +118,15 @@ void fWBxmr05::lblTeikaku_Click(int index) {
   const std::string number = lblRow(index)->Caption();
   auto rs = b_.g.gdbWork.OpenRecordset("SELECT * FROM BLV_TBLS  WHERE RECID = ?;",
                                        workdb::RecordsetType::kDynaset, {std::stoi(number)});
-  if (rs.ok() && !rs.value()->Eof() && rs.value()->Edit().ok()) {
-    rs.value()->SetField("SELFLG", "**").IgnoreError();
-    rs.value()->Update().IgnoreError();
+  // A mark not kept would be missing at the commit: the clerk is told.
+  core::Status kept = rs.ok() ? core::Status::Ok() : rs.status();
+  if (kept.ok() && !rs.value()->Eof()) {
+    kept = rs.value()->Edit();
+    if (kept.ok()) kept = rs.value()->SetField("SELFLG", "**");
+    if (kept.ok()) kept = rs.value()->Update();
+    if (!kept.ok()) rs.value()->CancelUpdate().IgnoreError();
   }
+  if (!kept.ok()) TellChoiceNotKept(b_, kept);
   common::Bxmr& b = b_;
   App().Unload(*this).IgnoreError();
   b.screens.Unload("fWBxmr04");

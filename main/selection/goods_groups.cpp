@@ -90,31 +90,44 @@ std::int16_t AddPartsToWbxmr01(Bxmr& b, const std::string& goods_code) {
   return result;
 }
 
-void BuildSelectedGroups(Bxmr& b) {
+void TellChoiceNotKept(Bxmr& b, const core::Status& failure) {
+  b.host.MsgBox(common::RefusalText("商品の選択を保存できませんでした。", failure),
+                forms::kMbCritical, b.g.gstrTitle);
+}
+
+bool BuildSelectedGroups(Bxmr& b) {
   workdb::Database& db = b.g.gdbWork;
-  db.Execute("DELETE FROM SELSHO_TBL").IgnoreError();
-  auto selected = db.OpenRecordset("SELSHO_TBL", workdb::RecordsetType::kTable);
-  if (!selected.ok()) return;
-  std::int64_t recid = 1;
-  for (const char* table : kGroupTables) {
-    auto groups = db.OpenRecordset(std::string("SELECT * FROM ") + table + " WHERE SELFLG = '1'",
-                                   workdb::RecordsetType::kForwardOnly);
-    if (!groups.ok()) continue;
-    for (workdb::Recordset& rs = *groups.value(); !rs.Eof(); rs.MoveNext().IgnoreError()) {
-      workdb::Recordset& out = *selected.value();
-      if (!out.AddNew().ok()) continue;
-      goods::FieldWriter w(out);
-      w.Set("RECID", recid++);
-      for (const char* column : {"SHOCODE", "SHONAME", "SHODETAIL"}) {
-        w.Set(column, rs.Fields(column).value_or(workdb::Value()));
-      }
-      if (w.status().ok()) {
-        out.Update().IgnoreError();
-      } else {
-        out.CancelUpdate().IgnoreError();
+  // The last choice goes, and every marked group is kept, or no group is: a choice left over or
+  // a group missing would give lines the clerk did not choose, or miss some.
+  const core::Status built = [&]() -> core::Status {
+    CORE_RETURN_IF_ERROR(db.Execute("DELETE FROM SELSHO_TBL"));
+    auto selected = db.OpenRecordset("SELSHO_TBL", workdb::RecordsetType::kTable);
+    if (!selected.ok()) return selected.status();
+    std::int64_t recid = 1;
+    for (const char* table : kGroupTables) {
+      auto groups = db.OpenRecordset(std::string("SELECT * FROM ") + table + " WHERE SELFLG = '1'",
+                                     workdb::RecordsetType::kForwardOnly);
+      if (!groups.ok()) continue;
+      for (workdb::Recordset& rs = *groups.value(); !rs.Eof(); rs.MoveNext().IgnoreError()) {
+        workdb::Recordset& out = *selected.value();
+        CORE_RETURN_IF_ERROR(out.AddNew());
+        goods::FieldWriter w(out);
+        w.Set("RECID", recid++);
+        for (const char* column : {"SHOCODE", "SHONAME", "SHODETAIL"}) {
+          w.Set(column, rs.Fields(column).value_or(workdb::Value()));
+        }
+        const core::Status stored = w.status().ok() ? out.Update() : w.status();
+        if (!stored.ok()) {
+          out.CancelUpdate().IgnoreError();
+          return stored;
+        }
       }
     }
-  }
+    return core::Status::Ok();
+  }();
+  if (built.ok()) return true;
+  TellChoiceNotKept(b, built);
+  return false;
 }
 
 bool AddChosenGroups(Bxmr& b) {
@@ -151,7 +164,11 @@ void ApplyGroupSelection(Bxmr& b) {
   common::BxmrState& g = b.g;
   g.gblnRefreshMain = false;
   common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
-  BuildSelectedGroups(b);
+  if (!BuildSelectedGroups(b)) {
+    common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
+    g.gblnRefreshMain = true;
+    return;
+  }
   auto any = g.gdbWork.OpenRecordset("SELECT * FROM SELSHO_TBL", workdb::RecordsetType::kForwardOnly);
   if (any.ok() && !any.value()->Eof()) {
     any.value()->Close();

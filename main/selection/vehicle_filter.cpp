@@ -7,6 +7,7 @@
 #include "main/goods/resolve_common.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/selection/bas_wbxmr03.h"
+#include "main/selection/fwbxmr02.h"
 #include "main/selection/fwbxmr03.h"
 #include "platform/text/vb.h"
 
@@ -80,7 +81,17 @@ bool FitsYearMonth(const std::string& year_month, const std::string& saiyou,
 void FilterOtherGoodsByVehicle(Bxmr& b) {
   common::BxmrState& g = b.g;
   fWBxmr03* form = SelectionForm(b);
-  g.gdbWork.Execute("DELETE FROM SHO_TBLS").IgnoreError();
+  // The list offered is this line's fitting candidates, all of them, or (the work database
+  // refused, which is told) none is chosen from it: a list left from before, or one missing a
+  // candidate, would give the line goods the clerk did not choose.
+  auto refused = [&](const core::Status& failure) {
+    common::ShowFailure(b, failure);
+    if (form != nullptr) form->cmbCarCapa->SetEnabled(true);
+  };
+  if (core::Status emptied = g.gdbWork.Execute("DELETE FROM SHO_TBLS"); !emptied.ok()) {
+    refused(emptied);
+    return;
+  }
   // The candidates of the vehicle's displacement, compared as numbers on both sides. A record
   // without a displacement fits every displacement, as the translation counted it when it left
   // the line waiting: dropping it here would close the line without goods, or write the other
@@ -112,19 +123,27 @@ void FilterOtherGoodsByVehicle(Bxmr& b) {
     NoGoodsForTheLine(b, form);
     return;
   }
-  auto shown = g.gdbWork.OpenRecordset("SHO_TBLS", workdb::RecordsetType::kTable);
-  if (shown.ok()) {
+  const core::Status listed = common::WriteInOneTransaction(b, [&]() -> core::Status {
+    auto shown = g.gdbWork.OpenRecordset("SHO_TBLS", workdb::RecordsetType::kTable);
+    if (!shown.ok()) return shown.status();
+    workdb::Recordset& rs = *shown.value();
     std::int64_t recid = 1;
     for (const std::vector<workdb::Value>& row : fitting) {
-      workdb::Recordset& rs = *shown.value();
-      if (!rs.AddNew().ok()) continue;
-      rs.SetField("RECID", recid++).IgnoreError();
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        rs.SetField(kCopiedColumns[i], row[i]).IgnoreError();
+      CORE_RETURN_IF_ERROR(rs.AddNew());
+      goods::FieldWriter w(rs);
+      w.Set("RECID", recid++);
+      for (std::size_t i = 0; i < row.size(); ++i) w.Set(kCopiedColumns[i], row[i]);
+      const core::Status stored = w.status().ok() ? rs.Update() : w.status();
+      if (!stored.ok()) {
+        rs.CancelUpdate().IgnoreError();
+        return stored;
       }
-      rs.Update().IgnoreError();
     }
-    shown.value()->Close();
+    return core::Status::Ok();
+  });
+  if (!listed.ok()) {
+    refused(listed);
+    return;
   }
   if (form != nullptr) {
     form->lblColCount->SetCaption(std::to_string(fitting.size()));
@@ -132,7 +151,12 @@ void FilterOtherGoodsByVehicle(Bxmr& b) {
   }
   if (fitting.size() == 1) {
     // One candidate fits: it is the clerk's choice, committed as the OK button commits it.
-    g.gdbWork.Execute("UPDATE SHO_TBLS SET SELFLG = '**'").IgnoreError();
+    if (core::Status marked = g.gdbWork.Execute("UPDATE SHO_TBLS SET SELFLG = '**'");
+        !marked.ok()) {
+      TellChoiceNotKept(b, marked);
+      if (form != nullptr) form->cmbCarCapa->SetEnabled(true);
+      return;
+    }
     if (ToggleCandidate(b, CandidateTable(g.gintGoodsKind), 0, 0) == 0) ProcessPendingLines(b);
   } else if (form != nullptr) {
     // None or several: they stay for the clerk, who may choose another displacement.

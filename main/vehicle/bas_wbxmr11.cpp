@@ -235,7 +235,12 @@ std::int16_t SetVehicleHeader(Bxmr& b, fWBxmr11& form) {
     return kRefused;
   };
   if (number == "0") {
-    CopyHedTblToHedTbls(b);
+    // Without every candidate in HED_TBLS (told) the vehicle's goods would be fitted to another
+    // vehicle's models: the choice stays open.
+    if (!CopyHedTblToHedTbls(b)) {
+      form.txtSelectNo->SetFocus().IgnoreError();
+      return kRefused;
+    }
     // Taking all models is what the fit checks must know, however "0" was chosen.
     b.g.gintAllModels = 1;
     return kApplied;
@@ -259,7 +264,7 @@ std::int16_t SetVehicleHeader(Bxmr& b, fWBxmr11& form) {
   return kApplied;
 }
 
-void CopyHedTblToHedTbls(Bxmr& b) {
+bool CopyHedTblToHedTbls(Bxmr& b) {
   common::BxmrState& g = b.g;
   common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
   g.gstrRuibetu1.clear();
@@ -267,28 +272,30 @@ void CopyHedTblToHedTbls(Bxmr& b) {
   for (const HeaderColumn& c : kHeaderColumns) {
     if (c.variable != &common::BxmrState::gstrMkrCode) (g.*c.variable).clear();
   }
-  g.gdbWork.Execute("DELETE FROM HED_TBLS").IgnoreError();
   auto from = g.gdbWork.OpenRecordset("HED_TBL", workdb::RecordsetType::kDynaset);
   auto to = g.gdbWork.OpenRecordset("HED_TBLS", workdb::RecordsetType::kDynaset);
-  if (from.ok() && to.ok()) {
+  core::Status copied = !from.ok() ? from.status() : !to.ok() ? to.status() : core::Status::Ok();
+  if (copied.ok()) {
     // One step for every copied row, as the search stores its candidates.
     constexpr const char* kCopied[] = {"RECID",   "COMMENT", "RUIBETU", "SHAKATA", "VINCODE",
                                        "MKRNAME", "SHANAME", "SAIYOU",  "HAISHI",  "ENGINE",
                                        "HAIKIR",  "NENRYO",  "BODY",    "GRADE",   "MISSION",
                                        "SHIFT",   "DOOR",    "MKRCODE", "CATALOG", "KATAREN"};
-    const core::Status copied = common::WriteInOneTransaction(b, [&]() -> core::Status {
+    copied = common::WriteInOneTransaction(b, [&]() -> core::Status {
+      CORE_RETURN_IF_ERROR(g.gdbWork.Execute("DELETE FROM HED_TBLS"));
       for (workdb::Recordset& r = *from.value(); !r.Eof(); r.MoveNext().IgnoreError()) {
         CORE_RETURN_IF_ERROR(to.value()->AddNew());
         for (const char* column : kCopied) {
-          if (auto v = r.Fields(column); v.ok())
-            to.value()->SetField(column, v.value()).IgnoreError();
+          if (auto v = r.Fields(column); v.ok()) {
+            CORE_RETURN_IF_ERROR(to.value()->SetField(column, v.value()));
+          }
         }
         CORE_RETURN_IF_ERROR(to.value()->Update());
       }
       return core::Status::Ok();
     });
-    if (!copied.ok()) common::ShowFailure(b, copied);
   }
+  if (!copied.ok()) common::ShowFailure(b, copied);
   if (to.ok()) to.value()->Close();
   if (from.ok() && from.value()->MoveFirst().ok()) {
     bool first = true;
@@ -323,6 +330,7 @@ void CopyHedTblToHedTbls(Bxmr& b) {
   }
   if (from.ok()) from.value()->Close();
   common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
+  return copied.ok();
 }
 
 }  // namespace vehicle

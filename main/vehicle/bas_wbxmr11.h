@@ -59,7 +59,9 @@ std::int16_t SetVehicleHeader(common::Bxmr& b, fWBxmr11& form);
 // where they differ; the type code their longest shared beginning; the classification's first
 // part only where both parts agree). gstrMkrCode is merged, gstrComment left alone, and a
 // gstrVinCode of blanks only emptied.
-void CopyHedTblToHedTbls(common::Bxmr& b);
+// False when the work database refused the copy, which has been told: HED_TBLS then holds what it
+// held before.
+bool CopyHedTblToHedTbls(common::Bxmr& b);
 
 }  // namespace vehicle
 

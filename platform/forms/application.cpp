@@ -401,6 +401,11 @@ int Application::MsgBox(std::string_view prompt, int style, std::string_view tit
   r.style = style;
   r.title = title.empty() ? title_ : std::string(title);
   r.owner = active_;
+  if (r.owner == nullptr || !r.owner->topmost_) {
+    for (Form* f : forms_) {
+      if (f->visible_ && f->topmost_) r.owner = f;
+    }
+  }
   std::string line;
   for (size_t i = 0; i < prompt.size(); ++i) {
     char c = prompt[i];

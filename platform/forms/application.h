@@ -179,8 +179,9 @@ class UserInput {
   // items only open.
   core::Status MenuClick(Menu& menu);
   // A click on a grid cell. The left button: the current cell moves there (RowColChange at once,
-  // a pending edit committed), MouseDown, the focus moves to the grid (LostFocus, GotFocus),
-  // MouseUp, Click; a focus change that shows a box takes the rest of the click. Another button:
+  // a pending edit committed), MouseDown, the focus moves to the grid (LostFocus, GotFocus) unless
+  // RowColChange put it on a control of the grid's form, MouseUp, Click; a focus change that shows
+  // a box takes the rest of the click. Another button:
   // MouseDown, MouseUp and Click, the current cell and the focus stay. record is absolute
   // (0-based), col 0-based.
   core::Status GridClick(Grid& grid, int record, int col, int button = kLeftButton);

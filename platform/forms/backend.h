@@ -64,7 +64,9 @@ struct MessageBoxRequest {
   std::vector<std::string> lines;  // the prompt split into lines
   int style = 0;                   // kMb… bits
   std::string title;               // the given title, or the program's title when none was given
-  Form* owner = nullptr;           // the active form when it was asked, nullptr when none
+  // The active form when it was asked (nullptr when none); a form kept on top that is shown above
+  // it instead, so that the box never opens behind that form.
+  Form* owner = nullptr;
 };
 
 // The answer a user would get by pressing Enter: the default button of the style's button set.

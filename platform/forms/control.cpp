@@ -175,6 +175,7 @@ core::Status Control::SetFocus() {
     return core::Status(kErrInvalidCall,
                         "Invalid procedure call: " + Key() + " cannot take the focus");
   }
+  ++form_.focus_requests_;
   // A SetFocus on a control of another shown form activates that form, unless a modal form is up
   // above it.
   Application& app = App();

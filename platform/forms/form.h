@@ -202,6 +202,9 @@ class Form {
   void RealignControls();
   void FocusFirst();
   void RenumberTab(Control* moved, int new_index);
+  // How many times the code has put the focus on a control of this form (SetFocus): a change
+  // during an event tells the layer that the code chose where the focus goes.
+  int FocusRequests() const { return focus_requests_; }
 
  private:
   friend class Application;
@@ -240,6 +243,7 @@ class Form {
   Control* pending_focus_ = nullptr;
   int key_press_depth_ = 0;
   Control* deferred_focus_ = nullptr;
+  int focus_requests_ = 0;
 };
 
 // Typed access to a control array of a form: arr(3) is the member with index 3 (nullptr when

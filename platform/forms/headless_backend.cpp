@@ -113,6 +113,7 @@ int HeadlessBackend::MessageBox(const MessageBoxRequest& request) {
   r.title = request.title;
   r.style = request.style;
   r.prompt = request.prompt;
+  if (request.owner != nullptr) r.owner = request.owner->Name();
   if (!answers_.empty()) {
     r.answer = answers_.front();
     answers_.pop_front();

@@ -32,6 +32,7 @@ struct MessageBoxRecord {
   std::string prompt;
   int answer = 0;
   bool answered = false;  // false: nothing was queued, the default answer was given
+  std::string owner;      // the name of the form the box belongs to, "" for none
 };
 
 class HeadlessBackend : public Backend {

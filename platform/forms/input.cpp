@@ -596,11 +596,15 @@ core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
     auto y = [&] { return grid.RowTop(record - grid.FirstRow()) + grid.RowHeight() / 2; };
     // The left button moves the current cell first: RowColChange comes before MouseDown and
     // before the grid's GotFocus, so that the press handlers find the clicked row current.
+    const int focus_requests = f.FocusRequests();
     if (button == kLeftButton) s = grid.UserMoveTo(record, col);
     if (!f.IsLoaded()) return;
+    // A row action that put the focus on a control of its form keeps it there: on the original
+    // the press had given the grid the focus before the row action moved it on.
+    const bool focus_placed = f.FocusRequests() != focus_requests;
     if (grid.MouseDown) grid.MouseDown(button, 0, x, y());
     if (!f.IsLoaded()) return;
-    if (button == kLeftButton && !grid.HasFocus() && !PressFocus(grid)) return;
+    if (button == kLeftButton && !focus_placed && !grid.HasFocus() && !PressFocus(grid)) return;
     if (!f.IsLoaded()) return;
     if (grid.MouseUp) grid.MouseUp(button, 0, x, y());
     if (!f.IsLoaded()) return;

@@ -41,8 +41,10 @@ class StandInMain : public forms::Form, public common::MainWindow {
   void RefreshLines() override { ++refreshes; }
   void mnuT_Honyaku_Click() override { ++translations; }
   std::string VehicleSearchText(std::int16_t) const override { return ""; }
+  bool TakesPartCodes() const override { return takes_part_codes; }
 
   forms::TextBox* txtBuCode = nullptr;
+  bool takes_part_codes = true;
   std::string count;
   int refreshes = 0;
   int translations = 0;
@@ -361,6 +363,49 @@ TEST_F(Viewer, TranslatePutsThePicksIntoTheEstimateAndTranslates) {
   ASSERT_NE(Open(), nullptr);
   EXPECT_FALSE(IsPicked(*b_, 2, 0));
   EXPECT_FALSE(IsPicked(*b_, 1, 2));
+}
+
+// The index stays open across the main window's clear: while no vehicle is identified the main
+// window takes no part code, and the index takes no pick and puts none into the estimate, those
+// made before included; once a vehicle is identified again it does.
+TEST_F(Viewer, NoPicksIntoAnEstimateWithoutAVehicle) {
+  const std::vector<RefSpec> refs = Refs(3);
+  Disc({{"一", "GROUP001", refs}});
+  PartCodes({"R01", "R02", "R03"});
+  fWBxmr30* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(d_.Press(*w->Picture1, forms::kKeyReturn).ok());
+  ASSERT_TRUE(IsPicked(*b_, 1, 0));
+  // The clear, and back to the index.
+  main_->takes_part_codes = false;
+  ASSERT_TRUE(d_.Focus(*main_->txtBuCode).ok());
+  ASSERT_TRUE(d_.Focus(*w->Picture1).ok());
+  ASSERT_TRUE(Press(*w, forms::kLeftButton, refs[1]).ok());
+  ASSERT_TRUE(d_.Press(*w->Picture1, forms::kKeyRight).ok());
+  ASSERT_TRUE(d_.Press(*w->Picture1, forms::kKeyReturn).ok());
+  EXPECT_FALSE(IsPicked(*b_, 1, 1));
+  EXPECT_FALSE(IsPicked(*b_, 1, 2));
+  EXPECT_EQ(Attrs(), (std::vector<int>{kPicked, kPlain, kCurrent}));
+  EXPECT_FALSE(w->Command1(0)->Enabled());
+  EXPECT_FALSE(w->Toolbar1->ButtonAt(5).enabled);
+  EXPECT_FALSE(d_.Click(*w->Command1(0)).ok());
+  EXPECT_FALSE(d_.ClickToolbar(*w->Toolbar1, 5).ok());
+  ASSERT_TRUE(d_.Press(*w->Picture1, forms::kKeyF5).ok());
+  EXPECT_EQ(app_.Forms().Find("fWBxmr30"), w);
+  EXPECT_TRUE(Rows("SELECT * FROM WBXMR01").empty());
+  EXPECT_EQ(main_->translations, 0);
+  EXPECT_EQ(main_->refreshes, 0);
+  EXPECT_TRUE(host_->boxes.empty());
+  // A vehicle identified again.
+  main_->takes_part_codes = true;
+  ASSERT_TRUE(d_.Focus(*main_->txtBuCode).ok());
+  ASSERT_TRUE(d_.Focus(*w->Picture1).ok());
+  EXPECT_TRUE(w->Command1(0)->Enabled());
+  ASSERT_TRUE(d_.Press(*w->Picture1, forms::kKeyReturn).ok());
+  ASSERT_TRUE(d_.Click(*w->Command1(0)).ok());
+  EXPECT_EQ(Rows("SELECT CID, PARTSNO FROM WBXMR01 ORDER BY CID"),
+            (std::vector<std::string>{"1|R01    ", "2|R03    "}));
+  EXPECT_EQ(main_->translations, 1);
 }
 
 TEST_F(Viewer, ToolbarAndMenus) {

@@ -948,6 +948,52 @@ TEST_F(EstimateLines, FlagCellsOpenTheirWindows) {
   EXPECT_EQ(b_->g.gstrCurBxmrBno, "1234567890");
 }
 
+// After a line's window has closed, and while the alternative parts stand on top beside the
+// main window, the clerk's keys go into the part-code box, not into the grid's display number.
+TEST_F(EstimateLines, KeysAfterALinesWindowGoIntoThePartCodeBox) {
+  ASSERT_TRUE(b_->g.gdbWork
+                  .Execute("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, BXMRBNO, "
+                           "ALTBNOFLG, SHIFLG, TOKKIFLG, HANFLG, HONFLG) VALUES (1, 1, '030', "
+                           "'CX10001', '11111-22222-33', '1', '1', '1', '1', '1')")
+                  .ok());
+  // A bulb line: its notes are built from the bulb file.
+  recmgr::RecordBuffer<recmgr::Blv01Record> bulb;
+  bulb.Set(recmgr::Blv01Record::kPARTSNO, "CX10001");
+  bulb.Set(recmgr::Blv01Record::kBXMRBNO, "111112222233");
+  WriteRecords("Q/BXMR/BLV_01.BTR", "BLV_01.BTR", {std::string(bulb.view())});
+  Reload();
+  struct Case {
+    int col;
+    const char* window;
+    bool modal;
+  };
+  const Case cases[] = {{14, "fWBxmr08", true},
+                        {15, "fWBxmr07", true},
+                        {16, "fWBxmr12", true},
+                        {13, "fWBxmr14", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    bool shown = false;
+    if (c.modal) {
+      driver_->OnModal(c.window, [&](forms::Form& f) {
+        shown = true;
+        app_->Unload(f).IgnoreError();
+      });
+    }
+    ASSERT_TRUE(driver_->ClickCell(Grid(), 0, c.col).ok());
+    forms::Form* window = app_->Forms().Find(c.window);
+    EXPECT_EQ(c.modal ? shown : window != nullptr && window->Visible(), true);
+    EXPECT_EQ(app_->ActiveForm(), main_);
+    EXPECT_EQ(Focused(), "txtBuCode");
+    Box("txtBuCode").SetText("");
+    ASSERT_TRUE(app_->Input().TypeText("7").ok());
+    EXPECT_EQ(Box("txtBuCode").Text(), "7");
+    EXPECT_EQ(Rows("SELECT DSPCID FROM WBXMR01"), std::vector<std::string>{"1"});
+    if (window != nullptr) app_->Unload(*window).IgnoreError();
+  }
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
 #ifdef BXMR_LINES_QT
 // The same window as the renderer draws it, for looking at: codes of the demo catalogue typed as
 // the clerk types them, one translated line with a price, the total.

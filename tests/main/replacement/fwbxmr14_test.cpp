@@ -238,6 +238,15 @@ TEST_F(AlternativeScreen, QuantitiesByMouseAndKeys) {
   EXPECT_EQ(Quantities(), (std::vector<std::string>{"0", "0"}));
   ASSERT_TRUE(driver_->Type(grid, "7").ok());  // a name cell takes no typing
   EXPECT_FALSE(grid.EditActive());
+  // Escape ends the cell's edit without what was typed in it: 3, Escape, 5 writes 5.
+  ASSERT_TRUE(driver_->ClickCell(grid, 0, 4).ok());
+  ASSERT_TRUE(driver_->Type(grid, "3").ok());
+  ASSERT_TRUE(driver_->Press(grid, forms::kKeyEscape).ok());
+  EXPECT_FALSE(grid.EditActive());
+  EXPECT_EQ(grid.Text(), "1");
+  ASSERT_TRUE(driver_->Type(grid, "5").ok());
+  ASSERT_TRUE(driver_->Press(grid, forms::kKeyReturn).ok());
+  EXPECT_EQ(Quantities(), (std::vector<std::string>{"5", "0"}));
   EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -490,6 +499,89 @@ TEST_F(AlternativeScreen, MainScreenClearClosesWithoutWriteBack) {
 }
 
 // Printed list: the searched number and name, then every listed alternative with its quantity.
+// While the screen stands on top beside the main window the clerk's keys go into the part-code
+// box, and after each of its closings the next code and quantity are a new line.
+TEST_F(AlternativeScreen, KeysGoIntoThePartCodeBoxWhileOpenAndAfterTheClosing) {
+  struct Case {
+    const char* what;
+    std::function<core::Status(fWBxmr14&)> close;
+  };
+  const Case cases[] = {
+      {"Ｏ　Ｋ", [&](fWBxmr14& f) { return Button(f, 0); }},
+      {"キャンセル", [&](fWBxmr14& f) { return Button(f, 1); }},
+      {"close box", [&](fWBxmr14& f) { return driver_->Close(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Lines({"33333-00001", "11111-00001"});
+    fWBxmr14* f = Open(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->Visible());
+    EXPECT_TRUE(f->Topmost());
+    EXPECT_EQ(app_->ActiveForm(), main_);
+    EXPECT_TRUE(Box("txtBuCode").HasFocus());
+    ASSERT_TRUE(c.close(*f).ok());
+    EXPECT_EQ(app_->ActiveForm(), main_);
+    EXPECT_TRUE(Box("txtBuCode").HasFocus());
+    // The clerk's next keys, wherever the focus is.
+    ASSERT_TRUE(app_->Input().TypeText("cx10001").ok());
+    ASSERT_TRUE(driver_->Press(forms::kKeyReturn).ok());
+    ASSERT_TRUE(app_->Input().TypeText("2").ok());
+    ASSERT_TRUE(driver_->Press(forms::kKeyReturn).ok());
+    EXPECT_EQ(Rows("SELECT CID, DSPCID, PARTSNO, SURYO FROM WBXMR01 ORDER BY CID"),
+              (std::vector<std::string>{"1|1|P1|1", "2|2|P2|1", "3|3|CX10001|2"}));
+    EXPECT_TRUE(BoxTexts().empty());
+  }
+}
+
+// What Ｏ　Ｋ stages or キャンセル takes back is what the closing writes into the line: a write
+// the work database refuses is told, the screen stays open and the line stays as it was; once
+// the write goes through, the closing writes as the clerk chose.
+TEST_F(AlternativeScreen, ARefusedStagingKeepsTheScreenAndTheLine) {
+  struct Case {
+    const char* what;
+    int button;
+    const char* refused;  // the write of VORNS that the work database refuses
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Ｏ　Ｋ", 0, "INSERT",
+       {"1|1|P1|22222-00003-01|2|12,345|24690|", "2|-|-|22222-00002|1|4,800|4800|"}},
+      {"キャンセル", 1, "UPDATE", {"1|1|P1|22222-00001|1|100|100|1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Exec("DROP TRIGGER IF EXISTS refused_staging");
+    Lines({"22222-00001"});
+    fWBxmr14* f = Open(0);
+    ASSERT_NE(f, nullptr);
+    Clicks(*f, 0, 1);
+    Clicks(*f, 1, 2);
+    // The set of the second alternative as the set-part screen leaves it: fetched, its own row
+    // with a quantity.
+    Exec("UPDATE VORNP SET SETZUMIFLG = '1' WHERE VORNPID = 2");
+    Exec(
+        "INSERT INTO VORNS (VORNSID, NO, SETPTSNO, JYOKEN, SETPTSNAME, SURYO, SETSURYO, SOUBETSU, "
+        "KAKAKU, COMMENT, VORNPID, RECID) VALUES "
+        "(1, 1, '22222-00003-01', '5', 'ﾊﾟｯﾄﾞｾｯﾄ', 1, ' ', 'D', '12,345', 'パッド一式', 2, 1)");
+    const std::vector<std::string> staged = Rows("SELECT * FROM VORNS ORDER BY VORNSID");
+    Exec(std::string("CREATE TRIGGER refused_staging BEFORE ") + c.refused +
+         " ON VORNS BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ASSERT_TRUE(Button(*f, c.button).ok());
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(app_->Forms().Find("fWBxmr14"), f);
+    EXPECT_EQ(Rows("SELECT * FROM VORNS ORDER BY VORNSID"), staged);
+    EXPECT_EQ(Rows(kLines), std::vector<std::string>{"1|1|P1|22222-00001|1|100|100|1"});
+    Exec("DROP TRIGGER refused_staging");
+    ASSERT_TRUE(Button(*f, c.button).ok());
+    EXPECT_EQ(app_->Forms().Find("fWBxmr14"), nullptr);
+    EXPECT_EQ(Rows(kLines), c.lines);
+    EXPECT_TRUE(BoxTexts().empty());
+  }
+}
+
 TEST_F(AlternativeScreen, PrintsTheList) {
   Lines({"22222-00001"});
   PrintAt0905();

@@ -117,6 +117,14 @@ TEST_F(PartCodeDialog, QuantitiesStayWithinTheirBounds) {
       ASSERT_TRUE(grid.Update().ok());
       EXPECT_EQ(Quantities()[2], t.kept) << t.keys;
     }
+    // Escape ends the cell's edit without what was typed in it: 3, Escape, 5 writes 5.
+    ASSERT_TRUE(driver_->ClickCell(grid, 2, 1).ok());
+    ASSERT_TRUE(driver_->Type(grid, "3").ok());
+    ASSERT_TRUE(driver_->Press(grid, forms::kKeyEscape).ok());
+    EXPECT_FALSE(grid.EditActive());
+    ASSERT_TRUE(driver_->Type(grid, "5").ok());
+    ASSERT_TRUE(grid.Update().ok());
+    EXPECT_EQ(Quantities()[2], "5");
     ASSERT_TRUE(driver_->Close(d).ok());
   }));
   // The close box leaves the estimate as it was.
@@ -148,6 +156,36 @@ TEST_F(PartCodeDialog, CommandsThatConfirm) {
     EXPECT_EQ(BoxTexts().size(), c.translates ? 1u : 0u);
     EXPECT_EQ(Box("txtBuCode").Text(), "");
     EXPECT_EQ(Box("txtcount").Text(), "");
+  }
+}
+
+// However the chosen codes are written, the main window is ready for a new line: the next code
+// typed is one, and none of the chosen lines is rewritten.
+TEST_F(PartCodeDialog, AfterTheChoiceTheNextCodeIsANewLine) {
+  struct Case {
+    const char* what;
+    std::function<core::Status(fWBxmr40&)> run;
+  };
+  const Case cases[] = {
+      {"閉じる", [&](fWBxmr40& d) { return driver_->ChooseMenu(*d.mnuF_Exit); }},
+      {"toolbar 1", [&](fWBxmr40& d) { return driver_->ClickToolbar(*d.Toolbar1, 1); }},
+      {"初期画面", [&](fWBxmr40& d) { return driver_->Click(*d.Command1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DELETE FROM WBXMR01");
+    Reload();
+    ASSERT_TRUE(Offer("AB1234", "", [&](fWBxmr40& d) {
+      Exec("UPDATE WBXMR40 SET SURYO = CASE WBXMR40ID WHEN 1 THEN 1 WHEN 2 THEN 3 ELSE 0 END");
+      ASSERT_TRUE(d.Data1->Refresh().ok());
+      ASSERT_TRUE(c.run(d).ok());
+    }));
+    // The clerk's next keys, wherever the focus is.
+    ASSERT_TRUE(app_->Input().TypeText("CX10001").ok());
+    ASSERT_TRUE(driver_->Press(forms::kKeyReturn).ok());
+    EXPECT_EQ(Rows("SELECT CID, PARTSNO, SURYO FROM WBXMR01 ORDER BY CID"),
+              (std::vector<std::string>{"1|AB12340|1", "2|AB12341|3", "3|CX10001|"}));
+    EXPECT_TRUE(BoxTexts().empty());
   }
 }
 

@@ -216,6 +216,23 @@ TEST_F(Bulbs, TheListOfANumberAndThePickedRow) {
   EXPECT_EQ(selection_->CurrentGrid().CellValue(2, 1), "**");
 }
 
+// A pick the work database does not keep is told: the candidate would be missing at the commit.
+TEST_F(Bulbs, ARefusedPickIsTold) {
+  fWBxmr04& f = OpenIllustration();
+  ClickAt(f, 500, 100);  // cell 5
+  fWBxmr05* list = List();
+  ASSERT_NE(list, nullptr);
+  Exec("CREATE TRIGGER refused_pick BEFORE UPDATE ON BLV_TBLS "
+       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  host_->boxes.clear();
+  ASSERT_TRUE(driver_.Click(*list->lblTekiyo(2)).ok());
+  const std::vector<std::string> boxes = BoxTexts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("商品の選択を保存できませんでした。\r", 0), 0u) << boxes[0];
+  EXPECT_TRUE(Rows("SELECT RECID FROM BLV_TBLS WHERE SELFLG = '**'").empty());
+  EXPECT_EQ(List(), nullptr);
+}
+
 // More candidates of the number than the list's twelve rows: the twelve and a notice.
 TEST_F(Bulbs, MoreThanTwelveRowsGiveTheNotice) {
   fWBxmr04& f = OpenIllustration();

@@ -153,6 +153,26 @@ TEST_F(Commit, NothingMarked) {
   }
 }
 
+// A candidate's mark the work database does not keep is told, not left for the commit to miss
+// (it would record the line as none chosen); once the mark is kept the commit takes it.
+TEST_F(Commit, ARefusedMarkIsTold) {
+  AddLine(1, "03A", "TL004", 1, "2");
+  ListBulbs(1, 2, {});
+  Exec("CREATE TRIGGER refused_mark BEFORE UPDATE ON BLV_TBLS "
+       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  host_->boxes.clear();
+  EXPECT_EQ(ToggleCandidate(*b_, "BLV_TBLS", 2, 0), 1);
+  const std::vector<std::string> boxes = BoxTexts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("商品の選択を保存できませんでした。\r", 0), 0u) << boxes[0];
+  EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
+  EXPECT_TRUE(Rows("SELECT * FROM BLV_TBLS WHERE SELFLG = '**'").empty());
+  Exec("DROP TRIGGER refused_mark");
+  EXPECT_EQ(ToggleCandidate(*b_, "BLV_TBLS", 2, 0), 1);
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(Column(1, "BXMRBNO"), "90981-30002");
+}
+
 // A commit is made once, for a listed line that still waits as it was listed: a second OK does
 // nothing, and a line the clerk's other windows changed meanwhile is listed again instead.
 TEST_F(Commit, OnlyAWaitingListedLineIsCommitted) {

@@ -116,6 +116,43 @@ TEST_F(GoodsGroups, ARefusedMarkIsTold) {
   });
 }
 
+// A choice the work database refuses to keep (the last choice not emptied, a group not taken) is
+// told and gives no line: neither the last choice's groups nor only some of this one's.
+TEST_F(GoodsGroups, AChoiceTheWorkDatabaseRefusesGivesNoLine) {
+  struct Case {
+    const char* what;
+    const char* refused;
+    bool leave;
+  };
+  const Case cases[] = {
+      {"the last choice kept, 翻訳", "DELETE", false},
+      {"a group not taken, 翻訳", "INSERT", false},
+      {"the last choice kept, 初期画面", "DELETE", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DROP TRIGGER IF EXISTS refused_choice");
+    host_->boxes.clear();
+    Exec("DELETE FROM WBXMR01");
+    Exec("DELETE FROM SELSHO_TBL");
+    Exec("INSERT INTO SELSHO_TBL (RECID, SHOCODE) VALUES (1, '071')");
+    Exec(std::string("CREATE TRIGGER refused_choice BEFORE ") + c.refused +
+         " ON SELSHO_TBL BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    OpenGroups([&](fWBxmr02& f) {
+      Mark(f, "031");
+      if (!c.leave) {
+        ASSERT_TRUE(driver_.Click(*f.cmdHonyaku).ok());
+        EXPECT_TRUE(f.IsLoaded());
+      }
+      ASSERT_TRUE(driver_.Click(*f.cmdCancel).ok());
+    });
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("商品の選択を保存できませんでした。\r", 0), 0u) << boxes[0];
+    EXPECT_TRUE(PartCodes().empty());
+  }
+}
+
 // A whole group stands for its members, in both group tables; a member marked beside its group
 // gives its lines once; the lines are translated at once.
 TEST_F(GoodsGroups, AGroupOfThreeCodesBecomesTranslatedLines) {

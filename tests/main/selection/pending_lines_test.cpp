@@ -300,6 +300,21 @@ TEST_F(PendingLines, TheScreensCommentBecomesTheEstimatesComment) {
   EXPECT_EQ(Rows("SELECT COMMENT FROM HED_TBL")[0].at("COMMENT"), "山田様");
 }
 
+// A comment the vehicle header does not take is told as the screen closes.
+TEST_F(PendingLines, ACommentTheHeaderDoesNotTakeIsTold) {
+  AddLine(1, "03A", "TL001", 1, "2");
+  fWBxmr03* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->txtComment->SetText("山田様");
+  Exec("CREATE TRIGGER refused_header BEFORE INSERT ON HED_TBL "
+       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  host_->boxes.clear();
+  PressOk();
+  EXPECT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(main_->txtComment->Text(), "山田様");
+  Exec("DROP TRIGGER refused_header");
+}
+
 // The main window's translation hands the waiting lines to the screen: F5 lists them, the
 // choice is written back, and the next F5 is free again.
 TEST_F(PendingLines, TheTranslationHandsTheWaitingLinesToTheScreen) {

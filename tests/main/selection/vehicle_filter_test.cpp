@@ -135,6 +135,41 @@ TEST_F(VehicleFilter, OutcomesByTheCandidatesThatFit) {
   }
 }
 
+// One candidate fits the vehicle: it is committed as the clerk's choice only when the list it is
+// chosen from was stored whole; a write the work database refuses is told and the line still
+// waits (neither a candidate left from before nor "none chosen" goes into it).
+TEST_F(VehicleFilter, AListTheWorkDatabaseRefusesIsToldAndCommitsNothing) {
+  const std::vector<Candidate> candidates = {{"85212-10010", "1300", "", ""},
+                                             {"85212-10020", "0660", "", ""}};
+  struct Case {
+    const char* what;
+    const char* refused;  // the write of SHO_TBLS that the work database refuses
+  };
+  const Case cases[] = {
+      {"the last list not emptied", "DELETE"},
+      {"a fitting candidate not stored", "INSERT"},
+      {"the fitting candidate not marked", "UPDATE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DROP TRIGGER IF EXISTS refused_list");
+    List(candidates);
+    // What the last line's list left.
+    Exec("INSERT INTO SHO_TBLS (RECID, SELFLG, PARTSNO, BXMRBNO) VALUES (1, '  ', 'WB099', "
+         "'85299-99999')");
+    Exec(std::string("CREATE TRIGGER refused_list BEFORE ") + c.refused +
+         " ON SHO_TBLS BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    b_->g.gstrHaikir = "660";
+    host_->boxes.clear();
+    FilterOtherGoodsByVehicle(*b_);
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    host_->boxes.clear();
+    EXPECT_EQ(Line(1).at("BXMRBNO"), "<null>");
+    EXPECT_EQ(Line(1).at("HONFLG"), "2");
+  }
+  Exec("DROP TRIGGER refused_list");
+}
+
 class ReEntry : public SelectionTest {
  protected:
   void SetUp() override {
@@ -304,25 +339,37 @@ TEST_F(ReEntry, RecordsWithoutADisplacementAreOffered) {
   }
 }
 
-// The notes of a line are built in the other goods' candidate table: while the screen offers
-// the candidates of a waiting line, the main window's notes cell is refused, and the line still
-// gets the candidate chosen.
-TEST_F(ReEntry, TheNotesCellIsRefusedWhileCandidatesWait) {
-  AddLine(1, "011", "WB011", 1, "2");
-  Exec("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, HONFLG, BXMRBNO, TOKKIFLG) "
-       "VALUES (2, 2, '011', 'WB011', 1, '1', '85212-10010', '1')");
-  main_->Data1->Refresh().IgnoreError();
-  fWBxmr03* f = Open();
-  ASSERT_NE(f, nullptr);
-  ASSERT_EQ(f->lblColCount->Caption(), "3");
-  host_->boxes.clear();
-  ASSERT_TRUE(driver_.ClickCell(*main_->TDBGrid1, 1, 15).ok());
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{mainscreen::kSelectionOpenText});
-  EXPECT_EQ(Rows("SELECT * FROM SHO_TBL").size(), 3u);
-  ASSERT_TRUE(driver_.Focus(*f->txtSelectNo).ok());
-  TypeNumber("2");
-  PressOk();
-  EXPECT_EQ(Column(1, "BXMRBNO"), "85212-10020");
+// The notes of a line are built in the other goods' candidate table, and the alternatives and
+// replacements of a line may split it, which moves the waiting line's id: while the screen offers
+// the candidates of a waiting line, the main window's notes, 代替 and 汎用 cells of another line
+// are refused, and the waiting line still gets the candidate chosen.
+TEST_F(ReEntry, TheNotesAlternativeAndReplacementCellsAreRefusedWhileCandidatesWait) {
+  struct Case {
+    const char* what;
+    int col;
+  };
+  const Case cases[] = {{"特記", 15}, {"代替", 13}, {"汎用", 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DELETE FROM WBXMR01");
+    AddLine(1, "011", "WB011", 1, "2");
+    Exec(
+        "INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, HONFLG, BXMRBNO, ALTBNOFLG, "
+        "TOKKIFLG, HANFLG) VALUES (2, 2, '011', 'WB011', 1, '1', '85212-10010', '1', '1', '1')");
+    main_->Data1->Refresh().IgnoreError();
+    fWBxmr03* f = Open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->lblColCount->Caption(), "3");
+    host_->boxes.clear();
+    ASSERT_TRUE(driver_.ClickCell(*main_->TDBGrid1, 1, c.col).ok());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{mainscreen::kSelectionOpenText});
+    EXPECT_EQ(app_.Forms().Count(), 2);
+    EXPECT_EQ(Rows("SELECT * FROM SHO_TBL").size(), 3u);
+    ASSERT_TRUE(driver_.Focus(*f->txtSelectNo).ok());
+    TypeNumber("2");
+    PressOk();
+    EXPECT_EQ(Column(1, "BXMRBNO"), "85212-10020");
+  }
 }
 
 // For the kinds that have no vehicle filter nothing but the clerk's choice closes the box: it is

@@ -302,6 +302,38 @@ TEST_F(ModelSelection, RefusedChoicesKeepTheWindowOpen) {
   EXPECT_EQ(b_->g.gintSelectionDone, 5);
 }
 
+// All models taken while the work database refuses to replace HED_TBLS: the last vehicle's models
+// would be fitted with this one's, so the refusal is told and the choice stays open; once the
+// copy goes through, all models are taken.
+TEST_F(ModelSelection, AllModelsNotKeptKeepTheWindowOpen) {
+  InDialog([this](fWBxmr13& d) {
+    Type(*d.Text1(1), "03");
+    Click(*d.Command1);
+  });
+  InChoice([this](fWBxmr11& f) {
+    for (const char* refused : {"DELETE", "INSERT"}) {
+      SCOPED_TRACE(refused);
+      ASSERT_TRUE(b_->g.gdbWork
+                      .Execute(std::string("CREATE TRIGGER refused_models BEFORE ") + refused +
+                               " ON HED_TBLS BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                      .ok());
+      host_->boxes.clear();
+      Choose(f, "0");
+      EXPECT_EQ(host_->boxes.size(), 1u);
+      EXPECT_TRUE(f.IsLoaded());
+      EXPECT_TRUE(f.txtSelectNo->HasFocus());
+      EXPECT_EQ(Shakata("HED_TBLS"), "OLD");
+      ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TRIGGER refused_models").ok());
+    }
+    host_->boxes.clear();
+    Choose(f, "0");
+  });
+  Confirm("22222", "0002");
+  EXPECT_TRUE(host_->boxes.empty());
+  EXPECT_EQ(b_->g.gintAllModels, 1);
+  EXPECT_EQ(Shakata("HED_TBLS"), "KZ-1,KZ-2,KZ-3");
+}
+
 TEST_F(ModelSelection, UpAndDownInTheNumberBox) {
   InDialog([this](fWBxmr13& d) {
     Type(*d.Text1(1), "03");

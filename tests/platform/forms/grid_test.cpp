@@ -21,7 +21,7 @@ using forms::Driver;
 
 class ListForm : public forms::Form {
  public:
-  explicit ListForm(Application& app) : Form(app, "fList") {
+  explicit ListForm(Application& app, std::string name = "fList") : Form(app, std::move(name)) {
     Data1 = Add<forms::DataControl>("Data1");
     Data1->SetRecordSource("WBXMR01");
     grid = Add<forms::Grid>("TDBGrid1");
@@ -191,6 +191,35 @@ TEST_F(GridTest, UserClickMovesTheCellThenRaisesMouseDownFocusMouseUpAndClick) {
   EXPECT_EQ(order,
             (std::vector<std::string>{"RowColChange from 2 to 3", "MouseDown 1 row 3 current 3",
                                       "MouseUp current 3", "Click"}));
+}
+
+// A row action that puts the focus on another control of its form keeps it there; one that
+// leaves the focus alone, or puts it on another form's control, lets the grid take it.
+TEST_F(GridTest, ARowActionThatPlacesTheFocusKeepsItThere) {
+  auto* other = app.Load<ListForm>("fOther", "fOther").value();
+  ASSERT_TRUE(other->Show().ok());
+  struct Case {
+    const char* what;
+    forms::Control* target;  // nullptr: the action sets no focus
+    const char* focused;     // on the grid's form afterwards
+  };
+  const Case cases[] = {{"its own form's button", form->cmdDelete, "CmdDelete"},
+                        {"no focus", nullptr, "TDBGrid1"},
+                        {"another form's button", other->cmdDelete, "TDBGrid1"}};
+  int record = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(driver.Focus(*form->cmdDelete).ok());
+    int lost = 0;
+    form->cmdDelete->LostFocus = [&] { ++lost; };
+    form->grid->RowColChange = [&](int, int) {
+      if (c.target != nullptr) c.target->SetFocus().IgnoreError();
+    };
+    ASSERT_TRUE(driver.ClickCell(*form->grid, record++, 1).ok());
+    EXPECT_EQ(form->ActiveControl()->Name(), c.focused);
+    EXPECT_EQ(app.ActiveForm(), form);
+    EXPECT_EQ(lost, c.target == form->cmdDelete ? 0 : 1);
+  }
 }
 
 TEST_F(GridTest, RightButtonDoesNotMoveTheCurrentCell) {

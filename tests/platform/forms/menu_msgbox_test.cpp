@@ -142,6 +142,26 @@ TEST_F(MsgBoxTest, ScriptedAnswersAreTakenInOrderAndRecorded) {
             "msgbox title=\"確認\" style=36 text=\"一行目\\n二行目\" answer=Yes");
 }
 
+// A box belongs to the active form, unless a form kept on top is shown above it: then to that
+// form, so that the box never opens behind it.
+TEST_F(MsgBoxTest, TheBoxBelongsToTheFormKeptOnTopWhenOneIsShown) {
+  auto* main = app.Load<MenuForm>("fMain", "fMain").value();
+  auto* on_top = app.Load<MenuForm>("fOnTop", "fOnTop").value();
+  ASSERT_TRUE(main->Show().ok());
+  ASSERT_TRUE(on_top->Show().ok());
+  ASSERT_TRUE(driver.Focus(*main->txt).ok());
+  app.MsgBox("x");
+  on_top->SetTopmost(true);
+  app.MsgBox("x");
+  ASSERT_TRUE(driver.Focus(*on_top->txt).ok());
+  app.MsgBox("x");
+  ASSERT_TRUE(on_top->Hide().ok());
+  app.MsgBox("x");
+  std::vector<std::string> owners;
+  for (const auto& r : driver.Headless().MessageBoxes()) owners.push_back(r.owner);
+  EXPECT_EQ(owners, (std::vector<std::string>{"fMain", "fOnTop", "fOnTop", "fMain"}));
+}
+
 TEST_F(MsgBoxTest, PromptLinesSplitAtCrAndLf) {
   struct Capture : forms::HeadlessBackend {
     int MessageBox(const forms::MessageBoxRequest& r) override {
