@@ -438,6 +438,9 @@ void UnloadSubForms(Bxmr& b) {
                            "fWBxmr08", "fWBxmr11", "fWBxmr12", "fWBxmr13", "fWBxmr20"}) {
     b.screens.Unload(name);
   }
+  // The illustration index shows the vehicle's pages and holds the picks made for its estimate:
+  // left open, its 翻訳 would put one customer's picks into the next customer's estimate.
+  b.screens.Unload("fWBxmr30");
   // The alternative-part search ends with the estimate it was for: its screens close without
   // writing their choice and without opening each other again.
   b.g.alt_screens_dropped = true;

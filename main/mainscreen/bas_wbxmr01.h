@@ -96,8 +96,9 @@ void UpperCaseKey(forms::TextBox& box, int& key_ascii);
 void ConvertEraYear(common::Bxmr& b, forms::TextBox& box);
 
 // --- windows of the current vehicle
-// Unloads fWBxmr02…08, 11, 12, 13 and 20 where loaded, and closes the alternative-part and
-// set-part screens (fWBxmr14, fWBxmr15) without a write-back; the others stay.
+// Unloads fWBxmr02…08, 11, 12, 13, 20 and the illustration index fWBxmr30 (with its picks) where
+// loaded, and closes the alternative-part and set-part screens (fWBxmr14, fWBxmr15) without a
+// write-back; the others stay.
 void UnloadSubForms(common::Bxmr& b);
 
 }  // namespace mainscreen

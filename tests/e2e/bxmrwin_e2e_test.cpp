@@ -662,6 +662,36 @@ TEST_F(Bxmrwin, IllustrationIndexPicksIntoTheEstimate) {
   EXPECT_FALSE(fs::exists(At("C/VORN/TEMP/1BEXA.LOC")));
 }
 
+// A reference picked for one customer never becomes a line of the next one's estimate: the clear
+// closes the index with its picks, and the index opened for the next vehicle starts with none.
+TEST_F(Bxmrwin, PicksOfTheLastEstimateGoWithItsClear) {
+  const std::string vehicle =
+      "type fWBxmr01.txtRuibetu1 10234\n"
+      "type fWBxmr01.txtRuibetu2 0011\n"
+      "click fWBxmr01.cmdKakutei\n";
+  // The index's 翻訳 after the clear and the next vehicle: the one step that fails, as the index
+  // is no longer there to be clicked.
+  Run(vehicle + "key F2\n" +
+      "mouse fWBxmr30.Picture1 1 2700 2775\n"
+      "expect fWBxmr30.Label2(5) Caption \"HL001  \"\n"
+      "activate fWBxmr01\n"
+      "key F12\n" +
+      vehicle + "click fWBxmr30.Command1(0)\n" + "expect fWBxmr01.TDBGrid1 RecordCount 0\n" +
+      kLeaveRunning);
+  EXPECT_NE(transcript_.find("error line 12: no control fWBxmr30.Command1(0)"), std::string::npos)
+      << transcript_;
+  EXPECT_EQ(transcript_.find("error line", transcript_.find("error line") + 1), std::string::npos)
+      << transcript_;
+  EXPECT_TRUE(Boxes().empty()) << transcript_;
+  // Opened for the next vehicle, the index starts with no pick.
+  ASSERT_EQ(Run(vehicle + "key F2\n" + "mouse fWBxmr30.Picture1 1 2700 2775\n" +
+                "activate fWBxmr01\n" + "key F12\n" + vehicle + "key F2\n" +
+                "click fWBxmr30.Command1(0)\n" + "expect fWBxmr01.TDBGrid1 RecordCount 0\n" +
+                kLeaveRunning),
+            0)
+      << transcript_;
+}
+
 // A script run records the illustration's print with the others, header and footer, and sends
 // nothing to a printer of the machine.
 TEST_F(Bxmrwin, IllustrationPrintIsRecordedInAScriptRun) {

@@ -365,9 +365,8 @@ TEST_F(Viewer, TranslatePutsThePicksIntoTheEstimateAndTranslates) {
   EXPECT_FALSE(IsPicked(*b_, 1, 2));
 }
 
-// The index stays open across the main window's clear: while no vehicle is identified the main
-// window takes no part code, and the index takes no pick and puts none into the estimate, those
-// made before included; once a vehicle is identified again it does.
+// While the main window takes no part code (no vehicle identified) the index takes no pick and
+// puts none into the estimate, those made before included; once it takes part codes again it does.
 TEST_F(Viewer, NoPicksIntoAnEstimateWithoutAVehicle) {
   const std::vector<RefSpec> refs = Refs(3);
   Disc({{"一", "GROUP001", refs}});
