@@ -1,5 +1,6 @@
 // Screens whose cost must follow what they do, not what they hold: on a small catalogue of their
-// own (in $BXMR_BENCH_DIR/screens), the run's private copy of the work database.
+// own (in the run's own folder, bench/support/catalogue.h), the run's private copy of the work
+// database.
 //
 //   - ListCandidates/n: the listing the selection screen opens with, for a line whose part code
 //     has n bulb records of n goods numbers. Goal: linear, n = 400 at most 4.2 times n = 100.
@@ -64,13 +65,12 @@ bool WriteFile(const std::string& dir, int count, Fill fill) {
   return writer.value()->Commit().ok();
 }
 
-// The screens' catalogue, written afresh: bulbs of 100, 200 and 400 records per part code, one
-// maker and its genuine numbers.
+// The screens' catalogue, written into the run's folder: bulbs of 100, 200 and 400 records per
+// part code, one maker and its genuine numbers.
 const std::string& ScreensRoot() {
   static const std::string root = [] {
-    const std::string dir = bench::BenchDir() + "/screens";
+    const std::string dir = bench::RunDir() + "/screens";
     const std::string disc = dir + "/Q/BXMR";
-    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(disc);
     std::filesystem::create_directories(dir + "/C/VORN");
     std::filesystem::create_directories(dir + "/C/WINDOWS");
@@ -223,9 +223,6 @@ BENCHMARK(BM_Anchor_MappedBinarySearch);
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::CatalogueRoot();
-  bench::SortedArray::Get();
-  ScreensRoot();
   return bench::RunWithRatios(
       argc, argv,
       {{"BM_ListCandidates/400/real_time", "BM_ListCandidates/100/real_time",

@@ -1,6 +1,8 @@
 #include "bench/support/catalogue.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,10 +11,52 @@
 #include "tools/democat/synthetic.h"
 
 namespace bench {
+namespace {
+
+// A folder removed, with all it holds, when it goes (at the program's end).
+struct RunFolder {
+  std::string path;
+  ~RunFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
 
 std::string BenchDir() {
   const char* env = std::getenv("BXMR_BENCH_DIR");
   return env != nullptr && *env != '\0' ? env : "/tmp/bxmr_bench";
+}
+
+const std::string& RunDir() {
+  static const RunFolder run = [] {
+    std::error_code ec;
+    std::filesystem::create_directories(BenchDir(), ec);
+    std::string dir = BenchDir() + "/run-XXXXXX";
+    if (::mkdtemp(dir.data()) == nullptr) {
+      std::cerr << "no folder for the run in " << BenchDir() << ": " << std::strerror(errno)
+                << "\n";
+      std::exit(1);
+    }
+    return RunFolder{dir};
+  }();
+  return run.path;
+}
+
+const std::string& RunRoot() {
+  static const std::string root = [] {
+    const std::string dir = RunDir() + "/root";
+    std::error_code ec;
+    std::filesystem::create_directories(dir + "/C/WINDOWS", ec);
+    std::filesystem::create_directory_symlink(CatalogueRoot() + "/Q", dir + "/Q", ec);
+    if (ec) {
+      std::cerr << "drive Q of the run could not be linked: " << ec.message() << "\n";
+      std::exit(1);
+    }
+    return dir;
+  }();
+  return root;
 }
 
 std::string CatalogueHostDir() { return CatalogueRoot() + "/Q/BXMR"; }

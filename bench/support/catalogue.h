@@ -5,6 +5,12 @@
 // path (a Windows path, the drive map, Shift-JIS). A stamp file beside the catalogue names the
 // size and generation it was built with; a catalogue of another size, generation or record-file
 // format, or one left half-built, is built again (a minute or two for a million records per file).
+// It is built at its first use, by the first benchmark that reads it, so that a program asked only
+// to list its benchmarks builds nothing.
+//
+// What a run writes (its copy of the work database, a catalogue of its own) lies in a folder of
+// the run's own under $BXMR_BENCH_DIR, removed when the run ends: two runs at once never write
+// each other's files.
 #ifndef BENCH_SUPPORT_CATALOGUE_H_
 #define BENCH_SUPPORT_CATALOGUE_H_
 
@@ -18,6 +24,14 @@ inline constexpr std::size_t kCatalogueSize = 1000000;
 
 // The benchmarks' own folder.
 std::string BenchDir();
+
+// The folder of this run alone, made at its first use and removed with all it holds when the
+// program ends; the program ends when it cannot be made.
+const std::string& RunDir();
+
+// The root folder of this run's installation (in RunDir()): a drive C of its own, drive Q the
+// catalogue of CatalogueRoot() (a link to it).
+const std::string& RunRoot();
 
 // The root folder (holding drive Q) of a catalogue of kCatalogueSize, built when missing; the
 // program ends when it cannot be built.

@@ -1,32 +1,37 @@
 // The translation of an estimate and the typing of a line, as the clerk meets them: the main
-// window loaded, its data control on the run's private copy of the work database, the
-// synthetic catalogue of a million records per goods file (bench/support) on drive Q.
+// window loaded, its data control on the run's private copy of the work database (in the run's
+// own folder, bench/support/catalogue.h), the synthetic catalogue of a million records per goods
+// file (bench/support) on drive Q.
 //
 //   - F5_150Lines: F5 on 150 typed lines, 40 bulbs, 40 batteries, 40 chemicals and 30 other
 //     goods of the vehicle's type code: every line translated, the list refreshed, the total
-//     shown. The window is drawn on Qt (offscreen) as the program draws it, the typed lines
-//     shown before the F5, so that the F5 also pays for drawing the lines it changed; the same
-//     lines translated twice before the timing (a warm F5: the catalogue's blocks in memory).
-//     Goal: below 50 ms. F5_150Lines_Shared is the same with the work database opened as any shared
-//     file is (its journal on disk, every commit synced), as it was before the run's copy was
-//     private. F5_150Lines_EveryOpen is the same with the record manager asking at every open of
-//     a catalogue file whether it is still the file on disk, as it did before it asked once per
-//     turn of the loop and run (the program's setting, in the others). Goal: 150Lines at most
-//     0.9 times 150Lines_EveryOpen.
+//     shown, and the turn of the loop after it, in which the lines it changed are drawn. The
+//     window is drawn on Qt (offscreen) as the program draws it, the typed lines shown before the
+//     F5; the same lines translated twice before the timing (a warm F5: the catalogue's blocks in
+//     memory). Goal: below 50 ms. F5_150Lines_Shared is the same with the work database opened as
+//     any shared file is (its journal on disk, every commit synced), as it was before the run's
+//     copy was private. F5_150Lines_EveryOpen is the same with the record manager asking at every
+//     open of a catalogue file whether it is still the file on disk, as it did before it asked
+//     once per turn of the loop and run (the program's setting, in the others). Goal: 150Lines
+//     at most 0.9 times 150Lines_EveryOpen.
 //   - F5_150Lines_FreshRun: the F5 a clerk meets first: a new process (this program started
 //     again), a fresh copy of the template opened and indexed as the start-up leaves it, the
-//     window drawn with 150 part codes no run used, one F5; the catalogue read through once
-//     before, so that it lies in the page cache. Its figure is the first F5 of a run of
-//     Bxmrwin within a few per cent (measured at the F5's own entry and return in both, see
-//     docs/workdb.md); goal: the program's figure at most 1.3 times this one, and this one at
-//     most twice the warm process's F5_150Lines.
-//   - TypeLine/n: a part code and its quantity typed into an estimate of n lines, headless.
-//     Goal: 149 at most 1.5 times 0 (the grid measures the new line, not every line again). The
-//     times move much between runs on a shared machine: run with --benchmark_repetitions=7
-//     --benchmark_enable_random_interleaving=true, which takes the ratios between medians.
+//     window drawn with 150 part codes no run used, one F5 and its drawing; the catalogue read
+//     through once before, so that it lies in the page cache. Goal: at most twice the warm
+//     process's F5_150Lines.
+//   - TypeLine/n: a part code and its quantity typed into an estimate of n lines, headless, and
+//     the turn of the loop after the Enter. Goal: 149 at most 1.5 times 0 (the grid measures the
+//     new line, not every line again).
+//   - TypeLine_Drawn/149: the same with the window drawn on Qt (offscreen), the typed line shown
+//     as the clerk sees it; GridPaint/149: the grid of 149 lines drawn once whole (its Refresh and
+//     the turn of the loop that draws it). Goal: a typed line at most 1.3 times one drawing of the
+//     grid (it draws the grid once, and the texts it shows again are not worked out again).
+// The times move much between runs on a shared machine: run with --benchmark_repetitions=7
+// --benchmark_enable_random_interleaving=true, which takes the ratios between medians.
 // The vehicle of the estimate is confirmed, as the vehicle screen confirms it, from its model in
 // RUBET.BTR: the other goods are narrowed to those that fit it.
-// The anchor is one binary search over the mapped sorted array (bench/support/anchor.h).
+// The anchor is one binary search over the mapped sorted array (bench/support/anchor.h). The
+// catalogue and the anchor's array are built by the first benchmark that reads them.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -123,7 +128,7 @@ std::unique_ptr<forms::Backend> BackendFor(Drawn drawn) {
 // The program with its main window, on a fresh copy of the template.
 struct Program {
   explicit Program(workdb::OpenMode mode, Drawn drawn = Drawn::kNot) : app(BackendFor(drawn)) {
-    bench::SetUpProgramState(b, root, bench::CatalogueRoot(), BXMR_WORKDB_TEMPLATE,
+    bench::SetUpProgramState(b, root, bench::RunRoot(), BXMR_WORKDB_TEMPLATE,
                              bench::kCatalogueWinDir, mode, app, rows);
     main = app.Load<mainscreen::fWBxmr01>("fWBxmr01", b).value();
     main->Show(forms::kModeless).IgnoreError();
@@ -185,7 +190,7 @@ struct Program {
     return rs.ok() ? static_cast<int>(rs.value()->Integer("N").value_or(0)) : -1;
   }
 
-  winapi::Root root{bench::CatalogueRoot()};
+  winapi::Root root{bench::RunRoot()};
   QuietHost host{root};
   common::Bxmr b{host};
   forms::Application app;
@@ -206,6 +211,13 @@ std::string F5Failure(Program& p) {
   return "";
 }
 
+// F5 and the turn of the loop after it, as the clerk meets it: the row change it posts is
+// delivered and the lines it changed are drawn.
+void F5(Program& p) {
+  mainscreen::mnuT_Honyaku_Click(p.b);
+  p.app.DoEvents();
+}
+
 void BM_F5(benchmark::State& state, workdb::OpenMode mode,
            recmgr::RecordManager::Revalidation revalidation =
                recmgr::RecordManager::Revalidation::kOncePerTurn) {
@@ -219,14 +231,14 @@ void BM_F5(benchmark::State& state, workdb::OpenMode mode,
   for (int warm = 0; mode == workdb::OpenMode::kPrivateCopy && warm < 2; ++warm) {
     if (!p.Reset(lines)) state.SkipWithError("the estimate could not be set up");
     p.app.DoEvents();
-    mainscreen::mnuT_Honyaku_Click(p.b);
+    F5(p);
   }
   for (auto _ : state) {
     state.PauseTiming();
     if (!p.Reset(lines)) state.SkipWithError("the estimate could not be set up");
     p.app.DoEvents();  // the typed lines shown, as the clerk sees them before F5
     state.ResumeTiming();
-    mainscreen::mnuT_Honyaku_Click(p.b);
+    F5(p);
   }
   if (const std::string failure = F5Failure(p); !failure.empty()) {
     state.SkipWithError(failure.c_str());
@@ -245,7 +257,7 @@ int FreshRun(std::size_t set) {
   }
   p.app.DoEvents();  // the window and the typed lines shown, as the clerk sees them before F5
   const auto start = std::chrono::steady_clock::now();
-  mainscreen::mnuT_Honyaku_Click(p.b);
+  F5(p);
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::steady_clock::now() - start)
                       .count();
@@ -307,8 +319,9 @@ void BM_F5_FreshRun(benchmark::State& state) {
   }
 }
 
-// A part code typed with its quantity and Enter, as the clerk adds a line; apart from the set-up
-// of the estimate, so that an instruction count can take it alone
+// A part code typed with its quantity and Enter, as the clerk adds a line, and the turn of the
+// loop after it (where the window is drawn, the new line drawn); apart from the set-up of the
+// estimate, so that an instruction count can take it alone
 // (valgrind --tool=callgrind --toggle-collect='*TypedLine*').
 [[gnu::noinline]] void TypedLine(Program& p, const std::string& code) {
   auto& code_box = *p.main->txtBuCode;
@@ -320,16 +333,18 @@ void BM_F5_FreshRun(benchmark::State& state) {
   count_box.SetText("");
   p.driver.Type(count_box, "2").IgnoreError();
   p.driver.Press(count_box, forms::kKeyReturn).IgnoreError();
+  p.app.DoEvents();
 }
 
-void BM_TypeLine(benchmark::State& state) {
-  Program p(workdb::OpenMode::kPrivateCopy);
+void BM_TypeLine(benchmark::State& state, Drawn drawn) {
+  Program p(workdb::OpenMode::kPrivateCopy, drawn);
   std::vector<Line> lines = EstimateLines();
   lines.resize(static_cast<std::size_t>(state.range(0)));
   const std::string code = democat::SyntheticPartCode(GoodsKind::kBulb, 123457);
   for (auto _ : state) {
     state.PauseTiming();
     if (!p.Reset(lines)) state.SkipWithError("the estimate could not be set up");
+    p.app.DoEvents();  // the lines shown, as the clerk sees them before typing
     state.ResumeTiming();
     TypedLine(p, code);
   }
@@ -339,6 +354,22 @@ void BM_TypeLine(benchmark::State& state) {
       !p.host.boxes.empty()) {
     state.SkipWithError("the line was not added");
   }
+}
+
+// The grid drawn once whole, as when its window is uncovered: its Refresh and the turn of the loop
+// that draws it (so that an instruction count can take it alone: --toggle-collect='*GridDrawn*').
+[[gnu::noinline]] void GridDrawn(Program& p) {
+  p.main->TDBGrid1->Refresh();
+  p.app.DoEvents();
+}
+
+void BM_GridPaint(benchmark::State& state) {
+  Program p(workdb::OpenMode::kPrivateCopy, Drawn::kOnQt);
+  std::vector<Line> lines = EstimateLines();
+  lines.resize(static_cast<std::size_t>(state.range(0)));
+  if (!p.Reset(lines)) state.SkipWithError("the estimate could not be set up");
+  p.app.DoEvents();
+  for (auto _ : state) GridDrawn(p);
 }
 
 void BM_Refresh(benchmark::State& state) {
@@ -353,7 +384,19 @@ void BM_Anchor_MappedBinarySearch(benchmark::State& state) { bench::AnchorLookUp
 
 // The typing runs first: behind the shared file's synced writes the machine is still busy
 // writing back, which would slow the first of them and hide the growth.
-BENCHMARK(BM_TypeLine)->Arg(0)->Arg(75)->Arg(149)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TypeLine, Headless, Drawn::kNot)
+    ->Name("BM_TypeLine")
+    ->Arg(0)
+    ->Arg(75)
+    ->Arg(149)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TypeLine, Drawn, Drawn::kOnQt)
+    ->Name("BM_TypeLine_Drawn")
+    ->Arg(149)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_GridPaint)->Arg(149)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_F5, 150Lines, workdb::OpenMode::kPrivateCopy)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -379,8 +422,6 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]).starts_with(kFreshRunFlag)) {
     return FreshRun(std::stoul(std::string(argv[1] + std::strlen(kFreshRunFlag))));
   }
-  bench::CatalogueRoot();
-  bench::SortedArray::Get();
   return bench::RunWithRatios(
       argc, argv,
       {{"BM_F5/150Lines/real_time", "BM_Anchor_MappedBinarySearch", "goal: below 50 ms"},
@@ -392,5 +433,7 @@ int main(int argc, char** argv) {
        {"BM_F5/150Lines_Shared/real_time", "BM_F5/150Lines/real_time",
         "what the private copy saves"},
        {"BM_TypeLine/149/real_time", "BM_TypeLine/0/real_time", "goal: at most 1.5"},
-       {"BM_TypeLine/75/real_time", "BM_TypeLine/0/real_time", ""}});
+       {"BM_TypeLine/75/real_time", "BM_TypeLine/0/real_time", ""},
+       {"BM_TypeLine_Drawn/149/real_time", "BM_GridPaint/149/real_time",
+        "a typed line drawn against one drawing of the grid; goal: at most 1.3"}});
 }

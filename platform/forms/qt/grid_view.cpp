@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -115,12 +116,19 @@ class CurrentRowDelegate : public QStyledItemDelegate {
   QTableView* view_;
 };
 
+// The grid's table view; the renderer lays its rows out as soon as it has shown a change.
+class GridTable : public QTableView {
+ public:
+  using QTableView::executeDelayedItemsLayout;
+  using QTableView::QTableView;
+};
+
 }  // namespace
 
 QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* parent) {
   forms::UserInput* in = &g.App().Input();
   QtBackend* backend = &b;
-  auto* view = new QTableView(parent);
+  auto* view = new GridTable(parent);
   cv.grid_model = new GridModel(b, g);
   view->setModel(cv.grid_model);
   view->setParent(parent);
@@ -163,14 +171,22 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
 void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv) {
   auto* view = static_cast<QTableView*>(cv.widget);
   cv.grid_model->Reset();
-  view->verticalHeader()->setDefaultSectionSize(std::max(1, Px(g.RowHeight())));
-  view->verticalHeader()->setVisible(g.RecordSelectors());
-  view->verticalHeader()->setFixedWidth(Px(g.RecordSelectorWidth()));
-  view->horizontalHeader()->setVisible(g.ColumnHeaders());
-  view->horizontalHeader()->setFixedHeight(std::max(1, Px(g.HeaderHeight())));
-  for (int i = 0; i < g.ColumnCount(); ++i) {
-    view->setColumnHidden(i, !g.Column(i).Visible());
-    view->horizontalHeader()->resizeSection(i, Px(g.Column(i).Width()));
+  {
+    // The reset leaves every row and column at the headers' default size. They take the model's
+    // with the headers' signals held: told of each, the view would draw the resized columns once
+    // more on a timer of its own, after the drawing of the new rows. The rows are laid out once,
+    // at the end of ShowGridPosition.
+    const QSignalBlocker rows(view->verticalHeader());
+    const QSignalBlocker columns(view->horizontalHeader());
+    view->verticalHeader()->setDefaultSectionSize(std::max(1, Px(g.RowHeight())));
+    view->verticalHeader()->setVisible(g.RecordSelectors());
+    view->verticalHeader()->setFixedWidth(Px(g.RecordSelectorWidth()));
+    view->horizontalHeader()->setVisible(g.ColumnHeaders());
+    view->horizontalHeader()->setFixedHeight(std::max(1, Px(g.HeaderHeight())));
+    for (int i = 0; i < g.ColumnCount(); ++i) {
+      view->setColumnHidden(i, !g.Column(i).Visible());
+      view->horizontalHeader()->resizeSection(i, Px(g.Column(i).Width()));
+    }
   }
   ShowGridPosition(b, g, cv);
 }
@@ -189,6 +205,9 @@ void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv) {
   }
   cv.grid_model->Repaint();
   ShowGridEditor(b, g, cv);
+  // The layout the change left pending is done now: done at the next drawing, it would have the
+  // whole grid drawn a second time.
+  static_cast<GridTable*>(view)->executeDelayedItemsLayout();
 }
 
 void ShowGridEditor(QtBackend& b, forms::Grid& g, ControlView& cv) {

@@ -163,10 +163,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       return ResolveColor(role == Qt::BackgroundRole ? style.back_color : style.fore_color,
                           QPalette());
     }
-    case Qt::FontRole: {
-      forms::CellStyle style = grid_.StyleOf(rec, col);
-      return MakeFont(grid_.FontName(), grid_.FontSize(), style.bold || grid_.FontBold());
-    }
+    case Qt::FontRole:
+      return CellFont(grid_.StyleOf(rec, col).bold);
     case Qt::ToolTipRole: {
       // A text cut at its column's edge is shown whole under the pointer.
       const QString text = CellText(index);
@@ -216,23 +214,56 @@ Qt::ItemFlags GridModel::flags(const QModelIndex&) const {
 
 int CellTextMargin() { return (Px(forms::kCellMargin) - 1) / 2; }
 
-QString GridModel::CellText(const QModelIndex& index) const {
-  const int rec = index.row(), col = index.column();
+std::string GridModel::ModelText(int rec, int col) const {
   const forms::ValueItem* item = grid_.Column(col).ItemFor(grid_.CellValue(rec, col));
-  if (item != nullptr && item->picture != 0) return QString::fromStdString(item->text);
-  return QString::fromStdString(grid_.CellText(rec, col));
+  if (item != nullptr && item->picture != 0) return item->text;
+  return grid_.CellText(rec, col);
+}
+
+QString GridModel::CellText(const QModelIndex& index) const {
+  return QString::fromStdString(ModelText(index.row(), index.column()));
+}
+
+const QFont& GridModel::CellFont(bool bold) const {
+  if (!fonts_made_ || font_name_ != grid_.FontName() || font_size_ != grid_.FontSize() ||
+      font_bold_ != grid_.FontBold()) {
+    font_name_ = grid_.FontName();
+    font_size_ = grid_.FontSize();
+    font_bold_ = grid_.FontBold();
+    fonts_[0] = MakeFont(font_name_, font_size_, font_bold_);
+    fonts_[1] = MakeFont(font_name_, font_size_, true);
+    fonts_made_ = true;
+    shown_.clear();
+  }
+  return fonts_[bold || font_bold_ ? 1 : 0];
 }
 
 QString GridModel::ShownText(const QModelIndex& index) const {
-  if (detached_ || index.column() < 0 || index.column() >= grid_.ColumnCount() || index.row() < 0 ||
-      index.row() >= grid_.RecordCount()) {
+  const int rec = index.row(), col = index.column();
+  if (detached_ || col < 0 || col >= grid_.ColumnCount() || rec < 0 || rec >= grid_.RecordCount()) {
     return {};
   }
-  const forms::GridColumn& column = grid_.Column(index.column());
-  const QString text = Padless(CellText(index), column.Alignment());
-  const QFontMetrics fm(data(index, Qt::FontRole).value<QFont>());
+  const forms::GridColumn& column = grid_.Column(col);
+  std::string text = ModelText(rec, col);
+  const int alignment = column.Alignment();
   const int room = Px(column.Width()) - Px(forms::kCellMargin);
-  return fm.horizontalAdvance(text) <= room ? text : CutToRoom(text, fm, room);
+  const bool bold = grid_.StyleOf(rec, col).bold;
+  const QFont& font = CellFont(bold);
+  const std::size_t at = static_cast<std::size_t>(rec) * grid_.ColumnCount() + col;
+  if (at >= shown_.size()) {
+    shown_.resize(static_cast<std::size_t>(grid_.RecordCount()) * grid_.ColumnCount());
+  }
+  ShownCell& cell = shown_[at];
+  if (cell.text != text || cell.alignment != alignment || cell.room != room || cell.bold != bold) {
+    const QString padless = Padless(QString::fromStdString(text), alignment);
+    const QFontMetrics fm(font);
+    cell.shown = fm.horizontalAdvance(padless) <= room ? padless : CutToRoom(padless, fm, room);
+    cell.text = std::move(text);
+    cell.alignment = alignment;
+    cell.room = room;
+    cell.bold = bold;
+  }
+  return cell.shown;
 }
 
 bool GridModel::TypingCell(const QModelIndex& index) const {

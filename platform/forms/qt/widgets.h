@@ -6,7 +6,10 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QFont>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "platform/forms/form.h"
 
@@ -79,7 +82,9 @@ class GridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   // The text a cell shows: its blanks on the side away from its alignment dropped (they only
-  // pad it), and where it is wider than its column, cut with an ellipsis at the cut.
+  // pad it), and where it is wider than its column, cut with an ellipsis at the cut. Kept for the
+  // cell's text, alignment, width and font: a drawing asks it of every cell shown, and a text
+  // shown before is not measured again.
   QString ShownText(const QModelIndex& index) const;
   // The text of a cell as the model has it (a value item's text).
   QString CellText(const QModelIndex& index) const;
@@ -99,9 +104,30 @@ class GridModel : public QAbstractTableModel {
   }
 
  private:
+  // A cell's text as the model has it (a value item's text where the item has a picture).
+  std::string ModelText(int rec, int col) const;
+  // The cells' font, plain or bold; made again when the grid's font changes, the shown texts
+  // worked out in the old one dropped with it.
+  const QFont& CellFont(bool bold) const;
+
   QtBackend& backend_;
   forms::Grid& grid_;
   bool detached_ = false;
+  // The shown text of each cell (by record and column) with what it was worked out from.
+  struct ShownCell {
+    std::string text;
+    int alignment = 0;
+    int room = -1;
+    bool bold = false;
+    QString shown;
+  };
+  mutable std::vector<ShownCell> shown_;
+  // The grid's font the cells' fonts were made of.
+  mutable std::string font_name_;
+  mutable double font_size_ = 0;
+  mutable bool font_bold_ = false;
+  mutable bool fonts_made_ = false;
+  mutable QFont fonts_[2];
 };
 
 }  // namespace forms_qt

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -844,6 +845,97 @@ TEST_F(QtBackendTest, ACutNameKeepsItsQualifierRatherThanItsBeginning) {
     f->grid->Column(1).SetWidth(TwipsOf(room + Px(forms::kCellMargin)));
     EXPECT_EQ(cell.data().toString().toStdString(), c.shown)
         << c.text << " in the room of " << c.room << " and " << c.more << " pixels";
+  }
+}
+
+// The areas of a widget that the window system has drawn.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QWidget* w) { w->installEventFilter(this); }
+  std::vector<QRect> drawn;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) drawn.push_back(static_cast<QPaintEvent*>(e)->rect());
+    return false;
+  }
+};
+
+// A change of the grid's rows is drawn once, whole, with the moves of the current cell that
+// follow it before the loop turns (as an added line and the row change it brings): the view's
+// own layout of the new rows and columns does not draw it again after.
+TEST_F(QtBackendTest, AGridIsDrawnOncePerChange) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  PaintLog paints(view->viewport());
+  // The window shown and activated first: its activation draws the whole grid.
+  for (int turn = 0; turn < 3; ++turn) app->DoEvents();
+  paints.drawn.clear();
+  app->Dispatch([&] {
+    f->array.Set(1, 1, "部品X");
+    f->grid->ReBind();
+    f->grid->SetCurrentRecord(2).IgnoreError();
+    f->grid->SetCol(0).IgnoreError();
+  });
+  app->DoEvents();
+  app->DoEvents();
+  ASSERT_EQ(paints.drawn.size(), 1u);
+  EXPECT_EQ(paints.drawn[0], view->viewport()->rect());
+}
+
+// A cell shows its text as it is now: what it showed before goes with a change of its text, its
+// column's width or alignment, or the grid's font.
+TEST_F(QtBackendTest, ACellsShownTextFollowsItsTextWidthAlignmentAndFont) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  QAbstractItemModel* model = view->model();
+  const std::string name = "フロントワイパーブレード運転席側";
+  const QString whole = QString::fromStdString(name);
+  const double size = f->grid->FontSize();
+  auto shown = [&] {
+    app->DoEvents();
+    return model->data(model->index(0, 1), Qt::DisplayRole).toString();
+  };
+  auto cut = [&](const QString& text) { return text.endsWith(QChar(0x2026)) && text != whole; };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool(const QString&)> shows;
+  };
+  const Step steps[] = {
+      {"a long name in a narrow column",
+       [&] {
+         f->grid->Column(1).SetWidth(1200);
+         f->array.Set(0, 1, name);
+         f->grid->ReBind();
+       },
+       cut},
+      {"the column widened", [&] { f->grid->Column(1).SetWidth(6000); },
+       [&](const QString& t) { return t == whole; }},
+      {"the grid's font made large", [&] { f->grid->SetFont(f->grid->FontName(), 24); }, cut},
+      {"the font as it was", [&] { f->grid->SetFont(f->grid->FontName(), size); },
+       [&](const QString& t) { return t == whole; }},
+      {"another text",
+       [&] {
+         f->array.Set(0, 1, "部品Y  ");
+         f->grid->ReBind();
+       },
+       [](const QString& t) { return t == "部品Y"; }},
+      {"right-aligned: the blanks that pad it on the left dropped, those on the right kept",
+       [&] {
+         f->array.Set(0, 1, "  部品Y  ");
+         f->grid->ReBind();
+         f->grid->Column(1).SetAlignment(forms::kAlignRight);
+       },
+       [](const QString& t) { return t == "部品Y  "; }},
+      {"left-aligned again", [&] { f->grid->Column(1).SetAlignment(forms::kAlignLeft); },
+       [](const QString& t) { return t == "  部品Y"; }},
+  };
+  for (const Step& step : steps) {
+    app->Dispatch(step.change);
+    shown();  // drawn, as the clerk sees it
+    const QString now = shown();
+    EXPECT_TRUE(step.shows(now)) << step.what << ": \"" << now.toStdString() << "\"";
   }
 }
 
