@@ -149,7 +149,7 @@ void GetCDDriveList(common::Bxmr& b, std::int16_t& count, std::string& list) {
   const std::string max = common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive_Max");
   const std::string missing = SettingsText(b.g.gstrKeyIni, "CDROM");
   if (max.empty()) {
-    ShowError(b, 1000, missing);
+    ShowMissingDriveKey(b, missing);
     return;
   }
   core::Result<std::int16_t> n = text::vb::CInt(text::vb::Val(max));

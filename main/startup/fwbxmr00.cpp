@@ -138,7 +138,7 @@ bool ReadSettings(common::Bxmr& b) {
 std::optional<std::string> GetCDDrive(common::Bxmr& b) {
   const std::string max = common::ReadIni(b, b.g.gstrKeyIni, "CDROM", "Drive_Max");
   if (max.empty()) {
-    ShowError(b, 1000, SettingsText("qrvornky.ini", "CDROM"));
+    ShowMissingDriveKey(b, SettingsText("qrvornky.ini", "CDROM"));
     return std::string();
   }
   core::Result<std::int16_t> count = text::vb::CInt(text::vb::Val(max));

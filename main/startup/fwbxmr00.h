@@ -57,9 +57,9 @@ bool ShowError(common::Bxmr& b, int code, std::string_view message);
 // thousands of keys that cannot be there, one box each.
 int DriveKeysToRead(int count);
 
-// ShowError 1000 for a [CDROM] DriveN key that the settings lack, once per run: the start-up,
-// every F5 and the alternative screen read the keys again, and a Drive_Max beyond the keys set
-// would otherwise ask the clerk through one box for each key at every read.
+// ShowError 1000 for a [CDROM] Drive_Max or DriveN key that the settings lack, once per run: the
+// start-up, every F5 and the alternative screen read the keys again, and a Drive_Max beyond the
+// keys set would otherwise ask the clerk through one box for each key at every read.
 void ShowMissingDriveKey(common::Bxmr& b, std::string_view message);
 
 // The settings text of ShowError 1000: "ファイル:" F CR "セクション:" S.

@@ -209,13 +209,14 @@ TEST_F(Utilities, CdDriveList) {
   EXPECT_EQ(host_->boxes[0].text,
             "初期化ファイルが読み込めません\rファイル:qrvornky.ini\rセクション:CDROM");
 
+  // Without Drive_Max the list is empty; the section's box was shown in this run already.
   s["CDROM"].clear();
   WriteSettings(s);
   host_->boxes.clear();
   GetCDDriveList(*b_, count, list);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(list, "");
-  EXPECT_EQ(host_->boxes.size(), 1u);
+  EXPECT_TRUE(host_->boxes.empty());
 }
 
 // A Drive_Max far beyond the drive letters asks for no more keys than there are letters, as
@@ -235,6 +236,25 @@ TEST_F(Utilities, CdDriveListReadsNoMoreDrivesThanLettersAndTellsTheMissingOnesO
     GetCDDriveList(*b_, count, list);
     EXPECT_EQ(count, std::stoi(max));
     EXPECT_EQ(list, "Q:\\*Z:\\*");
+  }
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text,
+            "初期化ファイルが読み込めません\rファイル:qrvornky.ini\rセクション:CDROM");
+}
+
+// A [CDROM] section without its Drive_Max key is told once in the run too, not again at every
+// F5 and every opening of the alternative screen.
+TEST_F(Utilities, ACdDriveListWithoutItsCountIsToldOnce) {
+  common::Settings s = common::DefaultSettings();
+  s["CDROM"] = {{"Drive1", "Q:"}};
+  WriteSettings(s);
+  EXPECT_EQ(GetCDDrive(*b_), "");
+  for (int read = 0; read < 3; ++read) {
+    std::int16_t count = -1;
+    std::string list = "x";
+    GetCDDriveList(*b_, count, list);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(list, "");
   }
   ASSERT_EQ(host_->boxes.size(), 1u);
   EXPECT_EQ(host_->boxes[0].text,
