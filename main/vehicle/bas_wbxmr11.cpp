@@ -142,11 +142,12 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
   g.gintVehicleHits = 0;
   std::int16_t last_status = 0;
   bool refused = false;
-  // A write the work database refuses is told once per search, as the other writes are told,
-  // and the search offers nothing: a vehicle that exists is not "not found".
+  // A write the work database refuses is told once per search, as the vehicle header tables tell
+  // it (every write here is of the vehicle: its candidates and the one the fit checks know), and
+  // the search offers nothing: a vehicle that exists is not "not found".
   auto step = [&](const core::Status& s) {
     if (s.ok()) return true;
-    if (!refused) common::ShowFailure(b, s);
+    if (!refused) mainscreen::ShowVehicleNotKept(b, s);
     refused = true;
     return false;
   };
@@ -208,9 +209,12 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
     if (!step(stored)) counter = 1;
     g.gintVehicleHits = counter - 1;
     if (g.gintVehicleHits == 1) {
+      // A vehicle HED_TBLS refuses is not identified: the header values go back to what they
+      // were, so that the Enter that ran the confirm does not open the part entry for its maker.
+      const mainscreen::HeaderValues before = mainscreen::TakeHeaderValues(g);
       mainscreen::SetHeaderFromRecord(b, taken);
       if (kind == 2) g.gstrVinCode = taken.Get(RubetRecord::kVINFROM);
-      step(mainscreen::SaveVehicleToHedTbls(b));
+      if (!step(mainscreen::SaveVehicleToHedTbls(b))) mainscreen::PutHeaderValues(g, before);
       step(g.gdbWork.Execute("DELETE FROM HED_TBL"));
     }
   }

@@ -33,8 +33,9 @@ inline constexpr int kMsgVinOutOfRange = 27;  // "入力した車体番号は範
 // the header values from it (gstrVinCode its VINFROM after a type-code search, unchanged after a
 // classification search), HED_TBLS := it, HED_TBL emptied.
 // Returns 0 when searched, 1 when no record has the key, -1 when the file could not be opened or
-// read (the status box has been shown) or the work database refused a write (told once, as the
-// other writes are told; no candidate is offered then).
+// read (the status box has been shown) or the work database refused a write (told once:
+// "車両情報を保存できませんでした。", why and the number; no candidate is offered then, and a single
+// one that HED_TBLS refused leaves the header values as they were).
 std::int16_t LoadVehicleTypes(common::Bxmr& b);
 
 // 0 when the record fits gstrYearMonth (a year YYYY against the first four characters of its

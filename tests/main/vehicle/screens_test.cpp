@@ -361,8 +361,8 @@ TEST_F(ModelSelection, AYearThatNoModelFitsIsReportedByTheMainWindow) {
 }
 
 // On the run's own copy with a disk that refuses every write: the search of a vehicle that
-// exists tells the disk's failure, once, as a refused write of the estimate is told, and
-// nothing else (no status box of a catalogue that was read fine, no "no such model"); the
+// exists tells the disk's failure, once, as a refused write of the vehicle header tables is
+// told, and nothing else (no status box of a catalogue that was read fine, no "no such model"); the
 // confirm stops, whether one model or several fit.
 using ModelSelectionOnTheRunsCopy = testsupport::OnTheRunsCopy<ModelSelection>;
 
@@ -384,11 +384,77 @@ TEST_F(ModelSelectionOnTheRunsCopy, ARefusedWriteOfTheSearchIsToldAndNothingElse
     });
     Confirm(c.ruibetu1, c.ruibetu2);
     testsupport::FailingDisk::Heal();
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskBox});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskVehicleBox});
     EXPECT_EQ(dialogs_, std::vector<std::string>{"fWBxmr13"});
     EXPECT_EQ(b_->g.gintVehicleHits, 0);
     EXPECT_EQ(b_->g.gintCarKeyMode, 0);
     EXPECT_TRUE(main_->txtRuibetu1->HasFocus());
+  }
+}
+
+// The work database refuses the vehicle the confirm would take (a full disk): the row of
+// HED_TBLS for the one model a year leaves, or the header row the confirm writes after the
+// search or the model choice. The refusal is told, once, and the vehicle is not confirmed: the
+// Enter that ran the confirm opens no part entry, HED_TBL holds no candidate for a print to show
+// as the vehicle, and the header values are as before. Once the disk takes the rows, the same
+// Enter confirms. Before, the header row's refusal was silent and the vehicle confirmed with the
+// candidates in HED_TBL; the refused HED_TBLS row was told as an estimate line and the Enter
+// opened the part entry for its maker.
+TEST_F(ModelSelection, AVehicleTheWorkDatabaseRefusesIsToldAndNotConfirmed) {
+  struct Case {
+    const char* name;
+    const char* table;
+    const char* when;  // the refused rows
+    const char* ruibetu1;
+    const char* ruibetu2;
+    const char* year;
+    const char* choice;  // in the model choice, or none
+    const char* shakata;
+  };
+  const Case cases[] = {
+      {"HED_TBLS of the one model a year leaves", "HED_TBLS", "1", "11111", "0001", "96", nullptr,
+       "MR-B"},
+      {"header row of the one model a year leaves", "HED_TBL", "NEW.RECID = 0", "11111", "0001",
+       "96", nullptr, "MR-B"},
+      {"header row of a model chosen by number", "HED_TBL", "NEW.RECID = 0", "22222", "0002", "03",
+       "2", "KZ-2"},
+      {"header row of all models", "HED_TBL", "NEW.RECID = 0", "22222", "0002", "03", "0", "KZ-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main_->ClearAll();
+    host_->boxes.clear();
+    auto confirm = [&] {
+      InDialog([this, &c](fWBxmr13& d) {
+        Type(*d.Text1(1), c.year);
+        Click(*d.Command1);
+      });
+      if (c.choice != nullptr) InChoice([this, &c](fWBxmr11& f) { Choose(f, c.choice); });
+      main_->txtRuibetu1->SetText(c.ruibetu1);
+      ASSERT_TRUE(driver_->Focus(*main_->txtRuibetu2).ok());
+      main_->txtRuibetu2->SetText(c.ruibetu2);
+      Enter(*main_->txtRuibetu2);
+    };
+    testsupport::FillTheDiskOnWrites(b_->g.gdbWork, c.table, "INSERT", c.when);
+    confirm();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskVehicleBox});
+    EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+    EXPECT_EQ(RowCount("HED_TBL"), 0);
+    EXPECT_EQ(b_->g.gstrShakata, "");
+    EXPECT_EQ(b_->g.gstrMkrCode, "");
+    EXPECT_FALSE(main_->mnuSENTAKU->Visible());
+    EXPECT_FALSE(main_->txtBuCode->Enabled());
+    EXPECT_TRUE(main_->txtRuibetu1->HasFocus());
+    EXPECT_TRUE(main_->cmdKakutei->Enabled());
+
+    ASSERT_TRUE(
+        b_->g.gdbWork.Execute(std::string("DROP TRIGGER full_") + c.table + "_INSERT").ok());
+    host_->boxes.clear();
+    confirm();
+    EXPECT_TRUE(host_->boxes.empty());
+    EXPECT_EQ(b_->g.gintCarKeyMode, 1);
+    EXPECT_EQ(Shakata("HED_TBL"), c.shakata);
+    EXPECT_TRUE(main_->mnuSENTAKU->Visible());
   }
 }
 
