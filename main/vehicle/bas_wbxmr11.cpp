@@ -233,14 +233,22 @@ std::int16_t SetVehicleHeader(Bxmr& b, fWBxmr11& form) {
   constexpr std::int16_t kApplied = 0;
   constexpr std::int16_t kRefused = 1;
   const std::string number = form.txtSelectNo->Text();
-  auto refuse = [&](int message) {
-    common::ShowMessage(b, message);
+  auto keep_open = [&] {
     form.txtSelectNo->SetFocus().IgnoreError();
     return kRefused;
   };
+  auto refuse = [&](int message) {
+    common::ShowMessage(b, message);
+    return keep_open();
+  };
   if (number == "0") {
-    CopyHedTblToHedTbls(b);
-    // Taking all models is what the fit checks must know, however "0" was chosen.
+    // Taking all models is what the fit checks must know, however "0" was chosen. A list the
+    // work database refuses is told and the choice with it: the fit checks do not compare with
+    // the rows HED_TBLS kept from the vehicle before.
+    if (!CopyHedTblToHedTbls(b)) {
+      b.g.gintAllModels = 0;
+      return keep_open();
+    }
     b.g.gintAllModels = 1;
     return kApplied;
   }
@@ -263,38 +271,44 @@ std::int16_t SetVehicleHeader(Bxmr& b, fWBxmr11& form) {
   return kApplied;
 }
 
-void CopyHedTblToHedTbls(Bxmr& b) {
+bool CopyHedTblToHedTbls(Bxmr& b) {
   common::BxmrState& g = b.g;
   common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
+  auto from = g.gdbWork.OpenRecordset("HED_TBL", workdb::RecordsetType::kDynaset);
+  // HED_TBLS is the list the fit checks compare with: the rows of the vehicle before go only with
+  // the candidates stored, in one step, so that a refusal leaves neither a mix of both nor an
+  // empty list.
+  constexpr const char* kCopied[] = {"RECID",   "COMMENT", "RUIBETU", "SHAKATA", "VINCODE",
+                                     "MKRNAME", "SHANAME", "SAIYOU",  "HAISHI",  "ENGINE",
+                                     "HAIKIR",  "NENRYO",  "BODY",    "GRADE",   "MISSION",
+                                     "SHIFT",   "DOOR",    "MKRCODE", "CATALOG", "KATAREN"};
+  const core::Status copied = common::WriteInOneTransaction(b, [&]() -> core::Status {
+    if (!from.ok()) return from.status();
+    CORE_RETURN_IF_ERROR(g.gdbWork.Execute("DELETE FROM HED_TBLS"));
+    auto to = g.gdbWork.OpenRecordset("HED_TBLS", workdb::RecordsetType::kDynaset);
+    if (!to.ok()) return to.status();
+    for (workdb::Recordset& r = *from.value(); !r.Eof(); r.MoveNext().IgnoreError()) {
+      CORE_RETURN_IF_ERROR(to.value()->AddNew());
+      for (const char* column : kCopied) {
+        if (auto v = r.Fields(column); v.ok())
+          to.value()->SetField(column, v.value()).IgnoreError();
+      }
+      CORE_RETURN_IF_ERROR(to.value()->Update());
+    }
+    to.value()->Close();
+    return core::Status::Ok();
+  });
+  if (!copied.ok()) {
+    common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
+    mainscreen::ShowVehicleNotKept(b, copied);
+    return false;
+  }
   g.gstrRuibetu1.clear();
   g.gstrRuibetu2.clear();
   for (const HeaderColumn& c : kHeaderColumns) {
     if (c.variable != &common::BxmrState::gstrMkrCode) (g.*c.variable).clear();
   }
-  g.gdbWork.Execute("DELETE FROM HED_TBLS").IgnoreError();
-  auto from = g.gdbWork.OpenRecordset("HED_TBL", workdb::RecordsetType::kDynaset);
-  auto to = g.gdbWork.OpenRecordset("HED_TBLS", workdb::RecordsetType::kDynaset);
-  if (from.ok() && to.ok()) {
-    // One step for every copied row, as the search stores its candidates.
-    constexpr const char* kCopied[] = {"RECID",   "COMMENT", "RUIBETU", "SHAKATA", "VINCODE",
-                                       "MKRNAME", "SHANAME", "SAIYOU",  "HAISHI",  "ENGINE",
-                                       "HAIKIR",  "NENRYO",  "BODY",    "GRADE",   "MISSION",
-                                       "SHIFT",   "DOOR",    "MKRCODE", "CATALOG", "KATAREN"};
-    const core::Status copied = common::WriteInOneTransaction(b, [&]() -> core::Status {
-      for (workdb::Recordset& r = *from.value(); !r.Eof(); r.MoveNext().IgnoreError()) {
-        CORE_RETURN_IF_ERROR(to.value()->AddNew());
-        for (const char* column : kCopied) {
-          if (auto v = r.Fields(column); v.ok())
-            to.value()->SetField(column, v.value()).IgnoreError();
-        }
-        CORE_RETURN_IF_ERROR(to.value()->Update());
-      }
-      return core::Status::Ok();
-    });
-    if (!copied.ok()) common::ShowFailure(b, copied);
-  }
-  if (to.ok()) to.value()->Close();
-  if (from.ok() && from.value()->MoveFirst().ok()) {
+  if (from.value()->MoveFirst().ok()) {
     bool first = true;
     for (workdb::Recordset& r = *from.value(); !r.Eof(); r.MoveNext().IgnoreError()) {
       const std::string ruibetu = Field(r, "RUIBETU");
@@ -325,8 +339,9 @@ void CopyHedTblToHedTbls(Bxmr& b) {
       first = false;
     }
   }
-  if (from.ok()) from.value()->Close();
+  from.value()->Close();
   common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
+  return true;
 }
 
 }  // namespace vehicle

@@ -50,17 +50,20 @@ std::int16_t FitsYearMonth(const common::Bxmr& b,
 // nothing without a current row. gintRowCount and gintCurRow are set as for every list.
 void MoveVehicleRowByKey(common::Bxmr& b, fWBxmr11& form, int key_code);
 
-// Applies the number box: "0" takes all candidates (CopyHedTblToHedTbls, gintAllModels := 1);
-// a candidate's number sets the header values from its row (HED_TBLS is not touched); an empty
-// box (message 3) or a number that names no candidate (message 4) is refused, the focus back in
-// the box. Returns 0 when applied, 1 when refused.
+// Applies the number box: "0" takes all candidates (CopyHedTblToHedTbls, gintAllModels := 1;
+// a list the work database refuses is told there and refused, gintAllModels := 0); a
+// candidate's number sets the header values from its row (HED_TBLS is not touched); an empty box
+// (message 3) or a number that names no candidate (message 4) is refused. A refusal puts the
+// focus back in the box. Returns 0 when applied, 1 when refused.
 std::int16_t SetVehicleHeader(common::Bxmr& b, fWBxmr11& form);
 
-// HED_TBLS := every row of HED_TBL; the header values become what all candidates share (empty
-// where they differ; the type code their longest shared beginning; the classification's first
-// part only where both parts agree). gstrMkrCode is merged, gstrComment left alone, and a
-// gstrVinCode of blanks only emptied.
-void CopyHedTblToHedTbls(common::Bxmr& b);
+// HED_TBLS := every row of HED_TBL, in one transaction; the header values become what all
+// candidates share (empty where they differ; the type code their longest shared beginning; the
+// classification's first part only where both parts agree). gstrMkrCode is merged, gstrComment
+// left alone, and a gstrVinCode of blanks only emptied. False when the work database refused
+// the list (told: "車両情報を保存できませんでした。", why and the number): HED_TBLS and the header
+// values stay as they were.
+bool CopyHedTblToHedTbls(common::Bxmr& b);
 
 }  // namespace vehicle
 

@@ -458,6 +458,55 @@ TEST_F(ModelSelection, AVehicleTheWorkDatabaseRefusesIsToldAndNotConfirmed) {
   }
 }
 
+// The work database refuses to empty HED_TBLS for all models (a full disk): the take-all is told
+// and refused, the window stays, and the fit checks go on without the list HED_TBLS kept from
+// the vehicle before; a number is still taken, and once the disk gives way 全選択 takes all.
+// Before, the refused delete was passed over: the candidates were added to the rows of the
+// vehicle before, and the fit checks compared with both.
+TEST_F(ModelSelection, AllModelsTheWorkDatabaseRefusesToListAreToldAndNotTaken) {
+  struct Case {
+    const char* name;
+    const char* then;  // the number chosen after the refusal
+    const char* shakata;
+    int all_models;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {"a number then", "2", "KZ-2", 0, "OLD"},
+      {"all models once the disk gives way", "0", "KZ-", 1, "KZ-1,KZ-2,KZ-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main_->ClearAll();
+    host_->boxes.clear();
+    InDialog([this](fWBxmr13& d) {
+      Type(*d.Text1(1), "03");
+      Click(*d.Command1);
+    });
+    InChoice([this, &c](fWBxmr11& f) {
+      testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "HED_TBLS", "DELETE");
+      Click(*f.Command1(1));  // 全選択
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskVehicleBox});
+      EXPECT_TRUE(f.IsLoaded());
+      EXPECT_TRUE(f.txtSelectNo->HasFocus());
+      EXPECT_EQ(b_->g.gintAllModels, 0);
+      EXPECT_EQ(Shakata("HED_TBLS"), "OLD");
+      ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TRIGGER full_HED_TBLS_DELETE").ok());
+      host_->boxes.clear();
+      Choose(f, c.then);
+    });
+    Confirm("22222", "0002");
+    EXPECT_TRUE(host_->boxes.empty());
+    EXPECT_EQ(b_->g.gintCarKeyMode, 1);
+    EXPECT_EQ(Trim(b_->g.gstrShakata), c.shakata);
+    EXPECT_EQ(b_->g.gintAllModels, c.all_models);
+    EXPECT_EQ(Shakata("HED_TBLS"), c.listed);
+    ASSERT_TRUE(b_->g.gdbWork.Execute("DELETE FROM HED_TBLS").ok());
+    ASSERT_TRUE(
+        b_->g.gdbWork.Execute("INSERT INTO HED_TBLS (RECID, SHAKATA) VALUES (1, 'OLD')").ok());
+  }
+}
+
 TEST_F(ModelSelection, ATypeCodeThatSeveralModelsShareOpensTheChoiceToo) {
   InDialog([this](fWBxmr13& d) {
     Type(*d.Text1(1), "04");
