@@ -31,36 +31,6 @@ using text::vb::Trim;
 constexpr std::int16_t kKeyNotFound = 4;
 constexpr std::int16_t kEndOfFile = 9;
 
-// The vehicle header values a classification record sets (SetHeaderFromRecord, and the chassis
-// number the search empties).
-constexpr std::string BxmrState::*kHeaderValues[] = {
-    &BxmrState::gstrRuibetu1, &BxmrState::gstrRuibetu2, &BxmrState::gstrShakata,
-    &BxmrState::gstrVinCode,  &BxmrState::gstrMkrName,  &BxmrState::gstrShaName,
-    &BxmrState::gstrEngine,   &BxmrState::gstrSaiyou,   &BxmrState::gstrHaishi,
-    &BxmrState::gstrHaikir,   &BxmrState::gstrNenryo,   &BxmrState::gstrBody,
-    &BxmrState::gstrGrade,    &BxmrState::gstrMission,  &BxmrState::gstrShift,
-    &BxmrState::gstrDoor,     &BxmrState::gstrCatalog,  &BxmrState::gstrKataren,
-    &BxmrState::gstrMkrCode};
-using HeaderValues = std::array<std::string, std::size(kHeaderValues)>;
-
-HeaderValues TakeHeaderValues(const BxmrState& g) {
-  HeaderValues values;
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = g.*kHeaderValues[i];
-  return values;
-}
-
-void PutHeaderValues(BxmrState& g, const HeaderValues& values) {
-  for (std::size_t i = 0; i < values.size(); ++i) g.*kHeaderValues[i] = values[i];
-}
-
-constexpr char kVehicleNotKept[] = "車両情報を保存できませんでした。";
-
-// A vehicle header table the work database refused to write: what was not kept, why and the
-// number.
-void ShowVehicleNotKept(Bxmr& b, const core::Status& failure) {
-  b.host.MsgBox(common::RefusalText(kVehicleNotKept, failure), forms::kMbCritical, b.g.gstrTitle);
-}
-
 // The reader's trapped failure: no record manager to call.
 bool Trapped(Bxmr& b) {
   if (b.g.btr) return false;
@@ -127,7 +97,34 @@ void SetSharedColumns(Bxmr& b, workdb::Recordset& rs, std::string_view maker_cod
   for (const auto& [name, value] : columns) rs.SetField(name, value).IgnoreError();
 }
 
+// The vehicle header values a classification record or a model choice sets (SetHeaderFromRecord,
+// SetVehicleHeader and the take-all merge), the chassis number with them.
+constexpr std::string BxmrState::*kHeaderValues[] = {
+    &BxmrState::gstrRuibetu1, &BxmrState::gstrRuibetu2, &BxmrState::gstrShakata,
+    &BxmrState::gstrVinCode,  &BxmrState::gstrMkrName,  &BxmrState::gstrShaName,
+    &BxmrState::gstrEngine,   &BxmrState::gstrSaiyou,   &BxmrState::gstrHaishi,
+    &BxmrState::gstrHaikir,   &BxmrState::gstrNenryo,   &BxmrState::gstrBody,
+    &BxmrState::gstrGrade,    &BxmrState::gstrMission,  &BxmrState::gstrShift,
+    &BxmrState::gstrDoor,     &BxmrState::gstrCatalog,  &BxmrState::gstrKataren,
+    &BxmrState::gstrMkrCode};
+static_assert(std::size(kHeaderValues) == std::tuple_size_v<HeaderValues>);
+
 }  // namespace
+
+HeaderValues TakeHeaderValues(const BxmrState& g) {
+  HeaderValues values;
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = g.*kHeaderValues[i];
+  return values;
+}
+
+void PutHeaderValues(BxmrState& g, const HeaderValues& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) g.*kHeaderValues[i] = values[i];
+}
+
+void ShowVehicleNotKept(Bxmr& b, const core::Status& failure) {
+  b.host.MsgBox(common::RefusalText("車両情報を保存できませんでした。", failure),
+                forms::kMbCritical, b.g.gstrTitle);
+}
 
 void LoadMakers(Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box) {
   if (Trapped(b)) return;

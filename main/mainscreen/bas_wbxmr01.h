@@ -10,6 +10,7 @@
 #ifndef MAIN_MAINSCREEN_BAS_WBXMR01_H_
 #define MAIN_MAINSCREEN_BAS_WBXMR01_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,6 +69,17 @@ core::Status SaveVehicleHeader(common::Bxmr& b, std::string_view comment);
 bool SaveVehicleHeaderOrTell(common::Bxmr& b, std::string_view comment);
 // HED_TBLS := one row (RECID 1) from the header values, MKRCODE from gudtRubet.
 core::Status SaveVehicleToHedTbls(common::Bxmr& b);
+
+// The vehicle header values that identify a vehicle (those a classification record or a model
+// choice sets, and the chassis number), taken before a search or a choice sets them so that a
+// vehicle the work database does not keep can be put back as it was: no caller opens the part
+// entry for a vehicle the header tables do not hold.
+using HeaderValues = std::array<std::string, 19>;
+HeaderValues TakeHeaderValues(const common::BxmrState& g);
+void PutHeaderValues(common::BxmrState& g, const HeaderValues& values);
+// A vehicle header table the work database refused to write: "車両情報を保存できませんでした。",
+// why and the number, critical icon, titled gstrTitle.
+void ShowVehicleNotKept(common::Bxmr& b, const core::Status& failure);
 
 // --- year-month and chassis number
 // True unless the trimmed text is 4 ASCII digits YYMM with MM in 1..12.

@@ -323,8 +323,19 @@ void fWBxmr01::Kakutei() {
       return;
     }
   }
+  const HeaderValues before = TakeHeaderValues(b_.g);
   if (SearchByType() != 0) return;
-  SaveVehicleHeader(b_, b_.g.gstrComment).IgnoreError();
+  // The header row is the vehicle the estimate is printed and sent with. One the work database
+  // refuses is told and the vehicle is not confirmed: the header values go back to what they
+  // were, so that the Enter that ran the confirm does not open the part entry, and the candidate
+  // rows of the model choice go, so that no print shows a candidate as the vehicle (a disk that
+  // refuses their delete as well refuses the print's own write of the row).
+  if (const core::Status saved = SaveVehicleHeader(b_, b_.g.gstrComment); !saved.ok()) {
+    PutHeaderValues(b_.g, before);
+    b_.g.gdbWork.Execute("DELETE FROM HED_TBL").IgnoreError();
+    ShowVehicleNotKept(b_, saved);
+    return focus_if_visible(txtRuibetu1);
+  }
   b_.g.gintCarKeyMode = 1;
   SetEntryState(1);
   for (forms::Label* l : {lblRuibetu1, lblRuibetu2, lblCarTypeCode, lblCarBango, lblMaker, lblYear,

@@ -142,11 +142,12 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
   g.gintVehicleHits = 0;
   std::int16_t last_status = 0;
   bool refused = false;
-  // A write the work database refuses is told once per search, as the other writes are told,
-  // and the search offers nothing: a vehicle that exists is not "not found".
+  // A write the work database refuses is told once per search, as the vehicle header tables tell
+  // it (every write here is of the vehicle: its candidates and the one the fit checks know), and
+  // the search offers nothing: a vehicle that exists is not "not found".
   auto step = [&](const core::Status& s) {
     if (s.ok()) return true;
-    if (!refused) common::ShowFailure(b, s);
+    if (!refused) mainscreen::ShowVehicleNotKept(b, s);
     refused = true;
     return false;
   };
@@ -208,9 +209,12 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
     if (!step(stored)) counter = 1;
     g.gintVehicleHits = counter - 1;
     if (g.gintVehicleHits == 1) {
+      // A vehicle HED_TBLS refuses is not identified: the header values go back to what they
+      // were, so that the Enter that ran the confirm does not open the part entry for its maker.
+      const mainscreen::HeaderValues before = mainscreen::TakeHeaderValues(g);
       mainscreen::SetHeaderFromRecord(b, taken);
       if (kind == 2) g.gstrVinCode = taken.Get(RubetRecord::kVINFROM);
-      step(mainscreen::SaveVehicleToHedTbls(b));
+      if (!step(mainscreen::SaveVehicleToHedTbls(b))) mainscreen::PutHeaderValues(g, before);
       step(g.gdbWork.Execute("DELETE FROM HED_TBL"));
     }
   }
@@ -229,19 +233,22 @@ std::int16_t SetVehicleHeader(Bxmr& b, fWBxmr11& form) {
   constexpr std::int16_t kApplied = 0;
   constexpr std::int16_t kRefused = 1;
   const std::string number = form.txtSelectNo->Text();
-  auto refuse = [&](int message) {
-    common::ShowMessage(b, message);
+  auto keep_open = [&] {
     form.txtSelectNo->SetFocus().IgnoreError();
     return kRefused;
   };
+  auto refuse = [&](int message) {
+    common::ShowMessage(b, message);
+    return keep_open();
+  };
   if (number == "0") {
-    // Without every candidate in HED_TBLS (told) the vehicle's goods would be fitted to another
-    // vehicle's models: the choice stays open.
+    // Taking all models is what the fit checks must know, however "0" was chosen. A list the
+    // work database refuses is told and the choice with it: the fit checks do not compare with
+    // the rows HED_TBLS kept from the vehicle before.
     if (!CopyHedTblToHedTbls(b)) {
-      form.txtSelectNo->SetFocus().IgnoreError();
-      return kRefused;
+      b.g.gintAllModels = 0;
+      return keep_open();
     }
-    // Taking all models is what the fit checks must know, however "0" was chosen.
     b.g.gintAllModels = 1;
     return kApplied;
   }
@@ -267,37 +274,42 @@ std::int16_t SetVehicleHeader(Bxmr& b, fWBxmr11& form) {
 bool CopyHedTblToHedTbls(Bxmr& b) {
   common::BxmrState& g = b.g;
   common::SetHourglass(b, forms::kPointerHourglass).IgnoreError();
+  auto from = g.gdbWork.OpenRecordset("HED_TBL", workdb::RecordsetType::kDynaset);
+  // HED_TBLS is the list the fit checks compare with: the rows of the vehicle before go only with
+  // the candidates stored, in one step, so that a refusal leaves neither a mix of both nor an
+  // empty list.
+  constexpr const char* kCopied[] = {"RECID",   "COMMENT", "RUIBETU", "SHAKATA", "VINCODE",
+                                     "MKRNAME", "SHANAME", "SAIYOU",  "HAISHI",  "ENGINE",
+                                     "HAIKIR",  "NENRYO",  "BODY",    "GRADE",   "MISSION",
+                                     "SHIFT",   "DOOR",    "MKRCODE", "CATALOG", "KATAREN"};
+  const core::Status copied = common::WriteInOneTransaction(b, [&]() -> core::Status {
+    if (!from.ok()) return from.status();
+    CORE_RETURN_IF_ERROR(g.gdbWork.Execute("DELETE FROM HED_TBLS"));
+    auto to = g.gdbWork.OpenRecordset("HED_TBLS", workdb::RecordsetType::kDynaset);
+    if (!to.ok()) return to.status();
+    for (workdb::Recordset& r = *from.value(); !r.Eof(); r.MoveNext().IgnoreError()) {
+      CORE_RETURN_IF_ERROR(to.value()->AddNew());
+      for (const char* column : kCopied) {
+        if (auto v = r.Fields(column); v.ok()) {
+          CORE_RETURN_IF_ERROR(to.value()->SetField(column, v.value()));
+        }
+      }
+      CORE_RETURN_IF_ERROR(to.value()->Update());
+    }
+    to.value()->Close();
+    return core::Status::Ok();
+  });
+  if (!copied.ok()) {
+    common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
+    mainscreen::ShowVehicleNotKept(b, copied);
+    return false;
+  }
   g.gstrRuibetu1.clear();
   g.gstrRuibetu2.clear();
   for (const HeaderColumn& c : kHeaderColumns) {
     if (c.variable != &common::BxmrState::gstrMkrCode) (g.*c.variable).clear();
   }
-  auto from = g.gdbWork.OpenRecordset("HED_TBL", workdb::RecordsetType::kDynaset);
-  auto to = g.gdbWork.OpenRecordset("HED_TBLS", workdb::RecordsetType::kDynaset);
-  core::Status copied = !from.ok() ? from.status() : !to.ok() ? to.status() : core::Status::Ok();
-  if (copied.ok()) {
-    // One step for every copied row, as the search stores its candidates.
-    constexpr const char* kCopied[] = {"RECID",   "COMMENT", "RUIBETU", "SHAKATA", "VINCODE",
-                                       "MKRNAME", "SHANAME", "SAIYOU",  "HAISHI",  "ENGINE",
-                                       "HAIKIR",  "NENRYO",  "BODY",    "GRADE",   "MISSION",
-                                       "SHIFT",   "DOOR",    "MKRCODE", "CATALOG", "KATAREN"};
-    copied = common::WriteInOneTransaction(b, [&]() -> core::Status {
-      CORE_RETURN_IF_ERROR(g.gdbWork.Execute("DELETE FROM HED_TBLS"));
-      for (workdb::Recordset& r = *from.value(); !r.Eof(); r.MoveNext().IgnoreError()) {
-        CORE_RETURN_IF_ERROR(to.value()->AddNew());
-        for (const char* column : kCopied) {
-          if (auto v = r.Fields(column); v.ok()) {
-            CORE_RETURN_IF_ERROR(to.value()->SetField(column, v.value()));
-          }
-        }
-        CORE_RETURN_IF_ERROR(to.value()->Update());
-      }
-      return core::Status::Ok();
-    });
-  }
-  if (!copied.ok()) common::ShowFailure(b, copied);
-  if (to.ok()) to.value()->Close();
-  if (from.ok() && from.value()->MoveFirst().ok()) {
+  if (from.value()->MoveFirst().ok()) {
     bool first = true;
     for (workdb::Recordset& r = *from.value(); !r.Eof(); r.MoveNext().IgnoreError()) {
       const std::string ruibetu = Field(r, "RUIBETU");
@@ -328,9 +340,9 @@ bool CopyHedTblToHedTbls(Bxmr& b) {
       first = false;
     }
   }
-  if (from.ok()) from.value()->Close();
+  from.value()->Close();
   common::SetHourglass(b, forms::kPointerDefault).IgnoreError();
-  return copied.ok();
+  return true;
 }
 
 }  // namespace vehicle

@@ -33,8 +33,9 @@ inline constexpr int kMsgVinOutOfRange = 27;  // "入力した車体番号は範
 // the header values from it (gstrVinCode its VINFROM after a type-code search, unchanged after a
 // classification search), HED_TBLS := it, HED_TBL emptied.
 // Returns 0 when searched, 1 when no record has the key, -1 when the file could not be opened or
-// read (the status box has been shown) or the work database refused a write (told once, as the
-// other writes are told; no candidate is offered then).
+// read (the status box has been shown) or the work database refused a write (told once:
+// "車両情報を保存できませんでした。", why and the number; no candidate is offered then, and a single
+// one that HED_TBLS refused leaves the header values as they were).
 std::int16_t LoadVehicleTypes(common::Bxmr& b);
 
 // 0 when the record fits gstrYearMonth (a year YYYY against the first four characters of its
@@ -49,18 +50,19 @@ std::int16_t FitsYearMonth(const common::Bxmr& b,
 // nothing without a current row. gintRowCount and gintCurRow are set as for every list.
 void MoveVehicleRowByKey(common::Bxmr& b, fWBxmr11& form, int key_code);
 
-// Applies the number box: "0" takes all candidates (CopyHedTblToHedTbls, gintAllModels := 1);
-// a candidate's number sets the header values from its row (HED_TBLS is not touched); an empty
-// box (message 3) or a number that names no candidate (message 4) is refused, the focus back in
-// the box. Returns 0 when applied, 1 when refused.
+// Applies the number box: "0" takes all candidates (CopyHedTblToHedTbls, gintAllModels := 1;
+// a list the work database refuses is told there and refused, gintAllModels := 0); a
+// candidate's number sets the header values from its row (HED_TBLS is not touched); an empty box
+// (message 3) or a number that names no candidate (message 4) is refused. A refusal puts the
+// focus back in the box. Returns 0 when applied, 1 when refused.
 std::int16_t SetVehicleHeader(common::Bxmr& b, fWBxmr11& form);
 
-// HED_TBLS := every row of HED_TBL; the header values become what all candidates share (empty
-// where they differ; the type code their longest shared beginning; the classification's first
-// part only where both parts agree). gstrMkrCode is merged, gstrComment left alone, and a
-// gstrVinCode of blanks only emptied.
-// False when the work database refused the copy, which has been told: HED_TBLS then holds what it
-// held before.
+// HED_TBLS := every row of HED_TBL, in one transaction; the header values become what all
+// candidates share (empty where they differ; the type code their longest shared beginning; the
+// classification's first part only where both parts agree). gstrMkrCode is merged, gstrComment
+// left alone, and a gstrVinCode of blanks only emptied. False when the work database refused
+// the list (told: "車両情報を保存できませんでした。", why and the number): HED_TBLS and the header
+// values stay as they were.
 bool CopyHedTblToHedTbls(common::Bxmr& b);
 
 }  // namespace vehicle

@@ -30,6 +30,9 @@ inline void FillTheDiskOnWrites(workdb::Database& db, const std::string& table,
 // The box a refused write of the estimate shows on a full disk.
 inline constexpr char kFullDiskBox[] =
     "見積明細を保存できませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026";
+// The box a refused write of the vehicle header tables (HED_TBL, HED_TBLS) shows on a full disk.
+inline constexpr char kFullDiskVehicleBox[] =
+    "車両情報を保存できませんでした。\rディスクの空き容量が足りません。\rErrCode= 3026";
 
 // A fixture of the screens on the run's own copy, opened as the start-up opens it, on a disk
 // that can be made to refuse every write from a chosen moment on (FailingDisk). The fixture

@@ -165,14 +165,15 @@ TEST_F(SecondSearch, CandidatesAndTheSingleHit) {
 
 // The candidate rows are stored together or not at all: a disk that fills at the second one
 // leaves no candidate (and no count of candidates that are not there). The full disk is told
-// once, as a refused write of the estimate is, and the search answers that a box has said why.
+// once, as a refused write of the vehicle header tables is, and the search answers that a box
+// has said why.
 TEST_F(SecondSearch, CandidatesTheDiskRefusesAreNoneOfThem) {
   WriteModels(kSuccession);
   testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "HED_TBL", "INSERT", "NEW.RECID = 2");
   EXPECT_EQ(Search(0, "111110001", "", ""), -1);
   EXPECT_TRUE(Rows("SELECT RECID FROM HED_TBL").empty());
   EXPECT_EQ(b_->g.gintVehicleHits, 0);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskBox});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskVehicleBox});
 }
 
 TEST_F(SecondSearch, SingleHitHeaderValues) {

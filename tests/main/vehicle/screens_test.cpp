@@ -393,8 +393,8 @@ TEST_F(ModelSelection, AYearThatNoModelFitsIsReportedByTheMainWindow) {
 }
 
 // On the run's own copy with a disk that refuses every write: the search of a vehicle that
-// exists tells the disk's failure, once, as a refused write of the estimate is told, and
-// nothing else (no status box of a catalogue that was read fine, no "no such model"); the
+// exists tells the disk's failure, once, as a refused write of the vehicle header tables is
+// told, and nothing else (no status box of a catalogue that was read fine, no "no such model"); the
 // confirm stops, whether one model or several fit.
 using ModelSelectionOnTheRunsCopy = testsupport::OnTheRunsCopy<ModelSelection>;
 
@@ -416,11 +416,126 @@ TEST_F(ModelSelectionOnTheRunsCopy, ARefusedWriteOfTheSearchIsToldAndNothingElse
     });
     Confirm(c.ruibetu1, c.ruibetu2);
     testsupport::FailingDisk::Heal();
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskBox});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskVehicleBox});
     EXPECT_EQ(dialogs_, std::vector<std::string>{"fWBxmr13"});
     EXPECT_EQ(b_->g.gintVehicleHits, 0);
     EXPECT_EQ(b_->g.gintCarKeyMode, 0);
     EXPECT_TRUE(main_->txtRuibetu1->HasFocus());
+  }
+}
+
+// The work database refuses the vehicle the confirm would take (a full disk): the row of
+// HED_TBLS for the one model a year leaves, or the header row the confirm writes after the
+// search or the model choice. The refusal is told, once, and the vehicle is not confirmed: the
+// Enter that ran the confirm opens no part entry, HED_TBL holds no candidate for a print to show
+// as the vehicle, and the header values are as before. Once the disk takes the rows, the same
+// Enter confirms. Before, the header row's refusal was silent and the vehicle confirmed with the
+// candidates in HED_TBL; the refused HED_TBLS row was told as an estimate line and the Enter
+// opened the part entry for its maker.
+TEST_F(ModelSelection, AVehicleTheWorkDatabaseRefusesIsToldAndNotConfirmed) {
+  struct Case {
+    const char* name;
+    const char* table;
+    const char* when;  // the refused rows
+    const char* ruibetu1;
+    const char* ruibetu2;
+    const char* year;
+    const char* choice;  // in the model choice, or none
+    const char* shakata;
+  };
+  const Case cases[] = {
+      {"HED_TBLS of the one model a year leaves", "HED_TBLS", "1", "11111", "0001", "96", nullptr,
+       "MR-B"},
+      {"header row of the one model a year leaves", "HED_TBL", "NEW.RECID = 0", "11111", "0001",
+       "96", nullptr, "MR-B"},
+      {"header row of a model chosen by number", "HED_TBL", "NEW.RECID = 0", "22222", "0002", "03",
+       "2", "KZ-2"},
+      {"header row of all models", "HED_TBL", "NEW.RECID = 0", "22222", "0002", "03", "0", "KZ-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main_->ClearAll();
+    host_->boxes.clear();
+    auto confirm = [&] {
+      InDialog([this, &c](fWBxmr13& d) {
+        Type(*d.Text1(1), c.year);
+        Click(*d.Command1);
+      });
+      if (c.choice != nullptr) InChoice([this, &c](fWBxmr11& f) { Choose(f, c.choice); });
+      main_->txtRuibetu1->SetText(c.ruibetu1);
+      ASSERT_TRUE(driver_->Focus(*main_->txtRuibetu2).ok());
+      main_->txtRuibetu2->SetText(c.ruibetu2);
+      Enter(*main_->txtRuibetu2);
+    };
+    testsupport::FillTheDiskOnWrites(b_->g.gdbWork, c.table, "INSERT", c.when);
+    confirm();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskVehicleBox});
+    EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+    EXPECT_EQ(RowCount("HED_TBL"), 0);
+    EXPECT_EQ(b_->g.gstrShakata, "");
+    EXPECT_EQ(b_->g.gstrMkrCode, "");
+    EXPECT_FALSE(main_->mnuSENTAKU->Visible());
+    EXPECT_FALSE(main_->txtBuCode->Enabled());
+    EXPECT_TRUE(main_->txtRuibetu1->HasFocus());
+    EXPECT_TRUE(main_->cmdKakutei->Enabled());
+
+    ASSERT_TRUE(
+        b_->g.gdbWork.Execute(std::string("DROP TRIGGER full_") + c.table + "_INSERT").ok());
+    host_->boxes.clear();
+    confirm();
+    EXPECT_TRUE(host_->boxes.empty());
+    EXPECT_EQ(b_->g.gintCarKeyMode, 1);
+    EXPECT_EQ(Shakata("HED_TBL"), c.shakata);
+    EXPECT_TRUE(main_->mnuSENTAKU->Visible());
+  }
+}
+
+// The work database refuses to empty HED_TBLS for all models (a full disk): the take-all is told
+// and refused, the window stays, and the fit checks go on without the list HED_TBLS kept from
+// the vehicle before; a number is still taken, and once the disk gives way 全選択 takes all.
+// Before, the refused delete was passed over: the candidates were added to the rows of the
+// vehicle before, and the fit checks compared with both.
+TEST_F(ModelSelection, AllModelsTheWorkDatabaseRefusesToListAreToldAndNotTaken) {
+  struct Case {
+    const char* name;
+    const char* then;  // the number chosen after the refusal
+    const char* shakata;
+    int all_models;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {"a number then", "2", "KZ-2", 0, "OLD"},
+      {"all models once the disk gives way", "0", "KZ-", 1, "KZ-1,KZ-2,KZ-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main_->ClearAll();
+    host_->boxes.clear();
+    InDialog([this](fWBxmr13& d) {
+      Type(*d.Text1(1), "03");
+      Click(*d.Command1);
+    });
+    InChoice([this, &c](fWBxmr11& f) {
+      testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "HED_TBLS", "DELETE");
+      Click(*f.Command1(1));  // 全選択
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskVehicleBox});
+      EXPECT_TRUE(f.IsLoaded());
+      EXPECT_TRUE(f.txtSelectNo->HasFocus());
+      EXPECT_EQ(b_->g.gintAllModels, 0);
+      EXPECT_EQ(Shakata("HED_TBLS"), "OLD");
+      ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TRIGGER full_HED_TBLS_DELETE").ok());
+      host_->boxes.clear();
+      Choose(f, c.then);
+    });
+    Confirm("22222", "0002");
+    EXPECT_TRUE(host_->boxes.empty());
+    EXPECT_EQ(b_->g.gintCarKeyMode, 1);
+    EXPECT_EQ(Trim(b_->g.gstrShakata), c.shakata);
+    EXPECT_EQ(b_->g.gintAllModels, c.all_models);
+    EXPECT_EQ(Shakata("HED_TBLS"), c.listed);
+    ASSERT_TRUE(b_->g.gdbWork.Execute("DELETE FROM HED_TBLS").ok());
+    ASSERT_TRUE(
+        b_->g.gdbWork.Execute("INSERT INTO HED_TBLS (RECID, SHAKATA) VALUES (1, 'OLD')").ok());
   }
 }
 
