@@ -134,6 +134,8 @@ struct Sqlite {
   static std::string Path() { return bench::BenchDir() + "/rubet.sqlite"; }
 
   static void Build() {
+    bench::CatalogueRoot();  // built first: its build holds the folder too
+    const bench::SharedBuild hold;
     std::error_code ec;
     if (std::filesystem::exists(Path() + ".done", ec)) return;
     std::cerr << "building " << Path() << " ...\n";

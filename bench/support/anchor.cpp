@@ -40,6 +40,8 @@ std::string AnchorKeyAt(std::size_t i) {
 const SortedArray& SortedArray::Get() {
   static const SortedArray array = [] {
     const std::string path = BenchDir() + "/rubet-sorted.bin";
+    const std::string catalogue = CatalogueHostDir();  // built first: its build holds the folder too
+    const SharedBuild hold;
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) != kCatalogueSize * Rubet::kSize) {
       std::cerr << "building " << path << " ...\n";
@@ -49,7 +51,7 @@ const SortedArray& SortedArray::Get() {
       std::array<char, 256> block{};
       rm.RecreatePosBlock(block);
       Rubet rec;
-      std::string key = CatalogueHostDir() + "/RUBET.BTR";
+      std::string key = catalogue + "/RUBET.BTR";
       int32_t len = 48;
       if (out == nullptr ||
           rm.Call(recmgr::kOpOpen, block, rec.span(), len, key, 0, recmgr::kModeReadOnly) != 0) {

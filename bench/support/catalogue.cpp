@@ -1,5 +1,9 @@
 #include "bench/support/catalogue.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +32,19 @@ std::string BenchDir() {
   const char* env = std::getenv("BXMR_BENCH_DIR");
   return env != nullptr && *env != '\0' ? env : "/tmp/bxmr_bench";
 }
+
+SharedBuild::SharedBuild() {
+  std::error_code ec;
+  std::filesystem::create_directories(BenchDir(), ec);
+  const std::string path = BenchDir() + "/build.lock";
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) {
+    std::cerr << "cannot hold " << path << ": " << std::strerror(errno) << "\n";
+    std::exit(1);
+  }
+}
+
+SharedBuild::~SharedBuild() { ::close(fd_); }
 
 const std::string& RunDir() {
   static const RunFolder run = [] {
@@ -69,6 +86,7 @@ const std::string& CatalogueRoot() {
     // The size, and the generation of the generator's contents: a catalogue an older generator
     // wrote (whose other goods did not fit their models) is built again.
     const std::string wanted = std::to_string(kCatalogueSize) + "/2";
+    const SharedBuild hold;
     std::string built;
     std::ifstream(stamp) >> built;
     // A catalogue of an earlier record-file format is built again too.

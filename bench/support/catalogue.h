@@ -25,6 +25,20 @@ inline constexpr std::size_t kCatalogueSize = 1000000;
 // The benchmarks' own folder.
 std::string BenchDir();
 
+// Held while a run checks and builds what the runs share in BenchDir() (the catalogue, the
+// anchors' files): a second run that starts meanwhile waits for it, then finds it built. Not to
+// be taken again while held.
+class SharedBuild {
+ public:
+  SharedBuild();
+  ~SharedBuild();
+  SharedBuild(const SharedBuild&) = delete;
+  SharedBuild& operator=(const SharedBuild&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // The folder of this run alone, made at its first use and removed with all it holds when the
 // program ends; the program ends when it cannot be made.
 const std::string& RunDir();
