@@ -10,6 +10,7 @@
 #include "main/common/goods_number.h"
 #include "main/goods/candidate_lookups.h"
 #include "main/goods/goods_records.h"
+#include "main/goods/resolve_common.h"
 #include "main/goods/resolvers.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/vb.h"
@@ -27,19 +28,18 @@ using workdb::Value;
 
 using Row = std::vector<std::pair<const char*, Value>>;
 
-// Adds one row through `rs`. Every step that fails is passed over, as the adders do: a failed
-// column stays empty, a failed add leaves no row.
-void WriteRow(Recordset* rs, const Row& row) {
-  if (rs == nullptr || !rs->AddNew().ok()) return;
-  for (const auto& [name, value] : row) rs->SetField(name, value).IgnoreError();
-  if (!rs->Update().ok()) rs->CancelUpdate().IgnoreError();
+core::Status WriteNotesRow(Bxmr& b, const char* table, const Row& row) {
+  auto own = b.g.gdbWork.OpenRecordset(table, RecordsetType::kTable);
+  if (!own.ok()) return own.status();
+  const core::Status stored = AddRow(*own.value(), row);
+  own.value()->Close();
+  return stored;
 }
 
-void WriteNotesRow(Bxmr& b, const char* table, const Row& row) {
-  auto own = b.g.gdbWork.OpenRecordset(table, RecordsetType::kTable);
-  if (!own.ok()) return;
-  WriteRow(own.value().get(), row);
-  own.value()->Close();
+// A row through a set of the candidate sets; a set that is not open takes none, and nothing was
+// refused.
+core::Status AddRowTo(const std::unique_ptr<Recordset>& rs, const Row& row) {
+  return rs ? AddRow(*rs, row) : core::Status::Ok();
 }
 
 // The commercial-number flag and the genuine number of bulbs and batteries, asked afresh for
@@ -166,7 +166,6 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   g.gstrCurPtsName.clear();
   g.listing_status = 0;
 
-  std::int16_t result = 0;
   LineRecords<Layout> records(b);
   if (records.Open() != 0) {
     g.listing_status = records.last_status();
@@ -193,24 +192,31 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
     return 0;
   }
 
-  auto open = [&](const char* table, std::unique_ptr<Recordset> CandidateSets::*slot) {
-    auto opened = g.gdbWork.OpenRecordset(table, RecordsetType::kTable);
-    if (opened.ok()) {
-      sets.*slot = std::move(opened.value());
-    } else {
-      (sets.*slot).reset();
-      ReportTrapped(b, records.last_status(), opened.status());
-      result = -1;
-    }
+  // A candidate the work database does not store, or cannot tell apart from the rows stored, is
+  // told and ends the listing (-1, no kind): a list that lacks a candidate would let the clerk
+  // choose without it.
+  const auto close_sets = [&] {
+    if (sets.*kind.first) (sets.*kind.first)->Close();
+    if (kind.second != nullptr && sets.*kind.second) (sets.*kind.second)->Close();
   };
-  open(kind.table, kind.first);
-  if (kind.second_table != nullptr) open(kind.second_table, kind.second);
+  const auto refused = [&](const core::Status& failure) {
+    close_sets();
+    ReportTrapped(b, records.last_status(), failure);
+    return std::int16_t{-1};
+  };
+  for (const auto& [table, slot] :
+       {std::pair(kind.table, kind.first), std::pair(kind.second_table, kind.second)}) {
+    if (table == nullptr) continue;
+    auto opened = g.gdbWork.OpenRecordset(table, RecordsetType::kTable);
+    if (!opened.ok()) return refused(opened.status());
+    sets.*slot = std::move(opened.value());
+  }
 
   g.gstrCurPartsNo = parts_no;
   g.gstrCurPtsName = pts_name;
   if (view != nullptr) view->SetPartCaptions(parts_no, pts_name);
 
-  add(parts_no, pts_name, 1);
+  if (core::Status added = add(parts_no, pts_name, 1); !added.ok()) return refused(added);
   std::int16_t counter = 2;
   // A record whose goods number has a row in the table already is passed over. The numbers the
   // table holds are read once and kept up to date with the rows this listing stores: asking the
@@ -223,66 +229,49 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
     const std::string shown = common::DisplayBxmrNo(record.Get(Layout::kBXMRBNO));
     if (held_read) {
       if (held.contains(shown)) continue;
-      Recordset* first = (sets.*kind.first).get();
-      const int before = first != nullptr ? first->RecordCount() : 0;
-      add(parts_no, pts_name, counter);
-      ++counter;
-      if (first != nullptr && first->RecordCount() > before) held.insert(shown);
-      continue;
+    } else {
+      auto same = g.gdbWork.OpenRecordset(query, RecordsetType::kForwardOnly, {Value(shown)});
+      if (!same.ok()) return refused(same.status());
+      const bool stored = !same.value()->Eof();
+      same.value()->Close();
+      if (stored) continue;
     }
-    auto same = g.gdbWork.OpenRecordset(query, RecordsetType::kForwardOnly, {Value(shown)});
-    if (!same.ok()) {
-      ReportTrapped(b, records.last_status(), same.status());
-      result = -1;
-      continue;
-    }
-    if (same.value()->Eof()) {
-      add(parts_no, pts_name, counter);
-      ++counter;
-    }
-    same.value()->Close();
+    if (core::Status added = add(parts_no, pts_name, counter); !added.ok()) return refused(added);
+    ++counter;
+    held.insert(shown);
   }
 
-  if (sets.*kind.first) (sets.*kind.first)->Close();
-  if (kind.second != nullptr && sets.*kind.second) (sets.*kind.second)->Close();
+  close_sets();
   g.gintCandidateLast = static_cast<std::int16_t>(counter - 1);
   if (view != nullptr) view->SetCountCaption(std::to_string(g.gintCandidateLast));
   g.gintGoodsKind = kind.goods_kind;
-  result = 0;
   rs.Close();
   records.Close();
-  return result;
+  return 0;
 }
 
 }  // namespace
 
-void AddBulbCandidate(Bxmr& b, CandidateSets& sets, const std::string& parts_no,
-                      const std::string& pts_name, std::int16_t rec_id, bool to_notes) {
-  if (to_notes) {
-    WriteNotesRow(b, "BLV_TBL_WK_TOKKI", BulbRow(b, parts_no, pts_name, rec_id));
-    return;
-  }
-  WriteRow(sets.grsBlvTbl.get(), BulbRow(b, parts_no, pts_name, rec_id));
-  WriteRow(sets.grsBlvTbls.get(), BulbRow(b, parts_no, pts_name, rec_id));
+core::Status AddBulbCandidate(Bxmr& b, CandidateSets& sets, const std::string& parts_no,
+                              const std::string& pts_name, std::int16_t rec_id, bool to_notes) {
+  if (to_notes) return WriteNotesRow(b, "BLV_TBL_WK_TOKKI", BulbRow(b, parts_no, pts_name, rec_id));
+  CORE_RETURN_IF_ERROR(AddRowTo(sets.grsBlvTbl, BulbRow(b, parts_no, pts_name, rec_id)));
+  return AddRowTo(sets.grsBlvTbls, BulbRow(b, parts_no, pts_name, rec_id));
 }
 
-void AddBatteryCandidate(Bxmr& b, CandidateSets& sets, const std::string& pts_name,
-                         std::int16_t rec_id, bool to_notes) {
-  if (to_notes) {
-    WriteNotesRow(b, "BAT_TBL_WK_TOKKI", BatteryRow(b, pts_name, rec_id, false));
-    return;
-  }
-  WriteRow(sets.grsBatTbl.get(), BatteryRow(b, pts_name, rec_id, false));
-  WriteRow(sets.grsBatTbls.get(), BatteryRow(b, pts_name, rec_id, true));
+core::Status AddBatteryCandidate(Bxmr& b, CandidateSets& sets, const std::string& pts_name,
+                                 std::int16_t rec_id, bool to_notes) {
+  if (to_notes) return WriteNotesRow(b, "BAT_TBL_WK_TOKKI", BatteryRow(b, pts_name, rec_id, false));
+  CORE_RETURN_IF_ERROR(AddRowTo(sets.grsBatTbl, BatteryRow(b, pts_name, rec_id, false)));
+  return AddRowTo(sets.grsBatTbls, BatteryRow(b, pts_name, rec_id, true));
 }
 
-void AddChemicalCandidate(Bxmr& b, CandidateSets& sets, const std::string& parts_no,
-                          const std::string& pts_name, std::int16_t rec_id, bool to_notes) {
+core::Status AddChemicalCandidate(Bxmr& b, CandidateSets& sets, const std::string& parts_no,
+                                  const std::string& pts_name, std::int16_t rec_id, bool to_notes) {
   if (to_notes) {
-    WriteNotesRow(b, "CHM_TBL_WK_TOKKI", ChemicalRow(b, parts_no, pts_name, rec_id));
-    return;
+    return WriteNotesRow(b, "CHM_TBL_WK_TOKKI", ChemicalRow(b, parts_no, pts_name, rec_id));
   }
-  WriteRow(sets.grsChmTbl.get(), ChemicalRow(b, parts_no, pts_name, rec_id));
+  return AddRowTo(sets.grsChmTbl, ChemicalRow(b, parts_no, pts_name, rec_id));
 }
 
 std::int16_t ListBulbCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view,
@@ -292,7 +281,7 @@ std::int16_t ListBulbCandidates(Bxmr& b, CandidateSets& sets, CandidateView* vie
   return ListCandidates(
       b, sets, view, cid, b.g.gudtBlv01, kBulbs,
       [&](const std::string& parts_no, const std::string& pts_name, std::int16_t rec_id) {
-        AddBulbCandidate(b, sets, parts_no, pts_name, rec_id, false);
+        return AddBulbCandidate(b, sets, parts_no, pts_name, rec_id, false);
       });
 }
 
@@ -302,7 +291,7 @@ std::int16_t ListBatteryCandidates(Bxmr& b, CandidateSets& sets, CandidateView* 
                                    &CandidateSets::grsBatTbls};
   return ListCandidates(b, sets, view, cid, b.g.gudtBat01, kBatteries,
                         [&](const std::string&, const std::string& pts_name, std::int16_t rec_id) {
-                          AddBatteryCandidate(b, sets, pts_name, rec_id, false);
+                          return AddBatteryCandidate(b, sets, pts_name, rec_id, false);
                         });
 }
 
@@ -312,7 +301,7 @@ std::int16_t ListChemicalCandidates(Bxmr& b, CandidateSets& sets, CandidateView*
   return ListCandidates(
       b, sets, view, cid, b.g.gudtChm01, kChemicals,
       [&](const std::string& parts_no, const std::string& pts_name, std::int16_t rec_id) {
-        AddChemicalCandidate(b, sets, parts_no, pts_name, rec_id, false);
+        return AddChemicalCandidate(b, sets, parts_no, pts_name, rec_id, false);
       });
 }
 

@@ -44,8 +44,9 @@ class CandidateView {
 // first record found first; a later record of another goods code than the line's ends the list
 // (for all three kinds). Result: 0 done (also when BLV_01.BTR cannot be opened, no line has
 // the CID, or the search ends with a status other than 4: then nothing is written); 1 the part
-// code has no record; -1 after a trapped failure past the end of the listing. `view` may be
-// null.
+// code has no record; -1 the work database refused a write or a read of the candidate tables,
+// which is told: the listing stops there (kind 0), as a list that lacks a candidate must not be
+// chosen from. `view` may be null.
 std::int16_t ListBulbCandidates(common::Bxmr& b, CandidateSets& sets, CandidateView* view,
                                 std::int16_t cid);
 // The same for batteries from BAT_01.BTR into BAT_TBL and BAT_TBLS; kind 3.
@@ -58,18 +59,19 @@ std::int16_t ListChemicalCandidates(common::Bxmr& b, CandidateSets& sets, Candid
 
 // The row adders write the record in the kind's buffer (gudtBlv01, gudtBat01, gudtChm01). With
 // to_notes false they write through the open recordsets of `sets` (bulbs and batteries also into
-// the second table); with to_notes true into the kind's notes work table (BLV_TBL_WK_TOKKI,
-// BAT_TBL_WK_TOKKI, CHM_TBL_WK_TOKKI) through a recordset of their own, leaving `sets` as it
-// was. A failing step is skipped without a message (a failed add leaves no row).
-void AddBulbCandidate(common::Bxmr& b, CandidateSets& sets, const std::string& parts_no,
-                      const std::string& pts_name, std::int16_t rec_id, bool to_notes);
+// the second table; a set not open takes none); with to_notes true into the kind's notes work
+// table (BLV_TBL_WK_TOKKI, BAT_TBL_WK_TOKKI, CHM_TBL_WK_TOKKI) through a recordset of their own,
+// leaving `sets` as it was. The first write the work database refuses ends the adder, its status
+// returned, nothing told; a row refused leaves no row.
+core::Status AddBulbCandidate(common::Bxmr& b, CandidateSets& sets, const std::string& parts_no,
+                              const std::string& pts_name, std::int16_t rec_id, bool to_notes);
 // The part code comes from the record.
-void AddBatteryCandidate(common::Bxmr& b, CandidateSets& sets, const std::string& pts_name,
-                         std::int16_t rec_id, bool to_notes);
+core::Status AddBatteryCandidate(common::Bxmr& b, CandidateSets& sets, const std::string& pts_name,
+                                 std::int16_t rec_id, bool to_notes);
 // One signature for both callers: the selection screen's chemical list builder (its grsChmTbl
 // open on CHM_TBL, to_notes false) and the chemical notes builder (to_notes true).
-void AddChemicalCandidate(common::Bxmr& b, CandidateSets& sets, const std::string& parts_no,
-                          const std::string& pts_name, std::int16_t rec_id, bool to_notes);
+core::Status AddChemicalCandidate(common::Bxmr& b, CandidateSets& sets, const std::string& parts_no,
+                                  const std::string& pts_name, std::int16_t rec_id, bool to_notes);
 
 // The battery remark of a record with bolt-and-nut terminals (TANKBN "1").
 inline constexpr char kBoltNutNote[] =

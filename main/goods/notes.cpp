@@ -160,20 +160,22 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
 }
 
 const NotesKind& BulbNotes() {
-  static const NotesKind kind{"BLV_TBL_WK_TOKKI", &kBulbLabels, &BulbCompared,
-                              [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
-                                CandidateSets unused;
-                                AddBulbCandidate(b, unused, parts_no, "", rec_id, true);
-                              }};
+  static const NotesKind kind{
+      "BLV_TBL_WK_TOKKI", &kBulbLabels, &BulbCompared,
+      [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
+        CandidateSets unused;
+        AddBulbCandidate(b, unused, parts_no, "", rec_id, true).IgnoreError();
+      }};
   return kind;
 }
 
 const NotesKind& ChemicalNotes() {
-  static const NotesKind kind{"CHM_TBL_WK_TOKKI", &kChemicalLabels, &ChemicalCompared,
-                              [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
-                                CandidateSets unused;
-                                AddChemicalCandidate(b, unused, parts_no, "", rec_id, true);
-                              }};
+  static const NotesKind kind{
+      "CHM_TBL_WK_TOKKI", &kChemicalLabels, &ChemicalCompared,
+      [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
+        CandidateSets unused;
+        AddChemicalCandidate(b, unused, parts_no, "", rec_id, true).IgnoreError();
+      }};
   return kind;
 }
 
@@ -181,7 +183,7 @@ const NotesKind& BatteryNotes() {
   static const NotesKind kind{"BAT_TBL_WK_TOKKI", &kBatteryLabels, &BatteryCompared,
                               [](Bxmr& b, const std::string&, std::int16_t rec_id) {
                                 CandidateSets unused;
-                                AddBatteryCandidate(b, unused, "", rec_id, true);
+                                AddBatteryCandidate(b, unused, "", rec_id, true).IgnoreError();
                               }};
   return kind;
 }

@@ -142,7 +142,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
 
   std::int16_t counter = 0;
   if (Belongs(b, parts_no, catalogue_no) && fits(0, false)) {
-    AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, 1);
+    AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, 1).IgnoreError();
     counter = 1;
   }
   ++counter;
@@ -184,7 +184,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
       continue;
     }
     if (same.value()->Eof()) {
-      AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, counter);
+      AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, counter).IgnoreError();
       ++counter;
     }
     same.value()->Close();

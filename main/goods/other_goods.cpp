@@ -1,5 +1,7 @@
 #include "main/goods/other_goods.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -145,19 +147,21 @@ core::Result<std::int16_t> CheckVehicleFit(common::Bxmr& b, const SyotbBuffer& r
   return std::int16_t{0};
 }
 
-void AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Recordset* sho_tbls,
-                       const std::string& part_name, std::int16_t rec_id) {
+core::Status AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl,
+                               workdb::Recordset* sho_tbls, const std::string& part_name,
+                               std::int16_t rec_id) {
   using R = SyotbRecord;
   common::BxmrState& g = b.g;
   const SyotbBuffer& r = g.gudtSyotb;
   if (g.gintAllModels == 1) {
     core::Result<bool> listed = MatchesListedModel(b, r);
-    if (!listed.ok() || !listed.value()) return;
+    if (!listed.ok()) return listed.status();
+    if (!listed.value()) return core::Status::Ok();
   }
   const bool by_chassis = g.gstrMkrCode == "HN" || g.gstrMkrCode == "SU" || g.gstrMkrCode == "MA";
   const auto chassis = [](std::string v) { return v == "0000000" ? std::string(7, ' ') : v; };
   for (workdb::Recordset* rs : {sho_tbl, sho_tbls}) {
-    if (rs == nullptr || !rs->AddNew().ok()) continue;
+    if (rs == nullptr) continue;
     const std::string number = r.Get(R::kBXMRBNO);
     const std::string price = vb::Trim(r.Get(R::kPRICE));
     std::vector<std::pair<const char*, workdb::Value>> values = {
@@ -186,9 +190,9 @@ void AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Reco
       values.emplace_back("TOKEXT", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1));
       values.emplace_back("BXMRTOKKI", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT2));
     }
-    for (auto& [column, value] : values) rs->SetField(column, std::move(value)).IgnoreError();
-    rs->Update().IgnoreError();
+    CORE_RETURN_IF_ERROR(AddRow(*rs, values));
   }
+  return core::Status::Ok();
 }
 
 std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int16_t cid,
@@ -256,12 +260,25 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
   }
   if (!IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && prefix.empty()) return mark();
 
+  // A candidate the work database does not store, or that cannot be told to fit or to be new to
+  // the list, is told and ends the listing (-1, no kind): a list that lacks a candidate would let
+  // the clerk choose without it.
   auto sho = g.gdbWork.OpenRecordset("SHO_TBL");
   auto shos = g.gdbWork.OpenRecordset("SHO_TBLS");
-  workdb::Recordset* sho_tbl = sho.ok() ? sho.value().get() : nullptr;
-  workdb::Recordset* sho_tbls = shos.ok() ? shos.value().get() : nullptr;
-  if (!sho.ok()) report(sho.status());
-  if (!shos.ok()) report(shos.status());
+  const auto close_sets = [&] {
+    if (sho.ok()) sho.value()->Close();
+    if (shos.ok()) shos.value()->Close();
+  };
+  const auto stop = [&](const core::Status& failure) {
+    close_sets();
+    report(failure);
+    return result;
+  };
+  if (!sho.ok()) return stop(sho.status());
+  if (!shos.ok()) return stop(shos.status());
+  const auto add = [&]() {
+    return AddOtherCandidate(b, sho.value().get(), shos.value().get(), g.gstrCurPtsName, counter);
+  };
   g.gstrCurPartsNo = partsno;
   g.gstrCurPtsName = TextOf(line, "PTSNAME").value_or("");
   if (caption) {
@@ -271,21 +288,19 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
   g.gintSyotbCached = 0;
   const std::size_t n = vb::Len(prefix);
 
-  const auto fits = [&](const std::vector<std::int16_t>& accepted) {
+  const auto fits = [&](std::initializer_list<std::int16_t> accepted) -> core::Result<bool> {
     core::Result<std::int16_t> fit = CheckVehicleFit(b, rec, 0);
-    if (!fit.ok()) {
-      report(fit.status());
-      return false;
-    }
-    for (std::int16_t a : accepted) {
-      if (fit.value() == a) return true;
-    }
-    return false;
+    if (!fit.ok()) return fit.status();
+    return std::find(accepted.begin(), accepted.end(), fit.value()) != accepted.end();
   };
-  if (IsLineRecord(rec.Raw(R::kPARTSNO), partsno) && fits({0})) {
-    AddOtherCandidate(b, sho_tbl, sho_tbls, g.gstrCurPtsName, 1);
-    counter = 1;
-    added = true;
+  if (IsLineRecord(rec.Raw(R::kPARTSNO), partsno)) {
+    const core::Result<bool> first_fits = fits({0});
+    if (!first_fits.ok()) return stop(first_fits.status());
+    if (first_fits.value()) {
+      counter = 1;
+      if (core::Status stored = add(); !stored.ok()) return stop(stored);
+      added = true;
+    }
   }
   ++counter;
   // Along the type codes (key 2) the records of other part codes are passed over: after one of
@@ -305,7 +320,9 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
       continue;
     }
     if (!prefix.empty() && !under_prefix) break;
-    if (!fits({0, 2})) continue;
+    const core::Result<bool> fit = fits({0, 2});
+    if (!fit.ok()) return stop(fit.status());
+    if (!fit.value()) continue;
     const std::string number = rec.Get(R::kBXMRBNO);
     const std::string comparison = common::ClassifyBxmrNo(vb::Trim(number)) == 0
                                        ? vb::Left(number, 5) + "-" + vb::Mid(number, 6, 5)
@@ -314,18 +331,14 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
         "SELECT * FROM SHO_TBL WHERE PARTSNO = ? AND BXMRBNO = ? AND ENGINE = ? AND HAIKIR = ?",
         workdb::RecordsetType::kDynaset,
         {rec.Get(R::kPARTSNO), comparison, rec.Get(R::kENGINE), rec.Get(R::kHAIKIR)});
-    if (!dup.ok()) {
-      report(dup.status());
-      continue;
-    }
+    if (!dup.ok()) return stop(dup.status());
     if (dup.value()->Eof()) {
-      AddOtherCandidate(b, sho_tbl, sho_tbls, g.gstrCurPtsName, counter);
+      if (core::Status stored = add(); !stored.ok()) return stop(stored);
       ++counter;
       added = true;
     }
   }
-  if (sho_tbl != nullptr) sho_tbl->Close();
-  if (sho_tbls != nullptr) sho_tbls->Close();
+  close_sets();
   if (!added) return mark();
   g.gintCandidateCid = cid;
   g.gintCandidateLast = static_cast<std::int16_t>(counter - 1);

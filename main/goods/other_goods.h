@@ -35,10 +35,12 @@ core::Result<std::int16_t> CheckVehicleFit(common::Bxmr& b, const SyotbBuffer& r
 core::Result<bool> MatchesListedModel(common::Bxmr& b, const SyotbBuffer& record);
 
 // Adds the record in gudtSyotb as a candidate row to `sho_tbl` (SHO_TBL), then the same row to
-// `sho_tbls` (SHO_TBLS); a null or failing set is passed over without a word. In all-models mode
-// nothing is added unless the record matches a listed model.
-void AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl, workdb::Recordset* sho_tbls,
-                       const std::string& part_name, std::int16_t rec_id);
+// `sho_tbls` (SHO_TBLS); a null set is passed over. In all-models mode nothing is added unless
+// the record matches a listed model. The first write or read the work database refuses ends it,
+// its status returned (a row refused leaves no row); nothing is told.
+core::Status AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl,
+                               workdb::Recordset* sho_tbls, const std::string& part_name,
+                               std::int16_t rec_id);
 
 // Sets a caption of the part-number selection window (lblBuCode, lblBuName, lblColCount).
 using SelectionCaption = std::function<void(std::string_view label, std::string_view caption)>;
@@ -46,7 +48,9 @@ using SelectionCaption = std::function<void(std::string_view label, std::string_
 // Lists the candidates of the other-goods line `cid` into SHO_TBL and SHO_TBLS (emptied by the
 // caller): 0 listed (gintGoodsKind 1, gintCandidateCid, gintCandidateLast) or nothing could be
 // done (SYOTB.BTR that cannot be opened or read leaves its status in listing_status); 1 nothing
-// fits and the line is marked as without goods; -1 after a reported failure.
+// fits and the line is marked as without goods; -1 after a reported failure, with no kind: a
+// candidate the work database does not store, or that it cannot tell fits or is new to the list,
+// ends the listing there, as a list that lacks a candidate must not be chosen from.
 std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int16_t cid,
                                  const SelectionCaption& caption);
 

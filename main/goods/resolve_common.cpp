@@ -36,6 +36,16 @@ core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(common::Bxmr& b, std::
                                    workdb::RecordsetType::kDynaset, {cid});
 }
 
+core::Status AddRow(workdb::Recordset& rs,
+                    const std::vector<std::pair<const char*, workdb::Value>>& columns) {
+  CORE_RETURN_IF_ERROR(rs.AddNew());
+  FieldWriter w(rs);
+  for (const auto& [name, value] : columns) w.Set(name, value);
+  const core::Status stored = w.status().ok() ? rs.Update() : w.status();
+  if (!stored.ok()) rs.CancelUpdate().IgnoreError();
+  return stored;
+}
+
 core::Status MarkNoGoods(workdb::Recordset& line) {
   core::Result<std::string> shocode = TextOf(line, "SHOCODE");
   if (!shocode.ok()) return shocode.status();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "main/common/bas_btrieve.h"
@@ -41,6 +42,11 @@ class FieldWriter {
   workdb::Recordset& rs_;
   core::Status status_;
 };
+
+// Adds a row of `columns` through `rs`: the first write the work database refuses ends it, and
+// no row is left of it.
+core::Status AddRow(workdb::Recordset& rs,
+                    const std::vector<std::pair<const char*, workdb::Value>>& columns);
 
 // A text column of the current row; Null reads as the empty text.
 core::Result<std::string> TextOf(const workdb::Recordset& rs, std::string_view name);

@@ -379,11 +379,18 @@ void fWBxmr15::PrintSetParts() {
 }
 
 void fWBxmr15::Form_Unload(int& cancel) {
-  (void)cancel;
-  // A quantity still being typed is kept, as the close box leaves the quantities as typed.
-  TDBGrid1->Update().IgnoreError();
+  // A quantity still being typed is kept, as the close box leaves the quantities as typed. One the
+  // work database refuses is told and the screen stays open, as after a refused Ｏ　Ｋ: the
+  // alternative-part screen would write the line from the quantity the clerk did not see kept.
+  // The main screen's clear closes it all the same, with the estimate it was for.
+  const core::Status kept = TDBGrid1->Update();
   common::SaveFormPos(b_, Name());
   common::SaveGridCols(b_, Name(), *TDBGrid1, "");
+  if (!kept.ok() && !b_.g.alt_screens_dropped) {
+    common::ShowFailure(b_, kept);
+    cancel = 1;
+    return;
+  }
   SetTopmost(false);
   // The main screen's clear closes both screens: the alternative-part screen stays closed.
   if (b_.g.alt_screens_dropped) return;

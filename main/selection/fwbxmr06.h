@@ -33,8 +33,9 @@ std::int16_t LoadJisTypeList(common::Bxmr& b, forms::ListBox& list);
 std::int16_t GetBat10Record(common::Bxmr& b, const std::string& jis_type);
 // Rebuilds BLV_TBLS from BLV_TBL (bulbs) or BAT_TBLS from BAT_TBL (batteries) with the rows of
 // the narrowing kept for the goods kind, RECID 1, 2, … again; the selection screen's count
-// shows the number. Returns that number (0 after a failure, message 24). Other kinds have no
-// narrowing: nothing is rebuilt.
+// shows the number. Returns that number. A rebuild the work database refuses shows message 24,
+// stops, and closes the selection with no choice taken from the list; it returns 0. Other kinds
+// have no narrowing: nothing is rebuilt.
 int MakeBulbBatteryTables(common::Bxmr& b);
 
 class fWBxmr06 : public forms::Form {

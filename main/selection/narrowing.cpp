@@ -1,6 +1,7 @@
 // The narrowing of bulb and battery candidates (baswBxmr06): the values to choose from, and the
 // shown candidate table rebuilt from the full one with the rows of the chosen value.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/common/bas_btrieve.h"
@@ -112,17 +113,22 @@ int MakeBulbBatteryTables(Bxmr& b) {
   const int number = GoodsKindNumber(g.gstrShoCode);
   const NarrowedKind* kind = KindOf(number);
   if (kind == nullptr) return 0;
+  // A shown table that the work database does not rebuild whole is told, and the selection
+  // closes without a choice taken from it, its waiting lines put back for the next translation:
+  // a list that lacks a candidate must not be chosen from.
+  const auto refused = [&] {
+    common::ShowMessage(b, kMsgNoWorkTable);
+    g.listed_line_committed = true;
+    if (fWBxmr03* form = SelectionForm(b)) form->App().Unload(*form).IgnoreError();
+    return 0;
+  };
   workdb::Database& db = g.gdbWork;
   core::Status s = db.Execute("DELETE FROM BAT_TBLS");
   if (s.ok()) s = db.Execute("DELETE FROM BLV_TBLS");
   auto source = db.OpenRecordset(std::string("SELECT * FROM ") + kind->source + " ORDER BY RECID;",
                                  workdb::RecordsetType::kForwardOnly);
   auto target = db.OpenRecordset(kind->target, workdb::RecordsetType::kTable);
-  if (!s.ok() || !source.ok() || !target.ok()) {
-    common::ShowMessage(b, kMsgNoWorkTable);
-    ShowCount(b, 0);
-    return 0;
-  }
+  if (!s.ok() || !source.ok() || !target.ok()) return refused();
   const auto filter = g.gstrGoodsFilter.find(number);
   const std::string value =
       filter != g.gstrGoodsFilter.end() ? vb::Trim(filter->second) : std::string();
@@ -131,13 +137,12 @@ int MakeBulbBatteryTables(Bxmr& b) {
     if (!value.empty() && vb::Trim(goods::TextOf(row, kind->column).value_or("")) != value) {
       continue;
     }
-    workdb::Recordset& out = *target.value();
-    if (!out.AddNew().ok()) continue;
-    out.SetField("RECID", recid).IgnoreError();
+    std::vector<std::pair<const char*, workdb::Value>> columns = {{"RECID", recid}};
     for (const char* column : kind->copied) {
-      out.SetField(column, row.Fields(column).value_or(workdb::Value())).IgnoreError();
+      columns.emplace_back(column, row.Fields(column).value_or(workdb::Value()));
     }
-    if (out.Update().ok()) ++recid;
+    if (!goods::AddRow(*target.value(), columns).ok()) return refused();
+    ++recid;
   }
   ShowCount(b, recid - 1);
   return recid - 1;

@@ -63,7 +63,8 @@ void SetAsideLine(Bxmr& b, std::int16_t cid, bool no_record) {
 }
 
 // What the listing of one line came to: its candidates on screen, the line set aside, or the
-// candidate tables refused the listing's writes (as they would for every other line).
+// listing was refused (the candidate tables refused its writes, as they would for every other
+// line, and it was told).
 enum class Listing { kShown, kSetAside, kRefused };
 
 // Lists line `line` into its candidate table.
@@ -114,6 +115,12 @@ Listing ListLine(Bxmr& b, const PendingLine& line) {
           if (forms::Label* l = form->FindAs<forms::Label>(label)) l->SetCaption(caption);
         });
     grid = mainscreen::IsVinMaker(g.gstrMkrCode) ? kGridOtherByChassis : kGridOtherByYear;
+  }
+  if (g.gintGoodsKind == 0 && result == -1) {
+    // The listing told a failure and stopped short of a whole list: the next line's would meet
+    // it too.
+    SetAsideLine(b, line.cid, false);
+    return Listing::kRefused;
   }
   if (g.gintGoodsKind == 0) {
     if (result != 1 && g.listing_status != 0) common::ShowBtrieveError(b, g.listing_status);

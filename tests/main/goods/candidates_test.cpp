@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "main/goods/resolvers.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/goods/notes_fixture.h"
 
 namespace goods {
@@ -268,9 +272,9 @@ TEST_F(Candidates, NotesModeWritesOnlyTheNotesTable) {
   ASSERT_EQ(ListBulbCandidates(*b_, sets_, nullptr, 1), 0);
   const workdb::Recordset* kept = sets_.grsBlvTbl.get();
 
-  AddBulbCandidate(*b_, sets_, "1000010", "", 1, true);
-  AddBatteryCandidate(*b_, sets_, "", 1, true);
-  AddChemicalCandidate(*b_, sets_, "1000010", "", 1, true);
+  EXPECT_TRUE(AddBulbCandidate(*b_, sets_, "1000010", "", 1, true).ok());
+  EXPECT_TRUE(AddBatteryCandidate(*b_, sets_, "", 1, true).ok());
+  EXPECT_TRUE(AddChemicalCandidate(*b_, sets_, "1000010", "", 1, true).ok());
 
   EXPECT_EQ(sets_.grsBlvTbl.get(), kept);
   EXPECT_EQ(Count("BLV_TBL"), 1);
@@ -294,13 +298,13 @@ TEST_F(Candidates, ChemicalRowKeepsFieldWidths) {
   b_->g.gudtChm01.Set(C::kPRICE, "0012000");
 
   // Without an open CHM_TBL the adder writes nothing and says nothing.
-  AddChemicalCandidate(*b_, sets_, "3000010", "オイル", 1, false);
+  EXPECT_TRUE(AddChemicalCandidate(*b_, sets_, "3000010", "オイル", 1, false).ok());
   EXPECT_EQ(Count("CHM_TBL"), 0);
 
   auto open = b_->g.gdbWork.OpenRecordset("CHM_TBL", workdb::RecordsetType::kTable);
   ASSERT_TRUE(open.ok());
   sets_.grsChmTbl = std::move(open.value());
-  AddChemicalCandidate(*b_, sets_, "3000010", "オイル", 5, false);
+  EXPECT_TRUE(AddChemicalCandidate(*b_, sets_, "3000010", "オイル", 5, false).ok());
   sets_.grsChmTbl->Close();
 
   const auto rows = Rows(
@@ -321,22 +325,54 @@ TEST_F(Candidates, ChemicalRowKeepsFieldWidths) {
 namespace goods {
 namespace {
 
-// A candidate table that cannot be opened is reported once with the failure's own text (the
-// last record-manager status is 0), and the listing still completes; its rows go nowhere.
-TEST_F(Candidates, TrappedFailureIsReportedAndTheListingCompletes) {
-  Catalogue(
-      "BAT_01.BTR", "Bat01Record",
-      {Battery("2000010", "1111122222", "L", "1"), Battery("2000010", "6666677777", "R", "")});
-  Line(4, "090", "2000010", "バッテリー");
-  ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TABLE BAT_TBLS").ok());
-
-  EXPECT_EQ(ListBatteryCandidates(*b_, sets_, &view_, 4), 0);
-  ASSERT_EQ(host_->boxes.size(), 1u);
-  EXPECT_EQ(host_->boxes[0].style, 16);
-  EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
-  EXPECT_EQ(Count("BAT_TBL"), 2);
-  EXPECT_EQ(b_->g.gintGoodsKind, 3);
-  EXPECT_EQ(b_->g.gintCandidateLast, 2);
+// A candidate the work database does not store is told once (with the failure's own text: the
+// last record-manager status is 0), and the listing stops there with no kind, so that no choice
+// is made from a list that lacks it: neither a table that cannot be opened nor a row refused in
+// the middle of the list, in either table, leaves a list to choose from.
+TEST_F(Candidates, ARefusedCandidateIsToldOnceAndStopsTheListing) {
+  Catalogue("BAT_01.BTR", "Bat01Record",
+            {Battery("2000010", "1111122222", "L", "1"), Battery("2000010", "6666677777", "R", ""),
+             Battery("2000010", "3333344444", "R", "")});
+  struct Case {
+    const char* what;
+    std::function<void()> refuse;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"the second table cannot be opened",
+       [this] { ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TABLE BAT_TBLS").ok()); },
+       "見積明細を保存できませんでした。\r作業データベースのエラーです。\rErrCode= 3000"},
+      {"the first candidate refused",
+       [this] { testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "BAT_TBL", "INSERT"); },
+       testsupport::kFullDiskBox},
+      {"the second candidate refused",
+       [this] {
+         testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "BAT_TBL", "INSERT", "NEW.RECID = 2");
+       },
+       testsupport::kFullDiskBox},
+      {"the second candidate refused in the second table",
+       [this] {
+         testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "BAT_TBLS", "INSERT", "NEW.RECID = 2");
+       },
+       testsupport::kFullDiskBox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh copy of the work database for each refusal.
+    sets_ = CandidateSets();
+    b_->g.gdbWork.Close();
+    std::filesystem::remove(tmp_.At("C/VORN/BEX_1.MDB"));
+    OpenCatalogueAndWorkCopy();
+    Line(4, "090", "2000010", "バッテリー");
+    host_->boxes.clear();
+    c.refuse();
+    EXPECT_EQ(ListBatteryCandidates(*b_, sets_, &view_, 4), -1);
+    ASSERT_EQ(host_->boxes.size(), 1u);
+    EXPECT_EQ(host_->boxes[0].text, c.box);
+    EXPECT_EQ(host_->boxes[0].style, 16);
+    EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
+    EXPECT_EQ(b_->g.gintGoodsKind, 0);
+  }
 }
 
 }  // namespace

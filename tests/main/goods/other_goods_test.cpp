@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <utility>
+
 #include "main/common/goods_number.h"
 #include "main/goods/goods_records.h"
 #include "main/goods/resolvers.h"
 #include "platform/bxmr32/fake_export_library.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/goods/goods_fixture.h"
 
 namespace goods {
@@ -321,6 +325,33 @@ TEST_F(OtherResolverTest, CandidateRowsAndSplitNotes) {
   const Row split = Rows("SELECT * FROM SHO_TBLS WHERE RECID = 99")[0];
   EXPECT_EQ(split.at("BXMRTOKKI1"), std::string(84, 'a') + "注");
   EXPECT_EQ(split.at("BXMRTOKKI2"), "b");
+}
+
+// A candidate the work database does not store is told once, and the listing stops there with
+// no kind, the first candidate or a later one, in either table: no choice is made from a list
+// that lacks it.
+TEST_F(OtherResolverTest, ARefusedCandidateIsToldOnceAndStopsTheListing) {
+  Catalogue<R>(
+      {Other("ABC", "1001110010"), Other("ABC", "1001110020"), Other("ABC", "1001110030")});
+  b_->g.gstrShakata = "ABC";
+  const std::pair<const char*, const char*> refused[] = {
+      {"SHO_TBL", "NEW.RECID = 1"}, {"SHO_TBL", "NEW.RECID = 2"}, {"SHO_TBLS", "NEW.RECID = 2"}};
+  for (const auto& [table, row] : refused) {
+    SCOPED_TRACE(std::string(table) + " " + row);
+    // A fresh copy of the work database for each refusal.
+    b_->g.gdbWork.Close();
+    std::filesystem::remove(tmp_.At("C/VORN/BEX_1.MDB"));
+    OpenCatalogueAndWorkCopy(CopyMode());
+    AddLine(1, "010", "1001001", 1, "2");
+    testsupport::FillTheDiskOnWrites(b_->g.gdbWork, table, "INSERT", row);
+    Boxes().clear();
+    EXPECT_EQ(goods::ListOtherCandidates(*b_, 0, 1, nullptr), -1);
+    std::vector<std::string> told;
+    for (const common::Box& box : Boxes()) told.push_back(box.text);
+    EXPECT_EQ(told, std::vector<std::string>{testsupport::kFullDiskBox});
+    EXPECT_EQ(b_->g.gintGoodsKind, 0);
+    EXPECT_EQ(Line(1).at("HONFLG"), "2");
+  }
 }
 
 // An early exit of the other-goods listing never leaves the previous listing's line and row count.

@@ -374,7 +374,8 @@ TEST_F(TranslationOnTheRunsCopy, ADiskThatKeepsRefusingIsToldOnceAndTheLinesStay
 // The walk has sent the lines to the choice, and the listing's first write is refused: the
 // listing stops there and the F5 tells it once. A disk that refuses every write is not told again
 // by the close that follows (it puts the waiting lines back); candidate tables that refuse the
-// listing would refuse it for every other line.
+// listing would refuse it for every other line. A candidate refused in the middle of a list stops
+// it too: the list that lacks it is not left to choose from.
 TEST_F(TranslationOnTheRunsCopy, AListingWhoseWriteIsRefusedIsToldOnceAndStops) {
   fWBxmr01& w = Window();
   b_->g.gstrShakata = "ZZZ";
@@ -387,6 +388,11 @@ TEST_F(TranslationOnTheRunsCopy, AListingWhoseWriteIsRefusedIsToldOnceAndStops) 
   const Case cases[] = {
       {"a full disk", [] { testsupport::FailingDisk::FailWritesFrom(0); },
        testsupport::kFullDiskBox, "2"},
+      {"the second candidate of the first line refused",
+       [this] {
+         testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "BAT_TBL", "INSERT", "NEW.RECID = 2");
+       },
+       testsupport::kFullDiskBox, "0"},
       {"a candidate table that is gone", [this] { Exec("DROP TABLE CHM_TBL"); },
        "見積明細を保存できませんでした。\r作業データベースのエラーです。\rErrCode= 3000", "0"},
   };

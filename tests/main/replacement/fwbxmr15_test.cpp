@@ -427,18 +427,24 @@ TEST_F(SetPartScreen, ClosingHandsBackToTheAlternatives) {
   b_->g.alt_screens_dropped = false;
 }
 
-// What Ｏ　Ｋ carries into VORNP, or キャンセル takes back in VORNS, is what the alternative-part
-// screen writes into the line: a write the work database refuses is told and the screen stays
-// open with the quantities as they were; once the write goes through, the screen closes.
+// What Ｏ　Ｋ carries into VORNP, キャンセル takes back in VORNS, or the close box keeps of a
+// quantity being typed, is what the alternative-part screen writes into the line: a write the
+// work database refuses is told and the screen stays open with the quantities as they were; once
+// the write goes through, the screen closes.
 TEST_F(SetPartScreen, ARefusedClosingKeepsTheScreenOpen) {
   struct Case {
     const char* what;
-    int command;
+    int command;        // -1 the close box, with a quantity being typed
     const char* table;  // the table whose update the work database refuses
     const char* alternative_quantity;
   };
   // The set's own row starts at the alternative's 2; four clicks make it 6.
-  const Case cases[] = {{"Ｏ　Ｋ", 0, "VORNP", "6"}, {"キャンセル", 1, "VORNS", "2"}};
+  const Case cases[] = {{"Ｏ　Ｋ", 0, "VORNP", "6"},
+                        {"キャンセル", 1, "VORNS", "2"},
+                        {"the close box", -1, "VORNS", "2"}};
+  const auto close = [this](fWBxmr15& f, int command) {
+    return command < 0 ? driver_->Close(f) : driver_->Click(*f.Command1(command));
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     app_->Unload("fWBxmr14").IgnoreError();
@@ -451,16 +457,20 @@ TEST_F(SetPartScreen, ARefusedClosingKeepsTheScreenOpen) {
     ASSERT_NE(f, nullptr);
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(driver_->ClickCell(*f->TDBGrid1, 0, 5).ok());
     const std::vector<std::string> typed = Quantities();
+    if (c.command < 0) {
+      ASSERT_TRUE(driver_->ClickCell(*f->TDBGrid1, 1, 5, forms::kRightButton).ok());
+      ASSERT_TRUE(driver_->Type(*f->TDBGrid1, "7").ok());
+    }
     Exec(std::string("CREATE TRIGGER refused_closing BEFORE UPDATE ON ") + c.table +
          " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    ASSERT_TRUE(driver_->Click(*f->Command1(c.command)).ok());
+    ASSERT_TRUE(close(*f, c.command).ok());
     EXPECT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(app_->Forms().Find("fWBxmr15"), f);
     EXPECT_EQ(Rows("SELECT SURYO FROM VORNP ORDER BY VORNPID"),
               (std::vector<std::string>{"0", "2"}));
     EXPECT_EQ(Quantities(), typed);
     Exec("DROP TRIGGER refused_closing");
-    ASSERT_TRUE(driver_->Click(*f->Command1(c.command)).ok());
+    ASSERT_TRUE(close(*f, c.command).ok());
     EXPECT_EQ(app_->Forms().Find("fWBxmr15"), nullptr);
     EXPECT_EQ(Rows("SELECT SURYO FROM VORNP ORDER BY VORNPID"),
               (std::vector<std::string>{"0", c.alternative_quantity}));

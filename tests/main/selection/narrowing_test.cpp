@@ -5,6 +5,7 @@
 #include "main/common/bas_common.h"
 #include "main/selection/fwbxmr06.h"
 #include "main/selection/fwbxmr08.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/selection/selection_fixture.h"
 
 namespace selection {
@@ -72,6 +73,26 @@ TEST_F(Narrowing, BulbsByWattage) {
   EXPECT_EQ(Shown("BLV_TBLS", "BXMRBNO"),
             (std::vector<std::string>{"1:90981-30010", "2:90981-30020", "3:90981-30030"}));
   EXPECT_EQ(f.lblColCount->Caption(), "3");
+}
+
+// A rebuild of the shown table that the work database refuses, here in the middle of the list,
+// is told, and the selection closes with no choice taken from the list that lacks a candidate:
+// neither the candidate left nor "選択されませんでした" goes into the line, which waits for the
+// next translation.
+TEST_F(Narrowing, ARefusedRebuildClosesTheSelectionWithNoChoice) {
+  AddLine(1, "03A", "TL001", 1, "2");
+  fWBxmr03& f = *Open();
+  fWBxmr06& dialog = OpenNarrowing(f);
+  testsupport::FillTheDiskOnWrites(b_->g.gdbWork, "BLV_TBLS", "INSERT", "NEW.RECID = 2");
+  ASSERT_TRUE(driver_.Pick(*dialog.Lst, 0).ok());  // 12V-21W: two candidates
+  host_->boxes.clear();
+  ASSERT_TRUE(driver_.Click(*dialog.Cmd(0)).ok());
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"[選択部番一覧]作業ファイルが作成できませんでした。"});
+  EXPECT_EQ(app_.Forms().Find("fWBxmr06"), nullptr);
+  EXPECT_EQ(app_.Forms().Find("fWBxmr03"), nullptr);
+  EXPECT_EQ(Column(1, "HONFLG"), "0");
+  EXPECT_EQ(Column(1, "BXMRBNO"), "<null>");
 }
 
 // A battery type is offered without its terminal letter, with its description where BAT_10.BTR
