@@ -41,8 +41,10 @@ bool InRange(const std::string& value, const std::string& from, const std::strin
   return (open(from) || value >= from) && (open(to) || value <= to);
 }
 
-// The candidate row of a fitting record.
-void SetCandidateColumns(Bxmr& b, workdb::Recordset& rs, const Rubet& r, std::int32_t recid) {
+// The candidate row of a fitting record; the first column the row does not take fails it, as a
+// vehicle chosen from the row would take that column's value empty into its header.
+core::Status SetCandidateColumns(Bxmr& b, workdb::Recordset& rs, const Rubet& r,
+                                 std::int32_t recid) {
   const std::string ruibetu = r.Get(RubetRecord::kRUIBETU);
   const std::pair<const char*, workdb::Value> columns[] = {
       {"RECID", workdb::Value(static_cast<std::int64_t>(recid))},
@@ -66,7 +68,8 @@ void SetCandidateColumns(Bxmr& b, workdb::Recordset& rs, const Rubet& r, std::in
       {"CATALOG", r.Get(RubetRecord::kCATALOG)},
       {"KATAREN", r.Get(RubetRecord::kKATAREN)},
   };
-  for (const auto& [name, value] : columns) rs.SetField(name, value).IgnoreError();
+  for (const auto& [name, value] : columns) CORE_RETURN_IF_ERROR(rs.SetField(name, value));
+  return core::Status::Ok();
 }
 
 // The maker name of a record's maker: its code goes into gudtRubet, the key of the look-up.
@@ -192,7 +195,7 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
         if (FitsYearMonth(b, read) == 0) {
           LookUpMaker(b, read);
           CORE_RETURN_IF_ERROR(rs.value()->AddNew());
-          SetCandidateColumns(b, *rs.value(), read, counter);
+          CORE_RETURN_IF_ERROR(SetCandidateColumns(b, *rs.value(), read, counter));
           CORE_RETURN_IF_ERROR(rs.value()->Update());
           taken = read;
           ++counter;

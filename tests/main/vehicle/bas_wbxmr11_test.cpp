@@ -176,6 +176,19 @@ TEST_F(SecondSearch, CandidatesTheDiskRefusesAreNoneOfThem) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{testsupport::kFullDiskVehicleBox});
 }
 
+// A candidate row that does not take one of its columns is no candidate either: a vehicle chosen
+// from it would take that value empty into its header.
+TEST_F(SecondSearch, ACandidateColumnTheWorkDatabaseRefusesIsToldAndNoneIsOffered) {
+  WriteModels(kSuccession);
+  ASSERT_TRUE(b_->g.gdbWork.Execute("ALTER TABLE HED_TBL DROP COLUMN KATAREN").ok());
+  EXPECT_EQ(Search(0, "111110001", "", ""), -1);
+  EXPECT_TRUE(Rows("SELECT RECID FROM HED_TBL").empty());
+  EXPECT_EQ(b_->g.gintVehicleHits, 0);
+  const std::vector<std::string> boxes = BoxTexts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("車両情報を保存できませんでした。\r", 0), 0u) << boxes[0];
+}
+
 TEST_F(SecondSearch, SingleHitHeaderValues) {
   WriteModels(kSuccession);
   // By classification: the chassis number stays as the dialog left it.
