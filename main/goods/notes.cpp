@@ -83,7 +83,7 @@ struct NotesKind {
   const std::vector<Label>* labels;
   Compared (*compared)(const Bxmr&);
   // Adds the record in the kind's buffer as the row `rec_id` of the work table.
-  std::function<void(Bxmr&, const std::string& parts_no, std::int16_t rec_id)> add;
+  std::function<core::Status(Bxmr&, const std::string& parts_no, std::int16_t rec_id)> add;
 };
 
 // The text of one block from the current row of a work table.
@@ -110,11 +110,19 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
   const std::int16_t found = records.First(parts_no, record);
   if (found != 0) return found == 4 ? 1 : 0;
 
+  // A record the work table refuses is told and ends the collection: notes without it would
+  // read as whole.
   std::int16_t counter = 1;
-  if (record.Get(Layout::kBXMRBNO) == catalogue_no) {
-    kind.add(b, parts_no, counter);
+  bool refused = false;
+  const auto add = [&] {
+    if (core::Status added = kind.add(b, parts_no, counter); !added.ok()) {
+      ReportTrapped(b, records.last_status(), added);
+      refused = true;
+      return;
+    }
     ++counter;
-  }
+  };
+  if (record.Get(Layout::kBXMRBNO) == catalogue_no) add();
   const Compared columns = kind.compared(b);
   std::string query = std::string("SELECT RECID FROM ") + kind.work_table + " WHERE ";
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -122,7 +130,7 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
   }
   // The line's records as the resolvers select them; a get-next failure ends the collection
   // like the end of the file.
-  while (records.Next(record) == Step::kRecord) {
+  while (!refused && records.Next(record) == Step::kRecord) {
     if (record.Get(Layout::kBXMRBNO) != catalogue_no) continue;
     std::vector<Value> values;
     for (auto& [column, value] : kind.compared(b)) values.emplace_back(std::move(value));
@@ -132,16 +140,14 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
       trapped = true;
       continue;
     }
-    if (same.value()->Eof()) {
-      kind.add(b, parts_no, counter);
-      ++counter;
-    }
+    if (same.value()->Eof()) add();
     same.value()->Close();
   }
   const std::int16_t status = records.last_status();
   records.Close();
 
   g.gstrTokkiText.clear();
+  if (refused) return 0;
   auto rows = g.gdbWork.OpenRecordset(kind.work_table, RecordsetType::kTable);
   if (!rows.ok()) {
     // The walk over the rows cannot start: nothing more to build.
@@ -160,22 +166,20 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
 }
 
 const NotesKind& BulbNotes() {
-  static const NotesKind kind{
-      "BLV_TBL_WK_TOKKI", &kBulbLabels, &BulbCompared,
-      [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
-        CandidateSets unused;
-        AddBulbCandidate(b, unused, parts_no, "", rec_id, true).IgnoreError();
-      }};
+  static const NotesKind kind{"BLV_TBL_WK_TOKKI", &kBulbLabels, &BulbCompared,
+                              [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
+                                CandidateSets unused;
+                                return AddBulbCandidate(b, unused, parts_no, "", rec_id, true);
+                              }};
   return kind;
 }
 
 const NotesKind& ChemicalNotes() {
-  static const NotesKind kind{
-      "CHM_TBL_WK_TOKKI", &kChemicalLabels, &ChemicalCompared,
-      [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
-        CandidateSets unused;
-        AddChemicalCandidate(b, unused, parts_no, "", rec_id, true).IgnoreError();
-      }};
+  static const NotesKind kind{"CHM_TBL_WK_TOKKI", &kChemicalLabels, &ChemicalCompared,
+                              [](Bxmr& b, const std::string& parts_no, std::int16_t rec_id) {
+                                CandidateSets unused;
+                                return AddChemicalCandidate(b, unused, parts_no, "", rec_id, true);
+                              }};
   return kind;
 }
 
@@ -183,7 +187,7 @@ const NotesKind& BatteryNotes() {
   static const NotesKind kind{"BAT_TBL_WK_TOKKI", &kBatteryLabels, &BatteryCompared,
                               [](Bxmr& b, const std::string&, std::int16_t rec_id) {
                                 CandidateSets unused;
-                                AddBatteryCandidate(b, unused, "", rec_id, true).IgnoreError();
+                                return AddBatteryCandidate(b, unused, "", rec_id, true);
                               }};
   return kind;
 }

@@ -28,7 +28,8 @@ core::Status MakeTokki(common::Bxmr& b, std::int16_t cid);
 // The kind builders. `parts_no` is the line's part code as stored, `catalogue_no` the 12-byte
 // catalogue form of its goods number. Result 1 when the catalogue file holds no record of the
 // part code, else 0. `built` (may be null) tells whether the text was written: false when the
-// file could not be opened or the search failed, or when a failure was trapped.
+// file could not be opened or the search failed, or when a failure was trapped (and told); a row
+// the work table refuses also ends the builder, with an empty text.
 std::int16_t MakeBlvTokki(common::Bxmr& b, const std::string& parts_no,
                           const std::string& catalogue_no, bool* built = nullptr);
 std::int16_t MakeChmTokki(common::Bxmr& b, const std::string& parts_no,

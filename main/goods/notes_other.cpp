@@ -140,13 +140,21 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
     return fit.value() == 0 || (repeat_counts && fit.value() == 2);
   };
 
+  // A record the work table refuses is told and ends the collection: notes without it would
+  // read as whole.
+  bool refused = false;
+  const auto add = [&](std::int16_t rec_id) {
+    core::Status added = AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, rec_id);
+    if (!added.ok()) {
+      ReportTrapped(b, status, added);
+      refused = true;
+    }
+    return added.ok();
+  };
   std::int16_t counter = 0;
-  if (Belongs(b, parts_no, catalogue_no) && fits(0, false)) {
-    AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, 1).IgnoreError();
-    counter = 1;
-  }
+  if (Belongs(b, parts_no, catalogue_no) && fits(0, false) && add(1)) counter = 1;
   ++counter;
-  for (;;) {
+  while (!refused) {
     status =
         common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key, key_number);
     if (status != 0) break;
@@ -183,16 +191,14 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
       trapped = true;
       continue;
     }
-    if (same.value()->Eof()) {
-      AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, counter).IgnoreError();
-      ++counter;
-    }
+    if (same.value()->Eof() && add(counter)) ++counter;
     same.value()->Close();
   }
   if (sho_tbl != nullptr) sho_tbl->Close();
   close();
 
   g.gstrTokkiText.clear();
+  if (refused) return 0;
   auto table = g.gdbWork.OpenRecordset("SHO_TBL", RecordsetType::kTable);
   if (!table.ok()) {
     ReportTrapped(b, status, table.status());

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "main/common/bas_common.h"
 #include "platform/core/clock.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/headless_backend.h"
+#include "tests/main/full_disk.h"
 #include "tests/main/goods/notes_fixture.h"
 
 namespace goods {
@@ -224,6 +229,100 @@ TEST_F(NotesWindow, ShowNotesOpensTheWindowOrSaysWhy) {
   EXPECT_EQ(host_->boxes[0].text, kNotesNotBuiltText);
   EXPECT_EQ(b_->g.gstrTokkiText, "");
   EXPECT_EQ(app_.Forms().Find("fWBxmr07"), nullptr);
+}
+
+// A record the notes work table refuses is told, and no notes lacking it are shown or printed as
+// if they were whole: neither the record refused first nor one refused after another was kept.
+TEST_F(NotesWindow, ARefusedNotesRowIsToldAndNoPartialNotesAreShown) {
+  using B = recmgr::Blv01Record;
+  using C = recmgr::Chm01Record;
+  using T = recmgr::Bat01Record;
+  using S = recmgr::SyotbRecord;
+  const auto bulb = [](const std::string& youto) {
+    return Rec<B>({{B::kPARTSNO, "1000010"}, {B::kBXMRBNO, "1111122222"}, {B::kYOUTO, youto}});
+  };
+  const auto other = [](const std::string& haikir) {
+    return Rec<S>({{S::kSHAKATA, "ABC"},
+                   {S::kSHOCODE, "010"},
+                   {S::kPARTSNO, "5000010"},
+                   {S::kBXMRBNO, "1111122222"},
+                   {S::kENGINE, "EN1"},
+                   {S::kHAIKIR, haikir},
+                   {S::kSAIYO, "199001"},
+                   {S::kHAISHI, "199912"},
+                   {S::kVINFROM, "0000000"},
+                   {S::kVINTO, "1234567"}});
+  };
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* type;
+    std::vector<std::string> records;
+    const char* shocode;
+    const char* parts_no;
+    const char* table;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"bulbs, the second record",
+       "BLV_01.BTR",
+       "Blv01Record",
+       {bulb("ヘッド"), bulb("フォグ")},
+       "030",
+       "1000010",
+       "BLV_TBL_WK_TOKKI",
+       "NEW.RECID = 2"},
+      {"chemicals, the first record",
+       "CHM_01.BTR",
+       "Chm01Record",
+       {Rec<C>({{C::kPARTSNO, "3000010"}, {C::kBXMRBNO, "1111122222"}, {C::kNISUGATA, "缶"}})},
+       "070",
+       "3000010",
+       "CHM_TBL_WK_TOKKI",
+       "1"},
+      {"batteries, the first record",
+       "BAT_01.BTR",
+       "Bat01Record",
+       {Rec<T>({{T::kPARTSNO, "2000010"}, {T::kBXMRBNO, "1111122222"}, {T::kJISKATA, "55B24R"}})},
+       "090",
+       "2000010",
+       "BAT_TBL_WK_TOKKI",
+       "1"},
+      {"other goods, the second record",
+       "SYOTB.BTR",
+       "SyotbRecord",
+       {other("1500"), other("2000")},
+       "010",
+       "5000010",
+       "SHO_TBL",
+       "NEW.RECID = 2"},
+  };
+  b_->g.gstrShakata = "ABC";
+  b_->g.gstrCurBxmrBno = "1111122222";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh copy of the work database for each refusal.
+    b_->g.gdbWork.Close();
+    std::filesystem::remove(tmp_.At("C/VORN/BEX_1.MDB"));
+    OpenCatalogueAndWorkCopy();
+    Catalogue(c.file, c.type, c.records);
+    Line(1, c.shocode, c.parts_no, "部品", "11111-22222");
+    testsupport::FillTheDiskOnWrites(b_->g.gdbWork, c.table, "INSERT", c.refused);
+    host_->boxes.clear();
+    bool shown = false;
+    d_.OnModal("fWBxmr07", [&](forms::Form& f) {
+      shown = true;
+      EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 0)).ok());
+    });
+
+    ShowNotes(*b_, 1);
+    std::vector<std::string> told;
+    for (const auto& box : host_->boxes) told.push_back(box.text);
+    EXPECT_EQ(told, (std::vector<std::string>{testsupport::kFullDiskBox, kNotesNotBuiltText}));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(b_->g.gstrTokkiText, "");
+    EXPECT_TRUE(backend().PrintJobs().empty());
+  }
 }
 
 }  // namespace
