@@ -26,6 +26,11 @@ std::string FromSjis(std::string_view sjis);
 // The number of bytes of the Shift-JIS form of a UTF-8 text.
 std::size_t SjisLen(std::string_view utf8);
 
+// The number of characters of FromSjis(sjis), counted on the bytes: a text of ASCII, half-width
+// katakana and double-byte characters of the code page is not decoded (any other byte decodes
+// the text to count it).
+std::size_t SjisCharCount(std::string_view sjis);
+
 // True for a byte that starts a double-byte character of code page 932.
 constexpr bool IsLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

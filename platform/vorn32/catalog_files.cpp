@@ -1,6 +1,8 @@
 #include "platform/vorn32/catalog_files.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <iterator>
 #include <numeric>
 #include <unordered_map>
@@ -37,6 +39,16 @@ core::Result<std::string_view> RecordBytes(std::string_view line, const LineFile
   core::Result<std::string> number = NumberOf(line, file);
   if (!number.ok()) return number.status();
   return line.substr(0, line.size() - kSuffixBytes);
+}
+
+// The failure for a plain line of `chars` characters, more than the record holds.
+core::Status TooLong(const CharLayout& layout, std::string_view name, const std::string& where,
+                     std::size_t chars) {
+  return core::Status(kErrCatalogFileBad, std::string(name) + " " + where + ": " +
+                                              std::to_string(chars) +
+                                              " characters, more than a " +
+                                              std::string(layout.name) + " holds (" +
+                                              std::to_string(layout.width) + ")");
 }
 
 // A file of the indexed layout: found by a binary search for each look-up, its answers kept.
@@ -116,22 +128,61 @@ class IndexedFile : public CatalogFile {
   std::unordered_map<std::string, std::vector<std::string>> runs_;
 };
 
-// A plain file, read whole; its records of each key gathered at the first look-up.
+// The record of a plain file's line: its characters filled with blanks to the record's width;
+// a failure naming `where` for a line of more characters than the record.
+core::Result<std::string> PlainRecord(std::string_view line, const CharLayout& layout,
+                                      std::string_view name, const std::string& where) {
+  std::string record = text::FromSjis(line);
+  const std::size_t chars = text::vb::Len(record);
+  if (chars > layout.width) return TooLong(layout, name, where, chars);
+  record.append(layout.width - chars, ' ');
+  return record;
+}
+
+// A plain file: read through once when it is opened, every line checked and kept as its place
+// and (in a file with a key) a hash of its key, not as its record. A look-up reads again only
+// the lines of its key's hash or from its record number on, and keeps what it found.
 class PlainFile : public CatalogFile {
  public:
-  PlainFile(std::vector<std::string> records, const CharLayout& layout)
-      : records_(std::move(records)), layout_(layout) {}
+  PlainFile(LineFile lines, const CharLayout& layout) : lines_(std::move(lines)), layout_(layout) {
+    for (const CharField& field : layout.key) {
+      key_chars_ = std::max(key_chars_, field.offset + field.width);
+    }
+  }
+
+  // Reads the file through: a line of more characters than the record is a damaged file.
+  core::Status Scan() {
+    std::string key;
+    return lines_.ForEach([&](std::size_t start, std::string_view line) {
+      if (line.empty()) return core::Status::Ok();
+      // A character takes a byte at least, so a line of no more bytes than the record fits.
+      if (line.size() > layout_.width) {
+        const std::size_t chars = text::SjisCharCount(line);
+        if (chars > layout_.width) {
+          return TooLong(layout_, lines_.name(), "at byte " + std::to_string(start), chars);
+        }
+      }
+      starts_.push_back(start);
+      if (!layout_.key.empty()) {
+        LineKey(line, &key);
+        hashes_.push_back(Hash(key));
+      }
+      return core::Status::Ok();
+    });
+  }
 
   core::Result<const std::vector<std::string>*> With(const std::string& key) override {
-    if (!indexed_) {
-      for (const std::string& record : records_) {
-        by_key_[RecordKey(layout_, record)].push_back(record);
-      }
-      indexed_ = true;
+    auto kept = with_.find(key);
+    if (kept != with_.end()) return &kept->second;
+    const std::uint32_t hash = Hash(key);
+    std::vector<std::string> records;
+    for (std::size_t i = 0; i < hashes_.size(); ++i) {
+      if (hashes_[i] != hash) continue;
+      core::Result<std::string> record = Record(i);
+      if (!record.ok()) return record.status();
+      if (RecordKey(layout_, record.value()) == key) records.push_back(std::move(record).value());
     }
-    static const std::vector<std::string> kNone;
-    auto it = by_key_.find(key);
-    return it == by_key_.end() ? &kNone : &it->second;
+    return &with_.emplace(key, std::move(records)).first->second;
   }
 
   core::Result<const std::vector<std::string>*> Run(std::size_t first, const CharField& field,
@@ -140,18 +191,58 @@ class PlainFile : public CatalogFile {
     auto kept = runs_.find(memo);
     if (kept != runs_.end()) return &kept->second;
     std::vector<std::string> records;
-    for (std::size_t i = first - 1; first >= 1 && i < records_.size(); ++i) {
-      if (text::vb::Trim(GetField(records_[i], field)) != value) break;
-      records.push_back(records_[i]);
+    for (std::size_t i = first - 1; first >= 1 && i < starts_.size(); ++i) {
+      core::Result<std::string> record = Record(i);
+      if (!record.ok()) return record.status();
+      if (text::vb::Trim(GetField(record.value(), field)) != value) break;
+      records.push_back(std::move(record).value());
     }
     return &runs_.emplace(memo, std::move(records)).first->second;
   }
 
  private:
-  std::vector<std::string> records_;
+  static std::uint32_t Hash(std::string_view key) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>()(key));
+  }
+
+  // RecordKey of the line's record into `*key`. Where the line's first bytes, as many as the key
+  // fields have characters, are ASCII, they are those characters and the fields are cut from the
+  // bytes; any other line is decoded.
+  void LineKey(std::string_view line, std::string* key) {
+    const std::string_view front = line.substr(0, key_chars_);
+    if (std::any_of(front.begin(), front.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      std::string record = text::FromSjis(line);
+      record.append(layout_.width - std::min(layout_.width, text::vb::Len(record)), ' ');
+      *key = RecordKey(layout_, record);
+      return;
+    }
+    padded_.assign(front);
+    padded_.resize(key_chars_, ' ');
+    key->clear();
+    for (std::size_t i = 0; i < layout_.key.size(); ++i) {
+      if (i > 0) *key += '\0';
+      const CharField& field = layout_.key[i];
+      *key += layout_.key_text(std::string_view(padded_).substr(field.offset, field.width));
+    }
+  }
+
+  // The record of line `i` (from 0), read again.
+  core::Result<std::string> Record(std::size_t i) {
+    core::Result<std::optional<LineFile::Line>> line = lines_.At(starts_[i]);
+    if (!line.ok()) return line.status();
+    if (!line.value()) return core::Status(kErrCatalogFileNotFound, lines_.name() + ": cut short");
+    return PlainRecord(line.value()->bytes, layout_, lines_.name(),
+                       "at byte " + std::to_string(starts_[i]));
+  }
+
+  LineFile lines_;
   const CharLayout& layout_;
-  bool indexed_ = false;
-  std::unordered_map<std::string, std::vector<std::string>> by_key_;
+  std::size_t key_chars_ = 0;
+  std::vector<std::size_t> starts_;     // of the record lines, in file order
+  std::vector<std::uint32_t> hashes_;   // of their keys
+  std::string padded_;
+  std::unordered_map<std::string, std::vector<std::string>> with_;
   std::unordered_map<std::string, std::vector<std::string>> runs_;
 };
 
@@ -234,13 +325,9 @@ core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<Byt
       return std::unique_ptr<CatalogFile>(std::make_unique<IndexedFile>(std::move(lines), layout));
     }
   }
-  // A plain file: read whole.
-  core::Result<std::string> content = lines.All();
-  if (!content.ok()) return content.status();
-  core::Result<std::vector<std::string>> records = ParseCatalogFile(content.value(), name, layout);
-  if (!records.ok()) return records.status();
-  return std::unique_ptr<CatalogFile>(
-      std::make_unique<PlainFile>(std::move(records).value(), layout));
+  auto plain = std::make_unique<PlainFile>(std::move(lines), layout);
+  CORE_RETURN_IF_ERROR(plain->Scan());
+  return std::unique_ptr<CatalogFile>(std::move(plain));
 }
 
 core::Result<std::vector<std::string>> ReadCatalogFile(const std::string& path,
@@ -256,17 +343,10 @@ core::Result<std::vector<std::string>> ParseCatalogFile(std::string_view content
   std::vector<std::string> records;
   core::Status read = ForEachLine(content, [&](std::size_t line_no, std::string_view line) {
     if (line.empty()) return core::Status::Ok();
-    std::string record = text::FromSjis(line);
-    const std::size_t chars = text::vb::Len(record);
-    if (chars > layout.width) {
-      return core::Status(kErrCatalogFileBad,
-                          std::string(name) + " line " + std::to_string(line_no) + ": " +
-                              std::to_string(chars) + " characters, more than a " +
-                              std::string(layout.name) + " holds (" +
-                              std::to_string(layout.width) + ")");
-    }
-    record.append(layout.width - chars, ' ');
-    records.push_back(std::move(record));
+    core::Result<std::string> record =
+        PlainRecord(line, layout, name, "line " + std::to_string(line_no));
+    if (!record.ok()) return record.status();
+    records.push_back(std::move(record).value());
     return core::Status::Ok();
   });
   if (!read.ok()) return read;

@@ -35,6 +35,7 @@
 namespace vorn32 {
 
 class ByteSource;
+class PlainRecords;
 class SortedRecords;
 
 // The file names on the disc, in its root.
@@ -161,13 +162,15 @@ class PartFile {
   // The same, a failure taken for no record.
   const text::Record* Find(std::string_view part_no) const;
 
-  // The number of records of a file read whole.
-  std::size_t size() const { return records_.size(); }
+  // The number of records of a file read whole or through (none of a sorted file's: it is not
+  // read so).
+  std::size_t size() const;
 
  private:
   std::vector<text::Record> records_;
   std::unordered_map<std::string, std::size_t> index_;
   std::unique_ptr<SortedRecords> sorted_;
+  std::unique_ptr<PlainRecords> plain_;
 };
 
 // The sets that replace one part number, in file order.
@@ -199,6 +202,7 @@ class SetFile {
  private:
   std::unordered_map<std::string, PartSets> sets_;
   std::unique_ptr<SortedRecords> sorted_;
+  std::unique_ptr<PlainRecords> plain_;
 };
 
 }  // namespace vorn32

@@ -12,6 +12,8 @@ namespace vorn32 {
 namespace {
 
 constexpr std::size_t kBlockBytes = 4096;
+// The pieces in which ForEach reads a file through.
+constexpr std::size_t kPieceBytes = 256 * 1024;
 
 class FileSource : public ByteSource {
  public:
@@ -181,6 +183,33 @@ core::Result<std::vector<LineFile::Line>> LineFile::WithKey(const std::string& k
 }
 
 core::Result<std::string> LineFile::All() const { return ReadAll(*source_, name_); }
+
+core::Status LineFile::ForEach(const LineFn& fn) const {
+  std::string piece;
+  std::string window;     // the bytes from `start` on that were read and not yet handed over
+  std::size_t start = 0;  // the offset of window's first byte
+  const auto hand = [&](std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > longest_) return Damaged(start, "a line longer than its record");
+    return fn(start, line);
+  };
+  for (std::size_t at = 0; at < size();) {
+    const std::size_t want = std::min(kPieceBytes, size() - at);
+    if (!source_->ReadAt(at, want, &piece) || piece.size() != want) {
+      return core::Status(kErrFileNotFound, name_ + ": cannot be read");
+    }
+    at += want;
+    window += piece;
+    std::size_t from = 0;
+    for (std::size_t lf; (lf = window.find('\n', from)) != std::string::npos; from = lf + 1) {
+      CORE_RETURN_IF_ERROR(hand(std::string_view(window).substr(from, lf - from)));
+      start += lf + 1 - from;
+    }
+    window.erase(0, from);
+    if (window.size() > longest_ + 1) return Damaged(start, "a line longer than its record");
+  }
+  return window.empty() ? core::Status::Ok() : hand(window);
+}
 
 std::string_view SjisPrefix(std::string_view sjis, std::size_t chars) {
   std::size_t at = 0;

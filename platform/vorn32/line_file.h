@@ -73,6 +73,12 @@ class LineFile {
   // The whole file (for a file that is not in the order of a key).
   core::Result<std::string> All() const;
 
+  // Every line of the file in file order with the offset of its first byte, read through in
+  // large pieces that are not kept: a file that is not in the order of a key is so read once
+  // without being held whole. Stops at the first failure of `fn` and answers it.
+  using LineFn = std::function<core::Status(std::size_t start, std::string_view line)>;
+  core::Status ForEach(const LineFn& fn) const;
+
  private:
   // The first line start at or after `offset`.
   core::Result<std::size_t> NextStart(std::size_t offset);

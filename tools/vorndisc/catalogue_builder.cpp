@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/text/vb.h"
 #include "platform/vorn32/catalog_files.h"
 #include "platform/vorn32/catalog_library.h"
+#include "platform/vorn32/disc_file.h"
 
 namespace vorndisc {
 namespace {
@@ -205,6 +208,45 @@ core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string
         BuildModel(entry.path(), disc, Upper(entry.path().filename().string()), times);
     if (!built.ok()) return built;
   }
+  return core::Status::Ok();
+}
+
+namespace {
+
+// The content of a file in the indexed or sorted layout in the plain one; nothing for a file of
+// neither.
+std::optional<std::string> PlainContent(const std::string& content) {
+  const std::string mark = std::string(vorn32::kSortedMark) + "\r\n";
+  if (content.rfind(mark, 0) == 0) return content.substr(mark.size());
+  constexpr std::size_t kNumber = 1 + 10;  // "#" and ten digits
+  std::string plain;
+  bool numbered = !content.empty();
+  core::Status read = vorn32::ForEachLine(content, [&](std::size_t, std::string_view line) {
+    numbered = numbered && line.size() >= kNumber && line[line.size() - kNumber] == '#' &&
+               line.substr(line.size() - kNumber + 1).find_first_not_of("0123456789") ==
+                   std::string_view::npos;
+    if (numbered) plain.append(line.substr(0, line.size() - kNumber)).append("\r\n");
+    return core::Status::Ok();
+  });
+  if (!read.ok() || !numbered) return std::nullopt;
+  return plain;
+}
+
+}  // namespace
+
+core::Status WritePlainLayout(const std::string& disc_dir) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(disc_dir, ec)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string path = entry.path().string();
+    core::Result<std::string> content = vorn32::ReadWholeFile(path);
+    if (!content.ok()) return content.status();
+    const std::optional<std::string> plain = PlainContent(content.value());
+    if (!plain) continue;
+    core::Status written = vorn32::WriteWholeFile(path, *plain);
+    if (!written.ok()) return written;
+  }
+  if (ec) return Refuse(disc_dir, ec.message());
   return core::Status::Ok();
 }
 
