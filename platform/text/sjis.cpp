@@ -3,11 +3,8 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cassert>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
 namespace text {
@@ -79,11 +76,11 @@ size_t Utf8SequenceLength(std::string_view s) {
   return n;
 }
 
+}  // namespace
+
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-
-}  // namespace
 
 std::string ToSjis(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
@@ -139,63 +136,6 @@ std::string FromSjis(std::string_view sjis) {
 std::size_t SjisLen(std::string_view utf8) {
   if (IsAscii(utf8)) return utf8.size();
   return ToSjis(utf8).size();
-}
-
-namespace {
-
-// Whether a lead byte and the byte after it decode to one character of the code page: asked of
-// the converter once per pair and kept (a text holds few different characters). Lead bytes
-// 0x81-0x9F and 0xE0-0xFC, trail bytes 0x40-0xFC.
-bool IsDoubleByteChar(unsigned char lead, unsigned char trail) {
-  enum : std::uint8_t { kUnknown, kChar, kNoChar };
-  static std::array<std::atomic<std::uint8_t>, 60 * 189> known{};
-  if (trail < 0x40 || trail > 0xFC) return false;
-  std::atomic<std::uint8_t>& state =
-      known[static_cast<std::size_t>(lead < 0xE0 ? lead - 0x81 : lead - 0xE0 + 31) * 189 +
-            (trail - 0x40)];
-  std::uint8_t seen = state.load(std::memory_order_relaxed);
-  if (seen == kUnknown) {
-    const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
-    const std::string utf8 = FromSjis(std::string_view(pair, 2));
-    // A pair the code page lacks decodes to a blank for its lead byte and then its trail byte.
-    seen = !utf8.empty() && utf8[0] != ' ' && Utf8SequenceLength(utf8) == utf8.size() ? kChar
-                                                                                        : kNoChar;
-    state.store(seen, std::memory_order_relaxed);
-  }
-  return seen == kChar;
-}
-
-}  // namespace
-
-std::size_t SjisCharCount(std::string_view sjis) {
-  std::size_t chars = 0;
-  for (std::size_t at = 0; at < sjis.size();) {
-    // Eight bytes at a time through the blanks and digits that most of a record is.
-    if (at + 8 <= sjis.size()) {
-      std::uint64_t eight = 0;
-      std::memcpy(&eight, sjis.data() + at, 8);
-      if ((eight & 0x8080808080808080u) == 0) {
-        chars += 8;
-        at += 8;
-        continue;
-      }
-    }
-    const unsigned char b = static_cast<unsigned char>(sjis[at]);
-    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) {
-      ++at;
-    } else if (IsLeadByte(b) && at + 1 < sjis.size() &&
-               IsDoubleByteChar(b, static_cast<unsigned char>(sjis[at + 1]))) {
-      at += 2;
-    } else {
-      // A byte no character begins with, a lead byte without its character: as decoded.
-      const std::string utf8 = FromSjis(sjis);
-      return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-      }));
-    }
-    ++chars;
-  }
-  return chars;
 }
 
 std::string CutSjis(std::string_view sjis, std::size_t width) {

@@ -18,6 +18,9 @@ namespace text {
 // Windows conversion does. Invalid UTF-8 bytes become "?" as well.
 std::string ToSjis(std::string_view utf8);
 
+// True when every byte is below 0x80: the text is the same in both encodings.
+bool IsAscii(std::string_view s);
+
 // Shift-JIS to UTF-8. A byte that does not begin a valid character (in particular a lead byte
 // left alone by a cut at a field's end) decodes to one blank, so a decoded fixed-width field
 // keeps its width in bytes.
@@ -25,11 +28,6 @@ std::string FromSjis(std::string_view sjis);
 
 // The number of bytes of the Shift-JIS form of a UTF-8 text.
 std::size_t SjisLen(std::string_view utf8);
-
-// The number of characters of FromSjis(sjis), counted on the bytes: a text of ASCII, half-width
-// katakana and double-byte characters of the code page is not decoded (any other byte decodes
-// the text to count it).
-std::size_t SjisCharCount(std::string_view sjis);
 
 // True for a byte that starts a double-byte character of code page 932.
 constexpr bool IsLeadByte(unsigned char b) {

@@ -139,49 +139,38 @@ core::Result<std::string> PlainRecord(std::string_view line, const CharLayout& l
   return record;
 }
 
-// A plain file: read through once when it is opened, every line checked and kept as its place
-// and (in a file with a key) a hash of its key, not as its record. A look-up reads again only
-// the lines of its key's hash or from its record number on, and keeps what it found.
+// A plain file: nothing of it is held but the records its look-ups found. A look-up reads the
+// file through: by key, the lines whose bytes hold the key's first characters where its first
+// field may lie are decoded and compared, no other line is looked at; by record number, the
+// lines are counted up to it. A line of more characters than its record is a damaged file where
+// a look-up meets it.
 class PlainFile : public CatalogFile {
  public:
-  PlainFile(LineFile lines, const CharLayout& layout) : lines_(std::move(lines)), layout_(layout) {
-    for (const CharField& field : layout.key) {
-      key_chars_ = std::max(key_chars_, field.offset + field.width);
-    }
-  }
-
-  // Reads the file through: a line of more characters than the record is a damaged file.
-  core::Status Scan() {
-    std::string key;
-    return lines_.ForEach([&](std::size_t start, std::string_view line) {
-      if (line.empty()) return core::Status::Ok();
-      // A character takes a byte at least, so a line of no more bytes than the record fits.
-      if (line.size() > layout_.width) {
-        const std::size_t chars = text::SjisCharCount(line);
-        if (chars > layout_.width) {
-          return TooLong(layout_, lines_.name(), "at byte " + std::to_string(start), chars);
-        }
-      }
-      starts_.push_back(start);
-      if (!layout_.key.empty()) {
-        LineKey(line, &key);
-        hashes_.push_back(Hash(key));
-      }
-      return core::Status::Ok();
-    });
-  }
+  PlainFile(LineFile lines, const CharLayout& layout) : lines_(std::move(lines)), layout_(layout) {}
 
   core::Result<const std::vector<std::string>*> With(const std::string& key) override {
     auto kept = with_.find(key);
     if (kept != with_.end()) return &kept->second;
-    const std::uint32_t hash = Hash(key);
     std::vector<std::string> records;
-    for (std::size_t i = 0; i < hashes_.size(); ++i) {
-      if (hashes_[i] != hash) continue;
-      core::Result<std::string> record = Record(i);
+    const LineFile::LineFn compare = [&](std::size_t start,
+                                         std::string_view line) -> core::Result<bool> {
+      if (line.empty()) return true;
+      core::Result<std::string> record = Record(start, line);
       if (!record.ok()) return record.status();
       if (RecordKey(layout_, record.value()) == key) records.push_back(std::move(record).value());
-    }
+      return true;
+    };
+    // The key's first characters as they stand in the bytes: the first field's text up to its
+    // first blank. An ASCII character is its own byte wherever it stands, and the field text
+    // begins with it (a blank may come from a byte that is no character); the field's
+    // characters lie in the first 2 x (offset + width) bytes of a line. A key without such
+    // characters compares every line.
+    std::string_view needle = std::string_view(key).substr(0, key.find('\0'));
+    needle = needle.substr(0, needle.find(' '));
+    if (!text::IsAscii(needle)) needle = {};
+    const std::size_t within =
+        layout_.key.empty() ? 0 : 2 * (layout_.key.front().offset + layout_.key.front().width);
+    CORE_RETURN_IF_ERROR(lines_.ForEach(compare, needle, within));
     return &with_.emplace(key, std::move(records)).first->second;
   }
 
@@ -191,57 +180,27 @@ class PlainFile : public CatalogFile {
     auto kept = runs_.find(memo);
     if (kept != runs_.end()) return &kept->second;
     std::vector<std::string> records;
-    for (std::size_t i = first - 1; first >= 1 && i < starts_.size(); ++i) {
-      core::Result<std::string> record = Record(i);
+    std::size_t number = 0;  // of the line's record; empty lines hold none
+    const LineFile::LineFn take = [&](std::size_t start,
+                                      std::string_view line) -> core::Result<bool> {
+      if (line.empty() || ++number < first) return true;
+      core::Result<std::string> record = Record(start, line);
       if (!record.ok()) return record.status();
-      if (text::vb::Trim(GetField(record.value(), field)) != value) break;
+      if (text::vb::Trim(GetField(record.value(), field)) != value) return false;
       records.push_back(std::move(record).value());
-    }
+      return true;
+    };
+    if (first >= 1) CORE_RETURN_IF_ERROR(lines_.ForEach(take));
     return &runs_.emplace(memo, std::move(records)).first->second;
   }
 
  private:
-  static std::uint32_t Hash(std::string_view key) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>()(key));
-  }
-
-  // RecordKey of the line's record into `*key`. Where the line's first bytes, as many as the key
-  // fields have characters, are ASCII, they are those characters and the fields are cut from the
-  // bytes; any other line is decoded.
-  void LineKey(std::string_view line, std::string* key) {
-    const std::string_view front = line.substr(0, key_chars_);
-    if (std::any_of(front.begin(), front.end(),
-                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-      std::string record = text::FromSjis(line);
-      record.append(layout_.width - std::min(layout_.width, text::vb::Len(record)), ' ');
-      *key = RecordKey(layout_, record);
-      return;
-    }
-    padded_.assign(front);
-    padded_.resize(key_chars_, ' ');
-    key->clear();
-    for (std::size_t i = 0; i < layout_.key.size(); ++i) {
-      if (i > 0) *key += '\0';
-      const CharField& field = layout_.key[i];
-      *key += layout_.key_text(std::string_view(padded_).substr(field.offset, field.width));
-    }
-  }
-
-  // The record of line `i` (from 0), read again.
-  core::Result<std::string> Record(std::size_t i) {
-    core::Result<std::optional<LineFile::Line>> line = lines_.At(starts_[i]);
-    if (!line.ok()) return line.status();
-    if (!line.value()) return core::Status(kErrCatalogFileNotFound, lines_.name() + ": cut short");
-    return PlainRecord(line.value()->bytes, layout_, lines_.name(),
-                       "at byte " + std::to_string(starts_[i]));
+  core::Result<std::string> Record(std::size_t start, std::string_view line) const {
+    return PlainRecord(line, layout_, lines_.name(), "at byte " + std::to_string(start));
   }
 
   LineFile lines_;
   const CharLayout& layout_;
-  std::size_t key_chars_ = 0;
-  std::vector<std::size_t> starts_;     // of the record lines, in file order
-  std::vector<std::uint32_t> hashes_;   // of their keys
-  std::string padded_;
   std::unordered_map<std::string, std::vector<std::string>> with_;
   std::unordered_map<std::string, std::vector<std::string>> runs_;
 };
@@ -325,9 +284,13 @@ core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<Byt
       return std::unique_ptr<CatalogFile>(std::make_unique<IndexedFile>(std::move(lines), layout));
     }
   }
-  auto plain = std::make_unique<PlainFile>(std::move(lines), layout);
-  CORE_RETURN_IF_ERROR(plain->Scan());
-  return std::unique_ptr<CatalogFile>(std::move(plain));
+  // A plain file. Its first line, read to tell the layout, is checked at once.
+  if (first.value()) {
+    core::Result<std::string> record =
+        PlainRecord(first.value()->bytes, layout, name, "at byte 0");
+    if (!record.ok()) return record.status();
+  }
+  return std::unique_ptr<CatalogFile>(std::make_unique<PlainFile>(std::move(lines), layout));
 }
 
 core::Result<std::vector<std::string>> ReadCatalogFile(const std::string& path,

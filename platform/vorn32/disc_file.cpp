@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -117,7 +118,9 @@ class PlainRecords {
   // is a damaged file too (VORNPPPD).
   core::Status Scan(bool unique) {
     std::size_t line_no = 0;
-    CORE_RETURN_IF_ERROR(lines_.ForEach([&](std::size_t start, std::string_view line) {
+    std::string decoded;
+    CORE_RETURN_IF_ERROR(lines_.ForEach([&](std::size_t start,
+                                            std::string_view line) -> core::Result<bool> {
       ++line_no;
       if (line.empty()) return BadLine(name(), line_no, "empty line");
       const RecordKind* kind = KindOfTag(kinds_, line.front());
@@ -127,11 +130,13 @@ class PlainRecords {
                        std::string(kind->layout->name) + " of " + std::to_string(line.size() - 1) +
                            " bytes, not " + std::to_string(kind->layout->size));
       }
-      const std::string key = LineKey(line);
-      if (unique && key.empty()) return BadLine(name(), line_no, "blank part number");
+      const std::uint32_t hash = LineHash(line, &decoded);
+      if (unique && hash == kBlankHash && LineKey(line, &decoded).empty()) {
+        return BadLine(name(), line_no, "blank part number");
+      }
       starts_.push_back(start);
-      hashes_.push_back(Hash(key));
-      return core::Status::Ok();
+      hashes_.push_back(hash);
+      return true;
     }));
     return unique ? EachKeyOnce() : core::Status::Ok();
   }
@@ -141,14 +146,15 @@ class PlainRecords {
     const std::string key = PartKey(part_no);
     auto kept = found_.find(key);
     if (kept != found_.end()) return &kept->second;
-    const std::uint32_t hash = Hash(key);
+    const std::uint32_t hash = KeyHash(key);
+    std::string decoded;
     std::vector<text::Record> records;
     for (std::size_t i = 0; i < hashes_.size(); ++i) {
       if (hashes_[i] != hash) continue;
       core::Result<std::optional<LineFile::Line>> line = LineOf(i);
       if (!line.ok()) return line.status();
       const std::string& bytes = line.value()->bytes;
-      if (LineKey(bytes) != key) continue;
+      if (LineKey(bytes, &decoded) != key) continue;
       text::Record record(*KindOfTag(kinds_, bytes.front())->layout);
       std::copy(bytes.begin() + 1, bytes.end(), record.bytes().begin());
       records.push_back(std::move(record));
@@ -160,17 +166,49 @@ class PlainRecords {
   std::size_t size() const { return starts_.size(); }
 
  private:
-  // The part number of a checked line as PartKey gives it of the record's decoded field: its
-  // bytes where they are ASCII (each byte its own character).
-  static std::string LineKey(std::string_view line) {
-    const std::string_view part_no = line.substr(1, 12);
-    const bool ascii = std::none_of(part_no.begin(), part_no.end(),
-                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return ascii ? PartKey(part_no) : PartKey(text::FromSjis(part_no));
+  // A hash of a part number (as PartKey gives it): of its text filled with blanks to the
+  // field's 12 bytes, which is the field itself where it is ASCII.
+  static std::uint32_t KeyHash(std::string_view key) {
+    char field[12];
+    if (key.size() > sizeof field) return HashOfWords(0, static_cast<std::uint32_t>(key.size()));
+    std::fill(std::copy(key.begin(), key.end(), field), std::end(field), ' ');
+    return FieldHash(field);
+  }
+  static std::uint32_t FieldHash(const char* field) {
+    std::uint64_t eight = 0;
+    std::uint32_t four = 0;
+    std::memcpy(&eight, field, 8);
+    std::memcpy(&four, field + 8, 4);
+    return HashOfWords(eight, four);
+  }
+  static std::uint32_t HashOfWords(std::uint64_t eight, std::uint32_t four) {
+    std::uint64_t hash = (eight ^ (std::uint64_t{four} << 29)) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::uint32_t>(hash >> 32);
+  }
+  static inline const std::uint32_t kBlankHash = KeyHash("");
+
+  // The hash of a checked line's part number: of its bytes where they are ASCII (each byte its
+  // own character), else of the decoded field's (in `*decoded`).
+  static std::uint32_t LineHash(std::string_view line, std::string* decoded) {
+    const char* field = line.data() + 1;
+    std::uint64_t eight = 0;
+    std::uint32_t four = 0;
+    std::memcpy(&eight, field, 8);
+    std::memcpy(&four, field + 8, 4);
+    if (((eight | four) & 0x8080808080808080u) == 0) return HashOfWords(eight, four);
+    return KeyHash(LineKey(line, decoded));
   }
 
-  static std::uint32_t Hash(std::string_view key) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>()(key));
+  // The part number of a checked line as PartKey gives it of the record's decoded field: its
+  // bytes where they are ASCII (each byte its own character), else the decoded field's, kept in
+  // `*decoded`.
+  static std::string_view LineKey(std::string_view line, std::string* decoded) {
+    std::string_view part_no = line.substr(1, 12);
+    if (!text::IsAscii(part_no)) {
+      *decoded = PartKey(text::FromSjis(part_no));
+      return *decoded;
+    }
+    return part_no.substr(0, part_no.find_last_not_of(' ') + 1);
   }
 
   // Line `i` (from 0), read again as the scan saw it: a line that changed meanwhile is damage.
@@ -200,9 +238,10 @@ class PlainRecords {
         if (!mine.ok()) return mine.status();
         core::Result<std::optional<LineFile::Line>> theirs = LineOf(other);
         if (!theirs.ok()) return theirs.status();
-        const std::string key = LineKey(mine.value()->bytes);
-        if (key == LineKey(theirs.value()->bytes)) {
-          return BadLine(name(), i + 1, "part number " + key + " a second time");
+        std::string mine_decoded, theirs_decoded;
+        const std::string_view key = LineKey(mine.value()->bytes, &mine_decoded);
+        if (key == LineKey(theirs.value()->bytes, &theirs_decoded)) {
+          return BadLine(name(), i + 1, "part number " + std::string(key) + " a second time");
         }
       }
       places[at] = static_cast<std::uint32_t>(i + 1);

@@ -1,6 +1,6 @@
 // Fuzzes the code page conversions and the byte cut: no input may crash them, a decoded
-// Shift-JIS text must encode back to as many bytes as it came from and count the characters
-// its bytes are counted to, and the cut must keep exactly the width it was asked for.
+// Shift-JIS text must encode back to as many bytes as it came from, and the cut must keep
+// exactly the width it was asked for.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,10 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string again = text::ToSjis(utf8);
   Check(again.size() == bytes.size());
   Check(text::SjisLen(utf8) == bytes.size());
-  // Counted without decoding: as many characters as the decoded text has.
-  std::size_t chars = 0;
-  for (char c : utf8) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  Check(text::SjisCharCount(bytes) == chars);
 
   // As UTF-8: the encoded form is stable under one more decode and encode.
   const std::string sjis = text::ToSjis(bytes);

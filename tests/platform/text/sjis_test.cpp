@@ -68,27 +68,6 @@ TEST(SjisTest, BytesCutOutOfACharacterDecodeOnTheirOwn) {
   }
 }
 
-TEST(SjisTest, CharactersAreCountedAsTheyDecode) {
-  const std::vector<std::string> cases = {
-      "",
-      "NCP100     000101",
-      ToSjis("部品ﾊﾟｯﾄﾞ  ブレーキパッド 0446501 全車"),
-      ToSjis("1NZ     名前") + std::string(40, ' ') + ToSjis("ソ表"),  // trail bytes 0x5C, 0x5C
-      "AB\x95",              // a lead byte cut at the end
-      "\x95\x01" "CDEFGHIJ",  // a lead byte without a valid trail byte
-      "\x80\xA0\xFD\xFE\xFF",  // bytes that are never a character
-      "\x85\x40\x95\x94",     // an unassigned code, then a character
-      "\x85\x95\x94\x95",     // an unassigned code whose trail byte pairs up anew
-      "\x81\x7F" "0123456789abcdef",
-  };
-  for (const std::string& sjis : cases) {
-    const std::string utf8 = FromSjis(sjis);
-    std::size_t chars = 0;
-    for (char c : utf8) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    EXPECT_EQ(SjisCharCount(sjis), chars) << utf8;
-  }
-}
-
 TEST(SjisTest, BlanksAndDigitsBetweenCharactersDecodeAsThemselves) {
   // No character of the code page begins or goes on with a byte below 0x40; a lead byte before
   // one is a blank, as a lead byte at the end is. Bytes from 0x40 pair with a lead byte.

@@ -220,10 +220,11 @@ TEST(IndexedCatalogFile, AFileThatIsNotIndexedIsReadWhole) {
   EXPECT_EQ(refused.status().code(), kErrCatalogFileBad);
 }
 
-TEST(PlainCatalogFile, IsReadThroughInPiecesAndAnswersAsItsRecordsReadWhole) {
+TEST(PlainCatalogFile, ALookUpReadsTheFileThroughInPiecesAndAnswersAsItsRecordsReadWhole) {
   // A plain file of 1.3 MB: part-code index records with double-byte names (lines longer in
   // bytes than the record in characters), with a double-byte part code, cut short of their
-  // trailing blanks, empty lines, CR LF and LF.
+  // trailing blanks, empty lines, CR LF and LF. A look-up reads it through in pieces and answers
+  // as the records read whole do.
   std::string bytes;
   std::vector<std::string> codes;
   for (int i = 0; i < 5000; ++i) {
@@ -265,14 +266,23 @@ TEST(PlainCatalogFile, IsReadThroughInPiecesAndAnswersAsItsRecordsReadWhole) {
       EXPECT_EQ(run.value()->front(), whole.value()[first - 1]);
     }
   }
-  // A line of more characters than the record anywhere refuses the file, however few bytes
-  // each character takes.
-  for (const std::string& longer :
-       {std::string(257, 'x'), "1" + text::ToSjis(std::string(255, ' ') + "部品")}) {
-    core::Result<std::unique_ptr<CatalogFile>> refused = OpenCatalogSource(
+  // A line of more characters than its record is a damaged file where a look-up meets it,
+  // however few bytes each character takes; a look-up that does not meet it answers.
+  for (const auto& [longer, code] :
+       {std::pair<std::string, std::string>{std::string(257, 'x'), "xxxxxxx"},
+        {"Q" + text::ToSjis(std::string(255, ' ') + "部品"), "Q"}}) {
+    core::Result<std::unique_ptr<CatalogFile>> damaged = OpenCatalogSource(
         MemorySource(bytes + longer + "\r\n" + bytes), "file", kPartCodeIndexLayout);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.status().code(), kErrCatalogFileBad);
+    ASSERT_TRUE(damaged.ok()) << damaged.status().message();
+    core::Result<const std::vector<std::string>*> met =
+        damaged.value()->With(SearchKey(kPartCodeIndexLayout, {code}));
+    ASSERT_FALSE(met.ok()) << code;
+    EXPECT_EQ(met.status().code(), kErrCatalogFileBad);
+    core::Result<const std::vector<std::string>*> missed =
+        damaged.value()->With(SearchKey(kPartCodeIndexLayout, {codes[1]}));
+    ASSERT_TRUE(missed.ok()) << code;
+    EXPECT_EQ(missed.value()->size(),  // in both copies of the records
+              2 * static_cast<std::size_t>(std::count(codes.begin(), codes.end(), codes[1])));
   }
 }
 
