@@ -1,8 +1,6 @@
 #include "platform/vorn32/catalog_files.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <functional>
 #include <iterator>
 #include <numeric>
 #include <unordered_map>

@@ -16,7 +16,9 @@
 // order of their part numbers (the bytes of the 12-byte field without trailing blanks; those of
 // one part number in the source's order). A reader finds a part's records there by a binary
 // search over the file and reads nothing else, so a look-up costs the same on a disc of any
-// size. A file without that line (an older disc, a hand-made file) is read whole.
+// size. A file without that line (a publisher's disc, a hand-made file) is read through once in
+// pieces, every line checked, keeping of each line its place and a hash of its part number; a
+// look-up reads again only the lines of its hash.
 #ifndef PLATFORM_VORN32_DISC_FILE_H_
 #define PLATFORM_VORN32_DISC_FILE_H_
 
@@ -137,7 +139,7 @@ void WriteFront(std::span<char> buffer, std::string_view sjis);
 // Part numbers are compared as the texts of their 12-byte fields without trailing blanks.
 std::string PartKey(std::string_view part_no);
 
-// VORNPPPD: a sorted file searched where a look-up leads, any other read whole.
+// VORNPPPD: a sorted file searched where a look-up leads, any other read through once.
 class PartFile {
  public:
   PartFile();
@@ -145,7 +147,7 @@ class PartFile {
   PartFile& operator=(PartFile&&) noexcept;
   ~PartFile();
 
-  // Opens the file. A sorted one is kept open; any other is read whole, and then besides
+  // Opens the file, kept open. Any but a sorted one is read through, and then besides
   // ReadDiscFile's failures a record with a blank part number or a part number that an earlier
   // record already has is kErrBadFile.
   static core::Result<PartFile> Open(const std::string& path);
@@ -179,7 +181,7 @@ struct PartSets {
   std::vector<text::Record> parts;  // SetPartRecord
 };
 
-// VORNSSSD: a sorted file searched where a look-up leads, any other read whole.
+// VORNSSSD: a sorted file searched where a look-up leads, any other read through once.
 class SetFile {
  public:
   SetFile();
@@ -187,7 +189,7 @@ class SetFile {
   SetFile& operator=(SetFile&&) noexcept;
   ~SetFile();
 
-  // Opens the file (a sorted one kept open, any other read whole); fails as ReadDiscFile does.
+  // Opens the file, kept open (any but a sorted one read through); fails as ReadDiscFile does.
   static core::Result<SetFile> Open(const std::string& path);
   static core::Result<SetFile> Open(std::unique_ptr<ByteSource> source, const std::string& name);
   // Reads the file whole, whichever it is.

@@ -183,8 +183,6 @@ core::Result<std::vector<LineFile::Line>> LineFile::WithKey(const std::string& k
   return lines;
 }
 
-core::Result<std::string> LineFile::All() const { return ReadAll(*source_, name_); }
-
 core::Status LineFile::ForEach(const LineFn& fn, std::string_view needle,
                                std::size_t within) const {
   std::string piece;

@@ -70,9 +70,6 @@ class LineFile {
   // Every line whose key is `key`, in file order.
   core::Result<std::vector<Line>> WithKey(const std::string& key, const KeyOf& key_of);
 
-  // The whole file (for a file that is not in the order of a key).
-  core::Result<std::string> All() const;
-
   // The lines of the file in file order with the offset of their first byte, read through in
   // large pieces that are not kept: a file that is not in the order of a key is so read without
   // being held whole. Every line; or, given a `needle`, the lines that hold it at a byte less

@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 #include "platform/text/vb.h"
@@ -213,40 +211,52 @@ core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string
 
 namespace {
 
-// The content of a file in the indexed or sorted layout in the plain one; nothing for a file of
-// neither.
-std::optional<std::string> PlainContent(const std::string& content) {
-  const std::string mark = std::string(vorn32::kSortedMark) + "\r\n";
-  if (content.rfind(mark, 0) == 0) return content.substr(mark.size());
+// Writes the file at `path` in the plain layout to `plain`, a line at a time (the files of a
+// large disc are not held whole); false for a file of neither the indexed nor the sorted layout.
+bool WritePlainCopy(const fs::path& path, const fs::path& plain) {
   constexpr std::size_t kNumber = 1 + 10;  // "#" and ten digits
-  std::string plain;
-  bool numbered = !content.empty();
-  core::Status read = vorn32::ForEachLine(content, [&](std::size_t, std::string_view line) {
-    numbered = numbered && line.size() >= kNumber && line[line.size() - kNumber] == '#' &&
-               line.substr(line.size() - kNumber + 1).find_first_not_of("0123456789") ==
-                   std::string_view::npos;
-    if (numbered) plain.append(line.substr(0, line.size() - kNumber)).append("\r\n");
-    return core::Status::Ok();
-  });
-  if (!read.ok() || !numbered) return std::nullopt;
-  return plain;
+  std::ifstream in(path, std::ios::binary);
+  std::ofstream out(plain, std::ios::binary | std::ios::trunc);
+  bool sorted = false;
+  std::size_t lines = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (lines++ == 0 && line == vorn32::kSortedMark) {
+      sorted = true;
+      continue;
+    }
+    if (!sorted) {
+      if (line.size() < kNumber || line[line.size() - kNumber] != '#' ||
+          line.find_first_not_of("0123456789", line.size() - kNumber + 1) != std::string::npos) {
+        return false;
+      }
+      line.resize(line.size() - kNumber);
+    }
+    out << line << "\r\n";
+  }
+  out.close();
+  return lines > 0 && !in.bad() && static_cast<bool>(out);
 }
 
 }  // namespace
 
 core::Status WritePlainLayout(const std::string& disc_dir) {
   std::error_code ec;
+  std::vector<fs::path> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(disc_dir, ec)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string path = entry.path().string();
-    core::Result<std::string> content = vorn32::ReadWholeFile(path);
-    if (!content.ok()) return content.status();
-    const std::optional<std::string> plain = PlainContent(content.value());
-    if (!plain) continue;
-    core::Status written = vorn32::WriteWholeFile(path, *plain);
-    if (!written.ok()) return written;
+    if (entry.is_regular_file()) files.push_back(entry.path());
   }
   if (ec) return Refuse(disc_dir, ec.message());
+  for (const fs::path& file : files) {
+    fs::path plain = file;
+    plain += ".plain";
+    if (WritePlainCopy(file, plain)) {
+      fs::rename(plain, file, ec);
+    } else {
+      fs::remove(plain, ec);
+    }
+    if (ec) return Refuse(file.string(), ec.message());
+  }
   return core::Status::Ok();
 }
 
