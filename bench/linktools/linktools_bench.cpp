@@ -269,14 +269,15 @@ int main(int argc, char** argv) {
       ratios.push_back({Name(tool, disc, 100), Name(tool, disc, 1), "99 more part lines"});
     }
     for (int lines : {1, 100}) {
-      ratios.push_back({Name(tool, "Large", lines), Name(tool, "Demo", lines),
-                        "the ten-times disc's files"});
+      ratios.push_back(
+          {Name(tool, "Large", lines), Name(tool, "Demo", lines), "the ten-times disc's files"});
       ratios.push_back({Name(tool, "Huge", lines), Name(tool, "Demo", lines),
                         lines == 1 ? "the thousand-times disc's files; goal: at most 1.2"
                                    : "the thousand-times disc's files"});
       ratios.push_back({Name(tool, "Plain", lines), Name(tool, "Demo", lines),
-                        lines == 1 ? "the thousand-times disc in the plain layout; goal: at most 1.5"
-                                   : "the thousand-times disc in the plain layout"});
+                        lines == 1
+                            ? "the thousand-times disc in the plain layout; goal: at most 1.5"
+                            : "the thousand-times disc in the plain layout"});
     }
     ratios.push_back({Name(tool, "Plain", 1), Name(tool, "Demo", 1),
                       "the thousand-times disc in the plain layout; goal: at most 1.2",

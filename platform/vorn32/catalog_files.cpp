@@ -43,8 +43,7 @@ core::Result<std::string_view> RecordBytes(std::string_view line, const LineFile
 core::Status TooLong(const CharLayout& layout, std::string_view name, const std::string& where,
                      std::size_t chars) {
   return core::Status(kErrCatalogFileBad, std::string(name) + " " + where + ": " +
-                                              std::to_string(chars) +
-                                              " characters, more than a " +
+                                              std::to_string(chars) + " characters, more than a " +
                                               std::string(layout.name) + " holds (" +
                                               std::to_string(layout.width) + ")");
 }
@@ -284,8 +283,7 @@ core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<Byt
   }
   // A plain file. Its first line, read to tell the layout, is checked at once.
   if (first.value()) {
-    core::Result<std::string> record =
-        PlainRecord(first.value()->bytes, layout, name, "at byte 0");
+    core::Result<std::string> record = PlainRecord(first.value()->bytes, layout, name, "at byte 0");
     if (!record.ok()) return record.status();
   }
   return std::unique_ptr<CatalogFile>(std::make_unique<PlainFile>(std::move(lines), layout));

@@ -228,7 +228,8 @@ TEST(PlainCatalogFile, ALookUpReadsTheFileThroughInPiecesAndAnswersAsItsRecordsR
   std::string bytes;
   std::vector<std::string> codes;
   for (int i = 0; i < 5000; ++i) {
-    const std::string code = i % 97 == 0 ? "部品" + std::to_string(i % 5) : std::to_string(i % 1234);
+    const std::string code =
+        i % 97 == 0 ? "部品" + std::to_string(i % 5) : std::to_string(i % 1234);
     codes.push_back(code);
     std::string record = IndexRecord(code, i % 3 == 0 ? "ブレーキパッドセット（フロント）" : "PAD");
     SetField(record, kPartCodeIndexFields[3], std::to_string(i));
@@ -236,7 +237,8 @@ TEST(PlainCatalogFile, ALookUpReadsTheFileThroughInPiecesAndAnswersAsItsRecordsR
     if (i % 5 == 0) line.erase(line.find_last_not_of(' ') + 1);
     bytes += line + (i % 2 == 0 ? "\r\n" : "\n") + (i % 7 == 0 ? "\n" : "");
   }
-  core::Result<std::vector<std::string>> whole = ParseCatalogFile(bytes, "file", kPartCodeIndexLayout);
+  core::Result<std::vector<std::string>> whole =
+      ParseCatalogFile(bytes, "file", kPartCodeIndexLayout);
   ASSERT_TRUE(whole.ok()) << whole.status().message();
   std::size_t read = 0;
   std::size_t most = 0;
@@ -256,8 +258,8 @@ TEST(PlainCatalogFile, ALookUpReadsTheFileThroughInPiecesAndAnswersAsItsRecordsR
     EXPECT_EQ(*found.value(), expected) << code;
   }
   for (std::size_t first : {1u, 2u, 98u, 5000u, 5001u}) {
-    const std::string code = Trim(GetField(whole.value()[std::min<std::size_t>(first, 5000) - 1],
-                                           kPartCodeIndexFields[0]));
+    const std::string code = Trim(
+        GetField(whole.value()[std::min<std::size_t>(first, 5000) - 1], kPartCodeIndexFields[0]));
     core::Result<const std::vector<std::string>*> run =
         file.Run(first, kPartCodeIndexFields[0], code);
     ASSERT_TRUE(run.ok()) << first;

@@ -58,9 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> part_keys;
   for (std::size_t i = 0; parts_fit && i < whole_parts.value().size(); ++i) {
     part_keys.push_back(vorn32::PartKey(whole_parts.value()[i].Get(vorn32::kChainPartNo)));
-    parts_fit = !part_keys.back().empty() &&
-                std::find(part_keys.begin(), part_keys.end() - 1, part_keys.back()) ==
-                    part_keys.end() - 1;
+    parts_fit = !part_keys.back().empty() && std::find(part_keys.begin(), part_keys.end() - 1,
+                                                       part_keys.back()) == part_keys.end() - 1;
   }
   if (plain && (parts.ok() != parts_fit || sets.ok() != whole_sets.ok())) std::abort();
   for (const std::string& key : keys) {

@@ -220,8 +220,7 @@ TEST(PlainDiscFileTest, IsReadThroughInPiecesAndAnswersAsReadWhole) {
   EXPECT_LE(most, 256u * 1024);  // never held whole
   EXPECT_EQ(parts.value().size(), 20000u);
   for (int i : {0, 1, 12345, 19999}) {
-    const text::Record* found =
-        parts.value().Find(std::to_string(1000000000 + (i * 7919) % 20000));
+    const text::Record* found = parts.value().Find(std::to_string(1000000000 + (i * 7919) % 20000));
     ASSERT_NE(found, nullptr) << i;
     const std::string number = std::to_string(i);
     EXPECT_EQ(found->Get(kChainPartName), "部品" + number + std::string(11 - number.size(), ' '));
