@@ -1,5 +1,6 @@
 #include "platform/vorn32/line_file.h"
 
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace vorn32 {
 namespace {
 
 constexpr std::size_t kBlockBytes = 4096;
+// The pieces in which ForEach reads a file through.
+constexpr std::size_t kPieceBytes = 32 * 1024;
 
 class FileSource : public ByteSource {
  public:
@@ -218,7 +221,75 @@ core::Result<std::vector<LineFile::Line>> LineFile::WithKey(const std::string& k
   return lines;
 }
 
-core::Result<std::string> LineFile::All() const { return ReadAll(*source_, name_); }
+core::Status LineFile::ForEach(const LineFn& fn, std::string_view needle,
+                               std::size_t within) const {
+  std::string piece;
+  std::string carry;            // a line begun in an earlier piece
+  std::size_t carry_start = 0;  // its offset
+  bool more = true;
+  // Hands `line` (without its LF) over; `held` when it is known to hold the needle.
+  const auto hand = [&](std::size_t start, std::string_view line, bool held) -> core::Status {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!held && !needle.empty() &&
+        line.substr(0, within + needle.size() - 1).find(needle) == std::string_view::npos) {
+      return core::Status::Ok();
+    }
+    if (line.size() > longest_) return Damaged(start, "a line longer than its record");
+    core::Result<bool> go_on = fn(start, line);
+    if (!go_on.ok()) return go_on.status();
+    more = go_on.value();
+    return core::Status::Ok();
+  };
+  for (std::size_t at = 0; more && at < size();) {
+    const std::size_t want = std::min(kPieceBytes, size() - at);
+    if (!source_->ReadAt(at, want, &piece) || piece.size() != want) {
+      return core::Status(kErrFileNotFound, name_ + ": cannot be read");
+    }
+    // The lines are looked at where they lie in the piece; only a line that goes on from the
+    // piece before is put together.
+    const std::string_view bytes = piece;
+    std::size_t from = 0;
+    if (!carry.empty()) {
+      const std::size_t lf = bytes.find('\n');
+      carry.append(bytes.substr(0, lf));
+      if (carry.size() > longest_ + 1) return Damaged(carry_start, "a line longer than its record");
+      if (lf == std::string_view::npos) {
+        at += want;
+        continue;
+      }
+      CORE_RETURN_IF_ERROR(hand(carry_start, carry, false));
+      carry.clear();
+      from = lf + 1;
+    }
+    // The whole lines of the piece: [from, end).
+    const std::size_t last = bytes.rfind('\n');
+    const std::size_t end = last == std::string_view::npos || last < from ? from : last + 1;
+    // `from`: where the search goes on; `line`: the start of the line that holds it.
+    for (std::size_t line = from; more && from < end;) {
+      std::size_t start = line;
+      if (!needle.empty()) {
+        const std::size_t p = bytes.substr(0, end).find(needle, from);
+        if (p == std::string_view::npos) break;
+        // The hit's line: after the LF before it, no further back than `within` bytes.
+        const std::size_t back = std::min(within, p - line);
+        const void* lf = ::memrchr(bytes.data() + p - back, '\n', back);
+        if (lf != nullptr) {
+          start = static_cast<const char*>(lf) - bytes.data() + 1;
+        } else if (back == within) {
+          from = p + 1;  // the line began further back
+          continue;
+        }
+      }
+      const std::size_t lf = bytes.find('\n', start);
+      CORE_RETURN_IF_ERROR(hand(at + start, bytes.substr(start, lf - start), true));
+      line = from = lf + 1;
+    }
+    carry.assign(bytes.substr(end));
+    carry_start = at + end;
+    at += want;
+  }
+  return more && !carry.empty() ? hand(carry_start, carry, false) : core::Status::Ok();
+}
 
 std::string_view SjisPrefix(std::string_view sjis, std::size_t chars) {
   std::size_t at = 0;

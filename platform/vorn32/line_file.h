@@ -88,8 +88,15 @@ class LineFile {
   // line after them has a key below `key`.
   core::Result<std::vector<Line>> WithKey(const std::string& key, Order& order);
 
-  // The whole file (for a file that is not in the order of a key).
-  core::Result<std::string> All() const;
+  // The lines of the file in file order with the offset of their first byte, read through in
+  // large pieces that are not kept: a file that is not in the order of a key is so read without
+  // being held whole. Every line; or, given a `needle`, the lines that hold it at a byte less
+  // than `within` from their start, found in the bytes without any other line being looked at
+  // (a line is handed over once however often it holds the needle). `fn` answers whether to go
+  // on; its failure ends the reading and is answered.
+  using LineFn = std::function<core::Result<bool>(std::size_t start, std::string_view line)>;
+  core::Status ForEach(const LineFn& fn, std::string_view needle = {},
+                       std::size_t within = 0) const;
 
  private:
   // The first line start at or after `offset`.

@@ -18,21 +18,23 @@ namespace {
 
 using text::vb::Trim;
 
-// A source that counts the bytes it hands out.
+// A source that counts the bytes it hands out, and notes the most it handed out at once.
 class CountingSource : public ByteSource {
  public:
-  CountingSource(std::string content, std::size_t* read)
-      : inner_(MemorySource(std::move(content))), read_(read) {}
+  CountingSource(std::string content, std::size_t* read, std::size_t* most = nullptr)
+      : inner_(MemorySource(std::move(content))), read_(read), most_(most) {}
   std::size_t size() const override { return inner_->size(); }
   bool ReadAt(std::size_t offset, std::size_t n, std::string* out) const override {
     const bool ok = inner_->ReadAt(offset, n, out);
     *read_ += out->size();
+    if (most_ != nullptr) *most_ = std::max(*most_, out->size());
     return ok;
   }
 
  private:
   std::unique_ptr<ByteSource> inner_;
   std::size_t* read_;
+  std::size_t* most_;
 };
 
 // A part-code index record.
@@ -319,6 +321,74 @@ TEST(IndexedCatalogFile, AFileWithoutRecordsIsDamagedWhereEveryDiscHoldsSome) {
         EXPECT_TRUE(none.value()->empty());
       }
     }
+  }
+}
+
+TEST(PlainCatalogFile, ALookUpReadsTheFileThroughInPiecesAndAnswersAsItsRecordsReadWhole) {
+  // A plain file of 1.3 MB: part-code index records with double-byte names (lines longer in
+  // bytes than the record in characters), with a double-byte part code, cut short of their
+  // trailing blanks, empty lines, CR LF and LF. A look-up reads it through in pieces and answers
+  // as the records read whole do.
+  std::string bytes;
+  std::vector<std::string> codes;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string code =
+        i % 97 == 0 ? "部品" + std::to_string(i % 5) : std::to_string(i % 1234);
+    codes.push_back(code);
+    std::string record = IndexRecord(code, i % 3 == 0 ? "ブレーキパッドセット（フロント）" : "PAD");
+    SetField(record, kPartCodeIndexFields[3], std::to_string(i));
+    std::string line = text::ToSjis(record);
+    if (i % 5 == 0) line.erase(line.find_last_not_of(' ') + 1);
+    bytes += line + (i % 2 == 0 ? "\r\n" : "\n") + (i % 7 == 0 ? "\n" : "");
+  }
+  core::Result<std::vector<std::string>> whole =
+      ParseCatalogFile(bytes, "file", kPartCodeIndexLayout);
+  ASSERT_TRUE(whole.ok()) << whole.status().message();
+  std::size_t read = 0;
+  std::size_t most = 0;
+  core::Result<std::unique_ptr<CatalogFile>> opened = OpenCatalogSource(
+      std::make_unique<CountingSource>(bytes, &read, &most), "file", kPartCodeIndexLayout);
+  ASSERT_TRUE(opened.ok()) << opened.status().message();
+  CatalogFile& file = *opened.value();
+  EXPECT_LE(most, 256u * 1024) << "of " << bytes.size();  // never held whole
+  for (const std::string& code : {codes[0], codes[1], codes[97], codes[4999], std::string("X")}) {
+    const std::string key = SearchKey(kPartCodeIndexLayout, {code});
+    std::vector<std::string> expected;
+    for (const std::string& record : whole.value()) {
+      if (RecordKey(kPartCodeIndexLayout, record) == key) expected.push_back(record);
+    }
+    core::Result<const std::vector<std::string>*> found = file.With(key);
+    ASSERT_TRUE(found.ok()) << code;
+    EXPECT_EQ(*found.value(), expected) << code;
+  }
+  for (std::size_t first : {1u, 2u, 98u, 5000u, 5001u}) {
+    const std::string code = Trim(
+        GetField(whole.value()[std::min<std::size_t>(first, 5000) - 1], kPartCodeIndexFields[0]));
+    core::Result<const std::vector<std::string>*> run =
+        file.Run(first, kPartCodeIndexFields[0], code);
+    ASSERT_TRUE(run.ok()) << first;
+    EXPECT_EQ(run.value()->size(), first <= 5000 ? 1u : 0u) << first;
+    if (first <= 5000) {
+      EXPECT_EQ(run.value()->front(), whole.value()[first - 1]);
+    }
+  }
+  // A line of more characters than its record is a damaged file where a look-up meets it,
+  // however few bytes each character takes; a look-up that does not meet it answers.
+  for (const auto& [longer, code] :
+       {std::pair<std::string, std::string>{std::string(257, 'x'), "xxxxxxx"},
+        {"Q" + text::ToSjis(std::string(255, ' ') + "部品"), "Q"}}) {
+    core::Result<std::unique_ptr<CatalogFile>> damaged = OpenCatalogSource(
+        MemorySource(bytes + longer + "\r\n" + bytes), "file", kPartCodeIndexLayout);
+    ASSERT_TRUE(damaged.ok()) << damaged.status().message();
+    core::Result<const std::vector<std::string>*> met =
+        damaged.value()->With(SearchKey(kPartCodeIndexLayout, {code}));
+    ASSERT_FALSE(met.ok()) << code;
+    EXPECT_EQ(met.status().code(), kErrCatalogFileBad);
+    core::Result<const std::vector<std::string>*> missed =
+        damaged.value()->With(SearchKey(kPartCodeIndexLayout, {codes[1]}));
+    ASSERT_TRUE(missed.ok()) << code;
+    EXPECT_EQ(missed.value()->size(),  // in both copies of the records
+              2 * static_cast<std::size_t>(std::count(codes.begin(), codes.end(), codes[1])));
   }
 }
 
