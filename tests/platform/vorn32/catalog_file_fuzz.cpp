@@ -37,9 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     core::Result<std::unique_ptr<vorn32::CatalogFile>> file =
         vorn32::OpenCatalogSource(vorn32::MemorySource(content), "fuzz", *layout);
     // Bytes that read whole as records are a plain file (an indexed line is longer than its
-    // record), which answers as those records do.
+    // record), which answers as those records do; one without any is a damaged disc where every
+    // disc holds records of the file (all but the month changes here).
     const core::Result<std::vector<std::string>> whole =
         vorn32::ParseCatalogFile(content, "fuzz", *layout);
+    if (whole.ok() && whole.value().empty() && layout != &vorn32::kMonthChangeLayout) {
+      if (file.ok()) std::abort();
+      continue;
+    }
     if (whole.ok() && !file.ok()) std::abort();
     if (!file.ok()) continue;
     for (const std::string& key : keys) {

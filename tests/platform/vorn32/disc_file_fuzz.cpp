@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // records read whole do.
   std::string_view first = content.substr(0, content.find('\n'));
   if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
-  const bool plain = first != vorn32::kSortedMark;
+  const bool plain = !first.starts_with(vorn32::kSortedMark);
   const core::Result<std::vector<text::Record>> whole_parts =
       vorn32::ParseDiscFile(content, "fuzz", vorn32::kPartFileKinds);
   const core::Result<std::vector<text::Record>> whole_sets =
