@@ -234,7 +234,9 @@ core::Result<std::string> PlainRecord(std::string_view line, const CharLayout& l
 // file through: by key, the lines whose bytes hold the key's first characters where its first
 // field may lie are decoded and compared, no other line is looked at; by record number, the
 // lines are counted up to it. A line of more characters than its record is a damaged file where
-// a look-up meets it.
+// a look-up passes it: the lines it decodes or counts, and those that hold the key's first
+// characters further on, are measured in characters; the lines between only in bytes (more than
+// any record's line takes, as a line end lost leaves it).
 class PlainFile : public CatalogFile {
  public:
   PlainFile(LineFile lines, const CharLayout& layout) : lines_(std::move(lines)), layout_(layout) {}
@@ -261,7 +263,9 @@ class PlainFile : public CatalogFile {
     if (!text::IsAscii(needle)) needle = {};
     const std::size_t within =
         layout_.key.empty() ? 0 : 2 * (layout_.key.front().offset + layout_.key.front().width);
-    CORE_RETURN_IF_ERROR(lines_.ForEach(compare, needle, within));
+    // A line that holds them only where no key field lies is measured: the key of a second
+    // record there (a line end lost) is a damaged file, never a key the file does not hold.
+    CORE_RETURN_IF_ERROR(lines_.ForEach(compare, needle, within, layout_.width));
     return &with_.emplace(key, std::move(records)).first->second;
   }
 
@@ -274,7 +278,11 @@ class PlainFile : public CatalogFile {
     std::size_t number = 0;  // of the line's record; empty lines hold none
     const LineFile::LineFn take = [&](std::size_t start,
                                       std::string_view line) -> core::Result<bool> {
-      if (line.empty() || ++number < first) return true;
+      if (line.empty()) return true;
+      if (++number < first) {
+        CORE_RETURN_IF_ERROR(Fits(start, line));  // a line end lost moves every number after it
+        return true;
+      }
       core::Result<std::string> record = Record(start, line);
       if (!record.ok()) return record.status();
       if (text::vb::Trim(GetField(record.value(), field)) != value) return false;
@@ -288,6 +296,11 @@ class PlainFile : public CatalogFile {
  private:
   core::Result<std::string> Record(std::size_t start, std::string_view line) const {
     return PlainRecord(line, layout_, lines_.name(), "at byte " + std::to_string(start));
+  }
+
+  // A line the look-up passes without its record: no more characters than the record holds.
+  core::Status Fits(std::size_t start, std::string_view line) const {
+    return SjisLongerThan(line, layout_.width) ? Record(start, line).status() : core::Status::Ok();
   }
 
   LineFile lines_;

@@ -15,9 +15,10 @@
 //     else: a run reads the same few blocks of a file whatever its size.
 //   - plain (the publisher's discs, the layout before the index, hand-made files): records in
 //     any order, a line shorter than its record filled with blanks (an editor that strips
-//     trailing blanks changes nothing), a longer one refused, empty lines skipped. Such a file
-//     is never held: each look-up reads it through in pieces and decodes only the lines whose
-//     bytes hold its key's first characters (or counts the lines up to a record number).
+//     trailing blanks changes nothing), a longer one refused wherever a look-up passes it, empty
+//     lines skipped. Such a file is never held: each look-up reads it through in pieces and
+//     decodes only the lines whose bytes hold its key's first characters (or counts the lines up
+//     to a record number).
 // A file whose first line is an indexed line of record 1 is indexed, any other plain. A search of
 // an indexed file that meets lines out of the order of their keys or numbers (lines moved, a file
 // sorted by hand) reads the file whole and answers from all its records, placed by their numbers.

@@ -392,5 +392,66 @@ TEST(PlainCatalogFile, ALookUpReadsTheFileThroughInPiecesAndAnswersAsItsRecordsR
   }
 }
 
+TEST(PlainCatalogFile, ALineEndLostIsADamagedFileNeverNoRecord) {
+  // Two or three records of a plain part-code index in one line, in a 32 KiB piece or across
+  // two: a look-up for a key in the line, however far into it, or one that reads through a line
+  // longer than any record's, is a damaged file. The catalogue's numbers after such a line are
+  // not those of its records: a run from one of them is a damaged file too, as it is after a
+  // line of one character more than its record (its double-byte characters counted as one).
+  std::vector<std::string> lines, hits;
+  for (int i = 0; i < 2000; ++i) {
+    std::string record = IndexRecord(std::to_string(3000000 + i), "PAD");
+    SetField(record, kPartCodeIndexFields[3], std::to_string(i + 1));
+    lines.push_back(text::ToSjis(record) + "\r\n");
+    hits.push_back(
+        text::ToSjis(CatalogRecord(std::to_string(3000000 + i / 2), "P" + std::to_string(i))) +
+        "\r\n");
+  }
+  const auto code = [](std::size_t i) { return std::to_string(3000000 + i); };
+  struct Case {
+    const char* what;
+    std::size_t line;  // the first of the lines put together
+    std::size_t more;  // the line ends lost after it
+    std::string kept;  // of each line end lost
+    std::vector<std::string> looked_up;
+    std::string added = "";  // to the line's record
+  };
+  const Case cases[] = {
+      {"CR LF lost", 1000, 1, "", {code(1000), code(1001)}},
+      {"LF lost", 1000, 1, "\r", {code(1001)}},
+      {"across two pieces", 126, 1, "", {code(127)}},
+      {"three records in one line", 500, 2, "", {code(502), "3999999"}},
+      {"a character more than the record", 800, 0, "", {code(800)}, "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::vector<std::string>* records : {&lines, &hits}) {
+      std::vector<std::string> damaged = *records;
+      damaged[c.line].insert(damaged[c.line].size() - 2, c.added);
+      for (std::size_t i = c.line; i < c.line + c.more; ++i) {
+        damaged[i].replace(damaged[i].size() - 2, 2, c.kept);
+      }
+      std::string bytes;
+      for (const std::string& line : damaged) bytes += line;
+      if (records == &lines) {
+        for (const std::string& key : c.looked_up) {
+          std::unique_ptr<CatalogFile> file = Open(bytes, kPartCodeIndexLayout);
+          ASSERT_NE(file, nullptr);
+          core::Result<const std::vector<std::string>*> found =
+              file->With(SearchKey(kPartCodeIndexLayout, {key}));
+          EXPECT_EQ(found.ok() ? 0 : found.status().code(), kErrCatalogFileBad) << key;
+        }
+      } else {
+        std::unique_ptr<CatalogFile> file = Open(bytes, kCatalogLayout);
+        ASSERT_NE(file, nullptr);
+        const std::size_t after = c.line + c.more + 3;  // a record with its part code's first hit
+        core::Result<const std::vector<std::string>*> run =
+            file->Run(after + 1, kCatalogFields[0], code(after / 2));
+        EXPECT_EQ(run.ok() ? 0 : run.status().code(), kErrCatalogFileBad);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn32
