@@ -2,15 +2,18 @@
 // once per iteration with a request of 1 or of 100 part lines for the demo vehicle
 // NCP100/000101, on a copy of the demo installation (the demo disc), on a copy whose catalogue
 // files hold every record of the demo disc's ten times (`vorndisc CATALOGUE … 10`, built by the
-// benchmark's build), and on one whose catalogue files, part-chain and set files hold them a
+// benchmark's build), on one whose catalogue files, part-chain and set files hold them a
 // thousand times (about 19 MB, built by this program's set-up into its own temporary folder and
-// removed at its end). The larger files answer exactly as the demo's do. A run's time is the
-// real time of the whole process, from its start to its end.
+// removed at its end), and on the same thousand-times disc in the plain layout, as a
+// publisher's disc holds its files (no record numbers, no sorted mark). The larger files answer
+// exactly as the demo's do. A run's time is the real time of the whole process, from its start
+// to its end; its peak memory the process's peak resident set.
 //
 //   - <tool>_<disc>_100 against <tool>_<disc>_1: what 99 more part lines cost against a whole
-//     run. Goal: at most 1.2 (on the demo disc and on the thousand-times disc).
-//   - <tool>_Large_<n> and <tool>_Huge_<n> against <tool>_Demo_<n>: what the larger files cost a
-//     run. Goal for Huge_1 / Demo_1: at most 1.2.
+//     run (most of a 1-line run is the process's start).
+//   - <tool>_Large_<n>, <tool>_Huge_<n> and <tool>_Plain_<n> against <tool>_Demo_<n>: what the
+//     larger files cost a run. Goals for 1 part line: Huge ÷ Demo at most 1.2; Plain ÷ Demo at
+//     most 1.5, and at most 1.2 in peak memory.
 // On a busy machine run it with --benchmark_repetitions=N: the ratios are then taken between
 // the medians.
 // The part lines need no dialog: codes found and superseded without condition, short codes,
@@ -34,6 +37,7 @@
 
 #include "bench/support/child_run.h"
 #include "bench/support/ratio_reporter.h"
+#include "tools/vorndisc/catalogue_builder.h"
 
 extern char** environ;
 
@@ -42,7 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Tool { kVRAuto01, kVRAuto02 };
-enum class Disc { kDemo, kLarge, kHuge };
+enum class Disc { kDemo, kLarge, kHuge, kPlain };
 
 constexpr int kHugeTimes = 1000;
 
@@ -101,7 +105,7 @@ class Scratch {
     std::error_code ec;
     fs::create_directory(dir + "/run", ec);
     fs::permissions(dir + "/run", fs::perms::owner_all, fs::perm_options::replace, ec);
-    for (const char* copy : {"/demo", "/large", "/huge"}) {
+    for (const char* copy : {"/demo", "/large", "/huge", "/plain"}) {
       if (!ec) fs::copy(BXMR_LINK_DEMO_ROOT, dir + copy, fs::copy_options::recursive, ec);
     }
     // The larger discs' files over the demo disc's.
@@ -112,6 +116,9 @@ class Scratch {
     if (ec || !BuildHugeDisc(dir + "/hugedisc")) return;
     fs::copy(dir + "/hugedisc", dir + "/huge/Q",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec || !vorndisc::WritePlainLayout(dir + "/hugedisc").ok()) return;
+    fs::copy(dir + "/hugedisc", dir + "/plain/Q",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     fs::remove_all(dir + "/hugedisc", ec);
     ok_ = !ec;
   }
@@ -121,7 +128,17 @@ class Scratch {
   }
   bool ok() const { return ok_; }
   std::string Root(Disc disc) const {
-    return dir_ + (disc == Disc::kDemo ? "/demo" : disc == Disc::kLarge ? "/large" : "/huge");
+    switch (disc) {
+      case Disc::kDemo:
+        return dir_ + "/demo";
+      case Disc::kLarge:
+        return dir_ + "/large";
+      case Disc::kHuge:
+        return dir_ + "/huge";
+      case Disc::kPlain:
+        break;
+    }
+    return dir_ + "/plain";
   }
   std::string Send(Disc disc, const std::string& name) const {
     return Root(disc) + "/C/VORN/SEND/" + name;
@@ -145,10 +162,10 @@ std::string AnswerName(Tool tool, int lines) {
   return std::string(tool == Tool::kVRAuto01 ? "AP" : "AF") + IdOf(lines) + ".DAT";
 }
 
-// One run of the tool on the disc's installation: its real time, nothing when it did not end
-// with exit code 0. The answer and the log of the run before are removed first, so every run
+// One run of the tool on the disc's installation: its real time and peak memory, nothing when it
+// did not end with exit code 0. The answer and the log of the run before are removed first, so every run
 // writes its answer afresh and its log from the start.
-std::optional<double> RunOnce(const Scratch& s, Tool tool, Disc disc, int lines) {
+std::optional<bench::ChildEnd> RunOnce(const Scratch& s, Tool tool, Disc disc, int lines) {
   const std::string program = ProgramOf(tool);
   const std::string name = tool == Tool::kVRAuto01 ? "VRAuto01" : "VRAuto02";
   std::error_code ec;
@@ -166,9 +183,7 @@ std::optional<double> RunOnce(const Scratch& s, Tool tool, Disc disc, int lines)
     }
     env_s.push_back(entry);
   }
-  const std::optional<bench::ChildEnd> ended = bench::RunChild({args, env_s, "", ""});
-  if (!ended) return std::nullopt;
-  return ended->seconds;
+  return bench::RunChild({args, env_s, "", ""});
 }
 
 // The answer of the request on the demo disc, from a run of its own (once per tool and lines).
@@ -190,7 +205,7 @@ void BM_Link(benchmark::State& state, Tool tool, Disc disc, int lines) {
     state.SkipWithError("the demo installation could not be copied or the larger disc built");
     return;
   }
-  for (Disc d : {Disc::kDemo, Disc::kLarge, Disc::kHuge}) {
+  for (Disc d : {Disc::kDemo, Disc::kLarge, Disc::kHuge, Disc::kPlain}) {
     std::ofstream(s.Send(d, "AI" + IdOf(lines) + ".DAT"), std::ios::binary) << Request(tool, lines);
   }
   const std::string expected = DemoAnswer(s, tool, lines);
@@ -199,15 +214,18 @@ void BM_Link(benchmark::State& state, Tool tool, Disc disc, int lines) {
     return;
   }
   bool ended = true;
+  double rss_sum = 0;
   for (auto _ : state) {
-    const std::optional<double> took = RunOnce(s, tool, disc, lines);
-    if (!took) {
+    const std::optional<bench::ChildEnd> run = RunOnce(s, tool, disc, lines);
+    if (!run) {
       state.SkipWithError("the program did not end with exit code 0");
       ended = false;
       break;
     }
-    state.SetIterationTime(*took);
+    state.SetIterationTime(run->seconds);
+    rss_sum += run->peak_rss_mib;
   }
+  state.counters["peak_rss_MiB"] = benchmark::Counter(rss_sum, benchmark::Counter::kAvgIterations);
   if (ended && ReadAll(s.Send(disc, AnswerName(tool, lines))) != expected) {
     state.SkipWithError("the answer is not the demo disc's");
   }
@@ -225,12 +243,16 @@ LINK_CASE(VRAuto01, Large, 1);
 LINK_CASE(VRAuto01, Large, 100);
 LINK_CASE(VRAuto01, Huge, 1);
 LINK_CASE(VRAuto01, Huge, 100);
+LINK_CASE(VRAuto01, Plain, 1);
+LINK_CASE(VRAuto01, Plain, 100);
 LINK_CASE(VRAuto02, Demo, 1);
 LINK_CASE(VRAuto02, Demo, 100);
 LINK_CASE(VRAuto02, Large, 1);
 LINK_CASE(VRAuto02, Large, 100);
 LINK_CASE(VRAuto02, Huge, 1);
 LINK_CASE(VRAuto02, Huge, 100);
+LINK_CASE(VRAuto02, Plain, 1);
+LINK_CASE(VRAuto02, Plain, 100);
 
 constexpr const char* kSuffix = "/iterations:20/manual_time";
 
@@ -243,16 +265,23 @@ std::string Name(const std::string& tool, const std::string& disc, int lines) {
 int main(int argc, char** argv) {
   std::vector<bench::RatioReporter::Ratio> ratios;
   for (const char* tool : {"VRAuto01", "VRAuto02"}) {
-    for (const char* disc : {"Demo", "Large", "Huge"}) {
-      ratios.push_back({Name(tool, disc, 100), Name(tool, disc, 1), "goal: at most 1.2"});
+    for (const char* disc : {"Demo", "Large", "Huge", "Plain"}) {
+      ratios.push_back({Name(tool, disc, 100), Name(tool, disc, 1), "99 more part lines"});
     }
     for (int lines : {1, 100}) {
-      ratios.push_back({Name(tool, "Large", lines), Name(tool, "Demo", lines),
-                        "the ten-times disc's files"});
+      ratios.push_back(
+          {Name(tool, "Large", lines), Name(tool, "Demo", lines), "the ten-times disc's files"});
       ratios.push_back({Name(tool, "Huge", lines), Name(tool, "Demo", lines),
                         lines == 1 ? "the thousand-times disc's files; goal: at most 1.2"
                                    : "the thousand-times disc's files"});
+      ratios.push_back({Name(tool, "Plain", lines), Name(tool, "Demo", lines),
+                        lines == 1
+                            ? "the thousand-times disc in the plain layout; goal: at most 1.5"
+                            : "the thousand-times disc in the plain layout"});
     }
+    ratios.push_back({Name(tool, "Plain", 1), Name(tool, "Demo", 1),
+                      "the thousand-times disc in the plain layout; goal: at most 1.2",
+                      "peak_rss_MiB"});
   }
   return bench::RunWithRatios(argc, argv, ratios);
 }

@@ -76,11 +76,11 @@ size_t Utf8SequenceLength(std::string_view s) {
   return n;
 }
 
+}  // namespace
+
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-
-}  // namespace
 
 std::string ToSjis(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);

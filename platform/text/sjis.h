@@ -18,6 +18,9 @@ namespace text {
 // Windows conversion does. Invalid UTF-8 bytes become "?" as well.
 std::string ToSjis(std::string_view utf8);
 
+// True when every byte is below 0x80: the text is the same in both encodings.
+bool IsAscii(std::string_view s);
+
 // Shift-JIS to UTF-8. A byte that does not begin a valid character (in particular a lead byte
 // left alone by a cut at a field's end) decodes to one blank, so a decoded fixed-width field
 // keeps its width in bytes.

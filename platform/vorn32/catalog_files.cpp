@@ -39,8 +39,51 @@ core::Result<std::string_view> RecordBytes(std::string_view line, const LineFile
   return line.substr(0, line.size() - kSuffixBytes);
 }
 
-// The records of a file read whole, found as in a plain file.
-std::unique_ptr<CatalogFile> WholeFile(std::vector<std::string> records, const CharLayout& layout);
+// The failure for a plain line of `chars` characters, more than the record holds.
+core::Status TooLong(const CharLayout& layout, std::string_view name, const std::string& where,
+                     std::size_t chars) {
+  return core::Status(kErrCatalogFileBad, std::string(name) + " " + where + ": " +
+                                              std::to_string(chars) + " characters, more than a " +
+                                              std::string(layout.name) + " holds (" +
+                                              std::to_string(layout.width) + ")");
+}
+
+// The records of a file read whole, held for the run: what an indexed file falls back on once
+// its lines are found out of order.
+class WholeFile : public CatalogFile {
+ public:
+  WholeFile(std::vector<std::string> records, const CharLayout& layout)
+      : records_(std::move(records)), layout_(layout) {
+    for (const std::string& record : records_) {
+      by_key_[RecordKey(layout_, record)].push_back(record);
+    }
+  }
+
+  core::Result<const std::vector<std::string>*> With(const std::string& key) override {
+    static const std::vector<std::string> kNone;
+    auto it = by_key_.find(key);
+    return it == by_key_.end() ? &kNone : &it->second;
+  }
+
+  core::Result<const std::vector<std::string>*> Run(std::size_t first, const CharField& field,
+                                                    const std::string& value) override {
+    const std::string memo = NumberText(first) + std::string(1, '\0') + value;
+    auto kept = runs_.find(memo);
+    if (kept != runs_.end()) return &kept->second;
+    std::vector<std::string> records;
+    for (std::size_t i = first - 1; first >= 1 && i < records_.size(); ++i) {
+      if (text::vb::Trim(GetField(records_[i], field)) != value) break;
+      records.push_back(records_[i]);
+    }
+    return &runs_.emplace(memo, std::move(records)).first->second;
+  }
+
+ private:
+  std::vector<std::string> records_;
+  const CharLayout& layout_;
+  std::unordered_map<std::string, std::vector<std::string>> by_key_;
+  std::unordered_map<std::string, std::vector<std::string>> runs_;
+};
 
 // A file of the indexed layout: found by a binary search for each look-up, its answers kept. A
 // search that meets lines out of order (lines moved, a file sorted by hand) reads the file whole
@@ -148,7 +191,7 @@ class IndexedFile : public CatalogFile {
       records[number - 1] = std::move(record);
       placed[number - 1] = true;
     }
-    whole_ = WholeFile(std::move(records), layout_);
+    whole_ = std::make_unique<WholeFile>(std::move(records), layout_);
     return core::Status::Ok();
   }
 
@@ -176,22 +219,54 @@ class IndexedFile : public CatalogFile {
   std::unique_ptr<CatalogFile> whole_;  // once a search met lines out of order
 };
 
-// A plain file, read whole; its records of each key gathered at the first look-up.
+// The record of a plain file's line: its characters filled with blanks to the record's width;
+// a failure naming `where` for a line of more characters than the record.
+core::Result<std::string> PlainRecord(std::string_view line, const CharLayout& layout,
+                                      std::string_view name, const std::string& where) {
+  std::string record = text::FromSjis(line);
+  const std::size_t chars = text::vb::Len(record);
+  if (chars > layout.width) return TooLong(layout, name, where, chars);
+  record.append(layout.width - chars, ' ');
+  return record;
+}
+
+// A plain file: nothing of it is held but the records its look-ups found. A look-up reads the
+// file through: by key, the lines whose bytes hold the key's first characters where its first
+// field may lie are decoded and compared, no other line is looked at; by record number, the
+// lines are counted up to it. A line of more characters than its record is a damaged file where
+// a look-up passes it: the lines it decodes or counts, and those that hold the key's first
+// characters further on, are measured in characters; the lines between only in bytes (more than
+// any record's line takes, as a line end lost leaves it).
 class PlainFile : public CatalogFile {
  public:
-  PlainFile(std::vector<std::string> records, const CharLayout& layout)
-      : records_(std::move(records)), layout_(layout) {}
+  PlainFile(LineFile lines, const CharLayout& layout) : lines_(std::move(lines)), layout_(layout) {}
 
   core::Result<const std::vector<std::string>*> With(const std::string& key) override {
-    if (!indexed_) {
-      for (const std::string& record : records_) {
-        by_key_[RecordKey(layout_, record)].push_back(record);
-      }
-      indexed_ = true;
-    }
-    static const std::vector<std::string> kNone;
-    auto it = by_key_.find(key);
-    return it == by_key_.end() ? &kNone : &it->second;
+    auto kept = with_.find(key);
+    if (kept != with_.end()) return &kept->second;
+    std::vector<std::string> records;
+    const LineFile::LineFn compare = [&](std::size_t start,
+                                         std::string_view line) -> core::Result<bool> {
+      if (line.empty()) return true;
+      core::Result<std::string> record = Record(start, line);
+      if (!record.ok()) return record.status();
+      if (RecordKey(layout_, record.value()) == key) records.push_back(std::move(record).value());
+      return true;
+    };
+    // The key's first characters as they stand in the bytes: the first field's text up to its
+    // first blank. An ASCII character is its own byte wherever it stands, and the field text
+    // begins with it (a blank may come from a byte that is no character); the field's
+    // characters lie in the first 2 x (offset + width) bytes of a line. A key without such
+    // characters compares every line.
+    std::string_view needle = std::string_view(key).substr(0, key.find('\0'));
+    needle = needle.substr(0, needle.find(' '));
+    if (!text::IsAscii(needle)) needle = {};
+    const std::size_t within =
+        layout_.key.empty() ? 0 : 2 * (layout_.key.front().offset + layout_.key.front().width);
+    // A line that holds them only where no key field lies is measured: the key of a second
+    // record there (a line end lost) is a damaged file, never a key the file does not hold.
+    CORE_RETURN_IF_ERROR(lines_.ForEach(compare, needle, within, layout_.width));
+    return &with_.emplace(key, std::move(records)).first->second;
   }
 
   core::Result<const std::vector<std::string>*> Run(std::size_t first, const CharField& field,
@@ -200,24 +275,39 @@ class PlainFile : public CatalogFile {
     auto kept = runs_.find(memo);
     if (kept != runs_.end()) return &kept->second;
     std::vector<std::string> records;
-    for (std::size_t i = first - 1; first >= 1 && i < records_.size(); ++i) {
-      if (text::vb::Trim(GetField(records_[i], field)) != value) break;
-      records.push_back(records_[i]);
-    }
+    std::size_t number = 0;  // of the line's record; empty lines hold none
+    const LineFile::LineFn take = [&](std::size_t start,
+                                      std::string_view line) -> core::Result<bool> {
+      if (line.empty()) return true;
+      if (++number < first) {
+        CORE_RETURN_IF_ERROR(Fits(start, line));  // a line end lost moves every number after it
+        return true;
+      }
+      core::Result<std::string> record = Record(start, line);
+      if (!record.ok()) return record.status();
+      if (text::vb::Trim(GetField(record.value(), field)) != value) return false;
+      records.push_back(std::move(record).value());
+      return true;
+    };
+    if (first >= 1) CORE_RETURN_IF_ERROR(lines_.ForEach(take));
     return &runs_.emplace(memo, std::move(records)).first->second;
   }
 
  private:
-  std::vector<std::string> records_;
+  core::Result<std::string> Record(std::size_t start, std::string_view line) const {
+    return PlainRecord(line, layout_, lines_.name(), "at byte " + std::to_string(start));
+  }
+
+  // A line the look-up passes without its record: no more characters than the record holds.
+  core::Status Fits(std::size_t start, std::string_view line) const {
+    return SjisLongerThan(line, layout_.width) ? Record(start, line).status() : core::Status::Ok();
+  }
+
+  LineFile lines_;
   const CharLayout& layout_;
-  bool indexed_ = false;
-  std::unordered_map<std::string, std::vector<std::string>> by_key_;
+  std::unordered_map<std::string, std::vector<std::string>> with_;
   std::unordered_map<std::string, std::vector<std::string>> runs_;
 };
-
-std::unique_ptr<CatalogFile> WholeFile(std::vector<std::string> records, const CharLayout& layout) {
-  return std::make_unique<PlainFile>(std::move(records), layout);
-}
 
 // The files that every disc holds records of: one without any (a copy that stopped before its
 // first line, a file emptied) is a damaged disc as a missing one is. A model may have no change
@@ -309,16 +399,22 @@ core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<Byt
       return std::unique_ptr<CatalogFile>(std::make_unique<IndexedFile>(std::move(lines), layout));
     }
   }
-  // A plain file: read whole.
-  core::Result<std::string> content = lines.All();
-  if (!content.ok()) return content.status();
-  core::Result<std::vector<std::string>> records = ParseCatalogFile(content.value(), name, layout);
-  if (!records.ok()) return records.status();
-  if (records.value().empty() && HoldsRecords(layout)) {
-    return core::Status(kErrCatalogFileBad, name + ": no " + std::string(layout.name));
+  // A plain file. Its first line, read to tell the layout, is checked at once; a file of a layout
+  // that every disc holds records of is looked through up to its first record.
+  if (first.value()) {
+    core::Result<std::string> record = PlainRecord(first.value()->bytes, layout, name, "at byte 0");
+    if (!record.ok()) return record.status();
   }
-  return std::unique_ptr<CatalogFile>(
-      std::make_unique<PlainFile>(std::move(records).value(), layout));
+  if (HoldsRecords(layout) && (!first.value() || first.value()->bytes.empty())) {
+    bool any = false;
+    CORE_RETURN_IF_ERROR(
+        lines.ForEach([&](std::size_t, std::string_view line) -> core::Result<bool> {
+          any = !line.empty();
+          return !any;
+        }));
+    if (!any) return core::Status(kErrCatalogFileBad, name + ": no " + std::string(layout.name));
+  }
+  return std::unique_ptr<CatalogFile>(std::make_unique<PlainFile>(std::move(lines), layout));
 }
 
 core::Result<std::vector<std::string>> ReadCatalogFile(const std::string& path,
@@ -334,17 +430,10 @@ core::Result<std::vector<std::string>> ParseCatalogFile(std::string_view content
   std::vector<std::string> records;
   core::Status read = ForEachLine(content, [&](std::size_t line_no, std::string_view line) {
     if (line.empty()) return core::Status::Ok();
-    std::string record = text::FromSjis(line);
-    const std::size_t chars = text::vb::Len(record);
-    if (chars > layout.width) {
-      return core::Status(kErrCatalogFileBad,
-                          std::string(name) + " line " + std::to_string(line_no) + ": " +
-                              std::to_string(chars) + " characters, more than a " +
-                              std::string(layout.name) + " holds (" +
-                              std::to_string(layout.width) + ")");
-    }
-    record.append(layout.width - chars, ' ');
-    records.push_back(std::move(record));
+    core::Result<std::string> record =
+        PlainRecord(line, layout, name, "line " + std::to_string(line_no));
+    if (!record.ok()) return record.status();
+    records.push_back(std::move(record).value());
     return core::Status::Ok();
   });
   if (!read.ok()) return read;

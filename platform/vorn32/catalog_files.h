@@ -13,10 +13,12 @@
 //     the source's order, and the part-code index names the number of a part code's first hit.
 //     The library finds a record by a binary search over the file's bytes and reads nothing
 //     else: a run reads the same few blocks of a file whatever its size.
-//   - plain (the layout before the index; hand-made files): records in any order, a line
-//     shorter than its record filled with blanks (an editor that strips trailing blanks changes
-//     nothing), a longer one refused, empty lines skipped. Such a file is read whole at its
-//     first look-up and kept for the run.
+//   - plain (the publisher's discs, the layout before the index, hand-made files): records in
+//     any order, a line shorter than its record filled with blanks (an editor that strips
+//     trailing blanks changes nothing), a longer one refused wherever a look-up passes it, empty
+//     lines skipped. Such a file is never held: each look-up reads it through in pieces and
+//     decodes only the lines whose bytes hold its key's first characters (or counts the lines up
+//     to a record number).
 // A file whose first line is an indexed line of record 1 is indexed, any other plain. A search of
 // an indexed file that meets lines out of the order of their keys or numbers (lines moved, a file
 // sorted by hand) reads the file whole and answers from all its records, placed by their numbers.
@@ -231,9 +233,9 @@ class CatalogFile {
                                                             const std::string& value) = 0;
 };
 
-// The catalogue file at the host path `path`: an indexed file is opened and kept open, a plain
-// one read whole. 53 when it cannot be read; 54 for a plain file with a line longer than its
-// record, or without any record of a layout that every disc holds records of.
+// The catalogue file at the host path `path`, opened and kept open. 53 when it cannot be read;
+// 54 for a plain file whose first line is longer than its record, or without any record of a
+// layout that every disc holds records of.
 core::Result<std::unique_ptr<CatalogFile>> OpenCatalogFile(const std::string& path,
                                                            const CharLayout& layout);
 // The same over the bytes of `source`; `name` goes into the messages.

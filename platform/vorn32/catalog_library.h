@@ -171,9 +171,10 @@ using CatalogPathResolver = std::function<core::Result<std::string>(std::string_
 
 // The library over the disc files. A file is opened at the first call that needs it and kept as
 // long as the library, with every record a look-up found: one library serves one run of a link
-// tool, during which the disc does not change. The disc builder's files are searched where a
-// look-up leads and never read whole (catalog_files.h, disc_file.h). A file that cannot be
-// opened is not kept: the next call that needs it tries again.
+// tool, during which the disc does not change. No file is read whole: the disc builder's files
+// are searched where a look-up leads, plain ones read through in pieces (catalog_files.h,
+// disc_file.h). A file that cannot be opened is not kept: the next call that needs it tries
+// again.
 std::unique_ptr<CatalogLibrary> NewDiscCatalogLibrary(CatalogPathResolver resolve);
 
 }  // namespace vorn32

@@ -3,7 +3,8 @@
 // them (by character position). A file is opened at the first call that needs it and kept for
 // the library's life, which is one run of a link tool, with every record a look-up found: an
 // indexed file (the disc builder's) is searched where a key leads, so a run reads a few blocks
-// of it whatever its size; a plain one is read whole once (catalog_files.h).
+// of it whatever its size; a plain one is read through by each look-up, never held
+// (catalog_files.h).
 #include <algorithm>
 #include <initializer_list>
 #include <map>

@@ -1,6 +1,9 @@
 #include "platform/vorn32/disc_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -82,12 +85,12 @@ class SortedRecords {
   SortedRecords(const SortedRecords&) = delete;
   SortedRecords& operator=(const SortedRecords&) = delete;
 
-  // The sorted file at `path`; nullptr and the whole file's records in `*whole` for a file that
+  // The sorted file at `path`; nullptr and the file, not yet read, in `*plain` for a file that
   // is not sorted.
   static core::Result<std::unique_ptr<SortedRecords>> Open(std::unique_ptr<ByteSource> source,
                                                            const std::string& path,
                                                            std::span<const RecordKind> kinds,
-                                                           std::vector<text::Record>* whole) {
+                                                           std::optional<LineFile>* plain) {
     LineFile lines(std::move(source), path, LongestLine(kinds));
     core::Result<std::optional<LineFile::Line>> first = lines.At(0);
     const std::optional<std::size_t> length =
@@ -97,11 +100,7 @@ class SortedRecords {
       if (*length != lines.size()) return WrongLength(path, lines.size(), *length);
       return std::make_unique<SortedRecords>(std::move(lines), kinds);
     }
-    core::Result<std::string> content = lines.All();
-    if (!content.ok()) return content.status();
-    core::Result<std::vector<text::Record>> records = ParseDiscFile(content.value(), path, kinds);
-    if (!records.ok()) return records.status();
-    *whole = std::move(records).value();
+    plain->emplace(std::move(lines));
     return std::unique_ptr<SortedRecords>();
   }
 
@@ -146,11 +145,12 @@ class SortedRecords {
 
   // Every record of the file after its first line, by part number.
   core::Status ReadWhole() {
-    core::Result<std::string> content = lines_.All();
-    if (!content.ok()) return content.status();
-    const std::string_view body =
-        std::string_view(content.value())
-            .substr(std::min(content.value().find('\n') + 1, content.value().size()));
+    std::string body;
+    CORE_RETURN_IF_ERROR(
+        lines_.ForEach([&](std::size_t start, std::string_view line) -> core::Result<bool> {
+          if (start > 0) body.append(line).append("\n");  // the first line is the mark
+          return true;
+        }));
     core::Result<std::vector<text::Record>> records = ParseDiscFile(body, lines_.name(), kinds_);
     if (!records.ok()) return records.status();
     whole_.emplace();
@@ -167,6 +167,156 @@ class SortedRecords {
   std::unordered_map<std::string, std::vector<text::Record>> found_;
   // The file's records once a search met them out of order.
   std::optional<std::unordered_map<std::string, std::vector<text::Record>>> whole_;
+};
+
+// A disc file without the mark: read through once when it is opened, every line checked as
+// ParseDiscFile checks it and kept as its place and a hash of its part number, not as its
+// record. A look-up reads again only the lines of its part number's hash and keeps what it found.
+class PlainRecords {
+ public:
+  PlainRecords(LineFile lines, std::span<const RecordKind> kinds)
+      : lines_(std::move(lines)), kinds_(kinds) {}
+
+  // Reads the file through; with `unique`, a blank part number or one that an earlier line has
+  // is a damaged file too (VORNPPPD).
+  core::Status Scan(bool unique) {
+    std::size_t line_no = 0;
+    std::string decoded;
+    CORE_RETURN_IF_ERROR(lines_.ForEach([&](std::size_t start,
+                                            std::string_view line) -> core::Result<bool> {
+      ++line_no;
+      if (line.empty()) return BadLine(name(), line_no, "empty line");
+      const RecordKind* kind = KindOfTag(kinds_, line.front());
+      if (kind == nullptr) return BadLine(name(), line_no, "unknown record tag");
+      if (line.size() != 1 + kind->layout->size) {
+        return BadLine(name(), line_no,
+                       std::string(kind->layout->name) + " of " + std::to_string(line.size() - 1) +
+                           " bytes, not " + std::to_string(kind->layout->size));
+      }
+      const std::uint32_t hash = LineHash(line, &decoded);
+      if (unique && hash == kBlankHash && LineKey(line, &decoded).empty()) {
+        return BadLine(name(), line_no, "blank part number");
+      }
+      starts_.push_back(start);
+      hashes_.push_back(hash);
+      return true;
+    }));
+    return unique ? EachKeyOnce() : core::Status::Ok();
+  }
+
+  // The records of `part_no` in file order.
+  core::Result<const std::vector<text::Record>*> Of(std::string_view part_no) {
+    const std::string key = PartKey(part_no);
+    auto kept = found_.find(key);
+    if (kept != found_.end()) return &kept->second;
+    const std::uint32_t hash = KeyHash(key);
+    std::string decoded;
+    std::vector<text::Record> records;
+    for (std::size_t i = 0; i < hashes_.size(); ++i) {
+      if (hashes_[i] != hash) continue;
+      core::Result<std::optional<LineFile::Line>> line = LineOf(i);
+      if (!line.ok()) return line.status();
+      const std::string& bytes = line.value()->bytes;
+      if (LineKey(bytes, &decoded) != key) continue;
+      text::Record record(*KindOfTag(kinds_, bytes.front())->layout);
+      std::copy(bytes.begin() + 1, bytes.end(), record.bytes().begin());
+      records.push_back(std::move(record));
+    }
+    return &found_.emplace(key, std::move(records)).first->second;
+  }
+
+  const std::string& name() const { return lines_.name(); }
+  std::size_t size() const { return starts_.size(); }
+
+ private:
+  // A hash of a part number (as PartKey gives it): of its text filled with blanks to the
+  // field's 12 bytes, which is the field itself where it is ASCII.
+  static std::uint32_t KeyHash(std::string_view key) {
+    char field[12];
+    if (key.size() > sizeof field) return HashOfWords(0, static_cast<std::uint32_t>(key.size()));
+    std::fill(std::copy(key.begin(), key.end(), field), std::end(field), ' ');
+    return FieldHash(field);
+  }
+  static std::uint32_t FieldHash(const char* field) {
+    std::uint64_t eight = 0;
+    std::uint32_t four = 0;
+    std::memcpy(&eight, field, 8);
+    std::memcpy(&four, field + 8, 4);
+    return HashOfWords(eight, four);
+  }
+  static std::uint32_t HashOfWords(std::uint64_t eight, std::uint32_t four) {
+    std::uint64_t hash = (eight ^ (std::uint64_t{four} << 29)) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::uint32_t>(hash >> 32);
+  }
+  static inline const std::uint32_t kBlankHash = KeyHash("");
+
+  // The hash of a checked line's part number: of its bytes where they are ASCII (each byte its
+  // own character), else of the decoded field's (in `*decoded`).
+  static std::uint32_t LineHash(std::string_view line, std::string* decoded) {
+    const char* field = line.data() + 1;
+    std::uint64_t eight = 0;
+    std::uint32_t four = 0;
+    std::memcpy(&eight, field, 8);
+    std::memcpy(&four, field + 8, 4);
+    if (((eight | four) & 0x8080808080808080u) == 0) return HashOfWords(eight, four);
+    return KeyHash(LineKey(line, decoded));
+  }
+
+  // The part number of a checked line as PartKey gives it of the record's decoded field: its
+  // bytes where they are ASCII (each byte its own character), else the decoded field's, kept in
+  // `*decoded`.
+  static std::string_view LineKey(std::string_view line, std::string* decoded) {
+    std::string_view part_no = line.substr(1, 12);
+    if (!text::IsAscii(part_no)) {
+      *decoded = PartKey(text::FromSjis(part_no));
+      return *decoded;
+    }
+    return part_no.substr(0, part_no.find_last_not_of(' ') + 1);
+  }
+
+  // Line `i` (from 0), read again as the scan saw it: a line that changed meanwhile is damage.
+  core::Result<std::optional<LineFile::Line>> LineOf(std::size_t i) {
+    core::Result<std::optional<LineFile::Line>> line = lines_.At(starts_[i]);
+    if (!line.ok()) return line.status();
+    if (!line.value() || line.value()->bytes.empty() ||
+        KindOfTag(kinds_, line.value()->bytes.front()) == nullptr ||
+        line.value()->bytes.size() !=
+            1 + KindOfTag(kinds_, line.value()->bytes.front())->layout->size) {
+      return BadLine(name(), i + 1, "changed while read");
+    }
+    return line;
+  }
+
+  // No part number on two lines: the lines of one hash are compared (open addressing over the
+  // hashes, twice as many places as lines).
+  core::Status EachKeyOnce() {
+    const std::size_t mask = std::bit_ceil(2 * hashes_.size() + 1) - 1;
+    std::vector<std::uint32_t> places(mask + 1, 0);  // a line's number from 1, 0 for none
+    for (std::size_t i = 0; i < hashes_.size(); ++i) {
+      std::size_t at = hashes_[i] & mask;
+      for (; places[at] != 0; at = (at + 1) & mask) {
+        const std::size_t other = places[at] - 1;
+        if (hashes_[other] != hashes_[i]) continue;
+        core::Result<std::optional<LineFile::Line>> mine = LineOf(i);
+        if (!mine.ok()) return mine.status();
+        core::Result<std::optional<LineFile::Line>> theirs = LineOf(other);
+        if (!theirs.ok()) return theirs.status();
+        std::string mine_decoded, theirs_decoded;
+        const std::string_view key = LineKey(mine.value()->bytes, &mine_decoded);
+        if (key == LineKey(theirs.value()->bytes, &theirs_decoded)) {
+          return BadLine(name(), i + 1, "part number " + std::string(key) + " a second time");
+        }
+      }
+      places[at] = static_cast<std::uint32_t>(i + 1);
+    }
+    return core::Status::Ok();
+  }
+
+  LineFile lines_;
+  std::span<const RecordKind> kinds_;
+  std::vector<std::size_t> starts_;    // of the lines, in file order
+  std::vector<std::uint32_t> hashes_;  // of their part numbers
+  std::unordered_map<std::string, std::vector<text::Record>> found_;
 };
 
 std::string PartKey(std::string_view part_no) {
@@ -346,13 +496,14 @@ core::Result<PartFile> PartFile::Open(const std::string& path) {
 core::Result<PartFile> PartFile::Open(std::unique_ptr<ByteSource> source,
                                       const std::string& path) {
   PartFile file;
-  std::vector<text::Record> whole;
+  std::optional<LineFile> plain;
   core::Result<std::unique_ptr<SortedRecords>> sorted =
-      SortedRecords::Open(std::move(source), path, kPartFileKinds, &whole);
+      SortedRecords::Open(std::move(source), path, kPartFileKinds, &plain);
   if (!sorted.ok()) return sorted.status();
   file.sorted_ = std::move(sorted).value();
-  if (!file.sorted_) {
-    CORE_RETURN_IF_ERROR(IndexParts(path, std::move(whole), &file.records_, &file.index_));
+  if (plain) {
+    file.plain_ = std::make_unique<PlainRecords>(std::move(*plain), kPartFileKinds);
+    CORE_RETURN_IF_ERROR(file.plain_->Scan(/*unique=*/true));
   }
   return file;
 }
@@ -367,6 +518,11 @@ core::Result<PartFile> PartFile::Read(const std::string& path) {
 }
 
 core::Result<const text::Record*> PartFile::Lookup(std::string_view part_no) const {
+  if (plain_) {
+    core::Result<const std::vector<text::Record>*> records = plain_->Of(part_no);
+    if (!records.ok()) return records.status();
+    return records.value()->empty() ? nullptr : &records.value()->front();
+  }
   if (sorted_) {
     core::Result<const std::vector<text::Record>*> records = sorted_->Of(part_no);
     if (!records.ok()) return records.status();
@@ -379,6 +535,8 @@ core::Result<const text::Record*> PartFile::Lookup(std::string_view part_no) con
   auto it = index_.find(PartKey(part_no));
   return it == index_.end() ? nullptr : &records_[it->second];
 }
+
+std::size_t PartFile::size() const { return plain_ ? plain_->size() : records_.size(); }
 
 SetFile::SetFile() = default;
 SetFile::SetFile(SetFile&&) noexcept = default;
@@ -409,12 +567,15 @@ core::Result<SetFile> SetFile::Open(const std::string& path) {
 
 core::Result<SetFile> SetFile::Open(std::unique_ptr<ByteSource> source, const std::string& path) {
   SetFile file;
-  std::vector<text::Record> whole;
+  std::optional<LineFile> plain;
   core::Result<std::unique_ptr<SortedRecords>> sorted =
-      SortedRecords::Open(std::move(source), path, kSetFileKinds, &whole);
+      SortedRecords::Open(std::move(source), path, kSetFileKinds, &plain);
   if (!sorted.ok()) return sorted.status();
   file.sorted_ = std::move(sorted).value();
-  if (!file.sorted_) file.sets_ = GatherSets(std::move(whole));
+  if (plain) {
+    file.plain_ = std::make_unique<PlainRecords>(std::move(*plain), kSetFileKinds);
+    CORE_RETURN_IF_ERROR(file.plain_->Scan(/*unique=*/false));
+  }
   return file;
 }
 
@@ -427,8 +588,9 @@ core::Result<SetFile> SetFile::Read(const std::string& path) {
 }
 
 core::Result<PartSets> SetFile::Lookup(std::string_view part_no) const {
-  if (sorted_) {
-    core::Result<const std::vector<text::Record>*> records = sorted_->Of(part_no);
+  if (sorted_ || plain_) {
+    core::Result<const std::vector<text::Record>*> records =
+        sorted_ ? sorted_->Of(part_no) : plain_->Of(part_no);
     if (!records.ok()) return records.status();
     return GatherSets(*records.value())[PartKey(part_no)];
   }

@@ -19,7 +19,9 @@
 // and reads nothing else, so a look-up costs the same on a disc of any size. A file of another
 // length than its first line says (cut short, or grown) is damaged; a search that meets records
 // out of order reads the file whole from then on and answers from all its records. A file
-// without that line (an older disc, a hand-made file) is read whole.
+// without that line (a publisher's disc, a hand-made file) is read through once in pieces, every
+// line checked, keeping of each line its place and a hash of its part number; a look-up reads
+// again only the lines of its hash.
 #ifndef PLATFORM_VORN32_DISC_FILE_H_
 #define PLATFORM_VORN32_DISC_FILE_H_
 
@@ -38,6 +40,7 @@
 namespace vorn32 {
 
 class ByteSource;
+class PlainRecords;
 class SortedRecords;
 
 // The file names on the disc, in its root.
@@ -142,7 +145,7 @@ void WriteFront(std::span<char> buffer, std::string_view sjis);
 // Part numbers are compared as the texts of their 12-byte fields without trailing blanks.
 std::string PartKey(std::string_view part_no);
 
-// VORNPPPD: a sorted file searched where a look-up leads, any other read whole.
+// VORNPPPD: a sorted file searched where a look-up leads, any other read through once.
 class PartFile {
  public:
   PartFile();
@@ -150,8 +153,8 @@ class PartFile {
   PartFile& operator=(PartFile&&) noexcept;
   ~PartFile();
 
-  // Opens the file. A sorted one is kept open (kErrBadFile when its length is not the one its
-  // first line says); any other is read whole, and then besides ReadDiscFile's failures a record
+  // Opens the file, kept open. A sorted one is kErrBadFile when its length is not the one its
+  // first line says; any other is read through, and then besides ReadDiscFile's failures a record
   // with a blank part number or a part number that an earlier record already has is kErrBadFile.
   static core::Result<PartFile> Open(const std::string& path);
   // The same over the bytes of `source`; `name` goes into the messages.
@@ -165,13 +168,15 @@ class PartFile {
   // part number twice (a damaged disc). The pointer stays valid as long as this object.
   core::Result<const text::Record*> Lookup(std::string_view part_no) const;
 
-  // The number of records of a file read whole.
-  std::size_t size() const { return records_.size(); }
+  // The number of records of a file read whole or through (none of a sorted file's: it is not
+  // read so).
+  std::size_t size() const;
 
  private:
   std::vector<text::Record> records_;
   std::unordered_map<std::string, std::size_t> index_;
   std::unique_ptr<SortedRecords> sorted_;
+  std::unique_ptr<PlainRecords> plain_;
 };
 
 // The sets that replace one part number, in file order.
@@ -180,7 +185,7 @@ struct PartSets {
   std::vector<text::Record> parts;  // SetPartRecord
 };
 
-// VORNSSSD: a sorted file searched where a look-up leads, any other read whole.
+// VORNSSSD: a sorted file searched where a look-up leads, any other read through once.
 class SetFile {
  public:
   SetFile();
@@ -188,7 +193,7 @@ class SetFile {
   SetFile& operator=(SetFile&&) noexcept;
   ~SetFile();
 
-  // Opens the file (a sorted one kept open, any other read whole); fails as PartFile::Open does.
+  // Opens the file, kept open (any but a sorted one read through); fails as ReadDiscFile does.
   static core::Result<SetFile> Open(const std::string& path);
   static core::Result<SetFile> Open(std::unique_ptr<ByteSource> source, const std::string& name);
   // Reads the file whole, whichever it is.
@@ -201,6 +206,7 @@ class SetFile {
  private:
   std::unordered_map<std::string, PartSets> sets_;
   std::unique_ptr<SortedRecords> sorted_;
+  std::unique_ptr<PlainRecords> plain_;
 };
 
 }  // namespace vorn32

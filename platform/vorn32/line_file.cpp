@@ -1,8 +1,11 @@
 #include "platform/vorn32/line_file.h"
 
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/plain_file.h"
 #include "platform/text/sjis.h"
@@ -12,6 +15,8 @@ namespace vorn32 {
 namespace {
 
 constexpr std::size_t kBlockBytes = 4096;
+// The pieces in which ForEach reads a file through.
+constexpr std::size_t kPieceBytes = 32 * 1024;
 
 class FileSource : public ByteSource {
  public:
@@ -218,7 +223,89 @@ core::Result<std::vector<LineFile::Line>> LineFile::WithKey(const std::string& k
   return lines;
 }
 
-core::Result<std::string> LineFile::All() const { return ReadAll(*source_, name_); }
+core::Status LineFile::ForEach(const LineFn& fn, std::string_view needle, std::size_t within,
+                               std::size_t chars) const {
+  std::string piece;
+  std::string carry;            // a line begun in an earlier piece
+  std::size_t carry_start = 0;  // its offset
+  bool more = true;
+  // Where a line holds the needle first, when that is known.
+  enum class Hit { kUnknown, kWithin, kBeyond };
+  // Hands `line` (without its LF) over when it holds the needle within `within` (or there is no
+  // needle); one that holds it further on is measured only.
+  const auto hand = [&](std::size_t start, std::string_view line, Hit hit) -> core::Status {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (hit == Hit::kUnknown && !needle.empty()) {
+      const std::size_t p = line.find(needle);
+      if (p == std::string_view::npos) return core::Status::Ok();
+      hit = p < within ? Hit::kWithin : Hit::kBeyond;
+    }
+    if (line.size() > longest_ || (hit == Hit::kBeyond && SjisLongerThan(line, chars))) {
+      return Damaged(start, "a line longer than its record");
+    }
+    if (hit == Hit::kBeyond) return core::Status::Ok();
+    core::Result<bool> go_on = fn(start, line);
+    if (!go_on.ok()) return go_on.status();
+    more = go_on.value();
+    return core::Status::Ok();
+  };
+  for (std::size_t at = 0; more && at < size();) {
+    const std::size_t want = std::min(kPieceBytes, size() - at);
+    if (!source_->ReadAt(at, want, &piece) || piece.size() != want) {
+      return core::Status(kErrFileNotFound, name_ + ": cannot be read");
+    }
+    // The lines are looked at where they lie in the piece; only a line that goes on from the
+    // piece before is put together.
+    const std::string_view bytes = piece;
+    std::size_t from = 0;
+    if (!carry.empty()) {
+      const std::size_t lf = bytes.find('\n');
+      carry.append(bytes.substr(0, lf));
+      if (carry.size() > longest_ + 1) return Damaged(carry_start, "a line longer than its record");
+      if (lf == std::string_view::npos) {
+        at += want;
+        continue;
+      }
+      CORE_RETURN_IF_ERROR(hand(carry_start, carry, Hit::kUnknown));
+      carry.clear();
+      from = lf + 1;
+    }
+    // The whole lines of the piece: [from, end).
+    const std::size_t last = bytes.rfind('\n');
+    const std::size_t end = last == std::string_view::npos || last < from ? from : last + 1;
+    // `from`: the start of the line where the search goes on.
+    while (more && from < end) {
+      std::size_t start = from;
+      Hit hit = Hit::kWithin;
+      if (!needle.empty()) {
+        const std::size_t found = bytes.substr(0, end).find(needle, from);
+        const std::size_t p = found == std::string_view::npos ? end : found;
+        // The lines passed on the way are measured only: from each line start, a LF within the
+        // bytes of the longest line the file can hold (the last LF there begins the next step),
+        // else a line longer than its record (a line end lost).
+        for (; p - start > longest_ + 1; start = from) {
+          const void* lf = ::memrchr(bytes.data() + start, '\n', longest_ + 2);
+          if (lf == nullptr) return Damaged(at + start, "a line longer than its record");
+          from = static_cast<const char*>(lf) - bytes.data() + 1;
+        }
+        if (found == std::string_view::npos) break;
+        // The hit's line: after the LF before it (the lines before it are no longer than above).
+        const void* lf = ::memrchr(bytes.data() + start, '\n', p - start);
+        if (lf != nullptr) start = static_cast<const char*>(lf) - bytes.data() + 1;
+        // Its first hit (the search went on from a line start): none within `within` when this
+        // one is not.
+        if (p - start >= within) hit = Hit::kBeyond;
+      }
+      const std::size_t lf = bytes.find('\n', start);
+      CORE_RETURN_IF_ERROR(hand(at + start, bytes.substr(start, lf - start), hit));
+      from = lf + 1;
+    }
+    carry.assign(bytes.substr(end));
+    carry_start = at + end;
+    at += want;
+  }
+  return more && !carry.empty() ? hand(carry_start, carry, Hit::kUnknown) : core::Status::Ok();
+}
 
 std::string_view SjisPrefix(std::string_view sjis, std::size_t chars) {
   std::size_t at = 0;
@@ -226,6 +313,30 @@ std::string_view SjisPrefix(std::string_view sjis, std::size_t chars) {
     at += text::IsLeadByte(static_cast<unsigned char>(sjis[at])) ? 2 : 1;
   }
   return sjis.substr(0, std::min(at, sjis.size()));
+}
+
+bool SjisLongerThan(std::string_view sjis, std::size_t chars) {
+  if (sjis.size() <= chars) return false;
+  if (sjis.size() > 2 * chars) return true;  // a character takes at most two bytes
+  std::size_t doubles = 0;
+  for (std::size_t at = 0; at < sjis.size();) {
+    if (at + 8 <= sjis.size()) {
+      std::uint64_t eight;
+      std::memcpy(&eight, sjis.data() + at, 8);
+      if ((eight & 0x8080808080808080u) == 0) {  // eight ASCII characters
+        at += 8;
+        continue;
+      }
+    }
+    if (text::IsLeadByte(static_cast<unsigned char>(sjis[at])) && at + 1 < sjis.size() &&
+        static_cast<unsigned char>(sjis[at + 1]) >= 0x40) {
+      ++doubles;
+      at += 2;
+    } else {
+      ++at;
+    }
+  }
+  return sjis.size() - doubles > chars;
 }
 
 }  // namespace vorn32

@@ -88,8 +88,18 @@ class LineFile {
   // line after them has a key below `key`.
   core::Result<std::vector<Line>> WithKey(const std::string& key, Order& order);
 
-  // The whole file (for a file that is not in the order of a key).
-  core::Result<std::string> All() const;
+  // The lines of the file in file order with the offset of their first byte, read through in
+  // large pieces that are not kept: a file that is not in the order of a key is so read without
+  // being held whole. Every line; or, given a `needle`, the lines that hold it at a byte less
+  // than `within` from their start, found in the bytes without any other line being looked at
+  // (a line is handed over once however often it holds the needle). The lines it passes are
+  // measured: one longer than the file's lines can be, or one of more than `chars` characters
+  // that holds the needle only further on (a second record's key where a line end was lost), is a
+  // damaged file wherever it lies. `fn` answers whether to go on; its failure ends the reading
+  // and is answered.
+  using LineFn = std::function<core::Result<bool>(std::size_t start, std::string_view line)>;
+  core::Status ForEach(const LineFn& fn, std::string_view needle = {}, std::size_t within = 0,
+                       std::size_t chars = 0) const;
 
  private:
   // The first line start at or after `offset`.
@@ -111,6 +121,10 @@ class LineFile {
 
 // The bytes of a Shift-JIS text that hold its first `chars` characters (all of it when shorter).
 std::string_view SjisPrefix(std::string_view sjis, std::size_t chars);
+// Whether a Shift-JIS text holds more than `chars` characters, counted as the decoder reads them
+// (a lead byte at the end or before a byte below 0x40 is a character of its own) and without
+// decoding: a stretch of ASCII is passed eight bytes at a time.
+bool SjisLongerThan(std::string_view sjis, std::size_t chars);
 
 }  // namespace vorn32
 

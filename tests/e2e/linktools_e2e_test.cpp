@@ -649,7 +649,8 @@ TEST_F(LinkTools, AChainPartAndSetComponentsReplaceAHit) {
 TEST_F(LinkTools, ManyPartLinesOverOneModelAnswerEachLineInOrder) {
   // A hundred lines over the codes of model T01 (superseded without condition, short codes,
   // codes not found), each answered as on its own; then again on a disc whose catalogue files
-  // hold every record ten times, which answers the same.
+  // hold every record ten times, which answers the same, and on that disc in the plain layout
+  // (no record numbers, no sorted mark), as a publisher's disc holds its files.
   const std::vector<std::pair<std::string, std::string>> parts = {
       {"8521201", PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980")},
       {"  17801",
@@ -675,17 +676,21 @@ TEST_F(LinkTools, ManyPartLinesOverOneModelAnswerEachLineInOrder) {
     operation_lines.push_back(operations[i % operations.size()].first);
     operation_answers.push_back(operations[i % operations.size()].second);
   }
-  for (int times : {1, 10}) {
-    SCOPED_TRACE(times);
-    if (times > 1) {
+  for (const char* disc : {"demo", "ten times", "ten times, plain"}) {
+    SCOPED_TRACE(disc);
+    if (disc == std::string("ten times")) {
       ASSERT_TRUE(vorndisc::BuildCatalogueDisc(BXMR_E2E_LINKDISC_SOURCE, dir_ + "/large", "AA1",
-                                               times)
+                                               10)
                       .ok());
       fs::remove_all(dir_ + "/large/FRS");  // the schedule stays the demo's record files
       fs::copy(dir_ + "/large", At("Q"),
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
       ASSERT_EQ(ReadFile(At("Q/T01/CATALOG.T01")).size(),
                 10 * ReadFile(BXMR_E2E_DEMO_ROOT "/Q/T01/CATALOG.T01").size());
+    } else if (disc == std::string("ten times, plain")) {
+      ASSERT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
+      ASSERT_EQ(ReadFile(At("Q/VORNPPPD")).rfind(vorn32::kSortedMark, 0), std::string::npos);
+      ASSERT_EQ(ReadFile(At("Q/T01/CATALOG.T01")).find("#0000000001"), std::string::npos);
     }
     Request("X00024", part_lines);
     ASSERT_EQ(Run01("X00024"), 0);

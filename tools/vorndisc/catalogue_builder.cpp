@@ -9,6 +9,7 @@
 #include "platform/text/vb.h"
 #include "platform/vorn32/catalog_files.h"
 #include "platform/vorn32/catalog_library.h"
+#include "platform/vorn32/disc_file.h"
 
 namespace vorndisc {
 namespace {
@@ -204,6 +205,59 @@ core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string
     core::Status built =
         BuildModel(entry.path(), disc, Upper(entry.path().filename().string()), times);
     if (!built.ok()) return built;
+  }
+  return core::Status::Ok();
+}
+
+namespace {
+
+// Writes the file at `path` in the plain layout to `plain`, a line at a time (the files of a
+// large disc are not held whole); false for a file of neither the indexed nor the sorted layout.
+bool WritePlainCopy(const fs::path& path, const fs::path& plain) {
+  constexpr std::size_t kNumber = 1 + 10;  // "#" and ten digits
+  std::ifstream in(path, std::ios::binary);
+  std::ofstream out(plain, std::ios::binary | std::ios::trunc);
+  bool sorted = false;
+  std::size_t lines = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A sorted file's first line: the mark and the file's length, which the copy no longer has.
+    if (lines++ == 0 && line.starts_with(vorn32::kSortedMark) &&
+        line.size() == vorn32::kSortedMark.size() + 1 + vorn32::kSortedLengthDigits) {
+      sorted = true;
+      continue;
+    }
+    if (!sorted) {
+      if (line.size() < kNumber || line[line.size() - kNumber] != '#' ||
+          line.find_first_not_of("0123456789", line.size() - kNumber + 1) != std::string::npos) {
+        return false;
+      }
+      line.resize(line.size() - kNumber);
+    }
+    out << line << "\r\n";
+  }
+  out.close();
+  return lines > 0 && !in.bad() && static_cast<bool>(out);
+}
+
+}  // namespace
+
+core::Status WritePlainLayout(const std::string& disc_dir) {
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(disc_dir, ec)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  if (ec) return Refuse(disc_dir, ec.message());
+  for (const fs::path& file : files) {
+    fs::path plain = file;
+    plain += ".plain";
+    if (WritePlainCopy(file, plain)) {
+      fs::rename(plain, file, ec);
+    } else {
+      fs::remove(plain, ec);
+    }
+    if (ec) return Refuse(file.string(), ec.message());
   }
   return core::Status::Ok();
 }

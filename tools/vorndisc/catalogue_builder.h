@@ -38,6 +38,12 @@ inline constexpr int kMaxTimes = 1000;
 core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string& disc_dir,
                                 const std::string& extension, int times = 1);
 
+// Rewrites the files of the disc in `disc_dir` (its folders included) that the builders wrote in
+// the indexed or sorted layout in the plain one, as a publisher's disc holds them: the catalogue
+// files without the record numbers of their lines, VORNPPPD and VORNSSSD without their first
+// line; the records stay in their order. Other files are left as they are.
+core::Status WritePlainLayout(const std::string& disc_dir);
+
 // The letters that begin the keys of copy `copy` (from 1) of a disc built `times` over.
 std::string CopyMark(int copy, int times);
 

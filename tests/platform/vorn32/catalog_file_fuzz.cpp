@@ -1,5 +1,6 @@
 // Catalogue files come from a disc: any bytes, indexed or plain, must give records of exactly
-// their layout's width or a status, whatever a look-up asks.
+// their layout's width or a status, whatever a look-up asks; a plain file, read through without
+// being held, answers as its records read whole do.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,17 +36,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         &vorn32::kMonthChangeLayout}) {
     core::Result<std::unique_ptr<vorn32::CatalogFile>> file =
         vorn32::OpenCatalogSource(vorn32::MemorySource(content), "fuzz", *layout);
+    // Bytes that read whole as records are a plain file (an indexed line is longer than its
+    // record), which answers as those records do; one without any is a damaged disc where every
+    // disc holds records of the file (all but the month changes here).
+    const core::Result<std::vector<std::string>> whole =
+        vorn32::ParseCatalogFile(content, "fuzz", *layout);
+    if (whole.ok() && whole.value().empty() && layout != &vorn32::kMonthChangeLayout) {
+      if (file.ok()) std::abort();
+      continue;
+    }
+    if (whole.ok() && !file.ok()) std::abort();
     if (!file.ok()) continue;
     for (const std::string& key : keys) {
       if (!layout->key.empty()) {
-        core::Result<const std::vector<std::string>*> found =
-            file.value()->With(vorn32::SearchKey(*layout, {key}));
+        const std::string search = vorn32::SearchKey(*layout, {key});
+        core::Result<const std::vector<std::string>*> found = file.value()->With(search);
         if (found.ok()) CheckRecords(*found.value(), *layout);
+        if (whole.ok()) {
+          std::vector<std::string> expected;
+          for (const std::string& record : whole.value()) {
+            if (vorn32::RecordKey(*layout, record) == search) expected.push_back(record);
+          }
+          if (!found.ok() || *found.value() != expected) std::abort();
+        }
       }
       for (std::size_t first : {std::size_t{1}, std::size_t{2}, key.size() + 1}) {
+        const std::string value = text::vb::Trim(key);
         core::Result<const std::vector<std::string>*> run =
-            file.value()->Run(first, layout->fields.front(), text::vb::Trim(key));
+            file.value()->Run(first, layout->fields.front(), value);
         if (run.ok()) CheckRecords(*run.value(), *layout);
+        if (whole.ok()) {
+          std::vector<std::string> expected;
+          for (std::size_t i = first - 1; i < whole.value().size(); ++i) {
+            const std::string& record = whole.value()[i];
+            if (text::vb::Trim(vorn32::GetField(record, layout->fields.front())) != value) break;
+            expected.push_back(record);
+          }
+          if (!run.ok() || *run.value() != expected) std::abort();
+        }
       }
     }
   }

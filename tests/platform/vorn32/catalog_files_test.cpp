@@ -18,21 +18,23 @@ namespace {
 
 using text::vb::Trim;
 
-// A source that counts the bytes it hands out.
+// A source that counts the bytes it hands out, and notes the most it handed out at once.
 class CountingSource : public ByteSource {
  public:
-  CountingSource(std::string content, std::size_t* read)
-      : inner_(MemorySource(std::move(content))), read_(read) {}
+  CountingSource(std::string content, std::size_t* read, std::size_t* most = nullptr)
+      : inner_(MemorySource(std::move(content))), read_(read), most_(most) {}
   std::size_t size() const override { return inner_->size(); }
   bool ReadAt(std::size_t offset, std::size_t n, std::string* out) const override {
     const bool ok = inner_->ReadAt(offset, n, out);
     *read_ += out->size();
+    if (most_ != nullptr) *most_ = std::max(*most_, out->size());
     return ok;
   }
 
  private:
   std::unique_ptr<ByteSource> inner_;
   std::size_t* read_;
+  std::size_t* most_;
 };
 
 // A part-code index record.
@@ -317,6 +319,135 @@ TEST(IndexedCatalogFile, AFileWithoutRecordsIsDamagedWhereEveryDiscHoldsSome) {
         core::Result<const std::vector<std::string>*> none = file.value()->With("");
         ASSERT_TRUE(none.ok());
         EXPECT_TRUE(none.value()->empty());
+      }
+    }
+  }
+}
+
+TEST(PlainCatalogFile, ALookUpReadsTheFileThroughInPiecesAndAnswersAsItsRecordsReadWhole) {
+  // A plain file of 1.3 MB: part-code index records with double-byte names (lines longer in
+  // bytes than the record in characters), with a double-byte part code, cut short of their
+  // trailing blanks, empty lines, CR LF and LF. A look-up reads it through in pieces and answers
+  // as the records read whole do.
+  std::string bytes;
+  std::vector<std::string> codes;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string code =
+        i % 97 == 0 ? "部品" + std::to_string(i % 5) : std::to_string(i % 1234);
+    codes.push_back(code);
+    std::string record = IndexRecord(code, i % 3 == 0 ? "ブレーキパッドセット（フロント）" : "PAD");
+    SetField(record, kPartCodeIndexFields[3], std::to_string(i));
+    std::string line = text::ToSjis(record);
+    if (i % 5 == 0) line.erase(line.find_last_not_of(' ') + 1);
+    bytes += line + (i % 2 == 0 ? "\r\n" : "\n") + (i % 7 == 0 ? "\n" : "");
+  }
+  core::Result<std::vector<std::string>> whole =
+      ParseCatalogFile(bytes, "file", kPartCodeIndexLayout);
+  ASSERT_TRUE(whole.ok()) << whole.status().message();
+  std::size_t read = 0;
+  std::size_t most = 0;
+  core::Result<std::unique_ptr<CatalogFile>> opened = OpenCatalogSource(
+      std::make_unique<CountingSource>(bytes, &read, &most), "file", kPartCodeIndexLayout);
+  ASSERT_TRUE(opened.ok()) << opened.status().message();
+  CatalogFile& file = *opened.value();
+  EXPECT_LE(most, 256u * 1024) << "of " << bytes.size();  // never held whole
+  for (const std::string& code : {codes[0], codes[1], codes[97], codes[4999], std::string("X")}) {
+    const std::string key = SearchKey(kPartCodeIndexLayout, {code});
+    std::vector<std::string> expected;
+    for (const std::string& record : whole.value()) {
+      if (RecordKey(kPartCodeIndexLayout, record) == key) expected.push_back(record);
+    }
+    core::Result<const std::vector<std::string>*> found = file.With(key);
+    ASSERT_TRUE(found.ok()) << code;
+    EXPECT_EQ(*found.value(), expected) << code;
+  }
+  for (std::size_t first : {1u, 2u, 98u, 5000u, 5001u}) {
+    const std::string code = Trim(
+        GetField(whole.value()[std::min<std::size_t>(first, 5000) - 1], kPartCodeIndexFields[0]));
+    core::Result<const std::vector<std::string>*> run =
+        file.Run(first, kPartCodeIndexFields[0], code);
+    ASSERT_TRUE(run.ok()) << first;
+    EXPECT_EQ(run.value()->size(), first <= 5000 ? 1u : 0u) << first;
+    if (first <= 5000) {
+      EXPECT_EQ(run.value()->front(), whole.value()[first - 1]);
+    }
+  }
+  // A line of more characters than its record is a damaged file where a look-up meets it,
+  // however few bytes each character takes; a look-up that does not meet it answers.
+  for (const auto& [longer, code] :
+       {std::pair<std::string, std::string>{std::string(257, 'x'), "xxxxxxx"},
+        {"Q" + text::ToSjis(std::string(255, ' ') + "部品"), "Q"}}) {
+    core::Result<std::unique_ptr<CatalogFile>> damaged = OpenCatalogSource(
+        MemorySource(bytes + longer + "\r\n" + bytes), "file", kPartCodeIndexLayout);
+    ASSERT_TRUE(damaged.ok()) << damaged.status().message();
+    core::Result<const std::vector<std::string>*> met =
+        damaged.value()->With(SearchKey(kPartCodeIndexLayout, {code}));
+    ASSERT_FALSE(met.ok()) << code;
+    EXPECT_EQ(met.status().code(), kErrCatalogFileBad);
+    core::Result<const std::vector<std::string>*> missed =
+        damaged.value()->With(SearchKey(kPartCodeIndexLayout, {codes[1]}));
+    ASSERT_TRUE(missed.ok()) << code;
+    EXPECT_EQ(missed.value()->size(),  // in both copies of the records
+              2 * static_cast<std::size_t>(std::count(codes.begin(), codes.end(), codes[1])));
+  }
+}
+
+TEST(PlainCatalogFile, ALineEndLostIsADamagedFileNeverNoRecord) {
+  // Two or three records of a plain part-code index in one line, in a 32 KiB piece or across
+  // two: a look-up for a key in the line, however far into it, or one that reads through a line
+  // longer than any record's, is a damaged file. The catalogue's numbers after such a line are
+  // not those of its records: a run from one of them is a damaged file too, as it is after a
+  // line of one character more than its record (its double-byte characters counted as one).
+  std::vector<std::string> lines, hits;
+  for (int i = 0; i < 2000; ++i) {
+    std::string record = IndexRecord(std::to_string(3000000 + i), "PAD");
+    SetField(record, kPartCodeIndexFields[3], std::to_string(i + 1));
+    lines.push_back(text::ToSjis(record) + "\r\n");
+    hits.push_back(
+        text::ToSjis(CatalogRecord(std::to_string(3000000 + i / 2), "P" + std::to_string(i))) +
+        "\r\n");
+  }
+  const auto code = [](std::size_t i) { return std::to_string(3000000 + i); };
+  struct Case {
+    const char* what;
+    std::size_t line;  // the first of the lines put together
+    std::size_t more;  // the line ends lost after it
+    std::string kept;  // of each line end lost
+    std::vector<std::string> looked_up;
+    std::string added = "";  // to the line's record
+  };
+  const Case cases[] = {
+      {"CR LF lost", 1000, 1, "", {code(1000), code(1001)}},
+      {"LF lost", 1000, 1, "\r", {code(1001)}},
+      {"across two pieces", 126, 1, "", {code(127)}},
+      {"three records in one line", 500, 2, "", {code(502), "3999999"}},
+      {"a character more than the record", 800, 0, "", {code(800)}, "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::vector<std::string>* records : {&lines, &hits}) {
+      std::vector<std::string> damaged = *records;
+      damaged[c.line].insert(damaged[c.line].size() - 2, c.added);
+      for (std::size_t i = c.line; i < c.line + c.more; ++i) {
+        damaged[i].replace(damaged[i].size() - 2, 2, c.kept);
+      }
+      std::string bytes;
+      for (const std::string& line : damaged) bytes += line;
+      if (records == &lines) {
+        for (const std::string& key : c.looked_up) {
+          std::unique_ptr<CatalogFile> file = Open(bytes, kPartCodeIndexLayout);
+          ASSERT_NE(file, nullptr);
+          core::Result<const std::vector<std::string>*> found =
+              file->With(SearchKey(kPartCodeIndexLayout, {key}));
+          EXPECT_EQ(found.ok() ? 0 : found.status().code(), kErrCatalogFileBad) << key;
+        }
+      } else {
+        std::unique_ptr<CatalogFile> file = Open(bytes, kCatalogLayout);
+        ASSERT_NE(file, nullptr);
+        const std::size_t after = c.line + c.more + 3;  // a record with its part code's first hit
+        core::Result<const std::vector<std::string>*> run =
+            file->Run(after + 1, kCatalogFields[0], code(after / 2));
+        EXPECT_EQ(run.ok() ? 0 : run.status().code(), kErrCatalogFileBad);
       }
     }
   }

@@ -1,10 +1,13 @@
 // Disc files come from a disc: any bytes must give records of exactly their layout or a status,
-// read whole or searched as a sorted file.
+// read whole, read through as a plain file (answering as read whole) or searched as a sorted
+// file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/vorn32/disc_file.h"
 #include "platform/vorn32/line_file.h"
@@ -14,6 +17,10 @@ namespace {
 void CheckRecord(const text::Record& record) {
   if (record.bytes().size() != record.layout().size) std::abort();
   for (const text::Field& field : record.layout().fields) (void)record.Get(field);
+}
+
+std::string Bytes(const text::Record& record) {
+  return std::string(record.bytes().begin(), record.bytes().end());
 }
 
 }  // namespace
@@ -38,16 +45,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       vorn32::PartFile::Open(vorn32::MemorySource(std::string(content)), "fuzz");
   core::Result<vorn32::SetFile> sets =
       vorn32::SetFile::Open(vorn32::MemorySource(std::string(content)), "fuzz");
+  // A file without the sorted mark is read through without being held, and answers as its
+  // records read whole do.
+  std::string_view first = content.substr(0, content.find('\n'));
+  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+  const bool plain = !first.starts_with(vorn32::kSortedMark);
+  const core::Result<std::vector<text::Record>> whole_parts =
+      vorn32::ParseDiscFile(content, "fuzz", vorn32::kPartFileKinds);
+  const core::Result<std::vector<text::Record>> whole_sets =
+      vorn32::ParseDiscFile(content, "fuzz", vorn32::kSetFileKinds);
+  bool parts_fit = whole_parts.ok();
+  std::vector<std::string> part_keys;
+  for (std::size_t i = 0; parts_fit && i < whole_parts.value().size(); ++i) {
+    part_keys.push_back(vorn32::PartKey(whole_parts.value()[i].Get(vorn32::kChainPartNo)));
+    parts_fit = !part_keys.back().empty() && std::find(part_keys.begin(), part_keys.end() - 1,
+                                                       part_keys.back()) == part_keys.end() - 1;
+  }
+  if (plain && (parts.ok() != parts_fit || sets.ok() != whole_sets.ok())) std::abort();
   for (const std::string& key : keys) {
     if (parts.ok()) {
       core::Result<const text::Record*> found = parts.value().Lookup(key);
       if (found.ok() && found.value() != nullptr) CheckRecord(*found.value());
+      if (plain) {
+        const auto it = std::find(part_keys.begin(), part_keys.end(), vorn32::PartKey(key));
+        const text::Record* expected =
+            it == part_keys.end() ? nullptr : &whole_parts.value()[it - part_keys.begin()];
+        if (!found.ok() || (found.value() == nullptr) != (expected == nullptr) ||
+            (expected != nullptr && Bytes(*found.value()) != Bytes(*expected))) {
+          std::abort();
+        }
+      }
     }
     if (sets.ok()) {
       core::Result<vorn32::PartSets> found = sets.value().Lookup(key);
       if (found.ok()) {
         for (const text::Record& record : found.value().heads) CheckRecord(record);
         for (const text::Record& record : found.value().parts) CheckRecord(record);
+      }
+      if (plain) {
+        std::vector<std::string> expected, got;
+        for (const bool heads : {true, false}) {
+          for (const text::Record& record : whole_sets.value()) {
+            if ((&record.layout() == &vorn32::kSetHeadLayout) == heads &&
+                vorn32::PartKey(record.Get(vorn32::kHeadPartNo)) == vorn32::PartKey(key)) {
+              expected.push_back(Bytes(record));
+            }
+          }
+        }
+        if (!found.ok()) std::abort();
+        for (const text::Record& record : found.value().heads) got.push_back(Bytes(record));
+        for (const text::Record& record : found.value().parts) got.push_back(Bytes(record));
+        if (got != expected) std::abort();
       }
     }
   }

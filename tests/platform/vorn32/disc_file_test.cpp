@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/text/sjis.h"
+#include "platform/vorn32/line_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/vorndisc/catalogue_builder.h"
 
@@ -196,6 +198,61 @@ TEST(PartFileTest, FindsAPartByItsNumberWithOrWithoutTrailingBlanks) {
   EXPECT_EQ(first->Get(kChainSuccessor), "1234567891  ");
   EXPECT_EQ(first->Get(kChainCondition), "2");
   EXPECT_EQ(first->Get(kChainPrice), "0001200");
+}
+
+// The bytes of a disc file, noting the most handed out at once.
+class PieceSource : public ByteSource {
+ public:
+  PieceSource(std::string content, std::size_t* most)
+      : inner_(MemorySource(std::move(content))), most_(most) {}
+  std::size_t size() const override { return inner_->size(); }
+  bool ReadAt(std::size_t offset, std::size_t n, std::string* out) const override {
+    const bool ok = inner_->ReadAt(offset, n, out);
+    *most_ = std::max(*most_, out->size());
+    return ok;
+  }
+
+ private:
+  std::unique_ptr<ByteSource> inner_;
+  std::size_t* most_;
+};
+
+TEST(PlainDiscFileTest, IsReadThroughInPiecesAndAnswersAsReadWhole) {
+  // 1.4 MB of part chains and 1.2 MB of sets without the sorted mark, in no order.
+  std::string chains, sets;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string part = std::to_string(1000000000 + (i * 7919) % 20000);
+    chains += Line('C', part + "  " + text::ToSjis("部品") + std::to_string(i), 66);
+    sets += Line('H', std::to_string(1000000000 + i % 5000) + "  S" + std::to_string(i), 128);
+  }
+  sets += Line('S', "1000000001  S1", 62);
+  std::size_t most = 0;
+  core::Result<PartFile> parts =
+      PartFile::Open(std::make_unique<PieceSource>(chains, &most), "VORNPPPD");
+  core::Result<SetFile> set_file =
+      SetFile::Open(std::make_unique<PieceSource>(sets, &most), "VORNSSSD");
+  ASSERT_TRUE(parts.ok()) << parts.status().message();
+  ASSERT_TRUE(set_file.ok()) << set_file.status().message();
+  EXPECT_LE(most, 256u * 1024);  // never held whole
+  EXPECT_EQ(parts.value().size(), 20000u);
+  for (int i : {0, 1, 12345, 19999}) {
+    const text::Record* found =
+        Find(parts.value(), std::to_string(1000000000 + (i * 7919) % 20000));
+    ASSERT_NE(found, nullptr) << i;
+    const std::string number = std::to_string(i);
+    EXPECT_EQ(found->Get(kChainPartName), "部品" + number + std::string(11 - number.size(), ' '));
+  }
+  EXPECT_EQ(Find(parts.value(), "1000020000"), nullptr);
+  const PartSets found = Find(set_file.value(), "1000000001");
+  ASSERT_EQ(found.heads.size(), 4u);
+  EXPECT_EQ(found.heads[0].Get(kHeadSetNo), "S1          ");
+  EXPECT_EQ(found.heads[3].Get(kHeadSetNo), "S15001      ");
+  ASSERT_EQ(found.parts.size(), 1u);
+  // A part number a second time, however far from the first, refuses the file.
+  EXPECT_EQ(PartFile::Open(MemorySource(chains + Line('C', "1000000000", 66)), "VORNPPPD")
+                .status()
+                .code(),
+            kErrBadFile);
 }
 
 TEST(PartFileTest, RefusesDuplicateAndBlankPartNumbers) {
