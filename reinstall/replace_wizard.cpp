@@ -191,11 +191,11 @@ bool ReplaceWizard::Init(WizardWindow* window) {
     return false;
   }
   // A back-up is carried on from by the start through the Startup entry of the run that made
-  // it, and by a start that finds no installation beside it (the run that made it uninstalled
-  // it): its settings are the user's then; the installed file is gone or is the one the setup
+  // it, once that run's uninstall removed something, and by a start that finds no installation
+  // beside it (the run that made it uninstalled it): its settings are the user's then; the installed file is gone or is the one the setup
   // program left. Every other start makes a back-up of its own, from the installation as it is
   // now: an earlier run's back-up may be older than what the user has since changed.
-  carry_on_ = BackupExists() && ((StartupEntryExists() && ResumeMarked()) ||
+  carry_on_ = BackupExists() && ((StartupEntryExists() && ResumeDue()) ||
                                  !files.FileExists(InstallDir + kKeyIniName));
   KeyIniPath = carry_on_ ? BackupDir + "\\" + kKeyIniName : InstallDir + kKeyIniName;
   IniFile settings(root);
@@ -241,14 +241,64 @@ std::string ReplaceWizard::ResumeMarkerPath() const {
   return BackupDir + "\\" + kResumeMarkerName;
 }
 
-bool ReplaceWizard::ResumeMarked() const {
-  return winapi::FileExists(host_.root(), ResumeMarkerPath());
+bool ReplaceWizard::ResumeDue() const {
+  const winapi::Root& root = host_.root();
+  core::Result<winapi::File> mark =
+      winapi::File::Open(root, ResumeMarkerPath(), winapi::File::Mode::kInput);
+  if (!mark.ok()) return false;
+  core::Result<std::string> stage = mark.value().LineInput();
+  if (!stage.ok()) return false;
+  if (stage.value() == kUninstallDone) return true;
+  if (stage.value() != kUninstallBegun) return false;
+  // Killed together with the uninstaller before it removed anything, the run left the
+  // installation whole, and the clerk may have gone on changing it since.
+  FileUtil files(root);
+  while (!mark.value().Eof()) {
+    core::Result<std::string> target = mark.value().LineInput();
+    if (!target.ok()) return false;
+    if (!target.value().empty() && !files.PathExists(target.value())) return true;
+  }
+  return false;
 }
 
-bool ReplaceWizard::MarkBackupForResume() {
-  core::Result<winapi::File> marker =
+bool ReplaceWizard::MarkUninstallBegun() {
+  std::vector<std::string> lines = UninstallTargets();
+  lines.insert(lines.begin(), kUninstallBegun);
+  return WriteResumeMark(lines);
+}
+
+bool ReplaceWizard::MarkUninstallDone() { return WriteResumeMark({kUninstallDone}); }
+
+bool ReplaceWizard::WriteResumeMark(const std::vector<std::string>& lines) {
+  core::Result<winapi::File> mark =
       winapi::File::Open(host_.root(), ResumeMarkerPath(), winapi::File::Mode::kOutput);
-  return marker.ok() && marker.value().Close().ok();
+  if (!mark.ok()) return false;
+  core::Status written;
+  for (auto line = lines.begin(); written.ok() && line != lines.end(); ++line) {
+    written = mark.value().PrintLine(*line);
+  }
+  const core::Status closed = mark.value().Close();
+  return written.ok() && closed.ok();
+}
+
+std::vector<std::string> ReplaceWizard::UninstallTargets() const {
+  const winapi::Root& root = host_.root();
+  FileUtil files(root);
+  const std::string log = InstallDir + kUninstallLogName;
+  if (!files.FileExists(log)) return {};
+  std::vector<std::string> targets = {log};
+  core::Result<winapi::File> in = winapi::File::Open(root, log, winapi::File::Mode::kInput);
+  if (!in.ok()) return targets;
+  while (!in.value().Eof()) {
+    core::Result<std::string> line = in.value().LineInput();
+    if (!line.ok()) break;
+    const std::string name = text::vb::Trim(line.value());
+    // A line that names no file of the drive map (a heading, a pattern) is passed over.
+    if (name.empty() || name.find_first_of("*?") != std::string::npos) continue;
+    const std::string path = IsAbsoluteFolder(name) ? name : InstallDir + name;
+    if (OnDriveMap(root, path) && files.PathExists(path)) targets.push_back(path);
+  }
+  return targets;
 }
 
 void ReplaceWizard::UnmarkBackup() {
@@ -259,13 +309,14 @@ int ReplaceWizard::CheckStartupShortcut() {
   FindSetupOnCD();
   const bool exists = StartupEntryExists();
   if (ShortcutPath.empty()) return 0;
-  // The entry carries on only the run whose back-up it finds marked; without the back-up the
-  // first start did nothing yet: this is a first start again, with the warning page and the
-  // closing of programs.
-  SecondRun = exists && BackupExists() && ResumeMarked();
+  // The entry carries on only the run whose back-up it finds marked, and only once its
+  // uninstall has removed something; without the back-up the first start did nothing yet: this
+  // is a first start again, with the warning page and the closing of programs.
+  SecondRun = exists && BackupExists() && ResumeDue();
   if (SecondRun) return 1;
   // The entry written now is this start's: the back-up there is no longer any run's to resume
-  // until this start's run takes it on.
+  // until this start's run takes it on. The run's own back-up then deletes it, or keeps it aside
+  // when it holds a file found nowhere else.
   UnmarkBackup();
   WriteStartupShortcut();
   return 0;
@@ -305,7 +356,7 @@ int ReplaceWizard::Run(const ProgressStep& progress) {
   WizardWindow* const w = OwnerWindow;
   auto stopped = [w] { return w != nullptr && w->ShutdownQueried(); };
   const std::string uninstall =
-      InstallDir + "UNINST.EXE /A /S" + " " + InstallDir + "KW32INST.LOG";
+      InstallDir + "UNINST.EXE /A /S" + " " + InstallDir + kUninstallLogName;
   progress(w, 0);
   if (FindSetupOnCD() != 1) {
     DeleteStartupShortcut();
@@ -319,7 +370,7 @@ int ReplaceWizard::Run(const ProgressStep& progress) {
   // run's, so that a restart in the middle carries on from it again; a run of its own marks its
   // back-up only as the uninstall begins.
   if (carry_on_) {
-    if (!MarkBackupForResume()) return kRunFailed;
+    if (!MarkUninstallDone()) return kRunFailed;
   } else {
     if (!SetEarlierBackupAside()) return kRunFailed;
     FileUtil files(root);
@@ -332,14 +383,18 @@ int ReplaceWizard::Run(const ProgressStep& progress) {
     progress(w, 2);
     // Up to here the installation is whole, and a run stopped before this point leaves it to the
     // clerk, who may go on changing it: a later start makes a back-up of its own. From the
-    // uninstaller's start on, it may be half gone and only the back-up holds the user's data.
-    if (!MarkBackupForResume()) return kRunFailed;
+    // uninstaller's start on, it may be half gone and only the back-up holds the user's data: the
+    // mark names what the uninstaller is to remove, so that a later start sees whether it did.
+    if (!MarkUninstallBegun()) return kRunFailed;
     const int uninstalled = RunAndWait(host_, uninstall, kWaitStep, w);
     if (stopped()) return kRunStopped;
     if (uninstalled == kChildTimedOut) return kRunFailed;
     if (PauseStops(200)) return kRunStopped;
     // Files only, directly in the install folder: the back-up folder and the others stay.
     FileOperation(root).Delete({InstallDir + "*.*"}).IgnoreError();
+    // The installation is gone: from here on the setup program may put back every file the mark
+    // names, and a restart still carries on.
+    if (!MarkUninstallDone()) return kRunFailed;
     if (PauseStops(100)) return kRunStopped;
   }
   progress(w, 4);

@@ -95,9 +95,15 @@ inline constexpr char kShortcutName[] = "ReplVorn.lnk";
 inline constexpr char kShortcutTarget[] = "VornPrg\\Win2000\\Tool\\ReplVorn.Exe";
 inline constexpr char kShortcutDescription[] = "Quorin Vorn for Windows Replace Wizard";
 inline constexpr char kSetupProgram[] = "VornPrg\\Win2000\\Setup\\Setup.Exe";
+// The uninstaller's log of the installed files, in the install folder.
+inline constexpr char kUninstallLogName[] = "KW32INST.LOG";
 // In the back-up folder once the run's uninstall has begun, or while a run carries on from it:
-// the Startup entry of that run carries it on.
+// the Startup entry of that run carries it on, once the uninstall has removed something. Its
+// first line is kUninstallBegun, followed by the files the uninstaller was to remove (one Windows
+// path a line, as they were when it started), or kUninstallDone once the installation is gone.
 inline constexpr char kResumeMarkerName[] = "ReplVorn.run";
+inline constexpr char kUninstallBegun[] = "UNINSTALL BEGUN";
+inline constexpr char kUninstallDone[] = "UNINSTALL DONE";
 
 // Whether Windows reports the NT platform: 1 NT, 0 another, -1 unknown. Processes are listed by
 // the base names of their programs here, as on the NT family, so this answers 1.
@@ -185,9 +191,19 @@ class ReplaceWizard {
   bool StartupEntryExists();
   // The back-up folder's mark that a run works from it, and its writing and removal.
   std::string ResumeMarkerPath() const;
-  bool ResumeMarked() const;
-  bool MarkBackupForResume();
+  // True when the back-up is marked by a run whose uninstall removed something: one past its
+  // uninstall, or one whose uninstaller took a file it was to remove. A mark that cannot be read
+  // is no run's: the next start makes a back-up of its own and keeps the earlier one aside.
+  bool ResumeDue() const;
+  // As the uninstaller starts: the mark names the log and what the log names that is there now.
+  bool MarkUninstallBegun();
+  // Once the installation is gone, and while a run carries on from the back-up.
+  bool MarkUninstallDone();
+  bool WriteResumeMark(const std::vector<std::string>& lines);
   void UnmarkBackup();
+  // The uninstaller's log and each file or folder it names (a Windows path of the drive map, or a
+  // name in the install folder) that is there; nothing without the log.
+  std::vector<std::string> UninstallTargets() const;
   // Clears the way for a fresh back-up: a back-up folder of an earlier run goes, or, when it
   // holds a file found nowhere else, is renamed and the user told where it is. False when it
   // could be neither.

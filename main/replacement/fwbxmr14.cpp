@@ -273,16 +273,17 @@ void fWBxmr14::Form_Unload(int& cancel) {
 
 void fWBxmr14::Command1_Click(int index) {
   // Quantities typed into the list are stored before they are read. What Ｏ　Ｋ stages, or
-  // キャンセル takes back, is what the closing writes into the line: a refused write is told
-  // and the screen stays open.
+  // キャンセル takes back, is what the closing writes into the line, and the print shows what
+  // the screen shows: a refused write is told, the screen stays open and nothing is printed.
   core::Status stored = TDBGrid1->Update();
   Data1->Refresh().IgnoreError();
-  if (index == 0 || index == 1) {
-    if (stored.ok()) stored = index == 0 ? StageChosenParts() : DropSetQuantities();
-    if (!stored.ok()) {
-      common::ShowFailure(b_, stored);
-      return;
-    }
+  const bool closing = index == 0 || index == 1;
+  if (stored.ok() && closing) stored = index == 0 ? StageChosenParts() : DropSetQuantities();
+  if (!stored.ok()) {
+    common::ShowFailure(b_, stored);
+    return;
+  }
+  if (closing) {
     App().Unload(*this).IgnoreError();
   } else if (index == 2) {
     PrintAlternativeParts();

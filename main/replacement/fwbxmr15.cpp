@@ -323,8 +323,13 @@ void fWBxmr15::TDBGrid1_KeyPress(int& key_ascii) {
 void fWBxmr15::TDBGrid1_MouseDown(int button, int shift, forms::Twips x, forms::Twips y) {
   (void)shift;
   if (TDBGrid1->RowContaining(y) < 0) return;
-  // What was typed into the quantity is stored before it is stepped.
-  TDBGrid1->Update().IgnoreError();
+  // What was typed into the quantity is stored before it is stepped. One the work database
+  // refuses is told and nothing is stepped: the step would start from a quantity the clerk did
+  // not see kept.
+  if (core::Status typed = TDBGrid1->Update(); !typed.ok()) {
+    common::ShowFailure(b_, typed);
+    return;
+  }
   forms::Recordset& rows = Data1->Recordset();
   if (!MoveToRowAt(*TDBGrid1, rows, y)) return;
   const int col = TDBGrid1->ColContaining(x);
@@ -345,7 +350,12 @@ void fWBxmr15::TDBGrid1_MouseUp(int button, int shift, forms::Twips x, forms::Tw
 }
 
 void fWBxmr15::PrintSetParts() {
-  TDBGrid1->Update().IgnoreError();
+  // The record prints as the screen shows it: a quantity being typed that the work database
+  // refuses is told and nothing is printed.
+  if (core::Status typed = TDBGrid1->Update(); !typed.ok()) {
+    common::ShowFailure(b_, typed);
+    return;
+  }
   ListPrint print(b_, App().Printer());
   const std::string rule = Repeat("―", 51);
   print.Gap(11);

@@ -69,7 +69,8 @@ class fWBxmr15 : public forms::Form {
   void ShowSetComment();
   // The current record's rows into the grid, and the record buttons enabled as they lead on.
   void ShowRecord();
-  // Prints the current record.
+  // Stores a quantity being typed, then prints the current record; a refused store is told and
+  // prints nothing.
   void PrintSetParts();
   // Ｏ　Ｋ: the quantity of the set's own row into the VORNP row; a read or write the work
   // database refused is the status.

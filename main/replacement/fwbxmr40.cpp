@@ -137,10 +137,7 @@ fWBxmr40::fWBxmr40(forms::Application& app, common::Bxmr& b) : forms::Form(app, 
   mnuI_Trans = AddMenu("mnuI_Trans", "翻訳(&T)", mnuTOOL, {forms::kKeyF5, 0});
 
   Command1->Click = [this] { Confirm(); };
-  mnuF_Print->Click = [this] {
-    TDBGrid1->Update().IgnoreError();
-    PrintPartCodeList();
-  };
+  mnuF_Print->Click = [this] { PrintPartCodeList(); };
   mnuF_Exit->Click = [this] { CloseDialog(); };
   mnuE_Select->Click = [this] {
     SetAllQuantities("UPDATE WBXMR40   SET SURYO = 1 WHERE SURYO < 1");
@@ -248,7 +245,6 @@ void fWBxmr40::Toolbar1_ButtonClick(int index) {
   if (index == 1) {
     CloseDialog();
   } else if (index == 3) {
-    TDBGrid1->Update().IgnoreError();
     PrintPartCodeList();
   } else if (index == 5) {
     Translate();
@@ -337,6 +333,12 @@ void fWBxmr40::Translate() {
 }
 
 void fWBxmr40::PrintPartCodeList() {
+  // A quantity being typed is stored first, so that the list prints what the screen shows; one
+  // the work database refuses is told and nothing is printed.
+  if (core::Status s = TDBGrid1->Update(); !s.ok()) {
+    common::ShowFailure(b_, s);
+    return;
+  }
   ListPrint print(b_, App().Printer());
   print.Gap(11);
   print.DateAndTime();

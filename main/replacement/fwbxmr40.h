@@ -19,7 +19,8 @@ class fWBxmr40 : public forms::Form {
  public:
   fWBxmr40(forms::Application& app, common::Bxmr& b);
 
-  // Prints every offered row with its quantity (0 prints as blanks).
+  // Stores a quantity being typed, then prints every offered row with its quantity (0 prints as
+  // blanks); a refused store is told and prints nothing.
   void PrintPartCodeList();
 
   // The dialog's controls and menus, made by the constructor.

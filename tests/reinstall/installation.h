@@ -1,14 +1,18 @@
 // A catalogue installation to re-install, on a temporary root: QVINST.INI, the install folder
 // C:\VORN with its settings (every one of the 51 carried-over keys set), the user's data, a fake
-// uninstaller, and the catalogue disc in Q: with its marker file and a fake setup program. The
-// fake programs are shell scripts that append their name and arguments to programs.log and do
-// what the real ones would do to the files: the uninstaller removes the program and the
-// order-entry folder, the setup program puts the program back with a settings file of new
-// defaults. Files in the root change what they do:
+// uninstaller with its log of the installed files, and the catalogue disc in Q: with its marker
+// file and a fake setup program. The fake programs are shell scripts that append their name and
+// arguments to programs.log and do what the real ones would do to the files: the uninstaller
+// removes the program and the order-entry folder, the setup program puts the program back with a
+// settings file of new defaults. Files in the root change what they do:
 //   setup-writes-no-settings  the setup program leaves no settings file (as when cancelled)
 //   setup-hangs               the setup program writes its pid to setup.pid and sleeps
 //   setup-leaves-uoe-file     the setup program puts a file where the UOE folder was
+//   setup-writes-log          the setup program writes the new installation's log
 //   uninstall-shuts-down      the uninstaller asks its caller to end (SIGTERM) as a shutdown does
+//   uninstall-hangs           the uninstaller writes its pid to uninstall.pid and sleeps before
+//                             it removes anything
+//   uninstall-hangs-after-removing  the same once it has removed the program
 #ifndef TESTS_REINSTALL_INSTALLATION_H_
 #define TESTS_REINSTALL_INSTALLATION_H_
 
@@ -79,6 +83,9 @@ inline std::string SettingsText(const std::string& language,
   return text;
 }
 
+// The uninstaller's log: the installed files, by their names in the install folder.
+inline constexpr char kInstalledFiles[] = "VORNWIN.EXE\r\n";
+
 class Installation {
  public:
   // Lays out the installation in the folder "root" of `dir`; `language` is the user's
@@ -88,7 +95,7 @@ class Installation {
     Write("C/WINDOWS/QVINST.INI", "[InstInfo]\r\nInstall=C:\\VORN\r\n");
     Write("C/VORN/qrvornky.ini", SettingsText(language) + "\r\n[Layout]\r\nfWBxmr01=1,2\r\n");
     Write("C/VORN/VORNWIN.EXE", "old program");
-    Write("C/VORN/KW32INST.LOG", "installed files");
+    Write("C/VORN/KW32INST.LOG", kInstalledFiles);
     Write("C/VORN/user.prm", "user parameters");
     Write("C/VORN/pending.vrn", "pending order");
     Write("C/VORN/HdCopy.ini", "[HdCopy]\r\n");
@@ -103,11 +110,18 @@ class Installation {
     Write("Q/VornPrg/Win2000/Tool/ReplVorn.Exe", "the wizard on the disc");
     WriteScript("C/VORN/UNINST.EXE",
                 "if [ -e \"$ROOT/uninstall-shuts-down\" ]; then kill -TERM $PPID; fi\n"
-                "rm -rf \"$ROOT/C/VORN/VORNWIN.EXE\" \"$ROOT/C/VORN/UOE\"\n");
+                "if [ -e \"$ROOT/uninstall-hangs\" ]; then echo $$ > \"$ROOT/uninstall.pid\"; "
+                "exec sleep 60; fi\n"
+                "rm -rf \"$ROOT/C/VORN/VORNWIN.EXE\" \"$ROOT/C/VORN/UOE\"\n"
+                "if [ -e \"$ROOT/uninstall-hangs-after-removing\" ]; then "
+                "echo $$ > \"$ROOT/uninstall.pid\"; exec sleep 60; fi\n");
     WriteScript("Q/VornPrg/Win2000/Setup/Setup.Exe",
                 "if [ -e \"$ROOT/setup-hangs\" ]; then echo $$ > \"$ROOT/setup.pid\"; exec sleep 60; "
                 "fi\n"
                 "echo 'new program' > \"$ROOT/C/VORN/VORNWIN.EXE\"\n"
+                "if [ -e \"$ROOT/setup-writes-log\" ]; then printf '%s' '" +
+                    std::string(kInstalledFiles) +
+                    "' > \"$ROOT/C/VORN/KW32INST.LOG\"; fi\n"
                 "if [ ! -e \"$ROOT/setup-writes-no-settings\" ]; then\n"
                 "  printf '%s' '" +
                     SettingsText("", "new default") +

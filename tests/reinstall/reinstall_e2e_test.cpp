@@ -20,6 +20,7 @@
 #include "platform/winapi/instance.h"
 #include "platform/winapi/process.h"
 #include "platform/winapi/profile.h"
+#include "reinstall/replace_wizard.h"
 #include "reinstall/wizard_strings.h"
 #include "tests/reinstall/installation.h"
 
@@ -286,7 +287,7 @@ TEST_F(ReplaceVornE2E, TheResumeThroughTheStartupEntry) {
   // A first start made the back-up (marked as its run's), uninstalled and deleted; then Windows
   // restarted.
   inst_.Write("C/VORN/Replace/qrvornky.ini", SettingsText("ENG"));
-  inst_.Write("C/VORN/Replace/ReplVorn.run", "");
+  inst_.Write("C/VORN/Replace/ReplVorn.run", std::string(reinstall::kUninstallDone) + "\r\n");
   inst_.Write("C/VORN/Replace/user.prm", "user parameters");
   inst_.Remove("C/VORN/qrvornky.ini");
   inst_.Remove("C/VORN/user.prm");
@@ -413,6 +414,70 @@ TEST_F(ReplaceVornE2E, ARunEndedBeforeItsUninstallIsNotCarriedOn) {
     EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
     EXPECT_EQ(Ini("Condition", "MultiScreen"), "9");
     EXPECT_EQ(inst_.Read("C/VORN/UOE/Uoe.ini"), "[Uoe]\r\nAdded=1\r\n");
+    EXPECT_EQ(inst_.Read("C/VORN/user.prm"), "user parameters");
+    EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
+    EXPECT_TRUE(Restarted());
+  }
+}
+
+// A kill that also ends the uninstaller the wizard has just started: before the uninstaller
+// removed anything the installation is whole and the clerk goes on working in it, and the next
+// start is a first start that keeps the clerk's changes (the earlier back-up, with the settings
+// as they were, kept aside and told). Once the uninstaller has removed a file, the next logon
+// carries the run on from the back-up.
+TEST_F(ReplaceVornE2E, ARunKilledWithItsUninstallerIsCarriedOnOnlyOnceItRemovedSomething) {
+  struct Case {
+    const char* what;
+    const char* mode;
+    bool carried_on;
+  };
+  const Case cases[] = {
+      {"killed before the uninstaller removed anything", "uninstall-hangs", false},
+      {"killed once the uninstaller removed the program", "uninstall-hangs-after-removing", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(inst_.root());
+    fs::remove(StartupEntry());
+    fs::remove(RestartLog());
+    Installation fresh(dir_);
+    inst_.Mode(c.mode);
+    const pid_t pid = Start("click WizardDlg.cmdNext\nclick WizardDlg.cmdNext\n");
+    ASSERT_GT(pid, 0);
+    while (inst_.Read("uninstall.pid").empty()) {
+      ASSERT_NE(::waitpid(pid, nullptr, WNOHANG), pid) << "the wizard ended first";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(pid, SIGKILL);
+    ::kill(std::stoi(inst_.Read("uninstall.pid")), SIGKILL);
+    Finish(pid);
+    inst_.Remove(c.mode);
+    ASSERT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun}));
+    ASSERT_EQ(inst_.Exists("C/VORN/VORNWIN.EXE"), !c.carried_on);
+    ASSERT_TRUE(fs::exists(StartupEntry()));
+
+    if (c.carried_on) {
+      EXPECT_EQ(Run("dump WizardDlg\nclick WizardDlg.cmdCancel\n"), 0) << transcript_;
+      EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
+      EXPECT_EQ(inst_.Read("C/VORN/UOE/Uoe.ini"), "[Uoe]\r\n");
+      EXPECT_EQ(Ini("Condition", "MultiScreen"), OldValue("Condition", "MultiScreen", "JPN"));
+    } else {
+      winapi::Root root(inst_.root());
+      ASSERT_TRUE(winapi::WritePrivateProfileString(root, "Condition", "MultiScreen", "9",
+                                                    "C:\\VORN\\qrvornky.ini"));
+      EXPECT_EQ(Run("expect WizardDlg.cmdNext Caption \"はい\"\nclick WizardDlg.cmdNext\n"
+                    "click WizardDlg.cmdNext\ndump WizardDlg\nclick WizardDlg.cmdCancel\n"),
+                0)
+          << transcript_;
+      EXPECT_EQ(inst_.ProgramRuns(), (Runs{kUninstallRun, kUninstallRun, kSetupRun}));
+      EXPECT_EQ(Ini("Condition", "MultiScreen"), "9");
+      EXPECT_TRUE(Contains(
+          "text=" + Quoted(std::string(reinstall::kEarlierBackupKeptJpn) + "C:\\VORN\\Replace.1")))
+          << transcript_;
+      EXPECT_TRUE(inst_.Read("C/VORN/Replace.1/qrvornky.ini").starts_with(SettingsText("JPN")));
+    }
+    EXPECT_TRUE(Shown("lblPage", 28)) << transcript_;
+    EXPECT_EQ(inst_.Read("C/VORN/VORNWIN.EXE"), "new program\n");
     EXPECT_EQ(inst_.Read("C/VORN/user.prm"), "user parameters");
     EXPECT_FALSE(inst_.Exists("C/VORN/Replace"));
     EXPECT_TRUE(Restarted());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/winapi/profile.h"
@@ -204,7 +205,7 @@ TEST_F(RunTest, AnEarlierRunsBackupIsNeverRestoredOverThePresentFiles) {
       }
     }
     // Marked by its run, which was left with Finish or whose entry was removed.
-    inst.Write("C/VORN/Replace/ReplVorn.run", "");
+    inst.Write("C/VORN/Replace/ReplVorn.run", std::string(reinstall::kUninstallDone) + "\r\n");
     TestWindow window;
     if (c.opened_before) {
       reinstall::ReplaceWizard opened(site.host);
@@ -246,12 +247,14 @@ TEST_F(RunTest, AnEarlierRunsBackupIsNeverRestoredOverThePresentFiles) {
 }
 
 // The Startup entry carries on the run whose back-up it finds marked: a restart in the middle of
-// a run, also of one that carried on from an earlier run's back-up, comes back to it.
+// a run, also of one that carried on from an earlier run's back-up, comes back to it, though the
+// setup program has put back every file the uninstaller removed, and its log.
 TEST_F(RunTest, ARunsOwnEntryCarriesItOnAfterARestart) {
   for (const bool carried_on : {false, true}) {
     SCOPED_TRACE(carried_on ? "a run that carried on from the back-up" : "a first run");
     Site site;
     TestWindow window;
+    site.inst.Mode("setup-writes-log");
     if (carried_on) {
       // An earlier run uninstalled, the setup program was cancelled, the wizard left with Finish.
       site.inst.Mode("setup-writes-no-settings");
@@ -286,35 +289,54 @@ TEST_F(RunTest, ARunsOwnEntryCarriesItOnAfterARestart) {
   }
 }
 
-// A run stopped (a logout, a kill) before its uninstall leaves the installation whole, and the
-// clerk goes on working in it: the next start makes a back-up of its own and keeps what the clerk
-// changed. Stopped once the uninstaller has started, the installation may be half gone: the
-// next start carries on from the back-up.
-TEST_F(RunTest, OnlyARunStoppedInItsUninstallIsCarriedOn) {
+// A run stopped (a logout, a kill) before its uninstall removed anything leaves the installation
+// whole, and the clerk goes on working in it: the next start makes a back-up of its own and keeps
+// what the clerk changed; the earlier back-up, which holds the settings as they were, is kept
+// aside and told, never restored. Once the uninstaller has removed a file of the installation,
+// the next start carries on from the back-up.
+TEST_F(RunTest, OnlyARunStoppedOnceItsUninstallRemovedSomethingIsCarriedOn) {
   struct Case {
     const char* name;
-    int stopped_at_step;
+    int stopped_at_step;  // -1: the uninstaller does not end and is given up on
+    const char* mode;     // of the uninstaller in the first run, or nullptr
     bool carried_on;
+    Runs first_runs;
   };
   const Case cases[] = {
-      {"stopped after the back-up", 1, false},
-      {"stopped while the uninstaller runs", 2, true},
+      {"stopped after the back-up", 1, nullptr, false, {}},
+      {"an uninstaller ended before it removed anything", -1, "uninstall-hangs", false,
+       {kUninstallRun}},
+      {"stopped while the uninstaller runs", 2, nullptr, true, {kUninstallRun}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Site site;
     TestWindow window;
+    if (c.mode != nullptr) site.inst.Mode(c.mode);
+    if (c.stopped_at_step < 0) site.host.timeout = std::chrono::milliseconds(300);
     reinstall::ReplaceWizard first(site.host);
     ASSERT_TRUE(first.Init(&window));
     first.CheckStartupShortcut();
-    ASSERT_EQ(first.Run([&](reinstall::WizardWindow*, int step) {
+    EXPECT_NE(first.Run([&](reinstall::WizardWindow*, int step) {
       if (step == c.stopped_at_step) window.shutdown = true;
     }),
-              reinstall::kRunStopped);
+              reinstall::kRunDone);
     window.shutdown = false;
+    site.host.timeout = std::chrono::minutes(2);
+    if (c.stopped_at_step < 0) {
+      // The uninstaller given up on sleeps (once it has said so); this test started it.
+      for (int i = 0; i < 60000 && site.inst.Read("uninstall.pid").empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      const pid_t pid = std::stoi(site.inst.Read("uninstall.pid"));
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (c.mode != nullptr) site.inst.Remove(c.mode);
+    ASSERT_EQ(site.inst.ProgramRuns(), c.first_runs);
     ASSERT_TRUE(std::filesystem::exists(site.StartupEntry()));
     if (!c.carried_on) {
-      ASSERT_TRUE(site.inst.ProgramRuns().empty());
+      ASSERT_EQ(site.inst.Read("C/VORN/VORNWIN.EXE"), "old program");
       ASSERT_TRUE(winapi::WritePrivateProfileString(site.root, "Condition", "MultiScreen", "9",
                                                     "C:\\VORN\\Qrvornky.ini"));
       site.inst.Write("C/VORN/UOE/Uoe.ini", "[Uoe]\r\nAdded=1\r\n");
@@ -324,16 +346,26 @@ TEST_F(RunTest, OnlyARunStoppedInItsUninstallIsCarriedOn) {
     ASSERT_TRUE(again.Init(&window));
     EXPECT_EQ(again.CarriesOn(), c.carried_on);
     EXPECT_EQ(again.CheckStartupShortcut(), c.carried_on ? 1 : 0);
+    // Not carried on, the stale mark is gone before the run starts.
+    EXPECT_EQ(site.inst.Exists("C/VORN/Replace/ReplVorn.run"), c.carried_on);
     ASSERT_EQ(again.Run([](reinstall::WizardWindow*, int) {}), reinstall::kRunDone);
-    EXPECT_EQ(site.inst.ProgramRuns(), (Runs{kUninstallRun, kSetupRun}));
+    Runs runs = c.first_runs;
+    if (!c.carried_on) runs.push_back(kUninstallRun);
+    runs.push_back(kSetupRun);
+    EXPECT_EQ(site.inst.ProgramRuns(), runs);
     if (c.carried_on) {
       ExpectUserDataInPlace(site);
+      EXPECT_TRUE(window.told.empty());
     } else {
       std::string multi_screen;
       winapi::GetPrivateProfileString(site.root, "Condition", "MultiScreen", "(none)",
                                       &multi_screen, 260, "C:\\VORN\\Qrvornky.ini");
       EXPECT_EQ(multi_screen, "9");
       EXPECT_EQ(site.inst.Read("C/VORN/UOE/Uoe.ini"), "[Uoe]\r\nAdded=1\r\n");
+      EXPECT_TRUE(site.inst.Read("C/VORN/Replace.1/qrvornky.ini").starts_with(SettingsText("JPN")));
+      EXPECT_EQ(window.told,
+                (std::vector<std::string>{std::string(reinstall::kEarlierBackupKeptJpn) +
+                                          "C:\\VORN\\Replace.1"}));
     }
   }
 }

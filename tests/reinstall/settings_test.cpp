@@ -166,21 +166,35 @@ TEST_F(WizardTest, InitRefusesTheSystemFolderWhereverTheDriveMapPutsIt) {
 }
 
 TEST_F(WizardTest, TheSettingsComeFromTheBackupOnlyWhenTheRunCarriesOnFromIt) {
+  // The marks a run leaves: past its uninstall; as its uninstaller started, with what it was to
+  // remove (all of it still there, or a file gone); an empty one, which says nothing.
+  const std::string done = std::string(reinstall::kUninstallDone) + "\r\n";
+  const std::string begun =
+      std::string(reinstall::kUninstallBegun) + "\r\nC:\\VORN\\KW32INST.LOG\r\n";
+  const std::string whole = begun + "C:\\VORN\\VORNWIN.EXE\r\nC:\\VORN\\UOE\r\n";
+  const std::string removed = begun + "C:\\VORN\\VORNWIN.EXE\r\nC:\\VORN\\GONE.DLL\r\n";
   struct Case {
     const char* name;
-    bool entry;      // the Startup entry is there
-    bool marked;     // the back-up is marked as a run's
-    bool installed;  // the install folder has a settings file
+    bool entry;               // the Startup entry is there
+    const std::string* mark;  // ReplVorn.run in the back-up, or nullptr
+    bool installed;           // the install folder has a settings file
     bool carry_on;
+    bool resumed;  // the start is the entry's run carried on
   };
+  const std::string empty;
   const Case cases[] = {
       // Gone with the uninstall, or the setup program's new defaults: neither is the user's.
-      {"the resume, after the uninstall", true, true, false, true},
-      {"the resume, after the setup program", true, true, true, true},
-      {"no installation left beside the back-up", false, false, false, true},
+      {"the resume, after the uninstall", true, &done, false, true, true},
+      {"the resume, after the setup program", true, &done, true, true, true},
+      {"the resume, the uninstaller took a file", true, &removed, true, true, true},
+      {"no installation left beside the back-up", false, nullptr, false, true, false},
       // An earlier run's back-up beside an installation in use is older than it.
-      {"a start from the disc", false, true, true, false},
-      {"the entry of another start", true, false, true, false},
+      {"a start from the disc", false, &done, true, false, false},
+      {"the entry of another start", true, nullptr, true, false, false},
+      // Ended with its uninstaller before it removed anything: the installation is whole and
+      // the clerk may have changed it since.
+      {"the entry, the uninstaller removed nothing", true, &whole, true, false, false},
+      {"the entry, a mark that says nothing", true, &empty, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,7 +204,7 @@ TEST_F(WizardTest, TheSettingsComeFromTheBackupOnlyWhenTheRunCarriesOnFromIt) {
     std::filesystem::remove(StartupEntry());
     inst_.Write("C/VORN/Replace/qrvornky.ini",
                 "[Condition]\r\nDestination=DM\r\nLanguage=ENG\r\n[Directory]\r\nSaveDir=C:\\S\r\n");
-    if (c.marked) inst_.Write("C/VORN/Replace/ReplVorn.run", "");
+    if (c.mark != nullptr) inst_.Write("C/VORN/Replace/ReplVorn.run", *c.mark);
     if (c.entry) dir_.Write("config/autostart/ReplVorn.desktop", "[Desktop Entry]\n");
     if (c.installed) inst_.Write("C/VORN/Qrvornky.ini", "[Condition]\r\nLanguage=JPN\r\n");
     reinstall::ReplaceWizard wizard(host_);
@@ -205,7 +219,9 @@ TEST_F(WizardTest, TheSettingsComeFromTheBackupOnlyWhenTheRunCarriesOnFromIt) {
       EXPECT_EQ(wizard.KeyIniPath, "C:\\VORN\\Qrvornky.ini");
       EXPECT_TRUE(wizard.IsLanguageJpn());
     }
-    EXPECT_EQ(wizard.CheckStartupShortcut(), c.entry && c.marked ? 1 : 0);
+    EXPECT_EQ(wizard.CheckStartupShortcut(), c.resumed ? 1 : 0);
+    // A start that is not the entry's run carried on leaves no mark behind.
+    EXPECT_EQ(inst_.Exists("C/VORN/Replace/ReplVorn.run"), c.resumed);
   }
 }
 

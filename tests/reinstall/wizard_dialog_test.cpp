@@ -219,7 +219,7 @@ TEST_F(DialogTest, WithoutTheDiscTheWizardSaysSoAndEnds) {
 TEST_F(DialogTest, AStartThroughTheStartupEntryRunsAtOnce) {
   // What a first start left behind: the back-up, marked as its run's, and the entry.
   site_.inst.Write("C/VORN/Replace/qrvornky.ini", SettingsText("JPN"));
-  site_.inst.Write("C/VORN/Replace/ReplVorn.run", "");
+  site_.inst.Write("C/VORN/Replace/ReplVorn.run", std::string(reinstall::kUninstallDone) + "\r\n");
   site_.inst.Remove("C/VORN/qrvornky.ini");
   site_.inst.Write("../config/autostart/ReplVorn.desktop", "[Desktop Entry]\n");
   site_.host.processes = {{41, "Bxmrwin", "Bxmrwin"}};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "main/common/message_table.h"
 #include "main/mainscreen/bas_wbxmr01.h"
 #include "main/replacement/alternative_write_back.h"
 #include "main/replacement/fwbxmr15.h"
@@ -580,6 +581,33 @@ TEST_F(AlternativeScreen, ARefusedStagingKeepsTheScreenAndTheLine) {
     EXPECT_EQ(Rows(kLines), c.lines);
     EXPECT_TRUE(BoxTexts().empty());
   }
+}
+
+// The list prints as the screen shows it: a quantity being typed that the work database refuses
+// is told and nothing is printed; kept, it prints.
+TEST_F(AlternativeScreen, ARefusedTypedQuantityPrintsNothing) {
+  Lines({"22222-00001"});
+  forms::HeadlessBackend& printer = PrintAt0905();
+  fWBxmr14* f = Open(0);
+  ASSERT_NE(f, nullptr);
+  // 7 typed over the 1 of a click.
+  ASSERT_TRUE(driver_->ClickCell(*f->TDBGrid1, 0, 4).ok());
+  ASSERT_TRUE(driver_->Type(*f->TDBGrid1, "7").ok());
+  Exec(
+      "CREATE TRIGGER refused_typing BEFORE UPDATE ON VORNP WHEN NEW.SURYO = 7 "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  ASSERT_TRUE(Button(*f, 2).ok());
+  const std::vector<std::string> boxes = BoxTexts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(common::kLinesNotKept, 0), 0u) << boxes[0];
+  EXPECT_TRUE(printer.PrintJobs().empty());
+  EXPECT_EQ(app_->Forms().Find("fWBxmr14"), f);
+  Exec("DROP TRIGGER refused_typing");
+  ASSERT_TRUE(driver_->Type(*f->TDBGrid1, "7").ok());
+  ASSERT_TRUE(Button(*f, 2).ok());
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(printer.PrintJobs().size(), 1u);
+  EXPECT_EQ(Quantities(), (std::vector<std::string>{"7", "0"}));
 }
 
 TEST_F(AlternativeScreen, PrintsTheList) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "main/common/bas_common.h"
+#include "main/common/message_table.h"
 #include "platform/bxmr32/fake_export_library.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/headless_backend.h"
@@ -475,6 +476,69 @@ TEST_F(SetPartScreen, ARefusedClosingKeepsTheScreenOpen) {
     EXPECT_EQ(Rows("SELECT SURYO FROM VORNP ORDER BY VORNPID"),
               (std::vector<std::string>{"0", c.alternative_quantity}));
     EXPECT_TRUE(BoxTexts().empty());
+  }
+}
+
+// A quantity being typed that the work database refuses is told, and what would act on it does
+// not: a click steps no quantity (the step would start from one the clerk did not see kept) and
+// the print prints nothing (it would show a quantity other than the screen's). Once the work
+// database takes the typing, the click and the print go through.
+TEST_F(SetPartScreen, ARefusedTypedQuantityStopsTheStepAndThePrint) {
+  struct Case {
+    const char* what;
+    std::function<core::Status(fWBxmr15&)> act;
+    // Once the typing is kept: the set's own row and the pad, and the prints made.
+    std::vector<std::string> kept;
+    std::size_t prints;
+  };
+  const Case cases[] = {
+      {"a left click into the quantity being typed",
+       [&](fWBxmr15& f) { return driver_->ClickCell(*f.TDBGrid1, 1, 5); }, {"2", "8"}, 0},
+      {"a right click on the set's own row",
+       [&](fWBxmr15& f) { return driver_->ClickCell(*f.TDBGrid1, 0, 3, forms::kRightButton); },
+       {"1", "7"}, 0},
+      {"印　　刷", [&](fWBxmr15& f) { return driver_->Click(*f.Command1(2)); }, {"2", "7"}, 1},
+  };
+  forms::HeadlessBackend& printer = PrintAt0905();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DROP TRIGGER IF EXISTS refused_typing");
+    Exec("DELETE FROM VORNS");
+    Exec("UPDATE VORNP SET SETZUMIFLG = '0', SURYO = 2 WHERE VORNPID = 2");
+    Answers(kThreeSets);
+    fWBxmr15* f = Open();
+    ASSERT_NE(f, nullptr);
+    // The pad's quantity being typed: 7 over the 1 of a click.
+    const auto type_seven = [&] {
+      ASSERT_TRUE(driver_->ClickCell(*f->TDBGrid1, 1, 5).ok());
+      ASSERT_TRUE(driver_->Type(*f->TDBGrid1, "7").ok());
+    };
+    type_seven();
+    const std::vector<std::string> before = Quantities();
+    const std::size_t jobs = printer.PrintJobs().size();
+    Exec(
+        "CREATE TRIGGER refused_typing BEFORE UPDATE ON VORNS WHEN NEW.SURYO = 7 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ASSERT_TRUE(c.act(*f).ok());
+    app_->DoEvents();
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(common::kLinesNotKept, 0), 0u) << boxes[0];
+    EXPECT_EQ(Quantities(), before);
+    EXPECT_EQ(printer.PrintJobs().size(), jobs);
+    EXPECT_EQ(app_->Forms().Find("fWBxmr15"), f);
+
+    Exec("DROP TRIGGER refused_typing");
+    type_seven();
+    ASSERT_TRUE(c.act(*f).ok());
+    app_->DoEvents();
+    EXPECT_TRUE(BoxTexts().empty());
+    std::vector<std::string> kept = before;
+    kept[1] = c.kept[0];
+    kept[2] = c.kept[1];
+    EXPECT_EQ(Quantities(), kept);
+    EXPECT_EQ(printer.PrintJobs().size(), jobs + c.prints);
+    ASSERT_TRUE(driver_->Close(*f).ok());
   }
 }
 

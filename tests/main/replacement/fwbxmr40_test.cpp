@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "main/common/message_table.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/headless_backend.h"
 #include "platform/forms/menu.h"
@@ -266,6 +267,45 @@ TEST_F(PartCodeDialog, PrintsEveryOfferedRow) {
               });
   EXPECT_EQ(got, want);
   EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The list prints as the screen shows it: a quantity being typed that the work database refuses
+// is told and nothing is printed, from the menu (F6) and from the toolbar's print button alike.
+TEST_F(PartCodeDialog, ARefusedTypedQuantityPrintsNothing) {
+  struct Case {
+    const char* what;
+    std::function<core::Status(fWBxmr40&)> print;
+  };
+  const Case cases[] = {
+      {"印刷 (F6)", [&](fWBxmr40& d) { return driver_->Press(*d.TDBGrid1, forms::kKeyF6); }},
+      {"toolbar", [&](fWBxmr40& d) { return driver_->ClickToolbar(*d.Toolbar1, 3); }},
+  };
+  forms::HeadlessBackend& printer = PrintAt0905();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DELETE FROM WBXMR01");
+    ASSERT_TRUE(Offer("AB123", "", [&](fWBxmr40& d) {
+      const std::size_t jobs = printer.PrintJobs().size();
+      ASSERT_TRUE(driver_->Type(*d.TDBGrid1, "7").ok());
+      Exec(
+          "CREATE TRIGGER refused_typing BEFORE UPDATE ON WBXMR40 WHEN NEW.SURYO = 7 "
+          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+      ASSERT_TRUE(c.print(d).ok());
+      const std::vector<std::string> boxes = BoxTexts();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].rfind(common::kLinesNotKept, 0), 0u) << boxes[0];
+      EXPECT_EQ(printer.PrintJobs().size(), jobs);
+      EXPECT_TRUE(d.IsLoaded());
+      Exec("DROP TRIGGER refused_typing");
+      // Kept, the typing prints.
+      ASSERT_TRUE(driver_->Type(*d.TDBGrid1, "7").ok());
+      ASSERT_TRUE(c.print(d).ok());
+      EXPECT_TRUE(BoxTexts().empty());
+      EXPECT_EQ(printer.PrintJobs().size(), jobs + 1);
+      EXPECT_EQ(Quantities().at(0), "7");
+      ASSERT_TRUE(driver_->Close(d).ok());
+    }));
+  }
 }
 
 // Nothing chosen: the confirm closes the dialog without a line (and without asking the
