@@ -340,7 +340,7 @@ void fWBxmr14::TDBGrid1_KeyDown(int& key_code, int shift) {
   (void)shift;
   if (key_code != forms::kKeyBack && key_code != forms::kKeyDelete) return;
   TDBGrid1->CancelUpdate();
-  if (Data1->Recordset().AbsolutePosition() >= 0) StoreQuantity(Data1->Recordset(), 0);
+  if (Data1->Recordset().AbsolutePosition() >= 0) StoreQuantity(b_, Data1->Recordset(), 0);
   key_code = 0;
   Data1->Refresh().IgnoreError();
 }
@@ -363,7 +363,7 @@ void fWBxmr14::TDBGrid1_MouseDown(int button, int shift, forms::Twips x, forms::
   if (col >= 0 && col <= kPriceColumn) {
     const std::int64_t quantity = QuantityOf(rows.Value("SURYO").value_or(""));
     const std::int64_t stepped = SteppedQuantity(quantity, button);
-    if (stepped != quantity) StoreQuantity(rows, stepped);
+    if (stepped != quantity) StoreQuantity(b_, rows, stepped);
   } else if (col == kSetColumn && rows.Value("SETFLG").value_or("") == "1") {
     OpenSetParts(static_cast<int>(text::vb::Val(rows.Value("VORNPID").value_or(""))));
   }

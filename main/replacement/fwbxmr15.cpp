@@ -305,7 +305,7 @@ void fWBxmr15::TDBGrid1_KeyDown(int& key_code, int shift) {
   // The quantity of the current row becomes 0, whatever was being typed into it.
   TDBGrid1->CancelUpdate();
   forms::Recordset& rows = Data1->Recordset();
-  if (rows.AbsolutePosition() >= 0) StoreQuantity(rows, 0);
+  if (rows.AbsolutePosition() >= 0) StoreQuantity(b_, rows, 0);
   Data1->Refresh().IgnoreError();
   key_code = 0;
 }
@@ -338,7 +338,7 @@ void fWBxmr15::TDBGrid1_MouseDown(int button, int shift, forms::Twips x, forms::
   const int step = button == forms::kLeftButton ? forms::kLeftButton : forms::kRightButton;
   const std::int64_t quantity = QuantityOf(rows.Value("SURYO").value_or(""));
   const std::int64_t stepped = SteppedQuantity(quantity, step);
-  if (stepped != quantity) StoreQuantity(rows, stepped);
+  if (stepped != quantity) StoreQuantity(b_, rows, stepped);
 }
 
 void fWBxmr15::TDBGrid1_MouseUp(int button, int shift, forms::Twips x, forms::Twips y) {

@@ -229,7 +229,7 @@ void fWBxmr40::TDBGrid1_MouseUp(int button, int shift, forms::Twips x, forms::Tw
   if (!MoveToRowAt(*TDBGrid1, rows, y)) return;
   const std::int64_t quantity = QuantityOf(rows.Value("SURYO").value_or(""));
   const std::int64_t stepped = SteppedQuantity(quantity, button);
-  if (stepped != quantity) StoreQuantity(rows, stepped);
+  if (stepped != quantity) StoreQuantity(b_, rows, stepped);
   TDBGrid1->SetCol(kQuantityColumn).IgnoreError();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "main/common/message_table.h"
 #include "platform/forms/types.h"
 #include "platform/text/vb.h"
 
@@ -61,11 +62,17 @@ bool MoveToRowAt(const forms::Grid& grid, forms::Recordset& rows, forms::Twips y
   return rows.SetAbsolutePosition(record).ok();
 }
 
-void StoreQuantity(forms::Recordset& rows, std::int64_t quantity) {
-  if (!rows.Edit().ok()) return;
-  if (!rows.SetField("SURYO", std::to_string(quantity)).ok() || !rows.Update().ok()) {
-    rows.CancelUpdate().IgnoreError();
+void StoreQuantity(common::Bxmr& b, forms::Recordset& rows, std::int64_t quantity) {
+  core::Status stored = rows.Edit();
+  if (!stored.ok()) {
+    common::ShowFailure(b, stored);
+    return;
   }
+  stored = rows.SetField("SURYO", std::to_string(quantity));
+  if (stored.ok()) stored = rows.Update();
+  if (stored.ok()) return;
+  rows.CancelUpdate().IgnoreError();
+  common::ShowFailure(b, stored);
 }
 
 }  // namespace replacement

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "main/common/bxmr.h"
 #include "platform/forms/grid.h"
 
 namespace replacement {
@@ -30,9 +31,9 @@ void FilterQuantityKey(const forms::Grid& grid, int& key_ascii);
 // when the pointer is over no data row (the column headers, the space below the last row).
 bool MoveToRowAt(const forms::Grid& grid, forms::Recordset& rows, forms::Twips y);
 
-// Stores `quantity` as SURYO of the current row of `rows`; a refused write leaves the row as it
-// was.
-void StoreQuantity(forms::Recordset& rows, std::int64_t quantity);
+// Stores `quantity` as SURYO of the current row of `rows`; a write the work database refuses
+// leaves the row as it was and is told.
+void StoreQuantity(common::Bxmr& b, forms::Recordset& rows, std::int64_t quantity);
 
 }  // namespace replacement
 

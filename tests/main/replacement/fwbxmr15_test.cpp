@@ -493,10 +493,13 @@ TEST_F(SetPartScreen, ARefusedTypedQuantityStopsTheStepAndThePrint) {
   };
   const Case cases[] = {
       {"a left click into the quantity being typed",
-       [&](fWBxmr15& f) { return driver_->ClickCell(*f.TDBGrid1, 1, 5); }, {"2", "8"}, 0},
+       [&](fWBxmr15& f) { return driver_->ClickCell(*f.TDBGrid1, 1, 5); },
+       {"2", "8"},
+       0},
       {"a right click on the set's own row",
        [&](fWBxmr15& f) { return driver_->ClickCell(*f.TDBGrid1, 0, 3, forms::kRightButton); },
-       {"1", "7"}, 0},
+       {"1", "7"},
+       0},
       {"印　　刷", [&](fWBxmr15& f) { return driver_->Click(*f.Command1(2)); }, {"2", "7"}, 1},
   };
   forms::HeadlessBackend& printer = PrintAt0905();
@@ -540,6 +543,39 @@ TEST_F(SetPartScreen, ARefusedTypedQuantityStopsTheStepAndThePrint) {
     EXPECT_EQ(printer.PrintJobs().size(), jobs + c.prints);
     ASSERT_TRUE(driver_->Close(*f).ok());
   }
+}
+
+// A step by the mouse or a Delete that the work database refuses is told, and the list shows
+// the quantities as they are stored.
+TEST_F(SetPartScreen, AStepOrADeleteTheWorkDatabaseRefusesIsTold) {
+  Answers(kThreeSets);
+  fWBxmr15* f = Open();
+  ASSERT_NE(f, nullptr);
+  forms::Grid& grid = *f->TDBGrid1;
+  const std::vector<std::string> before = Quantities();
+  Exec(
+      "CREATE TRIGGER refused_step BEFORE UPDATE ON VORNS "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  struct Case {
+    const char* what;
+    std::function<core::Status()> act;
+  };
+  const Case cases[] = {
+      {"a left click", [&] { return driver_->ClickCell(grid, 1, 5); }},
+      {"a right click", [&] { return driver_->ClickCell(grid, 0, 3, forms::kRightButton); }},
+      {"Delete", [&] { return driver_->Press(grid, forms::kKeyDelete); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.act().ok());
+    app_->DoEvents();
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(common::kLinesNotKept, 0), 0u) << boxes[0];
+    EXPECT_EQ(Quantities(), before);
+  }
+  Exec("DROP TRIGGER refused_step");
+  ASSERT_TRUE(driver_->Close(*f).ok());
 }
 
 // What the closing does with quantities at its edges: one still being typed when the close box
