@@ -145,7 +145,7 @@ core::Status clsInterface::WriteRecords(const std::string& file,
   // An answer of this id written since the stale one was removed is replaced; a folder stays.
   core::Status written = [&]() -> core::Status {
     core::Result<winapi::ReplacingFile> out = winapi::ReplacingFile::Open(
-        s_.root, file, winapi::File::Lock::kShared, winapi::TemporaryForm::kDotPidTmp);
+        s_.root, file, winapi::File::Lock::kShared, winapi::TemporaryForm::kDotNumberTmp);
     if (!out.ok()) return out.status();
     std::string bytes;
     for (const std::string& record : records) bytes += record;

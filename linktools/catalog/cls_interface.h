@@ -69,11 +69,11 @@ class clsInterface {
   bool VinLineReadable() const { return vin_readable_; }
   // REQUIRES: 0 <= iIndex <= PartCodeMax()
   bool PartLineReadable(std::int32_t iIndex) const { return part_readable_[iIndex]; }
-  // Write the answer file whole: into a temporary file in the send folder
-  // ("<answer>.<pid>.TMP", created new, never through a link planted there), which then takes
-  // the answer's name. A failure (the answer's name taken by a folder or a link, a full disc)
-  // removes the temporary file and is answered; no part of an answer is then left under its
-  // name.
+  // Write the answer file whole: into a temporary file in the send folder under a fresh name
+  // ("<answer>.<number>.TMP", created new, never through a link planted there nor over another
+  // writer's file), which then takes the answer's name. A failure (the answer's name taken by a
+  // folder or a link, a full disc) removes the temporary file and is answered; no part of an
+  // answer is then left under its name.
   core::Status WritePartData(const CatalogCollection& colResult);
   core::Status WriteFRSData(const OperationCollection& colResult);
 

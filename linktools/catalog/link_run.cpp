@@ -31,7 +31,7 @@ std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::st
   // What runs of either tool that were killed while writing their answer left beside it.
   for (const char* answers : {"AP*.DAT", "AF*.DAT"}) {
     winapi::RemoveStaleTemporaries(s.root, s.gobjEnviroment->SendDir() + answers,
-                                   winapi::TemporaryForm::kDotPidTmp);
+                                   winapi::TemporaryForm::kDotNumberTmp);
   }
   if (!s.gobjEnviroment->CheckCDDrive()) return kExitDone;
 

@@ -459,6 +459,9 @@ core::Status fWBxmr01::ClearTables() {
     return core::Status::Ok();
   });
   if (!emptied.ok()) return emptied;
+  // The windows of the estimate close with it, and only then: the illustration index keeps the
+  // customer's picks, and the 代替, set and genuine screens their lines, while the estimate stays.
+  UnloadSubForms(b_);
   SetEnabled(false);
   for (forms::TextBox* t : {txtComment, txtRuibetu1, txtRuibetu2, txtCarTypeCode, txtCarBango,
                             txtYear, txtBuCode, txtcount}) {
@@ -504,7 +507,6 @@ void fWBxmr01::ClearByClerk(bool show_vin_box) {
 core::Status fWBxmr01::ClearScreen(bool show_vin_box) {
   if (RefusedWhileSelecting()) return core::Status(forms::kErrInvalidCall, kSelectionOpenText);
   common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
-  UnloadSubForms(b_);
   const core::Status emptied = ClearTables();
   if (emptied.ok()) {
     b_.g.gintCarKeyMode = 0;

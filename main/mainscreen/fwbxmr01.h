@@ -200,9 +200,10 @@ class fWBxmr01 : public forms::Form, public common::MainWindow {
   void Form_Resize();
   void Form_Activate();
   void Form_Unload(int& cancel);
-  // The clears. ClearTables empties the estimate's tables in one step and then the vehicle
-  // area, the lines and the program-wide vehicle values; a refused delete is its status, and
-  // then nothing on the screen has changed. ClearScreen (the clerk's clears and the one after a
+  // The clears. ClearTables empties the estimate's tables in one step and then closes the
+  // windows of the estimate (UnloadSubForms) and empties the vehicle area, the lines and the
+  // program-wide vehicle values; a refused delete is its status, and then nothing on the screen
+  // has changed, those windows still open. ClearScreen (the clerk's clears and the one after a
   // request) puts the window into its empty state as well; its status is the refused delete or
   // its refusal while the selection is open. ClearByClerk (F12, the toolbar) tells a refused
   // delete.

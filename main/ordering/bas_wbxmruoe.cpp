@@ -149,6 +149,9 @@ struct DownloadSource {
   bool has_condition;
 };
 
+constexpr DownloadSource kDownloadFromWbxmr01 = {"WBXMR01", &ExportPartNoA, true, true};
+constexpr DownloadSource kDownloadFromWbxmr20 = {"WBXMR20", &ExportPartNoB, false, false};
+
 core::Result<std::string> DownloadLine(const common::Bxmr& b, const DownloadSource& source,
                                        const workdb::Recordset& rs) {
   const Field suryo = Read(rs, "SURYO");
@@ -174,15 +177,28 @@ core::Result<std::string> DownloadLine(const common::Bxmr& b, const DownloadSour
   return line + kCrLf;
 }
 
+// What the order file of `source` holds, as WriteDownload writes it.
+core::Result<std::string> DownloadContent(common::Bxmr& b, const DownloadSource& source) {
+  return Content(b.g.gdbWork, source.table,
+                 [&](const workdb::Recordset& rs) { return DownloadLine(b, source, rs); });
+}
+
+constexpr char kDownloadFailed[] = "[DOWNLOAD.VRN]ファイルの出力に失敗しました。";
+
+core::Result<bool> DownloadHasLines(common::Bxmr& b, const DownloadSource& source) {
+  const core::Result<std::string> content = DownloadContent(b, source);
+  if (!content.ok()) {
+    ShowFileFailure(b, kDownloadFailed, SendDirFile(b, kDownloadFile), content.status());
+    return content.status();
+  }
+  return !content.value().empty();
+}
+
 core::Status WriteDownload(common::Bxmr& b, const DownloadSource& source) {
   const std::string path = SendDirFile(b, kDownloadFile);
-  core::Status written = WriteFile(b, path, common::OutputMode::kReplace, true, [&] {
-    return Content(b.g.gdbWork, source.table,
-                   [&](const workdb::Recordset& rs) { return DownloadLine(b, source, rs); });
-  });
-  if (!written.ok()) {
-    ShowFileFailure(b, "[DOWNLOAD.VRN]ファイルの出力に失敗しました。", path, written);
-  }
+  core::Status written = WriteFile(b, path, common::OutputMode::kReplace, true,
+                                   [&] { return DownloadContent(b, source); });
+  if (!written.ok()) ShowFileFailure(b, kDownloadFailed, path, written);
   return written;
 }
 
@@ -394,11 +410,19 @@ core::Status WriteTobisaki(common::Bxmr& b, std::int16_t kind) {
 }
 
 core::Status WriteDownloadFromWbxmr01(common::Bxmr& b) {
-  return WriteDownload(b, {"WBXMR01", &ExportPartNoA, true, true});
+  return WriteDownload(b, kDownloadFromWbxmr01);
 }
 
 core::Status WriteDownloadFromWbxmr20(common::Bxmr& b) {
-  return WriteDownload(b, {"WBXMR20", &ExportPartNoB, false, false});
+  return WriteDownload(b, kDownloadFromWbxmr20);
+}
+
+core::Result<bool> DownloadHasLinesFromWbxmr01(common::Bxmr& b) {
+  return DownloadHasLines(b, kDownloadFromWbxmr01);
+}
+
+core::Result<bool> DownloadHasLinesFromWbxmr20(common::Bxmr& b) {
+  return DownloadHasLines(b, kDownloadFromWbxmr20);
 }
 
 core::Status WriteSend2FromWbxmr20(common::Bxmr& b) {

@@ -56,6 +56,10 @@ core::Status WriteTobisaki(common::Bxmr& b, std::int16_t kind);
 // comment is single-byte (it takes 10 characters).
 core::Status WriteDownloadFromWbxmr01(common::Bxmr& b);
 core::Status WriteDownloadFromWbxmr20(common::Bxmr& b);
+// Whether that order file would hold a line: an order of no line is refused before anything
+// is written. A list that cannot be read is shown as the order file's failure.
+core::Result<bool> DownloadHasLinesFromWbxmr01(common::Bxmr& b);
+core::Result<bool> DownloadHasLinesFromWbxmr20(common::Bxmr& b);
 // send2.dat, one 83-byte line per row of the genuine list with a goods number and a quantity.
 core::Status WriteSend2FromWbxmr20(common::Bxmr& b);
 

@@ -115,14 +115,34 @@ bool SendController::CheckPending(bool online, bool estimate, const OnlineProgra
   return false;
 }
 
+bool SendController::CheckSomethingToOrder(std::int16_t kind) {
+  const core::Result<bool> has_lines =
+      genuine() ? DownloadHasLinesFromWbxmr20(b_) : DownloadHasLinesFromWbxmr01(b_);
+  if (!has_lines.ok()) return false;
+  if (has_lines.value()) return true;
+  // Lines without a quantity (or without a part number the order-entry program knows) are left
+  // out of the order file: an order of no line would go out empty and clear the estimate.
+  const std::string request = RequestName(kind);
+  b_.host.MsgBox(
+      request + "する明細がありません。部品番号と数量の入った明細だけが" + request + "されます。",
+      forms::kMbExclamation, b_.g.gstrTitle);
+  return false;
+}
+
 bool SendController::WriteRequest(std::int16_t kind, bool with_estimate_list) {
   if (!WriteTobisaki(b_, kind).ok()) return false;
   const core::Status order_file =
       genuine() ? WriteDownloadFromWbxmr20(b_) : WriteDownloadFromWbxmr01(b_);
   if (!order_file.ok()) return false;
   if (with_estimate_list && !WriteSend2FromWbxmr20(b_).ok()) {
-    // Nothing goes out: the order file must not stand for a pending request.
-    b_.host.Kill(SendDirFile(b_, kDownloadFile)).IgnoreError();
+    // Nothing goes out: the order file must not stand for a pending request. One that stays
+    // refuses every later request as pending, so the clerk is told which file to remove.
+    const std::string order_file = SendDirFile(b_, kDownloadFile);
+    const core::Status removed = b_.host.Kill(order_file);
+    if (!removed.ok()) {
+      Stop(std::string(kOrderFileNotRemoved) + "\r" +
+           core::FailureWords(removed.About(order_file)));
+    }
     return false;
   }
   return true;
@@ -200,7 +220,8 @@ bool SendController::PrepareOrderOrStock(std::int16_t kind, bool& online, Online
   SaveHeader();
   online = startup::IsHarrowMode(b_);
   return CheckOnlineProgram(online, program) && BeginRequest(step) &&
-         CheckPending(online, false, program) && WriteRequest(kind, false);
+         CheckPending(online, false, program) &&
+         (kind != kRequestOrder || CheckSomethingToOrder(kind)) && WriteRequest(kind, false);
 }
 
 void SendController::Order() {

@@ -8,9 +8,11 @@
 // directory; in the online-program mode a leftover file is removed while the online program is
 // not running). Then the request file, the order file (and for the genuine list's estimate
 // enquiry the estimate list), the command: by dynamic data exchange, or the online program
-// started with "URIAGE" or "ZAIKO"; and once the request has gone out, the screen's clear. When a
-// file cannot be written the request stops there: nothing is sent, the screen keeps its list,
-// and no order file is left behind to block the next request.
+// started with "URIAGE" or "ZAIKO"; and once the request has gone out, the screen's clear. An
+// order whose order file would hold no line (no line with a quantity) is refused before anything
+// is written, and told. When a file cannot be written the request stops there: nothing is sent,
+// the screen keeps its list, and no order file is left behind to block the next request (one
+// that cannot be removed is told by its name).
 //
 // A request that the order-entry program did not take keeps the list on the screen and is told
 // to the clerk: when no conversation could be opened no program can have it, and the files it
@@ -47,6 +49,10 @@ inline constexpr char kOnlineExeInvalid[] = "OnlineExeに設定されているEx
 inline constexpr char kRequestPending[] = "送信実行中。処理を中断します。";
 // The send directory cannot be held for the request (the reason follows on a line of its own).
 inline constexpr char kRequestNotHeld[] = "送信フォルダを確保できません。処理を中断します。";
+// The order file of a request that did not go out stays (the reason follows on a line of its
+// own): while it is there every request is refused as pending.
+inline constexpr char kOrderFileNotRemoved[] =
+    "送信ファイルを削除できませんでした。このファイルを削除するまで送信できません。";
 
 // What a screen tells of a clear that the work database refused: the screen keeps its list, and
 // what the list belongs to, as they were.
@@ -115,6 +121,9 @@ class SendController {
   // when it cannot be held (the folder missing goes on: its writers tell).
   bool BeginRequest(std::unique_ptr<common::FolderHold>& step);
   bool CheckPending(bool online, bool estimate, const OnlineProgram& program);
+  // An order (a sales request) of the lines that its order file would hold; false, with a box
+  // that says why, when it would hold none.
+  bool CheckSomethingToOrder(std::int16_t kind);
   // The request file and the order file (and the estimate list); false when one failed, which
   // leaves no order file.
   bool WriteRequest(std::int16_t kind, bool with_estimate_list);

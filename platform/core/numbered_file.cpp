@@ -64,23 +64,13 @@ NumberedWrite WriteUnderFreeName(std::string_view bytes,
   while (free <= last && Taken(name_of(free))) ++free;
   if (free > last) return result;
   result.wanted = name_of(free);
-  // Created new: whatever stands under a temporary name (a link planted there to have the print
-  // written through it) is passed over, never opened.
-  const std::string pid = std::to_string(::getpid());
+  // Created new under a fresh name: whatever stands under a temporary name (another print's
+  // file, a link planted there to have the print written through it) is passed over, never
+  // opened.
   std::string temp;
   int fd = -1;
-  for (int n = free; n <= last && fd < 0; ++n) {
-    temp = name_of(n) + ".tmp" + pid;
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 && !HoldTemporaryFile(fd, temp)) {
-      // A sweep took it for a leftover before it was held, and removes it.
-      ::close(fd);
-      fd = -1;
-      errno = EEXIST;
-    }
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
+  if (CreateFreshFile(result.wanted + ".tmp", "", O_WRONLY, &fd, &temp, 0666) !=
+      PlainFileOpen::kOpened) {
     result.error = errno;
     return result;
   }

@@ -26,9 +26,9 @@ struct NumberedWrite {
 
 // Writes `bytes` as a new file under the first free name of `name_of(first)` ..
 // `name_of(last)`, in a folder that others may write (the printer folder). The bytes go into
-// "<name>.tmp<pid>" beside the first free name, created new and exclusive and never through a
-// link, and held under its lock until it goes (HoldTemporaryFile): a file or a link already
-// under that name is left alone and the next number's temporary name is taken. Every write is
+// a fresh "<name>.tmp<number>" beside the first free name (CreateFreshFile), created new and
+// exclusive, never through a link, and held under its lock until it goes: a file or a link
+// already under a temporary name is left alone and another name is drawn. Every write is
 // checked and the file synced before it is linked under the first name still free, as
 // PlaceUnderFreeName does; the link is made from the open file itself, so the name gets exactly
 // what was written whatever became of its temporary name meanwhile, and a link under a name is

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <random>
+#include <utility>
 
 namespace core {
 
@@ -170,6 +172,53 @@ PlainFileOpen CreateTemporaryFile(const std::string& path, int flags, int* fd) {
       if (RemoveUnheldFile(path)) continue;
     }
     ::nanosleep(&kCreatePause, nullptr);
+  }
+  errno = EEXIST;
+  return PlainFileOpen::kFailed;
+}
+
+namespace {
+
+// How often a writer draws a fresh name: each draw meets a taken name about once in nine hundred
+// million times the files that stand under such names.
+constexpr int kFreshAttempts = 100;
+
+std::function<std::uint32_t()>& FreshNumbers() {
+  static std::function<std::uint32_t()> numbers;
+  return numbers;
+}
+
+// Nine digits, the first not 0.
+std::string FreshNumber() {
+  if (FreshNumbers()) return std::to_string(FreshNumbers()());
+  thread_local std::mt19937 draw{std::random_device{}()};
+  return std::to_string(std::uniform_int_distribution<std::uint32_t>(100000000, 999999999)(draw));
+}
+
+}  // namespace
+
+void SetFreshNumbers(std::function<std::uint32_t()> numbers) {
+  FreshNumbers() = std::move(numbers);
+}
+
+PlainFileOpen CreateFreshFile(const std::string& stem, std::string_view end, int flags, int* fd,
+                              std::string* path, unsigned mode) {
+  *fd = -1;
+  for (int attempt = 0; attempt < kFreshAttempts; ++attempt) {
+    *path = stem + FreshNumber() + std::string(end);
+    // O_EXCL: nothing that is there already is opened, a link included, dangling or not.
+    const int opened =
+        ::open(path->c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
+    if (opened < 0) {
+      if (errno != EEXIST) return PlainFileOpen::kFailed;
+      continue;
+    }
+    if (HoldTemporaryFile(opened, *path)) {
+      *fd = opened;
+      return PlainFileOpen::kOpened;
+    }
+    // A sweep took it for a leftover before it was held, and removes it.
+    ::close(opened);
   }
   errno = EEXIST;
   return PlainFileOpen::kFailed;

@@ -2,6 +2,8 @@
 #define PLATFORM_CORE_PLAIN_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -52,13 +54,28 @@ PlainFileOpen OpenPlainFileForWrite(const std::string& path, int flags, int* fd)
 
 // Creates a temporary file at `path` new and exclusive for writing (`flags` O_WRONLY or
 // O_RDWR), never through a link, and holds it for as long as it is open (HoldTemporaryFile).
-// Its name is this program's own (it holds this process's id, or an instance number no other
-// running copy has), so whatever is found under it already is a leftover of an ended program, or
-// planted: that is removed (a link itself, never what it points to; a file only when no writer
-// holds it, RemoveUnheldFile) and the file created afresh. A file under the name that a writer
-// holds (one of another machine or container whose process has the same id) stays: kFailed with
-// EEXIST then, and when something is put there again and again.
+// Its name is this program's own (it holds an instance number no other running copy has), so
+// whatever is found under it already is a leftover of an ended program, or planted: that is
+// removed (a link itself, never what it points to; a file only when no writer holds it,
+// RemoveUnheldFile) and the file created afresh. A file under the name that a writer holds
+// stays: kFailed with EEXIST then, and when something is put there again and again.
 PlainFileOpen CreateTemporaryFile(const std::string& path, int flags, int* fd);
+
+// Creates a file for writing under a fresh name: `stem`, nine digits drawn at random, then
+// `end` ("download.vrn.tmp417093362", "AP0001.DAT.417093362.TMP"), new and exclusive (`flags`
+// O_WRONLY or O_RDWR, the permissions `mode` less the umask), never through a link, and holds it
+// (HoldTemporaryFile) for as long as it is open. A name under which anything stands already
+// (another writer's file, a leftover of a killed one, something planted) is passed over
+// untouched and another drawn: no writer waits for another's file, takes it or fails on it,
+// whatever the process ids of the writers sharing a folder. `*path` is the name made, and on
+// kFailed the last one tried, with errno (EEXIST when every name drawn was taken). Leftovers
+// under such names are a sweep's (RemoveUnheldFile).
+PlainFileOpen CreateFreshFile(const std::string& stem, std::string_view end, int flags, int* fd,
+                              std::string* path, unsigned mode = 0644);
+
+// Replaces the draw of the fresh names' numbers (tests that must meet a name already taken);
+// an empty function restores the draw. Not thread-safe: set it before the writers run.
+void SetFreshNumbers(std::function<std::uint32_t()> numbers);
 
 // A folder such as the send folder may be shared by the programs of several machines or
 // containers, whose process ids mean nothing here: a temporary file is told from a leftover by

@@ -12,6 +12,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "platform/core/plain_file.h"
 #include "platform/recmgr/file_format.h"
 
 namespace recmgr {
@@ -127,11 +128,6 @@ struct RecordFileWriter::Impl {
 
 namespace {
 
-std::string TempPathFor(const std::string& target) {
-  static int serial = 0;
-  return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-}
-
 // Why a record file could not be opened for reading.
 core::Status OpenFailure(std::int16_t status, const std::string& path) {
   return core::Status(status, status == kStatusFileNotFound ? "no file " + path
@@ -162,11 +158,12 @@ core::Result<std::unique_ptr<RecordFileWriter>> RecordFileWriter::Create(const s
   if (core::Status s = Validate(spec); !s.ok()) return s;
   auto impl = std::make_unique<Impl>();
   impl->target = path;
-  impl->temp = TempPathFor(path);
-  ::unlink(impl->temp.c_str());
-  impl->fd = ::open(impl->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (impl->fd < 0) {
-    return core::Status(kStatusIoError, "cannot create " + impl->temp + ": " + std::strerror(errno));
+  // Written under a fresh name beside the file: another writer's file under a temporary name is
+  // neither taken nor removed.
+  if (core::CreateFreshFile(path + ".tmp", "", O_WRONLY, &impl->fd, &impl->temp) !=
+      core::PlainFileOpen::kOpened) {
+    return core::Status(kStatusIoError,
+                        "cannot create " + impl->temp + ": " + std::strerror(errno));
   }
   impl->values.resize(spec.keys.size());
   impl->taken.resize(spec.keys.size());
@@ -277,14 +274,15 @@ core::Status RecordFileWriter::Commit() {
     return core::Status(kStatusIoError, what + " " + im.temp + ": " + std::strerror(errno));
   };
   if (::fsync(im.fd) != 0) return fail("cannot sync");
-  const int fd = im.fd;
-  im.fd = -1;
-  if (::close(fd) != 0) return fail("cannot close");
+  // Renamed while still open, and so held: no sweep takes the temporary file for a leftover.
   if (std::rename(im.temp.c_str(), im.target.c_str()) != 0) {
     return core::Status(kStatusIoError,
                         "cannot rename to " + im.target + ": " + std::strerror(errno));
   }
   im.committed = true;
+  const int fd = im.fd;
+  im.fd = -1;
+  if (::close(fd) != 0) return fail("cannot close");
   return core::Status::Ok();
 }
 

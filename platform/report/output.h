@@ -16,8 +16,9 @@ namespace report {
 inline constexpr const char* kPrinterDirVariable = "BXMR_PRINTER_DIR";
 
 // The folder that kPrinterDirVariable names, as an absolute path of this machine; "" when prints
-// go to a printer. Every printer of the programs writes its PDF files there, each first as
-// "<name>.pdf.tmp<pid>" beside its name, so that a print killed half way leaves only such a file.
+// go to a printer. Every printer of the programs writes its PDF files there, each first under a
+// fresh "<name>.pdf.tmp<number>" beside its name, so that a print killed half way leaves only
+// such a file.
 std::string PrinterFolder();
 
 // The printer a job prints on, as PESelectPrinter named it, and the copies PEOutputToPrinter asked

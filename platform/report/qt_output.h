@@ -19,7 +19,7 @@ class QtOutput : public Output {
   // unless QT_QPA_PLATFORM says otherwise), because fonts need it.
   QtOutput();
 
-  // PDF folder set: writes the PDF, first into "<name>.pdf.tmp<pid>" beside its name (created
+  // PDF folder set: writes the PDF, first into "<name>.pdf.tmp<number>" beside its name (created
   // new, never through a link planted there) and then linked under the first number still free
   // (a print of another program at the same moment takes another number), so that the folder
   // never holds a cut PDF under a finished name; a write that fails (a full disk) is

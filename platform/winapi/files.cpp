@@ -600,10 +600,12 @@ Result<std::int64_t> File::Lof() const {
 namespace winapi {
 namespace {
 
-// The name of the temporary file beside `target` that this process writes.
-std::string TemporaryName(const std::string& target, TemporaryForm form) {
-  const std::string pid = std::to_string(::getpid());
-  return form == TemporaryForm::kDotTmpPid ? target + ".tmp" + pid : target + "." + pid + ".TMP";
+// Creates the temporary file beside `target` under a fresh name of `form` (`*temp`).
+core::PlainFileOpen CreateTemporaryBeside(const std::string& target, TemporaryForm form, int* fd,
+                                          std::string* temp) {
+  return form == TemporaryForm::kDotTmpNumber
+             ? core::CreateFreshFile(target + ".tmp", "", O_RDWR, fd, temp)
+             : core::CreateFreshFile(target + ".", ".TMP", O_RDWR, fd, temp);
 }
 
 // The name of the file whose temporary file `entry` is ("<name>.tmp<digits>" or
@@ -611,7 +613,7 @@ std::string TemporaryName(const std::string& target, TemporaryForm form) {
 std::optional<std::string_view> TemporaryOf(std::string_view entry, TemporaryForm form) {
   std::string_view name;
   std::string_view digits;
-  if (form == TemporaryForm::kDotTmpPid) {
+  if (form == TemporaryForm::kDotTmpNumber) {
     const std::size_t at = entry.rfind(".tmp");
     if (at == std::string_view::npos || at == 0) return std::nullopt;
     name = entry.substr(0, at);
@@ -653,12 +655,17 @@ Result<ReplacingFile> ReplacingFile::Open(const Root& root, std::string_view pat
   if (exists && S_ISDIR(st.st_mode)) {
     return Status(kErrPathFileAccess, target + ": is a folder", core::Cause::kFolder);
   }
-  // Created new: a link or a file planted under the temporary name (its process id is easily
-  // guessed) is never written through.
-  std::string temp = TemporaryName(target, form);
+  // Created new under a fresh name: a file that another writer holds, a killed one left or
+  // someone planted under a temporary name is passed over, never written through or waited on.
+  std::string temp;
   int fd = -1;
-  const core::PlainFileOpen created = core::CreateTemporaryFile(temp, O_RDWR, &fd);
-  if (created != core::PlainFileOpen::kOpened) return WriteOpenFailure(created, temp);
+  const core::PlainFileOpen created = CreateTemporaryBeside(target, form, &fd, &temp);
+  if (created != core::PlainFileOpen::kOpened) {
+    // What stood in the way is told by its own name, as the program names the file beside.
+    const bool taken = created == core::PlainFileOpen::kFailed && errno == EEXIST;
+    const Status failed = WriteOpenFailure(created, temp);
+    return taken ? failed.About(std::string(path) + temp.substr(target.size())) : failed;
+  }
   if (!TakeLock(fd, lock)) {
     ::unlink(temp.c_str());
     ::close(fd);
@@ -734,8 +741,8 @@ int RemoveStaleTemporaries(const Root& root, std::string_view pattern, Temporary
     }
   }
   ::closedir(d);
-  // The process id in a name says nothing of a writer of another machine or container that
-  // shares the folder: only the writer's lock tells that it still writes the file.
+  // The number in a name says nothing of its writer, which may be of another machine or
+  // container that shares the folder: only the writer's lock tells that it still writes the file.
   int removed = 0;
   for (const std::string& host : temporaries) {
     if (core::RemoveUnheldFile(host)) ++removed;

@@ -119,25 +119,30 @@ class File {
   std::int64_t pos_ = 0;  // Binary: the next position for Eof
 };
 
-// The forms of the names of temporary files beside a file: "<name>.tmp<pid>" (the order
-// hand-off's files, the profile writer's) and "<name>.<pid>.TMP" (the link tools' answers).
-enum class TemporaryForm { kDotTmpPid, kDotPidTmp };
+// The forms of the names of temporary files beside a file, the number a fresh one of nine
+// digits (core::CreateFreshFile; the writers of earlier versions put their process id there):
+// "<name>.tmp<number>" (the order hand-off's files, the profile writer's) and
+// "<name>.<number>.TMP" (the link tools' answers).
+enum class TemporaryForm { kDotTmpNumber, kDotNumberTmp };
 
 // A file written whole or not at all, for a file that another program may read at any moment
 // (the exchange files of the order-entry program): the bytes go to a temporary file beside it,
-// "<name>.tmp<pid>" (or the other form), and Commit syncs that and renames it over the file in
-// one step. Dropped without Commit (a failed write), it removes its temporary file and the file
-// stays as it was; a program killed while writing leaves only the temporary file
+// "<name>.tmp<number>" (or the other form), and Commit syncs that and renames it over the file
+// in one step. Dropped without Commit (a failed write), it removes its temporary file and the
+// file stays as it was; a program killed while writing leaves only the temporary file
 // (RemoveStaleTemporaries), which is held under a lock for as long as it is written, so that no
 // sweep takes it meanwhile. With Lock::kWrite the temporary file is held under Lock Write while
 // it is written, and a file that another program holds under Lock Write is not replaced (70, at
-// Open and at Commit). The temporary file is created new, never through a link planted under
-// its name, and a link in the file's place is refused (75), as every writer here refuses one.
+// Open and at Commit). The temporary file is created new under a fresh name, never through a
+// link planted under it and never over another writer's file, held or left over (the folder may
+// be shared by programs of several machines or containers, whose process ids coincide); should
+// every name drawn be taken, the failure (58) names the temporary file that was in the way. A
+// link in the file's place is refused (75), as every writer here refuses one.
 class ReplacingFile {
  public:
   static core::Result<ReplacingFile> Open(const Root& root, std::string_view path,
                                           File::Lock lock = File::Lock::kShared,
-                                          TemporaryForm form = TemporaryForm::kDotTmpPid);
+                                          TemporaryForm form = TemporaryForm::kDotTmpNumber);
 
   ReplacingFile(ReplacingFile&& other) noexcept;
   ReplacingFile& operator=(ReplacingFile&& other) = delete;
@@ -162,12 +167,13 @@ class ReplacingFile {
 };
 
 // Removes what writers killed while writing left beside the files that `pattern` names (its
-// last component may hold wildcards, as for Dir): a file "<name>.tmp<pid>" (or of the other
-// form) that no writer holds (core::RemoveUnheldFile), whatever process id it bears: the folder
-// may be shared with programs of other machines or containers, whose ids mean nothing here. A
-// file that a writer holds stays; it may be writing it now. Returns the number of files removed.
+// last component may hold wildcards, as for Dir): a file "<name>.tmp<digits>" (or of the other
+// form; a fresh number or an earlier version's process id) that no writer holds
+// (core::RemoveUnheldFile), whatever number it bears: the folder may be shared with programs of
+// other machines or containers, whose ids mean nothing here. A file that a writer holds stays;
+// it may be writing it now. Returns the number of files removed.
 int RemoveStaleTemporaries(const Root& root, std::string_view pattern,
-                           TemporaryForm form = TemporaryForm::kDotTmpPid);
+                           TemporaryForm form = TemporaryForm::kDotTmpNumber);
 
 }  // namespace winapi
 

@@ -156,10 +156,14 @@ std::string LockPath(const Root& root, const std::string& host) {
 }
 
 bool WriteReplace(const std::string& host, const std::string& content) {
-  std::string tmp = host + ".tmp" + std::to_string(::getpid());
-  // Created new: a link planted under the temporary name is never written through.
+  // Created new under a fresh name: another writer's temporary file, a leftover or a link
+  // planted beside the file is passed over, never written through.
+  std::string tmp;
   int fd = -1;
-  if (core::CreateTemporaryFile(tmp, O_WRONLY, &fd) != core::PlainFileOpen::kOpened) return false;
+  if (core::CreateFreshFile(host + ".tmp", "", O_WRONLY, &fd, &tmp) !=
+      core::PlainFileOpen::kOpened) {
+    return false;
+  }
   bool ok = core::WriteAll(fd, content);
   ok = ok && ::fsync(fd) == 0;
   if (ok) core::KeepReplacedFileMode(fd, host);

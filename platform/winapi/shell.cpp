@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/plain_file.h"
 #include "platform/winapi/files.h"
 #include "platform/winapi/process.h"
 
@@ -136,23 +137,21 @@ Status CreateShellLink(const Root& root, std::string_view link_path, const Shell
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   if (ec) return FsStatus(ec, file.parent_path().string());
-  std::string tmp = host.value() + ".tmp" + std::to_string(::getpid());
-  bool written = false;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << entry;
-    written = static_cast<bool>(out.flush());
+  // Written under a fresh name beside the entry and renamed over it whole: a half-written entry
+  // (a full disc) is no link, and another writer's temporary file is neither taken nor written
+  // through.
+  std::string tmp;
+  int fd = -1;
+  if (core::CreateFreshFile(file.string() + ".tmp", "", O_WRONLY, &fd, &tmp) !=
+      core::PlainFileOpen::kOpened) {
+    return Status(kErrPathFileAccess, file.string() + ".tmp: cannot be created");
   }
-  if (!written) {
-    // A half-written entry (a full disc) is no link; it goes rather than lying beside the link.
-    fs::remove(tmp, ec);
-    return Status(kErrPathFileAccess, tmp + ": cannot be written");
-  }
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return Status(kErrPathFileAccess, host.value() + ": cannot be written");
-  }
+  bool written = core::WriteAll(fd, entry);
+  // Renamed while still open, and so held: no sweep takes the temporary file for a leftover.
+  written = written && ::rename(tmp.c_str(), file.c_str()) == 0;
+  if (!written) ::unlink(tmp.c_str());
+  written = ::close(fd) == 0 && written;
+  if (!written) return Status(kErrPathFileAccess, host.value() + ": cannot be written");
   return Status::Ok();
 }
 

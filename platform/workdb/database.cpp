@@ -1,11 +1,13 @@
 #include "platform/workdb/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -13,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/core/names.h"
+#include "platform/core/plain_file.h"
 
 namespace workdb {
 namespace {
@@ -1239,11 +1242,19 @@ core::Status CompactDatabase(const std::string& source, const std::string& targe
   // VACUUM INTO leaves what it had written when it fails half way (a damaged source), and that
   // file would make every later compaction to this target refuse. So the copy is written under
   // a name of its own beside the target and only a finished copy takes the target's name.
-  // link() does that without ever replacing a file that appeared there meanwhile.
-  static int serial = 0;
-  const std::string temp =
-      target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-  std::filesystem::remove(temp, ec);
+  // link() does that without ever replacing a file that appeared there meanwhile. The name is
+  // a fresh one, made empty (VACUUM INTO writes into an empty file): another writer's file
+  // beside the target is neither taken nor removed. It is let go before the engine opens it,
+  // whose locks its own would refuse.
+  std::string temp;
+  int made = -1;
+  if (core::CreateFreshFile(target + ".tmp", "", O_WRONLY, &made, &temp) !=
+      core::PlainFileOpen::kOpened) {
+    const int err = errno;
+    sqlite3_close_v2(db);
+    return core::Status(kErrCannotWrite, "Cannot create '" + temp + "': " + std::strerror(err));
+  }
+  ::close(made);
   core::Status s;
   // The copy is written with the source connection's sync setting.
   if (target_mode == OpenMode::kPrivateCopy &&

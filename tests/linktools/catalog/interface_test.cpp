@@ -251,10 +251,10 @@ TEST_F(Interface, WhatIsNoRequestFileIsNotReadNorWaitedOn) {
 }
 
 // The send folder is written by the dealer system and its other programs too. A link planted
-// there under the name of the answer, of its temporary file (whose process id is easily
-// guessed) or of the log is never written through: the file it points to stays as it was. The
-// answer's own name refused is a failed write; a link under the temporary name goes, and the
-// answer is written.
+// there under the name of the answer, of a temporary file (an earlier version's, by its process
+// id) or of the log is never written through: the file it points to stays as it was. The
+// answer's own name refused is a failed write; a link under a temporary name is passed over, and
+// the answer is written.
 TEST_F(Interface, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
   clsInterface& out = Open("NCP100     012345\r\n0446501\r\n");
   const auto hit = Hit();
@@ -288,7 +288,7 @@ TEST_F(Interface, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
     EXPECT_EQ(c.write(), c.written);
     EXPECT_EQ(dir_.Read("outside.txt"), "precious");
     if (!c.answer.empty()) {
-      EXPECT_FALSE(std::filesystem::is_symlink(link));
+      EXPECT_TRUE(std::filesystem::is_symlink(link));
       EXPECT_EQ(dir_.Read(Send(c.answer)).size(), c.answer[1] == 'P' ? 73u : 92u);
       std::filesystem::remove(dir_.path() / Send(c.answer));
     }

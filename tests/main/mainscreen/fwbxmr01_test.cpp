@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "main/common/bas_common.h"
 #include "main/common/form_layout.h"
@@ -487,14 +489,25 @@ TEST_F(MainWindow, AFailingClearLeavesTheWindowUsable) {
   EXPECT_TRUE(Visible("txtRuibetu1"));
 }
 
+// A window of the estimate's: the illustration index, the 代替, set and genuine screens.
+class EstimateWindow : public forms::Form {
+ public:
+  EstimateWindow(forms::Application& app, std::string_view name)
+      : forms::Form(app, std::string(name)) {}
+};
+
 // The work database refuses to empty the estimate (a full disk): each of the clerk's clears is
 // told, and the estimate stays whole, its lines with the vehicle and the comment they belong
-// to; once the disk takes the delete, the clear empties all. Before, the vehicle, the comment
-// and the boxes emptied without a word while the lines stayed, and the next customer's order
-// carried them.
+// to, and the windows open on it with their picks and lines; once the disk takes the delete,
+// the clear empties all and closes them. Before, the vehicle, the comment and the boxes emptied
+// without a word while the lines stayed, and the next customer's order carried them; later the
+// windows of the estimate closed before the refused delete.
 TEST_F(MainWindow, AClearTheWorkDatabaseRefusesIsToldAndKeepsTheEstimate) {
   Open();
   ConfirmByClassification();
+  const char* const windows[] = {"fWBxmr30", "fWBxmr14", "fWBxmr15", "fWBxmr20"};
+  for (const char* name : windows) ASSERT_TRUE(app_->Load<EstimateWindow>(name, name).ok());
+  b_->g.gintSetFormOpen = 1;
   ASSERT_TRUE(b_->g.gdbWork
                   .Execute("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO) "
                            "VALUES (1, 1, 'HL001', 2)")
@@ -526,11 +539,15 @@ TEST_F(MainWindow, AClearTheWorkDatabaseRefusesIsToldAndKeepsTheEstimate) {
     EXPECT_TRUE(Visible("lblRuibetu1"));
     EXPECT_TRUE(Enabled("txtBuCode"));
     EXPECT_TRUE(window_->Enabled());
+    for (const char* name : windows) EXPECT_NE(app_->Forms().Find(name), nullptr) << name;
+    EXPECT_EQ(b_->g.gintSetFormOpen, 1);
   }
   ASSERT_TRUE(b_->g.gdbWork.Execute("DROP TRIGGER full_WBXMR01_DELETE").ok());
   host_->boxes.clear();
   ASSERT_TRUE(driver_->Press(forms::kKeyF12).ok());
   EXPECT_TRUE(host_->boxes.empty());
+  for (const char* name : windows) EXPECT_EQ(app_->Forms().Find(name), nullptr) << name;
+  EXPECT_EQ(b_->g.gintSetFormOpen, 0);
   EXPECT_EQ(RowCount("WBXMR01"), 0);
   EXPECT_EQ(window_->TDBGrid1->RecordCount(), 0);
   EXPECT_EQ(Box("txtComment").Text(), "");

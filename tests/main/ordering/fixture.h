@@ -44,7 +44,7 @@ class RefusingOutputFile : public common::OutputFile {
 };
 
 // A host whose pending-message pump and process list can be watched, and whose files can be
-// made to refuse their writes.
+// made to refuse their writes and their removal.
 class OrderingHost : public common::TestHost {
  public:
   using TestHost::TestHost;
@@ -70,12 +70,18 @@ class OrderingHost : public common::TestHost {
     if (refuse_hold) return *refuse_hold;
     return TestHost::HoldFolder(path);
   }
+  core::Status Kill(std::string_view path) override {
+    if (refuse_kill) return *refuse_kill;
+    return TestHost::Kill(path);
+  }
   std::function<void()> on_do_events;
   std::function<void()> on_processes;
   // When set, every hold of a folder fails so (a file system that takes no lock).
   std::optional<core::Status> refuse_hold;
   // When set, every file opened for writing refuses its writes so (a full disk).
   std::optional<core::Status> refuse_writes;
+  // When set, every removal of a file fails so (a file another user owns).
+  std::optional<core::Status> refuse_kill;
 };
 
 struct EstimateLine {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -111,6 +112,75 @@ TEST_F(Send, TheOrderGoesOutByClass) {
     EXPECT_TRUE(host->boxes.empty());
     expected.insert(expected.end(), c.commands.begin(), c.commands.end());
     EXPECT_EQ(uoe_->Commands(), expected);
+  }
+}
+
+// An order whose order file would hold no line (codes typed without a quantity, a quantity of
+// blanks, or only lines of no part number the order-entry program knows) is refused and told;
+// nothing is written, nothing sent, the list stays. A list with one line to order goes out
+// with that line only. Before, an empty order file went out and the list was cleared.
+TEST_F(Send, AnOrderOfNoLineIsRefusedAndSaysWhy) {
+  struct Case {
+    const char* what;
+    List list;
+    const char* send_class;
+    std::vector<EstimateLine> lines;
+    const char* box;  // nullptr: the order goes out
+  };
+  const char kOrderBox[] =
+      "発注する明細がありません。部品番号と数量の入った明細だけが発注されます。";
+  const Case cases[] = {
+      {"no quantity",
+       List::kEstimateLines,
+       "4",
+       {{1, "12345-67890", nullptr, "バルブ", "     1,500", nullptr},
+        {2, "12345-67891", "", "ワイパー", "       800", nullptr}},
+       kOrderBox},
+      {"blank quantity",
+       List::kGenuineList,
+       "1",
+       {{1, "12345-67890", "  ", "ブレーキパッド", "     1,500", nullptr}},
+       kOrderBox},
+      {"no part number",
+       List::kEstimateLines,
+       "4",
+       {{1, "1234567890", "1", "バッテリー", "     9,800", nullptr},
+        {2, "ｼﾞｭﾝｾｲｦｼﾖｳ", "1", "純正品", "     3,000", nullptr}},
+       kOrderBox},
+      {"sales",
+       List::kGenuineList,
+       "2",
+       {{1, "12345-67890", nullptr, "ブレーキパッド", "     1,500", nullptr}},
+       "売上処理する明細がありません。部品番号と数量の入った明細だけが売上処理されます。"},
+      {"one line to order",
+       List::kEstimateLines,
+       "4",
+       {{1, "12345-67890", nullptr, "バルブ", "     1,500", nullptr},
+        {2, "12345-67891", "3", "ワイパー", "       800", nullptr}},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Exec("DELETE FROM WBXMR01");
+    Exec("DELETE FROM WBXMR20");
+    Insert(c.list == List::kGenuineList ? "WBXMR20" : "WBXMR01", c.lines);
+    b_->g.gstrSendClass = c.send_class;
+    const std::size_t sent = uoe_->Commands().size();
+    Controller(c.list).Order();
+    if (c.box == nullptr) {
+      EXPECT_TRUE(host->boxes.empty());
+      const std::string order_file = File("C/SEND/download.vrn");
+      EXPECT_EQ(std::count(order_file.begin(), order_file.end(), '\n'), 1) << order_file;
+      EXPECT_EQ(uoe_->Commands().size(), sent + 1);
+      continue;
+    }
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+    EXPECT_EQ(host->boxes[0].style, forms::kMbExclamation);
+    EXPECT_EQ(File("C/SEND/tobisaki.dat"), "<none>");
+    EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "clear"), 0);
+    EXPECT_EQ(uoe_->Commands().size(), sent);
   }
 }
 
@@ -422,6 +492,26 @@ TEST_F(Send, AFailedFileSendsNothingAndKeepsTheList) {
   EXPECT_TRUE(uoe_->Commands().empty());
 }
 
+// The estimate list fails after the order file was written, and the order file cannot be taken
+// back (a file the send folder's owner keeps): the clerk is told which file stays and why, and
+// nothing is sent. Before, the failed removal was passed over and every later request was
+// 送信実行中 with no box naming the file.
+TEST_F(Send, AnOrderFileThatCannotBeTakenBackIsToldByName) {
+  Exec("UPDATE WBXMR20 SET TEKIYOU = '12,345,678' WHERE CID = 1");
+  host->refuse_kill =
+      core::Status(75, "download.vrn: permission denied", core::Cause::kAccessDenied);
+  Controller(List::kGenuineList).EstimateEnquiry();
+  EXPECT_EQ(
+      BoxTexts(),
+      (std::vector<std::string>{
+          "[SEND2.DAT]ファイルの出力に失敗しました.\r価格 「12345678」が7バイトに収まりません。",
+          "送信ファイルを削除できませんでした。このファイルを削除するまで送信できません。\r"
+          "「C:\\SEND\\download.vrn」へのアクセスが拒否されました。\rErrCode= 75"}));
+  EXPECT_EQ(host->boxes[1].style, forms::kMbCritical);
+  EXPECT_NE(File("C/SEND/download.vrn"), "<none>");
+  EXPECT_TRUE(uoe_->Commands().empty());
+}
+
 // The requests as the clerk's menus name them, for the boxes that tell their fate.
 struct Request {
   const char* name;
@@ -469,7 +559,7 @@ TEST_F(Send, ARequestNoProgramReceivedIsToldItsListKeptAndItsFilesRemoved) {
         }
         SendController controller = Controller(list);
         r.command(controller);
-        EXPECT_EQ(BoxTexts(),
+        ASSERT_EQ(BoxTexts(),
                   std::vector<std::string>{
                       std::string("UOEが") + r.name +
                       "を受け付けませんでした。UOEが応答しません。\r" + r.name +

@@ -1,11 +1,13 @@
 // The files of the order hand-off from a fixture estimate and genuine list, byte for byte
 // against golden files, and what a writer leaves when it fails.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +17,7 @@
 
 #include "main/ordering/bas_wbxmruoe.h"
 #include "main/startup/fwbxmr00.h"
+#include "platform/core/plain_file.h"
 #include "platform/winapi/files.h"
 #include "tests/main/ordering/fixture.h"
 #include "tests/support/clerk_words.h"
@@ -310,14 +313,88 @@ TEST_F(Writers, AWriterKilledHalfWayLeavesNoOrderFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(host->Dir("C:\\SEND\\DOWNLOAD.VRN").empty());
-  const std::string left = "C/SEND/download.vrn.tmp" + std::to_string(child);
-  EXPECT_TRUE(tmp_.Exists(left));
+  EXPECT_FALSE(host->Dir("C:\\SEND\\download.vrn.tmp*").empty());
   startup::RemoveLeftovers(*b_);
-  EXPECT_FALSE(tmp_.Exists(left));
+  EXPECT_TRUE(host->Dir("C:\\SEND\\download.vrn.tmp*").empty());
 
   // Written whole, the file is as before: the same bytes under the same name.
   ASSERT_TRUE(WriteDownloadFromWbxmr01(*b_).ok());
   EXPECT_EQ(File("C/SEND/download.vrn"), Golden("download_wbxmr01.vrn"));
+}
+
+// The lock a writer of another machine or container keeps on its temporary file while it writes
+// it (a lock of another open of the file, as another program's is); -1 for none.
+int HoldAsAWriter(const std::string& host) {
+  const int fd = ::open(host.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 || core::LockWholeFile(fd) != 0) ADD_FAILURE() << host << " not held";
+  return fd;
+}
+
+// The send folder is shared by the clerks' programs of several containers or machines, each
+// Bxmrwin process 1 (or whatever id this one has): temporary files of another writer stand
+// beside the exchange files under every name a writer might have taken, held while that writer
+// writes, or left by one killed. None stops a write, and none is taken: the files are written
+// whole under their names, and what the others hold or left stays for them (a leftover for the
+// sweep of its user's next start). Before, a file under this process's id that another held
+// failed every 発注 with "「C:\SEND\tobisaki.dat」は既に存在します。ErrCode= 58".
+TEST_F(Writers, TemporaryFilesOfOtherWritersStopNoWrite) {
+  InsertFixtures();
+  host->processes = {{1, "init"}, {2, "UOE.EXE"}};
+  const std::string pid = std::to_string(::getpid());
+  struct Case {
+    const char* file;
+    std::function<core::Status()> write;
+    const char* golden;
+  };
+  const Case cases[] = {
+      {"tobisaki.dat", [&] { return WriteTobisaki(*b_, kRequestOrder); }, nullptr},
+      {"download.vrn", [&] { return WriteDownloadFromWbxmr01(*b_); }, "download_wbxmr01.vrn"},
+      {"send2.dat", [&] { return WriteSend2FromWbxmr20(*b_); }, "send2.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string at = std::string("C/SEND/") + c.file;
+    std::vector<int> writers;
+    std::vector<std::string> others;
+    // An earlier version's names by process id, and the fresh name this write draws first.
+    for (const std::string& number : {pid, std::string("1"), std::string("123456789")}) {
+      for (const bool held : {true, false}) {
+        const std::string name = at + ".tmp" + number + (held ? "" : "0");
+        tmp_.Write(name, "another's");
+        if (held) writers.push_back(HoldAsAWriter(tmp_.At(name)));
+        others.push_back(name);
+      }
+    }
+    const std::uint32_t drawn[] = {123456789, 1234567890, 987654321};
+    core::SetFreshNumbers([&drawn, next = 0]() mutable { return drawn[next++ % 3]; });
+    host->boxes.clear();
+    const core::Status written = c.write();
+    core::SetFreshNumbers({});
+    EXPECT_TRUE(written.ok()) << written.message();
+    EXPECT_TRUE(host->boxes.empty()) << host->boxes.front().text;
+    EXPECT_EQ(File(at), c.golden != nullptr ? Golden(c.golden) : "1\r\n");
+    for (const std::string& other : others) EXPECT_EQ(File(other), "another's") << other;
+    EXPECT_FALSE(tmp_.Exists(at + ".tmp987654321"));
+    for (int fd : writers) ::close(fd);
+  }
+}
+
+// Should the temporary name stay taken for every draw, the box names the file that was in the
+// way, by its Windows path, and not the exchange file, which is not there.
+TEST_F(Writers, ATemporaryNameInTheWayIsToldByItsName) {
+  tmp_.Write("C/SEND/tobisaki.dat.tmp123456789", "another's");
+  const int writer = HoldAsAWriter(tmp_.At("C/SEND/tobisaki.dat.tmp123456789"));
+  core::SetFreshNumbers([] { return 123456789u; });
+  const core::Status written = WriteTobisaki(*b_, kRequestOrder);
+  core::SetFreshNumbers({});
+  ::close(writer);
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{
+                "[TOBISAKI.DAT]ファイルの出力に失敗しました。\r"
+                "「C:\\SEND\\tobisaki.dat.tmp123456789」は既に存在します。\rErrCode= 58"});
+  EXPECT_EQ(File("C/SEND/tobisaki.dat"), "<none>");
+  EXPECT_EQ(File("C/SEND/tobisaki.dat.tmp123456789"), "another's");
 }
 
 TEST_F(Writers, AFileHeldByAnotherProgramIsNotTouched) {
@@ -385,10 +462,10 @@ TEST_F(Writers, ARequestFileThatCannotBeWrittenIsReported) {
 }
 
 // The send folder is written by the order-entry program and the dealer's other programs too. A
-// link planted there under the name of a file the hand-off writes, or of its temporary file
-// (whose process id is easily guessed), is never written through: the file it points to stays
+// link planted there under the name of a file the hand-off writes, or of a temporary file (an
+// earlier version's, by its process id), is never written through: the file it points to stays
 // as it was. A link in a file's place is that file's failed write, told as it is told; one
-// under a temporary name goes, and the file is written.
+// under a temporary name is passed over, and the file is written.
 TEST_F(Writers, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
   InsertFixtures();
   host->processes = {{1, "init"}, {2, "UOE.EXE"}};

@@ -302,18 +302,19 @@ TEST_F(FilesTest, FirstLineEndsAtAnyLineEndAndWithinItsBound) {
 // the file under Lock Write keeps it.
 TEST_F(FilesTest, AReplacedFileIsTheOldOneOrTheWholeNewOne) {
   const std::string path = "C:\\SEND\\BEX_OUT.DAT";
-  const std::string temp = "C/SEND/BEX_OUT.DAT.tmp" + std::to_string(::getpid());
+  const std::string temp = "C:\\SEND\\BEX_OUT.DAT.tmp*";
+  auto temporaries = [&](const std::string& pattern) { return winapi::Dir(root_, pattern).size(); };
   {
     auto file = winapi::ReplacingFile::Open(root_, path, File::Lock::kWrite);
     ASSERT_TRUE(file.ok()) << file.status().message();
     ASSERT_TRUE(file.value().Write("new ").ok());
     ASSERT_TRUE(file.value().Write("lines").ok());
     EXPECT_EQ(tmp_.ReadFile("C/SEND/BEX_OUT.DAT"), "old") << "not before the commit";
-    EXPECT_TRUE(tmp_.HostExists(temp));
+    EXPECT_EQ(temporaries(temp), 1u);
     ASSERT_TRUE(file.value().Commit().ok());
   }
   EXPECT_EQ(tmp_.ReadFile("C/SEND/BEX_OUT.DAT"), "new lines");
-  EXPECT_FALSE(tmp_.HostExists(temp));
+  EXPECT_EQ(temporaries(temp), 0u);
 
   {
     auto file = winapi::ReplacingFile::Open(root_, path);
@@ -321,7 +322,7 @@ TEST_F(FilesTest, AReplacedFileIsTheOldOneOrTheWholeNewOne) {
     ASSERT_TRUE(file.value().Write("half").ok());
   }  // dropped without its commit
   EXPECT_EQ(tmp_.ReadFile("C/SEND/BEX_OUT.DAT"), "new lines");
-  EXPECT_FALSE(tmp_.HostExists(temp));
+  EXPECT_EQ(temporaries(temp), 0u);
 
   {
     auto other = File::Open(root_, path, File::Mode::kAppend, File::Lock::kWrite);
@@ -339,7 +340,7 @@ TEST_F(FilesTest, AReplacedFileIsTheOldOneOrTheWholeNewOne) {
   }
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
   EXPECT_FALSE(tmp_.HostExists("C/SEND/new.dat"));
-  EXPECT_TRUE(tmp_.HostExists("C/SEND/new.dat.tmp" + std::to_string(child)));
+  EXPECT_EQ(temporaries("C:\\SEND\\new.dat.tmp*"), 1u);
 }
 
 // What stands under a name in a folder others write may be planted there with any mode. The file
@@ -403,8 +404,9 @@ int HoldAsAWriter(const std::string& host) {
 // send folder may be shared with the programs of another machine or container, whose ids say
 // nothing here: a writer there whose id names no process here lost its file while writing it.
 // And a killed run's file may bear the id of a program that runs now, this one's included: it
-// stayed for ever. Only names asked for go: files that only look alike, and the other form's
-// names, stay. The link tools' temporary answers have their own form, "<answer>.<pid>.TMP".
+// stayed for ever. The writers' fresh names (nine digits drawn) go the same way, and stay while
+// held. Only names asked for go: files that only look alike, and the other form's names, stay.
+// The link tools' temporary answers have their own form, "<answer>.<number>.TMP".
 TEST_F(FilesTest, TemporariesGoOnlyWhenNoWriterHoldsThem) {
   pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
@@ -422,7 +424,9 @@ TEST_F(FilesTest, TemporariesGoOnlyWhenNoWriterHoldsThem) {
       {"send2.dat.tmp" + dead, false, true},
       {"download.vrn.tmp1", false, true},
       {"download.vrn.tmp" + mine, false, true},
+      {"download.vrn.tmp417093362", false, true},
       {"send1.dat.tmp" + dead, true, false},
+      {"send2.dat.tmp999999999", true, false},
       {"download.vrn.tmp" + dead + "-1", false, false},
       {"download.vrn.tmpx", false, false},
       {"other.dat.tmp" + dead, false, false},
@@ -431,6 +435,8 @@ TEST_F(FilesTest, TemporariesGoOnlyWhenNoWriterHoldsThem) {
       {"AFX00002.DAT." + dead + ".TMP", false, true},
       {"APX00001.DAT.1.TMP", false, true},
       {"APX00001.DAT." + mine + ".TMP", false, true},
+      {"APX00001.DAT.417093362.TMP", false, true},
+      {"AFX00001.DAT.999999999.TMP", true, false},
       {"AFX00003.DAT." + dead + ".TMP", true, false},
       {"APX00001.DAT.tmp" + dead, false, false},
       {"APX00001.DAT." + dead + "x.TMP", false, false},
@@ -445,11 +451,11 @@ TEST_F(FilesTest, TemporariesGoOnlyWhenNoWriterHoldsThem) {
   using winapi::TemporaryForm;
   EXPECT_EQ(winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\download.vrn") +
                 winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\SEND?.DAT"),
-            5);
+            6);
   EXPECT_EQ(
-      winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\AP*.DAT", TemporaryForm::kDotPidTmp) +
-          winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\AF*.DAT", TemporaryForm::kDotPidTmp),
-      4);
+      winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\AP*.DAT", TemporaryForm::kDotNumberTmp) +
+          winapi::RemoveStaleTemporaries(root_, "C:\\SEND\\AF*.DAT", TemporaryForm::kDotNumberTmp),
+      5);
   for (const Case& c : cases) {
     EXPECT_EQ(tmp_.HostExists("C/SEND/" + c.name), !c.removed) << c.name;
   }
@@ -459,7 +465,7 @@ TEST_F(FilesTest, TemporariesGoOnlyWhenNoWriterHoldsThem) {
   // This program's own file, while it is written, stays, whichever lock the file is written
   // under.
   for (const File::Lock lock : {File::Lock::kShared, File::Lock::kWrite}) {
-    for (const TemporaryForm form : {TemporaryForm::kDotTmpPid, TemporaryForm::kDotPidTmp}) {
+    for (const TemporaryForm form : {TemporaryForm::kDotTmpNumber, TemporaryForm::kDotNumberTmp}) {
       auto file = winapi::ReplacingFile::Open(root_, "C:\\SEND\\OUT.DAT", lock, form);
       ASSERT_TRUE(file.ok()) << file.status().message();
       ASSERT_TRUE(file.value().Write("whole").ok());
@@ -510,9 +516,9 @@ TEST_F(FilesTest, SweepsAtTheSameTimeNeverTakeAFileBeingWritten) {
 }
 
 // The send folder is written by other programs too. A link planted there under the name of a
-// file this program writes, or of its temporary file (whose process id is easily guessed), is
-// never written through: the file it points to stays as it was. A link in a written file's
-// place is refused (75); one under a temporary name goes, and the file is written.
+// file this program writes, or of a temporary file (an earlier version's, by its process id),
+// is never written through: the file it points to stays as it was. A link in a written file's
+// place is refused (75); one under a temporary name is passed over, and the file is written.
 TEST_F(FilesTest, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
   const std::string outside = tmp_.dir() + "/outside.txt";
   const std::string pid = std::to_string(::getpid());
@@ -541,11 +547,11 @@ TEST_F(FilesTest, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
       {"copy", "OUT.DAT",
        [&] { return winapi::FileCopy(root_, "C:\\SEND\\X", "C:\\SEND\\OUT.DAT"); },
        kErrPathFileAccess},
-      {"replaced", "OUT.DAT", [&] { return replace(TemporaryForm::kDotTmpPid); },
+      {"replaced", "OUT.DAT", [&] { return replace(TemporaryForm::kDotTmpNumber); },
        kErrPathFileAccess},
-      {"temporary", "OUT.DAT.tmp" + pid, [&] { return replace(TemporaryForm::kDotTmpPid); }, 0},
+      {"temporary", "OUT.DAT.tmp" + pid, [&] { return replace(TemporaryForm::kDotTmpNumber); }, 0},
       {"temporary of the link tools", "OUT.DAT." + pid + ".TMP",
-       [&] { return replace(TemporaryForm::kDotPidTmp); }, 0},
+       [&] { return replace(TemporaryForm::kDotNumberTmp); }, 0},
   };
   for (const bool dangling : {false, true}) {
     for (const Case& c : cases) {
@@ -561,10 +567,8 @@ TEST_F(FilesTest, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
       }
       if (c.code == 0) {
         EXPECT_EQ(tmp_.ReadFile("C/SEND/OUT.DAT"), "new");
-        EXPECT_FALSE(std::filesystem::is_symlink(link));
-      } else {
-        EXPECT_TRUE(std::filesystem::is_symlink(link)) << "a refused link is left as it was";
       }
+      EXPECT_TRUE(std::filesystem::is_symlink(link)) << "a link is left as it was";
       std::filesystem::remove(link);
       std::filesystem::remove(tmp_.dir() + "/C/SEND/OUT.DAT");
     }
