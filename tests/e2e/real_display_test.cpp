@@ -1015,6 +1015,7 @@ TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBes
   EXPECT_EQ(screens_->App().ActiveForm(), main);
   EXPECT_EQ(main->FindAs<forms::Label>("lblBuCodeTitle")->BackColor(), forms::kColorGreen);
   EXPECT_EQ(main_keyboard.Losses(), 0) << "the window manager gave the alternatives the keyboard";
+  EXPECT_TRUE(KeptOnTop(X(), XWindow(*alternatives)));
   bu_code->SetText("");
   TypeOnTheKeyboard("HL003");
   Settle([&] { return bu_code->Text() == "HL003"; });

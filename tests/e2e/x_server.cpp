@@ -208,26 +208,34 @@ void AskToBringBack(void* display, unsigned long window) {
                       {2, CurrentTime});  // from a pager or a task bar
 }
 
-bool Maximised(void* display, unsigned long window) {
-  auto* d = static_cast<::Display*>(display);
+namespace {
+// Whether the window manager has the window in the state of that name (_NET_WM_STATE).
+bool InState(::Display* d, unsigned long window, const char* state) {
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  bool vert = false, horz = false;
+  bool found = false;
   if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False,
                          XA_ATOM, &type, &format, &count, &after, &data) == Success &&
       data != nullptr) {
-    const Atom v = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-    const Atom h = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const Atom wanted = XInternAtom(d, state, False);
     const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-      vert = vert || atoms[i] == v;
-      horz = horz || atoms[i] == h;
-    }
+    for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
   }
   if (data != nullptr) XFree(data);
-  return vert && horz;
+  return found;
+}
+}  // namespace
+
+bool Maximised(void* display, unsigned long window) {
+  auto* d = static_cast<::Display*>(display);
+  return InState(d, window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+         InState(d, window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool KeptOnTop(void* display, unsigned long window) {
+  return InState(static_cast<::Display*>(display), window, "_NET_WM_STATE_ABOVE");
 }
 
 ScreenRect FrameOnScreen(void* display, unsigned long window) {

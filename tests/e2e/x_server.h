@@ -59,6 +59,9 @@ void AskToMaximise(void* display, unsigned long window, bool maximised);
 // Whether the window manager has the window maximised, both ways (_NET_WM_STATE).
 bool Maximised(void* display, unsigned long window);
 
+// Whether the window manager keeps the window above the others (_NET_WM_STATE_ABOVE).
+bool KeptOnTop(void* display, unsigned long window);
+
 // Asks the window manager to minimise the window, as its title bar's button does
 // (WM_CHANGE_STATE to iconic); and to bring it back, as a click on its entry in a task bar does
 // (_NET_ACTIVE_WINDOW from a pager).
