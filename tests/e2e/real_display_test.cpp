@@ -959,6 +959,84 @@ TEST_F(BxmrwinOnADesktop, AMaximisedWindowMinimisedComesBackMaximised) {
       << "not back as large as it was; the form " << main->Width() << "x" << main->Height();
 }
 
+// While the alternative parts stand beside the estimate, the clerk's keys go on into the
+// part-code box: the window manager leaves the main window the active one, though it makes a
+// window it maps the active one. A click into the alternatives' window makes that one active, as
+// any click does, and the keys go there.
+TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBeside) {
+  using Reply = bxmr32::FakeExportLibrary::Reply;
+  auto library = std::make_unique<bxmr32::FakeExportLibrary>();
+  library->SetDefault("Vornstat", Reply::Returns(0, {{3, "Q:\\VORNPPPD"}, {4, "Q:\\VORNSSSD"}}));
+  // Condition, part number in 14, name in 15, two unread, price in 9, class.
+  const std::string alternative = "  1" + std::string("28800-30020   ") + "ﾊﾞｯﾃﾘｰ" +
+                                  std::string(9, ' ') + "  " + "000013500" + "E";
+  library->SetDefault("Vornppd_out", Reply::Returns(0, {{5, alternative}}));
+  b_->g.bxmr32 = std::move(library);
+  auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
+  ASSERT_NE(main, nullptr);
+  DemoEstimate();
+  Exec("UPDATE WBXMR01 SET ALTBNOFLG = '1' WHERE PARTSNO = 'BT001'");
+  ASSERT_TRUE(main->FindAs<forms::DataControl>("Data1")->Refresh().ok());
+  main->SetVehicleEntryState(true);
+  for (const char* name : {"CmdInsert", "CmdDelete", "txtcount", "txtBuCode"}) {
+    main->Find(name)->SetEnabled(true);
+  }
+  ASSERT_TRUE(main->Show(forms::kModeless).ok());
+  // The clerk works in the main window: brought to the front as from the task bar (the window
+  // manager may hold a later user action of an earlier test against the program's own request).
+  Settle([&] { return screens_->WindowOf(*main)->windowHandle()->isExposed(); });
+  AskToBringBack(X(), XWindow(*main));
+  Settle([&] { return ActiveWindow(X()) == XWindow(*main); });
+  ASSERT_EQ(ActiveWindow(X()), XWindow(*main));
+  auto* bu_code = main->FindAs<forms::TextBox>("txtBuCode");
+  ASSERT_TRUE(bu_code->SetFocus().ok());
+  // The clerk clicks the 代替 cell of the battery's line.
+  FocusWatch main_keyboard(XWindow(*main));
+  constexpr int kAltCell = 13;
+  auto click = [&](forms::Form& f, forms::Grid& grid, int record, int col) {
+    QTableView* view = View(grid);
+    const QRect cell = view->visualRect(view->model()->index(record - grid.FirstRow(), col));
+    const QPoint at = view->viewport()->mapTo(screens_->WindowOf(f), cell.center());
+    ClickAt(XWindow(f), at.x(), at.y());
+  };
+  click(*main, *main->FindAs<forms::Grid>("TDBGrid1"), 2, kAltCell);
+  forms::Form* alternatives = nullptr;
+  Settle([&] {
+    alternatives = screens_->App().Forms().Find("fWBxmr14");
+    QWidget* w = alternatives != nullptr ? screens_->WindowOf(*alternatives) : nullptr;
+    return w != nullptr && w->isVisible() && w->frameGeometry() != w->geometry();
+  });
+  ASSERT_NE(alternatives, nullptr) << "the alternatives did not open";
+  ASSERT_TRUE(alternatives->Visible());
+  // What the window manager does with a window it has just mapped has its time.
+  Settle([&] { return ActiveWindow(X()) == XWindow(*alternatives); });
+  EXPECT_EQ(ActiveWindow(X()), XWindow(*main))
+      << "the keyboard went to \"" << WindowTitle(X(), ActiveWindow(X())) << "\"";
+  EXPECT_EQ(screens_->App().ActiveForm(), main);
+  EXPECT_EQ(main->FindAs<forms::Label>("lblBuCodeTitle")->BackColor(), forms::kColorGreen);
+  EXPECT_EQ(main_keyboard.Losses(), 0) << "the window manager gave the alternatives the keyboard";
+  EXPECT_TRUE(KeptOnTop(X(), XWindow(*alternatives)));
+  bu_code->SetText("");
+  TypeOnTheKeyboard("HL003");
+  Settle([&] { return bu_code->Text() == "HL003"; });
+  EXPECT_EQ(bu_code->Text(), "HL003") << "the keys went elsewhere";
+  if (const char* dir = std::getenv("BXMR_SCREENSHOT_DIR"); dir != nullptr && *dir != '\0') {
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString::fromLocal8Bit(dir) + QStringLiteral("/desktop-alternatives-beside.png"));
+  }
+  // A click into the alternatives' list: that window takes the keyboard.
+  click(*alternatives, *alternatives->FindAs<forms::Grid>("TDBGrid1"), 0, 2);
+  Settle([&] {
+    return ActiveWindow(X()) == XWindow(*alternatives) &&
+           screens_->App().ActiveForm() == alternatives;
+  });
+  EXPECT_EQ(ActiveWindow(X()), XWindow(*alternatives));
+  EXPECT_EQ(screens_->App().ActiveForm(), alternatives);
+  TypeOnTheKeyboard("7");
+  Settle([] { return false; });
+  EXPECT_EQ(bu_code->Text(), "HL003") << "a key for the alternatives went into the part code";
+}
+
 // --- VRAuto01 and VRAuto02 ---
 
 class LinkTools : public linktools_test::LinkFixture {

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -207,26 +208,34 @@ void AskToBringBack(void* display, unsigned long window) {
                       {2, CurrentTime});  // from a pager or a task bar
 }
 
-bool Maximised(void* display, unsigned long window) {
-  auto* d = static_cast<::Display*>(display);
+namespace {
+// Whether the window manager has the window in the state of that name (_NET_WM_STATE).
+bool InState(::Display* d, unsigned long window, const char* state) {
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  bool vert = false, horz = false;
+  bool found = false;
   if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False,
                          XA_ATOM, &type, &format, &count, &after, &data) == Success &&
       data != nullptr) {
-    const Atom v = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-    const Atom h = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const Atom wanted = XInternAtom(d, state, False);
     const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-      vert = vert || atoms[i] == v;
-      horz = horz || atoms[i] == h;
-    }
+    for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
   }
   if (data != nullptr) XFree(data);
-  return vert && horz;
+  return found;
+}
+}  // namespace
+
+bool Maximised(void* display, unsigned long window) {
+  auto* d = static_cast<::Display*>(display);
+  return InState(d, window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+         InState(d, window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool KeptOnTop(void* display, unsigned long window) {
+  return InState(static_cast<::Display*>(display), window, "_NET_WM_STATE_ABOVE");
 }
 
 ScreenRect FrameOnScreen(void* display, unsigned long window) {
@@ -247,6 +256,136 @@ ScreenRect FrameOnScreen(void* display, unsigned long window) {
   XGetGeometry(d, frame, &root, &x, &y, &width, &height, &border, &depth);
   const int b = static_cast<int>(border);
   return {x, y, static_cast<int>(width) + 2 * b, static_cast<int>(height) + 2 * b};
+}
+
+unsigned long ActiveWindow(void* display) {
+  auto* d = static_cast<::Display*>(display);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long active = 0;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && count == 1) {
+    active = *reinterpret_cast<const ::Window*>(data);
+  }
+  if (data != nullptr) XFree(data);
+  return active;
+}
+
+namespace {
+
+// A connection of the keyboard's and the pointer's own, apart from the toolkit's: what it waits
+// for never meets the toolkit's events.
+class Connection {
+ public:
+  Connection() : d_(XOpenDisplay(nullptr)) {}
+  ~Connection() {
+    if (d_ != nullptr) XCloseDisplay(d_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ::Display* get() const { return d_; }
+
+  // The server's time now: the time stamp of a property change on a window of our own.
+  Time Now() {
+    ::Window w = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d_, w, PropertyChangeMask);
+    XChangeProperty(d_, w, XInternAtom(d_, "BXMR_NOW", False), XA_STRING, 8, PropModeAppend,
+                    nullptr, 0);
+    XEvent e{};
+    XWindowEvent(d_, w, PropertyChangeMask, &e);
+    XDestroyWindow(d_, w);
+    return e.xproperty.time;
+  }
+
+ private:
+  ::Display* d_;
+};
+
+}  // namespace
+
+void TypeOnTheKeyboard(const std::string& keys) {
+  Connection c;
+  ::Display* d = c.get();
+  if (d == nullptr) return;
+  for (char ch : keys) {
+    const bool capital = ch >= 'A' && ch <= 'Z';
+    const KeySym sym = ch == '\r' ? XK_Return : static_cast<KeySym>(capital ? ch - 'A' + 'a' : ch);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (focus == None || focus == PointerRoot) continue;  // no window takes the key
+    XEvent e{};
+    e.xkey.display = d;
+    e.xkey.window = focus;
+    e.xkey.root = DefaultRootWindow(d);
+    e.xkey.subwindow = None;
+    e.xkey.same_screen = True;
+    e.xkey.keycode = XKeysymToKeycode(d, sym);
+    e.xkey.state = capital ? ShiftMask : 0;
+    for (int type : {KeyPress, KeyRelease}) {
+      e.xkey.type = type;
+      e.xkey.time = c.Now();
+      XSendEvent(d, focus, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XSync(d, False);
+  }
+}
+
+FocusWatch::FocusWatch(unsigned long window) : display_(XOpenDisplay(nullptr)) {
+  auto* d = static_cast<::Display*>(display_);
+  if (d == nullptr) return;
+  XSelectInput(d, window, FocusChangeMask);
+  XSync(d, False);
+}
+
+FocusWatch::~FocusWatch() {
+  if (display_ != nullptr) XCloseDisplay(static_cast<::Display*>(display_));
+}
+
+int FocusWatch::Losses() {
+  auto* d = static_cast<::Display*>(display_);
+  if (d == nullptr) return 0;
+  XSync(d, False);
+  while (XPending(d) > 0) {
+    XEvent e{};
+    XNextEvent(d, &e);
+    // The focus going to a window inside it, or only following the pointer, is not lost.
+    if (e.type == FocusOut && e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab &&
+        e.xfocus.detail != NotifyInferior && e.xfocus.detail != NotifyPointer) {
+      ++losses_;
+    }
+  }
+  return losses_;
+}
+
+void ClickAt(unsigned long window, int x, int y) {
+  Connection c;
+  ::Display* d = c.get();
+  if (d == nullptr) return;
+  ::Window child = 0;
+  int root_x = 0, root_y = 0;
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &root_x, &root_y, &child);
+  XEvent e{};
+  e.xbutton.display = d;
+  e.xbutton.window = window;
+  e.xbutton.root = DefaultRootWindow(d);
+  e.xbutton.subwindow = None;
+  e.xbutton.same_screen = True;
+  e.xbutton.x = x;
+  e.xbutton.y = y;
+  e.xbutton.x_root = root_x;
+  e.xbutton.y_root = root_y;
+  e.xbutton.button = Button1;
+  for (int type : {ButtonPress, ButtonRelease}) {
+    e.xbutton.type = type;
+    e.xbutton.state = type == ButtonPress ? 0 : Button1Mask;
+    e.xbutton.time = c.Now();
+    XSendEvent(d, window, False, NoEventMask, &e);  // to the window's own client
+  }
+  XSync(d, False);
 }
 
 }  // namespace e2e

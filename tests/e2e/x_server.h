@@ -59,6 +59,9 @@ void AskToMaximise(void* display, unsigned long window, bool maximised);
 // Whether the window manager has the window maximised, both ways (_NET_WM_STATE).
 bool Maximised(void* display, unsigned long window);
 
+// Whether the window manager keeps the window above the others (_NET_WM_STATE_ABOVE).
+bool KeptOnTop(void* display, unsigned long window);
+
 // Asks the window manager to minimise the window, as its title bar's button does
 // (WM_CHANGE_STATE to iconic); and to bring it back, as a click on its entry in a task bar does
 // (_NET_ACTIVE_WINDOW from a pager).
@@ -72,6 +75,32 @@ struct ScreenRect {
   int x, y, width, height;
 };
 ScreenRect FrameOnScreen(void* display, unsigned long window);
+
+// The window the window manager has made the active one (_NET_ACTIVE_WINDOW), 0 when none.
+unsigned long ActiveWindow(void* display);
+
+// Keys typed as the keyboard types them: each press and release goes to the window that has the
+// X server's input focus, whichever that is, stamped with the server's time. `keys`: digits,
+// letters (a capital with Shift) and '\r' for Enter.
+void TypeOnTheKeyboard(const std::string& keys);
+
+// A click of the left button at (x, y) of the window, as the pointer makes it there.
+void ClickAt(unsigned long window, int x, int y);
+
+// Counts the times the window loses the X server's input focus to another window, from the
+// watch's making on.
+class FocusWatch {
+ public:
+  explicit FocusWatch(unsigned long window);
+  ~FocusWatch();
+  FocusWatch(const FocusWatch&) = delete;
+  FocusWatch& operator=(const FocusWatch&) = delete;
+  int Losses();
+
+ private:
+  void* display_;
+  int losses_ = 0;
+};
 
 }  // namespace e2e
 

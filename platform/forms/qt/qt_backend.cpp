@@ -319,6 +319,16 @@ void QtBackend::FormChanged(Form& form, Property what) {
       }
       if (form.Topmost()) f |= Qt::WindowStaysOnTopHint;
       bool visible = w->isVisible();
+      if (what == Property::kTopmost && visible && w->windowHandle() != nullptr) {
+        // Kept on top or no longer: the window manager is told of the shown window as it stands.
+        // A new window for it (as other flags need) would be mapped anew, and a window manager
+        // activates a window it maps: the keyboard would leave the active form.
+        const Qt::WindowFlags kept =
+            w->windowFlags().setFlag(Qt::WindowStaysOnTopHint, form.Topmost());
+        w->overrideWindowFlags(kept);
+        w->windowHandle()->setFlags(kept);
+        break;
+      }
       w->internal_ = true;
       w->setWindowFlags(f);
       w->internal_ = false;
@@ -577,6 +587,11 @@ void QtBackend::FormShown(Form& form, bool modal) {
   if (fv == nullptr) return;
   SyncScope sync(*this);
   fv->window->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+  // While the program has the keyboard, the window manager leaves it where it is when it maps a
+  // modeless form's window (_NET_WM_USER_TIME 0): the program itself activates the window once it
+  // is mapped, where its form is the active one then. A modal form is the active one throughout.
+  fv->window->setAttribute(Qt::WA_ShowWithoutActivating,
+                           !modal && QApplication::activeWindow() != nullptr);
   ApplyGeometry(form);
   fv->window->show();
   ShowTitle(*fv);
@@ -598,10 +613,27 @@ void QtBackend::FormHidden(Form& form) {
 void QtBackend::FormActivated(Form& form) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr || !fv->window->isVisible()) return;
+  // A window not mapped yet is activated once it is, and only if its form is still the active one
+  // then: the window system would carry out a request made now at the map, after every request
+  // made since (a form shown and another one activated in the same event would lose the keyboard
+  // to the one shown).
+  QWindow* handle = fv->window->windowHandle();
+  if (handle == nullptr || !handle->isExposed()) {
+    fv->activate_when_mapped = true;
+    return;
+  }
+  fv->activate_when_mapped = false;
   SyncScope sync(*this);
   requested_activation_ = &form;
   requested_at_.start();
   RaiseWindow(fv->window, true);
+}
+
+void QtBackend::WindowMapped(Form& form) {
+  FormView* fv = ViewOf(form);
+  if (fv == nullptr || !fv->activate_when_mapped) return;
+  fv->activate_when_mapped = false;
+  if (app_ != nullptr && app_->ActiveForm() == &form) FormActivated(form);
 }
 
 void QtBackend::FocusChanged(Form& form, Control* control) {

@@ -101,6 +101,8 @@ class QtBackend : public forms::Backend {
   forms::Form* FormOfWindow(const QWidget* w) const;
   void UserClosed(forms::Form& form);
   void UserActivated(forms::Form& form);
+  // The window system has mapped the form's window (it is exposed).
+  void WindowMapped(forms::Form& form);
   void UserResized(forms::Form& form);
   // Minimise, maximise and restore by the window system become the form's WindowState.
   void UserChangedState(forms::Form& form);

@@ -47,6 +47,8 @@ struct QtBackend::FormView {
   FormWindow* window = nullptr;
   QMenuBar* menu_bar = nullptr;
   std::vector<std::unique_ptr<ControlView>> controls;
+  // The form became the active one before the window system had mapped its window.
+  bool activate_when_mapped = false;
 };
 
 // Counts a model notification being applied, so that native signals it causes are not taken as

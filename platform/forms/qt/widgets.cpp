@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/forms/application.h"
@@ -54,7 +55,18 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 
 bool FormWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !backend_.Syncing()) backend_.UserActivated(form_);
+  // The native window (new, or made anew) tells when the window system has mapped it.
+  if (e->type() == QEvent::WinIdChange && windowHandle() != nullptr) {
+    windowHandle()->installEventFilter(this);
+  }
   return QWidget::event(e);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    backend_.WindowMapped(form_);
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
