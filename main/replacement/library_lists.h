@@ -27,8 +27,8 @@ enum class LibraryList { kAlternatives, kSets };
 // (common::DamagedDiscFile, about that file): never an empty list.
 core::Result<std::vector<std::string>> FetchLibraryList(common::Bxmr& b, LibraryList list);
 
-// What a screen tells of a list it could not fetch: the words of a damaged disc file, else
-// `otherwise`.
+// What a screen tells of a list it could not fetch: a failure already in the program's words
+// (a damaged disc file) by those words, any other as `otherwise`.
 std::string FetchFailureText(const core::Status& failure, std::string_view otherwise);
 
 // The records of a decoded answer, up to the first empty or blank one.
