@@ -58,12 +58,15 @@ void clsCatalog::CopyCatalog(const clsCatalog& o) {
 
 namespace {
 
+// How far the unconditional supersession chain from a part could be followed.
+enum class Chain { kEnd, kNotFollowed, kDiscError };
+
 // The end of the unconditional supersession chain from `start` in the part-chain file on the
-// disc at `drive`: the last part number and its price. False when the chain cannot be followed
-// to its end: a library failure, a part the file does not know, a succession with a condition,
-// a loop, or more than 255 steps.
-bool GetAlternatePartNo(LinkState& s, std::string_view drive, std::string_view start,
-                        std::string* part_no, std::string* price) {
+// disc at `drive`: the last part number and its price (kEnd). kNotFollowed when the chain cannot
+// be followed to its end: a part the file does not know, a succession with a condition, a loop,
+// more than 255 steps, a failure of the library; kDiscError when the file could not be read.
+Chain GetAlternatePartNo(LinkState& s, std::string_view drive, std::string_view start,
+                         std::string* part_no, std::string* price) {
   const std::string path = std::string(drive) + "VORNPPPD" + std::string(1, '\0');
   AnsiBuffer path_text = AnsiBuffer::Of(path + std::string(kChainBuffer - text::vb::Len(path), ' '));
   AnsiBuffer key = AnsiBuffer::Of(kChainKey);
@@ -72,36 +75,41 @@ bool GetAlternatePartNo(LinkState& s, std::string_view drive, std::string_view s
   for (int steps = 0;;) {
     AnsiBuffer part = AnsiBuffer::Of(current);
     AnsiBuffer buffer = AnsiBuffer::Blank(kChainBuffer);
-    if (s.library.FC2600C(part.span(), buffer.span(), key.span(), path_text.span()) != 0) {
-      return false;
-    }
+    const std::int32_t read =
+        s.library.FC2600C(part.span(), buffer.span(), key.span(), path_text.span());
+    if (read == vorn32::kDiscError) return Chain::kDiscError;
+    if (read != 0) return Chain::kNotFollowed;
     const std::string record = buffer.Text(kChainRecord);
-    if (text::vb::Trim(text::vb::Mid(record, 1, 12)).empty()) return false;
+    if (text::vb::Trim(text::vb::Mid(record, 1, 12)).empty()) return Chain::kNotFollowed;
     const std::string successor = text::vb::Mid(record, 54, 12);
     if (text::vb::Trim(successor).empty()) {
       *part_no = current;
       *price = text::vb::Mid(record, 30, 7);
-      return true;
+      return Chain::kEnd;
     }
-    if (text::vb::Mid(record, 66, 1) != "2") return false;
-    if (!visited.insert(text::vb::Trim(current)).second || ++steps > kMaxChainSteps) return false;
+    if (text::vb::Mid(record, 66, 1) != "2") return Chain::kNotFollowed;
+    if (!visited.insert(text::vb::Trim(current)).second || ++steps > kMaxChainSteps) {
+      return Chain::kNotFollowed;
+    }
     current = successor;
   }
 }
 
 }  // namespace
 
-void clsCatalog::SearchCondition2(LinkState& s, std::string_view strDrivePath) {
+bool clsCatalog::SearchCondition2(LinkState& s, std::string_view strDrivePath) {
   std::string part_no, price;
-  if (!GetAlternatePartNo(s, strDrivePath, PartNo, &part_no, &price)) {
+  const Chain chain = GetAlternatePartNo(s, strDrivePath, PartNo, &part_no, &price);
+  if (chain != Chain::kEnd) {
     PartNoReplace = false;
-    return;
+    return chain != Chain::kDiscError;
   }
   AlternatePartNo = PartNo;
   AlternatePrice = Price;
   PartNo = part_no;
   Price = price;
   PartNoReplace = true;
+  return true;
 }
 
 }  // namespace linktools

@@ -40,8 +40,9 @@ class clsCatalog {
   void CopyCatalog(const clsCatalog& objCatalog);
   // Replaces the hit by the end of its chain of unconditional successions in the part-chain
   // file on the disc at `strDrivePath`; the old part number and price move to the alternative
-  // fields. PartNoReplace tells whether it was replaced.
-  void SearchCondition2(LinkState& s, std::string_view strDrivePath);
+  // fields. PartNoReplace tells whether it was replaced. False, the hit unchanged, when the
+  // part-chain file could not be read (the disc error): then nothing can be told of the hit.
+  bool SearchCondition2(LinkState& s, std::string_view strDrivePath);
 };
 
 class clsOperationAB {

@@ -104,8 +104,7 @@ std::int16_t clsPartsInfo::SearchCatalog(std::string_view strPartCode) {
   if (n == 1) {
     auto hit = std::make_shared<clsCatalog>();
     hit->Initialize(Mid(buffer, 1, kHitRecord), requested, name, section);
-    AddCatalogObject(std::move(hit));
-    return 1;
+    return AddCatalogObject(std::move(hit)) ? 1 : -1;
   }
   if (n >= 2) {
     select_.clear();
@@ -194,19 +193,20 @@ std::string clsPartsInfo::SearchUnclearPartCode(std::string_view code, std::stri
   return result;
 }
 
-void clsPartsInfo::AddCatalogObject(std::shared_ptr<clsCatalog> objCatalog) {
+bool clsPartsInfo::AddCatalogObject(std::shared_ptr<clsCatalog> objCatalog) {
   if (Blank(objCatalog->AlternateType)) {
     result_.push_back(std::move(objCatalog));
-    return;
+    return true;
   }
   if (objCatalog->AlternateType == "2") {
-    objCatalog->SearchCondition2(s_, env_ != nullptr ? env_->A1Drive() : "");
+    if (!objCatalog->SearchCondition2(s_, env_ != nullptr ? env_->A1Drive() : "")) return false;
     if (objCatalog->PartNoReplace) {
       result_.push_back(std::move(objCatalog));
-      return;
+      return true;
     }
   }
   alternatives_.push_back(std::move(objCatalog));
+  return true;
 }
 
 void clsPartsInfo::AddResultSpace(std::string_view strPartCode, bool bNotFound) {

@@ -42,12 +42,15 @@ class clsPartsInfo {
   std::int32_t AltPartNoCount() const { return static_cast<std::int32_t>(alternatives_.size()); }
 
   void Initialize(clsEnviroment* objEnviroment, clsCarInfo* objCarInfo);
-  // -1 disc error, 0 not found, 1 one hit filed, 2 several hits in CatalogSelectObject.
+  // -1 disc error (the part-code index, the catalogue file or, for a hit replaced without
+  // condition, the part-chain file could not be read), 0 not found, 1 one hit filed, 2 several
+  // hits in CatalogSelectObject.
   std::int16_t SearchCatalog(std::string_view strPartCode);
   // Files a hit: a hit without alternative as an answer; one whose alternative follows without
   // condition replaced by the chain's end (as an answer) when the chain allows; any other among
-  // the alternatives.
-  void AddCatalogObject(std::shared_ptr<clsCatalog> objCatalog);
+  // the alternatives. False, the hit not filed, when the part-chain file could not be read (the
+  // disc error).
+  bool AddCatalogObject(std::shared_ptr<clsCatalog> objCatalog);
   // Files an answer without part number, named as not found or not chosen.
   void AddResultSpace(std::string_view strPartCode, bool bNotFound);
 

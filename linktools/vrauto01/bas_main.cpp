@@ -40,6 +40,10 @@ int Main(LinkState& s, std::string_view command_line) {
         case 2:
           DebugLog(s, "SearchCatalog : Select QVA051( " + code + " ) ");
           s.dialogs->ShowHitDialog();
+          if (s.disc_error) {
+            DebugLog(s, "SearchCatalog : CD Error");
+            return kExitDiscError;
+          }
           break;
         default:
           break;
@@ -48,6 +52,10 @@ int Main(LinkState& s, std::string_view command_line) {
     if (parts.AltPartNoCount() != 0) {
       DebugLog(s, "Show QVR010 >> QVP010");
       s.dialogs->ShowAlternativeDialog();
+      if (s.disc_error) {
+        DebugLog(s, "SearchAlternateChain : CD Error");
+        return kExitDiscError;
+      }
     }
     const int written =
         OutputResult(s, [&] { return request.WritePartData(parts.CatalogResultObject()); });

@@ -26,13 +26,21 @@ AnsiBuffer DiscPath(const VRAuto01State& s, std::string_view file) {
   return AnsiBuffer::Of(path + std::string(linktools::kChainBuffer - text::vb::Len(path), ' '));
 }
 
+// A library status of the chain and set reads; the disc error is the run's (disc_error).
+bool Read(VRAuto01State& s, std::int32_t status) {
+  if (status == vorn32::kDiscError) s.disc_error = true;
+  return status == 0;
+}
+
 // The part-chain record of a part number, or nothing when the library fails.
 bool ReadPart(VRAuto01State& s, AnsiBuffer& path, std::string_view part_no, std::size_t size,
               std::string* record) {
   AnsiBuffer part = AnsiBuffer::Of(part_no);
   AnsiBuffer buffer = AnsiBuffer::Blank(size);
   AnsiBuffer key = AnsiBuffer::Of(linktools::kChainKey);
-  if (s.library.FC2600C(part.span(), buffer.span(), key.span(), path.span()) != 0) return false;
+  if (!Read(s, s.library.FC2600C(part.span(), buffer.span(), key.span(), path.span()))) {
+    return false;
+  }
   *record = buffer.Text(linktools::kChainRecord);
   return true;
 }
@@ -80,7 +88,7 @@ bool SearchAlternateChain(VRAuto01State& s, std::string_view part_no) {
     if (entry.set_mark == "*") {
       const std::string replaced =
           step == 0 ? std::string(part_no) : t.gudtAltChain[step - 1].part_no;
-      ExpandSetParts(s, replaced, entry);
+      if (!ExpandSetParts(s, replaced, entry) && s.disc_error) return false;
     }
     current = Mid(record, 54, 12);
     condition = Mid(record, 66, 1);
@@ -95,8 +103,8 @@ bool ExpandSetParts(VRAuto01State& s, std::string_view replaced, const AltChainE
   AnsiBuffer heads = AnsiBuffer::Blank(kSetBuffer);
   AnsiBuffer parts = AnsiBuffer::Blank(kSetBuffer);
   AnsiBuffer key = AnsiBuffer::Of(linktools::kChainKey);
-  if (s.library.FC2601C(part.span(), heads.span(), parts.span(), key.span(), set_path.span()) !=
-      0) {
+  if (!Read(s, s.library.FC2601C(part.span(), heads.span(), parts.span(), key.span(),
+                                 set_path.span()))) {
     return false;
   }
   const std::size_t first = t.gudtSetHead.size();
@@ -134,6 +142,8 @@ bool ExpandSetParts(VRAuto01State& s, std::string_view replaced, const AltChainE
       p.price = Mid(record, 30, 7);
       p.sales_div = Mid(record, 28, 1);
       p.part_layer = Mid(record, 29, 1);
+    } else if (s.disc_error) {
+      return false;
     } else {
       p.part_name = std::string(15, ' ');
       p.price = std::string(7, ' ');

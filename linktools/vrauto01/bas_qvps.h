@@ -52,9 +52,11 @@ struct VRAuto01State : linktools::LinkState {
 };
 
 // Fills the chain of `part_no` from the vehicle's disc; sets glngAltChainCount only when the
-// whole chain could be followed (True).
+// whole chain could be followed (True). A part-chain or set file that could not be read (the
+// library's disc error) sets the run's disc_error and gives False.
 bool SearchAlternateChain(VRAuto01State& s, std::string_view part_no);
-// Appends the sets that replace `replaced` under the chain entry `entry`.
+// Appends the sets that replace `replaced` under the chain entry `entry`; False, with the run's
+// disc_error set, when the set file or the part-chain file could not be read.
 bool ExpandSetParts(VRAuto01State& s, std::string_view replaced, const AltChainEntry& entry);
 
 }  // namespace vrauto01

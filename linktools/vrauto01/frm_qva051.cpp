@@ -221,7 +221,12 @@ void frmQVA051::cmdOK_Click() {
   bool taken = false;
   for (int r = 1; r <= table_.RowCount(); ++r) {
     if (table_.Value(r, kChosen) != "1" || table_.Value(r, kGroup) == last_group) continue;
-    parts.AddCatalogObject(hits[static_cast<std::size_t>(r - 1)]);
+    if (!parts.AddCatalogObject(hits[static_cast<std::size_t>(r - 1)])) {
+      // The part-chain file could not be read: the run ends with the disc error.
+      s_.disc_error = true;
+      App().Unload(*this).IgnoreError();
+      return;
+    }
     last_group = table_.Value(r, kGroup);
     taken = true;
   }

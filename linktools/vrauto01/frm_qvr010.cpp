@@ -113,6 +113,12 @@ void frmQVR010::ClickedRow(int record) {
   }
   App().Screen().SetMousePointer(forms::kPointerDefault);
   if (!chain.ok()) return;
+  if (s_.disc_error) {
+    // Nothing of the chain can be shown or chosen: the run ends with the disc error.
+    App().Unload(*chain.value()).IgnoreError();
+    App().Unload(*this).IgnoreError();
+    return;
+  }
   chain.value()->Show(forms::kModal).IgnoreError();
   ShowAlternativeHits();
 }
@@ -171,7 +177,8 @@ void frmQVP010::Initialize(std::int32_t iQVR010_ID, std::string_view strPartNo,
   iQVR010_ID_ = iQVR010_ID;
   part_no_ = std::string(strPartNo);
   part_name_ = std::string(strPartName);
-  // A chain that cannot be followed leaves the count at 0: an empty list.
+  // A chain that cannot be followed leaves the count at 0: an empty list. One whose files could
+  // not be read is the run's disc error, which closes the dialogs (ClickedRow of frmQVR010).
   SearchAlternateChain(s_, strPartNo);
   const int rows = std::min<int>(t.glngAltChainCount, static_cast<int>(t.gudtAltChain.size()));
   table_.ReDim(1, rows, 0, 8);

@@ -21,22 +21,25 @@ bool SamePartNo(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool CheckPartCode(LinkState& s, std::string_view strPartCode, std::string_view strPartNo) {
+PartCheck CheckPartCode(LinkState& s, std::string_view strPartCode, std::string_view strPartNo) {
   clsPartsInfo parts(s);
   parts.Initialize(s.gobjEnviroment.get(), s.gobjCarInfo.get());
+  const auto right = [](bool same) { return same ? PartCheck::kRight : PartCheck::kWrong; };
   switch (parts.SearchCatalog(strPartCode)) {
+    case -1:
+      return PartCheck::kDiscError;
     case 1: {
       CatalogCollection& filed =
           parts.AltPartNoCount() != 0 ? parts.AltPartNoObject() : parts.CatalogResultObject();
-      return !filed.empty() && SamePartNo(filed.front()->PartNo, strPartNo);
+      return right(!filed.empty() && SamePartNo(filed.front()->PartNo, strPartNo));
     }
     case 2:
       for (const auto& hit : parts.CatalogSelectObject()) {
-        if (SamePartNo(hit->PartNo, strPartNo)) return true;
+        if (SamePartNo(hit->PartNo, strPartNo)) return PartCheck::kRight;
       }
-      return false;
+      return PartCheck::kWrong;
     default:
-      return false;
+      return PartCheck::kWrong;
   }
 }
 
@@ -55,7 +58,14 @@ int Main(LinkState& s, std::string_view command_line) {
     for (std::int32_t i = 0; i <= last; ++i) {
       const std::string code = request.PartCode(i);
       // A line that is not Shift-JIS carries no code the dealer system sent: not found.
-      if (request.PartLineReadable(i) && CheckPartCode(s, code, request.PartNo(i))) {
+      const PartCheck check = request.PartLineReadable(i)
+                                  ? CheckPartCode(s, code, request.PartNo(i))
+                                  : PartCheck::kWrong;
+      if (check == PartCheck::kDiscError) {
+        DebugLog(s, "SearchCatalog : CD Error");
+        return kExitDiscError;
+      }
+      if (check == PartCheck::kRight) {
         switch (frs.SearchFRS(code)) {
           case 0:
             DebugLog(s, "SearchFRS : Not Found");

@@ -14,10 +14,15 @@ inline constexpr std::string_view kCheckErrorName = "部品コードチェック
 // The run; answers the exit code (-1 for a refused id).
 int Main(linktools::LinkState& s, std::string_view command_line);
 
-// True when the part number the request gives for a part code is among the catalogue parts that
-// the part search finds for the code (compared trimmed, without regard to case).
-bool CheckPartCode(linktools::LinkState& s, std::string_view strPartCode,
-                   std::string_view strPartNo);
+// The outcome of CheckPartCode.
+enum class PartCheck { kRight, kWrong, kDiscError };
+
+// kRight when the part number the request gives for a part code is among the catalogue parts
+// that the part search finds for the code (compared trimmed, without regard to case), kWrong
+// when it is not; kDiscError when the search could not be made (its disc files could not be
+// read), which is never a wrong number.
+PartCheck CheckPartCode(linktools::LinkState& s, std::string_view strPartCode,
+                        std::string_view strPartNo);
 
 }  // namespace vrauto02
 

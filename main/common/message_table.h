@@ -48,6 +48,12 @@ std::string RefusalText(std::string_view not_kept, const core::Status& failure);
 inline constexpr char kLinesNotKept[] = "見積明細を保存できませんでした。";
 std::string WorkDbFailureText(const core::Status& failure);
 
+// The failure of a catalogue disc file that is there but damaged, so that nothing could be
+// read from it (the part-chain file VORNPPPD, the set file VORNSSSD): told in the program's
+// words with the file's Windows path, "該当ファイル(Q:\VORNPPPD)が不正です", and about that
+// file. `code` is the library's result.
+core::Status DamagedDiscFile(int code, std::string_view win_path);
+
 }  // namespace common
 
 #endif  // MAIN_COMMON_MESSAGE_TABLE_H_

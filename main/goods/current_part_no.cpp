@@ -69,22 +69,26 @@ core::Result<std::int16_t> CheckCurrentPartNo(common::Bxmr& b, const std::string
   return static_cast<std::int16_t>(status.value());
 }
 
-std::optional<CurrentGoods> FindCurrentGoods(common::Bxmr& b, const std::string& display_number,
-                                             bool& failed) {
+core::Result<std::optional<CurrentGoods>> FindCurrentGoods(common::Bxmr& b,
+                                                           const std::string& display_number,
+                                                           bool& failed) {
   std::string answer;
   core::Result<std::int16_t> status = CheckCurrentPartNo(b, display_number, answer);
   if (!status.ok()) {
     if (!b.g.bxmr32_failure_reported) common::ShowFailure(b, status.status());
     b.g.bxmr32_failure_reported = true;
     failed = true;
-    return std::nullopt;
+    return std::optional<CurrentGoods>();
   }
-  if (status.value() != 0) return std::nullopt;
+  if (status.value() == bxmr32::kPartFileDamaged) {
+    return common::DamagedDiscFile(status.value(), vb::Trim(b.g.gstrVornKey1));
+  }
+  if (status.value() != 0) return std::optional<CurrentGoods>();
   CurrentGoods current;
   current.bxmrbno = common::DisplayBxmrNo(common::AnsiLeft(answer, 12).value_or(""));
   current.soubetu = common::AnsiMid(answer, 14, 1).value_or("");
   current.price = vb::Val(common::AnsiMid(answer, 15, 7).value_or(""));
-  return current;
+  return std::optional<CurrentGoods>(current);
 }
 
 }  // namespace goods

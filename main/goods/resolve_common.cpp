@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/common/bas_common.h"
+#include "main/common/message_table.h"
 
 namespace goods {
 namespace vb = text::vb;
@@ -26,6 +27,15 @@ std::int16_t ReportUnopenedGoodsFile(common::Bxmr& b, std::string_view file, std
   if (std::find(reported.begin(), reported.end(), file) == reported.end()) {
     reported.emplace_back(file);
     common::ShowBtrieveError(b, status);
+  }
+  return -1;
+}
+
+std::int16_t ReportDamagedDiscFile(common::Bxmr& b, const core::Status& failure) {
+  std::vector<std::string>& reported = b.g.goods_files_reported;
+  if (std::find(reported.begin(), reported.end(), failure.file()) == reported.end()) {
+    reported.push_back(failure.file());
+    common::ShowFailure(b, failure);
   }
   return -1;
 }

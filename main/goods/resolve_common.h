@@ -56,6 +56,10 @@ double NumberOf(const workdb::Recordset& rs, std::string_view name);
 // A goods file of the resolvers that cannot be opened: its status box, once per translation run
 // (goods_files_reported). Returns -1, the failure of the line, which stays in '0'.
 std::int16_t ReportUnopenedGoodsFile(common::Bxmr& b, std::string_view file, std::int16_t status);
+// A catalogue disc file that a line's replacement check found damaged (the failure names it):
+// its box, once per translation run for that file (goods_files_reported). Returns -1: the check
+// was not made, so the line is not finished and stays in '0'.
+std::int16_t ReportDamagedDiscFile(common::Bxmr& b, const core::Status& failure);
 
 // "SELECT * FROM WBXMR01  WHERE CID = <cid>;" as a dynaset.
 core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(common::Bxmr& b, std::int16_t cid);

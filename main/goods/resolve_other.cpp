@@ -28,8 +28,10 @@ struct LineValues {
 };
 
 // The check of a superseded number; a library that cannot be used is reported once per run and
-// makes the call's result -1, the line keeping the record's values.
-LineValues Values(common::Bxmr& b, const Buffer& r, double quantity, std::int16_t& result) {
+// makes the call's result -1, the line keeping the record's values. A part-chain file found
+// damaged is the failure: no value of the line can be told.
+core::Result<LineValues> Values(common::Bxmr& b, const Buffer& r, double quantity,
+                                std::int16_t& result) {
   LineValues v;
   v.display_number = common::DisplayBxmrNo(r.Get(R::kBXMRBNO));
   v.bxmrbno = v.display_number;
@@ -41,8 +43,10 @@ LineValues Values(common::Bxmr& b, const Buffer& r, double quantity, std::int16_
   v.subcalc = price * quantity;
   if (r.Get(R::kJYOUKEN) != "2" || vb::Trim(r.Get(R::kALTBNO)).empty()) return v;
   bool failed = false;
-  const std::optional<CurrentGoods> current = FindCurrentGoods(b, v.display_number, failed);
+  core::Result<std::optional<CurrentGoods>> checked = FindCurrentGoods(b, v.display_number, failed);
+  if (!checked.ok()) return checked.status();
   if (failed) result = -1;
+  const std::optional<CurrentGoods>& current = checked.value();
   if (!current) return v;
   v.altbno = "(" + v.display_number + ")";
   v.bxmrbno = current->bxmrbno;
@@ -173,7 +177,9 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
   }
 
   const Buffer& r = g.gudtSyotb;
-  const LineValues v = Values(b, r, NumberOf(line, "SURYO"), result);
+  core::Result<LineValues> values = Values(b, r, NumberOf(line, "SURYO"), result);
+  if (!values.ok()) return ReportDamagedDiscFile(b, values.status());
+  const LineValues& v = values.value();
   const std::string stored_number = r.Get(R::kBXMRBNO);
   const auto note = [&](const Buffer& entry, FieldWriter& w, bool second_text) {
     std::string code = entry.Get(R::kTOKEXT);

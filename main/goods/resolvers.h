@@ -62,9 +62,12 @@ struct CurrentGoods {
 };
 // The replacement check of `display_number`: the current goods when the library names them
 // (result 0), none when it does not. A library that cannot be used gives none as well and sets
-// `failed`; it is reported once per translation run (bxmr32_failure_reported).
-std::optional<CurrentGoods> FindCurrentGoods(common::Bxmr& b, const std::string& display_number,
-                                             bool& failed);
+// `failed`; it is reported once per translation run (bxmr32_failure_reported). A part-chain file
+// that is there but damaged is no answer of "none": the failure (common::DamagedDiscFile, about
+// gstrVornKey1's file), not told here, and the caller finishes nothing on it.
+core::Result<std::optional<CurrentGoods>> FindCurrentGoods(common::Bxmr& b,
+                                                           const std::string& display_number,
+                                                           bool& failed);
 
 }  // namespace goods
 

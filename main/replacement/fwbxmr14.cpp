@@ -214,7 +214,7 @@ void fWBxmr14::LoadAlternativeParts(std::string& msg, std::int16_t& failed) {
   }
   core::Result<std::vector<std::string>> records = FetchLibraryList(b_, LibraryList::kAlternatives);
   if (!records.ok()) {
-    msg = kFetchFailedText;
+    msg = FetchFailureText(records.status(), kFetchFailedText);
     return;
   }
   int count = 0;

@@ -165,7 +165,7 @@ std::int16_t fWBxmr15::LoadSetParts(std::string& msg) {
   if (row.Text("SETZUMIFLG").value_or("") != "1") {
     core::Result<int> stored = FetchSetParts();
     if (!stored.ok()) {
-      msg = kSetPartsFailedText;
+      msg = FetchFailureText(stored.status(), kSetPartsFailedText);
       return 1;
     }
     if (stored.value() == 0) {

@@ -1,5 +1,6 @@
 #include "main/replacement/library_lists.h"
 
+#include "main/common/message_table.h"
 #include "main/goods/resolvers.h"
 #include "platform/bxmr32/export_library.h"
 #include "platform/text/sjis.h"
@@ -19,7 +20,17 @@ core::Result<std::vector<std::string>> FetchLibraryList(common::Bxmr& b, Library
                                          ? library.Vornppd_out(key1, key2, part_key, 0, answer, 0)
                                          : library.Vornssd_out(key1, key2, part_key, answer, 0);
   if (!asked.ok()) return asked.status();
+  if (asked.value() == bxmr32::kPartFileDamaged) {
+    return common::DamagedDiscFile(asked.value(), vb::Trim(g.gstrVornKey1));
+  }
+  if (asked.value() == bxmr32::kSetFileDamaged) {
+    return common::DamagedDiscFile(asked.value(), vb::Trim(g.gstrVornKey2));
+  }
   return AnswerRecords(text::FromSjis(answer));
+}
+
+std::string FetchFailureText(const core::Status& failure, std::string_view otherwise) {
+  return failure.cause() == core::Cause::kInWords ? failure.message() : std::string(otherwise);
 }
 
 std::vector<std::string> AnswerRecords(std::string_view answer) {

@@ -23,8 +23,13 @@ enum class LibraryList { kAlternatives, kSets };
 
 // Asks the library for the list of gstrCurBxmrBno with the opening values gstrVornKey1 and
 // gstrVornKey2 (trimmed); the records of the answer. A failure status means that the library
-// could not be used.
+// could not be used, or that the part-chain or set file it names is damaged
+// (common::DamagedDiscFile, about that file): never an empty list.
 core::Result<std::vector<std::string>> FetchLibraryList(common::Bxmr& b, LibraryList list);
+
+// What a screen tells of a list it could not fetch: a failure already in the program's words
+// (a damaged disc file) by those words, any other as `otherwise`.
+std::string FetchFailureText(const core::Status& failure, std::string_view otherwise);
 
 // The records of a decoded answer, up to the first empty or blank one.
 std::vector<std::string> AnswerRecords(std::string_view answer);

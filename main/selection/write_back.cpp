@@ -123,8 +123,11 @@ core::Status WriteColumns(Bxmr& b, Recordset& line, const Recordset& candidate,
     // A number that a condition says may be superseded: the current goods replace it.
     if (!vb::Trim(altbno).empty() && text("JYOUKEN") == "2") {
       bool failed = false;
-      const std::optional<goods::CurrentGoods> current =
+      core::Result<std::optional<goods::CurrentGoods>> checked =
           goods::FindCurrentGoods(b, bxmrbno, failed);
+      // A check that could not be made writes nothing: the commit is refused and told.
+      if (!checked.ok()) return checked.status();
+      const std::optional<goods::CurrentGoods>& current = checked.value();
       if (current) {
         const std::string price = goods::FormatPriceRight10(current->price);
         w.Set("ALTBNO", "(" + bxmrbno + ")")

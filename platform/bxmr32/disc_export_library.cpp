@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/bxmr32/export_library.h"
@@ -60,8 +61,8 @@ struct ChainStep {
 };
 
 // The record of `part_no` in `*record` (nullptr when the file has none); false when the file
-// cannot be read there (a damaged disc), which the functions answer as kNoPartFile, never as a
-// part the file does not hold.
+// cannot be read there (a damaged disc), which the functions answer as kPartFileDamaged, never as
+// a part the file does not hold.
 bool FindPart(const vorn32::PartFile& file, std::string_view part_no, const text::Record** record) {
   core::Result<const text::Record*> found = file.Lookup(part_no);
   *record = found.value_or(nullptr);
@@ -73,14 +74,14 @@ bool FindPart(const vorn32::PartFile& file, std::string_view part_no, const text
 std::int32_t WalkChain(const vorn32::PartFile& file, std::string_view start,
                        std::vector<ChainStep>* steps) {
   const text::Record* record = nullptr;
-  if (!FindPart(file, start, &record)) return kNoPartFile;
+  if (!FindPart(file, start, &record)) return kPartFileDamaged;
   if (record == nullptr) return kNotInFile;
   std::set<std::string> visited = {vorn32::PartKey(start)};
   while (true) {
     const std::string successor = vorn32::PartKey(record->Get(vorn32::kChainSuccessor));
     if (successor.empty()) break;
     const text::Record* next = nullptr;
-    if (!FindPart(file, successor, &next)) return kNoPartFile;
+    if (!FindPart(file, successor, &next)) return kPartFileDamaged;
     if (next == nullptr) break;
     if (!visited.insert(successor).second || visited.size() > kMaxChainParts + 1) {
       steps->clear();
@@ -141,6 +142,9 @@ class DiscExportLibrary : public ExportLibrary {
     // Every opening reads the disc afresh: the disc in the drive may have been changed.
     part_file_.reset();
     set_file_.reset();
+    damaged_part_path_.clear();
+    damaged_set_path_.clear();
+    std::pair<std::string, std::string> damaged;  // the values of the first damaged part file
     std::fill(key1.begin(), key1.end(), ' ');
     std::fill(key2.begin(), key2.end(), ' ');
 
@@ -159,21 +163,29 @@ class DiscExportLibrary : public ExportLibrary {
       const std::string set_key = text::ToSjis(set_path);
       // A value the caller's buffer cannot hold whole would lead nowhere later.
       if (part_key.size() > key1.size() || set_key.size() > key2.size()) continue;
-      if (PartFileAt(part_path) == nullptr) continue;
+      const vorn32::PartFile* file = nullptr;
+      const std::int32_t opened = PartFileAt(part_path, &file);
+      if (opened == kPartFileDamaged && damaged.first.empty()) damaged = {part_key, set_key};
+      if (opened != kFound) continue;
       WriteFront(key1, part_key);
       WriteFront(key2, set_key);
       return kFound;
     }
-    return kNoPartFile;
+    // A damaged part file is not passed over as a disc without one: the calls that take its
+    // values answer the disc error.
+    if (damaged.first.empty()) return kNoPartFile;
+    WriteFront(key1, damaged.first);
+    WriteFront(key2, damaged.second);
+    return kPartFileDamaged;
   }
 
   core::Result<std::int32_t> Vornppd_chk(std::span<char> key1, std::span<char> part_key,
                                          std::span<char> answer, std::int32_t) override {
-    const vorn32::PartFile* file = PartFileAt(Text(key1));
-    if (file == nullptr) return kNoPartFile;
+    const vorn32::PartFile* file = nullptr;
+    if (const std::int32_t opened = PartFileAt(Text(key1), &file); opened != kFound) return opened;
     const std::string start = vorn32::PartKey(Text(part_key));
     const text::Record* record = nullptr;
-    if (!FindPart(*file, start, &record)) return kNoPartFile;
+    if (!FindPart(*file, start, &record)) return kPartFileDamaged;
     if (record == nullptr) return kNotInFile;
     if (vorn32::PartKey(record->Get(vorn32::kChainSuccessor)).empty()) return kNoneToGive;
 
@@ -185,7 +197,7 @@ class DiscExportLibrary : public ExportLibrary {
       if (successor.empty()) break;
       if (record->Get(vorn32::kChainCondition) != "2") return kChainBroken;
       const text::Record* next = nullptr;
-      if (!FindPart(*file, successor, &next)) return kNoPartFile;
+      if (!FindPart(*file, successor, &next)) return kPartFileDamaged;
       if (next == nullptr) return kChainBroken;
       if (!visited.insert(successor).second || visited.size() > kMaxChainParts + 1) {
         return kChainBroken;
@@ -203,8 +215,8 @@ class DiscExportLibrary : public ExportLibrary {
   core::Result<std::int32_t> Vornppd_out(std::span<char> key1, std::span<char>,
                                          std::span<char> part_key, std::int32_t,
                                          std::span<char> answer, std::int32_t) override {
-    const vorn32::PartFile* file = PartFileAt(Text(key1));
-    if (file == nullptr) return kNoPartFile;
+    const vorn32::PartFile* file = nullptr;
+    if (const std::int32_t opened = PartFileAt(Text(key1), &file); opened != kFound) return opened;
     std::vector<ChainStep> steps;
     const std::int32_t walked = WalkChain(*file, Text(part_key), &steps);
     if (walked != kFound) return walked;
@@ -213,7 +225,7 @@ class DiscExportLibrary : public ExportLibrary {
       ListRecord record;
       record.condition = step.condition;
       if (!TakePartFields(*file, step.record->Get(vorn32::kChainPartNo), &record)) {
-        return kNoPartFile;
+        return kPartFileDamaged;
       }
       records.push_back(std::move(record));
     }
@@ -224,10 +236,10 @@ class DiscExportLibrary : public ExportLibrary {
   core::Result<std::int32_t> Vornssd_out(std::span<char> key1, std::span<char> key2,
                                          std::span<char> part_key, std::span<char> answer,
                                          std::int32_t) override {
-    const vorn32::PartFile* file = PartFileAt(Text(key1));
-    if (file == nullptr) return kNoPartFile;
-    const vorn32::SetFile* sets = SetFileAt(Text(key2));
-    if (sets == nullptr) return kNoPartFile;
+    const vorn32::PartFile* file = nullptr;
+    if (const std::int32_t opened = PartFileAt(Text(key1), &file); opened != kFound) return opened;
+    const vorn32::SetFile* sets = nullptr;
+    if (const std::int32_t opened = SetFileAt(Text(key2), &sets); opened != kFound) return opened;
     std::vector<ChainStep> steps;
     const std::int32_t walked = WalkChain(*file, Text(part_key), &steps);
     if (walked != kFound) return walked;
@@ -237,14 +249,14 @@ class DiscExportLibrary : public ExportLibrary {
       // A succession "by some set of parts" and the weaker conditions after it may come as sets.
       if (step.condition < "5") continue;
       core::Result<vorn32::PartSets> read = sets->Lookup(step.replaced);
-      if (!read.ok()) return kNoPartFile;
+      if (!read.ok()) return kSetFileDamaged;
       const vorn32::PartSets& found = read.value();
       for (const text::Record& head : found.heads) {
         const std::string set_no = vorn32::PartKey(head.Get(vorn32::kHeadSetNo));
         ListRecord own;
         own.mark = " 0";
         own.condition = step.condition;
-        if (!TakePartFields(*file, set_no, &own)) return kNoPartFile;
+        if (!TakePartFields(*file, set_no, &own)) return kPartFileDamaged;
         own.comment = text::vb::Trim(head.Get(vorn32::kHeadComment));
         records.push_back(std::move(own));
         for (const text::Record& part : found.parts) {
@@ -252,7 +264,7 @@ class DiscExportLibrary : public ExportLibrary {
           ListRecord member;
           member.mark = " 1";
           if (!TakePartFields(*file, vorn32::PartKey(part.Get(vorn32::kPartComponent)), &member)) {
-            return kNoPartFile;
+            return kPartFileDamaged;
           }
           member.quantity = text::vb::Trim(part.Get(vorn32::kPartQuantity));
           member.quantity.insert(0, 2 - std::min<std::size_t>(2, member.quantity.size()), ' ');
@@ -266,32 +278,40 @@ class DiscExportLibrary : public ExportLibrary {
   }
 
  private:
-  // The part file named by an opening value; opened once and kept while the value stays the
-  // same.
-  const vorn32::PartFile* PartFileAt(const std::string& win_path) {
-    const std::string path = text::vb::Trim(win_path);
-    if (path.empty()) return nullptr;
-    if (part_file_ && part_path_ == path) return &*part_file_;
-    core::Result<std::string> host = resolve_(path);
-    if (!host.ok()) return nullptr;
-    core::Result<vorn32::PartFile> file = vorn32::PartFile::Open(host.value());
-    if (!file.ok()) return nullptr;
-    part_file_ = std::move(file).value();
-    part_path_ = path;
-    return &*part_file_;
+  // The part file named by an opening value in `*file`: kFound, opened once and kept while the
+  // value stays the same; kNoPartFile when the value leads to no file that can be opened;
+  // kPartFileDamaged when the file refuses its opening as damaged (kept as refused until the
+  // next Vornstat, so that a damaged file is not read through again at every call).
+  std::int32_t PartFileAt(const std::string& win_path, const vorn32::PartFile** file) {
+    return FileAt(win_path, part_file_, part_path_, damaged_part_path_, kPartFileDamaged, file);
+  }
+  std::int32_t SetFileAt(const std::string& win_path, const vorn32::SetFile** file) {
+    return FileAt(win_path, set_file_, set_path_, damaged_set_path_, kSetFileDamaged, file);
   }
 
-  const vorn32::SetFile* SetFileAt(const std::string& win_path) {
+  template <typename File>
+  std::int32_t FileAt(const std::string& win_path, std::optional<File>& kept,
+                      std::string& kept_path, std::string& damaged_path, std::int32_t damaged,
+                      const File** file) {
     const std::string path = text::vb::Trim(win_path);
-    if (path.empty()) return nullptr;
-    if (set_file_ && set_path_ == path) return &*set_file_;
+    if (path.empty()) return kNoPartFile;
+    if (kept && kept_path == path) {
+      *file = &*kept;
+      return kFound;
+    }
+    if (path == damaged_path) return damaged;
     core::Result<std::string> host = resolve_(path);
-    if (!host.ok()) return nullptr;
-    core::Result<vorn32::SetFile> file = vorn32::SetFile::Open(host.value());
-    if (!file.ok()) return nullptr;
-    set_file_ = std::move(file).value();
-    set_path_ = path;
-    return &*set_file_;
+    if (!host.ok()) return kNoPartFile;
+    core::Result<File> opened = File::Open(host.value());
+    if (!opened.ok()) {
+      if (opened.status().code() != vorn32::kErrBadFile) return kNoPartFile;
+      damaged_path = path;
+      return damaged;
+    }
+    kept = std::move(opened).value();
+    kept_path = path;
+    *file = &*kept;
+    return kFound;
   }
 
   PathResolver resolve_;
@@ -299,6 +319,7 @@ class DiscExportLibrary : public ExportLibrary {
   std::string part_path_;
   std::optional<vorn32::SetFile> set_file_;
   std::string set_path_;
+  std::string damaged_part_path_, damaged_set_path_;  // the values whose file was refused
 };
 
 }  // namespace

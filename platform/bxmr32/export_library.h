@@ -11,7 +11,7 @@
 //
 // What the library puts into the two opening values is its own matter; the callers keep them
 // and hand them back. Ours are the Windows paths of the two files ("Q:\VORNPPPD" and
-// "Q:\VORNSSSD"), both blank when no configured drive holds a readable part file.
+// "Q:\VORNSSSD"), both blank when no configured drive holds a part file.
 #ifndef PLATFORM_BXMR32_EXPORT_LIBRARY_H_
 #define PLATFORM_BXMR32_EXPORT_LIBRARY_H_
 
@@ -29,10 +29,15 @@ namespace bxmr32 {
 
 // Results of the four functions.
 inline constexpr std::int32_t kFound = 0;        // the answer holds what was asked
-inline constexpr std::int32_t kNoPartFile = 1;   // no readable part file (or set file) at the key
+inline constexpr std::int32_t kNoPartFile = 1;   // no part file (or set file) at the key
 inline constexpr std::int32_t kNotInFile = 2;    // the part number is not in the part file
 inline constexpr std::int32_t kNoneToGive = 3;   // no successor, no alternative or no set
 inline constexpr std::int32_t kChainBroken = 4;  // the chain cannot be followed to its end
+// The disc error: the part file (or the set file) is there, but what was read of it is no file
+// of its kind (cut, grown, a line broken). Never an answer of "none": nothing can be told of
+// the part from it.
+inline constexpr std::int32_t kPartFileDamaged = 5;
+inline constexpr std::int32_t kSetFileDamaged = 6;
 
 // Buffer sizes the callers use.
 inline constexpr std::size_t kKeySize = 50;            // each opening value
@@ -54,8 +59,10 @@ class ExportLibrary {
   // Opens the library on the first drive of `drive_list` that holds a readable part file.
   // `drive_list`: drive paths each followed by "*" ("Q:\*R:\*"), as the CD drive list gives it;
   // the first `drive_count` entries are tried. `key1` and `key2` (50 blanks from the caller)
-  // receive the two opening values, left-aligned and blank-padded; they stay blank when no drive
-  // qualifies. Result kFound or kNoPartFile.
+  // receive the two opening values, left-aligned and blank-padded. Result kFound; when no drive
+  // holds a readable part file but one holds a damaged one, kPartFileDamaged with the values of
+  // that drive (every later call with them answers the disc error); else kNoPartFile, the values
+  // blank.
   virtual core::Result<std::int32_t> Vornstat(std::span<char> drive_list, std::int32_t drive_count,
                                               std::span<char> key1, std::span<char> key2) = 0;
 
@@ -65,7 +72,8 @@ class ExportLibrary {
   // kFound, bytes 1-12 the current number, 14 its class, 15-21 its price (7 digits), the other
   // bytes blank. The chain is followed only through unconditional successions (condition "2")
   // to a part without successor; kNoneToGive when the number has no successor, kChainBroken
-  // when a succession has a condition, loops, runs past 255 parts or names a part the file lacks.
+  // when a succession has a condition, loops, runs past 255 parts or names a part the file lacks;
+  // kPartFileDamaged when the part file or a record the chain needs cannot be read.
   virtual core::Result<std::int32_t> Vornppd_chk(std::span<char> key1, std::span<char> part_key,
                                                  std::span<char> answer, std::int32_t mode) = 0;
 
@@ -76,6 +84,7 @@ class ExportLibrary {
   // the rest blank. The answer holds what fits (the last record may be cut short); the rest of
   // `answer` stays blank. `key1` and `key2`: the opening values (trimmed); `part_key`: the goods
   // number, 12 characters. The fourth and sixth arguments are not used (the callers pass 0).
+  // kPartFileDamaged, nothing written, when the part file cannot be read where the chain leads.
   virtual core::Result<std::int32_t> Vornppd_out(std::span<char> key1, std::span<char> key2,
                                                  std::span<char> part_key, std::int32_t arg4,
                                                  std::span<char> answer, std::int32_t arg6) = 0;
@@ -85,7 +94,7 @@ class ExportLibrary {
   // (characters 1-2 " 0", 3 condition, 4-17 set number with hyphens, 18-32 name, 35-43 price,
   // 44 class, 45-139 the set's comment), then one per component (1-2 " 1", 4-17 part number,
   // 18-32 name, 33-34 quantity in the set, 35-43 price, 44 class). Records and `answer` as for
-  // Vornppd_out.
+  // Vornppd_out; kSetFileDamaged, nothing written, when the set file cannot be read there.
   virtual core::Result<std::int32_t> Vornssd_out(std::span<char> key1, std::span<char> key2,
                                                  std::span<char> part_key, std::span<char> answer,
                                                  std::int32_t arg5) = 0;

@@ -577,6 +577,47 @@ TEST_F(Bxmrwin, ASupersededNumberIsReplacedFromAChainFileOutOfOrder) {
   EXPECT_EQ(text::vb::Trim(rs.value()->Text("TEKIYOU").value_or("")), "1,980");
 }
 
+// A part-chain file that cannot be read (the builder's file cut short; the plain layout with a
+// line end lost): F5 tells it once, and the superseded wiper blade's two lines stay untranslated,
+// never answered as current.
+TEST_F(Bxmrwin, ADamagedChainFileIsToldOnceAndItsLinesStayUntranslated) {
+  const std::string sorted = ReadFile(At("Q/VORNPPPD"));
+  std::string plain = sorted.substr(sorted.find('\n') + 1);
+  plain.erase(plain.find("\r\n", plain.size() / 2), 2);
+  for (const std::string& damaged : {sorted.substr(0, sorted.size() - 30), plain}) {
+    SCOPED_TRACE(damaged.substr(0, 7));
+    WriteFile(At("Q/VORNPPPD"), damaged);
+    ASSERT_EQ(Run("type fWBxmr01.txtRuibetu1 10234\n"
+                  "type fWBxmr01.txtRuibetu2 0011\n"
+                  "click fWBxmr01.cmdKakutei\n"
+                  "type fWBxmr01.txtBuCode WB011\n"
+                  "key fWBxmr01.txtBuCode Enter\n"
+                  "key fWBxmr01.txtcount Enter\n"
+                  "type fWBxmr01.txtBuCode WB011\n"
+                  "key fWBxmr01.txtBuCode Enter\n"
+                  "key fWBxmr01.txtcount Enter\n"
+                  "key F5\n"
+                  "expect fWBxmr01.TDBGrid1 RecordCount 2\n" +
+                  std::string(kLeaveRunning)),
+              0)
+        << transcript_;
+    // (The transcript writes a backslash doubled.)
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"16|該当ファイル(Q:\\\\VORNPPPD)が不正です"})
+        << transcript_;
+    auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+    ASSERT_TRUE(db.ok());
+    auto rs = db.value().OpenRecordset("SELECT HONFLG, BXMRBNO FROM WBXMR01",
+                                       workdb::RecordsetType::kForwardOnly);
+    ASSERT_TRUE(rs.ok());
+    int lines = 0;
+    for (; !rs.value()->Eof(); rs.value()->MoveNext().IgnoreError(), ++lines) {
+      EXPECT_EQ(rs.value()->Text("HONFLG").value_or(""), "0");
+      EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "");
+    }
+    EXPECT_EQ(lines, 2);
+  }
+}
+
 // A deletion, then a part code in the part-code box: the code is a new line, and no line loses
 // its quantity; the total stays the estimate's (the new line is not translated yet).
 TEST_F(Bxmrwin, DeletionThenAPartCodeKeepsTheOtherLines) {

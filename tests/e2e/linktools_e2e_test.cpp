@@ -747,24 +747,19 @@ TEST_F(LinkTools, ADiscFileThatCannotBeReadTakesTheDiscErrorPath) {
   EXPECT_EQ(LogLines("VRAuto02").back(), "SearchVinNo : CD Error");
   restore("Q/VINTBL.AA1");
 
-  // The part-code index: a disc error of the part search.
-  unreadable("Q/T01/PCIDX.T01");
-  EXPECT_EQ(Run01("X00022"), 2);
-  EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
-  // VRAuto02 counts it as a failed part-number check.
-  EXPECT_EQ(Run02("X00022"), 0);
-  EXPECT_EQ(Records(ReadFile(Send("AFX00022.DAT")), 92),
-            (std::vector<std::string>{OperationAnswer("8521201", "", "部品コードチェックエラー",
-                                                      "", "", "ZZZZZ", "")}));
-  restore("Q/T01/PCIDX.T01");
-
-  // The succession file: the chain cannot be followed, so the hit keeps its own part number,
-  // which is not the request's current one.
-  unreadable("Q/VORNPPPD");
-  EXPECT_EQ(Run02("X00022"), 0);
-  EXPECT_EQ(Records(ReadFile(Send("AFX00022.DAT")), 92),
-            (std::vector<std::string>{OperationAnswer("8521201", "", "部品コードチェックエラー",
-                                                      "", "", "ZZZZZ", "")}));
+  // The part-code index and the succession file: a disc error of the part search in both tools,
+  // never a part number answered without them or a failed check.
+  for (const char* file : {"Q/T01/PCIDX.T01", "Q/VORNPPPD"}) {
+    SCOPED_TRACE(file);
+    unreadable(file);
+    EXPECT_EQ(Run01("X00022"), 2);
+    EXPECT_EQ(Run02("X00022"), 2);
+    EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
+    EXPECT_EQ(LogLines("VRAuto02").back(), "SearchCatalog : CD Error");
+    EXPECT_FALSE(fs::exists(Send("APX00022.DAT")));
+    EXPECT_FALSE(fs::exists(Send("AFX00022.DAT")));
+    restore(file);
+  }
   for (const std::string program : {"VRAuto01", "VRAuto02"}) {
     for (const std::string& line : LogLines(program)) {
       EXPECT_EQ(line.find("Run-time error"), std::string::npos) << line;
@@ -794,24 +789,20 @@ TEST_F(LinkTools, ADamagedCatalogueFileIsTheDiscErrorOrReadWhole) {
   // An emptied file that every disc holds records of is a damaged disc, as a missing one is.
   struct Empty {
     const char* file;
-    int vrauto02;  // the part search's disc error is a failed check for VRAuto02
     const char* log;
   };
-  for (const Empty& c : {Empty{"Q/VINTBL.AA1", 2, "SearchVinNo : CD Error"},
-                         Empty{"Q/T01/POSNAME.T01", 2, "SearchVinNo : CD Error"},
-                         Empty{"Q/T01/PCIDX.T01", 0, "SearchCatalog : CD Error"}}) {
+  for (const Empty& c : {Empty{"Q/VINTBL.AA1", "SearchVinNo : CD Error"},
+                         Empty{"Q/T01/POSNAME.T01", "SearchVinNo : CD Error"},
+                         Empty{"Q/T01/PCIDX.T01", "SearchCatalog : CD Error"}}) {
     SCOPED_TRACE(c.file);
     const std::string kept = ReadFile(At(c.file));
     WriteFile(At(c.file), "");
     EXPECT_EQ(Run01("X00026"), 2);
     EXPECT_EQ(LogLines("VRAuto01").back(), c.log);
     EXPECT_FALSE(fs::exists(Send("APX00026.DAT")));
-    EXPECT_EQ(Run02("X00026"), c.vrauto02);
-    if (c.vrauto02 == 0) {
-      EXPECT_EQ(Records(ReadFile(Send("AFX00026.DAT")), 92),
-                (std::vector<std::string>{OperationAnswer("8521201", "", "部品コードチェックエラー",
-                                                          "", "", "ZZZZZ", "")}));
-    }
+    EXPECT_EQ(Run02("X00026"), 2);
+    EXPECT_EQ(LogLines("VRAuto02").back(), c.log);
+    EXPECT_FALSE(fs::exists(Send("AFX00026.DAT")));
     WriteFile(At(c.file), kept);
   }
   // Lines out of order (the files sorted by hand, lines moved): read whole, the same answers.
@@ -822,13 +813,146 @@ TEST_F(LinkTools, ADamagedCatalogueFileIsTheDiscErrorOrReadWhole) {
   EXPECT_EQ(Records(ReadFile(Send("APX00026.DAT")), 73), found_part);
   EXPECT_EQ(Run02("X00026"), 0);
   EXPECT_EQ(Records(ReadFile(Send("AFX00026.DAT")), 92), found_operation);
-  // A succession file cut short is told as one that cannot be read: the chain is not followed.
-  const std::string chains = ReadFile(At("Q/VORNPPPD"));
-  WriteFile(At("Q/VORNPPPD"), chains.substr(0, chains.size() - 30));
-  EXPECT_EQ(Run02("X00026"), 0);
-  EXPECT_EQ(Records(ReadFile(Send("AFX00026.DAT")), 92),
-            (std::vector<std::string>{
-                OperationAnswer("8521201", "", "部品コードチェックエラー", "", "", "ZZZZZ", "")}));
+}
+
+// A damage done to one file of the disc: its bytes as they were, the bytes as they become.
+struct Damage {
+  const char* name;
+  const char* file;
+  bool plain;  // done to the disc in the plain layout (vorndisc::WritePlainLayout)
+  std::string (*damage)(const std::string& bytes);
+};
+
+// The ways a sorted or a plain file is damaged: cut inside its last line or right after a line,
+// grown by a line, a line end lost (two lines joined), a line longer than its record.
+std::string CutInTheLastLine(const std::string& b) { return b.substr(0, b.size() - 30); }
+std::string CutAfterALine(const std::string& b) {
+  return b.substr(0, b.rfind('\n', b.size() - 2) + 1);
+}
+std::string GrownByALine(const std::string& b) {
+  return b + b.substr(b.rfind('\n', b.size() - 2) + 1);
+}
+std::string LostLineEnd(const std::string& b) {
+  std::string out = b;
+  const std::size_t end = out.find('\n', out.size() / 2);
+  out.erase(out[end - 1] == '\r' ? end - 1 : end, out[end - 1] == '\r' ? 2 : 1);
+  return out;
+}
+std::string LongerLine(const std::string& b) {
+  std::string out = b;
+  const std::size_t end = out.find('\n', out.size() / 2);
+  out.insert(out[end - 1] == '\r' ? end - 1 : end, "X");
+  return out;
+}
+std::string Emptied(const std::string&) { return ""; }
+std::string LinesReversed(const std::string& b) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < b.size();) {
+    const std::size_t end = std::min(b.find('\n', start), b.size() - 1) + 1;
+    lines.push_back(b.substr(start, end - start));
+    start = end;
+  }
+  std::string out;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) out += *it;
+  return out;
+}
+
+// The demo disc afresh (from a copy kept at the first call) with the damage `c` done.
+class DamagedDisc : public LinkTools {
+ protected:
+  void Damaged(const Damage& c) {
+    const std::string disc = At("Q"), kept = dir_ + "/kept";
+    if (!fs::exists(kept)) fs::copy(disc, kept, fs::copy_options::recursive);
+    fs::remove_all(disc);
+    fs::copy(kept, disc, fs::copy_options::recursive);
+    if (c.plain) {
+      ASSERT_TRUE(vorndisc::WritePlainLayout(disc).ok());
+    }
+    WriteFile(At(c.file), c.damage(ReadFile(At(c.file))));
+  }
+};
+
+TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
+  // The wiper blade's hit is superseded without condition: its answer and its check need the
+  // succession file. Damaged, it is the disc error of both tools, and nothing is answered: never
+  // the superseded 85212-10010 as current, never the current number as a wrong one.
+  Request("X00027", {"NCP100     000101", "8521201"});
+  Request("X00028", {"NCP100     000101", "8521201  8521210030"});
+  const Damage damages[] = {
+      {"sorted, cut in its last line", "Q/VORNPPPD", false, CutInTheLastLine},
+      {"sorted, cut after a line", "Q/VORNPPPD", false, CutAfterALine},
+      {"sorted, grown by a line", "Q/VORNPPPD", false, GrownByALine},
+      {"plain, a line end lost", "Q/VORNPPPD", true, LostLineEnd},
+      {"plain, a line too long", "Q/VORNPPPD", true, LongerLine},
+  };
+  for (const Damage& c : damages) {
+    SCOPED_TRACE(c.name);
+    Damaged(c);
+    EXPECT_EQ(Run01("X00027"), 2);
+    EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
+    EXPECT_FALSE(fs::exists(Send("APX00027.DAT")));
+    EXPECT_EQ(Run02("X00028"), 2);
+    EXPECT_EQ(LogLines("VRAuto02").back(), "SearchCatalog : CD Error");
+    EXPECT_FALSE(fs::exists(Send("AFX00028.DAT")));
+  }
+}
+
+TEST_F(DamagedDisc, ASuccessionOrSetFileThatTheAlternativeDialogsNeedIsTheDiscError) {
+  // The pads' first group names a set succession: the chain and its sets are read when the user
+  // opens them. A damaged succession or set file closes the dialogs and ends the run with the
+  // disc error, never an empty chain or a set without its components.
+  Request("X00029", {"NCP100     000101", "0446501"});
+  const std::string script =
+      "modal frmQVA051\n"
+      "  cell frmQVA051.tdgQVA051 1 2\n"
+      "  click frmQVA051.cmdOK\n"
+      "end\n"
+      "modal frmQVR010\n"
+      "  cell frmQVR010.tdgQVR010 1 1\n"
+      "end\n";
+  const Damage damages[] = {
+      {"succession file, sorted, cut after a line", "Q/VORNPPPD", false, CutAfterALine},
+      {"succession file, plain, a line end lost", "Q/VORNPPPD", true, LostLineEnd},
+      {"set file, sorted, cut in its last line", "Q/VORNSSSD", false, CutInTheLastLine},
+      {"set file, sorted, grown by a line", "Q/VORNSSSD", false, GrownByALine},
+      {"set file, plain, a line end lost", "Q/VORNSSSD", true, LostLineEnd},
+      {"set file, plain, a line too long", "Q/VORNSSSD", true, LongerLine},
+  };
+  for (const Damage& c : damages) {
+    SCOPED_TRACE(c.name);
+    Damaged(c);
+    std::string transcript;
+    EXPECT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00029", script, &transcript), 2) << transcript;
+    EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("show frmQVP010"), std::string::npos) << transcript;
+    EXPECT_EQ(LogLines("VRAuto01").back(), "SearchAlternateChain : CD Error");
+    EXPECT_FALSE(fs::exists(Send("APX00029.DAT")));
+  }
+}
+
+TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
+  // VRAuto02's check is the part search of VRAuto01: a catalogue or index file that the search
+  // cannot read is the disc error of both, never every line answered "部品コードチェックエラー".
+  Request("X00030", {"NCP100     000101", "8521201"});
+  Request("X00031", {"NCP100     000101", "8521201  8521210030"});
+  const Damage damages[] = {
+      {"catalogue, emptied", "Q/T01/CATALOG.T01", false, Emptied},
+      {"catalogue, reversed", "Q/T01/CATALOG.T01", false, LinesReversed},
+      {"catalogue, cut in its last line", "Q/T01/CATALOG.T01", false, CutInTheLastLine},
+      {"index, cut in its last line", "Q/T01/PCIDX.T01", false, CutInTheLastLine},
+      {"catalogue, plain, a line end lost", "Q/T01/CATALOG.T01", true, LostLineEnd},
+      {"index, plain, a line end lost", "Q/T01/PCIDX.T01", true, LostLineEnd},
+  };
+  for (const Damage& c : damages) {
+    SCOPED_TRACE(c.name);
+    Damaged(c);
+    EXPECT_EQ(Run01("X00030"), 2);
+    EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
+    EXPECT_FALSE(fs::exists(Send("APX00030.DAT")));
+    EXPECT_EQ(Run02("X00031"), 2);
+    EXPECT_EQ(LogLines("VRAuto02").back(), "SearchCatalog : CD Error");
+    EXPECT_FALSE(fs::exists(Send("AFX00031.DAT")));
+  }
 }
 
 TEST_F(LinkTools, ARequestLineThatIsNotShiftJisIsNotFound) {

@@ -323,7 +323,6 @@ TEST_F(PartsInfo, AlternativesAndTheAutomaticReplacement) {
       {"type 2, an unknown part on the way", "2",
        {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}}), Reply::Returns(0)}, false,
        "P1", "0005800"},
-      {"type 2, the library fails", "2", {Reply::Returns(999)}, false, "P1", "0005800"},
       {"type 2, a loop",
        "2",
        {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}}),
@@ -352,6 +351,27 @@ TEST_F(PartsInfo, AlternativesAndTheAutomaticReplacement) {
       EXPECT_EQ(fake_.CallsOf("FC2600C").front().texts[3], "Q:\\VORNPPPD");
       EXPECT_EQ(fake_.CallsOf("FC2600C").front().sizes[3], 2048u);
     }
+  }
+}
+
+TEST_F(PartsInfo, APartChainFileThatCannotBeReadFilesNothing) {
+  // The library's disc error anywhere along the chain of a hit replaced without condition: the
+  // hit is neither an answer nor an alternative, and the search that found it is the disc error.
+  const std::vector<std::vector<Reply>> reads = {
+      {Reply::Returns(vorn32::kDiscError)},
+      {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}}),
+       Reply::Returns(vorn32::kDiscError)},
+  };
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    SCOPED_TRACE(i);
+    Fresh();
+    for (const Reply& r : reads[i]) fake_.Script("FC2600C", r);
+    auto hit = std::make_shared<clsCatalog>();
+    hit->Initialize(Hit("P1", "2", "P2"), "0446501", "パッド", "4701");
+    EXPECT_FALSE(parts_->AddCatalogObject(hit));
+    EXPECT_TRUE(parts_->CatalogResultObject().empty());
+    EXPECT_EQ(parts_->AltPartNoCount(), 0);
+    EXPECT_EQ(text::vb::Trim(hit->PartNo), "P1");
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/linktools/catalog/fixture.h"
 #include "tests/linktools/catalog/recording_dialogs.h"
 
@@ -88,6 +90,47 @@ TEST_F(VRAuto01Run, ALineThatIsNotShiftJisIsNotFoundAndNotSearched) {
   EXPECT_EQ(vrauto01::Main(*s_, "RUN001"), 3);
   EXPECT_TRUE(fake_.CallsOf("DravikFC270C").empty());
   EXPECT_NE(Log().find("Read Interface File : Not Shift-JIS( Line 1 )"), std::string::npos);
+}
+
+TEST_F(VRAuto01Run, ADiscFileThatADialogCouldNotReadEndsTheRunWith2) {
+  // The hit dialog (two hits) or the alternative-part dialog (a hit with a conditional
+  // successor) found a disc file it needed unreadable: no answer, exit 2, the disc error logged.
+  struct Case {
+    const char* dialog;
+    std::vector<std::pair<const char*, const char*>> hits;  // part number, condition
+    const char* log;
+  };
+  const Case cases[] = {
+      {"frmQVA051", {{"0446520010", " "}, {"0446520110", " "}}, "SearchCatalog : CD Error"},
+      {"frmQVR010", {{"0446520010", "7"}}, "SearchAlternateChain : CD Error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    fake_.Reset();
+    s_->disc_error = false;
+    Vehicle({"0601"});
+    std::string index(256, ' ');
+    Put(index, 56, "1");
+    fake_.SetDefault("FC214C", Reply::Returns(0, {{4, index}}));
+    std::string hits;
+    for (const auto& [part_no, condition] : c.hits) {
+      std::string hit(512, ' ');
+      Put(hit, 8, part_no);
+      Put(hit, 150, "0446520030");
+      Put(hit, 162, condition);
+      hits += hit;
+    }
+    fake_.SetDefault("DravikFC215C",
+                     Reply::Returns(static_cast<std::int32_t>(c.hits.size()), {{14, hits}}));
+    dialogs_.on_show = [&](const std::string& name) {
+      if (name == c.dialog) s_->disc_error = true;
+    };
+    EXPECT_EQ(vrauto01::Main(*s_, "RUN001"), 2);
+    EXPECT_EQ(dialogs_.shown.back(), c.dialog);
+    const std::string log = Log();
+    EXPECT_EQ(log.substr(log.rfind(c.log)), std::string(c.log) + "\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_.File(Send("APRUN001.DAT"))));
+  }
 }
 
 TEST_F(VRAuto01Run, AnAnswerThatCannotBeWrittenEndsWith1) {

@@ -67,7 +67,7 @@ TEST_F(Qvps, AChainWithASetOnTheWay) {
   }
   fake_.Script("FC2601C", Reply::Returns(0, {{2, heads}, {3, parts}}));
   Part(Chain("X1", "部品X1"));
-  fake_.Script("FC2600C", Reply::Returns(999));  // X2 cannot be read
+  fake_.Script("FC2600C", Reply::Returns(0));  // X2 is not in the file
   ASSERT_TRUE(vrauto01::SearchAlternateChain(state_, "A"));
   EXPECT_EQ(state_.qvps.glngAltChainCount, 2);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"0 B 2 ", "1 C 5*"}));
@@ -85,7 +85,7 @@ TEST_F(Qvps, AChainWithASetOnTheWay) {
   EXPECT_EQ(text::vb::Trim(state_.qvps.gudtSetPart[0].part_name), "部品X1");
   EXPECT_EQ(state_.qvps.gudtSetPart[1].part_name, std::string(15, ' '));
   EXPECT_EQ(state_.qvps.gudtSetPart[1].price, std::string(7, ' '));
-  EXPECT_EQ(state_.qvps.gudtSetPart[1].sales_div, "");
+  EXPECT_EQ(state_.qvps.gudtSetPart[1].sales_div, " ");
 }
 
 TEST_F(Qvps, WaysAChainEnds) {
@@ -121,6 +121,45 @@ TEST_F(Qvps, WaysAChainEnds) {
     EXPECT_EQ(Entries(), c.entries);
     EXPECT_EQ(state_.qvps.glngAltChainCount,
               c.result ? static_cast<std::int32_t>(c.entries.size()) : 0);
+  }
+}
+
+TEST_F(Qvps, AChainOrSetFileThatCannotBeReadIsTheRunsDiscError) {
+  // Wherever the walk meets the library's disc error, in the part-chain file or the set file,
+  // the chain is not given as followed and the run is marked to end with the disc error; a part
+  // the file lacks is not that.
+  std::string heads(128, ' '), parts(62, ' ');
+  Put(heads, 1, "A");
+  Put(heads, 13, "S1");
+  Put(parts, 1, "A");
+  Put(parts, 13, "S1");
+  Put(parts, 25, "X1");
+  const Reply set_step = Reply::Returns(0, {{2, Chain("A", "A", "B", "5")}});
+  const Reply b_end = Reply::Returns(0, {{2, Chain("B", "B")}});
+  const Reply sets = Reply::Returns(0, {{2, heads}, {3, parts}});
+  struct Case {
+    const char* name;
+    std::vector<Reply> chain_reads;
+    Reply set_read;
+    bool disc_error;
+  };
+  const Case cases[] = {
+      {"the start", {Reply::Returns(vorn32::kDiscError)}, sets, true},
+      {"a successor", {set_step, Reply::Returns(vorn32::kDiscError)}, sets, true},
+      {"the set file", {set_step, b_end}, Reply::Returns(vorn32::kDiscError), true},
+      {"a component", {set_step, b_end, Reply::Returns(vorn32::kDiscError)}, sets, true},
+      {"a component the file lacks", {set_step, b_end, Reply::Returns(0)}, sets, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_.Reset();
+    state_.qvps.Clear();
+    state_.disc_error = false;
+    for (const Reply& r : c.chain_reads) fake_.Script("FC2600C", r);
+    fake_.Script("FC2601C", c.set_read);
+    EXPECT_EQ(vrauto01::SearchAlternateChain(state_, "A"), !c.disc_error);
+    EXPECT_EQ(state_.disc_error, c.disc_error);
+    EXPECT_EQ(state_.qvps.glngAltChainCount, c.disc_error ? 0 : 1);
   }
 }
 

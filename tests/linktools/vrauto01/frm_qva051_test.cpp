@@ -95,6 +95,25 @@ TEST_F(HitDialog, AClickChoosesOrClearsAWholeGroup) {
   EXPECT_EQ(Filed(), (std::vector<std::string>{"A0001 1000", "A0001 4000"}));
 }
 
+TEST_F(HitDialog, AChosenHitWhoseChainCannotBeReadClosesTheDialogWithTheDiscError) {
+  // Group 2 (B) is superseded without condition: filing it reads the part-chain file, which the
+  // library cannot read. Nothing is filed, and the run is marked to end with the disc error.
+  auto& hits = state_.gobjPartsInfo->CatalogSelectObject();
+  hits[2]->AlternateType = "2";
+  hits[2]->AlternatePartNo = "B0002";
+  fake_.Script("FC2600C", Reply::Returns(vorn32::kDiscError));
+  Show([&](frmQVA051& form) {
+    EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 1, 2).ok());
+    EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 2, 2).ok());
+    EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 4, 2).ok());
+    EXPECT_TRUE(d_.Click(*form.cmdOK).ok());
+  });
+  EXPECT_TRUE(state_.disc_error);
+  EXPECT_EQ(fake_.CallsOf("FC2600C").size(), 1u);
+  EXPECT_EQ(state_.gobjPartsInfo->AltPartNoCount(), 0);
+  EXPECT_EQ(Filed(), (std::vector<std::string>{"A0001 1000"}));
+}
+
 TEST_F(HitDialog, OkWithoutAChoiceFilesNotChosen) {
   Show([&](frmQVA051& form) { EXPECT_TRUE(d_.Click(*form.cmdOK).ok()); });
   ASSERT_EQ(state_.gobjPartsInfo->CatalogResultObject().size(), 1u);

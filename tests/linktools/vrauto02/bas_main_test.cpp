@@ -29,8 +29,8 @@ class CheckPartCode : public LinkFixture {
     s_->gobjCarInfo->DriveBuffer = "Q:\\";
     s_->gobjCarInfo->ModelCode = "T01";
   }
-  bool Check(std::int32_t hits, const std::vector<std::string>& part_nos,
-             const std::string& requested) {
+  vrauto02::PartCheck Check(std::int32_t hits, const std::vector<std::string>& part_nos,
+                            const std::string& requested) {
     std::string index(256, ' ');
     Put(index, 56, "1");
     fake_.Script("FC214C", Reply::Returns(0, {{4, index}}));
@@ -44,15 +44,16 @@ TEST_F(CheckPartCode, ComparesTrimmedAndWithoutCase) {
     std::int32_t hits;
     std::vector<std::string> part_nos;
     std::string requested;
-    bool expected;
+    vrauto02::PartCheck expected;
   };
+  using enum vrauto02::PartCheck;
   const Case cases[] = {
-      {1, {"04465ab010"}, "  04465AB010", true},
-      {1, {"04465AB010"}, "04465AB011", false},
-      {3, {"04465AB010", "04465cd020", "04465EF030"}, "  04465CD020", true},
-      {3, {"04465AB010", "04465CD020"}, "04465XX999", false},
-      {0, {}, "04465AB010", false},
-      {-1, {}, "04465AB010", false},  // a disc error is a failed check, not the run's end
+      {1, {"04465ab010"}, "  04465AB010", kRight},
+      {1, {"04465AB010"}, "04465AB011", kWrong},
+      {3, {"04465AB010", "04465cd020", "04465EF030"}, "  04465CD020", kRight},
+      {3, {"04465AB010", "04465CD020"}, "04465XX999", kWrong},
+      {0, {}, "04465AB010", kWrong},
+      {-1, {}, "04465AB010", kDiscError},  // the catalogue file could not be read: no check
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.requested);

@@ -272,6 +272,28 @@ TEST_F(OtherResolverTest, NoCurrentNumberOrNoLibraryKeepsTheRecordsValues) {
   EXPECT_EQ(Boxes()[0].text, "「BXMR32.DLL」またはそのフォルダが見つかりません。\rErrCode= 53");
 }
 
+// A part-chain file that the library finds damaged: no check could be made, so no line that
+// needs one is finished (each stays in '0' as it was); the file is told once in the walk.
+TEST_F(OtherResolverTest, ADamagedChainFileIsToldOnceAndFinishesNoLine) {
+  Catalogue<R>({Other("ABC", "8521210010", {{R::kJYOUKEN, "2"}, {R::kALTBNO, "8521210020"}})});
+  b_->g.gstrShakata = "ABC";
+  fake_->Script("Vornstat", Reply::Returns(bxmr32::kPartFileDamaged,
+                                           {{3, "Q:\\VORNPPPD"}, {4, "Q:\\VORNSSSD"}}));
+  fake_->SetDefault("Vornppd_chk", Reply::Returns(bxmr32::kPartFileDamaged));
+  AddLine(1, "010", "1001001", 1);
+  AddLine(2, "010", "1001001", 1);
+  EXPECT_EQ(Resolve(1), -1);
+  EXPECT_EQ(Resolve(2), -1);
+  for (int cid : {1, 2}) {
+    SCOPED_TRACE(cid);
+    EXPECT_EQ(Line(cid).at("HONFLG"), "0");
+    EXPECT_EQ(Line(cid).at("BXMRBNO"), "<null>");
+  }
+  EXPECT_TRUE(Notes().empty());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "該当ファイル(Q:\\VORNPPPD)が不正です");
+}
+
 TEST_F(OtherResolverTest, MissingCatalogueAndNotesWithoutRecord) {
   AddLine(1, "010", "1001001", 1);
   EXPECT_EQ(Resolve(1), -1);  // SYOTB.BTR cannot be opened: reported, the line stays

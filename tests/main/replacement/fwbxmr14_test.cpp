@@ -263,6 +263,21 @@ TEST_F(AlternativeScreen, FailedOpeningsLeaveTheEstimate) {
   const Case cases[] = {
       {"no chain file", "11111-00001",
        [&] { std::filesystem::remove(tmp_.At("Q/VORNPPPD")); }, kNoPartFileText},
+      // A damaged chain file is the disc error, never a disc without one or no alternative.
+      {"chain file cut short", "11111-00001",
+       [&] {
+         bxmr32::WriteChains(tmp_.At("Q/VORNPPPD"), kChains, true);
+         const std::string sorted = tmp_.Read("Q/VORNPPPD");
+         tmp_.Write("Q/VORNPPPD", sorted.substr(0, sorted.size() - 10));
+       },
+       "該当ファイル(Q:\\VORNPPPD)が不正です"},
+      {"chain file with a lost line end", "33333-00001",
+       [&] {
+         std::string plain = tmp_.Read("Q/VORNPPPD");
+         plain.erase(plain.find("\r\n"), 2);
+         tmp_.Write("Q/VORNPPPD", plain);
+       },
+       "該当ファイル(Q:\\VORNPPPD)が不正です"},
       {"no alternative", "33333-00001", [] {}, kNoAlternativesText},
       {"not in the file", "99999-00001", [] {}, kNoAlternativesText},
       {"library missing", "11111-00001",

@@ -251,6 +251,13 @@ TEST_F(SetPartScreen, OpeningsWithoutAList) {
                           Reply::Fails(core::Status(bxmr32::kErrDllNotFound, "BXMR32.DLL")));
        },
        2, "ｾｯﾄ部品の取得に失敗しました", "0"},
+      // The library found the set file or the part-chain file damaged: the file is told.
+      {"set file damaged",
+       [&] { library_->Script("Vornssd_out", Reply::Returns(bxmr32::kSetFileDamaged)); }, 2,
+       "該当ファイル(KEY2)が不正です", "0"},
+      {"chain file damaged",
+       [&] { library_->Script("Vornssd_out", Reply::Returns(bxmr32::kPartFileDamaged)); }, 2,
+       "該当ファイル(KEY1)が不正です", "0"},
       {"no such alternative", [&] { Answers(kThreeSets); }, 7, "ｾｯﾄ部品の取得に失敗しました", "0"},
       // VORNSID is a 16-bit number: a table that would pass it fails the whole fetch rather
       // than wrapping round, and stores none of the set.

@@ -151,15 +151,30 @@ TEST_F(DiscExportLibraryTest, VornstatNamesTheFilesOfTheFirstDriveThatHoldsThePa
   }
 }
 
-TEST_F(DiscExportLibraryTest, VornstatPassesOverADamagedPartFileAndBlanksStaleValues) {
+TEST_F(DiscExportLibraryTest, VornstatPassesOverADamagedPartFileButNeverTakesItForNone) {
+  // A readable disc behind a damaged one is taken; a damaged one alone is named, and every call
+  // with its values answers the disc error, never "not in the file" or "none".
   dir_.Write("P/VORNPPPD", "C too short\r\n");
   MakeDisc('Q');
   EXPECT_EQ(Open("P:\\*Q:\\*", 2), kFound);
   EXPECT_EQ(key1_, Padded("Q:\\VORNPPPD", kKeySize));
 
+  EXPECT_EQ(Open("P:\\*S:\\*", 2), kPartFileDamaged);
+  EXPECT_EQ(key1_, Padded("P:\\VORNPPPD", kKeySize));
+  EXPECT_EQ(key2_, Padded("P:\\VORNSSSD", kKeySize));
+  std::string answer;
+  for (const char* key : {"1111100001  ", "9999900001  "}) {
+    EXPECT_EQ(Check(key, &answer), kPartFileDamaged) << key;
+    EXPECT_EQ(answer, Blanks(kCheckAnswerSize));
+    for (bool sets : {false, true}) {
+      EXPECT_EQ(List(sets, key, &answer), kPartFileDamaged) << key << sets;
+      EXPECT_EQ(answer, Blanks(kListAnswerSize));
+    }
+  }
+
   key1_ = Padded("OLD VALUE", kKeySize);
   key2_ = Padded("OLD VALUE", kKeySize);
-  std::string list = "P:\\*";
+  std::string list = "S:\\*";
   EXPECT_EQ(library_->Vornstat(list, 1, key1_, key2_).value_or(-99), kNoPartFile);
   EXPECT_EQ(key1_, Blanks(kKeySize));
   EXPECT_EQ(key2_, Blanks(kKeySize));
@@ -391,17 +406,17 @@ TEST_F(DiscExportLibraryTest, ASortedDiscAnswersAsAPlainOne) {
   EXPECT_EQ(answers[0], answers[1]);
 }
 
-TEST_F(DiscExportLibraryTest, ADamagedSortedDiscIsNoPartFileOrAnswersAsThePlainOne) {
-  // Cut short: passed over as a damaged plain file is. Lines out of order: all still there,
+TEST_F(DiscExportLibraryTest, ADamagedSortedDiscIsTheDiscErrorOrAnswersAsThePlainOne) {
+  // Cut short: the disc error, as a damaged plain file is. Lines out of order: all still there,
   // answered as the plain disc. A record broken where a look-up leads (the file as long as its
-  // first line says): no readable part file, never a part the file does not hold.
+  // first line says): the disc error, never a part the file does not hold.
   MakeDisc('Q');
   MakeDisc('R', true);
   const std::string sorted = dir_.Read("R/VORNPPPD");
   const std::string first_line = sorted.substr(0, sorted.find('\n') + 1);
   dir_.Write("R/VORNPPPD", sorted.substr(0, sorted.size() - 30));
-  EXPECT_EQ(Open("R:\\*", 1), kNoPartFile);
-  EXPECT_EQ(key1_, Blanks(kKeySize));
+  EXPECT_EQ(Open("R:\\*", 1), kPartFileDamaged);
+  EXPECT_EQ(key1_, Padded("R:\\VORNPPPD", kKeySize));
 
   std::string reversed;
   for (std::size_t end = sorted.size(); end > first_line.size();) {
@@ -429,9 +444,32 @@ TEST_F(DiscExportLibraryTest, ADamagedSortedDiscIsNoPartFileOrAnswersAsThePlainO
   dir_.Write("R/VORNPPPD", broken);
   ASSERT_EQ(Open("R:\\*", 1), kFound);
   std::string answer;
-  EXPECT_EQ(Check(Padded("1111100001", 12), &answer), kNoPartFile);
+  EXPECT_EQ(Check(Padded("1111100001", 12), &answer), kPartFileDamaged);
   for (bool sets : {false, true}) {
-    EXPECT_EQ(List(sets, Padded("1111100001", 12), &answer), kNoPartFile) << sets;
+    EXPECT_EQ(List(sets, Padded("1111100001", 12), &answer), kPartFileDamaged) << sets;
+  }
+}
+
+TEST_F(DiscExportLibraryTest, ADamagedSetFileIsTheDiscErrorOfTheSetSearch) {
+  // The set file cut (sorted) or with a lost line end (plain): the sets of a part are never
+  // answered as none; the part file's own answers stay.
+  for (bool sorted : {true, false}) {
+    SCOPED_TRACE(sorted ? "sorted" : "plain");
+    MakeDisc('Q', sorted);
+    std::string sets = dir_.Read("Q/VORNSSSD");
+    if (sorted) {
+      sets.resize(sets.size() - 20);
+    } else {
+      sets.erase(sets.find("\r\n"), 2);
+    }
+    dir_.Write("Q/VORNSSSD", sets);
+    ASSERT_EQ(Open("Q:\\*", 1), kFound);
+    std::string answer;
+    for (const char* key : {"3333300001  ", "1111100001  "}) {
+      EXPECT_EQ(List(true, key, &answer), kSetFileDamaged) << key;
+      EXPECT_EQ(answer, Blanks(kListAnswerSize));
+    }
+    EXPECT_EQ(List(false, "3333300001  ", &answer), kFound);
   }
 }
 
