@@ -24,6 +24,7 @@ void SetUpProgramState(common::Bxmr& b, const winapi::Root& root, const std::str
   g.gdbWork = workdb::Database::Open(vorn + "/BEX_1.MDB", mode).value();
   startup::IndexEstimateLines(g.gdbWork);
   startup::IndexGenuineList(g.gdbWork);
+  g.gdbWork.GrowLog().IgnoreError();  // as the start-up leaves it
   g.btr = std::make_unique<recmgr::RecordManager>(
       [&root](std::string_view p) { return root.Map(p).value_or(std::string()); });
   app.SetRowSourceProvider(&rows);

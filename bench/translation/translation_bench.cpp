@@ -17,8 +17,10 @@
 //   - F5_150Lines_FreshRun: the F5 a clerk meets first: a new process (this program started
 //     again), a fresh copy of the template opened and indexed as the start-up leaves it, the
 //     window drawn with 150 part codes no run used, one F5 and its drawing; the catalogue read
-//     through once before, so that it lies in the page cache. Goal: at most twice the warm
-//     process's F5_150Lines.
+//     through once before, so that it lies in the page cache; the heap and the work database's
+//     log prepared as the start-up ends (core::PrepareHeap, Database::GrowLog). Goal: at most
+//     twice the warm process's F5_150Lines. F5_150Lines_FreshRunOnDisk is the same with the
+//     catalogue's pages dropped from the page cache before every run (a morning's first F5).
 //   - TypeLine/n: a part code and its quantity typed into an estimate of n lines, headless, and
 //     the turn of the loop after the Enter. Goal: 149 at most 1.5 times 0 (the grid measures the
 //     new line, not every line again).
@@ -34,6 +36,7 @@
 // catalogue and the anchor's array are built by the first benchmark that reads them.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,7 +64,9 @@
 #include "main/mainscreen/estimate_lines.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/mainscreen/translation_run.h"
+#include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
+#include "platform/core/heap.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/headless_backend.h"
 #include "platform/recmgr/layout.h"
@@ -132,6 +137,7 @@ struct Program {
                              bench::kCatalogueWinDir, mode, app, rows);
     main = app.Load<mainscreen::fWBxmr01>("fWBxmr01", b).value();
     main->Show(forms::kModeless).IgnoreError();
+    core::PrepareHeap(startup::kHeapAhead);  // as the start-up ends
     main->SetVehicleEntryState(true);
     for (const char* name : {"CmdInsert", "CmdDelete", "txtcount", "txtBuCode"}) {
       main->Find(name)->SetEnabled(true);
@@ -306,10 +312,25 @@ void WarmPageCache() {
   }
 }
 
-void BM_F5_FreshRun(benchmark::State& state) {
+// Drops the catalogue files' pages from the page cache, as a start of the machine leaves them.
+void DropPageCache() {
+  for (const auto& entry : std::filesystem::directory_iterator(bench::CatalogueHostDir())) {
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
+// Where the catalogue lies when the fresh run starts.
+enum class Catalogue { kCached, kOnDisk };
+
+void BM_F5_FreshRun(benchmark::State& state, Catalogue catalogue) {
   WarmPageCache();
-  std::size_t set = 1;
+  // Part codes of sets no other fresh run takes, so that the runs on disk read blocks of their own.
+  std::size_t set = catalogue == Catalogue::kCached ? 1 : 101;
   for (auto _ : state) {
+    if (catalogue == Catalogue::kOnDisk) DropPageCache();
     const auto took = StartFreshRun(set++);
     if (const auto* failure = std::get_if<std::string>(&took)) {
       state.SkipWithError(failure->c_str());
@@ -317,6 +338,7 @@ void BM_F5_FreshRun(benchmark::State& state) {
     }
     state.SetIterationTime(std::get<double>(took));
   }
+  if (catalogue == Catalogue::kOnDisk) WarmPageCache();  // for the benchmarks after it
 }
 
 // A part code typed with its quantity and Enter, as the clerk adds a line, and the turn of the
@@ -404,8 +426,13 @@ BENCHMARK_CAPTURE(BM_F5, 150Lines_EveryOpen, workdb::OpenMode::kPrivateCopy,
                   recmgr::RecordManager::Revalidation::kEveryOpen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_F5_FreshRun)
+BENCHMARK_CAPTURE(BM_F5_FreshRun, Cached, Catalogue::kCached)
     ->Name("BM_F5/150Lines_FreshRun")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_F5_FreshRun, OnDisk, Catalogue::kOnDisk)
+    ->Name("BM_F5/150Lines_FreshRunOnDisk")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
@@ -428,6 +455,9 @@ int main(int argc, char** argv) {
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_F5/150Lines/real_time",
         "the first F5 of a run against a warm process's; goal: at most 2"},
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_Anchor_MappedBinarySearch", ""},
+       {"BM_F5/150Lines_FreshRunOnDisk/iterations:10/manual_time",
+        "BM_F5/150Lines_FreshRun/iterations:10/manual_time",
+        "the first F5 with the catalogue on disk (a morning's) against one in the page cache"},
        {"BM_F5/150Lines/real_time", "BM_F5/150Lines_EveryOpen/real_time",
         "goal: at most 0.9"},
        {"BM_F5/150Lines_Shared/real_time", "BM_F5/150Lines/real_time",

@@ -177,6 +177,9 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
     return false;
   }
   g.gdbWork = std::move(db.value());
+  // The log made as long as the run's writes make it, so that the first translation does not
+  // lengthen it page by page; where the disk refuses the space it grows as it is written.
+  g.gdbWork.GrowLog().IgnoreError();
   return true;
 }
 

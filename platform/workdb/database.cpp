@@ -288,6 +288,7 @@ class Connection {
 
   const std::string& path() const { return path_; }
   sqlite3* db() const { return db_; }
+  OpenMode mode() const { return mode_; }
 
   // The prepared statement of `sql`, prepared on first use. The program runs the same few
   // statements over and over; preparing costs more than running most of them.
@@ -483,6 +484,44 @@ core::Status Database::Execute(std::string_view sql, const std::vector<Value>& p
   stmt.Reset();
   if (rc != SQLITE_DONE) {
     return SqlError(conn_->db(), "Cannot execute \"" + std::string(sql) + "\"");
+  }
+  return core::Status::Ok();
+}
+
+core::Status Database::GrowLog() {
+  if (!conn_) return Closed();
+  if (conn_->mode() != OpenMode::kPrivateCopy) return core::Status::Ok();
+  sqlite3* db = conn_->db();
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+      log == nullptr || log->pMethods == nullptr) {
+    return core::Status(kErrSql, "The log of '" + conn_->path() + "' is not open");
+  }
+  auto pragma = [&](const char* sql) -> sqlite3_int64 {
+    Stmt stmt;
+    if (!stmt.Prepare(db, sql).ok() || stmt.Step() != SQLITE_ROW) return 0;
+    return stmt.Column(0).AsInteger().value_or(0);
+  };
+  // The log's header, then a frame (its header and a page) per page written, up to the pages at
+  // which the log goes back into the file, and a transaction's worth beyond them.
+  constexpr sqlite3_int64 kLogHeader = 32;
+  constexpr sqlite3_int64 kFrameHeader = 24;
+  constexpr sqlite3_int64 kPagesBeyond = 64;
+  const sqlite3_int64 pages = pragma("PRAGMA wal_autocheckpoint");
+  const sqlite3_int64 page_size = pragma("PRAGMA page_size");
+  const sqlite3_int64 wanted = kLogHeader + (pages + kPagesBeyond) * (kFrameHeader + page_size);
+  sqlite3_int64 size = 0;
+  if (log->pMethods->xFileSize(log, &size) != SQLITE_OK) {
+    return core::Status(kErrDiskIo, "Cannot read the size of the log of '" + conn_->path() + "'");
+  }
+  // Zeros: a frame whose header does not match the log's is where the log ends.
+  static const char kZeros[64 * 1024] = {};
+  for (; size < wanted; size += static_cast<sqlite3_int64>(sizeof kZeros)) {
+    const int rc = log->pMethods->xWrite(log, kZeros, sizeof kZeros, size);
+    if (rc != SQLITE_OK) {
+      return core::Status((rc & 0xff) == SQLITE_FULL ? kErrDiskFull : kErrDiskIo,
+                          "Cannot grow the log of '" + conn_->path() + "'");
+    }
   }
   return core::Status::Ok();
 }

@@ -74,6 +74,15 @@ class Database {
   // without case; further tables and columns do not matter.
   core::Status CheckTables(std::string_view schema_sql) const;
 
+  // Makes a private copy's log as long now as a run's writes make it, so that the first of them
+  // (the first translation of an estimate writes some 800 pages) find the file that long: a log
+  // that grows as it is written takes a new page of the system's file cache and a longer file at
+  // every page it adds. The log goes back into the file at about a thousand pages and is then
+  // written again from its start, so it grows no further. What the log holds stays as it is,
+  // and what is added reads as no change. Fails, changing nothing else, where the disk refuses
+  // the space; the log then grows as it is written. Does nothing on a shared file.
+  core::Status GrowLog();
+
   // Several changes as one step. Only one level; CommitTrans/Rollback without BeginTrans fail.
   core::Status BeginTrans();
   core::Status CommitTrans();

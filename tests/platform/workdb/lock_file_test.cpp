@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -215,6 +216,67 @@ TEST(PrivateCopyTest, AProgramKilledDuringAWriteLeavesNoJournal) {
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     EXPECT_FALSE(std::filesystem::exists(db + suffix)) << suffix << " after the close";
   }
+}
+
+// The private copy's log grown ahead: as long as a run's writes make it, written in place from
+// then on, and what was committed before and after is still there when the program is killed
+// (the zeros beyond the last commit read as the log's end).
+TEST(PrivateCopyTest, ALogGrownAheadIsWrittenInPlaceAndKeepsTheCommits) {
+  ScratchDir dir;
+  std::string db = CopyTemplate(dir, "BEX_5.MDB");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    core::Result<Database> opened = Database::Open(db, OpenMode::kPrivateCopy);
+    bool ok =
+        opened.ok() &&
+        opened.value().Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (1, 'KEPT')").ok() &&
+        opened.value().GrowLog().ok();
+    std::uintmax_t sizes[2] = {ok ? std::filesystem::file_size(db + "-wal") : 0, 0};
+    for (int cid = 2; ok && cid <= 300; ++cid) {
+      ok = opened.value()
+               .Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (?, 'MORE')", {cid})
+               .ok();
+    }
+    ok = ok && opened.value().BeginTrans().ok() &&
+         opened.value().Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (301, 'OPEN')").ok();
+    sizes[1] = ok ? std::filesystem::file_size(db + "-wal") : 0;
+    if (::write(ready[1], sizes, sizeof sizes) != sizeof sizes) ::_exit(2);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  std::uintmax_t sizes[2] = {0, 0};
+  ASSERT_EQ(::read(ready[0], sizes, sizeof sizes), static_cast<ssize_t>(sizeof sizes));
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  // A thousand pages of 4 KiB and their headers, the length at which the log goes back into the
+  // file and starts again.
+  EXPECT_GE(sizes[0], 1000u * (4096 + 24)) << "the log after it was grown";
+  EXPECT_EQ(sizes[1], sizes[0]) << "the log after 300 commits";
+
+  core::Result<Database> reopened = Database::Open(db, OpenMode::kPrivateCopy);
+  ASSERT_OK(reopened);
+  auto count = [&](const char* partsno) {
+    auto rs = reopened.value().OpenRecordset("SELECT COUNT(*) AS N FROM WBXMR01 WHERE PARTSNO = ?",
+                                             RecordsetType::kForwardOnly, {std::string(partsno)});
+    return rs.ok() ? rs.value()->Integer("N").value_or(-1) : -1;
+  };
+  EXPECT_EQ(count("KEPT"), 1);
+  EXPECT_EQ(count("MORE"), 299);
+  EXPECT_EQ(count("OPEN"), 0);
+}
+
+// A shared file has no log of its own to grow.
+TEST(PrivateCopyTest, ASharedFileHasNoLogToGrow) {
+  ScratchDir dir;
+  std::string db = CopyTemplate(dir, "BEX_6.MDB");
+  core::Result<Database> opened = Database::Open(db);
+  ASSERT_OK(opened);
+  ASSERT_OK(opened.value().GrowLog());
+  EXPECT_FALSE(std::filesystem::exists(db + "-wal"));
 }
 
 }  // namespace
