@@ -119,20 +119,17 @@ class CurrentRowDelegate : public QStyledItemDelegate {
 
 // The grid's table view. A shown grid lays its rows out as soon as the renderer has shown a
 // change: left to the next drawing, the layout would have the whole grid drawn a second time. A
-// hidden grid (a form being loaded) is laid out once, as it is shown, and takes the model's
-// position then, which the scroll range of the layout lets it take whole.
+// hidden grid (a form being loaded, its columns set up one by one) is shown whole once, as it is
+// shown: its rows, columns and position then, laid out once.
 class GridTable : public QTableView {
  public:
   GridTable(QWidget* parent, std::function<void()> shown)
       : QTableView(parent), shown_(std::move(shown)) {}
-  void LayOutIfShown() {
-    if (isVisible()) executeDelayedItemsLayout();
-  }
+  using QTableView::executeDelayedItemsLayout;
 
  protected:
   void showEvent(QShowEvent* e) override {
     QTableView::showEvent(e);
-    executeDelayedItemsLayout();
     if (shown_) shown_();
   }
 
@@ -147,7 +144,7 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   QtBackend* backend = &b;
   ControlView* grid_view = &cv;
   auto* view = new GridTable(
-      parent, [backend, &g, grid_view] { ShowGridPosition(*backend, g, *grid_view); });
+      parent, [backend, &g, grid_view] { ShowGridView(*backend, g, *grid_view); });
   cv.grid_model = new GridModel(b, g);
   view->setModel(cv.grid_model);
   view->setParent(parent);
@@ -188,6 +185,7 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
 
 void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv) {
   auto* view = static_cast<QTableView*>(cv.widget);
+  if (!view->isVisible()) return;  // shown whole as it is shown
   cv.grid_model->Reset();
   {
     // The reset leaves every row and column at the headers' default size. They take the model's
@@ -212,8 +210,9 @@ void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv) {
 void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv) {
   SyncScope sync(b);
   auto* view = static_cast<GridTable*>(cv.widget);
+  if (!view->isVisible()) return;  // shown as it is shown
   // The layout the change left pending first: the scroll range is the new rows'.
-  view->LayOutIfShown();
+  view->executeDelayedItemsLayout();
   view->verticalScrollBar()->setValue(g.FirstRow());
   int rec = g.CurrentRecord();
   if (rec >= 0 && rec < cv.grid_model->rowCount() && g.Col() >= 0 && g.Col() < g.ColumnCount()) {

@@ -907,6 +907,41 @@ TEST_F(QtBackendTest, AGridIsDrawnOncePerChange) {
   }
 }
 
+// A grid set up while its form is loaded and hidden, column by column as a Form_Load does it, is
+// laid out once, as it is shown, and then shows what it was given: the columns' widths and
+// visibility, its rows and its first row.
+TEST_F(QtBackendTest, AHiddenGridIsLaidOutOnceAsItIsShown) {
+  auto loaded = app->Load<fAll>("fAll");
+  ASSERT_TRUE(loaded.ok());
+  fAll* f = loaded.value();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  int layouts = 0;
+  QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++layouts; });
+  f->array.ReDim(0, 29, 0, 3);
+  for (int r = 0; r < 30; ++r) f->array.Set(r, 1, "部品" + std::to_string(r + 1));
+  f->grid->ReBind();
+  for (int i = 0; i < f->grid->ColumnCount(); ++i) {
+    f->grid->Column(i).SetLocked(true);
+    f->grid->Column(i).SetWidth(700 + 100 * i);
+  }
+  f->grid->Column(0).SetVisible(false);
+  ASSERT_TRUE(f->grid->SetFirstRow(12).ok());
+  app->DoEvents();
+  EXPECT_EQ(layouts, 0) << "laid out while hidden";
+  ASSERT_TRUE(f->Show().ok());
+  app->DoEvents();
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(view->model()->rowCount(), 30);
+  EXPECT_TRUE(view->isColumnHidden(0));
+  for (int i = 1; i < f->grid->ColumnCount(); ++i) {
+    if (f->grid->Column(i).Visible()) {
+      EXPECT_EQ(view->columnWidth(i), Px(f->grid->Column(i).Width())) << "column " << i;
+    }
+  }
+  EXPECT_EQ(view->verticalScrollBar()->value(), 12);
+  EXPECT_EQ(view->rowAt(0), 12);
+}
+
 // A cell shows its text as it is now: what it showed before goes with a change of its text, its
 // column's width or alignment, or the grid's font.
 TEST_F(QtBackendTest, ACellsShownTextFollowsItsTextWidthAlignmentAndFont) {
