@@ -143,8 +143,8 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   forms::UserInput* in = &g.App().Input();
   QtBackend* backend = &b;
   ControlView* grid_view = &cv;
-  auto* view = new GridTable(
-      parent, [backend, &g, grid_view] { ShowGridView(*backend, g, *grid_view); });
+  auto* view =
+      new GridTable(parent, [backend, &g, grid_view] { ShowGridView(*backend, g, *grid_view); });
   cv.grid_model = new GridModel(b, g);
   view->setModel(cv.grid_model);
   view->setParent(parent);
