@@ -24,10 +24,11 @@
 //   - TypeLine/n: a part code and its quantity typed into an estimate of n lines, headless, and
 //     the turn of the loop after the Enter. Goal: 149 at most 1.5 times 0 (the grid measures the
 //     new line, not every line again).
-//   - TypeLine_Drawn/149: the same with the window drawn on Qt (offscreen), the typed line shown
+//   - TypeLine_Drawn/149: the same with the window drawn on Qt (offscreen), typed as the clerk
+//     types it (the code and Enter, the quantity and Enter, each Enter with its drawing) and shown
 //     as the clerk sees it; GridPaint/149: the grid of 149 lines drawn once whole (its Refresh and
-//     the turn of the loop that draws it). Goal: a typed line at most 1.3 times one drawing of the
-//     grid (it draws the grid once, and the texts it shows again are not worked out again).
+//     the turn of the loop that draws it: one drawing). Goal: a typed line at most 1.3 times one
+//     drawing of the grid (the texts it shows again are not worked out again).
 // The times move much between runs on a shared machine: run with --benchmark_repetitions=7
 // --benchmark_enable_random_interleaving=true, which takes the ratios between medians.
 // The vehicle of the estimate is confirmed, as the vehicle screen confirms it, from its model in
@@ -358,6 +359,22 @@ void BM_F5_FreshRun(benchmark::State& state, Catalogue catalogue) {
   p.app.DoEvents();
 }
 
+// The same as the clerk types it: the part code and Enter, which adds the line and leads to its
+// quantity, then the quantity and Enter, each Enter with the drawing it brings, and the turn of
+// the loop after the second.
+[[gnu::noinline]] void ClerkTypedLine(Program& p, const std::string& code) {
+  auto& code_box = *p.main->txtBuCode;
+  auto& count_box = *p.main->txtcount;
+  p.driver.Focus(code_box).IgnoreError();
+  code_box.SetText("");
+  count_box.SetText("");
+  p.driver.Type(code_box, code).IgnoreError();
+  p.driver.Press(code_box, forms::kKeyReturn).IgnoreError();
+  p.driver.Type(count_box, "2").IgnoreError();
+  p.driver.Press(count_box, forms::kKeyReturn).IgnoreError();
+  p.app.DoEvents();
+}
+
 void BM_TypeLine(benchmark::State& state, Drawn drawn) {
   Program p(workdb::OpenMode::kPrivateCopy, drawn);
   std::vector<Line> lines = EstimateLines();
@@ -368,7 +385,11 @@ void BM_TypeLine(benchmark::State& state, Drawn drawn) {
     if (!p.Reset(lines)) state.SkipWithError("the estimate could not be set up");
     p.app.DoEvents();  // the lines shown, as the clerk sees them before typing
     state.ResumeTiming();
-    TypedLine(p, code);
+    if (drawn == Drawn::kOnQt) {
+      ClerkTypedLine(p, code);
+    } else {
+      TypedLine(p, code);
+    }
   }
   auto rs = p.b.g.gdbWork.OpenRecordset("SELECT COUNT(*) AS N FROM WBXMR01",
                                         workdb::RecordsetType::kForwardOnly);

@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
+#include <utility>
 
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/views.h"
@@ -33,8 +35,8 @@ class CurrentRowDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     QVariant back = index.data(Qt::BackgroundRole);
-    const bool coloured = back.canConvert<QColor>() &&
-                          back.value<QColor>() != option.palette.color(QPalette::Base);
+    const bool coloured =
+        back.canConvert<QColor>() && back.value<QColor>() != option.palette.color(QPalette::Base);
     const auto* model = dynamic_cast<const GridModel*>(index.model());
     const bool typing = model != nullptr && model->TypingCell(index);
     if (!(option.state & QStyle::State_Selected)) {
@@ -48,10 +50,9 @@ class CurrentRowDelegate : public QStyledItemDelegate {
       if (focus != view_ && !view_->isAncestorOf(focus)) {
         const QColor high = option.palette.color(QPalette::Highlight);
         const QColor base = option.palette.color(QPalette::Base);
-        pale.palette.setColor(QPalette::Highlight,
-                              QColor((high.red() + 2 * base.red()) / 3,
-                                     (high.green() + 2 * base.green()) / 3,
-                                     (high.blue() + 2 * base.blue()) / 3));
+        pale.palette.setColor(QPalette::Highlight, QColor((high.red() + 2 * base.red()) / 3,
+                                                          (high.green() + 2 * base.green()) / 3,
+                                                          (high.blue() + 2 * base.blue()) / 3));
         pale.palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Text));
       }
       PaintCell(painter, pale, index);
@@ -116,11 +117,24 @@ class CurrentRowDelegate : public QStyledItemDelegate {
   QTableView* view_;
 };
 
-// The grid's table view; the renderer lays its rows out as soon as it has shown a change.
+// The grid's table view. A shown grid lays its rows out as soon as the renderer has shown a
+// change: left to the next drawing, the layout would have the whole grid drawn a second time. A
+// hidden grid (a form being loaded, its columns set up one by one) is shown whole once, as it is
+// shown: its rows, columns and position then, laid out once.
 class GridTable : public QTableView {
  public:
+  GridTable(QWidget* parent, std::function<void()> shown)
+      : QTableView(parent), shown_(std::move(shown)) {}
   using QTableView::executeDelayedItemsLayout;
-  using QTableView::QTableView;
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QTableView::showEvent(e);
+    if (shown_) shown_();
+  }
+
+ private:
+  std::function<void()> shown_;
 };
 
 }  // namespace
@@ -128,7 +142,9 @@ class GridTable : public QTableView {
 QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* parent) {
   forms::UserInput* in = &g.App().Input();
   QtBackend* backend = &b;
-  auto* view = new GridTable(parent);
+  ControlView* grid_view = &cv;
+  auto* view =
+      new GridTable(parent, [backend, &g, grid_view] { ShowGridView(*backend, g, *grid_view); });
   cv.grid_model = new GridModel(b, g);
   view->setModel(cv.grid_model);
   view->setParent(parent);
@@ -158,7 +174,6 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   // A column edge dragged by the user: the width goes to the model (GridColumnResize, with
   // ColResize) when the button is released, so that the layout the program saves is the one
   // on screen.
-  ControlView* grid_view = &cv;
   QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized,
                    [backend, &g, grid_view](int i, int, int px) {
                      if (backend->Syncing() || i >= g.ColumnCount()) return;
@@ -170,12 +185,13 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
 
 void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv) {
   auto* view = static_cast<QTableView*>(cv.widget);
+  if (!view->isVisible()) return;  // shown whole as it is shown
   cv.grid_model->Reset();
   {
     // The reset leaves every row and column at the headers' default size. They take the model's
     // with the headers' signals held: told of each, the view would draw the resized columns once
     // more on a timer of its own, after the drawing of the new rows. The rows are laid out once,
-    // at the end of ShowGridPosition.
+    // in ShowGridPosition.
     const QSignalBlocker rows(view->verticalHeader());
     const QSignalBlocker columns(view->horizontalHeader());
     view->verticalHeader()->setDefaultSectionSize(std::max(1, Px(g.RowHeight())));
@@ -193,7 +209,10 @@ void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv) {
 
 void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv) {
   SyncScope sync(b);
-  auto* view = static_cast<QTableView*>(cv.widget);
+  auto* view = static_cast<GridTable*>(cv.widget);
+  if (!view->isVisible()) return;  // shown as it is shown
+  // The layout the change left pending first: the scroll range is the new rows'.
+  view->executeDelayedItemsLayout();
   view->verticalScrollBar()->setValue(g.FirstRow());
   int rec = g.CurrentRecord();
   if (rec >= 0 && rec < cv.grid_model->rowCount() && g.Col() >= 0 && g.Col() < g.ColumnCount()) {
@@ -203,11 +222,8 @@ void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv) {
   } else {
     view->selectionModel()->clearSelection();
   }
-  cv.grid_model->Repaint();
+  RepaintGrid(cv);
   ShowGridEditor(b, g, cv);
-  // The layout the change left pending is done now: done at the next drawing, it would have the
-  // whole grid drawn a second time.
-  static_cast<GridTable*>(view)->executeDelayedItemsLayout();
 }
 
 void ShowGridEditor(QtBackend& b, forms::Grid& g, ControlView& cv) {
@@ -223,7 +239,7 @@ void ShowGridEditor(QtBackend& b, forms::Grid& g, ControlView& cv) {
     bool had_focus = editor->hasFocus();
     editor->hide();
     if (had_focus) view->setFocus(Qt::OtherFocusReason);
-    cv.grid_model->Repaint();
+    RepaintGrid(cv);
     return;
   }
   editor->setGeometry(cell);
@@ -238,7 +254,15 @@ void ShowGridEditor(QtBackend& b, forms::Grid& g, ControlView& cv) {
   editor->show();
   editor->raise();
   if (g.HasFocus()) editor->setFocus(Qt::OtherFocusReason);
+  RepaintGrid(cv);
+}
+
+void RepaintGrid(ControlView& cv) {
   cv.grid_model->Repaint();
+  // The record selectors' arrow is drawn again with them. Told of changed header data instead,
+  // the header would lay itself out again, and the grid after it, at the next drawing: the whole
+  // grid drawn a second time.
+  static_cast<QTableView*>(cv.widget)->verticalHeader()->viewport()->update();
 }
 
 QWidget* GridFocusWidget(forms::Grid& g, ControlView& cv) {

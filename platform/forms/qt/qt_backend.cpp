@@ -513,7 +513,7 @@ void QtBackend::Apply(Control& c, Property what) {
       Restack(*ViewOf(c.Parent()), c.Container());
       break;
     case Property::kRepaint:
-      if (cv->grid_model != nullptr) cv->grid_model->Repaint();
+      if (cv->grid_model != nullptr) RepaintGrid(*cv);
       w->update();
       break;
     case Property::kTabOrder:

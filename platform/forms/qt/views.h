@@ -104,6 +104,8 @@ void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv);
 // text and caret; it takes the native focus while the grid has the model's, so that the caret
 // shows. Keys typed there reach the model as the grid's keys.
 void ShowGridEditor(QtBackend& b, forms::Grid& g, ControlView& cv);
+// Every cell and record selector drawn again, once, at the next drawing.
+void RepaintGrid(ControlView& cv);
 // The widget that takes the native focus when the grid has the model's.
 QWidget* GridFocusWidget(forms::Grid& g, ControlView& cv);
 // The mouse on a grid: cells as GridClick/GridDblClick, the rest as MouseDown/MouseUp; answers

@@ -288,7 +288,6 @@ void GridModel::Repaint() {
   if (rowCount() > 0 && columnCount() > 0) {
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
   }
-  emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
 }
 
 }  // namespace forms_qt

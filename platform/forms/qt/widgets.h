@@ -95,6 +95,7 @@ class GridModel : public QAbstractTableModel {
     beginResetModel();
     endResetModel();
   }
+  // Every cell drawn again (the record selectors are the view's: RepaintGrid).
   void Repaint();
   // The model's grid is going away (the program's forms are destroyed before the renderer): from
   // now on the table is empty and never reads the grid again.

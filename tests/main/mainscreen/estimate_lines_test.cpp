@@ -26,6 +26,9 @@
 #ifdef BXMR_LINES_QT
 #include <cstdlib>
 
+#include <QAbstractScrollArea>
+#include <QEvent>
+
 #include "platform/forms/qt/qt_backend.h"
 #endif
 
@@ -1031,6 +1034,64 @@ TEST_F(EstimateLinesOnScreen, TypedLinesCountAndTotalAreDrawn) {
   ASSERT_TRUE(app_->GetBackend().Screenshot(*main_, path).ok());
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }
+
+// The paints of a widget's area.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A line typed as the clerk types it, the keys as the window system reports them: the code and
+// Enter, then the quantity and Enter, or the code, the quantity box and the quantity, then Enter.
+// Each Enter changes the grid (the line added, its quantity) and draws it once; the turn of the
+// loop after it draws nothing more.
+TEST_F(EstimateLinesOnScreen, EachEnterOfATypedLineDrawsTheGridOnce) {
+  forms::UserInput& in = app_->Input();
+  auto* grid =
+      static_cast<QAbstractScrollArea*>(app_->GetBackend().NativeHandle(*main_->TDBGrid1));
+  ASSERT_NE(grid, nullptr);
+  // An estimate longer than the grid shows: the new line scrolls it.
+  for (int cid = 1; cid <= 40; ++cid) {
+    ASSERT_TRUE(b_->g.gdbWork
+                    .Execute("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, PTSNAME, "
+                             "HONFLG) VALUES (?, ?, '090', 'CX10001', 1, 'オイルフィルタ', '0')",
+                             {cid, cid})
+                    .ok());
+  }
+  ASSERT_TRUE(RefreshMainGrid(*b_).ok());
+  PaintCount cells(grid->viewport());
+  struct Line {
+    const char* code;
+    bool enter_after_code;
+  };
+  for (Line line : {Line{"CX10001", true}, Line{"AB12350", false}, Line{"RX20003", true},
+                    Line{"AB12340", false}}) {
+    SCOPED_TRACE(line.code);
+    app_->DoEvents();
+    cells.paints = 0;
+    int enters = 0;
+    ASSERT_TRUE(in.Focus(Box("txtBuCode")).ok());
+    ASSERT_TRUE(in.TypeText(line.code).ok());
+    if (line.enter_after_code) {
+      ASSERT_TRUE(in.PressKey(forms::kKeyReturn).ok());
+      EXPECT_EQ(cells.paints, ++enters) << "the code's Enter";
+    }
+    ASSERT_TRUE(in.Focus(Box("txtcount")).ok());
+    ASSERT_TRUE(in.TypeText("2").ok());
+    ASSERT_TRUE(in.PressKey(forms::kKeyReturn).ok());
+    app_->DoEvents();
+    EXPECT_EQ(cells.paints, ++enters) << "the quantity's Enter";
+  }
+  EXPECT_EQ(Caption("lblColCount"), "44");
+}
+
 #endif
 
 }  // namespace

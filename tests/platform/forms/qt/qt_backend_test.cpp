@@ -474,8 +474,8 @@ TEST_F(QtBackendTest, DisabledAndFocusedControlsLookSo) {
     QCoreApplication::processEvents();
     return backend->WidgetOf(c)->grab().toImage();
   };
-  for (forms::Control* c : std::initializer_list<forms::Control*>{f->label, f->button, f->check,
-                                                                  f->option, f->text}) {
+  for (forms::Control* c :
+       std::initializer_list<forms::Control*>{f->label, f->button, f->check, f->option, f->text}) {
     SCOPED_TRACE(c->Key());
     QImage enabled = picture(*c);
     c->SetEnabled(false);
@@ -861,26 +861,85 @@ class PaintLog : public QObject {
   }
 };
 
-// A change of the grid's rows is drawn once, whole, with the moves of the current cell that
-// follow it before the loop turns (as an added line and the row change it brings): the view's
-// own layout of the new rows and columns does not draw it again after.
+// A change of the grid is drawn once, whole, with the moves of the current cell that follow it
+// before the loop turns (as an added line and the row change it brings): the view's own layout of
+// the new rows and columns does not draw it again after, nor does the record selectors' arrow.
+// The same for a Refresh, as the main screen's lines make one after each Enter.
 TEST_F(QtBackendTest, AGridIsDrawnOncePerChange) {
   fAll* f = ShowAll();
   auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
   PaintLog paints(view->viewport());
   // The window shown and activated first: its activation draws the whole grid.
   for (int turn = 0; turn < 3; ++turn) app->DoEvents();
-  paints.drawn.clear();
-  app->Dispatch([&] {
-    f->array.Set(1, 1, "部品X");
-    f->grid->ReBind();
-    f->grid->SetCurrentRecord(2).IgnoreError();
-    f->grid->SetCol(0).IgnoreError();
-  });
+  struct Change {
+    const char* what;
+    bool whole;  // every cell drawn, or at least the current row's
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"rows bound again and the current cell moved", true,
+       [&] {
+         f->array.Set(1, 1, "部品X");
+         f->grid->ReBind();
+         f->grid->SetCurrentRecord(2).IgnoreError();
+         f->grid->SetCol(0).IgnoreError();
+       }},
+      {"a Refresh", true, [&] { f->grid->Refresh(); }},
+      {"a cell changed and a Refresh", true,
+       [&] {
+         f->array.Set(2, 1, "部品Y");
+         f->grid->Refresh();
+       }},
+      {"the current row moved", false, [&] { f->grid->SetCurrentRecord(0).IgnoreError(); }},
+  };
+  for (const Change& change : changes) {
+    paints.drawn.clear();
+    app->Dispatch(change.make);
+    app->DoEvents();
+    app->DoEvents();
+    ASSERT_GE(paints.drawn.size(), 1u) << change.what;
+    EXPECT_EQ(paints.drawn.size(), 1u) << change.what;
+    QAbstractItemModel* model = view->model();
+    const QRect current = view->visualRect(model->index(f->grid->CurrentRecord(), 0));
+    const QRect cells = view->visualRect(model->index(0, 0))
+                            .united(view->visualRect(model->index(model->rowCount() - 1, 1)));
+    EXPECT_TRUE(paints.drawn[0].contains(change.whole ? cells : current)) << change.what;
+  }
+}
+
+// A grid set up while its form is loaded and hidden, column by column as a Form_Load does it, is
+// laid out once, as it is shown, and then shows what it was given: the columns' widths and
+// visibility, its rows and its first row.
+TEST_F(QtBackendTest, AHiddenGridIsLaidOutOnceAsItIsShown) {
+  auto loaded = app->Load<fAll>("fAll");
+  ASSERT_TRUE(loaded.ok());
+  fAll* f = loaded.value();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  int layouts = 0;
+  QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++layouts; });
+  f->array.ReDim(0, 29, 0, 3);
+  for (int r = 0; r < 30; ++r) f->array.Set(r, 1, "部品" + std::to_string(r + 1));
+  f->grid->ReBind();
+  for (int i = 0; i < f->grid->ColumnCount(); ++i) {
+    f->grid->Column(i).SetLocked(true);
+    f->grid->Column(i).SetWidth(700 + 100 * i);
+  }
+  f->grid->Column(0).SetVisible(false);
+  ASSERT_TRUE(f->grid->SetFirstRow(12).ok());
   app->DoEvents();
+  EXPECT_EQ(layouts, 0) << "laid out while hidden";
+  ASSERT_TRUE(f->Show().ok());
   app->DoEvents();
-  ASSERT_EQ(paints.drawn.size(), 1u);
-  EXPECT_EQ(paints.drawn[0], view->viewport()->rect());
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(view->model()->rowCount(), 30);
+  EXPECT_TRUE(view->isColumnHidden(0));
+  for (int i = 1; i < f->grid->ColumnCount(); ++i) {
+    if (f->grid->Column(i).Visible()) {
+      EXPECT_EQ(view->columnWidth(i), Px(f->grid->Column(i).Width())) << "column " << i;
+    }
+  }
+  EXPECT_EQ(view->verticalScrollBar()->value(), 12);
+  EXPECT_EQ(view->rowAt(0), 12);
 }
 
 // A cell shows its text as it is now: what it showed before goes with a change of its text, its
@@ -1089,12 +1148,12 @@ TEST_F(QtBackendTest, AFormUnloadedBeforeTheMainLoopLetsItsWindowGoAtTheNextDoEv
   };
   QWidget* button = backend->WidgetOf(*dialog->ok);
   const QPointF at(3, 3), global = button->mapToGlobal(at);
-  QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global,
-                                                      Qt::LeftButton, Qt::LeftButton,
-                                                      Qt::NoModifier));
-  QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
-                                                      Qt::LeftButton, Qt::NoButton,
-                                                      Qt::NoModifier));
+  QCoreApplication::postEvent(
+      button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier));
+  QCoreApplication::postEvent(
+      button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                              Qt::NoModifier));
   app->DoEvents();
   EXPECT_TRUE(alive_in_click);
   EXPECT_EQ(app->Forms().Count(), 0);
