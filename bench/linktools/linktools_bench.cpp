@@ -83,7 +83,8 @@ std::string Request(Tool tool, int lines, Codes asked = Codes::kDemo) {
     const int copy = kHugeTimes - 1 - (asked == Codes::kEnd ? 0 : 20 * (i / 2));
     const std::string mark = vorndisc::CopyMark(copy, kHugeTimes);
     const bool wiper = i % 2 == 0;
-    const std::string code = (wiper ? std::string("8521201") : std::string("1780101")).substr(mark.size());
+    const std::string code =
+        (wiper ? std::string("8521201") : std::string("1780101")).substr(mark.size());
     text += mark + code;
     if (tool == Tool::kVRAuto02) text += wiper ? "  8521210030" : "178012002001";
     text += "\r\n";
@@ -222,15 +223,15 @@ std::string ExpectedAnswer(const Scratch& s, Tool tool, int lines, Codes asked) 
   auto it = answers.find({tool, IdOf(lines, asked)});
   if (it == answers.end()) {
     if (!RunOnce(s, tool, disc, lines, asked)) return "";
-    it = answers.emplace(std::make_pair(tool, IdOf(lines, asked)),
-                         ReadAll(s.Send(disc, AnswerName(tool, lines, asked))))
+    it = answers
+             .emplace(std::make_pair(tool, IdOf(lines, asked)),
+                      ReadAll(s.Send(disc, AnswerName(tool, lines, asked))))
              .first;
   }
   return it->second;
 }
 
-void BM_Link(benchmark::State& state, Tool tool, Disc disc, int lines,
-             Codes asked = Codes::kDemo) {
+void BM_Link(benchmark::State& state, Tool tool, Disc disc, int lines, Codes asked = Codes::kDemo) {
   const Scratch& s = TheScratch();
   if (!s.ok()) {
     state.SkipWithError("the demo installation could not be copied or the larger disc built");
@@ -286,11 +287,11 @@ LINK_CASE(VRAuto02, Huge, 100);
 LINK_CASE(VRAuto02, Plain, 1);
 LINK_CASE(VRAuto02, Plain, 100);
 
-#define COPIES_CASE(tool, disc, codes, lines)                                          \
-  BENCHMARK_CAPTURE(BM_Link, tool##_##disc##codes##_##lines, Tool::k##tool, Disc::k##disc, \
-                    lines, Codes::k##codes)                                            \
-      ->Unit(benchmark::kMillisecond)                                                  \
-      ->UseManualTime()                                                                \
+#define COPIES_CASE(tool, disc, codes, lines)                                                     \
+  BENCHMARK_CAPTURE(BM_Link, tool##_##disc##codes##_##lines, Tool::k##tool, Disc::k##disc, lines, \
+                    Codes::k##codes)                                                              \
+      ->Unit(benchmark::kMillisecond)                                                             \
+      ->UseManualTime()                                                                           \
       ->Iterations(20)
 
 COPIES_CASE(VRAuto01, Plain, End, 1);
@@ -328,13 +329,15 @@ int main(int argc, char** argv) {
     ratios.push_back({Name(tool, "Plain", 1), Name(tool, "Demo", 1),
                       "the thousand-times disc in the plain layout; goal: at most 1.2",
                       "peak_rss_MiB"});
-    ratios.push_back({Name(tool, "PlainEnd", 1), Name(tool, "Demo", 1),
-                      "the plain thousand-times disc, a code at the files' end; goal: at most 1.5"});
+    ratios.push_back(
+        {Name(tool, "PlainEnd", 1), Name(tool, "Demo", 1),
+         "the plain thousand-times disc, a code at the files' end; goal: at most 1.5"});
     ratios.push_back({Name(tool, "PlainEnd", 1), Name(tool, "Demo", 1),
                       "the plain thousand-times disc, a code at the files' end; goal: at most 1.2",
                       "peak_rss_MiB"});
-    ratios.push_back({Name(tool, "PlainDistinct", 100), Name(tool, "HugeDistinct", 100),
-                      "100 different codes, plain ÷ sorted thousand-times disc; goal: at most 1.5"});
+    ratios.push_back(
+        {Name(tool, "PlainDistinct", 100), Name(tool, "HugeDistinct", 100),
+         "100 different codes, plain ÷ sorted thousand-times disc; goal: at most 1.5"});
   }
   return bench::RunWithRatios(argc, argv, ratios);
 }
