@@ -251,7 +251,8 @@ core::Result<std::string> PlainRecord(std::string_view line, const CharLayout& l
 }
 
 // A plain file: of it are held the records its look-ups found and what a run learnt of its lines
-// on the way, never the lines themselves. The first look-up by key reads the file through: the
+// on the way, not the lines themselves (but those of a damaged file longer than their record).
+// The first look-up by key reads the file through: the
 // lines whose bytes hold the key's first characters where its first field may lie are decoded
 // and compared, no other line is looked at. The second key looked up reads it through once more,
 // noting of each line its place and a hash of its key: from then on a look-up reads again only
