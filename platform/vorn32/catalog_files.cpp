@@ -252,12 +252,12 @@ core::Result<std::string> PlainRecord(std::string_view line, const CharLayout& l
 
 // A plain file: of it are held the records its look-ups found and what a run learnt of its lines
 // on the way, not the lines themselves (but those of a damaged file longer than their record).
-// The first look-up by key reads the file through: the
-// lines whose bytes hold the key's first characters where its first field may lie are decoded
-// and compared, no other line is looked at. The second key looked up reads it through once more,
-// noting of each line its place and a hash of its key: from then on a look-up reads again only
-// the lines of its key's hash. By record number, the lines are counted up to it once: every 32nd
-// record's place is noted, so a record counted before is found from the place before it.
+// The first look-up by key reads the file through: the lines whose bytes hold the key's first
+// characters where its first field may lie are decoded and compared, no other line is looked
+// at. The second key looked up reads it through once more, noting of each line its place and a
+// hash of its key: from then on a look-up reads again only the lines of its key's hash. By
+// record number, the lines are counted up to it once: every 32nd record's place is noted, so a
+// record counted before is found from the place before it.
 //
 // A line of more characters than its record is a damaged file where a look-up passes it: the
 // lines a look-up by key decodes, and those that hold the key's first characters further on, are
