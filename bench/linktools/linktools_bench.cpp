@@ -14,11 +14,18 @@
 //   - <tool>_Large_<n>, <tool>_Huge_<n> and <tool>_Plain_<n> against <tool>_Demo_<n>: what the
 //     larger files cost a run. Goals for 1 part line: Huge ÷ Demo at most 1.2; Plain ÷ Demo at
 //     most 1.5, and at most 1.2 in peak memory.
+//   - <tool>_PlainEnd_1 against <tool>_Demo_1: one part line whose records lie at the end of the
+//     thousand-times disc's part-code index and catalogue (the last copy's code), on the plain
+//     layout; goal at most 1.5, as for the code at their start.
+//   - <tool>_PlainDistinct_100 against <tool>_HugeDistinct_100: a hundred different codes (the
+//     copies' codes, from the last copy back to the first), on the plain and on the sorted layout
+//     of the thousand-times disc; goal at most 1.5.
 // On a busy machine run it with --benchmark_repetitions=N: the ratios are then taken between
 // the medians.
 // The part lines need no dialog: codes found and superseded without condition, short codes,
 // codes not found. Every run must end with exit code 0 and write its answer; a run on the larger
-// disc must answer byte for byte as the same request on the demo disc.
+// disc must answer byte for byte as the same request on the demo disc, a run of the copies'
+// codes as the same request on the sorted thousand-times disc.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -47,6 +54,8 @@ namespace fs = std::filesystem;
 
 enum class Tool { kVRAuto01, kVRAuto02 };
 enum class Disc { kDemo, kLarge, kHuge, kPlain };
+// The codes asked: the demo's in turn, the last copy's, or different copies' each line.
+enum class Codes { kDemo, kEnd, kDistinct };
 
 constexpr int kHugeTimes = 1000;
 
@@ -56,7 +65,7 @@ const char* ProgramOf(Tool tool) {
 
 // The request of `lines` part lines: the demo's codes in turn (VRAuto02 with part numbers to
 // check, the right and the wrong one).
-std::string Request(Tool tool, int lines) {
+std::string Request(Tool tool, int lines, Codes asked = Codes::kDemo) {
   static const std::vector<std::string> kParts = {"8521201", "  17801", "1780101", "9999901",
                                                   "  85212"};
   static const std::vector<std::string> kOperations = {
@@ -64,7 +73,22 @@ std::string Request(Tool tool, int lines) {
       "9999901        12345"};
   const std::vector<std::string>& codes = tool == Tool::kVRAuto01 ? kParts : kOperations;
   std::string text = "NCP100     000101\r\n";
-  for (int i = 0; i < lines; ++i) text += codes[static_cast<std::size_t>(i) % codes.size()] + "\r\n";
+  for (int i = 0; i < lines; ++i) {
+    if (asked == Codes::kDemo) {
+      text += codes[static_cast<std::size_t>(i) % codes.size()] + "\r\n";
+      continue;
+    }
+    // The copies of the wiper blade 8521201 and the air cleaner 1780101 (superseded without
+    // condition), from the last copy on: their part codes begin with the copy's letters.
+    const int copy = kHugeTimes - 1 - (asked == Codes::kEnd ? 0 : 20 * (i / 2));
+    const std::string mark = vorndisc::CopyMark(copy, kHugeTimes);
+    const bool wiper = i % 2 == 0;
+    const std::string code =
+        (wiper ? std::string("8521201") : std::string("1780101")).substr(mark.size());
+    text += mark + code;
+    if (tool == Tool::kVRAuto02) text += wiper ? "  8521210030" : "178012002001";
+    text += "\r\n";
+  }
   return text;
 }
 
@@ -155,23 +179,28 @@ const Scratch& TheScratch() {
   return scratch;
 }
 
-// The request's id: one per number of lines.
-std::string IdOf(int lines) { return lines == 1 ? "BENCH1" : "BENCHM"; }
+// The request's id: one per number of lines and codes asked.
+std::string IdOf(int lines, Codes asked = Codes::kDemo) {
+  if (asked == Codes::kEnd) return "BENCHE";
+  if (asked == Codes::kDistinct) return "BENCHD";
+  return lines == 1 ? "BENCH1" : "BENCHM";
+}
 
-std::string AnswerName(Tool tool, int lines) {
-  return std::string(tool == Tool::kVRAuto01 ? "AP" : "AF") + IdOf(lines) + ".DAT";
+std::string AnswerName(Tool tool, int lines, Codes asked = Codes::kDemo) {
+  return std::string(tool == Tool::kVRAuto01 ? "AP" : "AF") + IdOf(lines, asked) + ".DAT";
 }
 
 // One run of the tool on the disc's installation: its real time and peak memory, nothing when it
 // did not end with exit code 0. The answer and the log of the run before are removed first, so every run
 // writes its answer afresh and its log from the start.
-std::optional<bench::ChildEnd> RunOnce(const Scratch& s, Tool tool, Disc disc, int lines) {
+std::optional<bench::ChildEnd> RunOnce(const Scratch& s, Tool tool, Disc disc, int lines,
+                                       Codes asked = Codes::kDemo) {
   const std::string program = ProgramOf(tool);
   const std::string name = tool == Tool::kVRAuto01 ? "VRAuto01" : "VRAuto02";
   std::error_code ec;
-  fs::remove(s.Send(disc, AnswerName(tool, lines)), ec);
+  fs::remove(s.Send(disc, AnswerName(tool, lines, asked)), ec);
   fs::remove(s.Send(disc, name + ".log"), ec);
-  std::vector<std::string> args = {program, IdOf(lines)};
+  std::vector<std::string> args = {program, IdOf(lines, asked)};
   std::vector<std::string> env_s = {"BXMR_ROOT=" + s.Root(disc), "XDG_RUNTIME_DIR=" + s.Runtime(),
                                     "QT_QPA_PLATFORM=offscreen"};
   for (char** e = environ; *e != nullptr; ++e) {
@@ -186,29 +215,33 @@ std::optional<bench::ChildEnd> RunOnce(const Scratch& s, Tool tool, Disc disc, i
   return bench::RunChild({args, env_s, "", ""});
 }
 
-// The answer of the request on the demo disc, from a run of its own (once per tool and lines).
-std::string DemoAnswer(const Scratch& s, Tool tool, int lines) {
-  static std::map<std::pair<Tool, int>, std::string> answers;
-  auto it = answers.find({tool, lines});
+// The answer of the request on the demo disc (the copies' codes: on the sorted thousand-times
+// disc), from a run of its own (once per tool, lines and codes).
+std::string ExpectedAnswer(const Scratch& s, Tool tool, int lines, Codes asked) {
+  static std::map<std::pair<Tool, std::string>, std::string> answers;
+  const Disc disc = asked == Codes::kDemo ? Disc::kDemo : Disc::kHuge;
+  auto it = answers.find({tool, IdOf(lines, asked)});
   if (it == answers.end()) {
-    if (!RunOnce(s, tool, Disc::kDemo, lines)) return "";
-    it = answers.emplace(std::make_pair(tool, lines),
-                         ReadAll(s.Send(Disc::kDemo, AnswerName(tool, lines))))
+    if (!RunOnce(s, tool, disc, lines, asked)) return "";
+    it = answers
+             .emplace(std::make_pair(tool, IdOf(lines, asked)),
+                      ReadAll(s.Send(disc, AnswerName(tool, lines, asked))))
              .first;
   }
   return it->second;
 }
 
-void BM_Link(benchmark::State& state, Tool tool, Disc disc, int lines) {
+void BM_Link(benchmark::State& state, Tool tool, Disc disc, int lines, Codes asked = Codes::kDemo) {
   const Scratch& s = TheScratch();
   if (!s.ok()) {
     state.SkipWithError("the demo installation could not be copied or the larger disc built");
     return;
   }
   for (Disc d : {Disc::kDemo, Disc::kLarge, Disc::kHuge, Disc::kPlain}) {
-    std::ofstream(s.Send(d, "AI" + IdOf(lines) + ".DAT"), std::ios::binary) << Request(tool, lines);
+    std::ofstream(s.Send(d, "AI" + IdOf(lines, asked) + ".DAT"), std::ios::binary)
+        << Request(tool, lines, asked);
   }
-  const std::string expected = DemoAnswer(s, tool, lines);
+  const std::string expected = ExpectedAnswer(s, tool, lines, asked);
   if (expected.empty()) {
     state.SkipWithError("the run on the demo disc wrote no answer");
     return;
@@ -216,7 +249,7 @@ void BM_Link(benchmark::State& state, Tool tool, Disc disc, int lines) {
   bool ended = true;
   double rss_sum = 0;
   for (auto _ : state) {
-    const std::optional<bench::ChildEnd> run = RunOnce(s, tool, disc, lines);
+    const std::optional<bench::ChildEnd> run = RunOnce(s, tool, disc, lines, asked);
     if (!run) {
       state.SkipWithError("the program did not end with exit code 0");
       ended = false;
@@ -226,8 +259,8 @@ void BM_Link(benchmark::State& state, Tool tool, Disc disc, int lines) {
     rss_sum += run->peak_rss_mib;
   }
   state.counters["peak_rss_MiB"] = benchmark::Counter(rss_sum, benchmark::Counter::kAvgIterations);
-  if (ended && ReadAll(s.Send(disc, AnswerName(tool, lines))) != expected) {
-    state.SkipWithError("the answer is not the demo disc's");
+  if (ended && ReadAll(s.Send(disc, AnswerName(tool, lines, asked))) != expected) {
+    state.SkipWithError("the answer is not the demo disc's (or the sorted disc's)");
   }
 }
 
@@ -253,6 +286,20 @@ LINK_CASE(VRAuto02, Huge, 1);
 LINK_CASE(VRAuto02, Huge, 100);
 LINK_CASE(VRAuto02, Plain, 1);
 LINK_CASE(VRAuto02, Plain, 100);
+
+#define COPIES_CASE(tool, disc, codes, lines)                                                     \
+  BENCHMARK_CAPTURE(BM_Link, tool##_##disc##codes##_##lines, Tool::k##tool, Disc::k##disc, lines, \
+                    Codes::k##codes)                                                              \
+      ->Unit(benchmark::kMillisecond)                                                             \
+      ->UseManualTime()                                                                           \
+      ->Iterations(20)
+
+COPIES_CASE(VRAuto01, Plain, End, 1);
+COPIES_CASE(VRAuto01, Huge, Distinct, 100);
+COPIES_CASE(VRAuto01, Plain, Distinct, 100);
+COPIES_CASE(VRAuto02, Plain, End, 1);
+COPIES_CASE(VRAuto02, Huge, Distinct, 100);
+COPIES_CASE(VRAuto02, Plain, Distinct, 100);
 
 constexpr const char* kSuffix = "/iterations:20/manual_time";
 
@@ -282,6 +329,15 @@ int main(int argc, char** argv) {
     ratios.push_back({Name(tool, "Plain", 1), Name(tool, "Demo", 1),
                       "the thousand-times disc in the plain layout; goal: at most 1.2",
                       "peak_rss_MiB"});
+    ratios.push_back(
+        {Name(tool, "PlainEnd", 1), Name(tool, "Demo", 1),
+         "the plain thousand-times disc, a code at the files' end; goal: at most 1.5"});
+    ratios.push_back({Name(tool, "PlainEnd", 1), Name(tool, "Demo", 1),
+                      "the plain thousand-times disc, a code at the files' end; goal: at most 1.2",
+                      "peak_rss_MiB"});
+    ratios.push_back(
+        {Name(tool, "PlainDistinct", 100), Name(tool, "HugeDistinct", 100),
+         "100 different codes, plain ÷ sorted thousand-times disc; goal: at most 1.5"});
   }
   return bench::RunWithRatios(argc, argv, ratios);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/text/sjis.h"
@@ -20,6 +21,21 @@ constexpr std::size_t kSuffixBytes = 1 + kNumberDigits;
 std::string NumberText(std::size_t number) {
   const std::string digits = std::to_string(number);
   return std::string(kNumberDigits - std::min(kNumberDigits, digits.size()), '0') + digits;
+}
+
+// The first line of an indexed file: the mark, a blank and the file's length in ten digits.
+constexpr std::size_t kHeaderBytes = kIndexedMark.size() + 1 + kNumberDigits;
+
+// The length that an indexed file's first line says, or nothing for a line that is none.
+std::optional<std::size_t> IndexedLength(std::string_view line) {
+  if (line.size() != kHeaderBytes || !line.starts_with(kIndexedMark) ||
+      line[kIndexedMark.size()] != ' ' ||
+      line.substr(kHeaderBytes - kNumberDigits).find_first_not_of("0123456789") !=
+          std::string_view::npos) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(
+      std::stoull(std::string(line.substr(kHeaderBytes - kNumberDigits))));
 }
 
 // The ten digits of an indexed line's number; a failure for a line that has none.
@@ -90,9 +106,11 @@ class WholeFile : public CatalogFile {
 // and answers from all its records in the order of their numbers from then on.
 class IndexedFile : public CatalogFile {
  public:
-  IndexedFile(LineFile lines, const CharLayout& layout)
+  // `first`: the start of the line after the file's header, its first record's.
+  IndexedFile(LineFile lines, const CharLayout& layout, std::size_t first)
       : lines_(std::move(lines)),
         layout_(layout),
+        first_(first),
         by_key_([this](std::string_view line) -> core::Result<std::string> {
           core::Result<std::string_view> record = RecordBytes(line, lines_);
           if (!record.ok()) return record.status();
@@ -102,6 +120,7 @@ class IndexedFile : public CatalogFile {
     for (const CharField& field : layout.key) {
       key_chars_ = std::max(key_chars_, field.offset + field.width);
     }
+    lines_.OrderFrom(first_);
   }
   IndexedFile(const IndexedFile&) = delete;
   IndexedFile& operator=(const IndexedFile&) = delete;
@@ -170,7 +189,7 @@ class IndexedFile : public CatalogFile {
   // file's lines is a damaged file.
   core::Status ReadWhole() {
     std::vector<std::pair<std::size_t, std::string>> numbered;
-    for (std::size_t at = 0;;) {
+    for (std::size_t at = first_;;) {
       core::Result<std::optional<LineFile::Line>> line = lines_.At(at);
       if (!line.ok()) return line.status();
       if (!line.value()) break;
@@ -211,6 +230,7 @@ class IndexedFile : public CatalogFile {
 
   LineFile lines_;
   const CharLayout& layout_;
+  std::size_t first_;
   std::size_t key_chars_ = 0;
   LineFile::Order by_key_;
   LineFile::Order by_number_;
@@ -230,20 +250,76 @@ core::Result<std::string> PlainRecord(std::string_view line, const CharLayout& l
   return record;
 }
 
-// A plain file: nothing of it is held but the records its look-ups found. A look-up reads the
-// file through: by key, the lines whose bytes hold the key's first characters where its first
-// field may lie are decoded and compared, no other line is looked at; by record number, the
-// lines are counted up to it. A line of more characters than its record is a damaged file where
-// a look-up passes it: the lines it decodes or counts, and those that hold the key's first
-// characters further on, are measured in characters; the lines between only in bytes (more than
-// any record's line takes, as a line end lost leaves it).
+// A plain file: of it are held the records its look-ups found and what a run learnt of its lines
+// on the way, not the lines themselves (but those of a damaged file longer than their record).
+// The first look-up by key reads the file through: the lines whose bytes hold the key's first
+// characters where its first field may lie are decoded and compared, no other line is looked
+// at. The second key looked up reads it through once more, noting of each line its place and a
+// hash of its key: from then on a look-up reads again only the lines of its key's hash. By
+// record number, the lines are counted up to it once: every 32nd record's place is noted, so a
+// record counted before is found from the place before it.
+//
+// A line of more characters than its record is a damaged file where a look-up passes it: the
+// lines a look-up by key decodes, and those that hold the key's first characters further on, are
+// measured in characters, the lines between only in bytes (more than any record's line takes, as
+// a line end lost leaves it); the lines counted to a record number are each measured once. The
+// hashes are noted of the lines that fit their record; those of more characters are noted
+// apart, and a look-up whose key's first characters they hold is answered the damaged file.
 class PlainFile : public CatalogFile {
  public:
-  PlainFile(LineFile lines, const CharLayout& layout) : lines_(std::move(lines)), layout_(layout) {}
+  PlainFile(LineFile lines, const CharLayout& layout) : lines_(std::move(lines)), layout_(layout) {
+    for (const CharField& field : layout.key) {
+      key_chars_ = std::max(key_chars_, field.offset + field.width);
+    }
+  }
 
   core::Result<const std::vector<std::string>*> With(const std::string& key) override {
     auto kept = with_.find(key);
     if (kept != with_.end()) return &kept->second;
+    // The key's first characters as they stand in the bytes: the first field's text up to its
+    // first blank. An ASCII character is its own byte wherever it stands, and the field text
+    // begins with it (a blank may come from a byte that is no character); the field's
+    // characters lie in the first 2 x (offset + width) bytes of a line. A key without such
+    // characters compares every line.
+    std::string_view needle = std::string_view(key).substr(0, key.find('\0'));
+    needle = needle.substr(0, needle.find(' '));
+    if (!text::IsAscii(needle)) needle = {};
+    core::Result<std::vector<std::string>> records =
+        searched_ ? Hashed(key, needle) : ReadThrough(key, needle);
+    if (!records.ok()) return records.status();
+    searched_ = true;
+    return &with_.emplace(key, std::move(records).value()).first->second;
+  }
+
+  core::Result<const std::vector<std::string>*> Run(std::size_t first, const CharField& field,
+                                                    const std::string& value) override {
+    const std::string memo = NumberText(first) + std::string(1, '\0') + value;
+    auto kept = runs_.find(memo);
+    if (kept != runs_.end()) return &kept->second;
+    std::vector<std::string> records;
+    core::Result<std::optional<std::size_t>> at = RecordAt(first);
+    if (!at.ok()) return at.status();
+    if (at.value()) {
+      CORE_RETURN_IF_ERROR(lines_.ForEachFrom(
+          *at.value(), [&](std::size_t start, std::string_view line) -> core::Result<bool> {
+            if (line.empty()) return true;
+            core::Result<std::string> record = Record(start, line);
+            if (!record.ok()) return record.status();
+            if (text::vb::Trim(GetField(record.value(), field)) != value) return false;
+            records.push_back(std::move(record).value());
+            return true;
+          }));
+    }
+    return &runs_.emplace(memo, std::move(records)).first->second;
+  }
+
+ private:
+  // The records whose places are noted: the first and every kMarkEvery-th after it.
+  static constexpr std::size_t kMarkEvery = 32;
+
+  // The records of `key`, the file read through.
+  core::Result<std::vector<std::string>> ReadThrough(const std::string& key,
+                                                     std::string_view needle) const {
     std::vector<std::string> records;
     const LineFile::LineFn compare = [&](std::size_t start,
                                          std::string_view line) -> core::Result<bool> {
@@ -253,47 +329,137 @@ class PlainFile : public CatalogFile {
       if (RecordKey(layout_, record.value()) == key) records.push_back(std::move(record).value());
       return true;
     };
-    // The key's first characters as they stand in the bytes: the first field's text up to its
-    // first blank. An ASCII character is its own byte wherever it stands, and the field text
-    // begins with it (a blank may come from a byte that is no character); the field's
-    // characters lie in the first 2 x (offset + width) bytes of a line. A key without such
-    // characters compares every line.
-    std::string_view needle = std::string_view(key).substr(0, key.find('\0'));
-    needle = needle.substr(0, needle.find(' '));
-    if (!text::IsAscii(needle)) needle = {};
     const std::size_t within =
         layout_.key.empty() ? 0 : 2 * (layout_.key.front().offset + layout_.key.front().width);
     // A line that holds them only where no key field lies is measured: the key of a second
     // record there (a line end lost) is a damaged file, never a key the file does not hold.
     CORE_RETURN_IF_ERROR(lines_.ForEach(compare, needle, within, layout_.width));
-    return &with_.emplace(key, std::move(records)).first->second;
+    return records;
   }
 
-  core::Result<const std::vector<std::string>*> Run(std::size_t first, const CharField& field,
-                                                    const std::string& value) override {
-    const std::string memo = NumberText(first) + std::string(1, '\0') + value;
-    auto kept = runs_.find(memo);
-    if (kept != runs_.end()) return &kept->second;
+  // The records of `key`, found by the hashes of the lines' keys (noted at the first call). A
+  // line of more characters than its record is looked at as the file read through looks at it:
+  // holding the key's first characters where the key may lie, decoded; further on, a damaged
+  // file.
+  core::Result<std::vector<std::string>> Hashed(const std::string& key, std::string_view needle) {
+    if (!hashed_) CORE_RETURN_IF_ERROR(NoteHashes());
+    const std::size_t within =
+        layout_.key.empty() ? 0 : 2 * (layout_.key.front().offset + layout_.key.front().width);
+    const std::size_t hash = std::hash<std::string>{}(key);
+    std::vector<std::size_t> starts;
+    for (auto it = std::lower_bound(hashed_->begin(), hashed_->end(),
+                                    std::make_pair(hash, std::size_t{0}));
+         it != hashed_->end() && it->first == hash; ++it) {
+      starts.push_back(it->second);
+    }
     std::vector<std::string> records;
-    std::size_t number = 0;  // of the line's record; empty lines hold none
-    const LineFile::LineFn take = [&](std::size_t start,
-                                      std::string_view line) -> core::Result<bool> {
-      if (line.empty()) return true;
-      if (++number < first) {
-        CORE_RETURN_IF_ERROR(Fits(start, line));  // a line end lost moves every number after it
-        return true;
+    auto longer = longer_.begin();
+    for (std::size_t i = 0; i <= starts.size(); ++i) {
+      // The lines of more characters than the record before this one, in file order.
+      for (; longer != longer_.end() && (i == starts.size() || longer->first < starts[i]);
+           ++longer) {
+        const auto& [start, line] = *longer;
+        const std::size_t at = needle.empty() ? 0 : line.find(needle);
+        if (at == std::string::npos) continue;
+        if (at >= within) {
+          return TooLong(layout_, lines_.name(), "at byte " + std::to_string(start),
+                         text::vb::Len(text::FromSjis(line)));
+        }
+        core::Result<std::string> record = Record(start, line);
+        if (!record.ok()) return record.status();
+        if (RecordKey(layout_, record.value()) == key) records.push_back(std::move(record).value());
       }
-      core::Result<std::string> record = Record(start, line);
+      if (i == starts.size()) break;
+      core::Result<std::string> line = LineAt(starts[i]);
+      if (!line.ok()) return line.status();
+      core::Result<std::string> record = Record(starts[i], line.value());
       if (!record.ok()) return record.status();
-      if (text::vb::Trim(GetField(record.value(), field)) != value) return false;
-      records.push_back(std::move(record).value());
-      return true;
-    };
-    if (first >= 1) CORE_RETURN_IF_ERROR(lines_.ForEach(take));
-    return &runs_.emplace(memo, std::move(records)).first->second;
+      if (RecordKey(layout_, record.value()) == key) records.push_back(std::move(record).value());
+    }
+    return records;
   }
 
- private:
+  // Reads the file through once, noting of each line that fits its record the hash of its key
+  // and its place (in the order of the hashes, those of one hash in file order), and the places of
+  // those of more characters.
+  core::Status NoteHashes() {
+    std::vector<std::pair<std::size_t, std::size_t>> hashed;
+    std::vector<std::pair<std::size_t, std::string>> longer;
+    // The lines measured in bytes as a look-up reading the file through measures those it passes.
+    CORE_RETURN_IF_ERROR(
+        lines_.ForEachAsPassed([&](std::size_t start, std::string_view line) -> core::Result<bool> {
+          if (line.empty()) return true;
+          if (SjisLongerThan(line, layout_.width)) {
+            longer.emplace_back(start, line);
+          } else {
+            hashed.emplace_back(std::hash<std::string>{}(KeyOfLine(line)), start);
+          }
+          return true;
+        }));
+    std::sort(hashed.begin(), hashed.end());
+    hashed_ = std::move(hashed);
+    longer_ = std::move(longer);
+    return core::Status::Ok();
+  }
+
+  // The RecordKey of a line's record, of its first characters alone: twice as many bytes and one
+  // more hold more characters than the key fields (a character takes one or two), and a
+  // character cut at their end lies beyond the key fields.
+  std::string KeyOfLine(std::string_view line) const {
+    std::string front = text::vb::Left(
+        text::FromSjis(line.substr(0, std::min(line.size(), 2 * key_chars_ + 1))), key_chars_);
+    front.append(key_chars_ - text::vb::Len(front), ' ');
+    return RecordKey(layout_, front);
+  }
+
+  // The line that starts at `start`, of the lines NoteHashes noted.
+  core::Result<std::string> LineAt(std::size_t start) const {
+    std::string found;
+    CORE_RETURN_IF_ERROR(lines_.ForEachFrom(
+        start,
+        [&](std::size_t, std::string_view line) -> core::Result<bool> {
+          found.assign(line);
+          return false;
+        },
+        true));
+    return found;
+  }
+
+  // The place of record `number` (from 1), nothing when the file has fewer; the records before
+  // it are measured (a line end lost moves every number after it).
+  core::Result<std::optional<std::size_t>> RecordAt(std::size_t number) {
+    if (number < 1) return std::optional<std::size_t>();
+    // Counted before: from the noted place before it, its lines measured already.
+    const bool counted = number <= counted_;
+    if (!counted && total_) return std::optional<std::size_t>();  // counted to the file's end
+    const std::size_t mark = (number - 1) / kMarkEvery;
+    std::size_t passed = counted ? mark * kMarkEvery : counted_;  // the records before `at`
+    const std::size_t at = counted ? marks_[mark] : counted_at_;
+    std::optional<std::size_t> found;
+    CORE_RETURN_IF_ERROR(
+        lines_.ForEachFrom(at, [&](std::size_t start, std::string_view line) -> core::Result<bool> {
+          if (!counted) {  // every record before this line is counted and fits
+            counted_ = passed;
+            counted_at_ = start;
+          }
+          if (line.empty()) return true;
+          if (++passed % kMarkEvery == 1 % kMarkEvery && marks_.size() == passed / kMarkEvery) {
+            marks_.push_back(start);
+          }
+          if (passed == number) {
+            found = start;
+            return false;
+          }
+          if (!counted) CORE_RETURN_IF_ERROR(Fits(start, line));
+          return true;
+        }));
+    if (!found && !counted) {
+      counted_ = passed;
+      total_ = passed;
+    }
+    return found;
+  }
+
   core::Result<std::string> Record(std::size_t start, std::string_view line) const {
     return PlainRecord(line, layout_, lines_.name(), "at byte " + std::to_string(start));
   }
@@ -305,8 +471,20 @@ class PlainFile : public CatalogFile {
 
   LineFile lines_;
   const CharLayout& layout_;
+  std::size_t key_chars_ = 0;
   std::unordered_map<std::string, std::vector<std::string>> with_;
   std::unordered_map<std::string, std::vector<std::string>> runs_;
+  bool searched_ = false;                                                   // a key was looked up
+  std::optional<std::vector<std::pair<std::size_t, std::size_t>>> hashed_;  // hash, place
+  // The lines of more characters than the record (a damaged file), with their places.
+  std::vector<std::pair<std::size_t, std::string>> longer_;
+  // The records counted from the file's start and measured: their number, and where the line
+  // after them may start; every kMarkEvery-th record's place from the first; the number of
+  // records once counted to the end.
+  std::size_t counted_ = 0;
+  std::size_t counted_at_ = 0;
+  std::vector<std::size_t> marks_;
+  std::optional<std::size_t> total_;
 };
 
 // The files that every disc holds records of: one without any (a copy that stopped before its
@@ -391,16 +569,28 @@ core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<Byt
   LineFile lines(std::move(source), name, 2 * layout.width + kSuffixBytes);
   core::Result<std::optional<LineFile::Line>> first = lines.At(0);
   if (!first.ok()) return first.status();
-  if (first.value()) {
-    core::Result<std::string> number = NumberOf(first.value()->bytes, lines);
-    if (number.ok() && number.value() == NumberText(1) &&
-        text::vb::Len(text::FromSjis(RecordBytes(first.value()->bytes, lines).value())) ==
-            layout.width) {
-      return std::unique_ptr<CatalogFile>(std::make_unique<IndexedFile>(std::move(lines), layout));
+  if (first.value() && first.value()->bytes.starts_with(kIndexedMark)) {
+    const std::optional<std::size_t> length = IndexedLength(first.value()->bytes);
+    if (!length)
+      return core::Status(kErrCatalogFileBad,
+                          name + ": the indexed mark without the file's length");
+    // A file cut short (in a line or right after one) or grown since it was written.
+    if (*length != lines.size()) {
+      return core::Status(kErrCatalogFileBad, name + ": " + std::to_string(lines.size()) +
+                                                  " bytes, not the " + std::to_string(*length) +
+                                                  " its first line says");
     }
+    const std::size_t records = first.value()->next;
+    if (HoldsRecords(layout) && records == lines.size()) {
+      return core::Status(kErrCatalogFileBad, name + ": no " + std::string(layout.name));
+    }
+    return std::unique_ptr<CatalogFile>(
+        std::make_unique<IndexedFile>(std::move(lines), layout, records));
   }
-  // A plain file. Its first line, read to tell the layout, is checked at once; a file of a layout
-  // that every disc holds records of is looked through up to its first record.
+  // A plain file. Its first line, read to tell the layout, is checked at once (an indexed line
+  // without the mark before it, as the builder wrote them before the files had their length, is
+  // longer than its record); a file of a layout that every disc holds records of is looked
+  // through up to its first record.
   if (first.value()) {
     core::Result<std::string> record = PlainRecord(first.value()->bytes, layout, name, "at byte 0");
     if (!record.ok()) return record.status();
@@ -429,6 +619,9 @@ core::Result<std::vector<std::string>> ParseCatalogFile(std::string_view content
                                                         const CharLayout& layout) {
   std::vector<std::string> records;
   core::Status read = ForEachLine(content, [&](std::size_t line_no, std::string_view line) {
+    if (line_no == 1 && line.starts_with(kIndexedMark)) {
+      return core::Status(kErrCatalogFileBad, std::string(name) + ": an indexed file");
+    }
     if (line.empty()) return core::Status::Ok();
     core::Result<std::string> record =
         PlainRecord(line, layout, name, "line " + std::to_string(line_no));
@@ -462,7 +655,9 @@ core::Status WriteIndexedCatalogFile(const std::string& path, const CharLayout& 
     content += NumberText(i + 1);
     content += "\r\n";
   }
-  return WriteWholeFile(path, content);
+  const std::size_t length = kHeaderBytes + 2 + content.size();
+  return WriteWholeFile(path,
+                        std::string(kIndexedMark) + " " + NumberText(length) + "\r\n" + content);
 }
 
 core::Status WriteCatalogFile(const std::string& path, std::span<const std::string> records) {

@@ -7,8 +7,9 @@
 // line end). Field positions count characters of the decoded line, so a double-byte character in
 // a name never shifts the fields after it. The library answers with these records as they are,
 // which is what the callers cut by character position. Two layouts:
-//   - indexed (what the disc builder writes): every line is its record's characters in full, "#"
-//     and the record's number from 1 in ten digits. The records of a file with a key (below) are
+//   - indexed (what the disc builder writes): a first line "#INDEXED", a blank and the file's
+//     length in bytes in ten digits, then every line its record's characters in full, "#" and
+//     the record's number from 1 in ten digits. The records of a file with a key (below) are
 //     in the order of their keys, those of one key in the source's order; the catalogue's keep
 //     the source's order, and the part-code index names the number of a part code's first hit.
 //     The library finds a record by a binary search over the file's bytes and reads nothing
@@ -16,12 +17,18 @@
 //   - plain (the publisher's discs, the layout before the index, hand-made files): records in
 //     any order, a line shorter than its record filled with blanks (an editor that strips
 //     trailing blanks changes nothing), a longer one refused wherever a look-up passes it, empty
-//     lines skipped. Such a file is never held: each look-up reads it through in pieces and
-//     decodes only the lines whose bytes hold its key's first characters (or counts the lines up
-//     to a record number).
-// A file whose first line is an indexed line of record 1 is indexed, any other plain. A search of
-// an indexed file that meets lines out of the order of their keys or numbers (lines moved, a file
-// sorted by hand) reads the file whole and answers from all its records, placed by their numbers.
+//     lines skipped. Such a file is never held: the first look-up by key reads it through in
+//     pieces and decodes only the lines whose bytes hold its key's first characters; the second
+//     reads it through once more noting each line's place and a hash of its key, which the
+//     later look-ups go by; the lines are counted up to a record number once a run, every 32nd
+//     record's place noted on the way (PlainFile in catalog_files.cpp).
+// A file whose first line begins with the mark is indexed, any other plain. An indexed file of
+// another length than its first line says (cut short inside or right after a line, grown), or
+// whose mark has no length, is damaged wherever it is read; so is one written before the files
+// had their length (its first line, an indexed line of record 1, is longer than its record as a
+// plain one). A search of an indexed file that meets lines out of the order of their keys or
+// numbers (lines moved, a file sorted by hand) reads the file whole and answers from all its
+// records, placed by their numbers.
 // The VIN table, the model series, the positions, the catalogue and the part-code index hold
 // records on every disc: such a file without any is a damaged disc, as a missing one is.
 //
@@ -212,6 +219,10 @@ std::string RecordKey(const CharLayout& layout, std::string_view record);
 // record has it when RecordKey gives the same text.
 std::string SearchKey(const CharLayout& layout, std::initializer_list<std::string_view> values);
 
+// The first line of an indexed file: this mark, a blank and the file's length in bytes in ten
+// digits ("#INDEXED 0000002210").
+inline constexpr std::string_view kIndexedMark = "#INDEXED";
+
 // Status codes of the reader (the same numbers as disc_file.h).
 inline constexpr int kErrCatalogFileNotFound = 53;
 inline constexpr int kErrCatalogFileBad = 54;
@@ -234,8 +245,9 @@ class CatalogFile {
 };
 
 // The catalogue file at the host path `path`, opened and kept open. 53 when it cannot be read;
-// 54 for a plain file whose first line is longer than its record, or without any record of a
-// layout that every disc holds records of.
+// 54 for an indexed file of another length than its first line says, a plain file whose first
+// line is longer than its record, or a file without any record of a layout that every disc holds
+// records of.
 core::Result<std::unique_ptr<CatalogFile>> OpenCatalogFile(const std::string& path,
                                                            const CharLayout& layout);
 // The same over the bytes of `source`; `name` goes into the messages.
@@ -248,15 +260,17 @@ core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<Byt
 // longer than the record.
 core::Result<std::vector<std::string>> ReadCatalogFile(const std::string& path,
                                                        const CharLayout& layout);
-// The records of a file's whole content, as ReadCatalogFile reads them.
+// The records of a file's whole content, as ReadCatalogFile reads them (a plain file: one whose
+// first line begins with the indexed mark is 54).
 core::Result<std::vector<std::string>> ParseCatalogFile(std::string_view content,
                                                         std::string_view name,
                                                         const CharLayout& layout);
 // Writes the records as a plain catalogue file, in their order (CR LF after each, trailing
 // blanks kept).
 core::Status WriteCatalogFile(const std::string& path, std::span<const std::string> records);
-// Writes the records of `layout` as an indexed catalogue file: in the order of their keys (those
-// of one key, and all of a layout without a key, in the given order), numbered from 1.
+// Writes the records of `layout` as an indexed catalogue file: the mark with the file's length,
+// then the records in the order of their keys (those of one key, and all of a layout without a
+// key, in the given order), numbered from 1.
 core::Status WriteIndexedCatalogFile(const std::string& path, const CharLayout& layout,
                                      std::span<const std::string> records);
 

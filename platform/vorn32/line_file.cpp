@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/plain_file.h"
 #include "platform/text/sjis.h"
 #include "platform/vorn32/disc_file.h"
@@ -141,7 +145,7 @@ core::Result<std::optional<LineFile::Line>> LineFile::At(std::size_t start) {
 }
 
 core::Result<std::size_t> LineFile::NextStart(std::size_t offset) {
-  if (offset == 0 || offset >= size()) return std::min(offset, size());
+  if (offset <= begin_ || offset >= size()) return std::min(std::max(offset, begin_), size());
   // The line that holds the byte before `offset` ends at its LF; the next one starts after it.
   std::string bytes;
   bool ended = false;
@@ -158,6 +162,7 @@ core::Status LineFile::CheckBlock(std::size_t block, Order& order) {
   std::size_t at = block == 0 ? 0 : view.find('\n');
   if (at == std::string_view::npos) at = view.size();
   if (block != 0) ++at;
+  if (block * kBlockBytes + at < begin_) at = std::min(begin_ - block * kBlockBytes, view.size());
   std::optional<std::string> previous;
   for (std::size_t lf = view.find('\n', at); lf != std::string_view::npos;
        at = lf + 1, lf = view.find('\n', at)) {
@@ -178,7 +183,7 @@ core::Result<std::size_t> LineFile::LowerBound(const std::string& key, Order& or
   // starts between the middle and `hi`. The keys of the lines at `lo` and `hi` bound every key
   // between them, and the lines of a block are in order: a file whose lines were moved shows it
   // there, rather than as a key it does not hold.
-  std::size_t lo = 0;
+  std::size_t lo = std::min(begin_, size());
   std::size_t hi = size();
   std::optional<std::string> below;  // the key of the line that ends at `lo`
   std::optional<std::string> above;  // the key of the line at `hi`
@@ -225,6 +230,20 @@ core::Result<std::vector<LineFile::Line>> LineFile::WithKey(const std::string& k
 
 core::Status LineFile::ForEach(const LineFn& fn, std::string_view needle, std::size_t within,
                                std::size_t chars) const {
+  return Walk(0, kPieceBytes, fn, needle, within, chars);
+}
+
+core::Status LineFile::ForEachFrom(std::size_t start, const LineFn& fn, bool as_passed) const {
+  return Walk(start, longest_ + 2, fn, {}, 0, 0, as_passed);
+}
+
+core::Status LineFile::ForEachAsPassed(const LineFn& fn) const {
+  return Walk(0, kPieceBytes, fn, {}, 0, 0, true);
+}
+
+core::Status LineFile::Walk(std::size_t start, std::size_t first_piece, const LineFn& fn,
+                            std::string_view needle, std::size_t within, std::size_t chars,
+                            bool passed) const {
   std::string piece;
   std::string carry;            // a line begun in an earlier piece
   std::size_t carry_start = 0;  // its offset
@@ -233,14 +252,19 @@ core::Status LineFile::ForEach(const LineFn& fn, std::string_view needle, std::s
   enum class Hit { kUnknown, kWithin, kBeyond };
   // Hands `line` (without its LF) over when it holds the needle within `within` (or there is no
   // needle); one that holds it further on is measured only.
-  const auto hand = [&](std::size_t start, std::string_view line, Hit hit) -> core::Status {
+  // `last`: the file's last line without a line end, which a search measures only where it holds
+  // the needle.
+  const auto hand = [&](std::size_t start, std::string_view line, Hit hit,
+                        bool last = false) -> core::Status {
+    const bool too_long = passed && !last && line.size() > longest_ + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (hit == Hit::kUnknown && !needle.empty()) {
       const std::size_t p = line.find(needle);
       if (p == std::string_view::npos) return core::Status::Ok();
       hit = p < within ? Hit::kWithin : Hit::kBeyond;
     }
-    if (line.size() > longest_ || (hit == Hit::kBeyond && SjisLongerThan(line, chars))) {
+    if ((passed ? too_long : line.size() > longest_) ||
+        (hit == Hit::kBeyond && SjisLongerThan(line, chars))) {
       return Damaged(start, "a line longer than its record");
     }
     if (hit == Hit::kBeyond) return core::Status::Ok();
@@ -249,8 +273,8 @@ core::Status LineFile::ForEach(const LineFn& fn, std::string_view needle, std::s
     more = go_on.value();
     return core::Status::Ok();
   };
-  for (std::size_t at = 0; more && at < size();) {
-    const std::size_t want = std::min(kPieceBytes, size() - at);
+  for (std::size_t at = start; more && at < size();) {
+    const std::size_t want = std::min(at == start ? first_piece : kPieceBytes, size() - at);
     if (!source_->ReadAt(at, want, &piece) || piece.size() != want) {
       return core::Status(kErrFileNotFound, name_ + ": cannot be read");
     }
@@ -304,7 +328,8 @@ core::Status LineFile::ForEach(const LineFn& fn, std::string_view needle, std::s
     carry_start = at + end;
     at += want;
   }
-  return more && !carry.empty() ? hand(carry_start, carry, Hit::kUnknown) : core::Status::Ok();
+  return more && !carry.empty() ? hand(carry_start, carry, Hit::kUnknown, true)
+                                : core::Status::Ok();
 }
 
 std::string_view SjisPrefix(std::string_view sjis, std::size_t chars) {
@@ -315,28 +340,50 @@ std::string_view SjisPrefix(std::string_view sjis, std::size_t chars) {
   return sjis.substr(0, std::min(at, sjis.size()));
 }
 
+namespace {
+
+// The first byte from 0x80 at or after `at`, or `end`.
+std::size_t NextHighByte(const char* bytes, std::size_t at, std::size_t end) {
+#if defined(__SSE2__)
+  for (; at + 32 <= end; at += 32) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 16));
+    if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) {
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(a)) |
+                            static_cast<unsigned>(_mm_movemask_epi8(b)) << 16;
+      return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+  }
+#else
+  for (; at + 8 <= end; at += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, bytes + at, 8);
+    if ((eight & 0x8080808080808080u) != 0) break;
+  }
+#endif
+  while (at < end && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at;
+}
+
+}  // namespace
+
 bool SjisLongerThan(std::string_view sjis, std::size_t chars) {
   if (sjis.size() <= chars) return false;
   if (sjis.size() > 2 * chars) return true;  // a character takes at most two bytes
+  // It holds no more than `chars` once this many of its characters are double-byte.
+  const std::size_t enough = sjis.size() - chars;
   std::size_t doubles = 0;
-  for (std::size_t at = 0; at < sjis.size();) {
-    if (at + 8 <= sjis.size()) {
-      std::uint64_t eight;
-      std::memcpy(&eight, sjis.data() + at, 8);
-      if ((eight & 0x8080808080808080u) == 0) {  // eight ASCII characters
-        at += 8;
-        continue;
-      }
-    }
+  for (std::size_t at = NextHighByte(sjis.data(), 0, sjis.size()); at < sjis.size();
+       at = NextHighByte(sjis.data(), at, sjis.size())) {
     if (text::IsLeadByte(static_cast<unsigned char>(sjis[at])) && at + 1 < sjis.size() &&
         static_cast<unsigned char>(sjis[at + 1]) >= 0x40) {
-      ++doubles;
+      if (++doubles == enough) return false;
       at += 2;
     } else {
       ++at;
     }
   }
-  return sjis.size() - doubles > chars;
+  return true;
 }
 
 }  // namespace vorn32

@@ -64,6 +64,10 @@ class LineFile {
   std::size_t size() const { return source_->size(); }
   const std::string& name() const { return name_; }
 
+  // The ordered lines begin at `offset` (a line start): the searches below never look at the
+  // lines before it (a file's header).
+  void OrderFrom(std::size_t offset) { begin_ = offset; }
+
   // The line that starts at `start` (0, or just after a LF); nothing at the end of the file.
   core::Result<std::optional<Line>> At(std::size_t start);
 
@@ -100,6 +104,14 @@ class LineFile {
   using LineFn = std::function<core::Result<bool>(std::size_t start, std::string_view line)>;
   core::Status ForEach(const LineFn& fn, std::string_view needle = {}, std::size_t within = 0,
                        std::size_t chars = 0) const;
+  // Every line from the one that starts at `start` (0, or just after a LF) on, as ForEach hands
+  // them without a needle; the first piece read is the longest line's size, so that a look-up of
+  // a few lines reads little. `as_passed`: measured as ForEachAsPassed measures them.
+  core::Status ForEachFrom(std::size_t start, const LineFn& fn, bool as_passed = false) const;
+  // Every line, measured as a search with a needle measures the lines it passes: a line end
+  // within one byte more than the longest line (a line of that many bytes without a CR is handed
+  // over too), and the last line without a line end not at all (the caller measures them).
+  core::Status ForEachAsPassed(const LineFn& fn) const;
 
  private:
   // The first line start at or after `offset`.
@@ -112,10 +124,16 @@ class LineFile {
   core::Status OutOfOrder(std::size_t offset) const;
   // The lines wholly in `block` in `order` (once per block; nothing read but the block).
   core::Status CheckBlock(std::size_t block, Order& order);
+  // ForEach from the line at `start`, its first piece of `first_piece` bytes.
+  // `passed`: the lines measured as ForEachAsPassed measures them.
+  core::Status Walk(std::size_t start, std::size_t first_piece, const LineFn& fn,
+                    std::string_view needle, std::size_t within, std::size_t chars,
+                    bool passed = false) const;
 
   std::unique_ptr<ByteSource> source_;
   std::string name_;
   std::size_t longest_;
+  std::size_t begin_ = 0;  // of the ordered lines
   std::unordered_map<std::size_t, std::string> blocks_;
 };
 
@@ -123,7 +141,9 @@ class LineFile {
 std::string_view SjisPrefix(std::string_view sjis, std::size_t chars);
 // Whether a Shift-JIS text holds more than `chars` characters, counted as the decoder reads them
 // (a lead byte at the end or before a byte below 0x40 is a character of its own) and without
-// decoding: a stretch of ASCII is passed eight bytes at a time.
+// decoding: only the bytes from 0x80 are looked at one by one (a byte below it is a character of
+// its own or the second byte of the one before it), the others passed 16 at a time, and the
+// count ends as soon as enough characters were double-byte for the text to fit.
 bool SjisLongerThan(std::string_view sjis, std::size_t chars);
 
 }  // namespace vorn32

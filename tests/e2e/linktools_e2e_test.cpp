@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -685,8 +686,10 @@ TEST_F(LinkTools, ManyPartLinesOverOneModelAnswerEachLineInOrder) {
       fs::remove_all(dir_ + "/large/FRS");  // the schedule stays the demo's record files
       fs::copy(dir_ + "/large", At("Q"),
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-      ASSERT_EQ(ReadFile(At("Q/T01/CATALOG.T01")).size(),
-                10 * ReadFile(BXMR_E2E_DEMO_ROOT "/Q/T01/CATALOG.T01").size());
+      // Ten times the records after the first line, the mark with the file's length.
+      constexpr std::size_t kMark = 21;
+      ASSERT_EQ(ReadFile(At("Q/T01/CATALOG.T01")).size() - kMark,
+                10 * (ReadFile(BXMR_E2E_DEMO_ROOT "/Q/T01/CATALOG.T01").size() - kMark));
     } else if (disc == std::string("ten times, plain")) {
       ASSERT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
       ASSERT_EQ(ReadFile(At("Q/VORNPPPD")).rfind(vorn32::kSortedMark, 0), std::string::npos);
@@ -698,6 +701,53 @@ TEST_F(LinkTools, ManyPartLinesOverOneModelAnswerEachLineInOrder) {
     Request("X00024", operation_lines);
     ASSERT_EQ(Run02("X00024"), 0);
     EXPECT_EQ(Records(ReadFile(Send("AFX00024.DAT")), 92), operation_answers);
+  }
+}
+
+TEST_F(LinkTools, DistinctPartLinesAnswerAlikeOnTheSortedAndThePlainLayout) {
+  // A request of many different codes, those of the disc's last copy among them (their records
+  // at the end of the part-code index and of the catalogue), asked in no order of the files: the
+  // plain layout, where the run notes the lines' places as it goes, answers byte for byte as the
+  // sorted one of the same disc, for both tools.
+  ASSERT_TRUE(
+      vorndisc::BuildCatalogueDisc(BXMR_E2E_LINKDISC_SOURCE, dir_ + "/large", "AA1", 10).ok());
+  fs::remove_all(dir_ + "/large/FRS");
+  fs::copy(dir_ + "/large", At("Q"),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::vector<std::string> part_lines = {"NCP100     000101"};
+  std::vector<std::string> operation_lines = {"NCP100     000101"};
+  for (int copy : {9, 1, 5, 9, 8, 2, 7, 3, 6, 4, 0}) {
+    // Copy k of the codes 8521201 and 1780101, its key's first letter k's (0: the source's).
+    const std::string mark = copy == 0 ? "" : vorndisc::CopyMark(copy, 10);
+    const std::string wiper = mark.empty() ? "8521201" : mark + "521201";
+    const std::string cleaner = mark.empty() ? "1780101" : mark + "780101";
+    part_lines.insert(part_lines.end(), {wiper, cleaner, "  17801", "9999901"});
+    operation_lines.insert(operation_lines.end(), {wiper + "  8521210030", cleaner + "178012002001",
+                                                   wiper + "  8521210010"});
+  }
+  std::map<std::string, std::string> answers;
+  for (const char* layout : {"sorted", "plain"}) {
+    SCOPED_TRACE(layout);
+    if (layout == std::string("plain")) {
+      ASSERT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
+    }
+    Request("X00027", part_lines);
+    ASSERT_EQ(Run01("X00027"), 0);
+    Request("X00027", operation_lines);
+    ASSERT_EQ(Run02("X00027"), 0);
+    const std::string parts = ReadFile(Send("APX00027.DAT"));
+    const std::string operations = ReadFile(Send("AFX00027.DAT"));
+    ASSERT_EQ(Records(parts, 73).size(), part_lines.size() - 1);
+    ASSERT_EQ(Records(operations, 92).size(), operation_lines.size() - 1);
+    if (answers.empty()) {
+      // The last copy's codes are found and followed through their chains.
+      EXPECT_EQ(Records(parts, 73).front(),
+                PartAnswer("i521201", "8521210030", "ワイパーブレード", "01", "0001980"));
+      answers = {{"parts", parts}, {"operations", operations}};
+    } else {
+      EXPECT_EQ(parts, answers["parts"]);
+      EXPECT_EQ(operations, answers["operations"]);
+    }
   }
 }
 
@@ -952,6 +1002,28 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
     EXPECT_EQ(Run02("X00031"), 2);
     EXPECT_EQ(LogLines("VRAuto02").back(), "SearchCatalog : CD Error");
     EXPECT_FALSE(fs::exists(Send("AFX00031.DAT")));
+  }
+}
+
+TEST_F(LinkTools, AnIndexedFileWithoutItsLastLineIsTheDiscError) {
+  // Cut right after a line, so that every line left is whole: its first line's length tells it.
+  // The part-code index's last line is 8521201's, the catalogue's last hit 1780101's; a run that
+  // asks for either, or for any other code, ends with the disc error and writes no answer.
+  struct Case {
+    const char* file;
+    const char* code;
+  };
+  for (const Case& c :
+       {Case{"Q/T01/PCIDX.T01", "8521201"}, Case{"Q/T01/PCIDX.T01", "1780101"},
+        Case{"Q/T01/CATALOG.T01", "1780101"}, Case{"Q/T01/CATALOG.T01", "8521201"}}) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.code);
+    const std::string kept = ReadFile(At(c.file));
+    WriteFile(At(c.file), kept.substr(0, kept.rfind('\n', kept.size() - 2) + 1));
+    Request("X00028", {"NCP100     000101", c.code});
+    EXPECT_EQ(Run01("X00028"), 2);
+    EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
+    EXPECT_FALSE(fs::exists(Send("APX00028.DAT")));
+    WriteFile(At(c.file), kept);
   }
 }
 

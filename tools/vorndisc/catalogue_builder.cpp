@@ -212,20 +212,29 @@ core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string
 namespace {
 
 // Writes the file at `path` in the plain layout to `plain`, a line at a time (the files of a
-// large disc are not held whole); false for a file of neither the indexed nor the sorted layout.
+// large disc are not held whole); false for a file of neither the indexed nor the sorted layout
+// (no mark with its length first).
 bool WritePlainCopy(const fs::path& path, const fs::path& plain) {
   constexpr std::size_t kNumber = 1 + 10;  // "#" and ten digits
   std::ifstream in(path, std::ios::binary);
   std::ofstream out(plain, std::ios::binary | std::ios::trunc);
   bool sorted = false;
+  bool header = false;
   std::size_t lines = 0;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // A sorted file's first line: the mark and the file's length, which the copy no longer has.
-    if (lines++ == 0 && line.starts_with(vorn32::kSortedMark) &&
-        line.size() == vorn32::kSortedMark.size() + 1 + vorn32::kSortedLengthDigits) {
-      sorted = true;
-      continue;
+    // A sorted or indexed file's first line: the mark and the file's length, which the copy no
+    // longer has.
+    if (lines++ == 0) {
+      for (std::string_view mark : {vorn32::kSortedMark, vorn32::kIndexedMark}) {
+        if (line.starts_with(mark) &&
+            line.size() == mark.size() + 1 + vorn32::kSortedLengthDigits) {
+          sorted = mark == vorn32::kSortedMark;
+          header = true;
+        }
+      }
+      if (header) continue;
+      return false;
     }
     if (!sorted) {
       if (line.size() < kNumber || line[line.size() - kNumber] != '#' ||

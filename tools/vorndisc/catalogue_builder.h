@@ -12,8 +12,9 @@
 // model's catalogue. The disc gets its marker CDINDEX.<extension> and an empty COLISION file per
 // model. A missing source leaves its file out (tests build damaged discs so).
 //
-// The files are written in the indexed layout of catalog_files.h: each file with a key in the
-// order of its keys, the catalogue in the source's order, every line numbered.
+// The files are written in the indexed layout of catalog_files.h: the mark with the file's
+// length first, then each file with a key in the order of its keys, the catalogue in the
+// source's order, every line numbered.
 //
 // With `times` above 1 (at most 1,000) every file holds its records that many times: after the
 // source's records come `times` - 1 copies of them, copy k with the first characters of every
@@ -40,8 +41,8 @@ core::Status BuildCatalogueDisc(const std::string& source_dir, const std::string
 
 // Rewrites the files of the disc in `disc_dir` (its folders included) that the builders wrote in
 // the indexed or sorted layout in the plain one, as a publisher's disc holds them: the catalogue
-// files without the record numbers of their lines, VORNPPPD and VORNSSSD without their first
-// line; the records stay in their order. Other files are left as they are.
+// files without their first line and the record numbers of their lines, VORNPPPD and VORNSSSD
+// without their first line; the records stay in their order. Other files are left as they are.
 core::Status WritePlainLayout(const std::string& disc_dir);
 
 // The letters that begin the keys of copy `copy` (from 1) of a disc built `times` over.

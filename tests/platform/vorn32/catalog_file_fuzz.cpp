@@ -1,6 +1,8 @@
 // Catalogue files come from a disc: any bytes, indexed or plain, must give records of exactly
 // their layout's width or a status, whatever a look-up asks; a plain file, read through without
-// being held, answers as its records read whole do.
+// being held, answers as its records read whole do; and a look-up of a file that answered others
+// before (a plain file's noted places and hashes) answers as the same look-up of the file
+// opened for it alone, damaged or not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,16 @@ void CheckRecords(const std::vector<std::string>& records, const vorn32::CharLay
   for (const std::string& record : records) {
     if (text::vb::Len(record) != layout.width) std::abort();
   }
+}
+
+using Found = core::Result<const std::vector<std::string>*>;
+
+// A look-up of a file that answered others before, and the same look-up of the file opened for
+// it alone: the same records, or the same failure.
+void CheckAlike(const Found& kept, const Found& alone) {
+  if (kept.ok() != alone.ok()) std::abort();
+  if (!kept.ok() && kept.status().code() != alone.status().code()) std::abort();
+  if (kept.ok() && *kept.value() != *alone.value()) std::abort();
 }
 
 }  // namespace
@@ -46,11 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     if (whole.ok() && !file.ok()) std::abort();
+    const auto alone = [&]() {
+      return std::move(
+          vorn32::OpenCatalogSource(vorn32::MemorySource(content), "fuzz", *layout).value());
+    };
     if (!file.ok()) continue;
     for (const std::string& key : keys) {
       if (!layout->key.empty()) {
         const std::string search = vorn32::SearchKey(*layout, {key});
         core::Result<const std::vector<std::string>*> found = file.value()->With(search);
+        CheckAlike(found, alone()->With(search));
         if (found.ok()) CheckRecords(*found.value(), *layout);
         if (whole.ok()) {
           std::vector<std::string> expected;
@@ -64,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string value = text::vb::Trim(key);
         core::Result<const std::vector<std::string>*> run =
             file.value()->Run(first, layout->fields.front(), value);
+        CheckAlike(run, alone()->Run(first, layout->fields.front(), value));
         if (run.ok()) CheckRecords(*run.value(), *layout);
         if (whole.ok()) {
           std::vector<std::string> expected;

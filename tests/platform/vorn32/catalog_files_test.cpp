@@ -61,6 +61,16 @@ std::string Indexed(testsupport::ScratchDir& dir, const CharLayout& layout,
   return dir.Read("file");
 }
 
+// The indexed file's first line, saying the length of `records`, and the records after it: a
+// file damaged so that its length is still the one its first line says.
+std::string WithMark(const std::string& records) {
+  const std::string length = std::to_string(21 + records.size());
+  return "#INDEXED " + std::string(10 - length.size(), '0') + length + "\r\n" + records;
+}
+
+// The lines of an indexed file after its first line.
+std::string Records(const std::string& indexed) { return indexed.substr(indexed.find('\n') + 1); }
+
 std::unique_ptr<CatalogFile> Open(std::string bytes, const CharLayout& layout,
                                   std::size_t* read = nullptr) {
   static std::size_t ignored;
@@ -93,11 +103,13 @@ TEST(IndexedCatalogFile, RecordsInTheOrderOfTheirKeysEachNumbered) {
     lines.push_back(bytes.substr(at, end - at));
     at = end + 2;
   }
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "#INDEXED 0000001093");  // its length: 21 + 4 x (255 + 11 + 2) bytes
+  EXPECT_EQ(bytes.size(), 1093u);
   std::vector<std::string> order;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 1; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].size(), 255u + 11u);
-    EXPECT_EQ(lines[i].substr(255), "#000000000" + std::to_string(i + 1));
+    EXPECT_EQ(lines[i].substr(255), "#000000000" + std::to_string(i));
     order.push_back(Trim(lines[i].substr(0, 11)));
   }
   EXPECT_EQ(order, (std::vector<std::string>{"AZR60", "NCP10000X", "NCP10000Y", "NCP105"}));
@@ -164,7 +176,8 @@ TEST(IndexedCatalogFile, ADamagedFileAnswersAStatusWhereALookUpMeetsTheDamage) {
   testsupport::ScratchDir dir;
   std::vector<std::string> index;
   for (int i = 0; i < 200; ++i) index.push_back(IndexRecord(std::to_string(2000000 + i), "名"));
-  const std::string good = Indexed(dir, kPartCodeIndexLayout, index);
+  // Damage of the same length as the file (its first line says the damaged file's length).
+  const std::string good = Records(Indexed(dir, kPartCodeIndexLayout, index));
   const std::size_t line = good.find("\r\n") + 2;  // every line is as long
   const std::size_t at = 100 * line;               // the line of 2000100
   struct Case {
@@ -180,7 +193,7 @@ TEST(IndexedCatalogFile, ADamagedFileAnswersAStatusWhereALookUpMeetsTheDamage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::unique_ptr<CatalogFile> file = Open(c.bytes, kPartCodeIndexLayout);
+    std::unique_ptr<CatalogFile> file = Open(WithMark(c.bytes), kPartCodeIndexLayout);
     ASSERT_NE(file, nullptr);
     core::Result<const std::vector<std::string>*> damaged =
         file->With(SearchKey(kPartCodeIndexLayout, {"2000100"}));
@@ -197,18 +210,59 @@ TEST(IndexedCatalogFile, ADamagedFileAnswersAStatusWhereALookUpMeetsTheDamage) {
       }
     }
   }
-  // A file cut short in a line: the last record is damaged, the others are found.
-  std::unique_ptr<CatalogFile> cut = Open(good.substr(0, good.size() - 40), kPartCodeIndexLayout);
-  ASSERT_NE(cut, nullptr);
-  EXPECT_FALSE(cut->With(SearchKey(kPartCodeIndexLayout, {"2000199"})).ok());
-  core::Result<const std::vector<std::string>*> first =
-      cut->With(SearchKey(kPartCodeIndexLayout, {"2000000"}));
-  ASSERT_TRUE(first.ok());
-  EXPECT_EQ(first.value()->size(), 1u);
+}
+
+TEST(IndexedCatalogFile, AFileOfAnotherLengthThanItsFirstLineSaysIsDamagedWhereverItIsRead) {
+  // Cut short inside a line or right after one (its last line lost: a part code the index no
+  // longer holds, the catalogue's last hits), grown by a line, the mark without its length, or a
+  // file of the layout before the files had their length: the disc error at its opening, never
+  // "no record". A look-up of any record, first or last, cannot be made.
+  testsupport::ScratchDir dir;
+  std::vector<std::string> index, catalog;
+  for (int i = 0; i < 200; ++i) {
+    const std::string code = std::to_string(2000000 + i);
+    index.push_back(IndexRecord(code, "名"));
+    catalog.push_back(CatalogRecord(code, code + "A"));
+  }
+  for (const auto& [layout, records] :
+       {std::pair<const CharLayout*, const std::vector<std::string>*>{&kPartCodeIndexLayout,
+                                                                      &index},
+        {&kCatalogLayout, &catalog}}) {
+    SCOPED_TRACE(std::string(layout->name));
+    const std::string good = Indexed(dir, *layout, *records);
+    const std::size_t last = good.rfind('\n', good.size() - 2) + 1;  // the last line's start
+    ASSERT_NE(Open(good, *layout), nullptr);
+    struct Case {
+      const char* what;
+      std::string bytes;
+    };
+    const Case cases[] = {
+        {"its last line lost", good.substr(0, last)},
+        {"its last line end lost", good.substr(0, good.size() - 2)},
+        {"cut inside its last line", good.substr(0, good.size() - 40)},
+        {"a line added", good + good.substr(last)},
+        {"the mark without its length", "#INDEXED\r\n" + Records(good)},
+        {"the layout before the length", Records(good)},
+        {"the mark alone", WithMark("")},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      core::Result<std::unique_ptr<CatalogFile>> file =
+          OpenCatalogSource(MemorySource(c.bytes), "file", *layout);
+      ASSERT_FALSE(file.ok());
+      EXPECT_EQ(file.status().code(), kErrCatalogFileBad) << file.status().message();
+    }
+  }
+  // Read whole as a plain file, an indexed one is refused too.
+  EXPECT_EQ(
+      ParseCatalogFile(Indexed(dir, kPartCodeIndexLayout, index), "file", kPartCodeIndexLayout)
+          .status()
+          .code(),
+      kErrCatalogFileBad);
 }
 
 TEST(IndexedCatalogFile, AFileThatIsNotIndexedIsReadWhole) {
-  // A first line that is no indexed line of record 1 makes a plain file, with its rules.
+  // A first line without the indexed mark makes a plain file, with its rules.
   const std::string plain = text::ToSjis("1NZ     名前\r\n\r\nG\n");
   std::unique_ptr<CatalogFile> file = Open(plain, kAppNameLayout);
   ASSERT_NE(file, nullptr);
@@ -260,9 +314,9 @@ TEST(IndexedCatalogFile, LinesOutOfOrderAreReadWholeNeverAnsweredAsNoRecord) {
   };
   const Case cases[] = {
       {"two lines swapped", [](auto& l) { std::swap(l[100], l[250]); }},
-      {"a line moved to the second place",
+      {"a line moved to the first place",
        [](auto& l) { std::rotate(l.begin() + 1, l.begin() + 200, l.begin() + 201); }},
-      {"the lines after the first in reverse",
+      {"the lines after the mark in reverse",
        [](auto& l) { std::reverse(l.begin() + 1, l.end()); }},
   };
   for (const Case& c : cases) {
@@ -288,7 +342,7 @@ TEST(IndexedCatalogFile, LinesOutOfOrderAreReadWholeNeverAnsweredAsNoRecord) {
     }
   }
   SCOPED_TRACE("written unsorted");
-  std::unique_ptr<CatalogFile> codes = Open(joined(unsorted), kPartCodeIndexLayout);
+  std::unique_ptr<CatalogFile> codes = Open(WithMark(joined(unsorted)), kPartCodeIndexLayout);
   ASSERT_NE(codes, nullptr);
   for (int i = 0; i < 300; ++i) {
     std::string code = std::to_string(2000000 + i);
@@ -449,6 +503,72 @@ TEST(PlainCatalogFile, ALineEndLostIsADamagedFileNeverNoRecord) {
             file->Run(after + 1, kCatalogFields[0], code(after / 2));
         EXPECT_EQ(run.ok() ? 0 : run.status().code(), kErrCatalogFileBad);
       }
+    }
+  }
+}
+
+TEST(PlainCatalogFile, LookUpsAfterTheFirstAnswerAsAFileReadThroughForEach) {
+  // From the second key on, a plain file's look-ups go by the hashes the run noted of its lines,
+  // and a record number counted before from the place noted before it. Each answers as the first
+  // look-up of a file opened for it alone, which reads the file through: the same records, or the
+  // same damaged file. On an intact file of codes repeated, double-byte names, trailing blanks
+  // cut and empty lines, and on files damaged where the look-ups go and where they do not.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) {
+    std::string record =
+        IndexRecord(std::to_string(4000000 + i % 700), i % 4 == 0 ? "ワイパー" : "PAD");
+    SetField(record, kPartCodeIndexFields[3], std::to_string(i));
+    std::string line = text::ToSjis(record);
+    if (i % 3 == 0) line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line + (i % 5 == 0 ? "\n" : "\r\n") + (i % 11 == 0 ? "\r\n" : ""));
+  }
+  const auto joined = [](const std::vector<std::string>& l) {
+    std::string out;
+    for (const std::string& line : l) out += line;
+    return out;
+  };
+  const auto without_end = [](std::string line) {
+    return line.substr(0, line.find_first_of("\r\n"));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> damage;
+  };
+  const Case cases[] = {
+      {"intact", [](auto&) {}},
+      {"a line end lost", [&](auto& l) { l[1500] = without_end(l[1500]); }},
+      {"a line end lost after a cut line", [&](auto& l) { l[2997] = without_end(l[2997]); }},
+      {"a character more", [](auto& l) { l[2100].insert(0, std::string(257, ' ')); }},
+      {"a line longer than any record's", [](auto& l) { l[10].insert(0, std::string(600, 'x')); }},
+  };
+  const std::vector<std::string> codes = {"4000123", "4000699", "4000000", "4000123", "4000250",
+                                          "4000699", "4009999", "",        "4000001", "4000599"};
+  const std::vector<std::size_t> firsts = {2500, 3,    2999, 33,   32,   64,   65,   1, 1501,
+                                           2100, 2101, 3200, 1500, 2997, 2998, 3000, 2};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> damaged = lines;
+    c.damage(damaged);
+    const std::string bytes = joined(damaged);
+    std::unique_ptr<CatalogFile> kept = Open(bytes, kPartCodeIndexLayout);
+    ASSERT_NE(kept, nullptr);
+    const auto same = [&](const core::Result<const std::vector<std::string>*>& got,
+                          const core::Result<const std::vector<std::string>*>& alone) {
+      ASSERT_EQ(got.ok() ? 0 : got.status().code(), alone.ok() ? 0 : alone.status().code());
+      if (got.ok()) {
+        EXPECT_EQ(*got.value(), *alone.value());
+      }
+    };
+    for (const std::string& code : codes) {
+      SCOPED_TRACE(code);
+      const std::string key = SearchKey(kPartCodeIndexLayout, {code});
+      same(kept->With(key), Open(bytes, kPartCodeIndexLayout)->With(key));
+    }
+    for (std::size_t first : firsts) {
+      SCOPED_TRACE(first);
+      const std::string code = std::to_string(4000000 + (first - 1) % 700);
+      same(kept->Run(first, kPartCodeIndexFields[0], code),
+           Open(bytes, kPartCodeIndexLayout)->Run(first, kPartCodeIndexFields[0], code));
     }
   }
 }

@@ -537,8 +537,8 @@ TEST_F(CatalogLibraryTest, ADiscOfTimesTheRecordsAnswersAsItsSource) {
                            "T01/POSNAME.T01", "T01/CATALOG.T01", "T01/PCIDX.T01",
                            "T01/PATCODE.T01"}) {
     SCOPED_TRACE(file);
-    EXPECT_GT(lines(disc_.path() / file), 0);
-    EXPECT_EQ(lines(large.path() / file), 3 * lines(disc_.path() / file));
+    EXPECT_GT(lines(disc_.path() / file), 1);  // the mark with the length, then the records
+    EXPECT_EQ(lines(large.path() / file) - 1, 3 * (lines(disc_.path() / file) - 1));
   }
   WriteChainFiles(disc_.path());
   WriteChainFiles(large.path());
@@ -579,8 +579,8 @@ TEST_F(CatalogLibraryTest, ADiscOfTimesTheRecordsAnswersAsItsSource) {
 }
 
 TEST_F(CatalogLibraryTest, ADiscInThePlainLayoutAnswersAsTheIndexedOne) {
-  // The builder's files stripped of their numbers and of trailing blanks, as a disc of the
-  // layout before the index or a hand-made one holds them: read whole, they answer the same.
+  // The builder's files stripped of their first line, their numbers and trailing blanks, as a
+  // disc of the layout before the index or a hand-made one holds them: they answer the same.
   testsupport::ScratchDir plain;
   for (const char* file : {"VINTBL.AA1", "MODELSER.AA1", "VORNOP", "SPECDSC.AA1",
                            "T01/KIRIKAE.T01", "T01/MONTHCHA.T01", "T01/APPNAME.T01",
@@ -588,6 +588,9 @@ TEST_F(CatalogLibraryTest, ADiscInThePlainLayoutAnswersAsTheIndexedOne) {
                            "T01/PATCODE.T01"}) {
     std::ifstream in(disc_.path() / file, std::ios::binary);
     std::string out;
+    std::string mark;
+    ASSERT_TRUE(std::getline(in, mark)) << file;
+    EXPECT_EQ(mark.rfind(std::string(kIndexedMark) + " ", 0), 0u) << file;
     for (std::string line; std::getline(in, line);) {
       ASSERT_GE(line.size(), 12u) << file;
       EXPECT_EQ(line.substr(line.size() - 12, 2), "#0") << file;  // "#" and ten digits, CR LF
