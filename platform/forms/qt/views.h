@@ -96,6 +96,8 @@ void RefreshClockPanels(const forms::StatusBar& bar, ControlView& cv);
 // --- grid_view.cpp ---
 QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* parent);
 void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv);
+// The grid moved or resized: its rows kept, its columns and scroll bars fitted to its new size.
+void ShowGridGeometry(QtBackend& b, forms::Grid& g, ControlView& cv);
 // The first visible row and the current cell (the row highlighted, the record selector's arrow).
 void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv);
 // The in-place editor: shown over the current cell while the model edits it, with the model's
