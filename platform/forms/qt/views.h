@@ -34,6 +34,7 @@ struct ControlView {
   QMenu* submenu = nullptr;       // menus with items
   std::vector<QAction*> buttons;  // toolbar buttons by index - 1
   std::vector<QLabel*> panels;    // status bar panels
+  std::vector<int> panel_shape;   // what they were made for: each one's fit, width and alignment
   GridModel* grid_model = nullptr;
   QWidget* grid_editor = nullptr;  // the in-place editor over the current cell
   // Grids: the column the user is dragging the edge of, and its width in pixels, handed to the

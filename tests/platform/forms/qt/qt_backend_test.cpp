@@ -975,6 +975,28 @@ TEST_F(QtBackendTest, AResizedGridKeepsItsRowsAndFitsItsSpareColumn) {
   EXPECT_EQ(paints.drawn.size(), 1u);
 }
 
+// A panel given a new text (the prompt that follows each Enter on the main screen) draws that
+// panel alone: the status bar keeps its panels, and the others are not drawn again.
+TEST_F(QtBackendTest, APanelsNewTextDrawsThatPanelAlone) {
+  fAll* f = ShowAll();
+  for (int turn = 0; turn < 3; ++turn) app->DoEvents();
+  QWidget* bar = backend->WidgetOf(*f->status);
+  const QList<QLabel*> panels = bar->findChildren<QLabel*>();
+  ASSERT_EQ(panels.size(), 2);
+  QPointer<QLabel> message = panels[0], date = panels[1];
+  const QString today = date->text();
+  PaintLog drawn(bar), date_drawn(date);
+  app->Dispatch([&] { f->status->SetPanelText("Msg", "数量を入力して下さい．").IgnoreError(); });
+  app->DoEvents();
+  app->DoEvents();
+  ASSERT_FALSE(message.isNull());
+  ASSERT_FALSE(date.isNull());
+  EXPECT_EQ(message->text().toStdString(), "数量を入力して下さい．");
+  EXPECT_EQ(date->text(), today);
+  EXPECT_TRUE(date_drawn.drawn.empty());
+  for (const QRect& r : drawn.drawn) EXPECT_TRUE(message->geometry().contains(r)) << r.width();
+}
+
 // A cell shows its text as it is now: what it showed before goes with a change of its text, its
 // column's width or alignment, or the grid's font.
 TEST_F(QtBackendTest, ACellsShownTextFollowsItsTextWidthAlignmentAndFont) {
