@@ -1,6 +1,8 @@
 // Status bars and toolbars on the Qt renderer.
 #include <QHBoxLayout>
 #include <QToolBar>
+#include <utility>
+#include <vector>
 
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/views.h"
@@ -13,6 +15,34 @@ using forms::ControlKind;
 namespace {
 
 void ShowStatusBar(forms::StatusBar& m, ControlView& cv) {
+  // A panel with a width keeps it; a text panel without one shares what the others leave, a Date
+  // or Time panel without one is as wide as its text.
+  enum Fit { kFixed, kSpring, kContents };
+  struct Panel {
+    QString text;
+    int width;
+    int align;
+    Fit fit;
+  };
+  std::vector<Panel> panels;
+  if (m.Style() == forms::StatusBar::kSimple) {
+    panels.push_back({Q(m.SimpleText()), 0, forms::kAlignLeft, kSpring});
+  } else {
+    for (int i = 1; i <= m.PanelCount(); ++i) {
+      const auto& p = m.PanelAt(i);
+      Fit fit = p.width > 0                               ? kFixed
+                : p.style == forms::StatusBar::kTextPanel ? kSpring
+                                                          : kContents;
+      panels.push_back({Q(m.PanelText(i)), Px(p.width), p.alignment, fit});
+    }
+  }
+  std::vector<int> shape;
+  for (const Panel& p : panels) shape.insert(shape.end(), {p.fit, p.width, p.align});
+  if (shape == cv.panel_shape && cv.panels.size() == panels.size()) {
+    // The same panels: their texts only, so that a changed text draws its own panel alone.
+    for (std::size_t i = 0; i < panels.size(); ++i) cv.panels[i]->setText(panels[i].text);
+    return;
+  }
   QWidget* w = cv.widget;
   auto* lay = static_cast<QHBoxLayout*>(w->layout());
   lay->setContentsMargins(0, 1, 0, 0);
@@ -23,34 +53,21 @@ void ShowStatusBar(forms::StatusBar& m, ControlView& cv) {
     delete item;
   }
   cv.panels.clear();
-  // A panel with a width keeps it; a text panel without one shares what the others leave, a Date
-  // or Time panel without one is as wide as its text.
-  enum Fit { kFixed, kSpring, kContents };
-  auto add = [&](const QString& text, int width, int align, Fit fit) {
-    auto* l = new QLabel(text, w);
+  bool springs = false;
+  for (const Panel& p : panels) {
+    auto* l = new QLabel(p.text, w);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setAlignment(AlignOf(align) | Qt::AlignVCenter);
+    l->setAlignment(AlignOf(p.align) | Qt::AlignVCenter);
     l->setTextFormat(Qt::PlainText);
-    if (fit == kFixed) l->setFixedWidth(width);
-    if (fit == kContents) l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    if (fit == kSpring) l->setMinimumWidth(0);
-    lay->addWidget(l, fit == kSpring ? 1 : 0);
+    if (p.fit == kFixed) l->setFixedWidth(p.width);
+    if (p.fit == kContents) l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    if (p.fit == kSpring) l->setMinimumWidth(0);
+    lay->addWidget(l, p.fit == kSpring ? 1 : 0);
     cv.panels.push_back(l);
-  };
-  if (m.Style() == forms::StatusBar::kSimple) {
-    add(Q(m.SimpleText()), 0, forms::kAlignLeft, kSpring);
-  } else {
-    bool springs = false;
-    for (int i = 1; i <= m.PanelCount(); ++i) {
-      const auto& p = m.PanelAt(i);
-      Fit fit = p.width > 0                               ? kFixed
-                : p.style == forms::StatusBar::kTextPanel ? kSpring
-                                                          : kContents;
-      springs = springs || fit == kSpring;
-      add(Q(m.PanelText(i)), Px(p.width), p.alignment, fit);
-    }
-    if (!springs) lay->addStretch(1);
+    springs = springs || p.fit == kSpring;
   }
+  if (!springs) lay->addStretch(1);
+  cv.panel_shape = std::move(shape);
 }
 
 // The actions are kept across changes: a program sets its toolbar up one button property at a

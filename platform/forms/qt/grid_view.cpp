@@ -117,6 +117,26 @@ class CurrentRowDelegate : public QStyledItemDelegate {
   QTableView* view_;
 };
 
+// A grid's header: its depth across (the column headers' height, the record selectors' width) is
+// the model's, fixed. Its size hint, which the view asks for at every fitting of its scroll bars
+// and which Qt works out by measuring the text of up to two hundred sections, is then that depth.
+class GridHeader : public QHeaderView {
+ public:
+  GridHeader(Qt::Orientation o, QWidget* parent) : QHeaderView(o, parent) {
+    setSectionsClickable(true);
+    setHighlightSections(true);
+  }
+  QSize sizeHint() const override {
+    if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight()) {
+      return {length(), minimumHeight()};
+    }
+    if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth()) {
+      return {minimumWidth(), length()};
+    }
+    return QHeaderView::sizeHint();
+  }
+};
+
 // The grid's table view. A shown grid lays its rows out as soon as the renderer has shown a
 // change: left to the next drawing, the layout would have the whole grid drawn a second time. A
 // hidden grid (a form being loaded, its columns set up one by one) is shown whole once, as it is
@@ -124,8 +144,12 @@ class CurrentRowDelegate : public QStyledItemDelegate {
 class GridTable : public QTableView {
  public:
   GridTable(QWidget* parent, std::function<void()> shown)
-      : QTableView(parent), shown_(std::move(shown)) {}
+      : QTableView(parent), shown_(std::move(shown)) {
+    setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
+    setVerticalHeader(new GridHeader(Qt::Vertical, this));
+  }
   using QTableView::executeDelayedItemsLayout;
+  using QTableView::updateGeometries;
 
  protected:
   void showEvent(QShowEvent* e) override {
@@ -183,27 +207,45 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   return view;
 }
 
-void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv) {
-  auto* view = static_cast<QTableView*>(cv.widget);
-  if (!view->isVisible()) return;  // shown whole as it is shown
-  cv.grid_model->Reset();
-  {
-    // The reset leaves every row and column at the headers' default size. They take the model's
-    // with the headers' signals held: told of each, the view would draw the resized columns once
-    // more on a timer of its own, after the drawing of the new rows. The rows are laid out once,
-    // in ShowGridPosition.
-    const QSignalBlocker rows(view->verticalHeader());
-    const QSignalBlocker columns(view->horizontalHeader());
-    view->verticalHeader()->setDefaultSectionSize(std::max(1, Px(g.RowHeight())));
-    view->verticalHeader()->setVisible(g.RecordSelectors());
-    view->verticalHeader()->setFixedWidth(Px(g.RecordSelectorWidth()));
-    view->horizontalHeader()->setVisible(g.ColumnHeaders());
-    view->horizontalHeader()->setFixedHeight(std::max(1, Px(g.HeaderHeight())));
-    for (int i = 0; i < g.ColumnCount(); ++i) {
-      view->setColumnHidden(i, !g.Column(i).Visible());
-      view->horizontalHeader()->resizeSection(i, Px(g.Column(i).Width()));
-    }
+namespace {
+
+// The headers and the columns as the model has them: sizes, visibility, widths. They are set with
+// the headers' signals held: told of each, the view would draw the resized columns once more on a
+// timer of its own, after the drawing that follows the change.
+void ShowGridColumns(forms::Grid& g, GridTable* view) {
+  const QSignalBlocker rows(view->verticalHeader());
+  const QSignalBlocker columns(view->horizontalHeader());
+  view->verticalHeader()->setDefaultSectionSize(std::max(1, Px(g.RowHeight())));
+  view->verticalHeader()->setVisible(g.RecordSelectors());
+  view->verticalHeader()->setFixedWidth(Px(g.RecordSelectorWidth()));
+  view->horizontalHeader()->setVisible(g.ColumnHeaders());
+  view->horizontalHeader()->setFixedHeight(std::max(1, Px(g.HeaderHeight())));
+  for (int i = 0; i < g.ColumnCount(); ++i) {
+    view->setColumnHidden(i, !g.Column(i).Visible());
+    view->horizontalHeader()->resizeSection(i, Px(g.Column(i).Width()));
   }
+}
+
+}  // namespace
+
+void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv) {
+  auto* view = static_cast<GridTable*>(cv.widget);
+  if (!view->isVisible()) return;  // shown whole as it is shown
+  // The reset leaves every row and column at the headers' default size: they take the model's
+  // after it. The rows are laid out once, in ShowGridPosition.
+  cv.grid_model->Reset();
+  ShowGridColumns(g, view);
+  ShowGridPosition(b, g, cv);
+}
+
+void ShowGridGeometry(QtBackend& b, forms::Grid& g, ControlView& cv) {
+  auto* view = static_cast<GridTable*>(cv.widget);
+  if (!view->isVisible()) return;  // shown whole as it is shown
+  // The rows stay as they are: only the columns that take the room left (and the captions that
+  // wrap in it) follow the grid's new size, and the scroll bars its viewport's.
+  ShowGridColumns(g, view);
+  view->updateGeometries();
+  view->horizontalHeader()->viewport()->update();
   ShowGridPosition(b, g, cv);
 }
 

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QThread>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -491,7 +491,11 @@ void QtBackend::Apply(Control& c, Property what) {
     case Property::kGeometry:
       w->setGeometry(Px(c.Left()), Px(c.Top()), std::max(0, Px(c.Width())),
                      std::max(0, Px(c.Height())));
-      if (c.Kind() == ControlKind::kGrid || c.Kind() == ControlKind::kStatusBar) ApplyContent(c);
+      if (cv->grid_model != nullptr) {
+        ShowGridGeometry(*this, static_cast<forms::Grid&>(c), *cv);
+      } else if (c.Kind() == ControlKind::kStatusBar) {
+        ApplyContent(c);
+      }
       break;
     case Property::kVisible:
       w->setVisible(c.Visible());

@@ -34,6 +34,7 @@ struct ControlView {
   QMenu* submenu = nullptr;       // menus with items
   std::vector<QAction*> buttons;  // toolbar buttons by index - 1
   std::vector<QLabel*> panels;    // status bar panels
+  std::vector<int> panel_shape;   // what they were made for: each one's fit, width and alignment
   GridModel* grid_model = nullptr;
   QWidget* grid_editor = nullptr;  // the in-place editor over the current cell
   // Grids: the column the user is dragging the edge of, and its width in pixels, handed to the
@@ -98,6 +99,8 @@ void RefreshClockPanels(const forms::StatusBar& bar, ControlView& cv);
 // --- grid_view.cpp ---
 QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* parent);
 void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv);
+// The grid moved or resized: its rows kept, its columns and scroll bars fitted to its new size.
+void ShowGridGeometry(QtBackend& b, forms::Grid& g, ControlView& cv);
 // The first visible row and the current cell (the row highlighted, the record selector's arrow).
 void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv);
 // The in-place editor: shown over the current cell while the model edits it, with the model's

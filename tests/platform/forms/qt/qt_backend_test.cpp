@@ -942,6 +942,61 @@ TEST_F(QtBackendTest, AHiddenGridIsLaidOutOnceAsItIsShown) {
   EXPECT_EQ(view->rowAt(0), 12);
 }
 
+// A grid moved and resized (a Form_Resize fitting it to its window) keeps its rows as they are,
+// with its first row and current row: only the column that takes the room left follows the new
+// width, and the grid is drawn once at its new size.
+TEST_F(QtBackendTest, AResizedGridKeepsItsRowsAndFitsItsSpareColumn) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  f->array.ReDim(0, 29, 0, 3);
+  for (int r = 0; r < 30; ++r) f->array.Set(r, 1, "部品" + std::to_string(r + 1));
+  f->array.Set(0, 1, "フロントワイパーブレード運転席側");
+  f->grid->ReBind();
+  f->grid->SetFitColumnsToText(true);
+  f->grid->SetSpareColumn(1);
+  ASSERT_TRUE(f->grid->SetFirstRow(10).ok());
+  ASSERT_TRUE(f->grid->SetCurrentRecord(12).ok());
+  for (int turn = 0; turn < 3; ++turn) app->DoEvents();
+  const int wide = view->columnWidth(1);
+  int resets = 0;
+  QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  PaintLog paints(view->viewport());
+  app->Dispatch([&] { f->grid->Move(300, 2400, 4200, 270 * 8); });
+  app->DoEvents();
+  app->DoEvents();
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(view->geometry(), Expected(*f->grid));
+  EXPECT_LT(Px(f->grid->Column(1).Width()), wide) << "the spare column did not narrow";
+  EXPECT_EQ(view->columnWidth(1), Px(f->grid->Column(1).Width()));
+  EXPECT_EQ(view->model()->rowCount(), 30);
+  EXPECT_EQ(view->verticalScrollBar()->value(), 10);
+  EXPECT_EQ(view->rowAt(0), 10);
+  EXPECT_EQ(view->currentIndex().row(), 12);
+  EXPECT_EQ(paints.drawn.size(), 1u);
+}
+
+// A panel given a new text (the prompt that follows each Enter on the main screen) draws that
+// panel alone: the status bar keeps its panels, and the others are not drawn again.
+TEST_F(QtBackendTest, APanelsNewTextDrawsThatPanelAlone) {
+  fAll* f = ShowAll();
+  for (int turn = 0; turn < 3; ++turn) app->DoEvents();
+  QWidget* bar = backend->WidgetOf(*f->status);
+  const QList<QLabel*> panels = bar->findChildren<QLabel*>();
+  ASSERT_EQ(panels.size(), 2);
+  QPointer<QLabel> message = panels[0], date = panels[1];
+  const QString today = date->text();
+  PaintLog drawn(bar), date_drawn(date);
+  app->Dispatch([&] { f->status->SetPanelText("Msg", "数量を入力して下さい．").IgnoreError(); });
+  app->DoEvents();
+  app->DoEvents();
+  ASSERT_FALSE(message.isNull());
+  ASSERT_FALSE(date.isNull());
+  EXPECT_EQ(message->text().toStdString(), "数量を入力して下さい．");
+  EXPECT_EQ(date->text(), today);
+  EXPECT_TRUE(date_drawn.drawn.empty());
+  for (const QRect& r : drawn.drawn) EXPECT_TRUE(message->geometry().contains(r)) << r.width();
+}
+
 // A cell shows its text as it is now: what it showed before goes with a change of its text, its
 // column's width or alignment, or the grid's font.
 TEST_F(QtBackendTest, ACellsShownTextFollowsItsTextWidthAlignmentAndFont) {
