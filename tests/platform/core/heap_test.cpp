@@ -33,6 +33,18 @@ long FaultsWhileTaking(std::size_t total, std::size_t block) {
   return faults;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 constexpr std::size_t kAhead = 8 << 20;
 constexpr std::size_t kTaken = 4 << 20;  // 1,024 pages of 4 KiB
 constexpr long kFewFaults = 64;
@@ -40,7 +52,12 @@ constexpr long kFewFaults = 64;
 // Each case runs in a program of its own (started again), whose heap is as a start leaves it.
 class PrepareHeapTest : public ::testing::TestWithParam<std::size_t> {
  protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void SetUp() override {
+    // The sanitizer brings an allocator of its own, which neither the heap's settings nor the
+    // memory taken ahead reach.
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's allocator replaces the heap";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
 };
 
 // The memory taken ahead is mapped: the blocks taken after it meet next to no page fault, small
