@@ -450,7 +450,10 @@ class PlainFile : public CatalogFile {
             found = start;
             return false;
           }
-          if (!counted) CORE_RETURN_IF_ERROR(Fits(start, line));
+          // A line passed without its record: no more characters than the record holds.
+          if (!counted && SjisLongerThan(line, layout_.width)) {
+            CORE_RETURN_IF_ERROR(Record(start, line).status());
+          }
           return true;
         }));
     if (!found && !counted) {
@@ -462,11 +465,6 @@ class PlainFile : public CatalogFile {
 
   core::Result<std::string> Record(std::size_t start, std::string_view line) const {
     return PlainRecord(line, layout_, lines_.name(), "at byte " + std::to_string(start));
-  }
-
-  // A line the look-up passes without its record: no more characters than the record holds.
-  core::Status Fits(std::size_t start, std::string_view line) const {
-    return SjisLongerThan(line, layout_.width) ? Record(start, line).status() : core::Status::Ok();
   }
 
   LineFile lines_;

@@ -297,6 +297,22 @@ core::Status LineFile::Walk(std::size_t start, std::size_t first_piece, const Li
     // The whole lines of the piece: [from, end).
     const std::size_t last = bytes.rfind('\n');
     const std::size_t end = last == std::string_view::npos || last < from ? from : last + 1;
+    // Without a needle every line is handed over as it lies in the piece, measured as `hand`
+    // measures it.
+    for (const char* base = bytes.data(); needle.empty() && more && from < end;) {
+      const std::size_t lf =
+          static_cast<const char*>(std::memchr(base + from, '\n', end - from)) - base;
+      std::size_t length = lf - from;
+      const bool too_long = passed && length > longest_ + 1;
+      if (length > 0 && base[lf - 1] == '\r') --length;
+      if (passed ? too_long : length > longest_) {
+        return Damaged(at + from, "a line longer than its record");
+      }
+      core::Result<bool> go_on = fn(at + from, std::string_view(base + from, length));
+      if (!go_on.ok()) return go_on.status();
+      more = go_on.value();
+      from = lf + 1;
+    }
     // `from`: the start of the line where the search goes on.
     while (more && from < end) {
       std::size_t start = from;
