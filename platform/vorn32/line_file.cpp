@@ -295,8 +295,9 @@ core::Status LineFile::Walk(std::size_t start, std::size_t first_piece, const Li
       from = lf + 1;
     }
     // The whole lines of the piece: [from, end).
-    const std::size_t last = bytes.rfind('\n');
-    const std::size_t end = last == std::string_view::npos || last < from ? from : last + 1;
+    const char* last = static_cast<const char*>(::memrchr(bytes.data(), '\n', bytes.size()));
+    const std::size_t end =
+        last == nullptr ? from : std::max<std::size_t>(from, last - bytes.data() + 1);
     // Without a needle every line is handed over as it lies in the piece, measured as `hand`
     // measures it.
     for (const char* base = bytes.data(); needle.empty() && more && from < end;) {
