@@ -182,6 +182,11 @@ class PlainRecords {
   core::Status Scan(bool unique) {
     std::size_t line_no = 0;
     std::string decoded;
+    // As many places as the file holds lines of its shortest record.
+    std::size_t shortest = lines_.size();
+    for (const RecordKind& kind : kinds_) shortest = std::min(shortest, kind.layout->size);
+    starts_.reserve(lines_.size() / (shortest + 2) + 1);
+    hashes_.reserve(lines_.size() / (shortest + 2) + 1);
     CORE_RETURN_IF_ERROR(lines_.ForEach([&](std::size_t start,
                                             std::string_view line) -> core::Result<bool> {
       ++line_no;
