@@ -390,14 +390,17 @@ bool SjisLongerThan(std::string_view sjis, std::size_t chars) {
   // It holds no more than `chars` once this many of its characters are double-byte.
   const std::size_t enough = sjis.size() - chars;
   std::size_t doubles = 0;
-  for (std::size_t at = NextHighByte(sjis.data(), 0, sjis.size()); at < sjis.size();
-       at = NextHighByte(sjis.data(), at, sjis.size())) {
+  for (std::size_t at = NextHighByte(sjis.data(), 0, sjis.size()); at < sjis.size();) {
     if (text::IsLeadByte(static_cast<unsigned char>(sjis[at])) && at + 1 < sjis.size() &&
         static_cast<unsigned char>(sjis[at + 1]) >= 0x40) {
       if (++doubles == enough) return false;
       at += 2;
     } else {
       ++at;
+    }
+    // The characters stand in runs: the byte after this one is looked at before the search.
+    if (at < sjis.size() && static_cast<unsigned char>(sjis[at]) < 0x80) {
+      at = NextHighByte(sjis.data(), at, sjis.size());
     }
   }
   return true;
