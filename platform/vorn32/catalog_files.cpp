@@ -251,7 +251,7 @@ core::Result<std::string> PlainRecord(std::string_view line, const CharLayout& l
 }
 
 // A plain file: of it are held the records its look-ups found and what a run learnt of its lines
-// on the way, not the lines themselves (but those of a damaged file longer than their record).
+// on the way, not the lines themselves.
 // The first look-up by key reads the file through: the lines whose bytes hold the key's first
 // characters where its first field may lie are decoded and compared, no other line is looked
 // at. The second key looked up reads it through once more, noting of each line its place and a
@@ -263,8 +263,9 @@ core::Result<std::string> PlainRecord(std::string_view line, const CharLayout& l
 // lines a look-up by key decodes, and those that hold the key's first characters further on, are
 // measured in characters, the lines between only in bytes (more than any record's line takes, as
 // a line end lost leaves it); the lines counted to a record number are each measured once. The
-// hashes are noted of the lines that fit their record; those of more characters are noted
-// apart, and a look-up whose key's first characters they hold is answered the damaged file.
+// hashes are noted of the lines that fit their record; a file that holds a line of more
+// characters is read through at every look-up by key, so that it meets such a line as the first
+// look-up does.
 class PlainFile : public CatalogFile {
  public:
   PlainFile(LineFile lines, const CharLayout& layout) : lines_(std::move(lines)), layout_(layout) {
@@ -338,41 +339,19 @@ class PlainFile : public CatalogFile {
   }
 
   // The records of `key`, found by the hashes of the lines' keys (noted at the first call). A
-  // line of more characters than its record is looked at as the file read through looks at it:
-  // holding the key's first characters where the key may lie, decoded; further on, a damaged
-  // file.
+  // file with a line of more characters than its record is damaged: where its look-ups meet such
+  // a line is for the file read through to tell, so each of them reads it through.
   core::Result<std::vector<std::string>> Hashed(const std::string& key, std::string_view needle) {
     if (!hashed_) CORE_RETURN_IF_ERROR(NoteHashes());
-    const std::size_t within =
-        layout_.key.empty() ? 0 : 2 * (layout_.key.front().offset + layout_.key.front().width);
+    if (holds_longer_) return ReadThrough(key, needle);
     const std::size_t hash = std::hash<std::string>{}(key);
-    std::vector<std::size_t> starts;
+    std::vector<std::string> records;
     for (auto it = std::lower_bound(hashed_->begin(), hashed_->end(),
                                     std::make_pair(hash, std::size_t{0}));
          it != hashed_->end() && it->first == hash; ++it) {
-      starts.push_back(it->second);
-    }
-    std::vector<std::string> records;
-    auto longer = longer_.begin();
-    for (std::size_t i = 0; i <= starts.size(); ++i) {
-      // The lines of more characters than the record before this one, in file order.
-      for (; longer != longer_.end() && (i == starts.size() || longer->first < starts[i]);
-           ++longer) {
-        const auto& [start, line] = *longer;
-        const std::size_t at = needle.empty() ? 0 : line.find(needle);
-        if (at == std::string::npos) continue;
-        if (at >= within) {
-          return TooLong(layout_, lines_.name(), "at byte " + std::to_string(start),
-                         text::vb::Len(text::FromSjis(line)));
-        }
-        core::Result<std::string> record = Record(start, line);
-        if (!record.ok()) return record.status();
-        if (RecordKey(layout_, record.value()) == key) records.push_back(std::move(record).value());
-      }
-      if (i == starts.size()) break;
-      core::Result<std::string> line = LineAt(starts[i]);
+      core::Result<std::string> line = LineAt(it->second);
       if (!line.ok()) return line.status();
-      core::Result<std::string> record = Record(starts[i], line.value());
+      core::Result<std::string> record = Record(it->second, line.value());
       if (!record.ok()) return record.status();
       if (RecordKey(layout_, record.value()) == key) records.push_back(std::move(record).value());
     }
@@ -380,17 +359,17 @@ class PlainFile : public CatalogFile {
   }
 
   // Reads the file through once, noting of each line that fits its record the hash of its key
-  // and its place (in the order of the hashes, those of one hash in file order), and the places of
-  // those of more characters.
+  // and its place (in the order of the hashes, those of one hash in file order), and whether a
+  // line has more characters.
   core::Status NoteHashes() {
     std::vector<std::pair<std::size_t, std::size_t>> hashed;
-    std::vector<std::pair<std::size_t, std::string>> longer;
+    bool longer = false;
     // The lines measured in bytes as a look-up reading the file through measures those it passes.
     CORE_RETURN_IF_ERROR(
         lines_.ForEachAsPassed([&](std::size_t start, std::string_view line) -> core::Result<bool> {
           if (line.empty()) return true;
           if (SjisLongerThan(line, layout_.width)) {
-            longer.emplace_back(start, line);
+            longer = true;
           } else {
             hashed.emplace_back(std::hash<std::string>{}(KeyOfLine(line)), start);
           }
@@ -398,7 +377,7 @@ class PlainFile : public CatalogFile {
         }));
     std::sort(hashed.begin(), hashed.end());
     hashed_ = std::move(hashed);
-    longer_ = std::move(longer);
+    holds_longer_ = longer;
     return core::Status::Ok();
   }
 
@@ -450,7 +429,10 @@ class PlainFile : public CatalogFile {
             found = start;
             return false;
           }
-          if (!counted) CORE_RETURN_IF_ERROR(Fits(start, line));
+          // A line passed without its record: no more characters than the record holds.
+          if (!counted && SjisLongerThan(line, layout_.width)) {
+            CORE_RETURN_IF_ERROR(Record(start, line).status());
+          }
           return true;
         }));
     if (!found && !counted) {
@@ -464,11 +446,6 @@ class PlainFile : public CatalogFile {
     return PlainRecord(line, layout_, lines_.name(), "at byte " + std::to_string(start));
   }
 
-  // A line the look-up passes without its record: no more characters than the record holds.
-  core::Status Fits(std::size_t start, std::string_view line) const {
-    return SjisLongerThan(line, layout_.width) ? Record(start, line).status() : core::Status::Ok();
-  }
-
   LineFile lines_;
   const CharLayout& layout_;
   std::size_t key_chars_ = 0;
@@ -476,8 +453,7 @@ class PlainFile : public CatalogFile {
   std::unordered_map<std::string, std::vector<std::string>> runs_;
   bool searched_ = false;                                                   // a key was looked up
   std::optional<std::vector<std::pair<std::size_t, std::size_t>>> hashed_;  // hash, place
-  // The lines of more characters than the record (a damaged file), with their places.
-  std::vector<std::pair<std::size_t, std::string>> longer_;
+  bool holds_longer_ = false;  // a line of more characters than the record (a damaged file)
   // The records counted from the file's start and measured: their number, and where the line
   // after them may start; every kMarkEvery-th record's place from the first; the number of
   // records once counted to the end.

@@ -182,6 +182,11 @@ class PlainRecords {
   core::Status Scan(bool unique) {
     std::size_t line_no = 0;
     std::string decoded;
+    // As many places as the file holds lines of its shortest record.
+    std::size_t shortest = lines_.size();
+    for (const RecordKind& kind : kinds_) shortest = std::min(shortest, kind.layout->size);
+    starts_.reserve(lines_.size() / (shortest + 2) + 1);
+    hashes_.reserve(lines_.size() / (shortest + 2) + 1);
     CORE_RETURN_IF_ERROR(lines_.ForEach([&](std::size_t start,
                                             std::string_view line) -> core::Result<bool> {
       ++line_no;
@@ -212,8 +217,19 @@ class PlainRecords {
     const std::uint32_t hash = KeyHash(key);
     std::string decoded;
     std::vector<text::Record> records;
-    for (std::size_t i = 0; i < hashes_.size(); ++i) {
-      if (hashes_[i] != hash) continue;
+    // The lines of the hash, in file order: along its places when the scan noted them.
+    std::vector<std::size_t> of_hash;
+    if (places_.empty()) {
+      for (std::size_t i = 0; i < hashes_.size(); ++i) {
+        if (hashes_[i] == hash) of_hash.push_back(i);
+      }
+    } else {
+      const std::size_t mask = places_.size() - 1;
+      for (std::size_t at = hash & mask; places_[at] != 0; at = (at + 1) & mask) {
+        if (hashes_[places_[at] - 1] == hash) of_hash.push_back(places_[at] - 1);
+      }
+    }
+    for (const std::size_t i : of_hash) {
       core::Result<std::optional<LineFile::Line>> line = LineOf(i);
       if (!line.ok()) return line.status();
       const std::string& bytes = line.value()->bytes;
@@ -288,7 +304,8 @@ class PlainRecords {
   }
 
   // No part number on two lines: the lines of one hash are compared (open addressing over the
-  // hashes, twice as many places as lines).
+  // hashes, twice as many places as lines, kept for the look-ups: along the places from a
+  // hash's own, its lines lie in file order).
   core::Status EachKeyOnce() {
     const std::size_t mask = std::bit_ceil(2 * hashes_.size() + 1) - 1;
     std::vector<std::uint32_t> places(mask + 1, 0);  // a line's number from 1, 0 for none
@@ -309,6 +326,7 @@ class PlainRecords {
       }
       places[at] = static_cast<std::uint32_t>(i + 1);
     }
+    places_ = std::move(places);
     return core::Status::Ok();
   }
 
@@ -316,6 +334,7 @@ class PlainRecords {
   std::span<const RecordKind> kinds_;
   std::vector<std::size_t> starts_;    // of the lines, in file order
   std::vector<std::uint32_t> hashes_;  // of their part numbers
+  std::vector<std::uint32_t> places_;  // by hash, of a file of unique part numbers (EachKeyOnce)
   std::unordered_map<std::string, std::vector<text::Record>> found_;
 };
 

@@ -295,8 +295,25 @@ core::Status LineFile::Walk(std::size_t start, std::size_t first_piece, const Li
       from = lf + 1;
     }
     // The whole lines of the piece: [from, end).
-    const std::size_t last = bytes.rfind('\n');
-    const std::size_t end = last == std::string_view::npos || last < from ? from : last + 1;
+    const char* last = static_cast<const char*>(::memrchr(bytes.data(), '\n', bytes.size()));
+    const std::size_t end =
+        last == nullptr ? from : std::max<std::size_t>(from, last - bytes.data() + 1);
+    // Without a needle every line is handed over as it lies in the piece, measured as `hand`
+    // measures it.
+    for (const char* base = bytes.data(); needle.empty() && more && from < end;) {
+      const std::size_t lf =
+          static_cast<const char*>(std::memchr(base + from, '\n', end - from)) - base;
+      std::size_t length = lf - from;
+      const bool too_long = passed && length > longest_ + 1;
+      if (length > 0 && base[lf - 1] == '\r') --length;
+      if (passed ? too_long : length > longest_) {
+        return Damaged(at + from, "a line longer than its record");
+      }
+      core::Result<bool> go_on = fn(at + from, std::string_view(base + from, length));
+      if (!go_on.ok()) return go_on.status();
+      more = go_on.value();
+      from = lf + 1;
+    }
     // `from`: the start of the line where the search goes on.
     while (more && from < end) {
       std::size_t start = from;
@@ -373,14 +390,17 @@ bool SjisLongerThan(std::string_view sjis, std::size_t chars) {
   // It holds no more than `chars` once this many of its characters are double-byte.
   const std::size_t enough = sjis.size() - chars;
   std::size_t doubles = 0;
-  for (std::size_t at = NextHighByte(sjis.data(), 0, sjis.size()); at < sjis.size();
-       at = NextHighByte(sjis.data(), at, sjis.size())) {
+  for (std::size_t at = NextHighByte(sjis.data(), 0, sjis.size()); at < sjis.size();) {
     if (text::IsLeadByte(static_cast<unsigned char>(sjis[at])) && at + 1 < sjis.size() &&
         static_cast<unsigned char>(sjis[at + 1]) >= 0x40) {
       if (++doubles == enough) return false;
       at += 2;
     } else {
       ++at;
+    }
+    // The characters stand in runs: the byte after this one is looked at before the search.
+    if (at < sjis.size() && static_cast<unsigned char>(sjis[at]) < 0x80) {
+      at = NextHighByte(sjis.data(), at, sjis.size());
     }
   }
   return true;
