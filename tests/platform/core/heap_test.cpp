@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/sanitizer.h"
+
 namespace core {
 namespace {
 
@@ -33,17 +35,7 @@ long FaultsWhileTaking(std::size_t total, std::size_t block) {
   return faults;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using testsupport::kAddressSanitizer;
 
 constexpr std::size_t kAhead = 8 << 20;
 constexpr std::size_t kTaken = 4 << 20;  // 1,024 pages of 4 KiB

@@ -10,22 +10,12 @@
 #include <functional>
 
 #include "tests/platform/winapi/temp_root.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
+using testsupport::kAddressSanitizer;
 using winapi_test::TempRoot;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 class PathsTest : public ::testing::Test {
  protected:
