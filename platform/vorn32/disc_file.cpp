@@ -147,7 +147,7 @@ class SortedRecords {
   core::Status ReadWhole() {
     std::string body;
     CORE_RETURN_IF_ERROR(
-        lines_.ForEach([&](std::size_t start, std::string_view line) -> core::Result<bool> {
+        lines_.ForEach([&](std::size_t start, std::string_view line) -> LineFile::Step {
           if (start > 0) body.append(line).append("\n");  // the first line is the mark
           return true;
         }));
@@ -188,7 +188,7 @@ class PlainRecords {
     starts_.reserve(lines_.size() / (shortest + 2) + 1);
     hashes_.reserve(lines_.size() / (shortest + 2) + 1);
     CORE_RETURN_IF_ERROR(lines_.ForEach([&](std::size_t start,
-                                            std::string_view line) -> core::Result<bool> {
+                                            std::string_view line) -> LineFile::Step {
       ++line_no;
       if (line.empty()) return BadLine(name(), line_no, "empty line");
       const RecordKind* kind = KindOfTag(kinds_, line.front());

@@ -268,9 +268,9 @@ core::Status LineFile::Walk(std::size_t start, std::size_t first_piece, const Li
       return Damaged(start, "a line longer than its record");
     }
     if (hit == Hit::kBeyond) return core::Status::Ok();
-    core::Result<bool> go_on = fn(start, line);
-    if (!go_on.ok()) return go_on.status();
-    more = go_on.value();
+    const Step step = fn(start, line);
+    if (step.failure() != nullptr) return std::move(*step.failure());
+    more = step.go_on();
     return core::Status::Ok();
   };
   for (std::size_t at = start; more && at < size();) {
@@ -309,9 +309,9 @@ core::Status LineFile::Walk(std::size_t start, std::size_t first_piece, const Li
       if (passed ? too_long : length > longest_) {
         return Damaged(at + from, "a line longer than its record");
       }
-      core::Result<bool> go_on = fn(at + from, std::string_view(base + from, length));
-      if (!go_on.ok()) return go_on.status();
-      more = go_on.value();
+      const Step step = fn(at + from, std::string_view(base + from, length));
+      if (step.failure() != nullptr) return std::move(*step.failure());
+      more = step.go_on();
       from = lf + 1;
     }
     // `from`: the start of the line where the search goes on.

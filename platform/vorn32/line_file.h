@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -92,6 +93,23 @@ class LineFile {
   // line after them has a key below `key`.
   core::Result<std::vector<Line>> WithKey(const std::string& key, Order& order);
 
+  // What a handler of the lines read through answers of each: whether the reading goes on, or
+  // the failure that ends it (and is answered). A line handed over costs no more than a flag.
+  class Step {
+   public:
+    Step(bool go_on) : go_on_(go_on) {}  // NOLINT: implicit by design
+    Step(core::Status failure)           // NOLINT: implicit by design
+        : failure_(std::make_unique<core::Status>(std::move(failure))) {}
+
+    bool go_on() const { return go_on_; }
+    // The failure, nullptr when there is none.
+    core::Status* failure() const { return failure_.get(); }
+
+   private:
+    bool go_on_ = false;
+    std::unique_ptr<core::Status> failure_;
+  };
+
   // The lines of the file in file order with the offset of their first byte, read through in
   // large pieces that are not kept: a file that is not in the order of a key is so read without
   // being held whole. Every line; or, given a `needle`, the lines that hold it at a byte less
@@ -101,7 +119,7 @@ class LineFile {
   // that holds the needle only further on (a second record's key where a line end was lost), is a
   // damaged file wherever it lies. `fn` answers whether to go on; its failure ends the reading
   // and is answered.
-  using LineFn = std::function<core::Result<bool>(std::size_t start, std::string_view line)>;
+  class LineFn;
   core::Status ForEach(const LineFn& fn, std::string_view needle = {}, std::size_t within = 0,
                        std::size_t chars = 0) const;
   // Every line from the one that starts at `start` (0, or just after a LF) on, as ForEach hands
@@ -112,6 +130,28 @@ class LineFile {
   // within one byte more than the longest line (a line of that many bytes without a CR is handed
   // over too), and the last line without a line end not at all (the caller measures them).
   core::Status ForEachAsPassed(const LineFn& fn) const;
+
+  // The handler of a reading through, referred to for the length of the call (a lambda handed
+  // to it, `fn(start, line)` answering a Step): nothing is copied or allocated, and a line costs
+  // one call through a pointer.
+  class LineFn {
+   public:
+    template <typename Fn,
+              typename = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<Fn>, LineFn>>>
+    LineFn(Fn&& fn)  // NOLINT: implicit by design
+        : fn_(const_cast<void*>(static_cast<const void*>(std::addressof(fn)))),
+          call_([](void* f, std::size_t start, std::string_view line) -> Step {
+            return (*static_cast<std::remove_reference_t<Fn>*>(f))(start, line);
+          }) {}
+
+    Step operator()(std::size_t start, std::string_view line) const {
+      return call_(fn_, start, line);
+    }
+
+   private:
+    void* fn_;
+    Step (*call_)(void* fn, std::size_t start, std::string_view line);
+  };
 
  private:
   // The first line start at or after `offset`.
