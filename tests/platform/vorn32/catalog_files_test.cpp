@@ -446,6 +446,35 @@ TEST(PlainCatalogFile, ALookUpReadsTheFileThroughInPiecesAndAnswersAsItsRecordsR
   }
 }
 
+TEST(PlainCatalogFile, ALastLineWithoutItsLineEndIsReadOnceByEveryLookUp) {
+  // Files of one piece and of several, their last record without a line end: the count to a
+  // record number, a run to the file's end, a look-up by key and one by the noted hashes meet
+  // it once, and the reading ends there.
+  for (int lines : {3, 200}) {
+    std::string bytes;
+    for (int i = 0; i < lines; ++i) {
+      bytes += text::ToSjis(IndexRecord(i + 1 == lines ? "LAST" : "C" + std::to_string(i), "名前"));
+      if (i + 1 < lines) bytes += "\r\n";
+    }
+    std::unique_ptr<CatalogFile> file = Open(bytes, kPartCodeIndexLayout);
+    ASSERT_NE(file, nullptr);
+    for (const std::string& code : {std::string("LAST"), std::string("C0"), std::string("LAST")}) {
+      core::Result<const std::vector<std::string>*> found =
+          file->With(SearchKey(kPartCodeIndexLayout, {code}));
+      ASSERT_TRUE(found.ok()) << lines << " " << code;
+      EXPECT_EQ(Codes(*found.value(), kPartCodeIndexFields[0]), std::vector<std::string>{code});
+    }
+    for (const auto& [first, expected] :
+         {std::pair<std::size_t, std::size_t>{static_cast<std::size_t>(lines), 1},
+          {static_cast<std::size_t>(lines) + 1, 0}}) {
+      core::Result<const std::vector<std::string>*> run =
+          file->Run(first, kPartCodeIndexFields[0], "LAST");
+      ASSERT_TRUE(run.ok()) << lines << " " << first;
+      EXPECT_EQ(run.value()->size(), expected) << lines << " " << first;
+    }
+  }
+}
+
 TEST(PlainCatalogFile, ALineEndLostIsADamagedFileNeverNoRecord) {
   // Two or three records of a plain part-code index in one line, in a 32 KiB piece or across
   // two: a look-up for a key in the line, however far into it, or one that reads through a line
