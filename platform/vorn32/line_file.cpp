@@ -397,6 +397,22 @@ std::size_t NextHighByte(const char* bytes, std::size_t at, std::size_t end) {
   return at;
 }
 
+// The first byte from 0x80 from the start, or `end`: 64 bytes a step before NextHighByte's, as
+// the first double-byte character of a record stands after its codes.
+std::size_t FirstHighByte(const char* bytes, std::size_t end) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 64 <= end; at += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 48));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
+  }
+#endif
+  return NextHighByte(bytes, at, end);
+}
+
 }  // namespace
 
 bool SjisLongerThan(std::string_view sjis, std::size_t chars) {
@@ -405,7 +421,7 @@ bool SjisLongerThan(std::string_view sjis, std::size_t chars) {
   // It holds no more than `chars` once this many of its characters are double-byte.
   const std::size_t enough = sjis.size() - chars;
   std::size_t doubles = 0;
-  for (std::size_t at = NextHighByte(sjis.data(), 0, sjis.size()); at < sjis.size();) {
+  for (std::size_t at = FirstHighByte(sjis.data(), sjis.size()); at < sjis.size();) {
     if (text::IsLeadByte(static_cast<unsigned char>(sjis[at])) && at + 1 < sjis.size() &&
         static_cast<unsigned char>(sjis[at + 1]) >= 0x40) {
       if (++doubles == enough) return false;

@@ -251,8 +251,9 @@ std::string_view SjisPrefix(std::string_view sjis, std::size_t chars);
 // Whether a Shift-JIS text holds more than `chars` characters, counted as the decoder reads them
 // (a lead byte at the end or before a byte below 0x40 is a character of its own) and without
 // decoding: only the bytes from 0x80 are looked at one by one (a byte below it is a character of
-// its own or the second byte of the one before it), the others passed 16 at a time, and the
-// count ends as soon as enough characters were double-byte for the text to fit.
+// its own or the second byte of the one before it), the others passed 64 at a time up to the
+// first and 32 after it, and the count ends as soon as enough characters were double-byte for
+// the text to fit.
 bool SjisLongerThan(std::string_view sjis, std::size_t chars);
 
 }  // namespace vorn32

@@ -446,6 +446,27 @@ TEST(PlainCatalogFile, ALookUpReadsTheFileThroughInPiecesAndAnswersAsItsRecordsR
   }
 }
 
+TEST(SjisLongerThan, CountsAsTheDecoderWhereverTheDoubleByteCharactersStand) {
+  // Texts about as long as the steps the measure passes over single bytes in, with double-byte
+  // characters (some with a second byte from 0x80, the lead byte of another) or lead bytes alone
+  // (before a blank, at the end) at every place, against widths around their lengths.
+  const std::string pieces[] = {text::ToSjis("アイ"), text::ToSjis("亜院"), text::ToSjis("ア"),
+                                std::string("\x83 "), std::string("\x83")};
+  for (std::size_t size : {31u, 32u, 63u, 64u, 65u, 96u, 128u, 130u}) {
+    for (const std::string& piece : pieces) {
+      for (std::size_t at = 0; at + piece.size() <= size; ++at) {
+        std::string sjis(size, 'x');
+        sjis.replace(at, piece.size(), piece);
+        const std::size_t chars = text::vb::Len(text::FromSjis(sjis));
+        for (std::size_t width = size - 3; width <= size; ++width) {
+          EXPECT_EQ(SjisLongerThan(sjis, width), chars > width)
+              << size << " " << at << " " << width;
+        }
+      }
+    }
+  }
+}
+
 TEST(PlainCatalogFile, ALastLineWithoutItsLineEndIsReadOnceByEveryLookUp) {
   // Files of one piece and of several, their last record without a line end: the count to a
   // record number, a run to the file's end, a look-up by key and one by the noted hashes meet
