@@ -31,7 +31,8 @@ std::size_t SjisLen(std::string_view utf8);
 
 // True for a byte that starts a double-byte character of code page 932.
 constexpr bool IsLeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  // 0x81-0x9F and 0xE0-0xFC: with bit 5 flipped, the one range 0xA1-0xDC.
+  return static_cast<unsigned char>((b ^ 0x20) - 0xA1) < 0x3C;
 }
 
 // Cuts a Shift-JIS byte string to at most `width` bytes without splitting a character: a

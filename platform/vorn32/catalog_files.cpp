@@ -302,7 +302,7 @@ class PlainFile : public CatalogFile {
     if (!at.ok()) return at.status();
     if (at.value()) {
       CORE_RETURN_IF_ERROR(lines_.ForEachFrom(
-          *at.value(), [&](std::size_t start, std::string_view line) -> core::Result<bool> {
+          *at.value(), [&](std::size_t start, std::string_view line) -> LineFile::Step {
             if (line.empty()) return true;
             core::Result<std::string> record = Record(start, line);
             if (!record.ok()) return record.status();
@@ -322,8 +322,7 @@ class PlainFile : public CatalogFile {
   core::Result<std::vector<std::string>> ReadThrough(const std::string& key,
                                                      std::string_view needle) const {
     std::vector<std::string> records;
-    const LineFile::LineFn compare = [&](std::size_t start,
-                                         std::string_view line) -> core::Result<bool> {
+    const auto compare = [&](std::size_t start, std::string_view line) -> LineFile::Step {
       if (line.empty()) return true;
       core::Result<std::string> record = Record(start, line);
       if (!record.ok()) return record.status();
@@ -366,7 +365,7 @@ class PlainFile : public CatalogFile {
     bool longer = false;
     // The lines measured in bytes as a look-up reading the file through measures those it passes.
     CORE_RETURN_IF_ERROR(
-        lines_.ForEachAsPassed([&](std::size_t start, std::string_view line) -> core::Result<bool> {
+        lines_.ForEachAsPassed([&](std::size_t start, std::string_view line) -> LineFile::Step {
           if (line.empty()) return true;
           if (SjisLongerThan(line, layout_.width)) {
             longer = true;
@@ -396,7 +395,7 @@ class PlainFile : public CatalogFile {
     std::string found;
     CORE_RETURN_IF_ERROR(lines_.ForEachFrom(
         start,
-        [&](std::size_t, std::string_view line) -> core::Result<bool> {
+        [&](std::size_t, std::string_view line) -> LineFile::Step {
           found.assign(line);
           return false;
         },
@@ -416,7 +415,7 @@ class PlainFile : public CatalogFile {
     const std::size_t at = counted ? marks_[mark] : counted_at_;
     std::optional<std::size_t> found;
     CORE_RETURN_IF_ERROR(
-        lines_.ForEachFrom(at, [&](std::size_t start, std::string_view line) -> core::Result<bool> {
+        lines_.ForEachFrom(at, [&](std::size_t start, std::string_view line) -> LineFile::Step {
           if (!counted) {  // every record before this line is counted and fits
             counted_ = passed;
             counted_at_ = start;
@@ -574,7 +573,7 @@ core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<Byt
   if (HoldsRecords(layout) && (!first.value() || first.value()->bytes.empty())) {
     bool any = false;
     CORE_RETURN_IF_ERROR(
-        lines.ForEach([&](std::size_t, std::string_view line) -> core::Result<bool> {
+        lines.ForEach([&](std::size_t, std::string_view line) -> LineFile::Step {
           any = !line.empty();
           return !any;
         }));

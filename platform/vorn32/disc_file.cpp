@@ -147,7 +147,7 @@ class SortedRecords {
   core::Status ReadWhole() {
     std::string body;
     CORE_RETURN_IF_ERROR(
-        lines_.ForEach([&](std::size_t start, std::string_view line) -> core::Result<bool> {
+        lines_.ForEach([&](std::size_t start, std::string_view line) -> LineFile::Step {
           if (start > 0) body.append(line).append("\n");  // the first line is the mark
           return true;
         }));
@@ -187,8 +187,10 @@ class PlainRecords {
     for (const RecordKind& kind : kinds_) shortest = std::min(shortest, kind.layout->size);
     starts_.reserve(lines_.size() / (shortest + 2) + 1);
     hashes_.reserve(lines_.size() / (shortest + 2) + 1);
-    CORE_RETURN_IF_ERROR(lines_.ForEach([&](std::size_t start,
-                                            std::string_view line) -> core::Result<bool> {
+    // A line's check, inlined where the reading finds the line: the compiler would not for its
+    // size, and a call would cost a line about as much as the check.
+    const auto check = [&] [[gnu::always_inline]] (std::size_t start,
+                                                   std::string_view line) -> LineFile::Step {
       ++line_no;
       if (line.empty()) return BadLine(name(), line_no, "empty line");
       const RecordKind* kind = KindOfTag(kinds_, line.front());
@@ -205,7 +207,8 @@ class PlainRecords {
       starts_.push_back(start);
       hashes_.push_back(hash);
       return true;
-    }));
+    };
+    CORE_RETURN_IF_ERROR(lines_.ForEach(check));
     return unique ? EachKeyOnce() : core::Status::Ok();
   }
 

@@ -19,8 +19,6 @@ namespace vorn32 {
 namespace {
 
 constexpr std::size_t kBlockBytes = 4096;
-// The pieces in which ForEach reads a file through.
-constexpr std::size_t kPieceBytes = 32 * 1024;
 
 class FileSource : public ByteSource {
  public:
@@ -228,53 +226,90 @@ core::Result<std::vector<LineFile::Line>> LineFile::WithKey(const std::string& k
   return lines;
 }
 
-core::Status LineFile::ForEach(const LineFn& fn, std::string_view needle, std::size_t within,
-                               std::size_t chars) const {
-  return Walk(0, kPieceBytes, fn, needle, within, chars);
+core::Status LineFile::Pieces::Next(std::string_view* lines, std::size_t* at) {
+  if (line_answered_) {
+    line_.clear();
+    line_answered_ = false;
+  }
+  while (from_ == end_) {
+    // The rest of the piece begins a line that goes on in the next one.
+    if (line_.empty()) line_at_ = piece_at_ + end_;
+    line_.append(std::string_view(piece_).substr(end_));
+    from_ = end_ = piece_.size();
+    if (next_ >= file_.size()) {
+      // The file's last line without a line end, or nothing.
+      *lines = line_;
+      *at = line_at_;
+      line_answered_ = true;
+      return core::Status::Ok();
+    }
+    const std::size_t want = std::min(want_, file_.size() - next_);
+    if (!file_.source_->ReadAt(next_, want, &piece_) || piece_.size() != want) {
+      return core::Status(kErrFileNotFound, file_.name_ + ": cannot be read");
+    }
+    piece_at_ = next_;
+    next_ += want;
+    want_ = kPieceBytes;
+    // The lines are looked at where they lie in the piece; only a line that goes on from the
+    // piece before is put together.
+    const std::string_view bytes = piece_;
+    const char* last = static_cast<const char*>(::memrchr(bytes.data(), '\n', bytes.size()));
+    from_ = 0;
+    end_ = last == nullptr ? 0 : last - bytes.data() + 1;
+    if (!line_.empty()) {
+      const std::size_t lf = bytes.find('\n');
+      line_.append(bytes.substr(0, lf));
+      if (line_.size() > file_.longest_ + 1) {
+        return file_.Damaged(line_at_, "a line longer than its record");
+      }
+      if (lf == std::string_view::npos) {
+        end_ = bytes.size();  // the whole piece is in the line
+        from_ = end_;
+        continue;
+      }
+      from_ = lf + 1;
+      end_ = std::max(end_, from_);
+      line_ += '\n';
+      *lines = line_;
+      *at = line_at_;
+      line_answered_ = true;
+      return core::Status::Ok();
+    }
+  }
+  *lines = std::string_view(piece_).substr(from_, end_ - from_);
+  *at = piece_at_ + from_;
+  from_ = end_;
+  return core::Status::Ok();
 }
 
-core::Status LineFile::ForEachFrom(std::size_t start, const LineFn& fn, bool as_passed) const {
-  return Walk(start, longest_ + 2, fn, {}, 0, 0, as_passed);
-}
-
-core::Status LineFile::ForEachAsPassed(const LineFn& fn) const {
-  return Walk(0, kPieceBytes, fn, {}, 0, 0, true);
-}
-
-core::Status LineFile::Walk(std::size_t start, std::size_t first_piece, const LineFn& fn,
-                            std::string_view needle, std::size_t within, std::size_t chars,
-                            bool passed) const {
+core::Status LineFile::Search(const LineFn& fn, std::string_view needle, std::size_t within,
+                              std::size_t chars) const {
   std::string piece;
   std::string carry;            // a line begun in an earlier piece
   std::size_t carry_start = 0;  // its offset
   bool more = true;
   // Where a line holds the needle first, when that is known.
   enum class Hit { kUnknown, kWithin, kBeyond };
-  // Hands `line` (without its LF) over when it holds the needle within `within` (or there is no
-  // needle); one that holds it further on is measured only.
-  // `last`: the file's last line without a line end, which a search measures only where it holds
-  // the needle.
-  const auto hand = [&](std::size_t start, std::string_view line, Hit hit,
-                        bool last = false) -> core::Status {
-    const bool too_long = passed && !last && line.size() > longest_ + 1;
+  // Hands `line` (without its LF) over when it holds the needle within `within`; one that holds
+  // it further on is measured only.
+  const auto hand = [&](std::size_t start, std::string_view line, Hit hit) -> core::Status {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (hit == Hit::kUnknown && !needle.empty()) {
+    if (hit == Hit::kUnknown) {
       const std::size_t p = line.find(needle);
       if (p == std::string_view::npos) return core::Status::Ok();
       hit = p < within ? Hit::kWithin : Hit::kBeyond;
     }
-    if ((passed ? too_long : line.size() > longest_) ||
-        (hit == Hit::kBeyond && SjisLongerThan(line, chars))) {
+    if (line.size() > longest_ || (hit == Hit::kBeyond && SjisLongerThan(line, chars))) {
       return Damaged(start, "a line longer than its record");
     }
     if (hit == Hit::kBeyond) return core::Status::Ok();
-    core::Result<bool> go_on = fn(start, line);
-    if (!go_on.ok()) return go_on.status();
-    more = go_on.value();
+    const Step step = fn(start, line);
+    if (step.failure() != nullptr) return std::move(*step.failure());
+    more = step.go_on();
     return core::Status::Ok();
   };
-  for (std::size_t at = start; more && at < size();) {
-    const std::size_t want = std::min(at == start ? first_piece : kPieceBytes, size() - at);
+  for (std::size_t at = 0; more && at < size();) {
+    const std::size_t want = std::min(kPieceBytes, size() - at);
     if (!source_->ReadAt(at, want, &piece) || piece.size() != want) {
       return core::Status(kErrFileNotFound, name_ + ": cannot be read");
     }
@@ -298,45 +333,26 @@ core::Status LineFile::Walk(std::size_t start, std::size_t first_piece, const Li
     const char* last = static_cast<const char*>(::memrchr(bytes.data(), '\n', bytes.size()));
     const std::size_t end =
         last == nullptr ? from : std::max<std::size_t>(from, last - bytes.data() + 1);
-    // Without a needle every line is handed over as it lies in the piece, measured as `hand`
-    // measures it.
-    for (const char* base = bytes.data(); needle.empty() && more && from < end;) {
-      const std::size_t lf =
-          static_cast<const char*>(std::memchr(base + from, '\n', end - from)) - base;
-      std::size_t length = lf - from;
-      const bool too_long = passed && length > longest_ + 1;
-      if (length > 0 && base[lf - 1] == '\r') --length;
-      if (passed ? too_long : length > longest_) {
-        return Damaged(at + from, "a line longer than its record");
-      }
-      core::Result<bool> go_on = fn(at + from, std::string_view(base + from, length));
-      if (!go_on.ok()) return go_on.status();
-      more = go_on.value();
-      from = lf + 1;
-    }
     // `from`: the start of the line where the search goes on.
     while (more && from < end) {
       std::size_t start = from;
-      Hit hit = Hit::kWithin;
-      if (!needle.empty()) {
-        const std::size_t found = bytes.substr(0, end).find(needle, from);
-        const std::size_t p = found == std::string_view::npos ? end : found;
-        // The lines passed on the way are measured only: from each line start, a LF within the
-        // bytes of the longest line the file can hold (the last LF there begins the next step),
-        // else a line longer than its record (a line end lost).
-        for (; p - start > longest_ + 1; start = from) {
-          const void* lf = ::memrchr(bytes.data() + start, '\n', longest_ + 2);
-          if (lf == nullptr) return Damaged(at + start, "a line longer than its record");
-          from = static_cast<const char*>(lf) - bytes.data() + 1;
-        }
-        if (found == std::string_view::npos) break;
-        // The hit's line: after the LF before it (the lines before it are no longer than above).
-        const void* lf = ::memrchr(bytes.data() + start, '\n', p - start);
-        if (lf != nullptr) start = static_cast<const char*>(lf) - bytes.data() + 1;
-        // Its first hit (the search went on from a line start): none within `within` when this
-        // one is not.
-        if (p - start >= within) hit = Hit::kBeyond;
+      const std::size_t found = bytes.substr(0, end).find(needle, from);
+      const std::size_t p = found == std::string_view::npos ? end : found;
+      // The lines passed on the way are measured only: from each line start, a LF within the
+      // bytes of the longest line the file can hold (the last LF there begins the next step),
+      // else a line longer than its record (a line end lost).
+      for (; p - start > longest_ + 1; start = from) {
+        const void* lf = ::memrchr(bytes.data() + start, '\n', longest_ + 2);
+        if (lf == nullptr) return Damaged(at + start, "a line longer than its record");
+        from = static_cast<const char*>(lf) - bytes.data() + 1;
       }
+      if (found == std::string_view::npos) break;
+      // The hit's line: after the LF before it (the lines before it are no longer than above).
+      const void* before = ::memrchr(bytes.data() + start, '\n', p - start);
+      if (before != nullptr) start = static_cast<const char*>(before) - bytes.data() + 1;
+      // Its first hit (the search went on from a line start): none within `within` when this
+      // one is not.
+      const Hit hit = p - start < within ? Hit::kWithin : Hit::kBeyond;
       const std::size_t lf = bytes.find('\n', start);
       CORE_RETURN_IF_ERROR(hand(at + start, bytes.substr(start, lf - start), hit));
       from = lf + 1;
@@ -345,8 +361,7 @@ core::Status LineFile::Walk(std::size_t start, std::size_t first_piece, const Li
     carry_start = at + end;
     at += want;
   }
-  return more && !carry.empty() ? hand(carry_start, carry, Hit::kUnknown, true)
-                                : core::Status::Ok();
+  return more && !carry.empty() ? hand(carry_start, carry, Hit::kUnknown) : core::Status::Ok();
 }
 
 std::string_view SjisPrefix(std::string_view sjis, std::size_t chars) {
@@ -382,6 +397,22 @@ std::size_t NextHighByte(const char* bytes, std::size_t at, std::size_t end) {
   return at;
 }
 
+// The first byte from 0x80 from the start, or `end`: 64 bytes a step before NextHighByte's, as
+// the first double-byte character of a record stands after its codes.
+std::size_t FirstHighByte(const char* bytes, std::size_t end) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 64 <= end; at += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 48));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
+  }
+#endif
+  return NextHighByte(bytes, at, end);
+}
+
 }  // namespace
 
 bool SjisLongerThan(std::string_view sjis, std::size_t chars) {
@@ -390,7 +421,7 @@ bool SjisLongerThan(std::string_view sjis, std::size_t chars) {
   // It holds no more than `chars` once this many of its characters are double-byte.
   const std::size_t enough = sjis.size() - chars;
   std::size_t doubles = 0;
-  for (std::size_t at = NextHighByte(sjis.data(), 0, sjis.size()); at < sjis.size();) {
+  for (std::size_t at = FirstHighByte(sjis.data(), sjis.size()); at < sjis.size();) {
     if (text::IsLeadByte(static_cast<unsigned char>(sjis[at])) && at + 1 < sjis.size() &&
         static_cast<unsigned char>(sjis[at + 1]) >= 0x40) {
       if (++doubles == enough) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace text {
@@ -29,6 +30,15 @@ TEST(SjisTest, ConvertsBothWays) {
     EXPECT_EQ(FromSjis(c.sjis), c.utf8) << c.utf8;
     EXPECT_EQ(SjisLen(c.utf8), std::string(c.sjis).size()) << c.utf8;
   }
+}
+
+TEST(SjisTest, LeadBytesAreThoseOfCodePage932) {
+  // The edges of the two ranges of lead bytes, 0x81-0x9F and 0xE0-0xFC, and bytes far off them.
+  const std::vector<std::pair<unsigned char, bool>> cases = {
+      {0x00, false}, {0x40, false}, {0x7F, false}, {0x80, false}, {0x81, true},
+      {0x9F, true},  {0xA0, false}, {0xA1, false}, {0xDF, false}, {0xE0, true},
+      {0xFC, true},  {0xFD, false}, {0xFF, false}, {0x01, false}, {0xC1, false}};
+  for (const auto& [byte, lead] : cases) EXPECT_EQ(IsLeadByte(byte), lead) << int{byte};
 }
 
 TEST(SjisTest, UnencodableBecomesQuestionMark) {

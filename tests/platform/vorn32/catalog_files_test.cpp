@@ -446,6 +446,56 @@ TEST(PlainCatalogFile, ALookUpReadsTheFileThroughInPiecesAndAnswersAsItsRecordsR
   }
 }
 
+TEST(SjisLongerThan, CountsAsTheDecoderWhereverTheDoubleByteCharactersStand) {
+  // Texts about as long as the steps the measure passes over single bytes in, with double-byte
+  // characters (some with a second byte from 0x80, the lead byte of another) or lead bytes alone
+  // (before a blank, at the end) at every place, against widths around their lengths.
+  const std::string pieces[] = {text::ToSjis("アイ"), text::ToSjis("亜院"), text::ToSjis("ア"),
+                                std::string("\x83 "), std::string("\x83")};
+  for (std::size_t size : {31u, 32u, 63u, 64u, 65u, 96u, 128u, 130u}) {
+    for (const std::string& piece : pieces) {
+      for (std::size_t at = 0; at + piece.size() <= size; ++at) {
+        std::string sjis(size, 'x');
+        sjis.replace(at, piece.size(), piece);
+        const std::size_t chars = text::vb::Len(text::FromSjis(sjis));
+        for (std::size_t width = size - 3; width <= size; ++width) {
+          EXPECT_EQ(SjisLongerThan(sjis, width), chars > width)
+              << size << " " << at << " " << width;
+        }
+      }
+    }
+  }
+}
+
+TEST(PlainCatalogFile, ALastLineWithoutItsLineEndIsReadOnceByEveryLookUp) {
+  // Files of one piece and of several, their last record without a line end: the count to a
+  // record number, a run to the file's end, a look-up by key and one by the noted hashes meet
+  // it once, and the reading ends there.
+  for (int lines : {3, 200}) {
+    std::string bytes;
+    for (int i = 0; i < lines; ++i) {
+      bytes += text::ToSjis(IndexRecord(i + 1 == lines ? "LAST" : "C" + std::to_string(i), "名前"));
+      if (i + 1 < lines) bytes += "\r\n";
+    }
+    std::unique_ptr<CatalogFile> file = Open(bytes, kPartCodeIndexLayout);
+    ASSERT_NE(file, nullptr);
+    for (const std::string& code : {std::string("LAST"), std::string("C0"), std::string("LAST")}) {
+      core::Result<const std::vector<std::string>*> found =
+          file->With(SearchKey(kPartCodeIndexLayout, {code}));
+      ASSERT_TRUE(found.ok()) << lines << " " << code;
+      EXPECT_EQ(Codes(*found.value(), kPartCodeIndexFields[0]), std::vector<std::string>{code});
+    }
+    for (const auto& [first, expected] :
+         {std::pair<std::size_t, std::size_t>{static_cast<std::size_t>(lines), 1},
+          {static_cast<std::size_t>(lines) + 1, 0}}) {
+      core::Result<const std::vector<std::string>*> run =
+          file->Run(first, kPartCodeIndexFields[0], "LAST");
+      ASSERT_TRUE(run.ok()) << lines << " " << first;
+      EXPECT_EQ(run.value()->size(), expected) << lines << " " << first;
+    }
+  }
+}
+
 TEST(PlainCatalogFile, ALineEndLostIsADamagedFileNeverNoRecord) {
   // Two or three records of a plain part-code index in one line, in a 32 KiB piece or across
   // two: a look-up for a key in the line, however far into it, or one that reads through a line
