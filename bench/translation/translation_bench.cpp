@@ -54,6 +54,9 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QWidget>
+
 #include "bench/support/anchor.h"
 #include "bench/support/catalogue.h"
 #include "bench/support/program_state.h"
@@ -121,8 +124,18 @@ std::vector<Line> EstimateLines(std::size_t set = 0) {
 // that an F5 also pays for the grid it shows.
 enum class Drawn { kNot, kOnQt };
 
+// One QApplication for the whole run, as a program has one: the renderer of every Program takes
+// the running one. (A QApplication made again after the first was destroyed never draws.)
+void KeepOneQtApplication() {
+  static int argc = 1;
+  static char name[] = "bench_translation";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+}
+
 std::unique_ptr<forms::Backend> BackendFor(Drawn drawn) {
   if (drawn == Drawn::kNot) return nullptr;
+  KeepOneQtApplication();
   core::Result<std::unique_ptr<forms::Backend>> qt = forms::MakeScriptRenderer("qt");
   if (!qt.ok()) {
     std::cerr << qt.status().message() << "\n";
@@ -186,7 +199,7 @@ struct Program {
       const int cid = static_cast<int>(i) + 1;
       ok = db.Execute("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, PTSNAME, HONFLG)"
                       " VALUES (?, ?, ?, ?, 1, ?, '0')",
-                      {cid, cid, lines[i].shocode, lines[i].partsno, "部品" + lines[i].partsno})
+                      {cid, cid, lines[i].shocode, lines[i].partsno, "部品名称" + lines[i].partsno})
                .ok();
     }
     return ok && db.CommitTrans().ok() && mainscreen::RefreshMainGrid(b).ok();
@@ -399,10 +412,13 @@ void BM_TypeLine(benchmark::State& state, Drawn drawn) {
   }
 }
 
-// The grid drawn once whole, as when its window is uncovered: its Refresh and the turn of the loop
-// that draws it (so that an instruction count can take it alone: --toggle-collect='*GridDrawn*').
+// The grid drawn once whole, as when its window is uncovered: every part of it (cells, headers,
+// scroll bar, frame) to be drawn again, and the turn of the loop that draws it (so that an
+// instruction count can take it alone: --toggle-collect='*GridDrawn*').
 [[gnu::noinline]] void GridDrawn(Program& p) {
-  p.main->TDBGrid1->Refresh();
+  auto* grid = static_cast<QWidget*>(p.app.GetBackend().NativeHandle(*p.main->TDBGrid1));
+  grid->update();
+  for (QWidget* part : grid->findChildren<QWidget*>()) part->update();
   p.app.DoEvents();
 }
 
