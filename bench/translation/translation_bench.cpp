@@ -26,9 +26,12 @@
 //     new line, not every line again).
 //   - TypeLine_Drawn/149: the same with the window drawn on Qt (offscreen), typed as the clerk
 //     types it (the code and Enter, the quantity and Enter, each Enter with its drawing) and shown
-//     as the clerk sees it; GridPaint/149: the grid of 149 lines drawn once whole (its Refresh and
-//     the turn of the loop that draws it: one drawing). Goal: a typed line at most 1.3 times one
-//     drawing of the grid (the texts it shows again are not worked out again).
+//     as the clerk sees it; GridPaint/149: the grid of 149 lines drawn once whole, as when its
+//     window is uncovered (cells, headers, scroll bar and frame, and the turn of the loop that
+//     draws them: one drawing). Goal: a typed line at most 1.3 times one drawing of the grid (the
+//     rows it leaves as they were are not drawn again). The estimate's names are those the
+//     catalogue gives, so that the typed line's name widens no column.
+// Every Program drawn on Qt takes the one QApplication of the run.
 // The times move much between runs on a shared machine: run with --benchmark_repetitions=7
 // --benchmark_enable_random_interleaving=true, which takes the ratios between medians.
 // The vehicle of the estimate is confirmed, as the vehicle screen confirms it, from its model in
@@ -125,12 +128,13 @@ std::vector<Line> EstimateLines(std::size_t set = 0) {
 enum class Drawn { kNot, kOnQt };
 
 // One QApplication for the whole run, as a program has one: the renderer of every Program takes
-// the running one. (A QApplication made again after the first was destroyed never draws.)
+// the running one. (A QApplication made again after the first was destroyed never draws.) It
+// lives to the process's end, past the destruction of Qt's own statics.
 void KeepOneQtApplication() {
   static int argc = 1;
   static char name[] = "bench_translation";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  [[maybe_unused]] static QApplication* app = new QApplication(argc, argv);
 }
 
 std::unique_ptr<forms::Backend> BackendFor(Drawn drawn) {
