@@ -26,9 +26,12 @@
 //     new line, not every line again).
 //   - TypeLine_Drawn/149: the same with the window drawn on Qt (offscreen), typed as the clerk
 //     types it (the code and Enter, the quantity and Enter, each Enter with its drawing) and shown
-//     as the clerk sees it; GridPaint/149: the grid of 149 lines drawn once whole (its Refresh and
-//     the turn of the loop that draws it: one drawing). Goal: a typed line at most 1.3 times one
-//     drawing of the grid (the texts it shows again are not worked out again).
+//     as the clerk sees it; GridPaint/149: the grid of 149 lines drawn once whole, as when its
+//     window is uncovered (cells, headers, scroll bar and frame, and the turn of the loop that
+//     draws them: one drawing). Goal: a typed line at most 1.3 times one drawing of the grid (the
+//     rows it leaves as they were are not drawn again). The estimate's names are those the
+//     catalogue gives, so that the typed line's name widens no column.
+// Every Program drawn on Qt takes the one QApplication of the run.
 // The times move much between runs on a shared machine: run with --benchmark_repetitions=7
 // --benchmark_enable_random_interleaving=true, which takes the ratios between medians.
 // The vehicle of the estimate is confirmed, as the vehicle screen confirms it, from its model in
@@ -53,6 +56,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QApplication>
+#include <QWidget>
 
 #include "bench/support/anchor.h"
 #include "bench/support/catalogue.h"
@@ -121,8 +127,19 @@ std::vector<Line> EstimateLines(std::size_t set = 0) {
 // that an F5 also pays for the grid it shows.
 enum class Drawn { kNot, kOnQt };
 
+// One QApplication for the whole run, as a program has one: the renderer of every Program takes
+// the running one. (A QApplication made again after the first was destroyed never draws.) It
+// lives to the process's end, past the destruction of Qt's own statics.
+void KeepOneQtApplication() {
+  static int argc = 1;
+  static char name[] = "bench_translation";
+  static char* argv[] = {name, nullptr};
+  [[maybe_unused]] static QApplication* app = new QApplication(argc, argv);
+}
+
 std::unique_ptr<forms::Backend> BackendFor(Drawn drawn) {
   if (drawn == Drawn::kNot) return nullptr;
+  KeepOneQtApplication();
   core::Result<std::unique_ptr<forms::Backend>> qt = forms::MakeScriptRenderer("qt");
   if (!qt.ok()) {
     std::cerr << qt.status().message() << "\n";
@@ -186,7 +203,7 @@ struct Program {
       const int cid = static_cast<int>(i) + 1;
       ok = db.Execute("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, PTSNAME, HONFLG)"
                       " VALUES (?, ?, ?, ?, 1, ?, '0')",
-                      {cid, cid, lines[i].shocode, lines[i].partsno, "部品" + lines[i].partsno})
+                      {cid, cid, lines[i].shocode, lines[i].partsno, "部品名称" + lines[i].partsno})
                .ok();
     }
     return ok && db.CommitTrans().ok() && mainscreen::RefreshMainGrid(b).ok();
@@ -399,10 +416,13 @@ void BM_TypeLine(benchmark::State& state, Drawn drawn) {
   }
 }
 
-// The grid drawn once whole, as when its window is uncovered: its Refresh and the turn of the loop
-// that draws it (so that an instruction count can take it alone: --toggle-collect='*GridDrawn*').
+// The grid drawn once whole, as when its window is uncovered: every part of it (cells, headers,
+// scroll bar, frame) to be drawn again, and the turn of the loop that draws it (so that an
+// instruction count can take it alone: --toggle-collect='*GridDrawn*').
 [[gnu::noinline]] void GridDrawn(Program& p) {
-  p.main->TDBGrid1->Refresh();
+  auto* grid = static_cast<QWidget*>(p.app.GetBackend().NativeHandle(*p.main->TDBGrid1));
+  grid->update();
+  for (QWidget* part : grid->findChildren<QWidget*>()) part->update();
   p.app.DoEvents();
 }
 

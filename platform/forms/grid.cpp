@@ -539,6 +539,13 @@ int Grid::RecordCount() const {
   return 0;
 }
 
+bool Grid::AfterLastRow() const {
+  const int n = RecordCount();
+  if (n == 0) return false;
+  if (array_ != nullptr) return array_pos_ >= n;
+  return data_ != nullptr && data_->recordset_.Position() >= n;
+}
+
 int Grid::CurrentRecord() const {
   if (array_ != nullptr) return (array_pos_ >= 0 && array_pos_ < array_rows_) ? array_pos_ : -1;
   if (data_ != nullptr) return data_->recordset_.AbsolutePosition();
@@ -629,6 +636,11 @@ int Grid::RowCapacity() const {
   Twips h = Height() - HeaderHeight();
   if (h <= 0) return 0;
   return static_cast<int>(std::ceil(h / row_height_ - 1e-9));
+}
+
+int Grid::WholeRows() const {
+  const Twips h = Height() - HeaderHeight();
+  return std::max(1, static_cast<int>(std::floor(h / row_height_ + 1e-9)));
 }
 
 int Grid::VisibleRows() const {
@@ -851,12 +863,14 @@ void Grid::ScrollIntoView() {
   int old = first_row_;
   int n = RecordCount();
   if (first_row_ > std::max(0, n - 1)) first_row_ = std::max(0, n - 1);
-  if (rec >= 0) {
-    int cap = std::max(1, RowCapacity());
-    if (rec < first_row_) {
-      first_row_ = rec;
-    } else if (rec >= first_row_ + cap) {
-      first_row_ = rec - cap + 1;
+  // With the position after the last row (where a new row goes) the last row comes into view.
+  const int shown = rec >= 0 ? rec : AfterLastRow() ? n - 1 : -1;
+  if (shown >= 0) {
+    const int cap = WholeRows();
+    if (shown < first_row_) {
+      first_row_ = shown;
+    } else if (shown >= first_row_ + cap) {
+      first_row_ = shown - cap + 1;
     }
   }
   if (old != first_row_) Changed(Property::kGridScroll);

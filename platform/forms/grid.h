@@ -347,6 +347,9 @@ class Grid : public Control {
   Twips RecordSelectorWidth() const { return record_selectors_ ? 285 : 0; }
   // Rows that fit the grid's height below the header (a partly visible last row counts).
   int RowCapacity() const;
+  // Rows whose whole height fits below the header, at least one: a row brought into view is
+  // shown whole, never as the partly visible row after them.
+  int WholeRows() const;
   // Rows actually shown from FirstRow: min(RowCapacity(), RecordCount() - FirstRow()).
   int VisibleRows() const;
   // Top of visible row `row` (0-based from FirstRow).
@@ -416,6 +419,8 @@ class Grid : public Control {
   // --- for the layer ---
   // The position moved from (old_record, old_col) by code or user: queues or raises RowColChange.
   void CurrentMoved(int old_record, int old_col, bool by_user);
+  // The position is after the last row, where a new row goes.
+  bool AfterLastRow() const;
   // Keeps the current record visible (adjusts FirstRow).
   void ScrollIntoView();
   // User moves: set current cell and raise at once; a pending edit is committed first.

@@ -583,8 +583,8 @@ core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
     Form& f = grid.Parent();
     app_.ActivateForm(&f);
     // The user scrolls the row into view before clicking it.
-    if (record < grid.FirstRow() || record >= grid.FirstRow() + std::max(1, grid.RowCapacity())) {
-      int first = record - std::max(1, grid.RowCapacity()) + 1;
+    if (record < grid.FirstRow() || record >= grid.FirstRow() + grid.WholeRows()) {
+      int first = record - grid.WholeRows() + 1;
       grid.SetFirstRow(record < grid.FirstRow() ? record : std::max(0, first)).IgnoreError();
     }
     Twips x = grid.ColumnLeft(col);

@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +25,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QWindow>
@@ -34,6 +34,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "linktools/catalog/cls_car_info.h"
@@ -51,22 +52,24 @@
 #include "main/common/row_sources.h"
 #include "main/goods/fwbxmr07.h"
 #include "main/illustration/fwbxmr30.h"
+#include "main/mainscreen/estimate_lines.h"
 #include "main/mainscreen/fwbxmr01.h"
 #include "main/ordering/vorn2uoe.h"
 #include "main/replacement/screens.h"
 #include "main/selection/fwbxmr03.h"
 #include "main/startup/dialogs.h"
 #include "main/vehicle/fwbxmr11.h"
+#include "platform/bxmr32/fake_export_library.h"
 #include "platform/forms/backend.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/headless_backend.h"
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/qt_backend.h"
+#include "platform/recmgr/layout.h"
 #include "platform/text/vb.h"
 #include "reinstall/wizard_dialog.h"
 #include "tests/e2e/x_server.h"
 #include "tests/linktools/catalog/fixture.h"
-#include "platform/bxmr32/fake_export_library.h"
 #include "tests/main/goods/goods_fixture.h"
 #include "tests/main/selection/selection_fixture.h"
 #include "tests/reinstall/wizard_fixture.h"
@@ -1035,6 +1038,71 @@ TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBes
   TypeOnTheKeyboard("7");
   Settle([] { return false; });
   EXPECT_EQ(bu_code->Text(), "HL003") << "a key for the alternatives went into the part code";
+}
+
+// Lines typed on the keyboard into an estimate longer than the grid, as the clerk types them
+// (the code and Enter, the quantity and Enter): after each line the grid shows it at its foot,
+// where the next one goes, and what the screen shows of the grid is what a drawing of it from
+// nothing shows, though only the typed line's row was drawn again.
+TEST_F(BxmrwinOnADesktop, TypedLinesShowAtTheFootOfTheGridAsDrawnAfresh) {
+  std::vector<std::string> codes;
+  for (auto [shocode, code, name] : {std::tuple{"03A", "HL003", "ハイパワーバルブ（フォグランプ）"},
+                                     std::tuple{"091", "BT001", "バッテリー"},
+                                     std::tuple{"032", "TL001", "テールランプバルブ"}}) {
+    recmgr::RecordBuffer<recmgr::PcdnmRecord> r;
+    r.Set(recmgr::PcdnmRecord::kSHOCODE, shocode);
+    r.Set(recmgr::PcdnmRecord::kPARTSNO, code);
+    r.Set(recmgr::PcdnmRecord::kPTSNAME, name);
+    codes.emplace_back(r.view());
+  }
+  WriteRecords("Q/BXMR/PCDNM.BTR", "PCDNM.BTR", codes);
+  auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
+  ASSERT_NE(main, nullptr);
+  DemoEstimate(true);
+  for (int cid = 13; cid <= 30; ++cid) {
+    Exec(
+        "INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, PTSNAME, HONFLG) "
+        "VALUES (?, ?, 'HL001', 1, ?, '0')",
+        {cid, cid, "ヘッドランプバルブ（ロービーム）"});
+  }
+  ASSERT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
+  main->SetVehicleEntryState(true);
+  for (const char* name : {"CmdInsert", "CmdDelete", "txtcount", "txtBuCode"}) {
+    main->Find(name)->SetEnabled(true);
+  }
+  ASSERT_TRUE(main->Show(forms::kModeless).ok());
+  Settle([&] { return screens_->WindowOf(*main)->windowHandle()->isExposed(); });
+  AskToBringBack(X(), XWindow(*main));
+  Settle([&] { return ActiveWindow(X()) == XWindow(*main); });
+  ASSERT_EQ(ActiveWindow(X()), XWindow(*main));
+  auto* grid = main->FindAs<forms::Grid>("TDBGrid1");
+  QTableView* view = View(*grid);
+  ASSERT_TRUE(main->FindAs<forms::TextBox>("txtBuCode")->SetFocus().ok());
+  int lines = grid->RecordCount();
+  ASSERT_GT(lines, 20);
+  for (const char* code : {"HL003", "BT001", "TL001"}) {
+    SCOPED_TRACE(code);
+    TypeOnTheKeyboard(std::string(code) + "\r");
+    Settle([&] { return main->ActiveControl() == main->Find("txtcount"); });
+    TypeOnTheKeyboard("2\r");
+    ++lines;
+    Settle([&] { return grid->RecordCount() == lines && main->txtBuCode->Text().empty(); });
+    ASSERT_EQ(grid->RecordCount(), lines) << "the line was not added";
+    const QRect typed = view->visualRect(view->model()->index(lines - 1, 1));
+    EXPECT_TRUE(view->viewport()->rect().contains(typed)) << "the typed line is not in view";
+    const QRect on_screen(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const QImage shown =
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, on_screen.x(), on_screen.y(), on_screen.width(), on_screen.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, view->grab().toImage().convertToFormat(QImage::Format_RGB32))
+        << "the screen shows the grid otherwise than a drawing of it";
+  }
+  if (const char* dir = std::getenv("BXMR_SCREENSHOT_DIR"); dir != nullptr && *dir != '\0') {
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString::fromLocal8Bit(dir) + QStringLiteral("/desktop-typed-lines.png"));
+  }
 }
 
 // --- VRAuto01 and VRAuto02 ---

@@ -34,6 +34,13 @@ class CurrentRowDelegate : public QStyledItemDelegate {
   explicit CurrentRowDelegate(QTableView* view) : QStyledItemDelegate(view), view_(view) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
+    PaintLook(painter, option, index);
+    Drawn(index, option);
+  }
+
+ private:
+  void PaintLook(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const {
     QVariant back = index.data(Qt::BackgroundRole);
     const bool coloured =
         back.canConvert<QColor>() && back.value<QColor>() != option.palette.color(QPalette::Base);
@@ -83,7 +90,9 @@ class CurrentRowDelegate : public QStyledItemDelegate {
     }
   }
 
- private:
+  // What the cell was drawn from, for the grid's comparison after a change (GridTable).
+  void Drawn(const QModelIndex& index, const QStyleOptionViewItem& option) const;
+
   // The cell as the style draws it, its text drawn here: one line, cut with an ellipsis. A cell
   // with a picture is the style's alone.
   void PaintCell(QPainter* painter, const QStyleOptionViewItem& option,
@@ -135,31 +144,196 @@ class GridHeader : public QHeaderView {
     }
     return QHeaderView::sizeHint();
   }
+
+ protected:
+  // Sections that are not highlighted (the column captions) show nothing of the current cell or
+  // the selected row: they are not drawn again when these move (Qt would draw every caption from
+  // the first selected column to the last).
+  void currentChanged(const QModelIndex& current, const QModelIndex& old) override {
+    if (highlightSections()) QHeaderView::currentChanged(current, old);
+  }
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+    if (highlightSections()) QHeaderView::selectionChanged(selected, deselected);
+  }
 };
 
 // The grid's table view. A shown grid lays its rows out as soon as the renderer has shown a
 // change: left to the next drawing, the layout would have the whole grid drawn a second time. A
 // hidden grid (a form being loaded, its columns set up one by one) is shown whole once, as it is
 // shown: its rows, columns and position then, laid out once.
+//
+// After a change the grid draws again only the rows that would look otherwise than they were
+// drawn: each cell's look (text, colours, picture, whether it is highlighted) is kept as it is
+// drawn, and compared once, after the changes of a turn of the loop, with the look the model
+// gives it now. A cell drawn only in part is taken as not drawn. Rows added at the end are laid
+// out without the rows before them drawn again; a reset draws everything.
 class GridTable : public QTableView {
  public:
-  GridTable(QWidget* parent, std::function<void()> shown)
-      : QTableView(parent), shown_(std::move(shown)) {
+  // shown: the grid shown whole (as the table is shown); place: its position shown (the first
+  // row, the current cell, the editor).
+  GridTable(QWidget* parent, std::function<void()> shown, std::function<void()> place)
+      : QTableView(parent), shown_(std::move(shown)), place_(std::move(place)) {
     setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
     setVerticalHeader(new GridHeader(Qt::Vertical, this));
   }
-  using QTableView::executeDelayedItemsLayout;
   using QTableView::updateGeometries;
+
+  void setModel(QAbstractItemModel* model) override {
+    QTableView::setModel(model);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+      drawn_.clear();
+      arrow_row_ = kUnknown;
+      keep_cells_ = false;
+    });
+  }
+
+  // The rows were added at the end and no column changed: the layout they bring leaves the rows
+  // already drawn as they are drawn (those whose look changed are drawn again by the comparison).
+  // A reset lays out and draws everything.
+  void KeepCellsAtLayout() { keep_cells_ = true; }
+  // The layout a change left pending, at once.
+  void LayOut() {
+    executeDelayedItemsLayout();
+    keep_cells_ = false;
+  }
+  void doItemsLayout() override {
+    if (keep_cells_) {
+      keep_cells_ = false;
+      updateGeometries();
+      return;
+    }
+    QTableView::doItemsLayout();
+  }
+
+  // The grid's position shown and its rows compared with the model, once after the changes of
+  // this turn of the loop and before the drawing (which the window system asks for at a lower
+  // priority): a refresh that puts the current row on the first row and a move back to where it
+  // was scroll nothing, and a row changed twice is drawn once.
+  void PlaceSoon() {
+    if (place_posted_) return;
+    place_posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          const auto* model = static_cast<const GridModel*>(this->model());
+          if (model != nullptr && !model->Detached()) {
+            if (place_) place_();
+            DrawChangedRows();
+          }
+          place_posted_ = false;
+        },
+        Qt::QueuedConnection);
+  }
+
+  void NoteDrawn(const QModelIndex& index, const QRect& cell, bool selected) {
+    const auto* model = static_cast<const GridModel*>(index.model());
+    const std::size_t at = CellAt(index.row(), index.column());
+    if (at >= drawn_.size()) drawn_.resize(at + 1);
+    DrawnCell& d = drawn_[at];
+    d.known = WholeInPainting(cell);
+    if (!d.known) return;
+    d.look = model->LookOf(index.row(), index.column());
+    d.selected = selected;
+    d.pale = selected && !HasFocusWithin();
+  }
 
  protected:
   void showEvent(QShowEvent* e) override {
     QTableView::showEvent(e);
     if (shown_) shown_();
   }
+  void paintEvent(QPaintEvent* e) override {
+    painting_ = e->region();
+    QTableView::paintEvent(e);
+    painting_ = QRegion();
+  }
 
  private:
+  static constexpr int kUnknown = -2;
+  struct DrawnCell {
+    bool known = false;
+    GridModel::Look look;
+    bool selected = false;
+    bool pale = false;
+  };
+
+  std::size_t CellAt(int row, int column) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(model()->columnCount()) +
+           static_cast<std::size_t>(column);
+  }
+  // Whether the part of the cell that the viewport shows is all in the area being drawn.
+  bool WholeInPainting(const QRect& cell) const {
+    const QRect shown = cell.intersected(viewport()->rect());
+    if (painting_.rectCount() == 1) return painting_.boundingRect().contains(shown);
+    return QRegion(shown).subtracted(painting_).isEmpty();
+  }
+  bool HasFocusWithin() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus == this || isAncestorOf(focus);
+  }
+  bool LooksAsDrawn(int row) const {
+    const auto* model = static_cast<const GridModel*>(this->model());
+    const QItemSelectionModel* selection = selectionModel();
+    const bool pale = !HasFocusWithin();
+    for (int col = 0; col < model->columnCount(); ++col) {
+      if (isColumnHidden(col)) continue;
+      const std::size_t at = CellAt(row, col);
+      if (at >= drawn_.size() || !drawn_[at].known) return false;
+      const DrawnCell& d = drawn_[at];
+      const bool selected = selection->isSelected(model->index(row, col));
+      if (d.selected != selected || (selected && d.pale != pale) ||
+          !(d.look == model->LookOf(row, col))) {
+        return false;
+      }
+    }
+    return true;
+  }
+  void DrawChangedRows() {
+    if (!isVisible() || model() == nullptr) return;
+    const int rows = model()->rowCount();
+    const int first = rowAt(0);
+    if (first >= 0) {
+      int last = rowAt(viewport()->height() - 1);
+      if (last < 0) last = rows - 1;
+      for (int row = first; row <= last; ++row) {
+        if (!LooksAsDrawn(row)) {
+          viewport()->update(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
+        }
+      }
+    }
+    // The record selectors: the arrow where it was and where it is now.
+    const int arrow = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (arrow != arrow_row_) {
+      QHeaderView* selectors = verticalHeader();
+      if (arrow_row_ == kUnknown) {
+        selectors->viewport()->update();
+      } else {
+        for (int row : {arrow_row_, arrow}) {
+          if (row < 0 || row >= rows) continue;
+          selectors->viewport()->update(0, selectors->sectionViewportPosition(row),
+                                        selectors->viewport()->width(),
+                                        selectors->sectionSize(row));
+        }
+      }
+      arrow_row_ = arrow;
+    }
+  }
+
   std::function<void()> shown_;
+  std::function<void()> place_;
+  bool keep_cells_ = false;
+  bool place_posted_ = false;
+  QRegion painting_;
+  std::vector<DrawnCell> drawn_;
+  int arrow_row_ = kUnknown;
 };
+
+void CurrentRowDelegate::Drawn(const QModelIndex& index, const QStyleOptionViewItem& option) const {
+  static_cast<GridTable*>(view_)->NoteDrawn(index, option.rect,
+                                            option.state & QStyle::State_Selected);
+}
+
+void PlaceGrid(QtBackend& b, forms::Grid& g, ControlView& cv);
 
 }  // namespace
 
@@ -167,8 +341,9 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   forms::UserInput* in = &g.App().Input();
   QtBackend* backend = &b;
   ControlView* grid_view = &cv;
-  auto* view =
-      new GridTable(parent, [backend, &g, grid_view] { ShowGridView(*backend, g, *grid_view); });
+  auto* view = new GridTable(
+      parent, [backend, &g, grid_view] { ShowGridView(*backend, g, *grid_view); },
+      [backend, &g, grid_view] { PlaceGrid(*backend, g, *grid_view); });
   cv.grid_model = new GridModel(b, g);
   view->setModel(cv.grid_model);
   view->setParent(parent);
@@ -177,6 +352,9 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  // The first row shown is the model's (FirstRow, which keeps the current row in view): the view
+  // does not scroll to its current cell of its own.
+  view->setAutoScroll(false);
   view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view->verticalHeader()->setMinimumSectionSize(1);
   view->horizontalHeader()->setHighlightSections(false);
@@ -211,34 +389,97 @@ namespace {
 
 // The headers and the columns as the model has them: sizes, visibility, widths. They are set with
 // the headers' signals held: told of each, the view would draw the resized columns once more on a
-// timer of its own, after the drawing that follows the change.
-void ShowGridColumns(forms::Grid& g, GridTable* view) {
+// timer of its own, after the drawing that follows the change. Answers whether anything changed.
+bool ShowGridColumns(forms::Grid& g, GridTable* view) {
   const QSignalBlocker rows(view->verticalHeader());
   const QSignalBlocker columns(view->horizontalHeader());
-  view->verticalHeader()->setDefaultSectionSize(std::max(1, Px(g.RowHeight())));
-  view->verticalHeader()->setVisible(g.RecordSelectors());
-  view->verticalHeader()->setFixedWidth(Px(g.RecordSelectorWidth()));
-  view->horizontalHeader()->setVisible(g.ColumnHeaders());
-  view->horizontalHeader()->setFixedHeight(std::max(1, Px(g.HeaderHeight())));
+  QHeaderView* selectors = view->verticalHeader();
+  QHeaderView* captions = view->horizontalHeader();
+  bool changed = false;
+  auto set = [&changed](auto now, auto wanted, auto apply) {
+    if (now != wanted) {
+      apply(wanted);
+      changed = true;
+    }
+  };
+  set(selectors->defaultSectionSize(), std::max(1, Px(g.RowHeight())),
+      [selectors](int px) { selectors->setDefaultSectionSize(px); });
+  set(selectors->isVisibleTo(view), g.RecordSelectors(),
+      [selectors](bool v) { selectors->setVisible(v); });
+  const int selector_width = Px(g.RecordSelectorWidth());
+  set(selectors->minimumWidth() == selector_width && selectors->maximumWidth() == selector_width,
+      true, [selectors, selector_width](bool) { selectors->setFixedWidth(selector_width); });
+  set(captions->isVisibleTo(view), g.ColumnHeaders(),
+      [captions](bool v) { captions->setVisible(v); });
+  const int caption_height = std::max(1, Px(g.HeaderHeight()));
+  set(captions->minimumHeight() == caption_height && captions->maximumHeight() == caption_height,
+      true, [captions, caption_height](bool) { captions->setFixedHeight(caption_height); });
   for (int i = 0; i < g.ColumnCount(); ++i) {
-    view->setColumnHidden(i, !g.Column(i).Visible());
-    view->horizontalHeader()->resizeSection(i, Px(g.Column(i).Width()));
+    set(view->isColumnHidden(i), !g.Column(i).Visible(),
+        [view, i](bool hidden) { view->setColumnHidden(i, hidden); });
+    if (view->isColumnHidden(i)) continue;  // a hidden section's size is none
+    set(captions->sectionSize(i), Px(g.Column(i).Width()),
+        [captions, i](int px) { captions->resizeSection(i, px); });
   }
+  return changed;
+}
+
+// The current cell: its row highlighted (the view's current index), at once, so that the view
+// answers for it as the model does.
+void ShowGridCurrent(forms::Grid& g, ControlView& cv) {
+  auto* view = static_cast<GridTable*>(cv.widget);
+  const int rec = g.CurrentRecord();
+  if (rec >= 0 && rec < cv.grid_model->rowCount() && g.Col() >= 0 && g.Col() < g.ColumnCount()) {
+    const QModelIndex idx = cv.grid_model->index(rec, g.Col());
+    if (view->currentIndex() != idx || !view->selectionModel()->isRowSelected(rec, {})) {
+      view->selectionModel()->setCurrentIndex(
+          idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+  } else if (view->selectionModel()->hasSelection() || view->currentIndex().isValid()) {
+    view->selectionModel()->clear();
+  }
+}
+
+// The first visible row after the layout the change left pending (the scroll range is the new
+// rows'), the current cell and the editor over it.
+void PlaceGrid(QtBackend& b, forms::Grid& g, ControlView& cv) {
+  SyncScope sync(b);
+  auto* view = static_cast<GridTable*>(cv.widget);
+  if (!view->isVisible()) return;  // shown as it is shown
+  view->LayOut();
+  view->verticalScrollBar()->setValue(g.FirstRow());
+  ShowGridCurrent(g, cv);
+  ShowGridEditor(b, g, cv);
 }
 
 }  // namespace
 
-void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv) {
+void ShowGridView(QtBackend&, forms::Grid& g, ControlView& cv) {
   auto* view = static_cast<GridTable*>(cv.widget);
   if (!view->isVisible()) return;  // shown whole as it is shown
   // The reset leaves every row and column at the headers' default size: they take the model's
-  // after it. The rows are laid out once, in ShowGridPosition.
+  // after it. The rows are laid out once, in PlaceGrid.
   cv.grid_model->Reset();
   ShowGridColumns(g, view);
-  ShowGridPosition(b, g, cv);
+  ShowGridCurrent(g, cv);
+  RepaintGrid(cv);
 }
 
-void ShowGridGeometry(QtBackend& b, forms::Grid& g, ControlView& cv) {
+void ShowGridRows(QtBackend& b, forms::Grid& g, ControlView& cv) {
+  auto* view = static_cast<GridTable*>(cv.widget);
+  if (!view->isVisible()) return;  // shown whole as it is shown
+  // Rows added at the end, the columns as they were: the rows already drawn are drawn again only
+  // where they changed. Anything else is shown whole.
+  if (!cv.grid_model->TellAddedRows() || ShowGridColumns(g, view)) {
+    ShowGridView(b, g, cv);
+    return;
+  }
+  view->KeepCellsAtLayout();
+  ShowGridCurrent(g, cv);
+  RepaintGrid(cv);
+}
+
+void ShowGridGeometry(QtBackend&, forms::Grid& g, ControlView& cv) {
   auto* view = static_cast<GridTable*>(cv.widget);
   if (!view->isVisible()) return;  // shown whole as it is shown
   // The rows stay as they are: only the columns that take the room left (and the captions that
@@ -246,25 +487,13 @@ void ShowGridGeometry(QtBackend& b, forms::Grid& g, ControlView& cv) {
   ShowGridColumns(g, view);
   view->updateGeometries();
   view->horizontalHeader()->viewport()->update();
-  ShowGridPosition(b, g, cv);
+  RepaintGrid(cv);
 }
 
 void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv) {
   SyncScope sync(b);
-  auto* view = static_cast<GridTable*>(cv.widget);
-  if (!view->isVisible()) return;  // shown as it is shown
-  // The layout the change left pending first: the scroll range is the new rows'.
-  view->executeDelayedItemsLayout();
-  view->verticalScrollBar()->setValue(g.FirstRow());
-  int rec = g.CurrentRecord();
-  if (rec >= 0 && rec < cv.grid_model->rowCount() && g.Col() >= 0 && g.Col() < g.ColumnCount()) {
-    QModelIndex idx = cv.grid_model->index(rec, g.Col());
-    view->selectionModel()->setCurrentIndex(
-        idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  } else {
-    view->selectionModel()->clearSelection();
-  }
-  RepaintGrid(cv);
+  if (!cv.widget->isVisible()) return;  // shown as it is shown
+  ShowGridCurrent(g, cv);
   ShowGridEditor(b, g, cv);
 }
 
@@ -299,13 +528,7 @@ void ShowGridEditor(QtBackend& b, forms::Grid& g, ControlView& cv) {
   RepaintGrid(cv);
 }
 
-void RepaintGrid(ControlView& cv) {
-  cv.grid_model->Repaint();
-  // The record selectors' arrow is drawn again with them. Told of changed header data instead,
-  // the header would lay itself out again, and the grid after it, at the next drawing: the whole
-  // grid drawn a second time.
-  static_cast<QTableView*>(cv.widget)->verticalHeader()->viewport()->update();
-}
+void RepaintGrid(ControlView& cv) { static_cast<GridTable*>(cv.widget)->PlaceSoon(); }
 
 QWidget* GridFocusWidget(forms::Grid& g, ControlView& cv) {
   if (g.EditActive() && cv.grid_editor != nullptr && cv.grid_editor->isVisible()) {

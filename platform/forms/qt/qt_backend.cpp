@@ -472,6 +472,10 @@ void QtBackend::Apply(Control& c, Property what) {
     ShowGridPosition(*this, static_cast<forms::Grid&>(c), *cv);
     return;
   }
+  if (cv->grid_model != nullptr && what == Property::kGridData) {
+    ShowGridRows(*this, static_cast<forms::Grid&>(c), *cv);
+    return;
+  }
   if (cv->grid_model != nullptr && what == Property::kGridEdit) {
     ShowGridEditor(*this, static_cast<forms::Grid&>(c), *cv);
     return;
@@ -517,8 +521,12 @@ void QtBackend::Apply(Control& c, Property what) {
       Restack(*ViewOf(c.Parent()), c.Container());
       break;
     case Property::kRepaint:
-      if (cv->grid_model != nullptr) RepaintGrid(*cv);
-      w->update();
+      // A grid draws again what changed; its frame and scroll bars stay as they are.
+      if (cv->grid_model != nullptr) {
+        RepaintGrid(*cv);
+      } else {
+        w->update();
+      }
       break;
     case Property::kTabOrder:
       break;

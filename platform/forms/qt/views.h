@@ -98,7 +98,12 @@ void RefreshClockPanels(const forms::StatusBar& bar, ControlView& cv);
 
 // --- grid_view.cpp ---
 QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* parent);
+// The grid shown whole again: its rows, columns and position.
 void ShowGridView(QtBackend& b, forms::Grid& g, ControlView& cv);
+// The grid's rows changed: rows added at the end are laid out without the others drawn again,
+// and the rows drawn again are those that look otherwise now (RepaintGrid); any other change is
+// shown whole (ShowGridView).
+void ShowGridRows(QtBackend& b, forms::Grid& g, ControlView& cv);
 // The grid moved or resized: its rows kept, its columns and scroll bars fitted to its new size.
 void ShowGridGeometry(QtBackend& b, forms::Grid& g, ControlView& cv);
 // The first visible row and the current cell (the row highlighted, the record selector's arrow).
@@ -107,7 +112,8 @@ void ShowGridPosition(QtBackend& b, forms::Grid& g, ControlView& cv);
 // text and caret; it takes the native focus while the grid has the model's, so that the caret
 // shows. Keys typed there reach the model as the grid's keys.
 void ShowGridEditor(QtBackend& b, forms::Grid& g, ControlView& cv);
-// Every cell and record selector drawn again, once, at the next drawing.
+// The rows and record selectors that would look otherwise than they were drawn are drawn
+// again, once, at the next drawing; the rest stays as drawn.
 void RepaintGrid(ControlView& cv);
 // The widget that takes the native focus when the grid has the model's.
 QWidget* GridFocusWidget(forms::Grid& g, ControlView& cv);

@@ -283,11 +283,32 @@ bool GridModel::TypingCell(const QModelIndex& index) const {
          grid_.CurrentCellEditable();
 }
 
-void GridModel::Repaint() {
-  if (detached_) return;
-  if (rowCount() > 0 && columnCount() > 0) {
-    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+GridModel::Look GridModel::LookOf(int rec, int col) const {
+  Look look;
+  if (detached_ || col < 0 || col >= grid_.ColumnCount() || rec < 0 || rec >= grid_.RecordCount()) {
+    return look;
   }
+  const std::string value = grid_.CellValue(rec, col);
+  const forms::ValueItem* item = grid_.Column(col).ItemFor(value);
+  look.picture = item != nullptr ? item->picture : 0;
+  look.text = item != nullptr && (item->picture != 0 || !item->text.empty()) ? item->text : value;
+  const forms::CellStyle style = grid_.StyleOf(rec, col);
+  look.back = style.back_color;
+  look.fore = style.fore_color;
+  look.bold = style.bold;
+  look.typing = TypingCell(index(rec, col));
+  return look;
 }
 
+bool GridModel::TellAddedRows() {
+  if (detached_) return true;
+  const int rows = rowCount();
+  if (columnCount() != told_columns_ || rows < told_rows_) return false;
+  if (rows > told_rows_) {
+    beginInsertRows(QModelIndex(), told_rows_, rows - 1);
+    told_rows_ = rows;
+    endInsertRows();
+  }
+  return true;
+}
 }  // namespace forms_qt

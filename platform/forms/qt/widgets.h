@@ -91,17 +91,36 @@ class GridModel : public QAbstractTableModel {
   QString CellText(const QModelIndex& index) const;
   // Whether what is typed goes into this cell: the current cell of the current row, editable.
   bool TypingCell(const QModelIndex& index) const;
+  // What a cell's drawing is made of, besides its row being the current one: compared with
+  // what the cell was drawn from, it tells whether the cell shows what it should.
+  struct Look {
+    std::string text;
+    forms::Color back = 0;
+    forms::Color fore = 0;
+    bool bold = false;
+    forms::PictureId picture = 0;
+    bool typing = false;
+    bool operator==(const Look&) const = default;
+  };
+  Look LookOf(int rec, int col) const;
+  // The view told that every row and column may have changed.
   void Reset() {
     beginResetModel();
+    told_rows_ = rowCount();
+    told_columns_ = columnCount();
     endResetModel();
   }
-  // Every cell drawn again (the record selectors are the view's: RepaintGrid).
-  void Repaint();
+  // The view told of the rows the grid has now where that needs no reset: the same columns and
+  // rows added at the end (told as inserted, so that the rows before them keep their layout).
+  // False where only a reset tells the change.
+  bool TellAddedRows();
+  bool Detached() const { return detached_; }
   // The model's grid is going away (the program's forms are destroyed before the renderer): from
   // now on the table is empty and never reads the grid again.
   void Detach() {
     beginResetModel();
     detached_ = true;
+    told_rows_ = told_columns_ = 0;
     endResetModel();
   }
 
@@ -115,6 +134,9 @@ class GridModel : public QAbstractTableModel {
   QtBackend& backend_;
   forms::Grid& grid_;
   bool detached_ = false;
+  // The rows and columns the view was last told of; -1 until the first reset.
+  int told_rows_ = -1;
+  int told_columns_ = -1;
   // The shown text of each cell (by record and column) with what it was worked out from.
   struct ShownCell {
     std::string text;

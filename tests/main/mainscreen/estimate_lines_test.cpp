@@ -26,10 +26,10 @@
 #ifdef BXMR_LINES_QT
 #include <cstdlib>
 
-#include <QAbstractScrollArea>
-#include <QEvent>
+#include <QTableView>
 
 #include "platform/forms/qt/qt_backend.h"
+#include "tests/platform/forms/qt/drawing.h"
 #endif
 
 namespace mainscreen {
@@ -1035,59 +1035,61 @@ TEST_F(EstimateLinesOnScreen, TypedLinesCountAndTotalAreDrawn) {
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }
 
-// The paints of a widget's area.
-class PaintCount : public QObject {
- public:
-  explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 // A line typed as the clerk types it, the keys as the window system reports them: the code and
 // Enter, then the quantity and Enter, or the code, the quantity box and the quantity, then Enter.
-// Each Enter changes the grid (the line added, its quantity) and draws it once; the turn of the
-// loop after it draws nothing more.
-TEST_F(EstimateLinesOnScreen, EachEnterOfATypedLineDrawsTheGridOnce) {
+// Each Enter changes the grid (the line added, its quantity) and draws it once, and no more of
+// it than the typed line: the grid keeps the end of the estimate in view, where the next line
+// goes, and the lines above it stay as they are drawn. The turn of the loop after it draws
+// nothing more, and the grid then shows what a drawing of it from nothing shows, the typed line
+// at its foot.
+TEST_F(EstimateLinesOnScreen, EachEnterOfATypedLineDrawsTheTypedLineOnce) {
   forms::UserInput& in = app_->Input();
-  auto* grid =
-      static_cast<QAbstractScrollArea*>(app_->GetBackend().NativeHandle(*main_->TDBGrid1));
+  auto* grid = static_cast<QTableView*>(app_->GetBackend().NativeHandle(*main_->TDBGrid1));
   ASSERT_NE(grid, nullptr);
-  // An estimate longer than the grid shows: the new line scrolls it.
+  // An estimate longer than the grid shows: the new line scrolls it. Its names are wider than
+  // those typed, so that no typed line widens the name column (which moves every column after
+  // it, and draws the grid whole).
   for (int cid = 1; cid <= 40; ++cid) {
     ASSERT_TRUE(b_->g.gdbWork
                     .Execute("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, SURYO, PTSNAME, "
-                             "HONFLG) VALUES (?, ?, '090', 'CX10001', 1, 'オイルフィルタ', '0')",
-                             {cid, cid})
+                             "HONFLG) VALUES (?, ?, '090', 'CX10001', 1, ?, '0')",
+                             {cid, cid, "オイルフィルタエレメント交換用"})
                     .ok());
   }
   ASSERT_TRUE(RefreshMainGrid(*b_).ok());
-  PaintCount cells(grid->viewport());
+  forms_qt_test::PaintLog cells(grid->viewport());
+  const int row_height = grid->rowHeight(0);
   struct Line {
     const char* code;
     bool enter_after_code;
   };
+  int lines = 40;
   for (Line line : {Line{"CX10001", true}, Line{"AB12350", false}, Line{"RX20003", true},
                     Line{"AB12340", false}}) {
     SCOPED_TRACE(line.code);
     app_->DoEvents();
-    cells.paints = 0;
-    int enters = 0;
+    auto drawn_once = [&](const char* enter) {
+      ASSERT_EQ(cells.drawn.size(), 1u) << enter;
+      EXPECT_LE(cells.drawn[0].height(), 2 * row_height) << enter;
+      cells.drawn.clear();
+    };
+    cells.drawn.clear();
     ASSERT_TRUE(in.Focus(Box("txtBuCode")).ok());
     ASSERT_TRUE(in.TypeText(line.code).ok());
     if (line.enter_after_code) {
       ASSERT_TRUE(in.PressKey(forms::kKeyReturn).ok());
-      EXPECT_EQ(cells.paints, ++enters) << "the code's Enter";
+      drawn_once("the code's Enter");
     }
     ASSERT_TRUE(in.Focus(Box("txtcount")).ok());
     ASSERT_TRUE(in.TypeText("2").ok());
     ASSERT_TRUE(in.PressKey(forms::kKeyReturn).ok());
     app_->DoEvents();
-    EXPECT_EQ(cells.paints, ++enters) << "the quantity's Enter";
+    drawn_once("the quantity's Enter");
+    ++lines;
+    const QModelIndex typed = grid->model()->index(lines - 1, 1);
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(typed)))
+        << "the typed line is not in view";
+    EXPECT_EQ(forms_qt_test::OnScreen(grid), forms_qt_test::DrawnAfresh(grid));
   }
   EXPECT_EQ(Caption("lblColCount"), "44");
 }

@@ -265,6 +265,46 @@ TEST_F(GridTest, GeometryOfRowsAndColumns) {
   EXPECT_EQ(g.CurrentRecord(), 2);
 }
 
+// The position after the last row is where a new row goes: the grid shows the last rows, as it
+// shows the current row, whether the position is reached by a move from the first row (a refresh
+// and a move past the end) or from the last. A row brought into view is shown whole: where the
+// grid's height leaves room for part of one more row, that row does not count as shown.
+TEST_F(GridTest, ThePositionAfterTheLastRowShowsTheLastRowsWhole) {
+  forms::Grid& g = *form->grid;
+  forms::Recordset& rs = form->Data1->Recordset();
+  struct Case {
+    const char* what;
+    forms::Twips height;
+    std::function<void()> move;
+    int first_row;
+  };
+  const Case cases[] = {
+      {"moved past the end from the first row", 270 * 5, [&] { rs.Move(6).IgnoreError(); }, 2},
+      {"moved on from the last row", 270 * 5,
+       [&] {
+         rs.MoveLast().IgnoreError();
+         rs.MoveNext().IgnoreError();
+       },
+       2},
+      {"the last row current, part of a fifth row shown", 270 * 5 + 135,
+       [&] { rs.MoveLast().IgnoreError(); }, 2},
+      {"after the last row, part of a fifth row shown", 270 * 5 + 135,
+       [&] { rs.Move(6).IgnoreError(); }, 2},
+      {"a refresh stands on the first row", 270 * 5, [&] { form->Data1->Refresh().IgnoreError(); },
+       0},
+  };
+  for (const Case& c : cases) {
+    g.Move(0, 0, 6000, c.height);
+    ASSERT_TRUE(form->Data1->Refresh().ok());
+    ASSERT_EQ(g.FirstRow(), 0) << c.what;
+    c.move();
+    EXPECT_EQ(g.FirstRow(), c.first_row) << c.what;
+  }
+  g.Move(0, 0, 6000, 270 * 5 + 135);
+  EXPECT_EQ(g.WholeRows(), 4);
+  EXPECT_EQ(g.RowCapacity(), 5);
+}
+
 TEST(TextWidth, OneByteCharactersTakeHalfAnEmEveryOtherAWholeOne) {
   struct Case {
     const char* text;

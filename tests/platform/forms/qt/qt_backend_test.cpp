@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -43,6 +44,7 @@
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/widgets.h"
 #include "tests/platform/forms/event_log.h"
+#include "tests/platform/forms/qt/drawing.h"
 #include "tests/platform/forms/qt/qt_env.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/forms_example/example_form.h"
@@ -51,6 +53,9 @@ namespace forms_qt {
 namespace {
 
 using forms_test::EventLog;
+using forms_qt_test::DrawnAfresh;
+using forms_qt_test::OnScreen;
+using forms_qt_test::PaintLog;
 
 // One control of every kind, each at its own place.
 class fAll : public forms::Form {
@@ -848,63 +853,111 @@ TEST_F(QtBackendTest, ACutNameKeepsItsQualifierRatherThanItsBeginning) {
   }
 }
 
-// The areas of a widget that the window system has drawn.
-class PaintLog : public QObject {
- public:
-  explicit PaintLog(QWidget* w) { w->installEventFilter(this); }
-  std::vector<QRect> drawn;
 
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) drawn.push_back(static_cast<QPaintEvent*>(e)->rect());
-    return false;
-  }
-};
-
-// A change of the grid is drawn once, whole, with the moves of the current cell that follow it
-// before the loop turns (as an added line and the row change it brings): the view's own layout of
-// the new rows and columns does not draw it again after, nor does the record selectors' arrow.
-// The same for a Refresh, as the main screen's lines make one after each Enter.
-TEST_F(QtBackendTest, AGridIsDrawnOncePerChange) {
+// A change of the grid is drawn once, with the moves of the current cell that follow it before
+// the loop turns, and only the rows it changed: a row whose text, colours or highlight changed,
+// the row the current cell left and the row it came to. Rows added at the end are drawn without
+// the rows before them; a Refresh that changes nothing draws nothing. Whatever was drawn, the
+// grid then shows what a drawing of it from nothing shows.
+TEST_F(QtBackendTest, AGridDrawsOncePerChangeTheRowsItChanged) {
   fAll* f = ShowAll();
   auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
-  PaintLog paints(view->viewport());
+  auto fill = [&](int rows) {
+    f->array.ReDim(0, rows - 1, 0, 3);
+    for (int r = 0; r < rows; ++r) {
+      f->array.Set(r, 0, std::to_string(r + 1));
+      f->array.Set(r, 1, "部品" + std::to_string(r + 1));
+      f->array.Set(r, 3, r == 1 ? "1" : "0");
+    }
+  };
+  app->Dispatch([&] {
+    fill(8);
+    f->grid->ReBind();
+  });
   // The window shown and activated first: its activation draws the whole grid.
   for (int turn = 0; turn < 3; ++turn) app->DoEvents();
+  PaintLog paints(view->viewport());
   struct Change {
     const char* what;
-    bool whole;  // every cell drawn, or at least the current row's
+    std::vector<int> drawn;      // records whose rows the drawing takes in
+    std::vector<int> not_drawn;  // records shown before and after that it leaves as they are
     std::function<void()> make;
   };
   const Change changes[] = {
-      {"rows bound again and the current cell moved", true,
-       [&] {
-         f->array.Set(1, 1, "部品X");
-         f->grid->ReBind();
-         f->grid->SetCurrentRecord(2).IgnoreError();
-         f->grid->SetCol(0).IgnoreError();
-       }},
-      {"a Refresh", true, [&] { f->grid->Refresh(); }},
-      {"a cell changed and a Refresh", true,
+      {"a cell changed and a Refresh",
+       {2},
+       {0, 4},
        [&] {
          f->array.Set(2, 1, "部品Y");
          f->grid->Refresh();
        }},
-      {"the current row moved", false, [&] { f->grid->SetCurrentRecord(0).IgnoreError(); }},
+      {"a Refresh that changes nothing", {}, {0, 2, 4}, [&] { f->grid->Refresh(); }},
+      {"rows bound again, one changed, and the current cell moved",
+       {0, 1, 3},
+       {4},
+       [&] {
+         f->array.Set(1, 1, "部品X");
+         f->grid->ReBind();
+         f->grid->SetCurrentRecord(3).IgnoreError();
+         f->grid->SetCol(0).IgnoreError();
+       }},
+      {"the current row moved", {0, 3}, {4}, [&] { f->grid->SetCurrentRecord(0).IgnoreError(); }},
+      {"a flag that shows a picture set",
+       {3},
+       {0, 4},
+       [&] {
+         f->array.Set(3, 3, "1");
+         f->grid->Refresh();
+       }},
+      {"the current row moved to the last, the grid scrolled to it",
+       {7},
+       {},
+       [&] { f->grid->SetCurrentRecord(7).IgnoreError(); }},
+      {"a row added at the end and made current, the grid scrolled by it",
+       {7, 8},
+       {4, 5},
+       [&] {
+         fill(9);
+         f->grid->ReBind();
+         f->grid->SetCurrentRecord(8).IgnoreError();
+       }},
+      {"a refresh that puts the current row on the first row, and a move back after the last",
+       {8},
+       {5, 6},
+       [&] {
+         f->array.Set(8, 1, "部品Z");
+         f->grid->ReBind();
+         f->grid->SetCurrentRecord(0).IgnoreError();
+         f->grid->SetCurrentRecord(9).IgnoreError();
+       }},
   };
   for (const Change& change : changes) {
     paints.drawn.clear();
     app->Dispatch(change.make);
     app->DoEvents();
     app->DoEvents();
-    ASSERT_GE(paints.drawn.size(), 1u) << change.what;
-    EXPECT_EQ(paints.drawn.size(), 1u) << change.what;
     QAbstractItemModel* model = view->model();
-    const QRect current = view->visualRect(model->index(f->grid->CurrentRecord(), 0));
-    const QRect cells = view->visualRect(model->index(0, 0))
-                            .united(view->visualRect(model->index(model->rowCount() - 1, 1)));
-    EXPECT_TRUE(paints.drawn[0].contains(change.whole ? cells : current)) << change.what;
+    auto row = [&](int record) {  // the part of the row that the grid shows
+      return view->visualRect(model->index(record, 0))
+          .united(view->visualRect(model->index(record, 1)))
+          .intersected(view->viewport()->rect());
+    };
+    if (change.drawn.empty()) {
+      EXPECT_TRUE(paints.drawn.empty()) << change.what;
+    } else {
+      ASSERT_EQ(paints.drawn.size(), 1u) << change.what;
+      for (int record : change.drawn) {
+        EXPECT_TRUE(paints.drawn[0].contains(row(record))) << change.what << ": row " << record;
+      }
+    }
+    for (int record : change.not_drawn) {
+      for (const QRect& r : paints.drawn) {
+        EXPECT_FALSE(r.intersects(row(record))) << change.what << ": row " << record;
+      }
+    }
+    EXPECT_EQ(OnScreen(view), DrawnAfresh(view)) << change.what;
   }
+  EXPECT_EQ(f->grid->FirstRow(), 9 - f->grid->WholeRows());
 }
 
 // A grid set up while its form is loaded and hidden, column by column as a Form_Load does it, is
