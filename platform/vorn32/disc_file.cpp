@@ -189,8 +189,8 @@ class PlainRecords {
     hashes_.reserve(lines_.size() / (shortest + 2) + 1);
     // A line's check, inlined where the reading finds the line: the compiler would not for its
     // size, and a call would cost a line about as much as the check.
-    const auto check = [&] [[gnu::always_inline]] (std::size_t start,
-                                                   std::string_view line) -> LineFile::Step {
+    const auto check = [&](std::size_t start, std::string_view line)
+                           __attribute__((always_inline)) -> LineFile::Step {
       ++line_no;
       if (line.empty()) return BadLine(name(), line_no, "empty line");
       const RecordKind* kind = KindOfTag(kinds_, line.front());
