@@ -848,6 +848,20 @@ class BxmrwinOnADesktop : public Bxmrwin {
     // What follows the change (the program's answer to it) has its turn too.
     for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
+  // The main window shown in new-line mode, brought to the front as from the task bar (the
+  // window manager may hold a later user action of an earlier test against the program's own
+  // request) and holding the keyboard.
+  void ShowForTyping(mainscreen::fWBxmr01& main) {
+    main.SetVehicleEntryState(true);
+    for (const char* name : {"CmdInsert", "CmdDelete", "txtcount", "txtBuCode"}) {
+      main.Find(name)->SetEnabled(true);
+    }
+    ASSERT_TRUE(main.Show(forms::kModeless).ok());
+    Settle([&] { return screens_->WindowOf(main)->windowHandle()->isExposed(); });
+    AskToBringBack(X(), XWindow(main));
+    Settle([&] { return ActiveWindow(X()) == XWindow(main); });
+    ASSERT_EQ(ActiveWindow(X()), XWindow(main));
+  }
   // Every visible control of the form lies on the screen.
   void OnTheScreen(forms::Form& f) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -980,17 +994,9 @@ TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBes
   DemoEstimate();
   Exec("UPDATE WBXMR01 SET ALTBNOFLG = '1' WHERE PARTSNO = 'BT001'");
   ASSERT_TRUE(main->FindAs<forms::DataControl>("Data1")->Refresh().ok());
-  main->SetVehicleEntryState(true);
-  for (const char* name : {"CmdInsert", "CmdDelete", "txtcount", "txtBuCode"}) {
-    main->Find(name)->SetEnabled(true);
-  }
-  ASSERT_TRUE(main->Show(forms::kModeless).ok());
-  // The clerk works in the main window: brought to the front as from the task bar (the window
-  // manager may hold a later user action of an earlier test against the program's own request).
-  Settle([&] { return screens_->WindowOf(*main)->windowHandle()->isExposed(); });
-  AskToBringBack(X(), XWindow(*main));
-  Settle([&] { return ActiveWindow(X()) == XWindow(*main); });
-  ASSERT_EQ(ActiveWindow(X()), XWindow(*main));
+  // The clerk works in the main window.
+  ShowForTyping(*main);
+  if (HasFatalFailure()) return;
   auto* bu_code = main->FindAs<forms::TextBox>("txtBuCode");
   ASSERT_TRUE(bu_code->SetFocus().ok());
   // The clerk clicks the 代替 cell of the battery's line.
@@ -1066,15 +1072,8 @@ TEST_F(BxmrwinOnADesktop, TypedLinesShowAtTheFootOfTheGridAsDrawnAfresh) {
         {cid, cid, "ヘッドランプバルブ（ロービーム）"});
   }
   ASSERT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
-  main->SetVehicleEntryState(true);
-  for (const char* name : {"CmdInsert", "CmdDelete", "txtcount", "txtBuCode"}) {
-    main->Find(name)->SetEnabled(true);
-  }
-  ASSERT_TRUE(main->Show(forms::kModeless).ok());
-  Settle([&] { return screens_->WindowOf(*main)->windowHandle()->isExposed(); });
-  AskToBringBack(X(), XWindow(*main));
-  Settle([&] { return ActiveWindow(X()) == XWindow(*main); });
-  ASSERT_EQ(ActiveWindow(X()), XWindow(*main));
+  ShowForTyping(*main);
+  if (HasFatalFailure()) return;
   auto* grid = main->FindAs<forms::Grid>("TDBGrid1");
   QTableView* view = View(*grid);
   ASSERT_TRUE(main->FindAs<forms::TextBox>("txtBuCode")->SetFocus().ok());
