@@ -1,6 +1,6 @@
 // clsCarInfo: the vehicle of a run, identified by the VIN type and number of the request through
 // the catalogue library: model series and model code, production year-month, colours and
-// spec codes, the disc it was found on, its candidate positions, and the year-month
+// equipment codes, the disc it was found on, its candidate positions, and the year-month
 // window in which its parts are searched.
 #ifndef LINKTOOLS_CATALOG_CLS_CAR_INFO_H_
 #define LINKTOOLS_CATALOG_CLS_CAR_INFO_H_

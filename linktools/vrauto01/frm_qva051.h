@@ -2,7 +2,7 @@
 // vehicle, the part code and name, and one grid row per hit; hits with the same part number
 // in a row form a group that a click chooses or clears as a whole. OK files the first hit of
 // each chosen group, or an answer "選択されませんでした" when nothing was chosen. The "意味"
-// and "参照" cells open the dialogs of the hit's spec-code meanings and of its usage text.
+// and "参照" cells open the dialogs of the hit's equipment-code meanings and of its usage text.
 #ifndef LINKTOOLS_VRAUTO01_FRM_QVA051_H_
 #define LINKTOOLS_VRAUTO01_FRM_QVA051_H_
 

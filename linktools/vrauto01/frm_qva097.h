@@ -1,4 +1,4 @@
-// frmQVA097 "Spec意味表示": the meanings of the vehicle spec codes of one hit, from the
+// frmQVA097 "Spec意味表示": the meanings of the vehicle equipment codes of one hit, from the
 // disc's file SPECDSC.
 #ifndef LINKTOOLS_VRAUTO01_FRM_QVA097_H_
 #define LINKTOOLS_VRAUTO01_FRM_QVA097_H_

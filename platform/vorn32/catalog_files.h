@@ -1,7 +1,7 @@
 // The catalogue files of a disc that the catalogue library reads for the link tools: the VIN
-// table, the model series, the OP codes and the spec-code descriptions (SPECDSC) in the disc's
-// root, and per model code the change codes, month changes, application names, positions,
-// catalogue and part-code index in the model's folder.
+// table, the model series, the OP codes and what the vehicles' equipment codes mean (SPECDSC) in
+// the disc's root, and per model code the change codes, month changes, application names,
+// positions, catalogue and part-code index in the model's folder.
 //
 // File format (ours): Shift-JIS text, one record per line (CR LF, LF, or a last line without
 // line end). Field positions count characters of the decoded line, so a double-byte character in
@@ -134,8 +134,8 @@ inline constexpr CharField kOpCodeFields[] = {
 inline constexpr CharLayout kOpCodeLayout{"OpCodeRecord", 28, kOpCodeFields,
                                           std::span(kOpCodeFields).first(2), TrimmedKey};
 
-// SPECDSC, the spec-code descriptions: 1-6 model series (blank: every model series), 7-11
-// spec code, 12-51 description.
+// SPECDSC, what each equipment code of a vehicle means: 1-6 model series (blank: every model
+// series), 7-11 the code, 12-51 its description.
 inline constexpr CharField kSpecDescriptionFields[] = {
     {"model_series", 0, 6}, {"spec_code", 6, 5}, {"description", 11, 40}};
 inline constexpr CharLayout kSpecDescriptionLayout{"SpecDescriptionRecord", 256,

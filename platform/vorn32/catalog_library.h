@@ -70,7 +70,7 @@ class CatalogLibrary {
   // The VIN search. `key`: 17 characters, VIN type from 1 (11), VIN number from 12 (6). The
   // discs are the slots of `drive_buffer` (8 of 100 bytes: a drive path, a NUL) and
   // `extra_buffer` (8 of 10: the disc extension, a NUL), searched from slot 0 to the first
-  // blank slot. Found: 0, the VIN table record in `record` (700), the vehicle's spec codes
+  // blank slot. Found: 0, the VIN table record in `record` (700), the vehicle's equipment codes
   // in `spec` (600), the slot in `disc_index`. kNotFound when no disc holds the key; kDiscError
   // when a listed disc's VIN table cannot be read; 5 and 6 as above.
   virtual std::int32_t DravikFC270C(std::span<char> key, std::span<char> record,
@@ -119,7 +119,7 @@ class CatalogLibrary {
   // or `position`, its production period overlapping `start_year`-`end_year` (YYMM, years from
   // 60 in the 1900s; a blank end is open), its trim and body colours blank or holding the
   // vehicle's (`colour`: trim colour 1, body colour 3), and, when `spec_count` is above 0, each
-  // of its spec codes among the vehicle's (`vin_spec`, codes of 5). Writes the first
+  // of its equipment codes among the vehicle's (`vin_spec`, codes of 5). Writes the first
   // 150 hits, 512 characters each, into `buffer` and answers the number of hits (which may be
   // more than 150); -1 when the file cannot be read or `index` names no line of the part code.
   // The change code, OP code and the other arguments are taken as given.
@@ -159,7 +159,7 @@ class CatalogLibrary {
                                std::span<char> parts, std::span<char> key,
                                std::span<char> path) = 0;
 
-  // The description of a spec code for a model series (`path` names SPECDSC.): 0 and
+  // The description of an equipment code for a model series (`path` names SPECDSC.): 0 and
   // the record in `buffer` (256); kNotFound; kDiscError.
   virtual std::int32_t SPEC_READ(std::span<char> buffer, std::span<char> path,
                                  std::span<char> spec_code, std::span<char> model_series) = 0;

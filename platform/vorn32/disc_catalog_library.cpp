@@ -352,7 +352,7 @@ class DiscCatalogLibrary : public CatalogLibrary {
     });
   }
 
-  // Every non-blank spec code of a hit (codes of 5 at 1, 7, 13, 19) must be among the
+  // Every non-blank equipment code of a hit (codes of 5 at 1, 7, 13, 19) must be among the
   // vehicle's; without the vehicle's codes every hit fits.
   static bool SpecsFit(std::string_view hit_codes, const std::vector<std::string>& specs,
                        std::int32_t spec_count) {

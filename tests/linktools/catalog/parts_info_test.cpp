@@ -97,7 +97,7 @@ TEST_F(PartsInfo, TheSearchArgumentsComeFromTheVehicle) {
          c.OPCode = "OP01";
        },
        "A040", "S010506", "OP01", "SP001SP002", 2},
-      {"AJ division 1 drops the OP code and the spec codes",
+      {"AJ division 1 drops the OP code and the equipment codes",
        [](auto& c) {
          c.OPCode = "OP01";
          c.AJ_Div = "1";

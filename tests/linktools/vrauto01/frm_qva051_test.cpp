@@ -1,5 +1,5 @@
 // The hit selection dialog through the forms layer's driver: groups of hits by part number,
-// choosing and clearing a group, the cells that open the spec-code and usage dialogs, and
+// choosing and clearing a group, the cells that open the equipment-code and usage dialogs, and
 // OK without a choice.
 #include "linktools/vrauto01/frm_qva051.h"
 
@@ -81,7 +81,7 @@ TEST_F(HitDialog, AClickChoosesOrClearsAWholeGroup) {
     EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 4, 2).ok());
     EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 4, 2).ok());  // cleared again
     EXPECT_EQ(Chosen(form), "11010");
-    // Marks without a "*" (no spec code, a usage of 30 characters) do nothing; nor
+    // Marks without a "*" (no equipment code, a usage of 30 characters) do nothing; nor
     // does the header.
     EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 2, 5).ok());
     EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 2, 7).ok());
