@@ -160,6 +160,11 @@ class Bxmrwin : public ::testing::Test {
 };
 
 constexpr char kLeaveRunning[] = "note running\n";
+// The demo catalogue's vehicle entered by its type number, as the clerk starts an estimate.
+constexpr char kDemoVehicle[] =
+    "type fWBxmr01.txtRuibetu1 10234\n"
+    "type fWBxmr01.txtRuibetu2 0011\n"
+    "click fWBxmr01.cmdKakutei\n";
 constexpr char kClose[] = "close fWBxmr01\n";
 
 TEST_F(Bxmrwin, StartsOnTheDemoInstallationAndStopsInOrder) {
@@ -261,19 +266,16 @@ TEST_F(Bxmrwin, EveryFailureBoxSpeaksTheClerksWords) {
   ASSERT_EQ(::symlink(At("outside.txt").c_str(), At("C/VORN/RENDOU/BUPKG.FIL").c_str()), 0);
   fs::create_directories(At("C/VORN/SEND/tobisaki.dat"));
   SetSetting("Directory", "TEMPDIR", "C:\\NOWHERE");
-  std::string script =
-      "type fWBxmr01.txtRuibetu1 10234\n"
-      "type fWBxmr01.txtRuibetu2 0011\n"
-      "click fWBxmr01.cmdKakutei\n"
-      "type fWBxmr01.txtBuCode HL001\n"
-      "key fWBxmr01.txtBuCode Enter\n"
-      "type fWBxmr01.txtcount 2\n"
-      "key fWBxmr01.txtcount Enter\n"
-      "key F5\n"
-      "toolbar fWBxmr01.Toolbar1 11\n"
-      "menu fWBxmr01.mnuU_Rendou\n"
-      "menu fWBxmr01.mnuU_Hachu\n"
-      "key F2\n";
+  std::string script = std::string(kDemoVehicle) +
+                       "type fWBxmr01.txtBuCode HL001\n"
+                       "key fWBxmr01.txtBuCode Enter\n"
+                       "type fWBxmr01.txtcount 2\n"
+                       "key fWBxmr01.txtcount Enter\n"
+                       "key F5\n"
+                       "toolbar fWBxmr01.Toolbar1 11\n"
+                       "menu fWBxmr01.mnuU_Rendou\n"
+                       "menu fWBxmr01.mnuU_Hachu\n"
+                       "key F2\n";
   // The hand-over output, written as the program ends: a link planted in its place.
   WriteFile(At("outside.txt"), "precious");
   fs::remove(At("C/VORN/SEND/BEX_OUT.DAT"));
@@ -487,10 +489,7 @@ TEST_F(Bxmrwin, LayoutIsRestoredAtStartAndSavedAtTheEnd) {
 // The road of one estimate: a vehicle of the demo catalogue confirmed by classification, one
 // part code of each goods kind, F5, and every line translated with its goods.
 TEST_F(Bxmrwin, TranslatesOnePartCodeOfEachGoodsKind) {
-  std::string script =
-      "type fWBxmr01.txtRuibetu1 10234\n"
-      "type fWBxmr01.txtRuibetu2 0011\n"
-      "click fWBxmr01.cmdKakutei\n";
+  std::string script = kDemoVehicle;
   for (const char* code : {"HL001", "EO001", "BT001", "WB011"}) {
     script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
     script += "key fWBxmr01.txtBuCode Enter\n";
@@ -555,9 +554,7 @@ TEST_F(Bxmrwin, ASupersededNumberIsReplacedFromAChainFileOutOfOrder) {
     end = start;
   }
   WriteFile(At("Q/VORNPPPD"), reversed);
-  ASSERT_EQ(Run("type fWBxmr01.txtRuibetu1 10234\n"
-                "type fWBxmr01.txtRuibetu2 0011\n"
-                "click fWBxmr01.cmdKakutei\n"
+  ASSERT_EQ(Run(std::string(kDemoVehicle) +
                 "type fWBxmr01.txtBuCode WB011\n"
                 "key fWBxmr01.txtBuCode Enter\n"
                 "key fWBxmr01.txtcount Enter\n"
@@ -587,9 +584,7 @@ TEST_F(Bxmrwin, ADamagedChainFileIsToldOnceAndItsLinesStayUntranslated) {
   for (const std::string& damaged : {sorted.substr(0, sorted.size() - 30), plain}) {
     SCOPED_TRACE(damaged.substr(0, 7));
     WriteFile(At("Q/VORNPPPD"), damaged);
-    ASSERT_EQ(Run("type fWBxmr01.txtRuibetu1 10234\n"
-                  "type fWBxmr01.txtRuibetu2 0011\n"
-                  "click fWBxmr01.cmdKakutei\n"
+    ASSERT_EQ(Run(std::string(kDemoVehicle) +
                   "type fWBxmr01.txtBuCode WB011\n"
                   "key fWBxmr01.txtBuCode Enter\n"
                   "key fWBxmr01.txtcount Enter\n"
@@ -621,11 +616,9 @@ TEST_F(Bxmrwin, ADamagedChainFileIsToldOnceAndItsLinesStayUntranslated) {
 // A deletion, then a part code in the part-code box: the code is a new line, and no line loses
 // its quantity; the total stays the estimate's (the new line is not translated yet).
 TEST_F(Bxmrwin, DeletionThenAPartCodeKeepsTheOtherLines) {
-  std::string script =
-      "type fWBxmr01.txtRuibetu1 10234\n"
-      "type fWBxmr01.txtRuibetu2 0011\n"
-      "click fWBxmr01.cmdKakutei\n";
-  const std::pair<const char*, const char*> typed[] = {{"HL001", "2"}, {"EO001", "4"}, {"BT001", "3"}};
+  std::string script = kDemoVehicle;
+  const std::pair<const char*, const char*> typed[] = {
+      {"HL001", "2"}, {"EO001", "4"}, {"BT001", "3"}};
   for (const auto& [code, quantity] : typed) {
     script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
     script += "key fWBxmr01.txtBuCode Enter\n";
@@ -665,13 +658,10 @@ TEST_F(Bxmrwin, DeletionThenAPartCodeKeepsTheOtherLines) {
 // The picture index on the demo disc: a reference picked with the mouse becomes a translated
 // line; the index's temporary pair is gone when the program ends, also with its window open.
 TEST_F(Bxmrwin, IllustrationIndexPicksIntoTheEstimate) {
-  const std::string vehicle =
-      "type fWBxmr01.txtRuibetu1 10234\n"
-      "type fWBxmr01.txtRuibetu2 0011\n"
-      "click fWBxmr01.cmdKakutei\n"
-      "key F2\n"
-      "expect fWBxmr30.Label2(2) Caption \"1\"\n"
-      "expect fWBxmr30.Label2(4) Caption \"2\"\n";
+  const std::string vehicle = std::string(kDemoVehicle) +
+                              "key F2\n"
+                              "expect fWBxmr30.Label2(2) Caption \"1\"\n"
+                              "expect fWBxmr30.Label2(4) Caption \"2\"\n";
   // The third reference of the first page, HL001, at (180, 185) pixels of the picture.
   ASSERT_EQ(Run(vehicle +
                 "mouse fWBxmr30.Picture1 1 2700 2775\n"
@@ -706,10 +696,7 @@ TEST_F(Bxmrwin, IllustrationIndexPicksIntoTheEstimate) {
 // A reference picked for one customer never becomes a line of the next one's estimate: the clear
 // closes the index with its picks, and the index opened for the next vehicle starts with none.
 TEST_F(Bxmrwin, PicksOfTheLastEstimateGoWithItsClear) {
-  const std::string vehicle =
-      "type fWBxmr01.txtRuibetu1 10234\n"
-      "type fWBxmr01.txtRuibetu2 0011\n"
-      "click fWBxmr01.cmdKakutei\n";
+  const std::string vehicle = kDemoVehicle;
   // The index's 翻訳 after the clear and the next vehicle: the one step that fails, as the index
   // is no longer there to be clicked.
   Run(vehicle + "key F2\n" +
@@ -725,11 +712,11 @@ TEST_F(Bxmrwin, PicksOfTheLastEstimateGoWithItsClear) {
       << transcript_;
   EXPECT_TRUE(Boxes().empty()) << transcript_;
   // Opened for the next vehicle, the index starts with no pick.
-  ASSERT_EQ(Run(vehicle + "key F2\n" + "mouse fWBxmr30.Picture1 1 2700 2775\n" +
-                "activate fWBxmr01\n" + "key F12\n" + vehicle + "key F2\n" +
-                "click fWBxmr30.Command1(0)\n" + "expect fWBxmr01.TDBGrid1 RecordCount 0\n" +
-                kLeaveRunning),
-            0)
+  ASSERT_EQ(
+      Run(vehicle + "key F2\n" + "mouse fWBxmr30.Picture1 1 2700 2775\n" + "activate fWBxmr01\n" +
+          "key F12\n" + vehicle + "key F2\n" + "click fWBxmr30.Command1(0)\n" +
+          "expect fWBxmr01.TDBGrid1 RecordCount 0\n" + kLeaveRunning),
+      0)
       << transcript_;
 }
 
@@ -737,9 +724,7 @@ TEST_F(Bxmrwin, PicksOfTheLastEstimateGoWithItsClear) {
 // nothing to a printer of the machine.
 TEST_F(Bxmrwin, IllustrationPrintIsRecordedInAScriptRun) {
   unsetenv("BXMR_PRINTER_DIR");
-  ASSERT_EQ(Run("type fWBxmr01.txtRuibetu1 10234\n"
-                "type fWBxmr01.txtRuibetu2 0011\n"
-                "click fWBxmr01.cmdKakutei\n"
+  ASSERT_EQ(Run(std::string(kDemoVehicle) +
                 "key F2\n"
                 "clock 2026-12-16 09:30\n"
                 "toolbar fWBxmr30.Toolbar1 3\n" +
@@ -757,24 +742,21 @@ TEST_F(Bxmrwin, IllustrationPrintIsRecordedInAScriptRun) {
 // selection, the clerk marks both by number and confirms, and the line is written back with a
 // further line for the second; the selection then closes and the next F5 has nothing to offer.
 TEST_F(Bxmrwin, ChoosesAmongTheGoodsNumbersOfALine) {
-  const std::string script =
-      "type fWBxmr01.txtRuibetu1 10234\n"
-      "type fWBxmr01.txtRuibetu2 0011\n"
-      "click fWBxmr01.cmdKakutei\n"
-      "type fWBxmr01.txtBuCode HL002\n"
-      "key fWBxmr01.txtBuCode Enter\n"
-      "type fWBxmr01.txtcount 2\n"
-      "key fWBxmr01.txtcount Enter\n"
-      "key F5\n"
-      "expect fWBxmr03.lblColCount Caption \"2\"\n"
-      "type fWBxmr03.txtSelectNo 1\n"
-      "key fWBxmr03.txtSelectNo Enter\n"
-      "type fWBxmr03.txtSelectNo 2\n"
-      "key fWBxmr03.txtSelectNo Enter\n"
-      "key fWBxmr03.txtSelectNo Enter\n"
-      "expect fWBxmr01.TDBGrid1 RecordCount 2\n"
-      "expect fWBxmr01.lblTekiTotal Caption \"10,000\"\n"
-      "key F5\n";
+  const std::string script = std::string(kDemoVehicle) +
+                             "type fWBxmr01.txtBuCode HL002\n"
+                             "key fWBxmr01.txtBuCode Enter\n"
+                             "type fWBxmr01.txtcount 2\n"
+                             "key fWBxmr01.txtcount Enter\n"
+                             "key F5\n"
+                             "expect fWBxmr03.lblColCount Caption \"2\"\n"
+                             "type fWBxmr03.txtSelectNo 1\n"
+                             "key fWBxmr03.txtSelectNo Enter\n"
+                             "type fWBxmr03.txtSelectNo 2\n"
+                             "key fWBxmr03.txtSelectNo Enter\n"
+                             "key fWBxmr03.txtSelectNo Enter\n"
+                             "expect fWBxmr01.TDBGrid1 RecordCount 2\n"
+                             "expect fWBxmr01.lblTekiTotal Caption \"10,000\"\n"
+                             "key F5\n";
   ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
   EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
   EXPECT_TRUE(Boxes().empty()) << transcript_;
@@ -809,20 +791,17 @@ TEST_F(Bxmrwin, ChoosesAmongTheGoodsNumbersOfALine) {
 // code's two bulbs wait for the clerk's choice in the part-number selection, and the one picked
 // by number is written into the line.
 TEST_F(Bxmrwin, AGoodsGroupBecomesALineChosenInTheSelection) {
-  const std::string script =
-      "type fWBxmr01.txtRuibetu1 10234\n"
-      "type fWBxmr01.txtRuibetu2 0011\n"
-      "click fWBxmr01.cmdKakutei\n"
-      "modal fWBxmr02\n"
-      "  cell fWBxmr02.TDBGrid1 6 0\n"
-      "  click fWBxmr02.cmdHonyaku\n"
-      "end\n"
-      "key F4\n"
-      "expect fWBxmr03.lblColCount Caption \"2\"\n"
-      "type fWBxmr03.txtSelectNo 2\n"
-      "key fWBxmr03.txtSelectNo Enter\n"
-      "key fWBxmr03.txtSelectNo Enter\n"
-      "expect fWBxmr01.TDBGrid1 RecordCount 1\n";
+  const std::string script = std::string(kDemoVehicle) +
+                             "modal fWBxmr02\n"
+                             "  cell fWBxmr02.TDBGrid1 6 0\n"
+                             "  click fWBxmr02.cmdHonyaku\n"
+                             "end\n"
+                             "key F4\n"
+                             "expect fWBxmr03.lblColCount Caption \"2\"\n"
+                             "type fWBxmr03.txtSelectNo 2\n"
+                             "key fWBxmr03.txtSelectNo Enter\n"
+                             "key fWBxmr03.txtSelectNo Enter\n"
+                             "expect fWBxmr01.TDBGrid1 RecordCount 1\n";
   ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
   EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
   EXPECT_TRUE(Boxes().empty()) << transcript_;
@@ -843,27 +822,24 @@ TEST_F(Bxmrwin, AGoodsGroupBecomesALineChosenInTheSelection) {
 // The rear wiper blade of the demo catalogue is general-purpose goods: its 汎用 cell opens the
 // replacement dialog over the disc's POEXT.BTR, and both substitutes chosen give two lines.
 TEST_F(Bxmrwin, AGeneralPurposeLineIsReplacedInTheReplacementDialog) {
-  const std::string script =
-      "type fWBxmr01.txtRuibetu1 10234\n"
-      "type fWBxmr01.txtRuibetu2 0011\n"
-      "click fWBxmr01.cmdKakutei\n"
-      "type fWBxmr01.txtBuCode WB013\n"
-      "key fWBxmr01.txtBuCode Enter\n"
-      "type fWBxmr01.txtcount 1\n"
-      "key fWBxmr01.txtcount Enter\n"
-      "key F5\n"
-      "expect fWBxmr01.TDBGrid1 RecordCount 1\n"
-      "modal fWBxmr12\n"
-      "  expect fWBxmr12.lblBXMBNO Caption \"85241-10010\"\n"
-      "  expect fWBxmr12.lblBXMBNO1 Caption \"85241-90030\"\n"
-      "  expect fWBxmr12.lblBXMBNO2 Caption \"85241-90040\"\n"
-      "  click fWBxmr12.Check1\n"
-      "  click fWBxmr12.Check2\n"
-      "  click fWBxmr12.cmdOk\n"
-      "end\n"
-      "cell fWBxmr01.TDBGrid1 1 16\n"
-      "expect fWBxmr01.TDBGrid1 RecordCount 2\n"
-      "expect fWBxmr01.lblTekiTotal Caption \"2,260\"\n";
+  const std::string script = std::string(kDemoVehicle) +
+                             "type fWBxmr01.txtBuCode WB013\n"
+                             "key fWBxmr01.txtBuCode Enter\n"
+                             "type fWBxmr01.txtcount 1\n"
+                             "key fWBxmr01.txtcount Enter\n"
+                             "key F5\n"
+                             "expect fWBxmr01.TDBGrid1 RecordCount 1\n"
+                             "modal fWBxmr12\n"
+                             "  expect fWBxmr12.lblBXMBNO Caption \"85241-10010\"\n"
+                             "  expect fWBxmr12.lblBXMBNO1 Caption \"85241-90030\"\n"
+                             "  expect fWBxmr12.lblBXMBNO2 Caption \"85241-90040\"\n"
+                             "  click fWBxmr12.Check1\n"
+                             "  click fWBxmr12.Check2\n"
+                             "  click fWBxmr12.cmdOk\n"
+                             "end\n"
+                             "cell fWBxmr01.TDBGrid1 1 16\n"
+                             "expect fWBxmr01.TDBGrid1 RecordCount 2\n"
+                             "expect fWBxmr01.lblTekiTotal Caption \"2,260\"\n";
   ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
   EXPECT_NE(transcript_.find("show fWBxmr12 modal"), std::string::npos) << transcript_;
   EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
@@ -917,10 +893,7 @@ class OrderEntry : public Bxmrwin {
   }
   // The demo car, the comment (none when empty), two lines of two and the translation.
   static std::string DemoEstimateScript(const std::string& comment) {
-    std::string script =
-        "type fWBxmr01.txtRuibetu1 10234\n"
-        "type fWBxmr01.txtRuibetu2 0011\n"
-        "click fWBxmr01.cmdKakutei\n";
+    std::string script = kDemoVehicle;
     if (!comment.empty()) script += "type fWBxmr01.txtComment " + comment + "\n";
     for (const char* code : {"HL001", "EO001"}) {
       script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
@@ -1009,20 +982,19 @@ TEST_F(OrderEntry, TwoCopiesOrderingAtOnceLoseNoOrder) {
       copy.comment = "R" + std::to_string(round) + "C" + std::to_string(c);
       const std::string script_path = dir_ + "/" + copy.comment + ".bxs";
       copy.transcript = dir_ + "/" + copy.comment + ".txt";
-      WriteFile(script_path,
-                "type fWBxmr01.txtRuibetu1 10234\n"
-                "type fWBxmr01.txtRuibetu2 0011\n"
-                "click fWBxmr01.cmdKakutei\n"
-                "type fWBxmr01.txtComment " + copy.comment + "\n"
-                "type fWBxmr01.txtBuCode HL001\n"
-                "key fWBxmr01.txtBuCode Enter\n"
-                "type fWBxmr01.txtcount 2\n"
-                "key fWBxmr01.txtcount Enter\n"
-                "key F5\n"
-                "menu fWBxmr01.mnuU_Hachu\n"
-                "dump fWBxmr01\n" + kClose);
-      std::vector<std::string> argv_s = {BXMR_E2E_PROGRAM, "--script", script_path,
-                                         "--transcript", copy.transcript, "QVSTRT"};
+      WriteFile(script_path, std::string(kDemoVehicle) + "type fWBxmr01.txtComment " +
+                                 copy.comment +
+                                 "\n"
+                                 "type fWBxmr01.txtBuCode HL001\n"
+                                 "key fWBxmr01.txtBuCode Enter\n"
+                                 "type fWBxmr01.txtcount 2\n"
+                                 "key fWBxmr01.txtcount Enter\n"
+                                 "key F5\n"
+                                 "menu fWBxmr01.mnuU_Hachu\n"
+                                 "dump fWBxmr01\n" +
+                                 kClose);
+      std::vector<std::string> argv_s = {BXMR_E2E_PROGRAM, "--script",      script_path,
+                                         "--transcript",   copy.transcript, "QVSTRT"};
       std::vector<char*> argv;
       for (std::string& a : argv_s) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -1041,8 +1013,8 @@ TEST_F(OrderEntry, TwoCopiesOrderingAtOnceLoseNoOrder) {
       SCOPED_TRACE(copy.comment);
       const std::string transcript = ReadFile(copy.transcript);
       EXPECT_EQ(transcript.find("error"), std::string::npos) << transcript;
-      const bool pending = transcript.find("text=\"送信実行中。処理を中断します。\"") !=
-                           std::string::npos;
+      const bool pending =
+          transcript.find("text=\"送信実行中。処理を中断します。\"") != std::string::npos;
       const bool kept = transcript.find("records=1") != std::string::npos;
       const int orders = Count(received, copy.comment + "  ");
       if (pending) {

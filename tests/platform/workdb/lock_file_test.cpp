@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -49,23 +51,42 @@ TEST(LockFileTest, HoldsAreSharedInProcessAndTheLastDeletesTheFile) {
   EXPECT_FALSE(IsHeldByLiveProgram(db));
 }
 
-// A child process that takes the lock of `db` (by opening it as a database) and waits to be killed.
-pid_t HoldInChild(const std::string& db) {
+// A child process that runs `work` and then waits to be killed, with what the work opened still
+// open (it is never closed: the kill is the child's end). The work's answer, a plain value, comes
+// back through a pipe into `answer`. Gives the child's id, or -1 when no answer came.
+template <class T>
+pid_t StartChildThatWaits(const std::function<T()>& work, T& answer) {
   int ready[2];
   if (::pipe(ready) != 0) return -1;
   pid_t pid = ::fork();
   if (pid == 0) {
     ::close(ready[0]);
-    core::Result<Database> opened = Database::Open(db);
-    char c = opened.ok() ? 'y' : 'n';
-    if (::write(ready[1], &c, 1) != 1 || c != 'y') ::_exit(2);
+    const T answered = work();
+    if (::write(ready[1], &answered, sizeof answered) != sizeof answered) ::_exit(2);
     for (;;) ::pause();
   }
   ::close(ready[1]);
-  char c = 0;
-  bool ok = ::read(ready[0], &c, 1) == 1 && c == 'y';
+  const bool came = ::read(ready[0], &answer, sizeof answer) == sizeof answer;
   ::close(ready[0]);
-  return ok ? pid : -1;
+  if (!came) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return pid;
+}
+
+// A child process that takes the lock of `db` (by opening it as a database) and waits to be killed.
+pid_t HoldInChild(const std::string& db) {
+  bool opened = false;
+  pid_t pid = StartChildThatWaits<bool>(
+      [&] { return (new core::Result<Database>(Database::Open(db)))->ok(); }, opened);
+  if (pid > 0 && !opened) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return pid;
 }
 
 TEST(LockFileTest, HeldByAnotherProcessUntilItIsKilled) {
@@ -166,30 +187,25 @@ TEST(LockFileTest, ASlotHeldBeforeItsDatabaseOpensStaysHeldAcrossReopen) {
 TEST(PrivateCopyTest, AProgramKilledDuringAWriteLeavesNoJournal) {
   ScratchDir dir;
   std::string db = CopyTemplate(dir, "BEX_4.MDB");
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ready[0]);
-    core::Result<Database> opened = Database::Open(db, OpenMode::kPrivateCopy);
-    bool ok = opened.ok() &&
-              opened.value().Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (1, 'KEPT')").ok() &&
-              opened.value().BeginTrans().ok();
-    for (int cid = 2; ok && cid < 400; ++cid) {
-      ok = opened.value()
-               .Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (?, ?)",
-                        {cid, std::string(200, 'x')})
-               .ok();
-    }
-    char c = ok ? 'y' : 'n';
-    if (::write(ready[1], &c, 1) != 1) ::_exit(2);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ::close(ready[0]);
-  ASSERT_EQ(c, 'y');
+  bool written = false;
+  pid_t child = StartChildThatWaits<bool>(
+      [&] {
+        auto& opened = *new core::Result<Database>(Database::Open(db, OpenMode::kPrivateCopy));
+        bool ok =
+            opened.ok() &&
+            opened.value().Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (1, 'KEPT')").ok() &&
+            opened.value().BeginTrans().ok();
+        for (int cid = 2; ok && cid < 400; ++cid) {
+          ok = opened.value()
+                   .Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (?, ?)",
+                            {cid, std::string(200, 'x')})
+                   .ok();
+        }
+        return ok;
+      },
+      written);
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(written);
   for (const char* suffix : {"-journal", "-shm"}) {
     EXPECT_FALSE(std::filesystem::exists(db + suffix)) << suffix << " while writing";
   }
@@ -224,32 +240,28 @@ TEST(PrivateCopyTest, AProgramKilledDuringAWriteLeavesNoJournal) {
 TEST(PrivateCopyTest, ALogGrownAheadIsWrittenInPlaceAndKeepsTheCommits) {
   ScratchDir dir;
   std::string db = CopyTemplate(dir, "BEX_5.MDB");
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ready[0]);
-    core::Result<Database> opened = Database::Open(db, OpenMode::kPrivateCopy);
-    bool ok =
-        opened.ok() &&
-        opened.value().Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (1, 'KEPT')").ok() &&
-        opened.value().GrowLog().ok();
-    std::uintmax_t sizes[2] = {ok ? std::filesystem::file_size(db + "-wal") : 0, 0};
-    for (int cid = 2; ok && cid <= 300; ++cid) {
-      ok = opened.value()
-               .Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (?, 'MORE')", {cid})
-               .ok();
-    }
-    ok = ok && opened.value().BeginTrans().ok() &&
-         opened.value().Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (301, 'OPEN')").ok();
-    sizes[1] = ok ? std::filesystem::file_size(db + "-wal") : 0;
-    if (::write(ready[1], sizes, sizeof sizes) != sizeof sizes) ::_exit(2);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  std::uintmax_t sizes[2] = {0, 0};
-  ASSERT_EQ(::read(ready[0], sizes, sizeof sizes), static_cast<ssize_t>(sizeof sizes));
-  ::close(ready[0]);
+  using Sizes = std::array<std::uintmax_t, 2>;
+  Sizes sizes{};
+  pid_t child = StartChildThatWaits<Sizes>(
+      [&] {
+        auto& opened = *new core::Result<Database>(Database::Open(db, OpenMode::kPrivateCopy));
+        bool ok =
+            opened.ok() &&
+            opened.value().Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (1, 'KEPT')").ok() &&
+            opened.value().GrowLog().ok();
+        Sizes grown{ok ? std::filesystem::file_size(db + "-wal") : 0, 0};
+        for (int cid = 2; ok && cid <= 300; ++cid) {
+          ok = opened.value()
+                   .Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (?, 'MORE')", {cid})
+                   .ok();
+        }
+        ok = ok && opened.value().BeginTrans().ok() &&
+             opened.value().Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (301, 'OPEN')").ok();
+        grown[1] = ok ? std::filesystem::file_size(db + "-wal") : 0;
+        return grown;
+      },
+      sizes);
+  ASSERT_GT(child, 0);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   // A thousand pages of 4 KiB and their headers, the length at which the log goes back into the
