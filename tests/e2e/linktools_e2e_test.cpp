@@ -920,6 +920,16 @@ class DamagedDisc : public LinkTools {
     }
     WriteFile(At(c.file), c.damage(ReadFile(At(c.file))));
   }
+  // VRAuto01's run of `request01` and VRAuto02's of `request02` end with the part search's disc
+  // error and answer nothing.
+  void BothEndWithTheDiscError(const std::string& request01, const std::string& request02) {
+    EXPECT_EQ(Run01(request01), 2);
+    EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
+    EXPECT_FALSE(fs::exists(Send("AP" + request01 + ".DAT")));
+    EXPECT_EQ(Run02(request02), 2);
+    EXPECT_EQ(LogLines("VRAuto02").back(), "SearchCatalog : CD Error");
+    EXPECT_FALSE(fs::exists(Send("AF" + request02 + ".DAT")));
+  }
 };
 
 TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
@@ -938,12 +948,7 @@ TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);
     Damaged(c);
-    EXPECT_EQ(Run01("X00027"), 2);
-    EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
-    EXPECT_FALSE(fs::exists(Send("APX00027.DAT")));
-    EXPECT_EQ(Run02("X00028"), 2);
-    EXPECT_EQ(LogLines("VRAuto02").back(), "SearchCatalog : CD Error");
-    EXPECT_FALSE(fs::exists(Send("AFX00028.DAT")));
+    BothEndWithTheDiscError("X00027", "X00028");
   }
 }
 
@@ -996,12 +1001,7 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);
     Damaged(c);
-    EXPECT_EQ(Run01("X00030"), 2);
-    EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
-    EXPECT_FALSE(fs::exists(Send("APX00030.DAT")));
-    EXPECT_EQ(Run02("X00031"), 2);
-    EXPECT_EQ(LogLines("VRAuto02").back(), "SearchCatalog : CD Error");
-    EXPECT_FALSE(fs::exists(Send("AFX00031.DAT")));
+    BothEndWithTheDiscError("X00030", "X00031");
   }
 }
 
