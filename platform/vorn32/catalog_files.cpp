@@ -23,21 +23,6 @@ std::string NumberText(std::size_t number) {
   return std::string(kNumberDigits - std::min(kNumberDigits, digits.size()), '0') + digits;
 }
 
-// The first line of an indexed file: the mark, a blank and the file's length in ten digits.
-constexpr std::size_t kHeaderBytes = kIndexedMark.size() + 1 + kNumberDigits;
-
-// The length that an indexed file's first line says, or nothing for a line that is none.
-std::optional<std::size_t> IndexedLength(std::string_view line) {
-  if (line.size() != kHeaderBytes || !line.starts_with(kIndexedMark) ||
-      line[kIndexedMark.size()] != ' ' ||
-      line.substr(kHeaderBytes - kNumberDigits).find_first_not_of("0123456789") !=
-          std::string_view::npos) {
-    return std::nullopt;
-  }
-  return static_cast<std::size_t>(
-      std::stoull(std::string(line.substr(kHeaderBytes - kNumberDigits))));
-}
-
 // The ten digits of an indexed line's number; a failure for a line that has none.
 core::Result<std::string> NumberOf(std::string_view line, const LineFile& file) {
   if (line.size() < kSuffixBytes || line[line.size() - kSuffixBytes] != '#' ||
@@ -545,16 +530,12 @@ core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<Byt
   core::Result<std::optional<LineFile::Line>> first = lines.At(0);
   if (!first.ok()) return first.status();
   if (first.value() && first.value()->bytes.starts_with(kIndexedMark)) {
-    const std::optional<std::size_t> length = IndexedLength(first.value()->bytes);
+    const std::optional<std::size_t> length = MarkedLength(first.value()->bytes, kIndexedMark);
     if (!length)
       return core::Status(kErrCatalogFileBad,
                           name + ": the indexed mark without the file's length");
     // A file cut short (in a line or right after one) or grown since it was written.
-    if (*length != lines.size()) {
-      return core::Status(kErrCatalogFileBad, name + ": " + std::to_string(lines.size()) +
-                                                  " bytes, not the " + std::to_string(*length) +
-                                                  " its first line says");
-    }
+    if (*length != lines.size()) return WrongLength(name, lines.size(), *length);
     const std::size_t records = first.value()->next;
     if (HoldsRecords(layout) && records == lines.size()) {
       return core::Status(kErrCatalogFileBad, name + ": no " + std::string(layout.name));
@@ -630,9 +611,7 @@ core::Status WriteIndexedCatalogFile(const std::string& path, const CharLayout& 
     content += NumberText(i + 1);
     content += "\r\n";
   }
-  const std::size_t length = kHeaderBytes + 2 + content.size();
-  return WriteWholeFile(path,
-                        std::string(kIndexedMark) + " " + NumberText(length) + "\r\n" + content);
+  return WriteWholeFile(path, LengthLine(kIndexedMark, content.size()) + content);
 }
 
 core::Status WriteCatalogFile(const std::string& path, std::span<const std::string> records) {

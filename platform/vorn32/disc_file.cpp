@@ -36,23 +36,29 @@ const RecordKind* KindOfLayout(std::span<const RecordKind> kinds,
 // The part number of a record's line (after its tag): every record type begins with it.
 std::string LinePartKey(std::string_view line) { return PartKey(line.substr(1, 12)); }
 
-// The length that the first line of a sorted file says, or nothing for a line that is none.
-std::optional<std::size_t> SortedLength(std::string_view line) {
-  if (line.size() != kSortedMark.size() + 1 + kSortedLengthDigits ||
-      !line.starts_with(kSortedMark) || line[kSortedMark.size()] != ' ') {
+std::size_t LongestLine(std::span<const RecordKind> kinds) {
+  std::size_t longest = kSortedMark.size() + 1 + kLengthDigits;
+  for (const RecordKind& kind : kinds) longest = std::max(longest, 1 + kind.layout->size);
+  return longest;
+}
+
+}  // namespace
+
+std::optional<std::size_t> MarkedLength(std::string_view line, std::string_view mark) {
+  if (line.size() != mark.size() + 1 + kLengthDigits || !line.starts_with(mark) ||
+      line[mark.size()] != ' ') {
     return std::nullopt;
   }
-  const std::string_view digits = line.substr(kSortedMark.size() + 1);
+  const std::string_view digits = line.substr(mark.size() + 1);
   if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
   return static_cast<std::size_t>(std::stoull(std::string(digits)));
 }
 
-// The first line of a sorted file of `body` after it.
-std::string SortedHeader(std::size_t body) {
-  const std::size_t header = kSortedMark.size() + 1 + kSortedLengthDigits + 2;
-  const std::string length = std::to_string(header + body);
-  return std::string(kSortedMark) + " " + std::string(kSortedLengthDigits - length.size(), '0') +
-         length + "\r\n";
+std::string LengthLine(std::string_view mark, std::size_t body) {
+  const std::size_t line = mark.size() + 1 + kLengthDigits + 2;
+  const std::string length = std::to_string(line + body);
+  return std::string(mark) + " " + std::string(kLengthDigits - length.size(), '0') + length +
+         "\r\n";
 }
 
 core::Status WrongLength(std::string_view file, std::size_t size, std::size_t said) {
@@ -61,14 +67,6 @@ core::Status WrongLength(std::string_view file, std::size_t size, std::size_t sa
                                        " its first line says");
 }
 
-std::size_t LongestLine(std::span<const RecordKind> kinds) {
-  std::size_t longest = kSortedMark.size() + 1 + kSortedLengthDigits;
-  for (const RecordKind& kind : kinds) longest = std::max(longest, 1 + kind.layout->size);
-  return longest;
-}
-
-}  // namespace
-
 // A sorted disc file, searched by part number; the records a look-up found are kept.
 class SortedRecords {
  public:
@@ -76,7 +74,7 @@ class SortedRecords {
       : lines_(std::move(lines)),
         kinds_(kinds),
         by_part_no_([this](std::string_view line) -> core::Result<std::string> {
-          if (SortedLength(line)) return std::string();  // before every part number
+          if (MarkedLength(line, kSortedMark)) return std::string();  // before every part number
           if (Kind(line) == nullptr) {
             return core::Status(kErrBadFile, lines_.name() + ": a line that is no record");
           }
@@ -93,8 +91,9 @@ class SortedRecords {
                                                            std::optional<LineFile>* plain) {
     LineFile lines(std::move(source), path, LongestLine(kinds));
     core::Result<std::optional<LineFile::Line>> first = lines.At(0);
-    const std::optional<std::size_t> length =
-        first.ok() && first.value() ? SortedLength(first.value()->bytes) : std::nullopt;
+    const std::optional<std::size_t> length = first.ok() && first.value()
+                                                  ? MarkedLength(first.value()->bytes, kSortedMark)
+                                                  : std::nullopt;
     if (length) {
       // A file cut short (in a line or after one) or grown since it was written.
       if (*length != lines.size()) return WrongLength(path, lines.size(), *length);
@@ -401,7 +400,7 @@ core::Result<std::vector<text::Record>> ParseDiscFile(std::string_view content,
   std::string previous;  // the part number of the record above, in a sorted file
   core::Status read = ForEachLine(content, [&](std::size_t line_no, std::string_view line) {
     if (line_no == 1 && line.starts_with(kSortedMark)) {
-      const std::optional<std::size_t> length = SortedLength(line);
+      const std::optional<std::size_t> length = MarkedLength(line, kSortedMark);
       if (!length) return BadLine(name, line_no, "the sorted mark without the file's length");
       if (*length != content.size()) return WrongLength(name, content.size(), *length);
       sorted = true;
@@ -482,7 +481,7 @@ core::Status WriteSortedDiscFile(const std::string& path, std::span<const Record
   for (std::size_t i : index) sorted.push_back(order[i]);
   core::Result<std::string> body = Lines(path, kinds, sorted);
   if (!body.ok()) return body.status();
-  return WriteWholeFile(path, SortedHeader(body.value().size()) + body.value());
+  return WriteWholeFile(path, LengthLine(kSortedMark, body.value().size()) + body.value());
 }
 
 PartFile::PartFile() = default;

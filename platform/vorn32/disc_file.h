@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,8 +53,16 @@ inline constexpr int kErrFileNotFound = 53;  // the file does not exist or canno
 inline constexpr int kErrBadFile = 54;       // a line that is not a record of the file's kind
 
 // The first line of a sorted file: the mark, a blank and the file's length in this many digits.
+// The catalogue's indexed files carry their length the same way, under a mark of their own.
 inline constexpr std::string_view kSortedMark = "#SORTED";
-inline constexpr std::size_t kSortedLengthDigits = 10;
+inline constexpr std::size_t kLengthDigits = 10;
+
+// The length that a file's first line under `mark` says, or nothing for a line that is none.
+std::optional<std::size_t> MarkedLength(std::string_view line, std::string_view mark);
+// The first line, with its CR LF, of a file under `mark` whose `body` bytes follow it.
+std::string LengthLine(std::string_view mark, std::size_t body);
+// A file of `size` bytes whose first line says `said`: damaged (54).
+core::Status WrongLength(std::string_view file, std::size_t size, std::size_t said);
 
 // PartChainRecord: one part number with its successor. Bytes (offset from 0):
 //   0-11 part number, 12-26 part name, 27 sales division, 28 part layer, 29-35 price (7 digits),

@@ -227,8 +227,7 @@ bool WritePlainCopy(const fs::path& path, const fs::path& plain) {
     // longer has.
     if (lines++ == 0) {
       for (std::string_view mark : {vorn32::kSortedMark, vorn32::kIndexedMark}) {
-        if (line.starts_with(mark) &&
-            line.size() == mark.size() + 1 + vorn32::kSortedLengthDigits) {
+        if (line.starts_with(mark) && line.size() == mark.size() + 1 + vorn32::kLengthDigits) {
           sorted = mark == vorn32::kSortedMark;
           header = true;
         }
