@@ -753,6 +753,13 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
       ADD_FAILURE() << name << ": " << f.status().message();
       continue;
     }
+    if (std::string(name) == "fWBxmr20") {
+      // It opens where its green caption says the maker is expected: the focus the screen shows
+      // is in the maker combo, not in the part-number box below it.
+      ASSERT_TRUE(f.value()->Show(forms::kModeless).ok());
+      EXPECT_EQ(f.value()->FindAs<forms::Label>("lblMaker")->BackColor(), forms::kColorGreen);
+      EXPECT_EQ(screens_->Focused(*f.value()), f.value()->Find("cmbMaker"));
+    }
     screens_->Check(*f.value());
     if (std::string(name) == "fWBxmr13") {
       EXPECT_EQ(screens_->Title(*f.value()), "") << "a window without caption has no title";
