@@ -176,7 +176,12 @@ class GridTable : public QTableView {
     setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
     setVerticalHeader(new GridHeader(Qt::Vertical, this));
   }
-  using QTableView::updateGeometries;
+  // The scroll range and the headers follow the rows and the size; the first row in view stays
+  // whole at the top.
+  void updateGeometries() override {
+    QTableView::updateGeometries();
+    KeepFirstRowWhole();
+  }
 
   void setModel(QAbstractItemModel* model) override {
     QTableView::setModel(model);
@@ -247,6 +252,10 @@ class GridTable : public QTableView {
     QTableView::paintEvent(e);
     painting_ = QRegion();
   }
+  void scrollContentsBy(int dx, int dy) override {
+    QTableView::scrollContentsBy(dx, dy);
+    KeepFirstRowWhole();
+  }
 
  private:
   static constexpr int kUnknown = -2;
@@ -256,6 +265,21 @@ class GridTable : public QTableView {
     bool selected = false;
     bool pale = false;
   };
+
+  // The row the scroll bar stands on starts at the top of the cells. At the end of its range the
+  // view would put the last row at the bottom edge instead, which cuts the first row in view of a
+  // grid that is no whole number of rows high (a maximised window's): the rows stay whole at the
+  // top, and what is left below the last row stays empty.
+  void KeepFirstRowWhole() {
+    QHeaderView* rows = verticalHeader();
+    const int first = verticalScrollBar()->value();
+    if (first < 0 || first >= rows->count()) return;
+    const int top = rows->sectionPosition(rows->logicalIndex(first));
+    const int offset = rows->offset();
+    if (top == offset) return;
+    rows->setOffset(top);
+    viewport()->scroll(0, offset - top);
+  }
 
   std::size_t CellAt(int row, int column) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(model()->columnCount()) +

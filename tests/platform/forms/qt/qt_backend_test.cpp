@@ -1028,6 +1028,45 @@ TEST_F(QtBackendTest, AResizedGridKeepsItsRowsAndFitsItsSpareColumn) {
   EXPECT_EQ(paints.drawn.size(), 1u);
 }
 
+// A grid shows whole rows at both ends, whatever its height (a maximised window's is no multiple
+// of a row): the first row in view starts at the top of the cells and the current row is whole,
+// moved to by the keys, by code, or standing at the end of a list longer than the grid. Before,
+// at the end of the list the view put the last row at the bottom edge and cut the first.
+TEST_F(QtBackendTest, AGridShowsWholeRowsAtBothEnds) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  f->array.ReDim(0, 29, 0, 3);
+  for (int r = 0; r < 30; ++r) f->array.Set(r, 1, "部品" + std::to_string(r + 1));
+  f->grid->ReBind();
+  ASSERT_TRUE(f->grid->SetFocus().ok());
+  auto whole = [&](const char* how) {
+    SCOPED_TRACE(how);
+    const int first = view->rowAt(0);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(view->rowViewportPosition(first), 0) << "the first row in view is cut";
+    EXPECT_EQ(first, f->grid->FirstRow());
+    const QRect current = view->visualRect(view->model()->index(f->grid->CurrentRecord(), 1));
+    EXPECT_TRUE(view->viewport()->rect().contains(current))
+        << "the current row " << f->grid->CurrentRecord() << " is not whole in view";
+  };
+  // The design's height (whole rows), then a pixel, a third and half a row more, then most of one.
+  for (int extra : {0, 15, 90, 135, 255}) {
+    SCOPED_TRACE(extra);
+    app->Dispatch([&] { f->grid->Move(135, 2500, 8600, 270 * 7 + extra); });
+    app->Dispatch([&] { f->grid->SetCurrentRecord(0).IgnoreError(); });
+    for (int turn = 0; turn < 2; ++turn) app->DoEvents();
+    for (int down = 0; down < 9; ++down) Key(view, Qt::Key_Down);
+    app->DoEvents();
+    whole("nine rows down by the keys");
+    app->Dispatch([&] { f->grid->SetCurrentRecord(29).IgnoreError(); });
+    for (int turn = 0; turn < 2; ++turn) app->DoEvents();
+    whole("the last row by code");
+    Key(view, Qt::Key_Up);
+    app->DoEvents();
+    whole("one row up from the last");
+  }
+}
+
 // A panel given a new text (the prompt that follows each Enter on the main screen) draws that
 // panel alone: the status bar keeps its panels, and the others are not drawn again.
 TEST_F(QtBackendTest, APanelsNewTextDrawsThatPanelAlone) {
