@@ -70,6 +70,7 @@
 #include "reinstall/wizard_dialog.h"
 #include "tests/e2e/x_server.h"
 #include "tests/linktools/catalog/fixture.h"
+#include "tests/platform/forms/qt/box_lines.h"
 #include "tests/main/goods/goods_fixture.h"
 #include "tests/main/selection/selection_fixture.h"
 #include "tests/reinstall/wizard_fixture.h"
@@ -803,14 +804,17 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
 }
 
 // The boxes the program asks its questions in are as wide as their title needs beside the
-// window's icon and the title bar's buttons, so that the window manager shows it whole.
-TEST_F(Bxmrwin, MessageBoxesShowTheirWholeTitle) {
+// window's icon and the title bar's buttons, so that the window manager shows it whole, and as
+// wide as their text needs: no line breaks where the box could have been wider.
+TEST_F(Bxmrwin, MessageBoxesShowTheirWholeTitleAndUnbrokenLines) {
   struct Asked {
     const char* prompt;
     int style;
   };
   for (Asked a : {Asked{"BEXMORAを終了しますか？", forms::kMbOkCancel | forms::kMbQuestion},
-                  Asked{"該当部品ｺｰﾄﾞは登録されてません。", forms::kMbExclamation}}) {
+                  Asked{"該当部品ｺｰﾄﾞは登録されてません。", forms::kMbExclamation},
+                  Asked{"発注する明細がありません。部品番号と数量の入った明細だけが発注されます。",
+                        forms::kMbExclamation}}) {
     forms::MessageBoxRequest request;
     request.prompt = a.prompt;
     request.lines = {a.prompt};
@@ -826,6 +830,7 @@ TEST_F(Bxmrwin, MessageBoxesShowTheirWholeTitle) {
     EXPECT_GE(box->width(),
               QFontMetrics(title_font).horizontalAdvance(box->windowTitle()) + kTitleBarItems)
         << a.prompt << ": the box is narrower than its title \"" << request.title << "\"";
+    EXPECT_EQ(forms_qt_test::LineBrokenWhereTheBoxCouldBeWider(*box), "") << a.prompt;
     box->hide();
   }
 }

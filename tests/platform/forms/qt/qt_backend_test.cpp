@@ -44,6 +44,7 @@
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/widgets.h"
 #include "tests/platform/forms/event_log.h"
+#include "tests/platform/forms/qt/box_lines.h"
 #include "tests/platform/forms/qt/drawing.h"
 #include "tests/platform/forms/qt/qt_env.h"
 #include "tests/support/scratch_dir.h"
@@ -1364,6 +1365,45 @@ TEST_F(QtBackendTest, TopmostFormsStayOnTopAndWindowStatesReachTheModel) {
   EXPECT_TRUE(backend->WindowOf(*f)->windowFlags() & Qt::WindowStaysOnTopHint);
   f->SetTopmost(false);
   EXPECT_FALSE(backend->WindowOf(*f)->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// A message box is as wide as its text needs, up to the width a box has on Windows: no line of
+// its text breaks where the box could have been wider, and only a line wider than that breaks.
+// Before, a text of more than 500 pixels broke ("…発注されま" and "す。" alone on the second line).
+TEST_F(QtBackendTest, AMessageBoxBreaksALineOnlyWhereItCouldBeNoWider) {
+  const std::string order = "発注する明細がありません。部品番号と数量の入った明細だけが発注されます。";
+  struct Case {
+    std::vector<std::string> lines;
+    int style;
+    bool breaks;  // wider than a box may be
+  };
+  const Case cases[] = {
+      {{order}, forms::kMbExclamation, false},
+      {{"見積明細を保存できませんでした。", "ディスクの空き容量が足りません。", "ErrCode= 3026"},
+       forms::kMbCritical,
+       false},
+      {{"BEXMORAを終了しますか？"}, forms::kMbOkCancel | forms::kMbQuestion, false},
+      {{order + order}, forms::kMbExclamation, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    forms::MessageBoxRequest request;
+    for (const std::string& line : c.lines) {
+      request.prompt += (request.prompt.empty() ? "" : "\r") + line;
+    }
+    request.lines = c.lines;
+    request.style = c.style;
+    request.title = "BEXMORA for Windows [1]";
+    std::unique_ptr<QMessageBox> box = QtBackend::BuildMessageBox(request, nullptr);
+    box->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(forms_qt_test::LineBrokenWhereTheBoxCouldBeWider(*box), "");
+    EXPECT_LE(box->width(), forms_qt_test::WidestMessageBox(*box));
+    if (c.breaks) {
+      EXPECT_EQ(box->width(), forms_qt_test::WidestMessageBox(*box));
+    }
+    box->hide();
+  }
 }
 
 TEST_F(QtBackendTest, MessageBoxesHaveTheStylesIconButtonsAndDefault) {
