@@ -961,6 +961,69 @@ TEST_F(QtBackendTest, AGridDrawsOncePerChangeTheRowsItChanged) {
   EXPECT_EQ(f->grid->FirstRow(), 9 - f->grid->WholeRows());
 }
 
+// A row added at the end whose number widens its column (the tenth line's "10"), or whose coming
+// brings the scroll bar (the first line past the grid's height), moves the columns up to the
+// spare one, which gives up the room: the grid draws the columns that moved and the new row, not
+// the columns that stayed where they were, and shows what a drawing of it from nothing shows.
+// Before, such a row reset the view and the whole grid was drawn again.
+TEST_F(QtBackendTest, AWidenedColumnDrawsOnlyTheColumnsThatMoved) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  auto fill = [&](int rows) {
+    f->array.ReDim(0, rows - 1, 0, 3);
+    for (int r = 0; r < rows; ++r) {
+      f->array.Set(r, 0, std::to_string(r + 1));
+      // Names wider than the grid: the spare column takes the room the others leave.
+      f->array.Set(r, 1, "フロントワイパーブレード運転席側とリヤワイパーブレードとヘッドランプバルブ（ロービーム）");
+      f->array.Set(r, 3, "0");
+    }
+  };
+  app->Dispatch([&] {
+    f->grid->Move(135, 2500, 8600, 270 * 13 + forms::kGridFrameWidth);
+    f->grid->SetHeadLines(2);  // "NO" on two lines, a digit wide: "10" widens the column
+    f->grid->SetFitColumnsToText(true);
+    f->grid->SetSpareColumn(1);
+    f->grid->Column(0).SetWidth(1);
+    fill(9);
+    f->grid->ReBind();
+  });
+  for (int turn = 0; turn < 3; ++turn) app->DoEvents();
+  int resets = 0;
+  QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  PaintLog paints(view->viewport());
+  struct Added {
+    const char* what;
+    int rows;
+    int stays;  // a column that stays where it was
+  };
+  for (Added added : {Added{"the tenth row's number widens its column", 10, 3},
+                      Added{"the twelfth row brings the scroll bar", 12, 0}}) {
+    SCOPED_TRACE(added.what);
+    const int left = view->columnViewportPosition(added.stays);
+    const int name_width = view->columnWidth(1);
+    paints.drawn.clear();
+    paints.areas.clear();
+    app->Dispatch([&] {
+      fill(added.rows);
+      f->grid->ReBind();
+      f->grid->SetCurrentRecord(added.rows - 1).IgnoreError();
+    });
+    app->DoEvents();
+    app->DoEvents();
+    EXPECT_NE(view->columnWidth(1), name_width) << "the spare column kept its width";
+    EXPECT_EQ(view->columnViewportPosition(added.stays), left) << "the column moved";
+    EXPECT_EQ(resets, 0);
+    // The column that stayed, in rows that neither were nor became current (the rows bound again
+    // stand on the first row for a moment).
+    const int top = view->rowViewportPosition(view->rowAt(0) + 1);
+    const QRect stayed(left, top, view->columnWidth(added.stays), 4 * view->rowHeight(0));
+    for (const QRegion& area : paints.areas) {
+      EXPECT_FALSE(area.intersects(stayed)) << "the column that stayed was drawn again";
+    }
+    EXPECT_EQ(OnScreen(view), DrawnAfresh(view));
+  }
+}
+
 // A grid set up while its form is loaded and hidden, column by column as a Form_Load does it, is
 // laid out once, as it is shown, and then shows what it was given: the columns' widths and
 // visibility, its rows and its first row.
