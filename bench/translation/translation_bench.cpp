@@ -30,7 +30,11 @@
 //     window is uncovered (cells, headers, scroll bar and frame, and the turn of the loop that
 //     draws them: one drawing). Goal: a typed line at most 1.3 times one drawing of the grid (the
 //     rows it leaves as they were are not drawn again). The estimate's names are those the
-//     catalogue gives, so that the typed line's name widens no column.
+//     catalogue gives, so that the typed line's name widens no column. TypeLine_Drawn/9, /12 and
+//     /99 type the lines that move columns (the 10th and the 100th widen the number column, the
+//     13th is the first past the grid's height and brings the scroll bar), each against the
+//     grid of as many lines drawn once (GridPaint/9, /12, /99): the columns that moved are drawn
+//     again, not the whole grid.
 // Every Program drawn on Qt takes the one QApplication of the run.
 // The times move much between runs on a shared machine: run with --benchmark_repetitions=7
 // --benchmark_enable_random_interleaving=true, which takes the ratios between medians.
@@ -454,12 +458,24 @@ BENCHMARK_CAPTURE(BM_TypeLine, Headless, Drawn::kNot)
     ->Arg(149)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+// The lines that move the grid's columns as well: the 10th widens the number column, the 13th
+// is the first past the grid's height (the scroll bar comes, the part names give up its width),
+// the 100th widens the number column again.
 BENCHMARK_CAPTURE(BM_TypeLine, Drawn, Drawn::kOnQt)
     ->Name("BM_TypeLine_Drawn")
+    ->Arg(9)
+    ->Arg(12)
+    ->Arg(99)
     ->Arg(149)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK(BM_GridPaint)->Arg(149)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_GridPaint)
+    ->Arg(9)
+    ->Arg(12)
+    ->Arg(99)
+    ->Arg(149)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_F5, 150Lines, workdb::OpenMode::kPrivateCopy)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -506,5 +522,11 @@ int main(int argc, char** argv) {
        {"BM_TypeLine/149/real_time", "BM_TypeLine/0/real_time", "goal: at most 1.5"},
        {"BM_TypeLine/75/real_time", "BM_TypeLine/0/real_time", ""},
        {"BM_TypeLine_Drawn/149/real_time", "BM_GridPaint/149/real_time",
-        "a typed line drawn against one drawing of the grid; goal: at most 1.3"}});
+        "a typed line drawn against one drawing of the grid; goal: at most 1.3"},
+       {"BM_TypeLine_Drawn/9/real_time", "BM_GridPaint/9/real_time",
+        "the 10th line, its number widens the column; goal: at most 1.3"},
+       {"BM_TypeLine_Drawn/12/real_time", "BM_GridPaint/12/real_time",
+        "the 13th line, the first past the grid's height; goal: at most 1.3"},
+       {"BM_TypeLine_Drawn/99/real_time", "BM_GridPaint/99/real_time",
+        "the 100th line, its number widens the column; goal: at most 1.3"}});
 }

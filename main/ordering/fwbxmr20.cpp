@@ -94,6 +94,7 @@ fWBxmr20::fWBxmr20(forms::Application& app, common::Bxmr& b)
   BuildMenus();
   InstallListHandlers();
   Load = [this] { Form_Load(); };
+  Activate = [this] { Form_Activate(); };
   Resize = [this] { Form_Resize(); };
   Unload = [this](int& cancel) { Form_Unload(cancel); };
 
@@ -225,6 +226,15 @@ void fWBxmr20::Form_Load() {
     startup::AddToolbarButton(*ImageList1, *Toolbar1, i + 1, info).IgnoreError();
   }
   ShowSendMenu(b_, {mnuUoe, mnuU_Proc1, mnuU_Proc2, mnuU_Proc3, mnuU_Line1, mnuU_Proc4});
+  opening_ = true;
+}
+
+// The screen opens in the start state its Load left, the maker's caption green: the keys go to
+// the maker combo, as after a clear, not to the part-number box that comes first in tab order.
+void fWBxmr20::Form_Activate() {
+  if (!opening_) return;
+  opening_ = false;
+  if (cmbMaker->Visible()) cmbMaker->SetFocus().IgnoreError();
 }
 
 void fWBxmr20::Form_Resize() {

@@ -110,6 +110,7 @@ class fWBxmr20 : public forms::Form {
   void BuildControls();
   void BuildMenus();
   void Form_Load();
+  void Form_Activate();
   void Form_Resize();
   void Form_Unload(int& cancel);
   void Toolbar1_ButtonClick(int index);
@@ -174,6 +175,9 @@ class fWBxmr20 : public forms::Form {
   std::int64_t tekiyou_total_ = 0;
   // The Load could not empty the list: the screen closes again at once.
   bool refused_at_load_ = false;
+  // Loaded and not yet activated: its first activation puts the focus where the start state
+  // expects the clerk.
+  bool opening_ = false;
 };
 
 // The quantity text a line takes: the number the text begins with in its plain form ("007" is

@@ -515,7 +515,10 @@ core::Status ComboBox::SetText(std::string_view text) {
 }
 
 void ComboBox::TypeChar(int key_ascii) {
-  if (style_ == kDropDownList) return;
+  if (style_ == kDropDownList) {
+    ChooseItemBeginningWith(key_ascii);
+    return;
+  }
   std::string t = text_;
   int caret = 0;
   if (!TypeInto(t, key_ascii, false, &caret)) return;
@@ -524,6 +527,25 @@ void ComboBox::TypeChar(int key_ascii) {
     Changed(Property::kListIndex);
   }
   StoreText(std::move(t), caret);
+}
+
+// A drop-down list has no text to type into: a typed character chooses the next item that
+// begins with it (an ASCII letter in either case), searched from the item after the choice round
+// to the choice itself, as the system's list does. Control characters (Backspace, Enter, Escape)
+// and a character that no item begins with choose nothing.
+void ComboBox::ChooseItemBeginningWith(int key_ascii) {
+  if (key_ascii < 32 || key_ascii == 127 || items_.empty()) return;
+  auto fold = [](int ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; };
+  const int typed = fold(key_ascii);
+  const int n = ListCount();
+  for (int step = 1; step <= n; ++step) {
+    const int i = ((list_index_ < 0 ? -1 : list_index_) + step) % n;
+    const std::vector<std::string> chars = utf8::Chars(items_[i]);
+    if (!chars.empty() && fold(utf8::Decode(chars.front())) == typed) {
+      SetListIndex(i).IgnoreError();
+      return;
+    }
+  }
 }
 
 void ComboBox::DeleteKey() {

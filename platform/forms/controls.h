@@ -10,7 +10,8 @@
 //   deletes after it; Enter inserts a line break only in a MultiLine box.
 // - ComboBox/ListBox: Click is raised when the user picks an item and when code sets ListIndex to
 //   another value (-1 clears and raises nothing). Style 2 (drop-down list) takes Text only as one
-//   of its items. DropDown is raised before the list opens; its handler may refill the list.
+//   of its items, and its keys choose among them (Down, Up, a typed item's first character).
+//   DropDown is raised before the list opens; its handler may refill the list.
 // - CheckBox: setting Value by code raises Click, as a user's click does (the click toggles 0/1).
 // - OptionButton: setting Value True (by code or click) clears the other option buttons of the same
 //   container and raises Click.
@@ -243,7 +244,8 @@ class ComboBox : public ListControl, public TextEditing {
   std::function<void()> DropDown;
 
   std::string DumpState() const override;
-  // A drop-down list (style 2) takes no typing.
+  // A drop-down list (style 2) takes no typing: a typed character chooses the next item that
+  // begins with it.
   void TypeChar(int key_ascii) override;
   void DeleteKey() override;
 
@@ -255,6 +257,7 @@ class ComboBox : public ListControl, public TextEditing {
 
  private:
   void StoreText(std::string text, int caret);
+  void ChooseItemBeginningWith(int key_ascii);
   int style_ = kDropDownCombo;
   std::string text_;
 };

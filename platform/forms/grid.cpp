@@ -638,9 +638,12 @@ int Grid::RowCapacity() const {
   return static_cast<int>(std::ceil(h / row_height_ - 1e-9));
 }
 
+// On whole pixels, as the renderer shows them: the cells' height is the grid's less its frame and
+// its header, and a row that the frame cuts by a pixel is not whole.
 int Grid::WholeRows() const {
-  const Twips h = Height() - HeaderHeight();
-  return std::max(1, static_cast<int>(std::floor(h / row_height_ + 1e-9)));
+  auto shown = [](Twips t) { return std::lround(t / kTwipsPerPixel); };
+  const long cells = shown(Height()) - shown(kGridFrameWidth) - shown(HeaderHeight());
+  return static_cast<int>(std::max(1L, cells / std::max(1L, shown(row_height_))));
 }
 
 int Grid::VisibleRows() const {

@@ -347,8 +347,9 @@ class Grid : public Control {
   Twips RecordSelectorWidth() const { return record_selectors_ ? 285 : 0; }
   // Rows that fit the grid's height below the header (a partly visible last row counts).
   int RowCapacity() const;
-  // Rows whose whole height fits below the header, at least one: a row brought into view is
-  // shown whole, never as the partly visible row after them.
+  // Rows whose whole height fits below the header inside the grid's frame, on whole pixels as
+  // they are shown, at least one: a row brought into view is shown whole, never as the partly
+  // visible row after them.
   int WholeRows() const;
   // Rows actually shown from FirstRow: min(RowCapacity(), RecordCount() - FirstRow()).
   int VisibleRows() const;

@@ -70,6 +70,7 @@
 #include "reinstall/wizard_dialog.h"
 #include "tests/e2e/x_server.h"
 #include "tests/linktools/catalog/fixture.h"
+#include "tests/platform/forms/qt/box_lines.h"
 #include "tests/main/goods/goods_fixture.h"
 #include "tests/main/selection/selection_fixture.h"
 #include "tests/reinstall/wizard_fixture.h"
@@ -753,6 +754,13 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
       ADD_FAILURE() << name << ": " << f.status().message();
       continue;
     }
+    if (std::string(name) == "fWBxmr20") {
+      // It opens where its green caption says the maker is expected: the focus the screen shows
+      // is in the maker combo, not in the part-number box below it.
+      ASSERT_TRUE(f.value()->Show(forms::kModeless).ok());
+      EXPECT_EQ(f.value()->FindAs<forms::Label>("lblMaker")->BackColor(), forms::kColorGreen);
+      EXPECT_EQ(screens_->Focused(*f.value()), f.value()->Find("cmbMaker"));
+    }
     screens_->Check(*f.value());
     if (std::string(name) == "fWBxmr13") {
       EXPECT_EQ(screens_->Title(*f.value()), "") << "a window without caption has no title";
@@ -796,14 +804,17 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
 }
 
 // The boxes the program asks its questions in are as wide as their title needs beside the
-// window's icon and the title bar's buttons, so that the window manager shows it whole.
-TEST_F(Bxmrwin, MessageBoxesShowTheirWholeTitle) {
+// window's icon and the title bar's buttons, so that the window manager shows it whole, and as
+// wide as their text needs: no line breaks where the box could have been wider.
+TEST_F(Bxmrwin, MessageBoxesShowTheirWholeTitleAndUnbrokenLines) {
   struct Asked {
     const char* prompt;
     int style;
   };
   for (Asked a : {Asked{"BEXMORAを終了しますか？", forms::kMbOkCancel | forms::kMbQuestion},
-                  Asked{"該当部品ｺｰﾄﾞは登録されてません。", forms::kMbExclamation}}) {
+                  Asked{"該当部品ｺｰﾄﾞは登録されてません。", forms::kMbExclamation},
+                  Asked{"発注する明細がありません。部品番号と数量の入った明細だけが発注されます。",
+                        forms::kMbExclamation}}) {
     forms::MessageBoxRequest request;
     request.prompt = a.prompt;
     request.lines = {a.prompt};
@@ -819,6 +830,7 @@ TEST_F(Bxmrwin, MessageBoxesShowTheirWholeTitle) {
     EXPECT_GE(box->width(),
               QFontMetrics(title_font).horizontalAdvance(box->windowTitle()) + kTitleBarItems)
         << a.prompt << ": the box is narrower than its title \"" << request.title << "\"";
+    EXPECT_EQ(forms_qt_test::LineBrokenWhereTheBoxCouldBeWider(*box), "") << a.prompt;
     box->hide();
   }
 }
@@ -946,6 +958,63 @@ TEST_F(BxmrwinOnADesktop, MaximiseKeepsTheWindowOnTheScreenAndTheNormalLayout) {
   ASSERT_TRUE(main->Show(forms::kModeless).ok());
   Settle([] { return false; });
   OnTheScreen(*main);
+}
+
+// Maximised, with more lines than the grid holds, the estimate shows whole rows at both ends: at
+// its first line, at its last and at the position after it, where the next line goes. Before, at
+// the end of the list the first row in view was cut at the top.
+TEST_F(BxmrwinOnADesktop, AMaximisedEstimateShowsWholeRowsAtBothEnds) {
+  auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
+  ASSERT_NE(main, nullptr);
+  for (int cid = 1; cid <= 80; ++cid) {
+    Exec("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, PTSNAME, HONFLG) "
+         "VALUES (?, ?, 'HL001', 1, ?, '0')",
+         {cid, cid, "ヘッドランプバルブ（ロービーム）"});
+  }
+  ASSERT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
+  ASSERT_TRUE(main->Show(forms::kModeless).ok());
+  QWidget* window = screens_->WindowOf(*main);
+  Settle([&] { return window->isVisible() && window->frameGeometry() != window->geometry(); });
+  AskToMaximise(X(), XWindow(*main), true);
+  Settle([&] { return main->WindowState() == forms::kWindowMaximized && window->width() > 1000; });
+  ASSERT_EQ(main->WindowState(), forms::kWindowMaximized);
+  auto* grid = main->FindAs<forms::Grid>("TDBGrid1");
+  forms::Recordset& lines = main->FindAs<forms::DataControl>("Data1")->Recordset();
+  QTableView* view = View(*grid);
+  ASSERT_LT(view->viewport()->height(), 80 * view->rowHeight(0)) << "every line fits";
+  const std::pair<const char*, std::function<void()>> moves[] = {
+      {"the first line", [&] { lines.MoveFirst().IgnoreError(); }},
+      {"the last line", [&] { lines.MoveLast().IgnoreError(); }},
+      {"after the last line", [&] { main->MovePastLastLine(); }},
+  };
+  auto whole_rows = [&] {
+    for (const auto& [where, move] : moves) {
+      SCOPED_TRACE(where);
+      screens_->App().Dispatch(move);
+      Settle([&] { return view->rowAt(0) == grid->FirstRow(); });
+      const int first = view->rowAt(0);
+      ASSERT_GE(first, 0);
+      EXPECT_EQ(view->rowViewportPosition(first), 0) << "the first row in view is cut";
+      const int last =
+          grid->CurrentRecord() >= 0 ? grid->CurrentRecord() : grid->RecordCount() - 1;
+      const QRect row = view->visualRect(view->model()->index(last, kNameColumn));
+      ASSERT_FALSE(row.isEmpty());
+      EXPECT_TRUE(view->viewport()->rect().contains(row))
+          << "line " << last + 1 << " is not whole";
+    }
+  };
+  whole_rows();
+  // The maximised window's height is the screen's: the window restored and made as high, then a
+  // few pixels lower each time, gives the grid the heights other screens leave it.
+  const forms::Twips maximised = main->Height();
+  AskToMaximise(X(), XWindow(*main), false);
+  Settle([&] { return main->WindowState() == forms::kWindowNormal; });
+  for (int lower = 0; lower < 18; lower += 3) {
+    SCOPED_TRACE(lower);
+    screens_->App().Dispatch([&] { main->SetHeight(maximised - lower * forms::kTwipsPerPixel); });
+    Settle([&] { return view->height() == forms_qt::Px(grid->Height()); });
+    whole_rows();
+  }
 }
 
 // A maximised window minimised by the window manager and brought back from the task bar is as

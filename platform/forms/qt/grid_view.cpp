@@ -176,7 +176,12 @@ class GridTable : public QTableView {
     setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
     setVerticalHeader(new GridHeader(Qt::Vertical, this));
   }
-  using QTableView::updateGeometries;
+  // The scroll range and the headers follow the rows and the size; the first row in view stays
+  // whole at the top.
+  void updateGeometries() override {
+    QTableView::updateGeometries();
+    KeepFirstRowWhole();
+  }
 
   void setModel(QAbstractItemModel* model) override {
     QTableView::setModel(model);
@@ -247,6 +252,10 @@ class GridTable : public QTableView {
     QTableView::paintEvent(e);
     painting_ = QRegion();
   }
+  void scrollContentsBy(int dx, int dy) override {
+    QTableView::scrollContentsBy(dx, dy);
+    KeepFirstRowWhole();
+  }
 
  private:
   static constexpr int kUnknown = -2;
@@ -256,6 +265,21 @@ class GridTable : public QTableView {
     bool selected = false;
     bool pale = false;
   };
+
+  // The row the scroll bar stands on starts at the top of the cells. At the end of its range the
+  // view would put the last row at the bottom edge instead, which cuts the first row in view of a
+  // grid that is no whole number of rows high (a maximised window's): the rows stay whole at the
+  // top, and what is left below the last row stays empty.
+  void KeepFirstRowWhole() {
+    QHeaderView* rows = verticalHeader();
+    const int first = verticalScrollBar()->value();
+    if (first < 0 || first >= rows->count()) return;
+    const int top = rows->sectionPosition(rows->logicalIndex(first));
+    const int offset = rows->offset();
+    if (top == offset) return;
+    rows->setOffset(top);
+    viewport()->scroll(0, offset - top);
+  }
 
   std::size_t CellAt(int row, int column) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(model()->columnCount()) +
@@ -361,6 +385,10 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   view->horizontalHeader()->setMinimumSectionSize(1);
   view->setItemDelegate(new CurrentRowDelegate(view));
   view->setWordWrap(false);
+  // What the cells show stays where it is when the viewport's size changes (the scroll bar that
+  // comes with the first row past the grid's height, a resize): only what the change uncovers and
+  // the columns that moved are drawn again.
+  view->viewport()->setAttribute(Qt::WA_StaticContents, true);
   // The in-place editor: a line edit over the current cell that only shows the model's edit; the
   // mouse goes through it to the cell below.
   auto* editor = new QLineEdit(view->viewport());
@@ -387,19 +415,30 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
 
 namespace {
 
+// What the showing of the columns changed: the grid's layout (a header's depth, the row height,
+// a column shown or hidden), or only the widths of columns, which moves the columns from the
+// first one widened or narrowed to the last one that moved (the spare column takes up the
+// difference, so that the columns after it stay where they are).
+struct ColumnsChange {
+  bool layout = false;
+  int left = -1;   // the moved columns' span in the viewport, old places and new; -1 none
+  int right = -1;
+  bool Any() const { return layout || left >= 0; }
+};
+
 // The headers and the columns as the model has them: sizes, visibility, widths. They are set with
 // the headers' signals held: told of each, the view would draw the resized columns once more on a
-// timer of its own, after the drawing that follows the change. Answers whether anything changed.
-bool ShowGridColumns(forms::Grid& g, GridTable* view) {
+// timer of its own, after the drawing that follows the change.
+ColumnsChange ShowGridColumns(forms::Grid& g, GridTable* view) {
   const QSignalBlocker rows(view->verticalHeader());
   const QSignalBlocker columns(view->horizontalHeader());
   QHeaderView* selectors = view->verticalHeader();
   QHeaderView* captions = view->horizontalHeader();
-  bool changed = false;
-  auto set = [&changed](auto now, auto wanted, auto apply) {
+  ColumnsChange change;
+  auto set = [&change](auto now, auto wanted, auto apply) {
     if (now != wanted) {
       apply(wanted);
-      changed = true;
+      change.layout = true;
     }
   };
   set(selectors->defaultSectionSize(), std::max(1, Px(g.RowHeight())),
@@ -417,11 +456,38 @@ bool ShowGridColumns(forms::Grid& g, GridTable* view) {
   for (int i = 0; i < g.ColumnCount(); ++i) {
     set(view->isColumnHidden(i), !g.Column(i).Visible(),
         [view, i](bool hidden) { view->setColumnHidden(i, hidden); });
-    if (view->isColumnHidden(i)) continue;  // a hidden section's size is none
-    set(captions->sectionSize(i), Px(g.Column(i).Width()),
-        [captions, i](int px) { captions->resizeSection(i, px); });
   }
-  return changed;
+  // The widths, each column's place before and after noted where it moved.
+  std::vector<std::pair<int, int>> before(static_cast<std::size_t>(g.ColumnCount()));
+  for (int i = 0; i < g.ColumnCount(); ++i) {
+    before[static_cast<std::size_t>(i)] = {captions->sectionViewportPosition(i),
+                                           captions->sectionSize(i)};
+  }
+  for (int i = 0; i < g.ColumnCount(); ++i) {
+    if (view->isColumnHidden(i)) continue;  // a hidden section's size is none
+    if (captions->sectionSize(i) != Px(g.Column(i).Width())) {
+      captions->resizeSection(i, Px(g.Column(i).Width()));
+    }
+  }
+  for (int i = 0; i < g.ColumnCount(); ++i) {
+    const auto [was_at, was_wide] = before[static_cast<std::size_t>(i)];
+    const int at = captions->sectionViewportPosition(i), wide = captions->sectionSize(i);
+    if (at == was_at && wide == was_wide) continue;
+    const int left = std::min(at, was_at), right = std::max(at + wide, was_at + was_wide);
+    change.left = change.left < 0 ? left : std::min(change.left, left);
+    change.right = std::max(change.right, right);
+  }
+  return change;
+}
+
+// The cells of the columns that moved drawn again (all of them after a change of the layout).
+void ShowMovedColumns(GridTable& view, const ColumnsChange& columns) {
+  QWidget* cells = view.viewport();
+  if (columns.layout) {
+    cells->update();
+  } else if (columns.left >= 0) {
+    cells->update(QRect(columns.left, 0, columns.right - columns.left, cells->height()));
+  }
 }
 
 // The current cell: its row highlighted (the view's current index), at once, so that the view
@@ -468,13 +534,22 @@ void ShowGridView(QtBackend&, forms::Grid& g, ControlView& cv) {
 void ShowGridRows(QtBackend& b, forms::Grid& g, ControlView& cv) {
   auto* view = static_cast<GridTable*>(cv.widget);
   if (!view->isVisible()) return;  // shown whole as it is shown
-  // Rows added at the end, the columns as they were: the rows already drawn are drawn again only
-  // where they changed. Anything else is shown whole.
-  if (!cv.grid_model->TellAddedRows() || ShowGridColumns(g, view)) {
+  // Rows added at the end: the rows already drawn are drawn again only where they changed, and
+  // where columns moved (a column widened for a wider number, the spare column narrowed for the
+  // scroll bar that the first row past the grid's height brings), only the moved columns. Any
+  // other change is shown whole.
+  if (!cv.grid_model->TellAddedRows()) {
+    ShowGridView(b, g, cv);
+    return;
+  }
+  const ColumnsChange columns = ShowGridColumns(g, view);
+  if (columns.layout) {
     ShowGridView(b, g, cv);
     return;
   }
   view->KeepCellsAtLayout();
+  if (columns.Any()) view->updateGeometries();
+  ShowMovedColumns(*view, columns);
   ShowGridCurrent(g, cv);
   RepaintGrid(cv);
 }
@@ -484,9 +559,10 @@ void ShowGridGeometry(QtBackend&, forms::Grid& g, ControlView& cv) {
   if (!view->isVisible()) return;  // shown whole as it is shown
   // The rows stay as they are: only the columns that take the room left (and the captions that
   // wrap in it) follow the grid's new size, and the scroll bars its viewport's.
-  ShowGridColumns(g, view);
+  const ColumnsChange columns = ShowGridColumns(g, view);
   view->updateGeometries();
   view->horizontalHeader()->viewport()->update();
+  ShowMovedColumns(*view, columns);
   RepaintGrid(cv);
 }
 

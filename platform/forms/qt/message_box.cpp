@@ -1,11 +1,15 @@
 // Message boxes on the Qt renderer: QMessageBox with the style's icon, its Japanese buttons, the
-// default button and Escape as the original boxes had them.
+// default button and Escape as the original boxes had them, as wide as their text and title need.
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
+#include <algorithm>
 
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/views.h"
@@ -24,13 +28,30 @@ int MessageBoxTitleRoom(const QString& title) {
   return QFontMetrics(font).horizontalAdvance(title) + kTitleBarItems * kTitleBarItem;
 }
 
-// QMessageBox sizes itself to its text and buttons: a short question would be narrower than its
-// title, which the window manager then cuts ("BEXMO…ows [1]"). A strut as wide as the title
-// needs keeps the box at least that wide.
-void KeepTitleWhole(QMessageBox& box) {
+// QMessageBox sizes itself to its text and buttons, but breaks a text wider than 500 pixels (or
+// half the screen) onto more lines: "発注する明細がありません。部品番号と数量の入った明細だけが発注
+// されます。" left "す。" alone on its second line. A short question, on the other hand, would be
+// narrower than its title, which the window manager then cuts ("BEXMO…ows [1]"). The box is made
+// as wide as its text needs on unbroken lines, and at least as wide as its title needs, up to the
+// width a message box has on Windows: 5/8 of the width of the screen's working area. Only a
+// line wider than that breaks. A strut across the box's grid holds the width; the box's own
+// sizing keeps it, since it never makes the box narrower than its layout's least width.
+void FitWidthToText(QMessageBox& box) {
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
-  if (grid == nullptr) return;
-  grid->addItem(new QSpacerItem(MessageBoxTitleRoom(box.windowTitle()), 0, QSizePolicy::Minimum,
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (grid == nullptr || label == nullptr) return;
+  const QScreen* screen = box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+  const int allowed = screen != nullptr ? screen->availableGeometry().width() * 5 / 8 : 0;
+  const bool wrapped = label->wordWrap();
+  label->setWordWrap(false);
+  grid->activate();
+  const int unbroken = grid->totalMinimumSize().width();
+  label->setWordWrap(wrapped);
+  const QMargins margins = grid->contentsMargins();
+  const int title = MessageBoxTitleRoom(box.windowTitle()) + margins.left() + margins.right();
+  int width = std::max(unbroken, title);
+  if (allowed > 0) width = std::min(width, allowed);
+  grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
                                 QSizePolicy::Minimum),
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
@@ -100,7 +121,7 @@ std::unique_ptr<QMessageBox> QtBackend::BuildMessageBox(const forms::MessageBoxR
     // Escape answers Cancel where the box has one, and OK in an OK-only box, as the original did.
     if (a == forms::kIdCancel || set == 0) box->setEscapeButton(b);
   }
-  KeepTitleWhole(*box);
+  FitWidthToText(*box);
   return box;
 }
 

@@ -160,6 +160,38 @@ TEST_F(Genuine, TheMaskFollowsTheMaker) {
 }
 
 
+// The screen opens where its green caption says the clerk is expected: in the maker combo, so
+// that the keys go there. Down chooses the first maker and leads to the part-number box, where a
+// second Down finds no line to move to; a number typed then is looked up for that maker. Before,
+// the opening left the focus in the part-number box (the first in tab order) under the maker's
+// caption: Down there did nothing and sent the focus on to the combo, Enter found no number,
+// and the part number typed next went into the maker combo.
+TEST_F(Genuine, TheOpeningWaitsForTheMakerWhereItsCaptionSaysSo) {
+  for (int downs : {1, 2}) {
+    SCOPED_TRACE(downs);
+    if (downs > 1) {
+      ASSERT_TRUE(app_.Unload(*f).ok());
+      Open();
+    }
+    EXPECT_EQ(app_.ActiveForm()->ActiveControl(), f->cmbMaker);
+    EXPECT_EQ(f->lblMaker->BackColor(), forms::kColorGreen);
+    EXPECT_EQ(f->LBLjbuban->BackColor(), forms::kColorButtonFace);
+    EXPECT_EQ(Msg(), kPromptMaker);
+    for (int i = 0; i < downs; ++i) ASSERT_TRUE(driver().Press(forms::kKeyDown).ok());
+    EXPECT_EQ(f->MakerCode(), "QR");
+    EXPECT_EQ(f->Label3->Caption(), text::vb::Left(f->cmbMaker->List(0), 17));
+    EXPECT_EQ(app_.ActiveForm()->ActiveControl(), f->MskEdBox1);
+    ASSERT_TRUE(app_.Input().TypeText("1234567890\r").ok());
+    EXPECT_EQ(Lines("CID, JUNBNO"), std::vector<std::string>{"1|12345-67890      "});
+    EXPECT_EQ(f->cmbMaker->Text(), f->cmbMaker->List(0)) << "the number went into the maker";
+  }
+  // Opened again while it is loaded, the screen stays where the clerk left it.
+  ASSERT_TRUE(app_.Input().TypeText("2\r").ok());
+  ASSERT_TRUE(b_->screens.Show("fWBxmr20", forms::kModeless).ok());
+  EXPECT_EQ(app_.ActiveForm()->ActiveControl(), f->MskEdBox1);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"1|12345-67890      |2|240"});
+}
+
 TEST_F(Genuine, TheMakerListAndEscape) {
   ASSERT_TRUE(driver().Click(*f->cmdmaker).ok());
   EXPECT_TRUE(f->LstMaker->Visible());

@@ -176,6 +176,57 @@ TEST_F(ControlsTest, ComboDropDownComesBeforeItsGotFocus) {
   EXPECT_EQ(order, (std::vector<std::string>{"DropDown", "txt.LostFocus", "GotFocus", "Click B"}));
 }
 
+// A drop-down list has no text of its own: its keys choose among its items, each choice with its
+// Click. Down and Up step the choice; a typed character chooses the next item that begins with
+// it (letters without case), from the one after the choice round to the first; a character no
+// item begins with, Backspace and Ctrl+A change nothing.
+TEST_F(ControlsTest, ADropDownListsKeysChooseAmongItsItems) {
+  forms::ComboBox& c = *form->cmb;
+  c.SetStyle(forms::ComboBox::kDropDownList);
+  for (const char* item : {"東和自動車  TW", "Alpha", "beta", "Bravo", "alpha2"}) {
+    ASSERT_TRUE(c.AddItem(item).ok());
+  }
+  std::vector<std::string> clicks;
+  int changes = 0;
+  c.Click = [&] { clicks.push_back(c.Text()); };
+  c.Change = [&] { ++changes; };
+  struct Step {
+    int key;         // pressed, when `typed` is empty
+    int shift;
+    const char* typed;
+    const char* text;  // the combo's text after it
+    const char* click;  // the Click it raised, "" none
+  };
+  const Step steps[] = {
+      {forms::kKeyDown, 0, "", "東和自動車  TW", "東和自動車  TW"},
+      {forms::kKeyDown, 0, "", "Alpha", "Alpha"},
+      {0, 0, "b", "beta", "beta"},
+      {0, 0, "B", "Bravo", "Bravo"},
+      {0, 0, "b", "beta", "beta"},  // round to the first that begins with it
+      {0, 0, "a", "alpha2", "alpha2"},
+      {0, 0, "9", "alpha2", ""},
+      {0, 0, "東", "東和自動車  TW", "東和自動車  TW"},
+      {forms::kKeyUp, 0, "", "東和自動車  TW", ""},  // the first item: nothing above it
+      {forms::kKeyBack, 0, "", "東和自動車  TW", ""},
+      {'A', forms::kCtrlMask, "", "東和自動車  TW", ""},
+      {forms::kKeyDelete, 0, "", "東和自動車  TW", ""},
+  };
+  ASSERT_TRUE(c.SetFocus().ok());
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(*s.typed ? s.typed : "key ") + std::to_string(s.key));
+    clicks.clear();
+    if (*s.typed) {
+      ASSERT_TRUE(driver.Type(c, s.typed).ok());
+    } else {
+      ASSERT_TRUE(driver.Press(c, s.key, s.shift).ok());
+    }
+    EXPECT_EQ(c.Text(), s.text);
+    EXPECT_EQ(c.List(c.ListIndex()), s.text);
+    EXPECT_EQ(clicks, *s.click ? std::vector<std::string>{s.click} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(changes, 0) << "a drop-down list has no text that changes";
+}
+
 TEST_F(ControlsTest, EditableComboTypingClearsTheSelection) {
   forms::ComboBox& c = *form->cmb;
   int changes = 0;

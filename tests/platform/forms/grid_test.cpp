@@ -187,10 +187,10 @@ TEST_F(GridTest, UserClickMovesTheCellThenRaisesMouseDownFocusMouseUpAndClick) {
                                              "MouseDown 1 row 2 current 2", "CmdDelete.LostFocus",
                                              "GotFocus", "MouseUp current 2", "Click"}));
   order.clear();
-  ASSERT_TRUE(driver.ClickCell(*form->grid, 3, 2).ok());
+  ASSERT_TRUE(driver.ClickCell(*form->grid, 1, 2).ok());
   EXPECT_EQ(order,
-            (std::vector<std::string>{"RowColChange from 2 to 3", "MouseDown 1 row 3 current 3",
-                                      "MouseUp current 3", "Click"}));
+            (std::vector<std::string>{"RowColChange from 2 to 1", "MouseDown 1 row 1 current 1",
+                                      "MouseUp current 1", "Click"}));
 }
 
 // A row action that puts the focus on another control of its form keeps it there; one that
@@ -256,7 +256,9 @@ TEST_F(GridTest, GeometryOfRowsAndColumns) {
   EXPECT_EQ(g.ColContaining(600), 2);
   EXPECT_EQ(g.ColumnLeft(1), -1);
   EXPECT_EQ(g.ColContaining(1100), -1);
-  // Moving below the visible rows scrolls; Row counts from the first visible row.
+  // Moving below the visible rows scrolls; Row counts from the first visible row. (Four rows are
+  // whole inside the grid's frame.)
+  g.Move(0, 0, 6000, 270 * 5 + forms::kGridFrameWidth);
   ASSERT_TRUE(g.SetCurrentRecord(5).ok());
   EXPECT_EQ(g.FirstRow(), 2);
   EXPECT_EQ(g.Row(), 3);
@@ -278,9 +280,12 @@ TEST_F(GridTest, ThePositionAfterTheLastRowShowsTheLastRowsWhole) {
     std::function<void()> move;
     int first_row;
   };
+  // Four whole rows inside the grid's frame; without room for the frame the fourth is cut by it.
+  const forms::Twips kFourRows = 270 * 5 + forms::kGridFrameWidth;
   const Case cases[] = {
-      {"moved past the end from the first row", 270 * 5, [&] { rs.Move(6).IgnoreError(); }, 2},
-      {"moved on from the last row", 270 * 5,
+      {"the fourth row cut by the frame", 270 * 5, [&] { rs.Move(6).IgnoreError(); }, 3},
+      {"moved past the end from the first row", kFourRows, [&] { rs.Move(6).IgnoreError(); }, 2},
+      {"moved on from the last row", kFourRows,
        [&] {
          rs.MoveLast().IgnoreError();
          rs.MoveNext().IgnoreError();

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QRect>
+#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <vector>
@@ -19,11 +20,15 @@ namespace forms_qt_test {
 class PaintLog : public QObject {
  public:
   explicit PaintLog(QWidget* w) { w->installEventFilter(this); }
-  std::vector<QRect> drawn;
+  std::vector<QRect> drawn;    // each drawing's bounding rectangle
+  std::vector<QRegion> areas;  // and the area it drew
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) drawn.push_back(static_cast<QPaintEvent*>(e)->rect());
+    if (e->type() == QEvent::Paint) {
+      drawn.push_back(static_cast<QPaintEvent*>(e)->rect());
+      areas.push_back(static_cast<QPaintEvent*>(e)->region());
+    }
     return false;
   }
 };

@@ -44,6 +44,7 @@
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/widgets.h"
 #include "tests/platform/forms/event_log.h"
+#include "tests/platform/forms/qt/box_lines.h"
 #include "tests/platform/forms/qt/drawing.h"
 #include "tests/platform/forms/qt/qt_env.h"
 #include "tests/support/scratch_dir.h"
@@ -960,6 +961,69 @@ TEST_F(QtBackendTest, AGridDrawsOncePerChangeTheRowsItChanged) {
   EXPECT_EQ(f->grid->FirstRow(), 9 - f->grid->WholeRows());
 }
 
+// A row added at the end whose number widens its column (the tenth line's "10"), or whose coming
+// brings the scroll bar (the first line past the grid's height), moves the columns up to the
+// spare one, which gives up the room: the grid draws the columns that moved and the new row, not
+// the columns that stayed where they were, and shows what a drawing of it from nothing shows.
+// Before, such a row reset the view and the whole grid was drawn again.
+TEST_F(QtBackendTest, AWidenedColumnDrawsOnlyTheColumnsThatMoved) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  auto fill = [&](int rows) {
+    f->array.ReDim(0, rows - 1, 0, 3);
+    for (int r = 0; r < rows; ++r) {
+      f->array.Set(r, 0, std::to_string(r + 1));
+      // Names wider than the grid: the spare column takes the room the others leave.
+      f->array.Set(r, 1, "フロントワイパーブレード運転席側とリヤワイパーブレードとヘッドランプバルブ（ロービーム）");
+      f->array.Set(r, 3, "0");
+    }
+  };
+  app->Dispatch([&] {
+    f->grid->Move(135, 2500, 8600, 270 * 13 + forms::kGridFrameWidth);
+    f->grid->SetHeadLines(2);  // "NO" on two lines, a digit wide: "10" widens the column
+    f->grid->SetFitColumnsToText(true);
+    f->grid->SetSpareColumn(1);
+    f->grid->Column(0).SetWidth(1);
+    fill(9);
+    f->grid->ReBind();
+  });
+  for (int turn = 0; turn < 3; ++turn) app->DoEvents();
+  int resets = 0;
+  QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  PaintLog paints(view->viewport());
+  struct Added {
+    const char* what;
+    int rows;
+    int stays;  // a column that stays where it was
+  };
+  for (Added added : {Added{"the tenth row's number widens its column", 10, 3},
+                      Added{"the twelfth row brings the scroll bar", 12, 0}}) {
+    SCOPED_TRACE(added.what);
+    const int left = view->columnViewportPosition(added.stays);
+    const int name_width = view->columnWidth(1);
+    paints.drawn.clear();
+    paints.areas.clear();
+    app->Dispatch([&] {
+      fill(added.rows);
+      f->grid->ReBind();
+      f->grid->SetCurrentRecord(added.rows - 1).IgnoreError();
+    });
+    app->DoEvents();
+    app->DoEvents();
+    EXPECT_NE(view->columnWidth(1), name_width) << "the spare column kept its width";
+    EXPECT_EQ(view->columnViewportPosition(added.stays), left) << "the column moved";
+    EXPECT_EQ(resets, 0);
+    // The column that stayed, in rows that neither were nor became current (the rows bound again
+    // stand on the first row for a moment).
+    const int top = view->rowViewportPosition(view->rowAt(0) + 1);
+    const QRect stayed(left, top, view->columnWidth(added.stays), 4 * view->rowHeight(0));
+    for (const QRegion& area : paints.areas) {
+      EXPECT_FALSE(area.intersects(stayed)) << "the column that stayed was drawn again";
+    }
+    EXPECT_EQ(OnScreen(view), DrawnAfresh(view));
+  }
+}
+
 // A grid set up while its form is loaded and hidden, column by column as a Form_Load does it, is
 // laid out once, as it is shown, and then shows what it was given: the columns' widths and
 // visibility, its rows and its first row.
@@ -1026,6 +1090,45 @@ TEST_F(QtBackendTest, AResizedGridKeepsItsRowsAndFitsItsSpareColumn) {
   EXPECT_EQ(view->rowAt(0), 10);
   EXPECT_EQ(view->currentIndex().row(), 12);
   EXPECT_EQ(paints.drawn.size(), 1u);
+}
+
+// A grid shows whole rows at both ends, whatever its height (a maximised window's is no multiple
+// of a row): the first row in view starts at the top of the cells and the current row is whole,
+// moved to by the keys, by code, or standing at the end of a list longer than the grid. Before,
+// at the end of the list the view put the last row at the bottom edge and cut the first.
+TEST_F(QtBackendTest, AGridShowsWholeRowsAtBothEnds) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  f->array.ReDim(0, 29, 0, 3);
+  for (int r = 0; r < 30; ++r) f->array.Set(r, 1, "部品" + std::to_string(r + 1));
+  f->grid->ReBind();
+  ASSERT_TRUE(f->grid->SetFocus().ok());
+  auto whole = [&](const char* how) {
+    SCOPED_TRACE(how);
+    const int first = view->rowAt(0);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(view->rowViewportPosition(first), 0) << "the first row in view is cut";
+    EXPECT_EQ(first, f->grid->FirstRow());
+    const QRect current = view->visualRect(view->model()->index(f->grid->CurrentRecord(), 1));
+    EXPECT_TRUE(view->viewport()->rect().contains(current))
+        << "the current row " << f->grid->CurrentRecord() << " is not whole in view";
+  };
+  // The design's height (whole rows), then a pixel, a third and half a row more, then most of one.
+  for (int extra : {0, 15, 90, 135, 255}) {
+    SCOPED_TRACE(extra);
+    app->Dispatch([&] { f->grid->Move(135, 2500, 8600, 270 * 7 + extra); });
+    app->Dispatch([&] { f->grid->SetCurrentRecord(0).IgnoreError(); });
+    for (int turn = 0; turn < 2; ++turn) app->DoEvents();
+    for (int down = 0; down < 9; ++down) Key(view, Qt::Key_Down);
+    app->DoEvents();
+    whole("nine rows down by the keys");
+    app->Dispatch([&] { f->grid->SetCurrentRecord(29).IgnoreError(); });
+    for (int turn = 0; turn < 2; ++turn) app->DoEvents();
+    whole("the last row by code");
+    Key(view, Qt::Key_Up);
+    app->DoEvents();
+    whole("one row up from the last");
+  }
 }
 
 // A panel given a new text (the prompt that follows each Enter on the main screen) draws that
@@ -1325,6 +1428,45 @@ TEST_F(QtBackendTest, TopmostFormsStayOnTopAndWindowStatesReachTheModel) {
   EXPECT_TRUE(backend->WindowOf(*f)->windowFlags() & Qt::WindowStaysOnTopHint);
   f->SetTopmost(false);
   EXPECT_FALSE(backend->WindowOf(*f)->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// A message box is as wide as its text needs, up to the width a box has on Windows: no line of
+// its text breaks where the box could have been wider, and only a line wider than that breaks.
+// Before, a text of more than 500 pixels broke ("…発注されま" and "す。" alone on the second line).
+TEST_F(QtBackendTest, AMessageBoxBreaksALineOnlyWhereItCouldBeNoWider) {
+  const std::string order = "発注する明細がありません。部品番号と数量の入った明細だけが発注されます。";
+  struct Case {
+    std::vector<std::string> lines;
+    int style;
+    bool breaks;  // wider than a box may be
+  };
+  const Case cases[] = {
+      {{order}, forms::kMbExclamation, false},
+      {{"見積明細を保存できませんでした。", "ディスクの空き容量が足りません。", "ErrCode= 3026"},
+       forms::kMbCritical,
+       false},
+      {{"BEXMORAを終了しますか？"}, forms::kMbOkCancel | forms::kMbQuestion, false},
+      {{order + order}, forms::kMbExclamation, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    forms::MessageBoxRequest request;
+    for (const std::string& line : c.lines) {
+      request.prompt += (request.prompt.empty() ? "" : "\r") + line;
+    }
+    request.lines = c.lines;
+    request.style = c.style;
+    request.title = "BEXMORA for Windows [1]";
+    std::unique_ptr<QMessageBox> box = QtBackend::BuildMessageBox(request, nullptr);
+    box->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(forms_qt_test::LineBrokenWhereTheBoxCouldBeWider(*box), "");
+    EXPECT_LE(box->width(), forms_qt_test::WidestMessageBox(*box));
+    if (c.breaks) {
+      EXPECT_EQ(box->width(), forms_qt_test::WidestMessageBox(*box));
+    }
+    box->hide();
+  }
 }
 
 TEST_F(QtBackendTest, MessageBoxesHaveTheStylesIconButtonsAndDefault) {
