@@ -24,7 +24,8 @@ void SetUpProgramState(common::Bxmr& b, const winapi::Root& root, const std::str
   g.gdbWork = workdb::Database::Open(vorn + "/BEX_1.MDB", mode).value();
   startup::IndexEstimateLines(g.gdbWork);
   startup::IndexGenuineList(g.gdbWork);
-  g.gdbWork.GrowLog().IgnoreError();  // as the start-up leaves it
+  // As the start-up leaves it.
+  g.gdbWork.GrowLog(b.host.FreeSpace(g.gstrVornDir + g.gstrWorkDbName).value_or(0)).IgnoreError();
   g.btr = std::make_unique<recmgr::RecordManager>(
       [&root](std::string_view p) { return root.Map(p).value_or(std::string()); });
   app.SetRowSourceProvider(&rows);
