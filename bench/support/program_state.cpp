@@ -10,9 +10,9 @@
 namespace bench {
 
 void SetUpProgramState(common::Bxmr& b, const winapi::Root& root, const std::string& root_dir,
-                       const std::string& templ, const std::string& data_dir,
-                       workdb::OpenMode mode, forms::Application& app,
-                       common::MappedRowSourceProvider& rows) {
+                       const std::string& templ, const std::string& data_dir, workdb::OpenMode mode,
+                       forms::Application& app, common::MappedRowSourceProvider& rows,
+                       bool grow_log) {
   const std::string vorn = root_dir + "/C/VORN";
   std::filesystem::create_directories(vorn);
   std::filesystem::remove(vorn + "/BEX_1.MDB");
@@ -24,7 +24,10 @@ void SetUpProgramState(common::Bxmr& b, const winapi::Root& root, const std::str
   g.gdbWork = workdb::Database::Open(vorn + "/BEX_1.MDB", mode).value();
   startup::IndexEstimateLines(g.gdbWork);
   startup::IndexGenuineList(g.gdbWork);
-  g.gdbWork.GrowLog().IgnoreError();  // as the start-up leaves it
+  // As the start-up leaves it.
+  if (grow_log) {
+    g.gdbWork.GrowLog(b.host.FreeSpace(g.gstrVornDir + g.gstrWorkDbName).value_or(0)).IgnoreError();
+  }
   g.btr = std::make_unique<recmgr::RecordManager>(
       [&root](std::string_view p) { return root.Map(p).value_or(std::string()); });
   app.SetRowSourceProvider(&rows);

@@ -16,11 +16,12 @@ namespace bench {
 // in the folder `root_dir` (mapped by `root`), opened as `mode` and indexed as the start-up does;
 // the catalogue in `data_dir` (a Windows path), read by a record manager on the drive map that
 // asks after each file once per turn of the loop, as the start-up sets it; the
-// application `app` with the data controls' rows of `rows`.
+// application `app` with the data controls' rows of `rows`. The copy's log is grown ahead as
+// the start-up grows it unless `grow_log` is false.
 void SetUpProgramState(common::Bxmr& b, const winapi::Root& root, const std::string& root_dir,
-                       const std::string& templ, const std::string& data_dir,
-                       workdb::OpenMode mode, forms::Application& app,
-                       common::MappedRowSourceProvider& rows);
+                       const std::string& templ, const std::string& data_dir, workdb::OpenMode mode,
+                       forms::Application& app, common::MappedRowSourceProvider& rows,
+                       bool grow_log = true);
 
 }  // namespace bench
 

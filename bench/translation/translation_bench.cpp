@@ -15,12 +15,13 @@
 //     once per turn of the loop and run (the program's setting, in the others). Goal: 150Lines
 //     at most 0.9 times 150Lines_EveryOpen.
 //   - F5_150Lines_FreshRun: the F5 a clerk meets first: a new process (this program started
-//     again), a fresh copy of the template opened and indexed as the start-up leaves it, the
-//     window drawn with 150 part codes no run used, one F5 and its drawing; the catalogue read
-//     through once before, so that it lies in the page cache; the heap and the work database's
-//     log prepared as the start-up ends (core::PrepareHeap, Database::GrowLog). Goal: at most
-//     twice the warm process's F5_150Lines. F5_150Lines_FreshRunOnDisk is the same with the
-//     catalogue's pages dropped from the page cache before every run (a morning's first F5).
+//     again), a fresh copy of the template opened and indexed as the start-up leaves it, its log
+//     grown ahead (Database::GrowLog), the window drawn with 150 part codes no run used, one F5
+//     and its drawing; the catalogue read through once before, so that it lies in the page cache.
+//     Goal: at most twice the warm process's F5_150Lines. F5_150Lines_FreshRun_LogNotGrown is the
+//     same where the log is not grown ahead (a drive without the room for it), to see that the
+//     growth still pays; F5_150Lines_FreshRunOnDisk the same with the catalogue's pages dropped
+//     from the page cache before every run (a morning's first F5).
 //   - TypeLine/n: a part code and its quantity typed into an estimate of n lines, headless, and
 //     the turn of the loop after the Enter. Goal: 149 at most 1.5 times 0 (the grid measures the
 //     new line, not every line again).
@@ -43,26 +44,24 @@
 // The anchor is one binary search over the mapped sorted array (bench/support/anchor.h). The
 // catalogue and the anchor's array are built by the first benchmark that reads them.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QWidget>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <string_view>
-#include <variant>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
-
-#include <QApplication>
-#include <QWidget>
 
 #include "bench/support/anchor.h"
 #include "bench/support/catalogue.h"
@@ -77,7 +76,6 @@
 #include "main/mainscreen/translation_run.h"
 #include "main/startup/fwbxmr00.h"
 #include "main/startup/real_host.h"
-#include "platform/core/heap.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/headless_backend.h"
 #include "platform/recmgr/layout.h"
@@ -152,14 +150,18 @@ std::unique_ptr<forms::Backend> BackendFor(Drawn drawn) {
   return std::make_unique<forms::HeadlessBackend>(std::move(qt).value());
 }
 
+// Whether the start-up grew the work database's log ahead (Database::GrowLog), as it does on a
+// drive with the room for it.
+enum class Log { kGrown, kNotGrown };
+
 // The program with its main window, on a fresh copy of the template.
 struct Program {
-  explicit Program(workdb::OpenMode mode, Drawn drawn = Drawn::kNot) : app(BackendFor(drawn)) {
+  explicit Program(workdb::OpenMode mode, Drawn drawn = Drawn::kNot, Log log = Log::kGrown)
+      : app(BackendFor(drawn)) {
     bench::SetUpProgramState(b, root, bench::RunRoot(), BXMR_WORKDB_TEMPLATE,
-                             bench::kCatalogueWinDir, mode, app, rows);
+                             bench::kCatalogueWinDir, mode, app, rows, log == Log::kGrown);
     main = app.Load<mainscreen::fWBxmr01>("fWBxmr01", b).value();
     main->Show(forms::kModeless).IgnoreError();
-    core::PrepareHeap(startup::kHeapAhead);  // as the start-up ends
     main->SetVehicleEntryState(true);
     for (const char* name : {"CmdInsert", "CmdDelete", "txtcount", "txtBuCode"}) {
       main->Find(name)->SetEnabled(true);
@@ -274,10 +276,16 @@ void BM_F5(benchmark::State& state, workdb::OpenMode mode,
 }
 
 // The process started for one fresh run: it prints the F5's time in nanoseconds, or a failure.
+// Its argument: the set of part codes, then "n" when the log is not grown ahead
+// ("--fresh_f5_run=7n").
 constexpr const char* kFreshRunFlag = "--fresh_f5_run=";
 
-int FreshRun(std::size_t set) {
-  Program p(workdb::OpenMode::kPrivateCopy, Drawn::kOnQt);
+// Apart from the set-up, so that an instruction count can take it alone
+// (valgrind --tool=callgrind --toggle-collect='*FreshF5*').
+[[gnu::noinline]] void FreshF5(Program& p);
+
+int FreshRun(std::size_t set, Log log) {
+  Program p(workdb::OpenMode::kPrivateCopy, Drawn::kOnQt, log);
   const std::vector<Line> lines = EstimateLines(set);
   if (!p.Reset(lines)) {
     std::cout << "the estimate could not be set up\n";
@@ -285,7 +293,7 @@ int FreshRun(std::size_t set) {
   }
   p.app.DoEvents();  // the window and the typed lines shown, as the clerk sees them before F5
   const auto start = std::chrono::steady_clock::now();
-  F5(p);
+  FreshF5(p);
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::steady_clock::now() - start)
                       .count();
@@ -294,8 +302,10 @@ int FreshRun(std::size_t set) {
   return failure.empty() ? 0 : 1;
 }
 
+void FreshF5(Program& p) { F5(p); }
+
 // Runs this program again for one fresh run; its F5's time in seconds, or a failure.
-std::variant<double, std::string> StartFreshRun(std::size_t set) {
+std::variant<double, std::string> StartFreshRun(std::size_t set, Log log) {
   int out[2];
   if (::pipe(out) != 0) return std::string("no pipe");
   posix_spawn_file_actions_t actions;
@@ -303,7 +313,7 @@ std::variant<double, std::string> StartFreshRun(std::size_t set) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string flag = kFreshRunFlag + std::to_string(set);
+  std::string flag = kFreshRunFlag + std::to_string(set) + (log == Log::kGrown ? "" : "n");
   char* argv[] = {self.data(), flag.data(), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
@@ -347,13 +357,13 @@ void DropPageCache() {
 // Where the catalogue lies when the fresh run starts.
 enum class Catalogue { kCached, kOnDisk };
 
-void BM_F5_FreshRun(benchmark::State& state, Catalogue catalogue) {
+void BM_F5_FreshRun(benchmark::State& state, Catalogue catalogue, Log log = Log::kGrown) {
   WarmPageCache();
   // Part codes of sets no other fresh run takes, so that the runs on disk read blocks of their own.
   std::size_t set = catalogue == Catalogue::kCached ? 1 : 101;
   for (auto _ : state) {
     if (catalogue == Catalogue::kOnDisk) DropPageCache();
-    const auto took = StartFreshRun(set++);
+    const auto took = StartFreshRun(set++, log);
     if (const auto* failure = std::get_if<std::string>(&took)) {
       state.SkipWithError(failure->c_str());
       break;
@@ -488,6 +498,11 @@ BENCHMARK_CAPTURE(BM_F5_FreshRun, Cached, Catalogue::kCached)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
+BENCHMARK_CAPTURE(BM_F5_FreshRun, LogNotGrown, Catalogue::kCached, Log::kNotGrown)
+    ->Name("BM_F5/150Lines_FreshRun_LogNotGrown")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_F5_FreshRun, OnDisk, Catalogue::kOnDisk)
     ->Name("BM_F5/150Lines_FreshRunOnDisk")
     ->Unit(benchmark::kMillisecond)
@@ -504,7 +519,9 @@ BENCHMARK(BM_Anchor_MappedBinarySearch);
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc == 2 && std::string_view(argv[1]).starts_with(kFreshRunFlag)) {
-    return FreshRun(std::stoul(std::string(argv[1] + std::strlen(kFreshRunFlag))));
+    const std::string_view arg = argv[1] + std::strlen(kFreshRunFlag);
+    return FreshRun(std::stoul(std::string(arg)),
+                    arg.find('n') == std::string_view::npos ? Log::kGrown : Log::kNotGrown);
   }
   return bench::RunWithRatios(
       argc, argv,
@@ -512,11 +529,13 @@ int main(int argc, char** argv) {
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_F5/150Lines/real_time",
         "the first F5 of a run against a warm process's; goal: at most 2"},
        {"BM_F5/150Lines_FreshRun/iterations:10/manual_time", "BM_Anchor_MappedBinarySearch", ""},
+       {"BM_F5/150Lines_FreshRun/iterations:10/manual_time",
+        "BM_F5/150Lines_FreshRun_LogNotGrown/iterations:10/manual_time",
+        "the first F5 with the log grown ahead against one without"},
        {"BM_F5/150Lines_FreshRunOnDisk/iterations:10/manual_time",
         "BM_F5/150Lines_FreshRun/iterations:10/manual_time",
         "the first F5 with the catalogue on disk (a morning's) against one in the page cache"},
-       {"BM_F5/150Lines/real_time", "BM_F5/150Lines_EveryOpen/real_time",
-        "goal: at most 0.9"},
+       {"BM_F5/150Lines/real_time", "BM_F5/150Lines_EveryOpen/real_time", "goal: at most 0.9"},
        {"BM_F5/150Lines_Shared/real_time", "BM_F5/150Lines/real_time",
         "what the private copy saves"},
        {"BM_TypeLine/149/real_time", "BM_TypeLine/0/real_time", "goal: at most 1.5"},

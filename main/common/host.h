@@ -79,6 +79,8 @@ class Host {
   virtual std::string Dir(std::string_view path) = 0;
   // Last-modified time of the folder `path` (seconds); none when it is not a folder.
   virtual std::optional<std::int64_t> FolderTime(std::string_view path) = 0;
+  // The bytes still free on the drive that holds `path`; none when that cannot be told.
+  virtual std::optional<std::uint64_t> FreeSpace(std::string_view path) = 0;
   virtual core::Status Kill(std::string_view path) = 0;
   // Copies src to dst, replacing dst.
   virtual core::Status FileCopy(std::string_view src, std::string_view dst) = 0;

@@ -147,17 +147,17 @@ struct DownloadSource {
   std::optional<std::string> (*part_no)(std::string_view stored);
   bool trim_quantity;
   bool has_condition;
+  const char* number;  // the column the screen shows as the row's "NO"
 };
 
-constexpr DownloadSource kDownloadFromWbxmr01 = {"WBXMR01", &ExportPartNoA, true, true};
-constexpr DownloadSource kDownloadFromWbxmr20 = {"WBXMR20", &ExportPartNoB, false, false};
+constexpr DownloadSource kDownloadFromWbxmr01 = {"WBXMR01", &ExportPartNoA, true, true, "DSPCID"};
+constexpr DownloadSource kDownloadFromWbxmr20 = {"WBXMR20", &ExportPartNoB, false, false, "CID"};
 
 core::Result<std::string> DownloadLine(const common::Bxmr& b, const DownloadSource& source,
                                        const workdb::Recordset& rs) {
   const Field suryo = Read(rs, "SURYO");
-  if (vb::Trim(suryo.text).empty()) return std::string();
   const std::optional<std::string> part_no = source.part_no(Read(rs, "BXMRBNO").text);
-  if (!part_no) return std::string();
+  if (vb::Trim(suryo.text).empty() || !part_no) return std::string();
   const std::string quantity = source.trim_quantity ? vb::Trim(suryo.text) : suryo.text;
   core::Result<double> price = PriceNumber(Read(rs, "TEKIYOU").text);
   if (!price.ok()) return price.status();
@@ -185,13 +185,38 @@ core::Result<std::string> DownloadContent(common::Bxmr& b, const DownloadSource&
 
 constexpr char kDownloadFailed[] = "[DOWNLOAD.VRN]ファイルの出力に失敗しました。";
 
-core::Result<bool> DownloadHasLines(common::Bxmr& b, const DownloadSource& source) {
-  const core::Result<std::string> content = DownloadContent(b, source);
+// How the screen names a row of the list: the genuine list by its line number, the estimate by
+// its display number, and a row without one (a further row of the line above it) by the
+// numbered row it follows.
+std::string RowName(const DownloadSource& source, const workdb::Recordset& rs,
+                    std::string& last_numbered) {
+  const std::string number = vb::Trim(Read(rs, source.number).text);
+  if (!number.empty()) {
+    last_numbered = "NO." + number;
+    return last_numbered;
+  }
+  return last_numbered.empty() ? std::string("先頭の行") : last_numbered + "の下の行";
+}
+
+core::Result<DownloadSurvey> SurveyDownload(common::Bxmr& b, const DownloadSource& source) {
+  DownloadSurvey survey;
+  std::string last_numbered;
+  core::Result<std::string> content =
+      Content(b.g.gdbWork, source.table, [&](const workdb::Recordset& rs) {
+        ++survey.rows;
+        const std::string name = RowName(source, rs, last_numbered);
+        const bool no_quantity = vb::Trim(Read(rs, "SURYO").text).empty();
+        const bool no_part_no = !source.part_no(Read(rs, "BXMRBNO").text);
+        if (no_quantity || no_part_no) survey.left_out.push_back({name, no_part_no, no_quantity});
+        // The line as the order file will hold it: a field that does not fit fails here,
+        // before anything is written.
+        return DownloadLine(b, source, rs);
+      });
   if (!content.ok()) {
     ShowFileFailure(b, kDownloadFailed, SendDirFile(b, kDownloadFile), content.status());
     return content.status();
   }
-  return !content.value().empty();
+  return survey;
 }
 
 core::Status WriteDownload(common::Bxmr& b, const DownloadSource& source) {
@@ -417,12 +442,12 @@ core::Status WriteDownloadFromWbxmr20(common::Bxmr& b) {
   return WriteDownload(b, kDownloadFromWbxmr20);
 }
 
-core::Result<bool> DownloadHasLinesFromWbxmr01(common::Bxmr& b) {
-  return DownloadHasLines(b, kDownloadFromWbxmr01);
+core::Result<DownloadSurvey> SurveyDownloadFromWbxmr01(common::Bxmr& b) {
+  return SurveyDownload(b, kDownloadFromWbxmr01);
 }
 
-core::Result<bool> DownloadHasLinesFromWbxmr20(common::Bxmr& b) {
-  return DownloadHasLines(b, kDownloadFromWbxmr20);
+core::Result<DownloadSurvey> SurveyDownloadFromWbxmr20(common::Bxmr& b) {
+  return SurveyDownload(b, kDownloadFromWbxmr20);
 }
 
 core::Status WriteSend2FromWbxmr20(common::Bxmr& b) {
@@ -432,7 +457,7 @@ core::Status WriteSend2FromWbxmr20(common::Bxmr& b) {
     return Content(b.g.gdbWork, "WBXMR20",
                    [&](const workdb::Recordset& rs) { return Send2Line(++row_number, rs); });
   });
-  if (!written.ok()) ShowFileFailure(b, "[SEND2.DAT]ファイルの出力に失敗しました.", path, written);
+  if (!written.ok()) ShowFileFailure(b, "[SEND2.DAT]ファイルの出力に失敗しました。", path, written);
   return written;
 }
 

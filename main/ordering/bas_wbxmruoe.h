@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/common/bxmr.h"
 #include "platform/core/status.h"
@@ -56,10 +57,22 @@ core::Status WriteTobisaki(common::Bxmr& b, std::int16_t kind);
 // comment is single-byte (it takes 10 characters).
 core::Status WriteDownloadFromWbxmr01(common::Bxmr& b);
 core::Status WriteDownloadFromWbxmr20(common::Bxmr& b);
-// Whether that order file would hold a line: an order of no line is refused before anything
-// is written. A list that cannot be read is shown as the order file's failure.
-core::Result<bool> DownloadHasLinesFromWbxmr01(common::Bxmr& b);
-core::Result<bool> DownloadHasLinesFromWbxmr20(common::Bxmr& b);
+// What that order file would leave out of the list the screen shows, looked at before anything
+// is written: every row without a quantity or without an export part number, named as the
+// screen's "NO" column shows it ("NO.3"; a row without a number of its own "NO.3の下の行", or
+// "先頭の行" before any numbered one). A list that cannot be read, or a row that the order file
+// could not hold, is shown as the order file's failure.
+struct LeftOutRow {
+  std::string name;
+  bool no_part_no = false;
+  bool no_quantity = false;
+};
+struct DownloadSurvey {
+  int rows = 0;  // the rows of the list
+  std::vector<LeftOutRow> left_out;
+};
+core::Result<DownloadSurvey> SurveyDownloadFromWbxmr01(common::Bxmr& b);
+core::Result<DownloadSurvey> SurveyDownloadFromWbxmr20(common::Bxmr& b);
 // send2.dat, one 83-byte line per row of the genuine list with a goods number and a quantity.
 core::Status WriteSend2FromWbxmr20(common::Bxmr& b);
 

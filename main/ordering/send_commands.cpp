@@ -115,18 +115,43 @@ bool SendController::CheckPending(bool online, bool estimate, const OnlineProgra
   return false;
 }
 
-bool SendController::CheckSomethingToOrder(std::int16_t kind) {
-  const core::Result<bool> has_lines =
-      genuine() ? DownloadHasLinesFromWbxmr20(b_) : DownloadHasLinesFromWbxmr01(b_);
-  if (!has_lines.ok()) return false;
-  if (has_lines.value()) return true;
-  // Lines without a quantity (or without a part number the order-entry program knows) are left
-  // out of the order file: an order of no line would go out empty and clear the estimate.
+bool SendController::ConfirmLeftOut(std::int16_t kind) {
+  const core::Result<DownloadSurvey> survey =
+      genuine() ? SurveyDownloadFromWbxmr20(b_) : SurveyDownloadFromWbxmr01(b_);
+  if (!survey.ok()) return false;
+  const std::vector<LeftOutRow>& left_out = survey.value().left_out;
+  // Every line goes, or the list holds none (an empty order brings up the order-entry
+  // program's order screen).
+  if (left_out.empty()) return true;
   const std::string request = RequestName(kind);
-  b_.host.MsgBox(
-      request + "する明細がありません。部品番号と数量の入った明細だけが" + request + "されます。",
-      forms::kMbExclamation, b_.g.gstrTitle);
-  return false;
+  const std::string rule = "部品番号と数量の入った明細だけが" + request + "されます。";
+  if (left_out.size() == static_cast<std::size_t>(survey.value().rows)) {
+    // An order of none of the lines would go out empty and clear them all.
+    b_.host.MsgBox(request + "する明細がありません。" + rule, forms::kMbExclamation,
+                   b_.g.gstrTitle);
+    return false;
+  }
+  // The lines that stay out, by why: the clerk sees which lines of the screen the order-entry
+  // program will not have, before the screen is cleared of them.
+  std::string text = "次の明細は" + request + "されません。" + rule;
+  struct Reason {
+    bool no_part_no;
+    bool no_quantity;
+    const char* why;
+  };
+  for (const Reason& reason :
+       {Reason{true, false, "部品番号がありません。"}, Reason{false, true, "数量がありません。"},
+        Reason{true, true, "部品番号と数量がありません。"}}) {
+    std::string names;
+    for (const LeftOutRow& row : left_out) {
+      if (row.no_part_no != reason.no_part_no || row.no_quantity != reason.no_quantity) continue;
+      names += (names.empty() ? "" : "、") + row.name;
+    }
+    if (!names.empty()) text += "\r" + names + "：" + reason.why;
+  }
+  text += "\rOKで残りの明細を" + request + "します。キャンセルで" + request + "を中止します。";
+  return b_.host.MsgBox(text, forms::kMbOkCancel | forms::kMbExclamation, b_.g.gstrTitle) ==
+         forms::kIdOk;
 }
 
 bool SendController::WriteRequest(std::int16_t kind, bool with_estimate_list) {
@@ -219,9 +244,10 @@ bool SendController::PrepareOrderOrStock(std::int16_t kind, bool& online, Online
                                          std::unique_ptr<common::FolderHold>& step) {
   SaveHeader();
   online = startup::IsHarrowMode(b_);
-  return CheckOnlineProgram(online, program) && BeginRequest(step) &&
-         CheckPending(online, false, program) &&
-         (kind != kRequestOrder || CheckSomethingToOrder(kind)) && WriteRequest(kind, false);
+  // The order's question comes before the send directory is held: another copy's request need
+  // not wait for the clerk's answer, and a Cancel leaves the send directory as it was.
+  return CheckOnlineProgram(online, program) && (kind != kRequestOrder || ConfirmLeftOut(kind)) &&
+         BeginRequest(step) && CheckPending(online, false, program) && WriteRequest(kind, false);
 }
 
 void SendController::Order() {

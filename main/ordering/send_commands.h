@@ -9,10 +9,12 @@
 // not running). Then the request file, the order file (and for the genuine list's estimate
 // enquiry the estimate list), the command: by dynamic data exchange, or the online program
 // started with "URIAGE" or "ZAIKO"; and once the request has gone out, the screen's clear. An
-// order whose order file would hold no line (no line with a quantity) is refused before anything
-// is written, and told. When a file cannot be written the request stops there: nothing is sent,
-// the screen keeps its list, and no order file is left behind to block the next request (one
-// that cannot be removed is told by its name).
+// order that would leave lines of the screen out of its order file (no quantity, no part number)
+// names them first and goes on only when the clerk says so; one that would hold none of the
+// lines is refused, and told (a list of no line is ordered as it is: the order-entry program
+// then shows its order screen). When a file cannot be written the request stops there: nothing
+// is sent, the screen keeps its list, and no order file is left behind to block the next request
+// (one that cannot be removed is told by its name).
 //
 // A request that the order-entry program did not take keeps the list on the screen and is told
 // to the clerk: when no conversation could be opened no program can have it, and the files it
@@ -121,9 +123,11 @@ class SendController {
   // when it cannot be held (the folder missing goes on: its writers tell).
   bool BeginRequest(std::unique_ptr<common::FolderHold>& step);
   bool CheckPending(bool online, bool estimate, const OnlineProgram& program);
-  // An order (a sales request) of the lines that its order file would hold; false, with a box
-  // that says why, when it would hold none.
-  bool CheckSomethingToOrder(std::int16_t kind);
+  // An order (a sales request) that leaves lines of the screen out of its order file (no
+  // quantity, no part number the order file takes): a box names them and why, and the order
+  // goes on with the rest only on OK; false on Cancel. When it would hold none of them, it is
+  // refused with a box that says why. A list of no line goes as it is.
+  bool ConfirmLeftOut(std::int16_t kind);
   // The request file and the order file (and the estimate list); false when one failed, which
   // leaves no order file.
   bool WriteRequest(std::int16_t kind, bool with_estimate_list);

@@ -9,7 +9,6 @@
 #include "main/common/bas_common.h"
 #include "main/startup/bas_hto_i.h"
 #include "main/startup/work_db.h"
-#include "platform/core/heap.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/report/output.h"
 #include "platform/text/sjis.h"
@@ -353,9 +352,6 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
   // 14. Show.
   screens.ShowMainWindow();
   screens.UnloadStartupWindow();
-
-  // 15. The memory of the first actions taken now, in one call, not a fault per page as they go.
-  core::PrepareHeap(kHeapAhead);
   return StartOutcome::kRunning;
 }
 

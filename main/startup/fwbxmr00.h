@@ -3,7 +3,6 @@
 #ifndef MAIN_STARTUP_FWBXMR00_H_
 #define MAIN_STARTUP_FWBXMR00_H_
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,11 +36,6 @@ class StartupScreens {
 // How Main left: the main window is shown and the program runs on its events, or the program
 // ended during start-up (the exit happens in the caller, after Main returned).
 enum class StartOutcome { kRunning, kEnded };
-
-// What the heap takes ahead at the end of the start-up (core::PrepareHeap): about what the first
-// drawing of the estimate and its first translation take beyond what the start-up left, for an
-// estimate of a few hundred lines.
-inline constexpr std::size_t kHeapAhead = 4 << 20;
 
 // The start-up sequence. command_line is the program's arguments joined with single blanks.
 StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view command_line);

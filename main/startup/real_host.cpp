@@ -82,6 +82,12 @@ std::optional<std::int64_t> WinapiHost::FolderTime(std::string_view path) {
       .count();
 }
 
+std::optional<std::uint64_t> WinapiHost::FreeSpace(std::string_view path) {
+  core::Result<std::uint64_t> free = winapi::DiskFree(root_, path);
+  if (!free.ok()) return std::nullopt;
+  return free.value();
+}
+
 core::Status WinapiHost::Kill(std::string_view path) {
   return About(winapi::Kill(root_, path), path);
 }

@@ -31,6 +31,7 @@ class WinapiHost : public common::Host {
                           const std::optional<std::string>& value) override;
   std::string Dir(std::string_view path) override;
   std::optional<std::int64_t> FolderTime(std::string_view path) override;
+  std::optional<std::uint64_t> FreeSpace(std::string_view path) override;
   core::Status Kill(std::string_view path) override;
   core::Status FileCopy(std::string_view src, std::string_view dst) override;
   core::Status Rename(std::string_view from, std::string_view to) override;

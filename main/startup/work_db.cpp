@@ -178,8 +178,11 @@ bool PrepareWorkDbForRun(common::Bxmr& b) {
   }
   g.gdbWork = std::move(db.value());
   // The log made as long as the run's writes make it, so that the first translation does not
-  // lengthen it page by page; where the disk refuses the space it grows as it is written.
-  g.gdbWork.GrowLog().IgnoreError();
+  // lengthen it page by page, where the drive has the room for it and a wide margin beyond.
+  // Nothing waits on it: where the drive has not the room, or refuses it part way (the growth
+  // then gives back what it wrote), the log grows as it is written, and a write of the run that
+  // the drive refuses then is told where it is refused.
+  g.gdbWork.GrowLog(b.host.FreeSpace(copy).value_or(0)).IgnoreError();
   return true;
 }
 

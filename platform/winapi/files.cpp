@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -227,6 +228,16 @@ Result<std::chrono::system_clock::time_point> FileDateTime(const Root& root,
       std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
   return std::chrono::system_clock::time_point(
       std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
+}
+
+Result<std::uint64_t> DiskFree(const Root& root, std::string_view path) {
+  auto host = root.Map(path);
+  if (!host.ok()) return host.status();
+  struct statvfs fs;
+  if (::statvfs(host.value().c_str(), &fs) != 0) {
+    return ErrnoStatus(errno, NotFoundCode(host.value()), host.value());
+  }
+  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
 Result<std::int64_t> FileLen(const Root& root, std::string_view path) {

@@ -37,6 +37,8 @@ bool IsDirectory(const Root& root, std::string_view path);
 core::Result<std::chrono::system_clock::time_point> FileDateTime(const Root& root,
                                                                  std::string_view path);
 core::Result<std::int64_t> FileLen(const Root& root, std::string_view path);
+// The bytes a program may still write on the drive that holds `path` (a file or a folder).
+core::Result<std::uint64_t> DiskFree(const Root& root, std::string_view path);
 
 // VB `Kill`: deletes the files that the pattern's last component matches (53 when none, and for
 // a pattern without a file name such as "C:\SEND\" or ""; 70 for a file held under Lock Write,

@@ -488,7 +488,7 @@ core::Status Database::Execute(std::string_view sql, const std::vector<Value>& p
   return core::Status::Ok();
 }
 
-core::Status Database::GrowLog() {
+core::Status Database::GrowLog(std::uint64_t room) {
   if (!conn_) return Closed();
   if (conn_->mode() != OpenMode::kPrivateCopy) return core::Status::Ok();
   sqlite3* db = conn_->db();
@@ -510,18 +510,28 @@ core::Status Database::GrowLog() {
   const sqlite3_int64 pages = pragma("PRAGMA wal_autocheckpoint");
   const sqlite3_int64 page_size = pragma("PRAGMA page_size");
   const sqlite3_int64 wanted = kLogHeader + (pages + kPagesBeyond) * (kFrameHeader + page_size);
-  sqlite3_int64 size = 0;
-  if (log->pMethods->xFileSize(log, &size) != SQLITE_OK) {
+  sqlite3_int64 was = 0;
+  if (log->pMethods->xFileSize(log, &was) != SQLITE_OK) {
     return core::Status(kErrDiskIo, "Cannot read the size of the log of '" + conn_->path() + "'");
   }
+  if (was >= wanted) return core::Status::Ok();
+  // On a drive without that room the log grows as it is written: the room the run's writes,
+  // the other copies and the exchange files need is never taken ahead by a measure of speed.
+  const auto growth = static_cast<std::uint64_t>(wanted - was);
+  if (room < growth || room - growth < kRoomBeyondGrownLog) return core::Status::Ok();
   // Zeros: a frame whose header does not match the log's is where the log ends.
   static const char kZeros[64 * 1024] = {};
-  for (; size < wanted; size += static_cast<sqlite3_int64>(sizeof kZeros)) {
+  for (sqlite3_int64 size = was; size < wanted; size += static_cast<sqlite3_int64>(sizeof kZeros)) {
     const int rc = log->pMethods->xWrite(log, kZeros, sizeof kZeros, size);
-    if (rc != SQLITE_OK) {
-      return core::Status((rc & 0xff) == SQLITE_FULL ? kErrDiskFull : kErrDiskIo,
-                          "Cannot grow the log of '" + conn_->path() + "'");
+    if (rc == SQLITE_OK) continue;
+    core::Status refused((rc & 0xff) == SQLITE_FULL ? kErrDiskFull : kErrDiskIo,
+                         "Cannot grow the log of '" + conn_->path() + "'");
+    // What the growth wrote goes back to the drive: only zeros beyond the log's end.
+    if (log->pMethods->xTruncate(log, was) != SQLITE_OK) {
+      return core::Status(refused.code(), refused.message() + ", nor cut it back to " +
+                                              std::to_string(was) + " bytes");
     }
+    return refused;
   }
   return core::Status::Ok();
 }

@@ -42,6 +42,9 @@ enum class RecordsetType {
 // the file when it closes. Transactions and Rollback work alike in both.
 enum class OpenMode { kShared, kPrivateCopy };
 
+// What the drive of a private copy keeps free beyond its grown log (Database::GrowLog).
+inline constexpr std::uint64_t kRoomBeyondGrownLog = std::uint64_t{64} << 20;
+
 class Database {
  public:
   Database() = default;  // closed
@@ -79,9 +82,12 @@ class Database {
   // that grows as it is written takes a new page of the system's file cache and a longer file at
   // every page it adds. The log goes back into the file at about a thousand pages and is then
   // written again from its start, so it grows no further. What the log holds stays as it is,
-  // and what is added reads as no change. Fails, changing nothing else, where the disk refuses
-  // the space; the log then grows as it is written. Does nothing on a shared file.
-  core::Status GrowLog();
+  // and what is added reads as no change. A speed measure never takes the room the work needs:
+  // the log is grown only where `room`, the bytes free on the copy's drive, keeps
+  // kRoomBeyondGrownLog free beyond the growth; elsewhere it grows as it is written. A growth
+  // the disk refuses part way gives back what it wrote (the log is cut back to its length
+  // before) and fails with the disk's status. Does nothing on a shared file.
+  core::Status GrowLog(std::uint64_t room);
 
   // Several changes as one step. Only one level; CommitTrans/Rollback without BeginTrans fail.
   core::Status BeginTrans();

@@ -1047,5 +1047,11 @@ TEST_F(OrderEntry, TheDemoRunReachesItsWindowsAndEndsInOrder) {
         "fWBxmr12 modal", "fWBxmr13 modal", "fWBxmr14", "fWBxmr30", "fSetInfo modal"}) {
     EXPECT_NE(transcript_.find(std::string("show ") + window), std::string::npos) << window;
   }
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"33|BEXMORAを終了しますか？"});
+  // The order names the lines typed without a quantity (the battery and the wiper blades)
+  // before it sends the others.
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "49|次の明細は発注されません。部品番号と数量の入った明細だけが発注されま"
+                         "す。\\nNO.3、NO.7、NO.8：数量がありません。\\nOKで残りの明細を発注しま"
+                         "す。キャンセルで発注を中止します。",
+                         "33|BEXMORAを終了しますか？"}));
 }

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/startup/real_host.h"
@@ -88,6 +91,15 @@ class TestHost : public startup::WinapiHost {
   }
   void ShowWindowNormal(std::uint64_t hwnd) override { restored.push_back(hwnd); }
   void ActivateWindow(std::uint64_t hwnd) override { activated.push_back(hwnd); }
+  std::optional<std::uint64_t> FreeSpace(std::string_view path) override {
+    return free_space ? free_space(path) : WinapiHost::FreeSpace(path);
+  }
+  core::Result<std::unique_ptr<OutputFile>> OpenOutput(std::string_view path, OutputMode mode,
+                                                       bool lock_write) override {
+    core::Result<std::unique_ptr<OutputFile>> file = WinapiHost::OpenOutput(path, mode, lock_write);
+    if (!file.ok() || !wrap_output) return file;
+    return wrap_output(std::move(file.value()));
+  }
 
   std::vector<Box> boxes;
   // Called as each box is shown (what else holds at that moment).
@@ -106,6 +118,10 @@ class TestHost : public startup::WinapiHost {
   bool windows_ok = true;
   std::vector<WindowInfo> windows;
   std::vector<std::uint64_t> iconic, restored, activated;
+  // The free space the drives report; the real one's when empty.
+  std::function<std::optional<std::uint64_t>(std::string_view path)> free_space;
+  // Every file opened for writing goes through it (a drive that fills); none when empty.
+  std::function<std::unique_ptr<OutputFile>(std::unique_ptr<OutputFile>)> wrap_output;
 };
 
 // A temporary root with its drive map and a test host on it, in one piece (the fuzz targets keep

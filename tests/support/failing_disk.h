@@ -1,14 +1,17 @@
 // A disk that fails every write from a chosen moment on, as a full disk (ENOSPC) or a failing
-// one (EIO) does, for the tests of what the work database and its writers do under a lasting
-// write error. It is a thin shim over the engine's own file layer, made the engine's default
-// when installed: every database file opened afterwards goes through it, and it passes every
-// call on until it is armed.
+// one (EIO) does, or a drive of little room that fills, for the tests of what the work database
+// and its writers do under a lasting write error. It is a thin shim over the engine's own file
+// layer, made the engine's default when installed: every database file opened afterwards goes
+// through it, and it passes every call on until it is armed.
 #ifndef TESTS_SUPPORT_FAILING_DISK_H_
 #define TESTS_SUPPORT_FAILING_DISK_H_
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 
 namespace testsupport {
 
@@ -24,6 +27,7 @@ class FailingDisk {
       s.vfs.zName = "bxmr_failing_disk";
       s.vfs.szOsFile = static_cast<int>(kInner + static_cast<std::size_t>(s.real->szOsFile));
       s.vfs.xOpen = &Open;
+      s.vfs.xDelete = &Delete;
       return sqlite3_vfs_register(&s.vfs, 1) == SQLITE_OK;
     }();
     return installed;
@@ -37,9 +41,28 @@ class FailingDisk {
     state().code = code;
     state().armed = true;
   }
-  static void Heal() { state().armed = false; }
+  static void Heal() {
+    state().armed = false;
+    state().room.reset();
+  }
   // The writes refused since the shim was last armed.
   static int Refused() { return state().refused; }
+
+  // A small drive: from now on the drive holds `bytes` free (until Heal). A write that makes a
+  // file longer takes what it adds; where that is more than is left, it writes what still fits
+  // and fails with SQLITE_FULL, as a write to a drive that fills does (the drive is then full).
+  // A file cut shorter or deleted gives its bytes back. Take does the same for the program's
+  // other files: it takes `bytes`, or all that is left, and says how many it took.
+  static void LimitRoom(sqlite3_int64 bytes) { state().room = bytes; }
+  // The bytes the drive still holds free; none while it is not limited.
+  static std::optional<sqlite3_int64> Room() { return state().room; }
+  static sqlite3_int64 Take(sqlite3_int64 bytes) {
+    std::optional<sqlite3_int64>& room = state().room;
+    if (!room) return bytes;
+    const sqlite3_int64 taken = std::min(bytes, *room);
+    *room -= taken;
+    return taken;
+  }
 
  private:
   struct State {
@@ -49,6 +72,7 @@ class FailingDisk {
     int left = 0;
     int code = SQLITE_FULL;
     int refused = 0;
+    std::optional<sqlite3_int64> room;
   };
   struct File {
     sqlite3_file base;
@@ -71,7 +95,36 @@ class FailingDisk {
       }
       --s.left;
     }
+    if (s.room) {
+      sqlite3_int64 size = 0;
+      if (In(f)->pMethods->xFileSize(In(f), &size) != SQLITE_OK) return SQLITE_IOERR_FSTAT;
+      const sqlite3_int64 growth = std::max<sqlite3_int64>(0, offset + n - size);
+      const sqlite3_int64 taken = Take(growth);
+      if (taken < growth) {
+        ++s.refused;
+        const sqlite3_int64 fits = std::max<sqlite3_int64>(0, size + taken - offset);
+        if (fits > 0) In(f)->pMethods->xWrite(In(f), data, static_cast<int>(fits), offset);
+        return SQLITE_FULL;
+      }
+    }
     return In(f)->pMethods->xWrite(In(f), data, n, offset);
+  }
+
+  static int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+    sqlite3_int64 was = 0;
+    const bool known = In(f)->pMethods->xFileSize(In(f), &was) == SQLITE_OK;
+    const int rc = In(f)->pMethods->xTruncate(In(f), size);
+    if (rc == SQLITE_OK && known && was > size && state().room) *state().room += was - size;
+    return rc;
+  }
+
+  static int Delete(sqlite3_vfs*, const char* name, int sync_dir) {
+    State& s = state();
+    struct stat st {};
+    const bool known = ::stat(name, &st) == 0;
+    const int rc = s.real->xDelete(s.real, name, sync_dir);
+    if (rc == SQLITE_OK && known && s.room) *s.room += st.st_size;
+    return rc;
   }
 
   static const sqlite3_io_methods* Methods(int version) {
@@ -89,9 +142,7 @@ class FailingDisk {
       return In(f)->pMethods->xRead(In(f), p, n, o);
     };
     m.xWrite = &Write;
-    m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-      return In(f)->pMethods->xTruncate(In(f), size);
-    };
+    m.xTruncate = &Truncate;
     m.xSync = [](sqlite3_file* f, int flags) { return In(f)->pMethods->xSync(In(f), flags); };
     m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
       return In(f)->pMethods->xFileSize(In(f), size);

@@ -2,6 +2,7 @@
 // order-entry program on a thread of the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,6 +81,52 @@ TEST_F(SendMenu, EachItemSavesTheHeaderAndHandsTheEstimateOn) {
   EXPECT_EQ(Read("C/VORN/RENDOU/BUPKG.FIL").size(), 2u * 501);
   EXPECT_EQ(Rows("SELECT COMMENT FROM HED_TBL"), std::vector<std::string>{"再送"});
   EXPECT_EQ(host_->boxes.size(), 1u);
+}
+
+// 発注 with a line F5 could not translate: the box names it and why; Cancel keeps the estimate
+// and sends nothing, OK sends the other line and clears the screen. The empty estimate then
+// orders again (the order-entry program shows its order screen). Before, the untranslated line
+// was cleared with the rest unseen, and an empty estimate was refused.
+TEST_F(SendMenu, AnOrderThatLeavesALineOutAsksFirstAndAnEmptyEstimateOrders) {
+  testsupport::RecordingServer uoe(RootDir());
+  Exec(
+      "INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, PTSNAME, HONFLG) "
+      "VALUES (2, 2, 'WB011', 2, 'ワイパー', '0')");
+  const std::string question =
+      "次の明細は発注されません。部品番号と数量の入った明細だけが発注されます。\r"
+      "NO.2：部品番号がありません。\r"
+      "OKで残りの明細を発注します。キャンセルで発注を中止します。";
+  host_->answers = {forms::kIdCancel};
+  ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, question);
+  EXPECT_EQ(host_->boxes[0].style, forms::kMbOkCancel | forms::kMbExclamation);
+  EXPECT_EQ(Rows("SELECT CID FROM WBXMR01"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(w_->txtComment->Text(), "山田様");
+  EXPECT_FALSE(Exists("C/SEND/tobisaki.dat"));
+  EXPECT_FALSE(Exists("C/SEND/download.vrn"));
+  EXPECT_TRUE(uoe.Commands().empty());
+
+  host_->boxes.clear();
+  host_->answers = {forms::kIdOk};
+  ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, question);
+  EXPECT_EQ(Read("C/SEND/download.vrn").substr(0, 17), "01234567890     2");
+  const std::string order_file = Read("C/SEND/download.vrn");
+  EXPECT_EQ(std::count(order_file.begin(), order_file.end(), '\n'), 1) << order_file;
+  EXPECT_TRUE(Rows("SELECT CID FROM WBXMR01").empty());
+  EXPECT_EQ(uoe.Commands(), std::vector<std::string>{"QUORIN;HACCHU"});
+
+  // The order-entry program has taken the order file.
+  std::filesystem::remove(At("C/SEND/download.vrn"));
+  host_->boxes.clear();
+  ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
+  EXPECT_TRUE(host_->boxes.empty());
+  EXPECT_EQ(Read("C/SEND/tobisaki.dat"), "1\r\n");
+  EXPECT_TRUE(Exists("C/SEND/download.vrn"));
+  EXPECT_EQ(Read("C/SEND/download.vrn"), "");
+  EXPECT_EQ(uoe.Commands(), (std::vector<std::string>{"QUORIN;HACCHU", "QUORIN;HACCHU"}));
 }
 
 // No order-entry program answers the order: the estimate stays on the screen, the clerk is told,

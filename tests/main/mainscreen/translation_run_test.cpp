@@ -12,13 +12,16 @@
 #include "main/common/row_sources.h"
 #include "main/goods/goods_records.h"
 #include "main/mainscreen/fwbxmr01.h"
+#include "main/ordering/vorn2uoe.h"
 #include "main/selection/fwbxmr03.h"
+#include "main/startup/work_db.h"
 #include "platform/bxmr32/fake_export_library.h"
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
 #include "tests/main/full_disk.h"
 #include "tests/main/goods/goods_fixture.h"
+#include "tests/support/recording_server.h"
 
 namespace mainscreen {
 namespace {
@@ -369,6 +372,37 @@ TEST_F(TranslationOnTheRunsCopy, ADiskThatKeepsRefusingIsToldOnceAndTheLinesStay
   w.mnuT_Honyaku_Click();
   EXPECT_EQ(State(4), "1");
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A drive C of 7,000 KB with 3.7 MB free: the start-up, a line and F5 leave the room the order
+// needs, and the order goes out. Before, the start-up grew the work database's log to 4.4 MB
+// there, kept the 3.7 MB it could write when the drive filled, and every 発注 after the F5
+// failed with "[TOBISAKI.DAT]ファイルの出力に失敗しました。…ディスクの空き容量が足りません。".
+TEST_F(TranslationOnTheRunsCopy, OnASmallDriveTheStartUpLeavesTheRoomTheOrderNeeds) {
+  b_->g.gdbWork.Close();
+  b_->g.gstrSendDir = "C:\\SEND";
+  b_->g.gstrSendClass = "4";
+  host_->processes = {{1, "init"}, {2, "UOE.EXE"}};
+  ordering::RegisterScreens(b_->screens);
+  testsupport::RecordingServer uoe(root_->RuntimeDir());
+  constexpr sqlite3_int64 kFree = 3'700'000;
+  testsupport::MakeTheDriveSmall(*host_, kFree);
+  ASSERT_TRUE(startup::PrepareWorkDbForRun(*b_));
+
+  fWBxmr01& w = Window();
+  b_->g.gstrShakata = "ZZZ";
+  AddLine(1, "030", "3001001", 1);
+  w.mnuT_Honyaku_Click();
+  EXPECT_EQ(State(1), "1");
+  ASSERT_TRUE(forms::Driver(app_).ChooseMenu(*w.mnuU_Hachu).ok());
+  std::vector<std::string> told;
+  for (const common::Box& box : Boxes()) told.push_back(box.text);
+  EXPECT_TRUE(told.empty()) << told[0];
+  EXPECT_EQ(uoe.Commands(), std::vector<std::string>{"QUORIN;HACCHU"});
+  EXPECT_NE(tmp_.Read("C/SEND/download.vrn").find("9001110010"), std::string::npos);
+  EXPECT_TRUE(Rows("SELECT CID FROM WBXMR01").empty());
+  // The work took a little of the drive, and left the rest to the other programs.
+  EXPECT_GT(testsupport::FailingDisk::Room().value_or(0), kFree - 1'000'000);
 }
 
 // The walk has sent the lines to the choice, and the listing's first write is refused: the

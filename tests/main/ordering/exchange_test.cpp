@@ -83,7 +83,8 @@ TEST_F(Exchange, AStartedProgramThatNeverAnswersIsGivenUp) {
 // only: the screen answers again, the order is told as not taken and its files go, so that the
 // next request is not refused as pending.
 TEST_F(Exchange, AProgramThatStopsAcceptingLosesTheOrderWithinTheTimeOut) {
-  InsertFixtures();
+  // A line the order takes whole: the order asks nothing before it goes.
+  Insert("WBXMR01", {FixtureEstimate().front()});
   host->processes = {{1, "init"}, {2, "UOE.EXE"}};
   testsupport::StuckListener stuck(runtime_dir(), "UOE");
   ASSERT_TRUE(b_->screens.Load("vorn2uoe").ok());

@@ -91,6 +91,8 @@ struct EstimateLine {
   const char* ptsname;
   const char* tekiyou;
   const char* jyouken;
+  // An estimate line without a display number of its own (a further row of the line above).
+  bool sub_row = false;
 };
 
 // Every rule of the export part numbers and of the rows taken, in one estimate: 1, 2, 3 and 7 go
@@ -166,14 +168,16 @@ class Ordering : public common::Installation {
     ASSERT_TRUE(s.ok()) << sql << ": " << s.message();
   }
   static workdb::Value Text(const char* v) { return v ? workdb::Value(v) : workdb::Value(); }
+  // The estimate's lines take the display numbers 1, 2, … in line order, but for its sub-rows.
   void Insert(const char* table, const std::vector<EstimateLine>& lines) {
     const bool estimate = std::string(table) == "WBXMR01";
+    int display = 0;
     for (const EstimateLine& l : lines) {
       if (estimate) {
-        Exec("INSERT INTO WBXMR01 (CID, BXMRBNO, SURYO, PTSNAME, TEKIYOU, JYOUKEN, HONFLG) "
-             "VALUES (?, ?, ?, ?, ?, ?, '1')",
-             {l.cid, Text(l.bxmrbno), Text(l.suryo), Text(l.ptsname), Text(l.tekiyou),
-              Text(l.jyouken)});
+        Exec("INSERT INTO WBXMR01 (CID, DSPCID, BXMRBNO, SURYO, PTSNAME, TEKIYOU, JYOUKEN, "
+             "HONFLG) VALUES (?, ?, ?, ?, ?, ?, ?, '1')",
+             {l.cid, l.sub_row ? workdb::Value() : workdb::Value(++display), Text(l.bxmrbno),
+              Text(l.suryo), Text(l.ptsname), Text(l.tekiyou), Text(l.jyouken)});
       } else {
         Exec("INSERT INTO WBXMR20 (CID, BXMRBNO, SURYO, PTSNAME, TEKIYOU) VALUES (?, ?, ?, ?, ?)",
              {l.cid, Text(l.bxmrbno), Text(l.suryo), Text(l.ptsname), Text(l.tekiyou)});

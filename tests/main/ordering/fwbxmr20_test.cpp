@@ -3,6 +3,7 @@
 // hand-over and the print.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -510,6 +511,44 @@ TEST_F(Genuine, TheOrderGoesOutAndClearsTheScreen) {
   // The package linkage closes the screen; it opens again with an empty list.
   ASSERT_TRUE(driver().ChooseMenu(*f->mnuU_Proc4).ok());
   EXPECT_EQ(app_.Forms().Find("fWBxmr20"), nullptr);
+}
+
+// An order of the genuine list with a line left without its quantity: the box names it; Cancel
+// keeps the list, OK sends the other line and clears the screen; the empty list then orders
+// again. Before, the line without a quantity was cleared with the rest unseen.
+TEST_F(Genuine, AnOrderThatLeavesALineOutAsksFirst) {
+  UoeServer uoe(runtime_dir());
+  host->processes = {{1, "init"}, {2, "UOE.EXE"}};
+  ChooseMaker(0);
+  AddLine("1234567890", "2");
+  AddLine("1234567891", "");
+  const std::string question =
+      "次の明細は発注されません。部品番号と数量の入った明細だけが発注されます。\r"
+      "NO.2：数量がありません。\r"
+      "OKで残りの明細を発注します。キャンセルで発注を中止します。";
+  host->answers = {forms::kIdCancel};
+  ASSERT_TRUE(driver().ChooseMenu(*f->mnuU_Proc1).ok());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{question});
+  EXPECT_EQ(Lines("CID").size(), 2u);
+  EXPECT_TRUE(f->Label3->Visible()) << "the maker stays chosen";
+  EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
+  EXPECT_TRUE(uoe.Commands().empty());
+
+  host->boxes.clear();
+  host->answers = {forms::kIdOk};
+  ASSERT_TRUE(driver().ChooseMenu(*f->mnuU_Proc1).ok());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{question});
+  const std::string order_file = File("C/SEND/download.vrn");
+  EXPECT_EQ(std::count(order_file.begin(), order_file.end(), '\n'), 1) << order_file;
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_TRUE(f->cmbMaker->Visible());
+
+  std::filesystem::remove(tmp_.At("C/SEND/download.vrn"));
+  host->boxes.clear();
+  ASSERT_TRUE(driver().ChooseMenu(*f->mnuU_Proc1).ok());
+  EXPECT_TRUE(host->boxes.empty());
+  EXPECT_EQ(File("C/SEND/download.vrn"), "");
+  EXPECT_EQ(uoe.Commands(), (std::vector<std::string>{"QUORIN;HACCHU", "QUORIN;HACCHU"}));
 }
 
 // The genuine list's requests share the estimate's: no order-entry program keeps the list and

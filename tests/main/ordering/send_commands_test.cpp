@@ -59,6 +59,12 @@ class Send : public Ordering {
     host->boxes.clear();
     host->started.clear();
   }
+  // Leaves the fixture lines that every order goes out with, so that an order asks nothing of
+  // the lines it leaves out (the tests of that question have lists of their own).
+  void OnlyOrderedLines() {
+    Exec("DELETE FROM WBXMR01 WHERE CID IN (4, 5, 6)");
+    Exec("DELETE FROM WBXMR20 WHERE CID IN (3, 4, 5, 6)");
+  }
   void OnlineMode(const char* exe, const char* prm) {
     b_->g.gstrSendClass = "2";
     b_->g.gstrOnline = "HARROW";
@@ -109,55 +115,100 @@ TEST_F(Send, TheOrderGoesOutByClass) {
         c.list == List::kGenuineList ? std::vector<std::string>{"clear"}
                                      : std::vector<std::string>{"header", "clear"};
     EXPECT_EQ(calls_, steps);
-    EXPECT_TRUE(host->boxes.empty());
+    // The lines the order leaves out are named first; the box's default answer sends the rest.
+    ASSERT_EQ(host->boxes.size(), 1u);
+    EXPECT_NE(host->boxes[0].text.find(c.list == List::kGenuineList
+                                           ? "\rNO.3、NO.4、NO.5：部品番号がありません。\r"
+                                             "NO.6：数量がありません。\r"
+                                           : "\rNO.4、NO.5：部品番号がありません。\r"
+                                             "NO.6：数量がありません。\r"),
+              std::string::npos)
+        << host->boxes[0].text;
     expected.insert(expected.end(), c.commands.begin(), c.commands.end());
     EXPECT_EQ(uoe_->Commands(), expected);
   }
 }
 
-// An order whose order file would hold no line (codes typed without a quantity, a quantity of
-// blanks, or only lines of no part number the order-entry program knows) is refused and told;
-// nothing is written, nothing sent, the list stays. A list with one line to order goes out
-// with that line only. Before, an empty order file went out and the list was cleared.
-TEST_F(Send, AnOrderOfNoLineIsRefusedAndSaysWhy) {
+// An order that leaves lines of the screen out of its order file names them and why before
+// anything is held, written or sent: OK sends the rest and clears the screen, Cancel leaves
+// everything as it was. An order of none of the lines is refused; a list of no line, or one
+// whose lines all go, is ordered without a box (the empty order file brings up the order-entry
+// program's order screen). Before, the lines left out were cleared with the rest unseen, and a
+// list of no line was refused.
+TEST_F(Send, AnOrderThatLeavesLinesOutSaysWhichAndWhy) {
   struct Case {
     const char* what;
     List list;
     const char* send_class;
     std::vector<EstimateLine> lines;
-    const char* box;  // nullptr: the order goes out
+    int answer;       // to the box
+    const char* box;  // nullptr: none
+    int ordered;      // lines in the order file; -1: nothing written or sent
   };
-  const char kOrderBox[] =
+  auto asked = [](const char* request, const std::string& rows) {
+    const std::string r = request;
+    return "次の明細は" + r + "されません。部品番号と数量の入った明細だけが" + r + "されます。\r" +
+           rows + "\rOKで残りの明細を" + r + "します。キャンセルで" + r + "を中止します。";
+  };
+  const std::string no_part_no = asked("発注", "NO.2、NO.3：部品番号がありません。");
+  const std::string no_quantity = asked("発注", "NO.2、NO.3：数量がありません。");
+  const std::string both = asked("発注",
+                                 "NO.3：部品番号がありません。\rNO.2の下の行：数量がありません。"
+                                 "\rNO.2：部品番号と数量がありません。");
+  const std::string sales = asked("売上処理", "NO.1：部品番号と数量がありません。");
+  const char kRefused[] =
       "発注する明細がありません。部品番号と数量の入った明細だけが発注されます。";
+  const EstimateLine kOrdered = {1, "12345-67890", "2", "バルブ", "     1,500", nullptr};
+  const std::vector<EstimateLine> untranslated = {kOrdered,
+                                                  {2, "該当部番ナシ", "1", "ワイパー", "", nullptr},
+                                                  {3, nullptr, "1", "オイル", "", nullptr}};
+  const std::vector<EstimateLine> without_quantity = {
+      kOrdered,
+      {2, "12345-67891", nullptr, "ブレーキパッド", "     1,500", nullptr},
+      {3, "12345-67892", "  ", "ベルト", "       800", nullptr}};
+  // A candidate not chosen, a sub-row without a quantity, the genuine-number marker.
+  const std::vector<EstimateLine> mixed = {
+      kOrdered,
+      {2, "選択されませんでした", nullptr, "バルブ", "", nullptr},
+      {3, "54321-09876", nullptr, "バルブ", "       980", nullptr, true},
+      {4, "ｼﾞｭﾝｾｲｦｼﾖｳ", "1", "純正品", "     3,000", nullptr}};
   const Case cases[] = {
-      {"no quantity",
-       List::kEstimateLines,
-       "4",
-       {{1, "12345-67890", nullptr, "バルブ", "     1,500", nullptr},
-        {2, "12345-67891", "", "ワイパー", "       800", nullptr}},
-       kOrderBox},
-      {"blank quantity",
+      {"no part number", List::kEstimateLines, "4", untranslated, forms::kIdOk, no_part_no.c_str(),
+       1},
+      {"no part number, cancelled", List::kEstimateLines, "4", untranslated, forms::kIdCancel,
+       no_part_no.c_str(), -1},
+      {"no quantity", List::kGenuineList, "1", without_quantity, forms::kIdOk, no_quantity.c_str(),
+       1},
+      {"no quantity, cancelled", List::kGenuineList, "1", without_quantity, forms::kIdCancel,
+       no_quantity.c_str(), -1},
+      {"both and a sub-row", List::kEstimateLines, "4", mixed, forms::kIdOk, both.c_str(), 1},
+      {"sales, cancelled",
        List::kGenuineList,
-       "1",
-       {{1, "12345-67890", "  ", "ブレーキパッド", "     1,500", nullptr}},
-       kOrderBox},
-      {"no part number",
+       "2",
+       {{1, "", nullptr, "名称なし", "       100", nullptr},
+        {2, "12345-67890", "1", "ランプ", "", nullptr}},
+       forms::kIdCancel,
+       sales.c_str(),
+       -1},
+      {"none left out", List::kEstimateLines, "4", {kOrdered}, forms::kIdOk, nullptr, 1},
+      {"none left out, genuine", List::kGenuineList, "1", {kOrdered}, forms::kIdOk, nullptr, 1},
+      {"all left out",
        List::kEstimateLines,
        "4",
        {{1, "1234567890", "1", "バッテリー", "     9,800", nullptr},
-        {2, "ｼﾞｭﾝｾｲｦｼﾖｳ", "1", "純正品", "     3,000", nullptr}},
-       kOrderBox},
-      {"sales",
+        {2, "12345-67891", "", "ワイパー", "       800", nullptr}},
+       forms::kIdOk,
+       kRefused,
+       -1},
+      {"all left out, genuine",
        List::kGenuineList,
-       "2",
-       {{1, "12345-67890", nullptr, "ブレーキパッド", "     1,500", nullptr}},
-       "売上処理する明細がありません。部品番号と数量の入った明細だけが売上処理されます。"},
-      {"one line to order",
-       List::kEstimateLines,
-       "4",
-       {{1, "12345-67890", nullptr, "バルブ", "     1,500", nullptr},
-        {2, "12345-67891", "3", "ワイパー", "       800", nullptr}},
-       nullptr},
+       "1",
+       {{1, "12345-6789", "2", "ベルト", "       800", nullptr}},
+       forms::kIdOk,
+       kRefused,
+       -1},
+      {"empty estimate", List::kEstimateLines, "4", {}, forms::kIdOk, nullptr, 0},
+      {"empty genuine list", List::kGenuineList, "1", {}, forms::kIdOk, nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,21 +217,33 @@ TEST_F(Send, AnOrderOfNoLineIsRefusedAndSaysWhy) {
     Exec("DELETE FROM WBXMR20");
     Insert(c.list == List::kGenuineList ? "WBXMR20" : "WBXMR01", c.lines);
     b_->g.gstrSendClass = c.send_class;
+    host->answers = {c.answer};
     const std::size_t sent = uoe_->Commands().size();
     Controller(c.list).Order();
-    if (c.box == nullptr) {
-      EXPECT_TRUE(host->boxes.empty());
-      const std::string order_file = File("C/SEND/download.vrn");
-      EXPECT_EQ(std::count(order_file.begin(), order_file.end(), '\n'), 1) << order_file;
-      EXPECT_EQ(uoe_->Commands().size(), sent + 1);
+    if (c.box != nullptr) {
+      ASSERT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+      EXPECT_EQ(host->boxes[0].style,
+                forms::kMbExclamation | (c.box == kRefused ? 0 : forms::kMbOkCancel));
+    } else {
+      EXPECT_TRUE(host->boxes.empty()) << BoxTexts()[0];
+    }
+    if (c.ordered < 0) {
+      EXPECT_EQ(File("C/SEND/tobisaki.dat"), "<none>");
+      EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
+      EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "clear"), 0);
+      EXPECT_EQ(uoe_->Commands().size(), sent);
       continue;
     }
-    ASSERT_EQ(BoxTexts(), std::vector<std::string>{c.box});
-    EXPECT_EQ(host->boxes[0].style, forms::kMbExclamation);
-    EXPECT_EQ(File("C/SEND/tobisaki.dat"), "<none>");
-    EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
-    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "clear"), 0);
-    EXPECT_EQ(uoe_->Commands().size(), sent);
+    EXPECT_EQ(File("C/SEND/tobisaki.dat"), "1\r\n");
+    const std::string order_file = File("C/SEND/download.vrn");
+    EXPECT_EQ(std::count(order_file.begin(), order_file.end(), '\n'), c.ordered) << order_file;
+    if (c.ordered > 0) {
+      EXPECT_EQ(order_file.substr(0, 13), "01234567890  ");
+    }
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "clear"), 1);
+    ASSERT_EQ(uoe_->Commands().size(), sent + 1);
+    EXPECT_EQ(uoe_->Commands().back(),
+              c.send_class == std::string("2") ? "QUORIN;URIAGE" : "QUORIN;HACCHU");
   }
 }
 
@@ -222,6 +285,7 @@ TEST_F(Send, TheEstimateEnquiryKeepsTheListAndAddsTheEstimateListForTheGenuineOn
 }
 
 TEST_F(Send, APendingRequestRefusesTheNext) {
+  OnlyOrderedLines();
   // The order file as the order-entry program has not yet taken it (the test looks it up as
   // DOWNLOAD.VRN).
   const std::vector<std::function<void(SendController&)>> commands = {
@@ -248,6 +312,7 @@ TEST_F(Send, APendingRequestRefusesTheNext) {
 // folder left in the place of the hold's file, a file system without locks. Before, the request
 // went on as if this copy were the only one, and two clerks ordering at once lost orders.
 TEST_F(Send, ASendFolderThatCannotBeHeldRefusesTheRequestAndSaysWhy) {
+  OnlyOrderedLines();
   const std::string hold_file = tmp_.At("C/SEND/BXMRHOLD.LCK");
   struct Case {
     const char* what;
@@ -347,6 +412,7 @@ class SecondCopy {
 // of the first one's before the order-entry program takes it (which here happens only after
 // both). Once the first request is over and its order taken, the second goes out.
 TEST_F(Send, ASecondCopysRequestWaitsForTheFirstOne) {
+  OnlyOrderedLines();
   const std::vector<std::pair<const char*, std::function<void(SendController&)>>> commands = {
       {"order", [](SendController& c) { c.Order(); }},
       {"stock", [](SendController& c) { c.StockEnquiry(); }},
@@ -393,6 +459,7 @@ TEST_F(Send, ASecondCopysRequestWaitsForTheFirstOne) {
 }
 
 TEST_F(Send, TheOnlineProgramTakesOrderAndStock) {
+  OnlyOrderedLines();
   struct Case {
     const char* what;
     const char* exe;  // nullptr: not set
@@ -442,6 +509,7 @@ TEST_F(Send, TheOnlineProgramTakesOrderAndStock) {
 // The online program could not start: nothing took the request, and the list stays (before, it
 // was cleared first); the failed start is told.
 TEST_F(Send, AnOnlineProgramThatCannotStartKeepsTheList) {
+  OnlyOrderedLines();
   OnlineMode("C:\\HARROW\\HRW.EXE", "");
   host->processes = {{1, "init"}};
   host->start_status = core::Status(53, "C:\\HARROW\\HRW.EXE: cannot start");
@@ -462,6 +530,7 @@ TEST_F(Send, AnOnlineProgramThatCannotStartKeepsTheList) {
 // A file that cannot be written stops the request: nothing is sent, the list stays, and no order
 // file is left to refuse the next request.
 TEST_F(Send, AFailedFileSendsNothingAndKeepsTheList) {
+  OnlyOrderedLines();
   b_->g.gstrSendClass = "1";
   Exec("UPDATE WBXMR01 SET PTSNAME = ? WHERE CID = 2", {std::string(41, 'N')});
   Controller(List::kEstimateLines).Order();
@@ -476,7 +545,7 @@ TEST_F(Send, AFailedFileSendsNothingAndKeepsTheList) {
   // Ten million yen and more does not fit the estimate list even without its separators.
   Exec("UPDATE WBXMR20 SET TEKIYOU = '12,345,678' WHERE CID = 1");
   Controller(List::kGenuineList).EstimateEnquiry();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[SEND2.DAT]ファイルの出力に失敗しました.\r価格 "
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[SEND2.DAT]ファイルの出力に失敗しました。\r価格 "
                                                  "「12345678」が7バイトに収まりません。"});
   EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
   EXPECT_EQ(File("C/SEND/send2.dat"), "<none>");
@@ -504,7 +573,7 @@ TEST_F(Send, AnOrderFileThatCannotBeTakenBackIsToldByName) {
   EXPECT_EQ(
       BoxTexts(),
       (std::vector<std::string>{
-          "[SEND2.DAT]ファイルの出力に失敗しました.\r価格 「12345678」が7バイトに収まりません。",
+          "[SEND2.DAT]ファイルの出力に失敗しました。\r価格 「12345678」が7バイトに収まりません。",
           "送信ファイルを削除できませんでした。このファイルを削除するまで送信できません。\r"
           "「C:\\SEND\\download.vrn」へのアクセスが拒否されました。\rErrCode= 75"}));
   EXPECT_EQ(host->boxes[1].style, forms::kMbCritical);
@@ -532,6 +601,7 @@ const Request kRequests[] = {
 // program answers the same request goes out. Before, the screen was cleared without a word and
 // the order file that nobody took refused every later request as pending.
 TEST_F(Send, ARequestNoProgramReceivedIsToldItsListKeptAndItsFilesRemoved) {
+  OnlyOrderedLines();
   enum class Peer { kNone, kStuck, kGarbage };
   for (Peer peer : {Peer::kNone, Peer::kStuck, Peer::kGarbage}) {
     for (const Request& r : kRequests) {
@@ -590,6 +660,7 @@ TEST_F(Send, ARequestNoProgramReceivedIsToldItsListKeptAndItsFilesRemoved) {
 // not acknowledge it in time: it may still act on the order file, which stays for it, and the
 // list stays on the screen. The clerk is told so, and the next request waits for that file.
 TEST_F(Send, ACommandThatWentOutUntakenKeepsTheOrderFileAndTheListAndIsTold) {
+  OnlyOrderedLines();
   struct Case {
     const char* what;
     UoeServer::ExecuteAnswer answer;
@@ -641,6 +712,7 @@ TEST_F(Send, ACommandThatWentOutUntakenKeepsTheOrderFileAndTheListAndIsTold) {
 // a full disk): the lines are still there, and the clerk is told that the request was sent, so
 // that the same lines are not ordered again. Before, nothing was said.
 TEST_F(Send, AClearThatFailsAfterTheRequestWentOutIsTold) {
+  OnlyOrderedLines();
   clear_result_ = core::Status(workdb::kErrDiskFull, "database or disk is full");
   for (const Request& r : kRequests) {
     if (!r.clears) continue;
@@ -665,6 +737,7 @@ TEST_F(Send, AClearThatFailsAfterTheRequestWentOutIsTold) {
 // emptied the list; then requests go out again. Before, the next 発注 wrote and sent the same
 // lines a second time.
 TEST_F(Send, ALineListThatWentOutGoesNoMoreUntilItIsCleared) {
+  OnlyOrderedLines();
   for (List list : {List::kEstimateLines, List::kGenuineList}) {
     SCOPED_TRACE(list == List::kGenuineList ? "genuine" : "estimate");
     Reset();

@@ -21,6 +21,9 @@ namespace {
 using workdb_test::CopyTemplate;
 using workdb_test::ScratchDir;
 
+// A drive with all the room a grown log asks.
+constexpr std::uint64_t kWideDrive = std::uint64_t{1} << 40;
+
 TEST(LockPathTest, ExtensionBecomesLdb) {
   const struct {
     const char* db;
@@ -248,7 +251,7 @@ TEST(PrivateCopyTest, ALogGrownAheadIsWrittenInPlaceAndKeepsTheCommits) {
         bool ok =
             opened.ok() &&
             opened.value().Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (1, 'KEPT')").ok() &&
-            opened.value().GrowLog().ok();
+            opened.value().GrowLog(kWideDrive).ok();
         Sizes grown{ok ? std::filesystem::file_size(db + "-wal") : 0, 0};
         for (int cid = 2; ok && cid <= 300; ++cid) {
           ok = opened.value()
@@ -287,7 +290,7 @@ TEST(PrivateCopyTest, ASharedFileHasNoLogToGrow) {
   std::string db = CopyTemplate(dir, "BEX_6.MDB");
   core::Result<Database> opened = Database::Open(db);
   ASSERT_OK(opened);
-  ASSERT_OK(opened.value().GrowLog());
+  ASSERT_OK(opened.value().GrowLog(kWideDrive));
   EXPECT_FALSE(std::filesystem::exists(db + "-wal"));
 }
 

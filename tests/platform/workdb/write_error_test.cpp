@@ -2,6 +2,8 @@
 // disk first refuses, the copy keeps what was committed before, readable and whole.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "platform/workdb/database.h"
@@ -78,6 +80,56 @@ TEST(LastingWriteError, TheCopyKeepsWhatWasCommittedReadableAndWhole) {
     EXPECT_EQ(IntegrityOf(again), "ok");
     EXPECT_EQ(Count(again, "SELECT COUNT(*) AS N FROM WBXMR01 WHERE PTSNAME LIKE 'k%'"), 9);
     EXPECT_EQ(Count(again, "SELECT COUNT(*) AS N FROM TOKKI_TBL"), 0);
+  }
+}
+
+// The log grown ahead takes the drive's room only where a wide margin stays beyond it; a drive
+// that refuses the growth part way gets back what it took, and the copy goes on. Before, the
+// log was grown to its working length on any drive and kept what it had written when the
+// drive filled: a small drive was left full for the run's work and every other program.
+TEST(GrownLog, TakesTheDrivesRoomOnlyWithAWideMarginAndGivesBackWhatAFailedGrowthWrote) {
+  ASSERT_TRUE(kInstalled);
+  constexpr std::uint64_t kMiB = 1 << 20;
+  struct Case {
+    const char* what;
+    std::uint64_t room;  // free on the copy's drive
+    int refuse_after;    // writes of the growth that reach the disk; -1: none refused
+    bool grown;
+    int failure;
+  };
+  const Case cases[] = {
+      {"a wide drive", kRoomBeyondGrownLog + 8 * kMiB, -1, true, 0},
+      {"the margin and less than the growth", kRoomBeyondGrownLog + 2 * kMiB, -1, false, 0},
+      {"the margin alone", kRoomBeyondGrownLog, -1, false, 0},
+      {"a small drive", 3 * kMiB, -1, false, 0},
+      {"no room told", 0, -1, false, 0},
+      {"a drive that fills half way", kRoomBeyondGrownLog + 8 * kMiB, 20, false, kErrDiskFull},
+      {"a drive that fails half way", kRoomBeyondGrownLog + 8 * kMiB, 20, false, kErrDiskIo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string path = CopyTemplate(dir, "BEX_1.MDB");
+    Database db = Database::Open(path, OpenMode::kPrivateCopy).value();
+    ASSERT_OK(db.Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (1, 'KEPT')"));
+    const std::uintmax_t before = std::filesystem::file_size(path + "-wal");
+    if (c.refuse_after >= 0) {
+      FailingDisk::FailWritesFrom(c.refuse_after,
+                                  c.failure == kErrDiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE);
+    }
+    const core::Status grown = db.GrowLog(c.room);
+    FailingDisk::Heal();
+    EXPECT_EQ(grown.code(), c.failure) << grown.message();
+    const std::uintmax_t after = std::filesystem::file_size(path + "-wal");
+    if (c.grown) {
+      EXPECT_GE(after, 1000u * (4096 + 24));
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    // The copy goes on as before, whatever the growth met.
+    ASSERT_OK(db.Execute("INSERT INTO WBXMR01 (CID, PARTSNO) VALUES (2, 'AFTER')"));
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) AS N FROM WBXMR01"), 2);
+    EXPECT_EQ(IntegrityOf(db), "ok");
   }
 }
 
