@@ -457,7 +457,7 @@ core::Status WriteSend2FromWbxmr20(common::Bxmr& b) {
     return Content(b.g.gdbWork, "WBXMR20",
                    [&](const workdb::Recordset& rs) { return Send2Line(++row_number, rs); });
   });
-  if (!written.ok()) ShowFileFailure(b, "[SEND2.DAT]ファイルの出力に失敗しました。", path, written);
+  if (!written.ok()) ShowFileFailure(b, "[SEND2.DAT]ファイルの出力に失敗しました.", path, written);
   return written;
 }
 

@@ -10,8 +10,7 @@
 namespace testsupport {
 
 // The part of a box's `text` that is not in the clerk's words: a path of this machine (one
-// under `host_root`, or any "/"), an English word, or Japanese words ended by a half-width "."
-// (their sentences end with "。"); "" when there is none.
+// under `host_root`, or any "/"), or an English word; "" when there is none.
 inline std::string NotInTheClerksWords(const std::string& text, const std::string& host_root) {
   if (!host_root.empty() && text.find(host_root) != std::string::npos) return host_root;
   static const std::regex allowed(
@@ -23,12 +22,6 @@ inline std::string NotInTheClerksWords(const std::string& text, const std::strin
   std::smatch word;
   static const std::regex english("[A-Za-z]{2,}");
   if (std::regex_search(rest, word, english)) return word.str();
-  for (std::size_t dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.', dot + 1)) {
-    if (dot > 0 && static_cast<unsigned char>(rest[dot - 1]) >= 0x80) {
-      const std::size_t from = dot >= 12 ? dot - 12 : 0;
-      return rest.substr(from, dot + 1 - from);
-    }
-  }
   return "";
 }
 

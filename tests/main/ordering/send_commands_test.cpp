@@ -545,7 +545,7 @@ TEST_F(Send, AFailedFileSendsNothingAndKeepsTheList) {
   // Ten million yen and more does not fit the estimate list even without its separators.
   Exec("UPDATE WBXMR20 SET TEKIYOU = '12,345,678' WHERE CID = 1");
   Controller(List::kGenuineList).EstimateEnquiry();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[SEND2.DAT]ファイルの出力に失敗しました。\r価格 "
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[SEND2.DAT]ファイルの出力に失敗しました.\r価格 "
                                                  "「12345678」が7バイトに収まりません。"});
   EXPECT_EQ(File("C/SEND/download.vrn"), "<none>");
   EXPECT_EQ(File("C/SEND/send2.dat"), "<none>");
@@ -573,7 +573,7 @@ TEST_F(Send, AnOrderFileThatCannotBeTakenBackIsToldByName) {
   EXPECT_EQ(
       BoxTexts(),
       (std::vector<std::string>{
-          "[SEND2.DAT]ファイルの出力に失敗しました。\r価格 「12345678」が7バイトに収まりません。",
+          "[SEND2.DAT]ファイルの出力に失敗しました.\r価格 「12345678」が7バイトに収まりません。",
           "送信ファイルを削除できませんでした。このファイルを削除するまで送信できません。\r"
           "「C:\\SEND\\download.vrn」へのアクセスが拒否されました。\rErrCode= 75"}));
   EXPECT_EQ(host->boxes[1].style, forms::kMbCritical);

@@ -181,7 +181,7 @@ TEST_F(Writers, AFailedWriterLeavesNoPartialFile) {
        "「ワイパーブレード運転席側ロングタイプ替え1」が"
        "40バイトに収まりません。"},
       {"estimate list", [&] { return WriteSend2FromWbxmr20(*b_); }, "C/SEND/send2.dat", "<none>",
-       "[SEND2.DAT]ファイルの出力に失敗しました。\r数量 「123456」が5バイトに収まりません。"},
+       "[SEND2.DAT]ファイルの出力に失敗しました.\r数量 「123456」が5バイトに収まりません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -488,7 +488,7 @@ TEST_F(Writers, ALinkPlantedInTheSendFolderIsNeverWrittenThrough) {
       {"C/SEND/download.vrn.tmp" + pid, [&] { return WriteDownloadFromWbxmr01(*b_); }, nullptr,
        "C/SEND/download.vrn"},
       {"C/SEND/send2.dat", [&] { return WriteSend2FromWbxmr20(*b_); },
-       "[SEND2.DAT]ファイルの出力に失敗しました。\r", ""},
+       "[SEND2.DAT]ファイルの出力に失敗しました.\r", ""},
       {"C/SEND/send2.dat.tmp" + pid, [&] { return WriteSend2FromWbxmr20(*b_); }, nullptr,
        "C/SEND/send2.dat"},
       {"C/VORN/RENDOU/BUPKG.FIL", [&] { return WriteRendouFromWbxmr01(*b_); },
