@@ -98,10 +98,12 @@ class LinkTools : public ::testing::Test {
   }
   int Run02(const std::string& id) { return Run(BXMR_E2E_VRAUTO02, {id}); }
 
-  // The message lines of a log (the lines that are not entry headers), decoded.
-  std::vector<std::string> LogLines(const std::string& program) const {
+  // The message lines of a log (the lines that are not entry headers), decoded: the program's
+  // log in the send folder, or the one at `path`.
+  std::vector<std::string> LogLines(const std::string& program, std::string path = "") const {
     std::vector<std::string> out;
-    std::istringstream in(text::FromSjis(ReadFile(Send(program + ".log"))));
+    std::istringstream in(
+        text::FromSjis(ReadFile(path.empty() ? Send(program + ".log") : path)));
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.rfind("[ " + program + " : ", 0) == 0) continue;
@@ -1002,6 +1004,34 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
     SCOPED_TRACE(c.name);
     Damaged(c);
     BothEndWithTheDiscError("X00030", "X00031");
+  }
+}
+
+TEST_F(DamagedDisc, ALineOneCharacterOverItsRecordIsTheDiscErrorAtEveryLookUp) {
+  // The plain part-code index with a pair of bytes that the code page does not map (85 40) in
+  // the air cleaner's name for one of its blanks: counted as a double-byte character it would
+  // fit its record, decoded it is one character more than the record holds. Every look-up that
+  // meets the line is the disc error, the run's first or one after others (which go by the
+  // hashes the run noted of the file's lines): the air cleaner's own, and "   1780", whose
+  // characters the line holds where a code stands.
+  Damaged({"plain, a pair not mapped", "Q/T01/PCIDX.T01", true, [](const std::string& b) {
+             std::string out = b;
+             const std::size_t line = out.find("1780101");
+             out.replace(out.find("  ", line + 30), 1, "\x85\x40");
+             return out;
+           }});
+  const std::vector<std::vector<std::string>> codes = {
+      {"1780101"}, {"   1780"}, {"8521201", "1780101"}, {"8521201", "   1780"}};
+  for (const std::vector<std::string>& run : codes) {
+    SCOPED_TRACE(run.back() + " after " + std::to_string(run.size() - 1));
+    std::vector<std::string> lines01 = {"NCP100     000101"}, lines02 = lines01;
+    for (const std::string& code : run) {
+      lines01.push_back(code);
+      lines02.push_back(code + (code == "8521201" ? "  8521210030" : "178012002001"));
+    }
+    Request("X00043", lines01);
+    Request("X00044", lines02);
+    BothEndWithTheDiscError("X00043", "X00044");
   }
 }
 
