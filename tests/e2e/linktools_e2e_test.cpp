@@ -1007,6 +1007,32 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
   }
 }
 
+// An indexed file in the layout before the files had their length: its lines without the first.
+std::string TheEarlierLayout(const std::string& b) { return b.substr(b.find('\n') + 1); }
+
+TEST_F(DamagedDisc, ADamagedShortCodeListIsTheDiscErrorNeverNoSuchPart) {
+  // "  17801" is found through the short-code list (PATCODE): a list that cannot be read says
+  // nothing of the code, and both tools end with the disc error, never "該当する部品番号が
+  // ありませんでした" or "部品コードチェックエラー" for the air cleaner that the disc holds.
+  Request("X00041", {"NCP100     000101", "  17801"});
+  Request("X00042", {"NCP100     000101", "  17801178012002001"});
+  const Damage damages[] = {
+      {"sorted, cut in its last line", "Q/T01/PATCODE.T01", false, CutInTheLastLine},
+      {"sorted, cut after a line", "Q/T01/PATCODE.T01", false, CutAfterALine},
+      {"sorted, grown by a line", "Q/T01/PATCODE.T01", false, GrownByALine},
+      {"sorted, emptied", "Q/T01/PATCODE.T01", false, Emptied},
+      {"in the layout before the length", "Q/T01/PATCODE.T01", false, TheEarlierLayout},
+      {"plain, emptied", "Q/T01/PATCODE.T01", true, Emptied},
+      {"plain, a line end lost", "Q/T01/PATCODE.T01", true, LostLineEnd},
+      {"plain, a line too long", "Q/T01/PATCODE.T01", true, LongerLine},
+  };
+  for (const Damage& c : damages) {
+    SCOPED_TRACE(c.name);
+    Damaged(c);
+    BothEndWithTheDiscError("X00041", "X00042");
+  }
+}
+
 TEST_F(DamagedDisc, ALineOneCharacterOverItsRecordIsTheDiscErrorAtEveryLookUp) {
   // The plain part-code index with a pair of bytes that the code page does not map (85 40) in
   // the air cleaner's name for one of its blanks: counted as a double-byte character it would

@@ -362,7 +362,7 @@ TEST(IndexedCatalogFile, AFileWithoutRecordsIsDamagedWhereEveryDiscHoldsSome) {
       SCOPED_TRACE(std::string(layout->name) + (bytes.empty() ? " empty" : " of empty lines"));
       const bool holds = layout == &kVinTableLayout || layout == &kModelSeriesLayout ||
                          layout == &kPositionLayout || layout == &kCatalogLayout ||
-                         layout == &kPartCodeIndexLayout;
+                         layout == &kPartCodeIndexLayout || layout == &kUnclearCodeLayout;
       core::Result<std::unique_ptr<CatalogFile>> file =
           OpenCatalogSource(MemorySource(bytes), "file", *layout);
       if (holds) {
