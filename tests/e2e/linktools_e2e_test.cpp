@@ -1061,6 +1061,36 @@ TEST_F(DamagedDisc, ALineOneCharacterOverItsRecordIsTheDiscErrorAtEveryLookUp) {
   }
 }
 
+TEST_F(DamagedDisc, AScheduleFileThatCannotBeReadIsTheDiscErrorOfVRAuto02) {
+  // The wiper blade's operation and its indexes come from the flat-rate schedule's record files.
+  // One that no longer agrees with its header (cut, grown), or has none (emptied, zeroed, cut
+  // inside it), is the disc error: never "該当データがありません", never the operation without
+  // its indexes.
+  Request("X00047", {"NCP100     000101", "1780101178012002001", "8521201  8521210030"});
+  const auto cut_in_the_middle = [](const std::string& b) { return b.substr(0, b.size() / 2); };
+  const auto cut_by_a_byte = [](const std::string& b) { return b.substr(0, b.size() - 1); };
+  const auto grown_by_a_byte = [](const std::string& b) { return b + " "; };
+  const auto zeroed = [](const std::string& b) { return std::string(b.size(), '\0'); };
+  const auto in_the_header = [](const std::string& b) { return b.substr(0, 40); };
+  for (const char* file : {"Q/FRS/TWX100/TWX100.OPA", "Q/FRS/TWX100/TWX100.OPB"}) {
+    const Damage damages[] = {
+        {"emptied", file, false, Emptied},
+        {"cut in the middle", file, false, cut_in_the_middle},
+        {"cut by a byte", file, false, cut_by_a_byte},
+        {"grown by a byte", file, false, grown_by_a_byte},
+        {"zeroed", file, false, zeroed},
+        {"cut inside its header", file, false, in_the_header},
+    };
+    for (const Damage& c : damages) {
+      SCOPED_TRACE(std::string(file) + ", " + c.name);
+      Damaged(c);
+      EXPECT_EQ(Run02("X00047"), 2);
+      EXPECT_EQ(LogLines("VRAuto02").back(), "SearchFRS : CD Error");
+      EXPECT_FALSE(fs::exists(Send("AFX00047.DAT")));
+    }
+  }
+}
+
 TEST_F(LinkTools, AnIndexedFileWithoutItsLastLineIsTheDiscError) {
   // Cut right after a line, so that every line left is whole: its first line's length tells it.
   // The part-code index's last line is 8521201's, the catalogue's last hit 1780101's; a run that
