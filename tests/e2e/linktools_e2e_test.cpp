@@ -191,6 +191,64 @@ TEST_F(LinkTools, WithoutADiscTheRunEndsAtOnceWith0) {
   EXPECT_FALSE(fs::exists(Send("VRAuto01.log")));
 }
 
+TEST_F(LinkTools, ASettingsFileThatCannotBeReadEndsWith1AndIsNamed) {
+  // QVINST.INI emptied or cut in its last line, the settings file emptied, cut in half or not
+  // where QVINST.INI says: the run cannot know its discs, which is no machine without a disc. Both tools end with exit 1,
+  // answer nothing, and log the file by its Windows path whatever the debug switch (which was
+  // in what could not be read): in the send folder as far as the settings name it, else in
+  // the current folder, the root of drive C.
+  Request("X00040", {"NCP100     000101", "8521201  8521210030"});
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string (*damage)(const std::string& bytes);
+    const char* log;  // where the log goes
+    const char* named;
+  };
+  const Case cases[] = {
+      {"QVINST.INI emptied", "C/WINDOWS/QVINST.INI", [](const std::string&) { return std::string(); },
+       "C/", "C:\\WINDOWS\\QVINST.INI"},
+      {"QVINST.INI cut in its last line", "C/WINDOWS/QVINST.INI",
+       [](const std::string& b) { return b.substr(0, b.size() - 6); }, "C/",
+       "C:\\QRVORNKY.INI named in C:\\WINDOWS\\QVINST.INI"},
+      {"QVINST.INI without its last line", "C/WINDOWS/QVINST.INI",
+       [](const std::string& b) { return b.substr(0, b.find('\n') + 1); }, "C/",
+       "C:\\WINDOWS\\QVINST.INI"},
+      {"the settings file emptied", "C/VORN/qrvornky.ini",
+       [](const std::string&) { return std::string(); }, "C/", "C:\\VORN\\QRVORNKY.INI"},
+      {"the settings file cut in half", "C/VORN/qrvornky.ini",
+       [](const std::string& b) { return b.substr(0, b.size() / 2); }, "C/VORN/SEND/",
+       "C:\\VORN\\QRVORNKY.INI"},
+      {"the settings file gone", "C/VORN/qrvornky.ini", nullptr, "C/",
+       "C:\\VORN\\QRVORNKY.INI named in C:\\WINDOWS\\QVINST.INI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string kept = ReadFile(At(c.file));
+    if (c.damage != nullptr) {
+      WriteFile(At(c.file), c.damage(kept));
+    } else {
+      fs::remove(At(c.file));
+    }
+    for (const char* program : {"VRAuto01", "VRAuto02"}) {
+      SCOPED_TRACE(program);
+      const std::string log = At(std::string(c.log) + program + ".log");
+      fs::remove(log);
+      EXPECT_EQ(Run(program == std::string("VRAuto01") ? BXMR_E2E_VRAUTO01 : BXMR_E2E_VRAUTO02,
+                    {"X00040"}),
+                1);
+      EXPECT_EQ(LogLines(program, log),
+                std::vector<std::string>{"Read Ini File : Error( " + std::string(c.named) + " )"});
+    }
+    EXPECT_FALSE(fs::exists(Send("APX00040.DAT")));
+    EXPECT_FALSE(fs::exists(Send("AFX00040.DAT")));
+    WriteFile(At(c.file), kept);
+  }
+  // Intact, the same request is answered.
+  EXPECT_EQ(Run01("X00040"), 0);
+  EXPECT_EQ(Run02("X00040"), 0);
+}
+
 TEST_F(LinkTools, VinErrorsEndWithTheirCodes) {
   struct Case {
     const char* vin;
