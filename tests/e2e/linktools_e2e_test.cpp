@@ -955,6 +955,14 @@ std::string LongerLine(const std::string& b) {
   return out;
 }
 std::string Emptied(const std::string&) { return ""; }
+// Every CR LF turned into LF, as a copy in text mode or an editor leaves a file.
+std::string LfLineEnds(const std::string& b) {
+  std::string out;
+  for (char c : b) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
 std::string LinesReversed(const std::string& b) {
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < b.size();) {
@@ -1002,6 +1010,7 @@ TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
       {"sorted, cut in its last line", "Q/VORNPPPD", false, CutInTheLastLine},
       {"sorted, cut after a line", "Q/VORNPPPD", false, CutAfterALine},
       {"sorted, grown by a line", "Q/VORNPPPD", false, GrownByALine},
+      {"sorted, its CR LF turned into LF", "Q/VORNPPPD", false, LfLineEnds},
       {"plain, a line end lost", "Q/VORNPPPD", true, LostLineEnd},
       {"plain, a line too long", "Q/VORNPPPD", true, LongerLine},
   };
@@ -1055,6 +1064,8 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
       {"catalogue, reversed", "Q/T01/CATALOG.T01", false, LinesReversed},
       {"catalogue, cut in its last line", "Q/T01/CATALOG.T01", false, CutInTheLastLine},
       {"index, cut in its last line", "Q/T01/PCIDX.T01", false, CutInTheLastLine},
+      {"catalogue, its CR LF turned into LF", "Q/T01/CATALOG.T01", false, LfLineEnds},
+      {"index, its CR LF turned into LF", "Q/T01/PCIDX.T01", false, LfLineEnds},
       {"catalogue, plain, a line end lost", "Q/T01/CATALOG.T01", true, LostLineEnd},
       {"index, plain, a line end lost", "Q/T01/PCIDX.T01", true, LostLineEnd},
   };
@@ -1079,6 +1090,7 @@ TEST_F(DamagedDisc, ADamagedShortCodeListIsTheDiscErrorNeverNoSuchPart) {
       {"sorted, cut after a line", "Q/T01/PATCODE.T01", false, CutAfterALine},
       {"sorted, grown by a line", "Q/T01/PATCODE.T01", false, GrownByALine},
       {"sorted, emptied", "Q/T01/PATCODE.T01", false, Emptied},
+      {"sorted, its CR LF turned into LF", "Q/T01/PATCODE.T01", false, LfLineEnds},
       {"in the layout before the length", "Q/T01/PATCODE.T01", false, TheEarlierLayout},
       {"plain, emptied", "Q/T01/PATCODE.T01", true, Emptied},
       {"plain, a line end lost", "Q/T01/PATCODE.T01", true, LostLineEnd},

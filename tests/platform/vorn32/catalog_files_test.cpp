@@ -214,9 +214,10 @@ TEST(IndexedCatalogFile, ADamagedFileAnswersAStatusWhereALookUpMeetsTheDamage) {
 
 TEST(IndexedCatalogFile, AFileOfAnotherLengthThanItsFirstLineSaysIsDamagedWhereverItIsRead) {
   // Cut short inside a line or right after one (its last line lost: a part code the index no
-  // longer holds, the catalogue's last hits), grown by a line, the mark without its length, or a
-  // file of the layout before the files had their length: the disc error at its opening, never
-  // "no record". A look-up of any record, first or last, cannot be made.
+  // longer holds, the catalogue's last hits), grown by a line, its line ends turned into LF, the
+  // mark without its length, or a file of the layout before the files had their length: the
+  // disc error at its opening, never "no record". A look-up of any record, first or last,
+  // cannot be made.
   testsupport::ScratchDir dir;
   std::vector<std::string> index, catalog;
   for (int i = 0; i < 200; ++i) {
@@ -241,6 +242,20 @@ TEST(IndexedCatalogFile, AFileOfAnotherLengthThanItsFirstLineSaysIsDamagedWherev
         {"its last line end lost", good.substr(0, good.size() - 2)},
         {"cut inside its last line", good.substr(0, good.size() - 40)},
         {"a line added", good + good.substr(last)},
+        {"its CR LF turned into LF", [&] {
+           std::string lf;
+           for (char c : good) {
+             if (c != '\r') lf += c;
+           }
+           return lf;
+         }()},
+        {"its lines after the first turned into LF", [&] {
+           std::string lf = good.substr(0, good.find('\n') + 1);
+           for (char c : Records(good)) {
+             if (c != '\r') lf += c;
+           }
+           return lf;
+         }()},
         {"the mark without its length", "#INDEXED\r\n" + Records(good)},
         {"the layout before the length", Records(good)},
         {"the mark alone", WithMark("")},
