@@ -11,15 +11,17 @@
 
 namespace linktools {
 
-void DebugLog(LinkState& s, std::string_view message) {
-  const clsEnviroment* env = s.gobjEnviroment.get();
-  if (env == nullptr || !env->DebugMode()) return;
+namespace {
+
+// Appends an entry to the log in `folder` (a Windows path ending in "\").
+void AppendEntry(LinkState& s, const clsEnviroment* env, const std::string& folder,
+                 std::string_view message) {
   // The log is opened once for the run (never through a link in the send folder: a refused open
   // is tried again at the next entry) rather than looked up, opened and closed at every entry,
   // which cost a dozen system calls an entry and several entries a part line.
   if (!s.debug_log) {
     core::Result<winapi::File> log =
-        winapi::File::Open(s.root, env->SendDir() + env->VRAutoMode() + ".log",
+        winapi::File::Open(s.root, folder + env->VRAutoMode() + ".log",
                            winapi::File::Mode::kAppend);
     if (!log.ok()) return;
     s.debug_log = std::move(log).value();
@@ -31,6 +33,20 @@ void DebugLog(LinkState& s, std::string_view message) {
                             text::vb::Format(text::vb::Now(), "yyyy/mm/dd hh:nn:ss") + "]\r\n" +
                             std::string(message) + "\r\n";
   s.debug_log->Write(text::ToSjis(entry)).IgnoreError();
+}
+
+}  // namespace
+
+void DebugLog(LinkState& s, std::string_view message) {
+  const clsEnviroment* env = s.gobjEnviroment.get();
+  if (env == nullptr || !env->DebugMode()) return;
+  AppendEntry(s, env, env->SendDir(), message);
+}
+
+void FailureLog(LinkState& s, std::string_view message) {
+  const clsEnviroment* env = s.gobjEnviroment.get();
+  if (env == nullptr) return;
+  AppendEntry(s, env, env->SendDir().empty() ? s.root.CurDir() : env->SendDir(), message);
 }
 
 void DebugCarInfo(LinkState& s) {

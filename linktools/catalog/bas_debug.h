@@ -16,6 +16,10 @@ inline constexpr std::int64_t kDebugLogLimit = 10485760;
 
 // Appends one entry, in one write, so that entries of runs at the same time never interleave.
 void DebugLog(LinkState& s, std::string_view message);
+// The same whatever the debug switch: for a settings file that could not be read, which leaves
+// the switch unknown. The entry goes to the send directory as far as the settings were read,
+// without one to the current directory (the root of the current drive, C:\).
+void FailureLog(LinkState& s, std::string_view message);
 
 // Writes the dump of the identified vehicle (gobjCarInfo) as one entry.
 void DebugCarInfo(LinkState& s);

@@ -37,11 +37,19 @@ std::int32_t clsEnviroment::Initialize() {
   clsIniFile inst(root_);
   if (!inst.SetIniPath(0, "QVINST.INI")) return -1;
   const std::string install = inst.ReadIniItem("InstInfo", "Install");
-  if (!text::vb::Trim(install).empty()) {
-    qrvornky_ = clsIniFile::AddBackSlash(install) + "QRVORNKY.INI";
+  // A machine without QVINST.INI has no catalogue installed. One with it whose settings cannot
+  // be read (QVINST.INI emptied or cut in its last line, naming no install folder or another
+  // one than the catalogue's) has one that is broken.
+  if (text::vb::Trim(install).empty()) {
+    unreadable_ = inst.path();
+    return -2;
   }
+  qrvornky_ = clsIniFile::AddBackSlash(install) + "QRVORNKY.INI";
   clsIniFile ini(root_);
-  if (!ini.SetIniPath(3, qrvornky_)) return -1;
+  if (!ini.SetIniPath(3, qrvornky_)) {
+    unreadable_ = qrvornky_ + " named in " + inst.path();
+    return -2;
+  }
   destination_ = ini.ReadIniItem("Condition", "Destination");
   channel_ = ini.ReadIniItem("Condition", "Channel");
   language_ = ini.ReadIniItem("Condition", "Language");
@@ -60,6 +68,12 @@ std::int32_t clsEnviroment::Initialize() {
   drive_max_ = ini.ReadIniItem("CDROM", "Drive_Max");
   for (int d = 0; d < 7; ++d) {
     drives_[d] = clsIniFile::AddBackSlash(ini.ReadIniItem("CDROM", "Drive" + std::to_string(d + 1)));
+  }
+  // Every installation names the drive of its disc: a settings file without one (emptied, cut
+  // before its [CDROM] section) cannot be read, and no disc could be looked for.
+  if (text::vb::Trim(drives_[0]).empty()) {
+    unreadable_ = qrvornky_;
+    return -2;
   }
   return 0;
 }

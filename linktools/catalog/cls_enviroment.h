@@ -50,8 +50,14 @@ class clsEnviroment {
   const std::string& VRAutoMode() const { return vrauto_mode_; }
   void SetVRAutoMode(std::string mode) { vrauto_mode_ = std::move(mode); }
 
-  // 0 settings read; -1 QVINST.INI or the settings file missing (every setting stays empty).
+  // 0 settings read; -1 no QVINST.INI (no catalogue installed: every setting stays empty); -2
+  // the settings cannot be read (UnreadableFile): QVINST.INI names no install folder, or no
+  // settings file is where it says (every setting stays empty), or the settings file names no
+  // drive (what it holds is kept).
   std::int32_t Initialize();
+  // The settings file that Initialize could not read, by its Windows path (one that is not
+  // where QVINST.INI says: "C:\VORN\QRVORNKY.INI named in C:\WINDOWS\QVINST.INI"), or "".
+  const std::string& UnreadableFile() const { return unreadable_; }
   // Lists the discs (index files "CDINDEX.A*" in the root of each configured drive, up to the
   // first blank drive and at most six); True when at least one was found.
   bool CheckCDDrive();
@@ -64,6 +70,7 @@ class clsEnviroment {
       font_italic_, whq_memo_ym_;
   std::string vorn_dir_, temp_dir_, send_dir_, save_dir_, memo_dir_;
   std::string qrvornky_;
+  std::string unreadable_;
   std::string drive_max_;
   std::array<std::string, 7> drives_;
   std::string drive_buffer_, extra_buffer_;

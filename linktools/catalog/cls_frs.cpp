@@ -3,6 +3,7 @@
 #include "linktools/catalog/bas_basic.h"
 #include "linktools/catalog/cls_btrieve.h"
 #include "linktools/catalog/cls_car_info.h"
+#include "platform/recmgr/status.h"
 #include "platform/text/vb.h"
 
 namespace linktools {
@@ -10,6 +11,13 @@ namespace {
 
 using text::vb::Mid;
 using text::vb::Trim;
+
+// A status of a schedule file that is there but cannot be read: damaged, cut, emptied or of
+// another length than its header says (the record manager's I/O error), or not readable. A file
+// that is not there has no operations.
+bool Unreadable(std::int16_t status) {
+  return status == recmgr::kStatusIoError || status == recmgr::kStatusAccessDenied;
+}
 
 }  // namespace
 
@@ -40,10 +48,13 @@ std::int32_t clsFRS::SearchFRS(std::string_view strPartCode) {
       op->Guarantee = MidA(record, 75, 5);
       op->CompanyCode = MidA(record, 80, 1);
       op->Unit = MidA(record, 81, 10);
-      if (!Trim(op->OperationCode).empty()) ReadOperationDetail(*op);
+      if (!Trim(op->OperationCode).empty() && ReadOperationDetail(*op) < 0) return -1;
       found.push_back(std::move(op));
     }
     opa.BtrieveClose();
+    // Nothing is answered from a schedule that could not be read: neither "no operation" nor
+    // the operations read before the read that failed.
+    if (Unreadable(status)) return -1;
   }
   if (found.empty()) {
     auto none = std::make_shared<clsOperationAB>();
@@ -60,10 +71,10 @@ std::int32_t clsFRS::SearchFRS(std::string_view strPartCode) {
   return 2;
 }
 
-bool clsFRS::ReadOperationDetail(clsOperationAB& op) {
+std::int16_t clsFRS::ReadOperationDetail(clsOperationAB& op) {
   clsBtrieve opb(*s_.record_manager);
   std::int16_t status = opb.BtrieveOpen(ScheduleFile(".OPB"));
-  bool applied = false;
+  std::int16_t applied = 0;
   while (status == 0) {
     std::string record;
     status = opb.BtrieveSearch(record, op.OperationCode);
@@ -75,12 +86,12 @@ bool clsFRS::ReadOperationDetail(clsOperationAB& op) {
       op.Index1 = Mid(record, 32, 8);
       op.Index2 = Mid(record, 40, 8);
       op.OperationDiv = Mid(record, 48, 1);
-      applied = true;
+      applied = 1;
       break;
     }
   }
   opb.BtrieveClose();
-  return applied;
+  return Unreadable(status) ? -1 : applied;
 }
 
 bool clsFRS::MatchElements(std::string_view record) {

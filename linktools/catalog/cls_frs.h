@@ -28,15 +28,18 @@ class clsFRS {
   OperationCollection& FRSResultObject() { return result_; }
   void AddResultObject(std::shared_ptr<clsOperationAB> op) { result_.push_back(std::move(op)); }
   void Initialize(clsEnviroment* objEnviroment, clsCarInfo* objCarInfo);
-  // 0 nothing in the schedule (a placeholder answer filed), 1 one operation filed, 2 several
-  // operations in FRSSelectObject.
+  // 0 nothing in the schedule (a placeholder answer filed; also when the schedule has no file
+  // for the model series), 1 one operation filed, 2 several operations in FRSSelectObject; -1
+  // nothing filed: a schedule file (.OPA, or the .OPB of an operation found) is there but could
+  // not be read, the disc error.
   std::int32_t SearchFRS(std::string_view strPartCode);
 
  private:
   // The schedule file of the vehicle's model series with `extension` (".OPA", ".OPB").
   std::string ScheduleFile(std::string_view extension) const;
-  // Fills the detail of an operation from the first detail record that fits the vehicle.
-  bool ReadOperationDetail(clsOperationAB& op);
+  // Fills the detail of an operation from the first detail record that fits the vehicle: 1
+  // filled, 0 no record fits (or no .OPB file), -1 the .OPB file could not be read.
+  std::int16_t ReadOperationDetail(clsOperationAB& op);
   // A detail record fits when each of its element conditions is blank or one of the elements
   // of the vehicle's first selected position (compared trimmed, exactly).
   bool MatchElements(std::string_view record);

@@ -125,12 +125,16 @@ void clsPartsInfo::SearchPartCodeIndex(std::string& code, std::string& name, std
   const std::string pcidx = IndexFile("PCIDX");
   const std::string patcode = IndexFile("PATCODE");
   const std::string colision = IndexFile("COLISION");
-  const std::string resolved = SearchUnclearPartCode(code, pcidx, patcode);
-  if (resolved.empty()) {
+  const std::optional<std::string> resolved = SearchUnclearPartCode(code, pcidx, patcode);
+  if (!resolved) {
+    value = -1;
+    return;
+  }
+  if (resolved->empty()) {
     value = -2;
     return;
   }
-  code = resolved;
+  code = *resolved;
   std::string record;
   const std::int32_t rc = LookUpPartCode(s_, *car_, code, &record, &name);
   if (rc == 0) {
@@ -147,8 +151,9 @@ void clsPartsInfo::SearchPartCodeIndex(std::string& code, std::string& name, std
   }
 }
 
-std::string clsPartsInfo::SearchUnclearPartCode(std::string_view code, std::string_view pcidx,
-                                                std::string_view patcode) {
+std::optional<std::string> clsPartsInfo::SearchUnclearPartCode(std::string_view code,
+                                                               std::string_view pcidx,
+                                                               std::string_view patcode) {
   const std::string c(code);
   DebugLog(s_, "SearchUnclearPartCode Start");
   DebugLog(s_, "SearchUnclearPartCode : PartCode( " + c + " )");
@@ -169,12 +174,16 @@ std::string clsPartsInfo::SearchUnclearPartCode(std::string_view code, std::stri
   const std::int16_t count = s_.library.FC060C(short_code.span(), s_.short_code_candidates.span(),
                                                pcidx_path.span(), patcode_path.span(),
                                                language.span(), kind.span());
+  // A count below 0: the short-code list could not be read, which says nothing of the code.
+  if (count < 0) {
+    DebugLog(s_, "SearchUnclearPartCode : CD Error PartCode( " + c + " )");
+    return std::nullopt;
+  }
   // The candidates the buffer holds.
-  const std::size_t n =
-      count <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), kMaxUnclearRecords);
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), kMaxUnclearRecords);
   const std::string candidates = s_.short_code_candidates.Take(n * kUnclearRecord);
   std::string result;
-  if (count <= 0) {
+  if (count == 0) {
     DebugLog(s_, "SearchUnclearPartCode : Not Found PartCode( " + c + " )");
   } else if (count == 1) {
     result = Mid(candidates, 7, 7);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,8 +43,8 @@ class clsPartsInfo {
   std::int32_t AltPartNoCount() const { return static_cast<std::int32_t>(alternatives_.size()); }
 
   void Initialize(clsEnviroment* objEnviroment, clsCarInfo* objCarInfo);
-  // -1 disc error (the part-code index, the catalogue file or, for a hit replaced without
-  // condition, the part-chain file could not be read), 0 not found, 1 one hit filed, 2 several
+  // -1 disc error (the short-code list, the part-code index, the catalogue file or, for a hit
+  // replaced without condition, the part-chain file could not be read), 0 not found, 1 one hit filed, 2 several
   // hits in CatalogSelectObject.
   std::int16_t SearchCatalog(std::string_view strPartCode);
   // Files a hit: a hit without alternative as an answer; one whose alternative follows without
@@ -57,8 +58,11 @@ class clsPartsInfo {
  private:
   void SearchPartCodeIndex(std::string& code, std::string& name, std::string& section,
                            std::int32_t& value);
-  std::string SearchUnclearPartCode(std::string_view code, std::string_view pcidx,
-                                    std::string_view patcode);
+  // The code to look up in the index: the code itself, the one part code a short code stands
+  // for, or empty when the short code stands for none of them; nothing when the short-code list
+  // could not be read (the disc error).
+  std::optional<std::string> SearchUnclearPartCode(std::string_view code, std::string_view pcidx,
+                                                   std::string_view patcode);
   std::string IndexFile(std::string_view name) const;
 
   LinkState& s_;

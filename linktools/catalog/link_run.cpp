@@ -20,7 +20,7 @@ std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::st
   if (text::vb::Len(id) != 6 || !IsSafeInterfaceId(id)) return kExitBadId;
 
   s.gobjEnviroment = std::make_unique<clsEnviroment>(s.root);
-  s.gobjEnviroment->Initialize();
+  const bool settings_read = s.gobjEnviroment->Initialize() != -2;
   // An answer of an earlier run with this id must never pass for this run's. The id holds no
   // wildcard, so this is the one file of that name. A link in its place goes as well, also one
   // whose target is gone or a folder: the answer is never written through it, and left there it
@@ -33,9 +33,15 @@ std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::st
     winapi::RemoveStaleTemporaries(s.root, s.gobjEnviroment->SendDir() + answers,
                                    winapi::TemporaryForm::kDotNumberTmp);
   }
+  s.gobjEnviroment->SetVRAutoMode(std::string(mode));
+  // A settings file that is there but cannot be read is no machine without a disc: the run
+  // fails, and says which file.
+  if (!settings_read) {
+    FailureLog(s, "Read Ini File : Error( " + s.gobjEnviroment->UnreadableFile() + " )");
+    return kExitCatalogError;
+  }
   if (!s.gobjEnviroment->CheckCDDrive()) return kExitDone;
 
-  s.gobjEnviroment->SetVRAutoMode(std::string(mode));
   DebugLog(s, "----------Start " + std::string(mode) + "----------");
   s.gobjInterface = std::make_unique<clsInterface>(s);
   s.gobjCarInfo = std::make_unique<clsCarInfo>(s);

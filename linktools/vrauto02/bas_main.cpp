@@ -67,6 +67,9 @@ int Main(LinkState& s, std::string_view command_line) {
       }
       if (check == PartCheck::kRight) {
         switch (frs.SearchFRS(code)) {
+          case -1:
+            DebugLog(s, "SearchFRS : CD Error");
+            return kExitDiscError;
           case 0:
             DebugLog(s, "SearchFRS : Not Found");
             break;

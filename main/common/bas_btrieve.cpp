@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "main/common/message_table.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/recmgr/status.h"
 #include "platform/text/sjis.h"
@@ -65,19 +66,27 @@ void ShowBtrieveError(Bxmr& b, std::int16_t status) {
   b.host.MsgBox("BtrieveError\r" + BtrieveStatusText(status), forms::kMbCritical, b.g.gstrTitle);
 }
 
+void ShowCatalogError(Bxmr& b, std::string_view file_name, std::int16_t status) {
+  std::string text = "BtrieveError\r" + BtrieveStatusText(status);
+  if (status == recmgr::kStatusIoError) {
+    text += "\r" + DamagedDiscFile(status, CatalogPath(b, file_name)).message();
+  }
+  b.host.MsgBox(text, forms::kMbCritical, b.g.gstrTitle);
+}
+
 void ReportDamagedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status) {
   if (open_status != recmgr::kStatusIoError) return;
   std::vector<std::string>& reported = b.g.goods_files_reported;
   if (std::find(reported.begin(), reported.end(), file_name) != reported.end()) return;
   reported.emplace_back(file_name);
-  ShowBtrieveError(b, open_status);
+  ShowCatalogError(b, file_name, open_status);
 }
 
 void ReportUnopenedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status) {
   if (open_status == recmgr::kStatusIoError) {
     ReportDamagedCatalog(b, file_name, open_status);
   } else {
-    ShowBtrieveError(b, open_status);
+    ShowCatalogError(b, file_name, open_status);
   }
 }
 

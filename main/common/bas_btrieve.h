@@ -20,9 +20,14 @@ namespace common {
 std::string BtrieveStatusText(std::int16_t status);
 // The box "BtrieveError" CR status text, style 16, title gstrTitle.
 void ShowBtrieveError(Bxmr& b, std::int16_t status);
+// The status box of a failure of the catalogue file `file_name`: for a damaged file (status 2:
+// cut, emptied, zeroed, grown, of another length than its header says) a further line names it
+// by its Windows path, "該当ファイル(Q:\BXMR\SYOTB.BTR)が不正です".
+void ShowCatalogError(Bxmr& b, std::string_view file_name, std::int16_t status);
 
 // A catalogue file that the record manager finds damaged at its open (status 2: a size that
-// does not agree with its header, a cut or foreign file): its status box, once per file until
+// does not agree with its header, a cut or foreign file): its status box naming it
+// (ShowCatalogError), once per file until
 // the list of reported files is cleared (each translation run and each build of the goods
 // groups clears it), so that a look-up made for every row of a list tells it once. Any other
 // open status is not reported here.

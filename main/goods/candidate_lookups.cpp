@@ -7,9 +7,10 @@
 
 namespace goods {
 
-void ReportTrapped(common::Bxmr& b, std::int16_t last_status, const core::Status& failure) {
+void ReportTrapped(common::Bxmr& b, std::string_view file, std::int16_t last_status,
+                   const core::Status& failure) {
   if (last_status != 0) {
-    common::ShowBtrieveError(b, last_status);
+    common::ShowCatalogError(b, file, last_status);
   } else {
     common::ShowFailure(b, failure);
   }

@@ -4,6 +4,7 @@
 #define MAIN_GOODS_CANDIDATE_LOOKUPS_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "main/common/bxmr.h"
 #include "platform/core/status.h"
@@ -11,9 +12,10 @@
 namespace goods {
 
 // The report of a trapped failure in the candidate and notes builders: the record manager's
-// status box when the builder's last record-manager status is not 0, else the failure's own box
-// (critical icon, the program title).
-void ReportTrapped(common::Bxmr& b, std::int16_t last_status, const core::Status& failure);
+// status box of the builder's catalogue file `file` when its last record-manager status is not
+// 0 (common::ShowCatalogError), else the failure's own box (critical icon, the program title).
+void ReportTrapped(common::Bxmr& b, std::string_view file, std::int16_t last_status,
+                   const core::Status& failure);
 
 }  // namespace goods
 

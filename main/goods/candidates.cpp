@@ -201,7 +201,7 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   };
   const auto refused = [&](const core::Status& failure) {
     close_sets();
-    ReportTrapped(b, records.last_status(), failure);
+    ReportTrapped(b, Layout::kFileName, records.last_status(), failure);
     return std::int16_t{-1};
   };
   for (const auto& [table, slot] :

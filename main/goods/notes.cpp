@@ -116,7 +116,7 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
   bool refused = false;
   const auto add = [&] {
     if (core::Status added = kind.add(b, parts_no, counter); !added.ok()) {
-      ReportTrapped(b, records.last_status(), added);
+      ReportTrapped(b, Layout::kFileName, records.last_status(), added);
       refused = true;
       return;
     }
@@ -136,7 +136,7 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
     for (auto& [column, value] : kind.compared(b)) values.emplace_back(std::move(value));
     auto same = g.gdbWork.OpenRecordset(query, RecordsetType::kForwardOnly, values);
     if (!same.ok()) {
-      ReportTrapped(b, records.last_status(), same.status());
+      ReportTrapped(b, Layout::kFileName, records.last_status(), same.status());
       trapped = true;
       continue;
     }
@@ -151,7 +151,7 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
   auto rows = g.gdbWork.OpenRecordset(kind.work_table, RecordsetType::kTable);
   if (!rows.ok()) {
     // The walk over the rows cannot start: nothing more to build.
-    ReportTrapped(b, status, rows.status());
+    ReportTrapped(b, Layout::kFileName, status, rows.status());
     return 0;
   }
   Recordset& rs = *rows.value();

@@ -127,13 +127,13 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   auto rows = g.gdbWork.OpenRecordset("SHO_TBL", RecordsetType::kTable);
   Recordset* sho_tbl = rows.ok() ? rows.value().get() : nullptr;
   if (!rows.ok()) {
-    ReportTrapped(b, status, rows.status());
+    ReportTrapped(b, "SYOTB.BTR", status, rows.status());
     trapped = true;
   }
   const auto fits = [&](std::int16_t mode, bool repeat_counts) {
     core::Result<std::int16_t> fit = CheckVehicleFit(b, rec, mode);
     if (!fit.ok()) {
-      ReportTrapped(b, status, fit.status());
+      ReportTrapped(b, "SYOTB.BTR", status, fit.status());
       trapped = true;
       return false;
     }
@@ -146,7 +146,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   const auto add = [&](std::int16_t rec_id) {
     core::Status added = AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, rec_id);
     if (!added.ok()) {
-      ReportTrapped(b, status, added);
+      ReportTrapped(b, "SYOTB.BTR", status, added);
       refused = true;
     }
     return added.ok();
@@ -187,7 +187,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
     values.emplace_back(rec.Get(SyotbRecord::kHAIKIR));
     auto same = g.gdbWork.OpenRecordset(sql, RecordsetType::kForwardOnly, values);
     if (!same.ok()) {
-      ReportTrapped(b, status, same.status());
+      ReportTrapped(b, "SYOTB.BTR", status, same.status());
       trapped = true;
       continue;
     }
@@ -201,7 +201,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   if (refused) return 0;
   auto table = g.gdbWork.OpenRecordset("SHO_TBL", RecordsetType::kTable);
   if (!table.ok()) {
-    ReportTrapped(b, status, table.status());
+    ReportTrapped(b, "SYOTB.BTR", status, table.status());
     return 0;
   }
   Recordset& rs = *table.value();

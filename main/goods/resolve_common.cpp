@@ -26,7 +26,7 @@ std::int16_t ReportUnopenedGoodsFile(common::Bxmr& b, std::string_view file, std
   std::vector<std::string>& reported = b.g.goods_files_reported;
   if (std::find(reported.begin(), reported.end(), file) == reported.end()) {
     reported.emplace_back(file);
-    common::ShowBtrieveError(b, status);
+    common::ShowCatalogError(b, file, status);
   }
   return -1;
 }

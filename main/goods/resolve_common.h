@@ -149,7 +149,7 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
   }
   if (first != 0) {
     records.Close();
-    common::ShowBtrieveError(b, first);
+    common::ShowCatalogError(b, Record::kFileName, first);
     return -1;
   }
   const auto number = [](const Buffer& r) { return text::vb::Trim(r.Raw(Record::kBXMRBNO)); };
@@ -158,7 +158,7 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
     const Step step = records.Next(next);
     if (step == Step::kFailed) {
       records.Close();
-      common::ShowBtrieveError(b, records.last_status());
+      common::ShowCatalogError(b, Record::kFileName, records.last_status());
       return -1;
     }
     if (step == Step::kEnd) break;

@@ -112,7 +112,7 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
   if (first == 4 || first == 9) return no_goods();
   if (first != 0) {
     closer.Close();
-    common::ShowBtrieveError(b, first);
+    common::ShowCatalogError(b, R::kFileName, first);
     return -1;
   }
   const auto of_line = [&](const Buffer& r) {
@@ -153,7 +153,7 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
     if (status == 9) break;
     if (status != 0) {
       closer.Close();
-      common::ShowBtrieveError(b, status);
+      common::ShowCatalogError(b, R::kFileName, status);
       return -1;
     }
     if (!by_type_code && !of_line(rec)) break;

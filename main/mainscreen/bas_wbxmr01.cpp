@@ -43,7 +43,7 @@ template <typename Buffer>
 bool Open(Bxmr& b, common::PosBlock& block, std::string_view file, Buffer& record) {
   const std::int16_t status = common::OpenCatalog(b, block, file, record.span());
   if (status == 0) return true;
-  common::ShowBtrieveError(b, status);
+  common::ShowCatalogError(b, file, status);
   return false;
 }
 
@@ -209,7 +209,7 @@ std::int16_t SearchRubet(Bxmr& b, std::int16_t kind, std::string& key, std::int1
   if (status != 0) {
     close();
     if (status == kKeyNotFound || status == kEndOfFile) return 1;
-    common::ShowBtrieveError(b, status);
+    common::ShowCatalogError(b, RubetRecord::kFileName, status);
     return -1;
   }
   b.g.gudtRubet = first;
@@ -266,7 +266,7 @@ std::int16_t IsVinOutOfRange(Bxmr& b, std::string& vin) {
   common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
   if (status == kKeyNotFound || status == kEndOfFile) return 1;
   if (status != 0) {
-    common::ShowBtrieveError(b, status);
+    common::ShowCatalogError(b, RubetRecord::kFileName, status);
     return -1;
   }
   // The record's range ends at or above the number; it holds it unless it starts above it.

@@ -70,7 +70,7 @@ bool LookUpGoodsCodes(common::Bxmr& b, std::vector<Chosen>& chosen) {
   recmgr::RecordBuffer<PcdnmRecord> record;
   const std::int16_t open = common::OpenCatalog(b, block, PcdnmRecord::kFileName, record.span());
   if (open != 0) {
-    common::ShowBtrieveError(b, open);
+    common::ShowCatalogError(b, PcdnmRecord::kFileName, open);
     return false;
   }
   bool found = true;

@@ -58,7 +58,7 @@ std::int16_t AddPartsToWbxmr01(Bxmr& b, const std::string& goods_code) {
   const std::int16_t open =
       common::OpenCatalog(b, g.gbytPosBlock, PcdnmRecord::kFileName, record.span());
   if (open != 0) {
-    common::ShowBtrieveError(b, open);
+    common::ShowCatalogError(b, PcdnmRecord::kFileName, open);
     return -1;
   }
   const std::string code = vb::Left(goods_code + "   ", 3);
@@ -69,7 +69,7 @@ std::int16_t AddPartsToWbxmr01(Bxmr& b, const std::string& goods_code) {
   if (status == 4 || status == 9) {
     result = 1;
   } else if (status != 0) {
-    common::ShowBtrieveError(b, status);
+    common::ShowCatalogError(b, PcdnmRecord::kFileName, status);
     result = -1;
   }
   while (result == 0) {
@@ -80,7 +80,7 @@ std::int16_t AddPartsToWbxmr01(Bxmr& b, const std::string& goods_code) {
     status = common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, record.span(), key, 0);
     if (status == 9) break;
     if (status != 0) {
-      common::ShowBtrieveError(b, status);
+      common::ShowCatalogError(b, PcdnmRecord::kFileName, status);
       result = -1;
       break;
     }

@@ -95,7 +95,7 @@ std::int16_t GetBat10Record(Bxmr& b, const std::string& jis_type) {
   const std::int16_t open =
       common::OpenCatalog(b, g.gbytPosBlock, recmgr::Bat10Record::kFileName, record.span());
   if (open != 0) {
-    common::ShowBtrieveError(b, open);
+    common::ShowCatalogError(b, recmgr::Bat10Record::kFileName, open);
     return open;
   }
   std::string key = jis_type;
@@ -104,7 +104,7 @@ std::int16_t GetBat10Record(Bxmr& b, const std::string& jis_type) {
   common::CloseCatalog(b, g.gbytPosBlock, record.span());
   if (status == 0) return 0;
   if (status == 4 || status == 9) return 1;
-  common::ShowBtrieveError(b, status);
+  common::ShowCatalogError(b, recmgr::Bat10Record::kFileName, status);
   return status;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
@@ -16,6 +17,7 @@
 #include "main/mainscreen/estimate_lines.h"
 #include "main/selection/bas_wbxmr03.h"
 #include "main/selection/fwbxmr03.h"
+#include "platform/recmgr/layout.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/text/vb.h"
 
@@ -33,6 +35,15 @@ struct PendingLine {
   std::int16_t cid = 0;
   std::string shocode;
 };
+
+// The goods file whose records a line of the goods kind `kind` (the first two characters of its
+// goods code) is listed from.
+std::string_view ListedFile(std::string_view kind) {
+  if (kind == "07") return recmgr::Chm01Record::kFileName;
+  if (kind == "03") return recmgr::Blv01Record::kFileName;
+  if (kind == "09") return recmgr::Bat01Record::kFileName;
+  return recmgr::SyotbRecord::kFileName;
+}
 
 // The first line in state '2' by CID that this run of the driver has not tried yet.
 std::optional<PendingLine> FirstPendingLine(Bxmr& b, const std::set<std::int16_t>& tried) {
@@ -123,7 +134,9 @@ Listing ListLine(Bxmr& b, const PendingLine& line) {
     return Listing::kRefused;
   }
   if (g.gintGoodsKind == 0) {
-    if (result != 1 && g.listing_status != 0) common::ShowBtrieveError(b, g.listing_status);
+    if (result != 1 && g.listing_status != 0) {
+      common::ShowCatalogError(b, ListedFile(kind), g.listing_status);
+    }
     SetAsideLine(b, line.cid, result == 1);
     return Listing::kSetAside;
   }

@@ -163,7 +163,7 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
   Rubet taken;
   last_status = common::OpenCatalog(b, g.gbytPosBlock, RubetRecord::kFileName, read.span());
   if (last_status != 0) {
-    common::ShowBtrieveError(b, last_status);
+    common::ShowCatalogError(b, RubetRecord::kFileName, last_status);
     return -1;
   }
   const std::int16_t kind = g.gintRubetSearchKind;
@@ -177,7 +177,7 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
   const std::int16_t first_status = last_status;
   if (first_status != 0 && first_status != kKeyNotFound && first_status != kEndOfFile) {
     common::CloseCatalog(b, g.gbytPosBlock, read.span());
-    common::ShowBtrieveError(b, first_status);
+    common::ShowCatalogError(b, RubetRecord::kFileName, first_status);
     return -1;
   }
   std::int32_t counter = 1;

@@ -448,11 +448,12 @@ class PlainFile : public CatalogFile {
 };
 
 // The files that every disc holds records of: one without any (a copy that stopped before its
-// first line, a file emptied) is a damaged disc as a missing one is. A model may have no change
-// codes, month changes, application names or short codes, a disc no OP codes or descriptions.
+// first line, a file emptied) is a damaged disc as a missing one is. The short codes are those of
+// the model's part codes, which every model has. A model may have no change codes, month changes
+// or application names, a disc no OP codes or descriptions.
 bool HoldsRecords(const CharLayout& layout) {
   for (const CharLayout* held : {&kVinTableLayout, &kModelSeriesLayout, &kPositionLayout,
-                                 &kCatalogLayout, &kPartCodeIndexLayout}) {
+                                 &kCatalogLayout, &kPartCodeIndexLayout, &kUnclearCodeLayout}) {
     if (held == &layout) return true;
   }
   return false;

@@ -3,34 +3,36 @@
 // the disc's root, and per model code the change codes, month changes, application names,
 // positions, catalogue and part-code index in the model's folder.
 //
-// File format (ours): Shift-JIS text, one record per line (CR LF, LF, or a last line without
-// line end). Field positions count characters of the decoded line, so a double-byte character in
-// a name never shifts the fields after it. The library answers with these records as they are,
-// which is what the callers cut by character position. Two layouts:
+// File format (ours): Shift-JIS text, one record per line. Field positions count characters of
+// the decoded line, so a double-byte character in a name never shifts the fields after it. The
+// library answers with these records as they are, which is what the callers cut by character
+// position. Two layouts:
 //   - indexed (what the disc builder writes): a first line "#INDEXED", a blank and the file's
 //     length in bytes in ten digits, then every line its record's characters in full, "#" and
-//     the record's number from 1 in ten digits. The records of a file with a key (below) are
-//     in the order of their keys, those of one key in the source's order; the catalogue's keep
-//     the source's order, and the part-code index names the number of a part code's first hit.
-//     The library finds a record by a binary search over the file's bytes and reads nothing
-//     else: a run reads the same few blocks of a file whatever its size.
-//   - plain (the publisher's discs, the layout before the index, hand-made files): records in
-//     any order, a line shorter than its record filled with blanks (an editor that strips
-//     trailing blanks changes nothing), a longer one refused wherever a look-up passes it, empty
-//     lines skipped. Such a file is never held: the first look-up by key reads it through in
-//     pieces and decodes only the lines whose bytes hold its key's first characters; the second
-//     reads it through once more noting each line's place and a hash of its key, which the
-//     later look-ups go by; the lines are counted up to a record number once a run, every 32nd
-//     record's place noted on the way (PlainFile in catalog_files.cpp).
+//     the record's number from 1 in ten digits, each line ending in CR LF. The records of a file
+//     with a key (below) are in the order of their keys, those of one key in the source's order;
+//     the catalogue's keep the source's order, and the part-code index names the number of a
+//     part code's first hit. The library finds a record by a binary search over the file's bytes
+//     and reads nothing else: a run reads the same few blocks of a file whatever its size.
+//   - plain (the publisher's discs, the layout before the index, hand-made files): lines ending
+//     in CR LF or LF, the last one with or without its line end, the records in any order, a
+//     line shorter than its record filled with blanks (an editor that strips trailing blanks
+//     changes nothing), a longer one refused wherever a look-up passes it, empty lines skipped.
+//     Such a file is never held: the first look-up by key reads it through in pieces and decodes
+//     only the lines whose bytes hold its key's first characters; the second reads it through
+//     once more noting each line's place and a hash of its key, which the later look-ups go by;
+//     the lines are counted up to a record number once a run, every 32nd record's place noted on
+//     the way (PlainFile in catalog_files.cpp).
 // A file whose first line begins with the mark is indexed, any other plain. An indexed file of
-// another length than its first line says (cut short inside or right after a line, grown), or
-// whose mark has no length, is damaged wherever it is read; so is one written before the files
-// had their length (its first line, an indexed line of record 1, is longer than its record as a
-// plain one). A search of an indexed file that meets lines out of the order of their keys or
-// numbers (lines moved, a file sorted by hand) reads the file whole and answers from all its
-// records, placed by their numbers.
-// The VIN table, the model series, the positions, the catalogue and the part-code index hold
-// records on every disc: such a file without any is a damaged disc, as a missing one is.
+// another length than its first line says (cut short inside or right after a line, grown, its
+// CR LF turned into LF by a copy or an editor), or whose mark has no length, is damaged wherever
+// it is read; so is one written before the files had their length (its first line, an indexed
+// line of record 1, is longer than its record as a plain one). A search of an indexed file that
+// meets lines out of the order of their keys or numbers (lines moved, a file sorted by hand)
+// reads the file whole and answers from all its records, placed by their numbers.
+// The VIN table, the model series, the positions, the catalogue, the part-code index and the
+// short codes hold records on every disc: such a file without any is a damaged disc, as a
+// missing one is.
 //
 // Where each file lies (drive path "Q:\", disc extension "AA1", model code "T01"):
 //   Q:\CDINDEX.AA1       the disc's marker (found by name, never read; may be empty)

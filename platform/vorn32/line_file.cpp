@@ -422,8 +422,9 @@ bool SjisLongerThan(std::string_view sjis, std::size_t chars) {
   const std::size_t enough = sjis.size() - chars;
   std::size_t doubles = 0;
   for (std::size_t at = FirstHighByte(sjis.data(), sjis.size()); at < sjis.size();) {
-    if (text::IsLeadByte(static_cast<unsigned char>(sjis[at])) && at + 1 < sjis.size() &&
-        static_cast<unsigned char>(sjis[at + 1]) >= 0x40) {
+    if (at + 1 < sjis.size() &&
+        text::IsDoubleByteCharacter(static_cast<unsigned char>(sjis[at]),
+                                    static_cast<unsigned char>(sjis[at + 1]))) {
       if (++doubles == enough) return false;
       at += 2;
     } else {

@@ -249,8 +249,9 @@ core::Status LineFile::EachLine(std::size_t start, std::size_t first_piece, Fn& 
 // The bytes of a Shift-JIS text that hold its first `chars` characters (all of it when shorter).
 std::string_view SjisPrefix(std::string_view sjis, std::size_t chars);
 // Whether a Shift-JIS text holds more than `chars` characters, counted as the decoder reads them
-// (a lead byte at the end or before a byte below 0x40 is a character of its own) and without
-// decoding: only the bytes from 0x80 are looked at one by one (a byte below it is a character of
+// (a lead byte is one character with the byte after it only where the code page maps the pair,
+// text::IsDoubleByteCharacter; at the end, before a byte below 0x40 or before one it is not
+// mapped with, such as 85 40, it is a character of its own) and without decoding: only the bytes from 0x80 are looked at one by one (a byte below it is a character of
 // its own or the second byte of the one before it), the others passed 64 at a time up to the
 // first and 32 after it, and the count ends as soon as enough characters were double-byte for
 // the text to fit.

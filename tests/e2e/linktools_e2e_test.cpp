@@ -98,10 +98,12 @@ class LinkTools : public ::testing::Test {
   }
   int Run02(const std::string& id) { return Run(BXMR_E2E_VRAUTO02, {id}); }
 
-  // The message lines of a log (the lines that are not entry headers), decoded.
-  std::vector<std::string> LogLines(const std::string& program) const {
+  // The message lines of a log (the lines that are not entry headers), decoded: the program's
+  // log in the send folder, or the one at `path`.
+  std::vector<std::string> LogLines(const std::string& program, std::string path = "") const {
     std::vector<std::string> out;
-    std::istringstream in(text::FromSjis(ReadFile(Send(program + ".log"))));
+    std::istringstream in(
+        text::FromSjis(ReadFile(path.empty() ? Send(program + ".log") : path)));
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.rfind("[ " + program + " : ", 0) == 0) continue;
@@ -187,6 +189,64 @@ TEST_F(LinkTools, WithoutADiscTheRunEndsAtOnceWith0) {
   EXPECT_FALSE(fs::exists(Send("APX00005.DAT")));
   EXPECT_FALSE(fs::exists(Send("AFX00005.DAT")));
   EXPECT_FALSE(fs::exists(Send("VRAuto01.log")));
+}
+
+TEST_F(LinkTools, ASettingsFileThatCannotBeReadEndsWith1AndIsNamed) {
+  // QVINST.INI emptied or cut in its last line, the settings file emptied, cut in half or not
+  // where QVINST.INI says: the run cannot know its discs, which is no machine without a disc. Both tools end with exit 1,
+  // answer nothing, and log the file by its Windows path whatever the debug switch (which was
+  // in what could not be read): in the send folder as far as the settings name it, else in
+  // the current folder, the root of drive C.
+  Request("X00040", {"NCP100     000101", "8521201  8521210030"});
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string (*damage)(const std::string& bytes);
+    const char* log;  // where the log goes
+    const char* named;
+  };
+  const Case cases[] = {
+      {"QVINST.INI emptied", "C/WINDOWS/QVINST.INI", [](const std::string&) { return std::string(); },
+       "C/", "C:\\WINDOWS\\QVINST.INI"},
+      {"QVINST.INI cut in its last line", "C/WINDOWS/QVINST.INI",
+       [](const std::string& b) { return b.substr(0, b.size() - 6); }, "C/",
+       "C:\\QRVORNKY.INI named in C:\\WINDOWS\\QVINST.INI"},
+      {"QVINST.INI without its last line", "C/WINDOWS/QVINST.INI",
+       [](const std::string& b) { return b.substr(0, b.find('\n') + 1); }, "C/",
+       "C:\\WINDOWS\\QVINST.INI"},
+      {"the settings file emptied", "C/VORN/qrvornky.ini",
+       [](const std::string&) { return std::string(); }, "C/", "C:\\VORN\\QRVORNKY.INI"},
+      {"the settings file cut in half", "C/VORN/qrvornky.ini",
+       [](const std::string& b) { return b.substr(0, b.size() / 2); }, "C/VORN/SEND/",
+       "C:\\VORN\\QRVORNKY.INI"},
+      {"the settings file gone", "C/VORN/qrvornky.ini", nullptr, "C/",
+       "C:\\VORN\\QRVORNKY.INI named in C:\\WINDOWS\\QVINST.INI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string kept = ReadFile(At(c.file));
+    if (c.damage != nullptr) {
+      WriteFile(At(c.file), c.damage(kept));
+    } else {
+      fs::remove(At(c.file));
+    }
+    for (const char* program : {"VRAuto01", "VRAuto02"}) {
+      SCOPED_TRACE(program);
+      const std::string log = At(std::string(c.log) + program + ".log");
+      fs::remove(log);
+      EXPECT_EQ(Run(program == std::string("VRAuto01") ? BXMR_E2E_VRAUTO01 : BXMR_E2E_VRAUTO02,
+                    {"X00040"}),
+                1);
+      EXPECT_EQ(LogLines(program, log),
+                std::vector<std::string>{"Read Ini File : Error( " + std::string(c.named) + " )"});
+    }
+    EXPECT_FALSE(fs::exists(Send("APX00040.DAT")));
+    EXPECT_FALSE(fs::exists(Send("AFX00040.DAT")));
+    WriteFile(At(c.file), kept);
+  }
+  // Intact, the same request is answered.
+  EXPECT_EQ(Run01("X00040"), 0);
+  EXPECT_EQ(Run02("X00040"), 0);
 }
 
 TEST_F(LinkTools, VinErrorsEndWithTheirCodes) {
@@ -895,6 +955,14 @@ std::string LongerLine(const std::string& b) {
   return out;
 }
 std::string Emptied(const std::string&) { return ""; }
+// Every CR LF turned into LF, as a copy in text mode or an editor leaves a file.
+std::string LfLineEnds(const std::string& b) {
+  std::string out;
+  for (char c : b) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
 std::string LinesReversed(const std::string& b) {
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < b.size();) {
@@ -942,6 +1010,7 @@ TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
       {"sorted, cut in its last line", "Q/VORNPPPD", false, CutInTheLastLine},
       {"sorted, cut after a line", "Q/VORNPPPD", false, CutAfterALine},
       {"sorted, grown by a line", "Q/VORNPPPD", false, GrownByALine},
+      {"sorted, its CR LF turned into LF", "Q/VORNPPPD", false, LfLineEnds},
       {"plain, a line end lost", "Q/VORNPPPD", true, LostLineEnd},
       {"plain, a line too long", "Q/VORNPPPD", true, LongerLine},
   };
@@ -995,6 +1064,8 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
       {"catalogue, reversed", "Q/T01/CATALOG.T01", false, LinesReversed},
       {"catalogue, cut in its last line", "Q/T01/CATALOG.T01", false, CutInTheLastLine},
       {"index, cut in its last line", "Q/T01/PCIDX.T01", false, CutInTheLastLine},
+      {"catalogue, its CR LF turned into LF", "Q/T01/CATALOG.T01", false, LfLineEnds},
+      {"index, its CR LF turned into LF", "Q/T01/PCIDX.T01", false, LfLineEnds},
       {"catalogue, plain, a line end lost", "Q/T01/CATALOG.T01", true, LostLineEnd},
       {"index, plain, a line end lost", "Q/T01/PCIDX.T01", true, LostLineEnd},
   };
@@ -1002,6 +1073,91 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
     SCOPED_TRACE(c.name);
     Damaged(c);
     BothEndWithTheDiscError("X00030", "X00031");
+  }
+}
+
+// An indexed file in the layout before the files had their length: its lines without the first.
+std::string TheEarlierLayout(const std::string& b) { return b.substr(b.find('\n') + 1); }
+
+TEST_F(DamagedDisc, ADamagedShortCodeListIsTheDiscErrorNeverNoSuchPart) {
+  // "  17801" is found through the short-code list (PATCODE): a list that cannot be read says
+  // nothing of the code, and both tools end with the disc error, never "該当する部品番号が
+  // ありませんでした" or "部品コードチェックエラー" for the air cleaner that the disc holds.
+  Request("X00041", {"NCP100     000101", "  17801"});
+  Request("X00042", {"NCP100     000101", "  17801178012002001"});
+  const Damage damages[] = {
+      {"sorted, cut in its last line", "Q/T01/PATCODE.T01", false, CutInTheLastLine},
+      {"sorted, cut after a line", "Q/T01/PATCODE.T01", false, CutAfterALine},
+      {"sorted, grown by a line", "Q/T01/PATCODE.T01", false, GrownByALine},
+      {"sorted, emptied", "Q/T01/PATCODE.T01", false, Emptied},
+      {"sorted, its CR LF turned into LF", "Q/T01/PATCODE.T01", false, LfLineEnds},
+      {"in the layout before the length", "Q/T01/PATCODE.T01", false, TheEarlierLayout},
+      {"plain, emptied", "Q/T01/PATCODE.T01", true, Emptied},
+      {"plain, a line end lost", "Q/T01/PATCODE.T01", true, LostLineEnd},
+      {"plain, a line too long", "Q/T01/PATCODE.T01", true, LongerLine},
+  };
+  for (const Damage& c : damages) {
+    SCOPED_TRACE(c.name);
+    Damaged(c);
+    BothEndWithTheDiscError("X00041", "X00042");
+  }
+}
+
+TEST_F(DamagedDisc, ALineOneCharacterOverItsRecordIsTheDiscErrorAtEveryLookUp) {
+  // The plain part-code index with a pair of bytes that the code page does not map (85 40) in
+  // the air cleaner's name for one of its blanks: counted as a double-byte character it would
+  // fit its record, decoded it is one character more than the record holds. Every look-up that
+  // meets the line is the disc error, the run's first or one after others (which go by the
+  // hashes the run noted of the file's lines): the air cleaner's own, and "   1780", whose
+  // characters the line holds where a code stands.
+  Damaged({"plain, a pair not mapped", "Q/T01/PCIDX.T01", true, [](const std::string& b) {
+             std::string out = b;
+             const std::size_t line = out.find("1780101");
+             out.replace(out.find("  ", line + 30), 1, "\x85\x40");
+             return out;
+           }});
+  const std::vector<std::vector<std::string>> codes = {
+      {"1780101"}, {"   1780"}, {"8521201", "1780101"}, {"8521201", "   1780"}};
+  for (const std::vector<std::string>& run : codes) {
+    SCOPED_TRACE(run.back() + " after " + std::to_string(run.size() - 1));
+    std::vector<std::string> lines01 = {"NCP100     000101"}, lines02 = lines01;
+    for (const std::string& code : run) {
+      lines01.push_back(code);
+      lines02.push_back(code + (code == "8521201" ? "  8521210030" : "178012002001"));
+    }
+    Request("X00043", lines01);
+    Request("X00044", lines02);
+    BothEndWithTheDiscError("X00043", "X00044");
+  }
+}
+
+TEST_F(DamagedDisc, AScheduleFileThatCannotBeReadIsTheDiscErrorOfVRAuto02) {
+  // The wiper blade's operation and its indexes come from the flat-rate schedule's record files.
+  // One that no longer agrees with its header (cut, grown), or has none (emptied, zeroed, cut
+  // inside it), is the disc error: never "該当データがありません", never the operation without
+  // its indexes.
+  Request("X00047", {"NCP100     000101", "1780101178012002001", "8521201  8521210030"});
+  const auto cut_in_the_middle = [](const std::string& b) { return b.substr(0, b.size() / 2); };
+  const auto cut_by_a_byte = [](const std::string& b) { return b.substr(0, b.size() - 1); };
+  const auto grown_by_a_byte = [](const std::string& b) { return b + " "; };
+  const auto zeroed = [](const std::string& b) { return std::string(b.size(), '\0'); };
+  const auto in_the_header = [](const std::string& b) { return b.substr(0, 40); };
+  for (const char* file : {"Q/FRS/TWX100/TWX100.OPA", "Q/FRS/TWX100/TWX100.OPB"}) {
+    const Damage damages[] = {
+        {"emptied", file, false, Emptied},
+        {"cut in the middle", file, false, cut_in_the_middle},
+        {"cut by a byte", file, false, cut_by_a_byte},
+        {"grown by a byte", file, false, grown_by_a_byte},
+        {"zeroed", file, false, zeroed},
+        {"cut inside its header", file, false, in_the_header},
+    };
+    for (const Damage& c : damages) {
+      SCOPED_TRACE(std::string(file) + ", " + c.name);
+      Damaged(c);
+      EXPECT_EQ(Run02("X00047"), 2);
+      EXPECT_EQ(LogLines("VRAuto02").back(), "SearchFRS : CD Error");
+      EXPECT_FALSE(fs::exists(Send("AFX00047.DAT")));
+    }
   }
 }
 

@@ -26,7 +26,8 @@ TEST_F(Enviroment, ReadsTheSettingsWithTheirConversions) {
   Settings(
       "[Condition]\r\nDestination=JPN\r\nFontSize=12\r\nFontBold=-1\r\nFontItalic=1\r\n"
       "WHQMemoYM=   \r\nVRAutoDebug=true\r\n"
-      "[Directory]\r\nVORNDir=C:\\VORN\r\nSendDir=C:\\VORN\\SEND\\\r\nTEMPDir=\r\n");
+      "[Directory]\r\nVORNDir=C:\\VORN\r\nSendDir=C:\\VORN\\SEND\\\r\nTEMPDir=\r\n"
+      "[CDROM]\r\nDrive1=Q:\r\n");
   clsEnviroment env(*root_);
   ASSERT_EQ(env.Initialize(), 0);
   EXPECT_EQ(env.QrVornky(), "C:\\VORN\\QRVORNKY.INI");
@@ -49,6 +50,55 @@ TEST_F(Enviroment, MissingSettingsLeaveEverythingEmpty) {
   EXPECT_FALSE(env.CheckCDDrive());
   EXPECT_EQ(env.SendDir(), "");
   EXPECT_EQ(env.WHQMemoYM(), "0001");
+}
+
+TEST_F(Enviroment, ASettingsFileThereButUnreadableIsNamedNeverTakenForNoDisc) {
+  // QVINST.INI emptied or cut in its last line names no install folder or one without the
+  // settings file; the settings file emptied or cut before its [CDROM] section names no drive.
+  // Either is a file that cannot be read, named by its Windows path, not a machine whose drives
+  // hold no disc (a machine without QVINST.INI has no catalogue installed).
+  const std::string qvinst = "[InstInfo]\r\nInstall=C:\\VORN\r\n";
+  const std::string settings =
+      "[Directory]\r\nVORNDir=C:\\VORN\r\nSendDir=C:\\VORN\\SEND\\\r\n"
+      "[Condition]\r\nVRAutoDebug=True\r\n[CDROM]\r\nDrive_Max=1\r\nDrive1=Q:\\\r\n";
+  struct Case {
+    const char* what;
+    std::string qvinst, settings;
+    const char* unreadable;
+  };
+  const Case cases[] = {
+      {"QVINST.INI emptied", "", settings, "C:\\WINDOWS\\QVINST.INI"},
+      {"QVINST.INI without its last line", "[InstInfo]\r\n", settings,
+       "C:\\WINDOWS\\QVINST.INI"},
+      {"QVINST.INI cut in its last line", qvinst.substr(0, qvinst.size() - 5), settings,
+       "C:\\V\\QRVORNKY.INI named in C:\\WINDOWS\\QVINST.INI"},
+      {"the settings file emptied", qvinst, "", "C:\\VORN\\QRVORNKY.INI"},
+      {"the settings file cut in half", qvinst, settings.substr(0, settings.size() / 2),
+       "C:\\VORN\\QRVORNKY.INI"},
+      {"the settings file without its drive", qvinst,
+       settings.substr(0, settings.find("Drive1")), "C:\\VORN\\QRVORNKY.INI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("C/WINDOWS/QVINST.INI", c.qvinst);
+    Settings(c.settings);
+    clsEnviroment env(*root_);
+    EXPECT_EQ(env.Initialize(), -2);
+    EXPECT_EQ(env.UnreadableFile(), c.unreadable);
+  }
+  // QVINST.INI intact, the settings file not where it says.
+  dir_.Write("C/WINDOWS/QVINST.INI", qvinst);
+  std::filesystem::remove(dir_.path() / "C/VORN/QRVORNKY.INI");
+  {
+    clsEnviroment env(*root_);
+    EXPECT_EQ(env.Initialize(), -2);
+    EXPECT_EQ(env.UnreadableFile(), "C:\\VORN\\QRVORNKY.INI named in C:\\WINDOWS\\QVINST.INI");
+  }
+  dir_.Write("C/WINDOWS/QVINST.INI", qvinst);
+  Settings(settings);
+  clsEnviroment env(*root_);
+  EXPECT_EQ(env.Initialize(), 0);
+  EXPECT_EQ(env.UnreadableFile(), "");
 }
 
 TEST_F(Enviroment, ListsTheDiscsOfTheConfiguredDrives) {

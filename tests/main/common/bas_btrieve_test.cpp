@@ -155,8 +155,9 @@ TEST_F(Catalogue, FileThatCannotBeOpenedGivesItsOpenStatusNeverZero) {
   EXPECT_TRUE(host_->boxes.empty());
 }
 
-// A catalogue file cut short no longer agrees with its header: the look-up tells it with the
-// status box instead of reading as "no such record", once however often it is asked (the goods
+// A catalogue file cut short or grown no longer agrees with its header, an emptied or zeroed one
+// has none: the look-up tells it with the status box naming the file instead of reading as "no
+// such record", once however often it is asked (the goods
 // groups ask SHNCD.BTR once per code, the candidate rows SIHAN.BTR and BLV_02.BTR once per
 // row), and again after the list of reported files has been cleared. The notes text keeps its
 // answer (0, blank texts) and tells the damage all the same.
@@ -190,20 +191,38 @@ TEST_F(Catalogue, ADamagedFileIsToldOnceNotReadAsNoRecord) {
       {"POEXT.BTR", with_code("A01", GetPoext)},
       {"PCDNM.BTR", with_code("10001", GetPcdnm)},
   };
+  // Cut by a byte, grown by one, emptied, zeroed: none agrees with its header, or has one.
+  struct Damage {
+    const char* what;
+    std::string (*damage)(const std::string& bytes);
+  };
+  const Damage damages[] = {
+      {"cut", [](const std::string& b) { return b.substr(0, b.size() - 1); }},
+      {"grown", [](const std::string& b) { return b + " "; }},
+      {"emptied", [](const std::string&) { return std::string(); }},
+      {"zeroed", [](const std::string& b) { return std::string(b.size(), '\0'); }},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const std::string path = tmp_.At(std::string("Q/BXMR/") + c.file);
-    ASSERT_EQ(c.look_up(), 0) << "whole, the record is found";
-    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
-    host_->boxes.clear();
-    b_->g.goods_files_reported.clear();
-    for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(c.look_up(), c.damaged);
-    ASSERT_EQ(host_->boxes.size(), 1u);
-    EXPECT_EQ(host_->boxes[0].text, "BtrieveError\r物理的なディスクI/Oエラー");
-    EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
-    b_->g.goods_files_reported.clear();
-    EXPECT_EQ(c.look_up(), c.damaged);
-    EXPECT_EQ(host_->boxes.size(), 2u);
+    const std::string rel = std::string("Q/BXMR/") + c.file;
+    const std::string whole = tmp_.Read(rel);
+    for (const Damage& d : damages) {
+      SCOPED_TRACE(std::string(c.file) + " " + d.what);
+      tmp_.Write(rel, whole);
+      ASSERT_EQ(c.look_up(), 0) << "whole, the record is found";
+      tmp_.Write(rel, d.damage(whole));
+      host_->boxes.clear();
+      b_->g.goods_files_reported.clear();
+      for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(c.look_up(), c.damaged);
+      ASSERT_EQ(host_->boxes.size(), 1u);
+      // The file by its Windows path.
+      EXPECT_EQ(host_->boxes[0].text,
+                "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\" +
+                    std::string(c.file) + ")が不正です");
+      EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
+      b_->g.goods_files_reported.clear();
+      EXPECT_EQ(c.look_up(), c.damaged);
+      EXPECT_EQ(host_->boxes.size(), 2u);
+    }
   }
 }
 

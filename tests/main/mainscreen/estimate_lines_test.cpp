@@ -307,7 +307,8 @@ TEST_F(EstimateLines, ADamagedCatalogueIsToldOnceForAllCodesTyped) {
   Reload();
   const std::string path = tmp_.At("Q/BXMR/PCDNM.BTR");
   std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
-  const std::vector<std::string> kDamaged = {"BtrieveError\r物理的なディスクI/Oエラー"};
+  const std::vector<std::string> kDamaged = {
+      "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\PCDNM.BTR)が不正です"};
   for (const char* code : {"CX20002", "RX20003", "AB12340", "AB12341", "AB12345", "AB1235"}) {
     Enter(code, "", "txtBuCode");
     Enter(code, "2");

@@ -159,6 +159,37 @@ TEST_F(Lookups, AFileThatCannotBeOpenedIsReportedAndNeverASuccess) {
   }
 }
 
+// A file that is there but damaged (zeroed, cut by a byte) is reported as a missing one is, and
+// the box names the file by its Windows path.
+TEST_F(Lookups, ADamagedFileIsReportedWithItsName) {
+  auto named = [](const char* file) {
+    return "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\" + std::string(file) +
+           ")が不正です";
+  };
+  const std::string rubet = tmp_.Read("Q/BXMR/RUBET.BTR");
+  const std::string kycrn = tmp_.Read("Q/BXMR/KYCRN.BTR");
+  const std::string pcdnm = tmp_.Read("Q/BXMR/PCDNM.BTR");
+  tmp_.Write("Q/BXMR/RUBET.BTR", std::string(rubet.size(), '\0'));
+  tmp_.Write("Q/BXMR/KYCRN.BTR", kycrn.substr(0, kycrn.size() - 1));
+  tmp_.Write("Q/BXMR/PCDNM.BTR", std::string(pcdnm.size(), '\0'));
+  std::string key = "123450001";
+  std::int16_t multiple = 0;
+  EXPECT_EQ(SearchRubet(*b_, 0, key, multiple), -1);
+  std::string vin = "0150000";
+  EXPECT_EQ(IsVinOutOfRange(*b_, vin), -1);
+  forms::Application app;
+  forms::Form form(app, "f");
+  auto* names = form.Add<forms::ComboBox>("lstCarName");
+  std::string maker = "TW";
+  EXPECT_EQ(LoadCarNames(*b_, *names, maker), -1);
+  std::string code = "10001";
+  EXPECT_EQ(FindPartCode(*b_, code), -1);
+  std::vector<std::string> texts;
+  for (const common::Box& box : host_->boxes) texts.push_back(box.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{named("RUBET.BTR"), named("RUBET.BTR"),
+                                             named("KYCRN.BTR"), named("PCDNM.BTR")}));
+}
+
 TEST_F(Lookups, HeaderTables) {
   common::BxmrState& g = b_->g;
   // No vehicle: the header row still exists, with "-" and the comment.

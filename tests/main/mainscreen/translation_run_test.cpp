@@ -305,6 +305,56 @@ TEST_F(TranslationRunTest, AGoodsFileThatCannotBeOpenedIsReportedOncePerRun) {
   }
 }
 
+// A goods file that is there but damaged (cut by a byte, emptied, zeroed) stops its kind's lines
+// as a missing one does, and the box names the file by its Windows path; the other kinds
+// translate.
+TEST_F(TranslationRunTest, ADamagedGoodsFileIsNamedInItsBoxAndItsLinesStay) {
+  struct Kind {
+    const char* file;
+    const char* shocode;
+    const char* partsno;
+  };
+  const Kind kinds[] = {{"BLV_01.BTR", "030", "3001001"},
+                        {"BAT_01.BTR", "090", "9001001"},
+                        {"CHM_01.BTR", "070", "7001001"},
+                        {"SYOTB.BTR", "010", "1001001"}};
+  struct Damage {
+    const char* what;
+    std::string (*damage)(const std::string& bytes);
+  };
+  const Damage damages[] = {
+      {"cut", [](const std::string& b) { return b.substr(0, b.size() - 1); }},
+      {"emptied", [](const std::string&) { return std::string(); }},
+      {"zeroed", [](const std::string& b) { return std::string(b.size(), '\0'); }},
+  };
+  b_->g.gstrShakata = "ZZZ";
+  for (const Kind& k : kinds) {
+    const std::string rel = std::string("Q/BXMR/") + k.file;
+    const std::string whole = tmp_.Read(rel);
+    for (const Damage& d : damages) {
+      SCOPED_TRACE(std::string(k.file) + " " + d.what);
+      tmp_.Write(rel, d.damage(whole));
+      Exec("DELETE FROM WBXMR01");
+      host_->boxes.clear();
+      b_->g.goods_files_reported.clear();
+      AddLine(1, k.shocode, k.partsno, 1);
+      AddLine(2, k.shocode, k.partsno, 1);
+      AddLine(3, k.file == std::string("CHM_01.BTR") ? "030" : "070",
+              k.file == std::string("CHM_01.BTR") ? "3001001" : "7001001", 1);
+      ResolveNewGoodsLines(*b_);
+      EXPECT_EQ(State(1), "0");
+      EXPECT_EQ(State(2), "0");
+      EXPECT_EQ(State(3), "1");
+      ASSERT_EQ(host_->boxes.size(), 1u);
+      EXPECT_EQ(host_->boxes[0].text,
+                "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\" +
+                    std::string(k.file) + ")が不正です");
+      EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
+      tmp_.Write(rel, whole);
+    }
+  }
+}
+
 // With the catalogue checked once per turn, as the program checks it: a run asks once per file
 // whether the file on disk is still the one read, however many lines it translates, and a run
 // after a file was replaced reads the new file, also without a turn of the loop between them.

@@ -194,7 +194,7 @@ TEST_F(PartCodeDialog, RefusedConfirmWritesNothing) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
-    const char* box;
+    std::string box;
     const char* count;
   };
   const Case cases[] = {
@@ -210,6 +210,13 @@ TEST_F(PartCodeDialog, RefusedConfirmWritesNothing) {
          }
        },
        "検索データが150件を超えます。", "148"},
+      // The catalogue damaged since the codes were offered: the box names it.
+      {"damaged catalogue",
+       [&] {
+         const std::string whole = tmp_.Read("Q/BXMR/PCDNM.BTR");
+         tmp_.Write("Q/BXMR/PCDNM.BTR", std::string(whole.size(), '\0'));
+       },
+       "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\PCDNM.BTR)が不正です", "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -334,5 +334,24 @@ TEST_F(GoodsGroups, PartCodesOfAGoodsCode) {
   }
 }
 
+// A catalogue that is there but damaged (cut by a byte, zeroed) adds no line, and its box names
+// the file by its Windows path.
+TEST_F(GoodsGroups, ADamagedCatalogueAddsNoLineAndIsNamed) {
+  const std::string whole = tmp_.Read("Q/BXMR/PCDNM.BTR");
+  for (const std::string& damaged :
+       {whole.substr(0, whole.size() - 1), std::string(whole.size(), '\0')}) {
+    Exec("DELETE FROM WBXMR01");
+    host_->boxes.clear();
+    b_->g.goods_files_reported.clear();
+    tmp_.Write("Q/BXMR/PCDNM.BTR", damaged);
+    EXPECT_EQ(AddPartsToWbxmr01(*b_, "031"), -1);
+    EXPECT_TRUE(Rows("SELECT * FROM WBXMR01").empty());
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{
+                  "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\PCDNM."
+                  "BTR)が不正です"});
+  }
+}
+
 }  // namespace
 }  // namespace selection

@@ -112,6 +112,18 @@ TEST_F(Narrowing, BatteriesByJisType) {
   EXPECT_EQ(f.lblColCount->Caption(), "1");
 }
 
+// A description file that is there but damaged gives its status, and the box names the file by
+// its Windows path.
+TEST_F(Narrowing, ADamagedDescriptionFileIsNamed) {
+  const std::string whole = tmp_.Read("Q/BXMR/BAT_10.BTR");
+  tmp_.Write("Q/BXMR/BAT_10.BTR", std::string(whole.size(), '\0'));
+  EXPECT_EQ(GetBat10Record(*b_, "40B19"), recmgr::kStatusIoError);
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{
+                "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\BAT_10."
+                "BTR)が不正です"});
+}
+
 // The narrowing is decided for each line listed; a kind without narrowing rebuilds nothing.
 TEST_F(Narrowing, TheButtonFollowsTheLineListed) {
   Catalogue<TsiboRecord>({Rec<TsiboRecord>({{TsiboRecord::kSHOCODE, "09"}})});

@@ -80,6 +80,24 @@ TEST_F(PendingLines, LinesThatCannotBeListedAreSetAsideAndTheNextIsTaken) {
 
 // Each goods kind in its own grid; the bulb commands only for bulbs; other goods of a maker
 // identified by chassis number in the grid captioned 開始 and 終了.
+// A goods file that is there but damaged sets its line aside as a missing one does, and the
+// box names the file by its Windows path.
+TEST_F(PendingLines, ALineWhoseGoodsFileIsDamagedIsSetAsideWithTheFileNamed) {
+  Catalogue<Bat01Record>({Battery("BT001", "2880030010", "40B19L")});
+  const std::string whole = tmp_.Read("Q/BXMR/BAT_01.BTR");
+  tmp_.Write("Q/BXMR/BAT_01.BTR", whole.substr(0, whole.size() - 1));
+  AddLine(1, "09A", "BT001", 1, "2");
+  AddLine(2, "03A", "TL001", 1, "2");
+  fWBxmr03* f = Open();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Column(1, "HONFLG"), "0");
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{
+                "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\BAT_01."
+                "BTR)が不正です"});
+  EXPECT_EQ(b_->g.gintCandidateCid, 2);
+}
+
 TEST_F(PendingLines, EachGoodsKindInItsGrid) {
   Catalogue<Chm01Record>({Chemical("EO002", "0888030010"), Chemical("EO002", "0888030020")});
   Catalogue<Bat01Record>({Battery("BT001", "2880030010", "40B19L"),

@@ -246,6 +246,17 @@ TEST_F(SecondSearch, AnUnreadableCatalogueIsReportedAndLeavesNoCandidates) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"BtrieveError\rBtrieveエラー  Code= 12"});
 }
 
+TEST_F(SecondSearch, ADamagedCatalogueIsReportedWithItsName) {
+  b_->g.gintVehicleHits = 3;
+  const std::string whole = tmp_.Read("Q/BXMR/RUBET.BTR");
+  tmp_.Write("Q/BXMR/RUBET.BTR", whole.substr(0, whole.size() - 1));
+  EXPECT_EQ(Search(0, "111110001", "", ""), -1);
+  EXPECT_EQ(b_->g.gintVehicleHits, 0);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\RUBET."
+                            "BTR)が不正です"});
+}
+
 TEST_F(SecondSearch, MoreCandidatesThanASixteenBitCounterHolds) {
   constexpr int kModels = 32800;
   std::vector<Model> models(kModels, {"777770007", "TW", "BIG"});

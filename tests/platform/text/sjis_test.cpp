@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,28 @@ TEST(SjisTest, LeadBytesAreThoseOfCodePage932) {
       {0x9F, true},  {0xA0, false}, {0xA1, false}, {0xDF, false}, {0xE0, true},
       {0xFC, true},  {0xFD, false}, {0xFF, false}, {0x01, false}, {0xC1, false}};
   for (const auto& [byte, lead] : cases) EXPECT_EQ(IsLeadByte(byte), lead) << int{byte};
+}
+
+TEST(SjisTest, DoubleByteCharactersAreThePairsTheDecoderMaps) {
+  // Every pair of bytes: one character exactly when FromSjis decodes it to one (a lead byte and
+  // a second byte the code page maps with it), else each byte one of its own.
+  const auto characters = [](const std::string& utf8) {
+    return std::count_if(utf8.begin(), utf8.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  };
+  int pairs = 0;
+  for (int lead = 0; lead < 256; ++lead) {
+    for (int second = 0; second < 256; ++second) {
+      const std::string bytes = {static_cast<char>(lead), static_cast<char>(second)};
+      const bool one = characters(FromSjis(bytes)) == 1;
+      ASSERT_EQ(IsDoubleByteCharacter(static_cast<unsigned char>(lead),
+                                      static_cast<unsigned char>(second)),
+                one)
+          << std::hex << lead << " " << second;
+      pairs += one ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(pairs, 9604);  // the characters of two bytes that code page 932 has
 }
 
 TEST(SjisTest, UnencodableBecomesQuestionMark) {

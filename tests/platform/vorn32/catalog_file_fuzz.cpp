@@ -2,17 +2,14 @@
 // their layout's width or a status, whatever a look-up asks; a plain file, read through without
 // being held, answers as its records read whole do; and a look-up of a file that answered others
 // before (a plain file's noted places and hashes) answers as the same look-up of the file
-// opened for it alone, damaged or not (where its lines' characters count alike by the look-ups'
-// byte rule and decoded).
+// opened for it alone, damaged or not.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 #include "platform/vorn32/catalog_files.h"
 #include "platform/vorn32/line_file.h"
@@ -33,23 +30,6 @@ void CheckAlike(const Found& kept, const Found& alone) {
   if (kept.ok() != alone.ok()) std::abort();
   if (!kept.ok() && kept.status().code() != alone.status().code()) std::abort();
   if (kept.ok() && *kept.value() != *alone.value()) std::abort();
-}
-
-// Whether every line of `content` is longer than `width` characters by the byte rule of the
-// look-ups exactly when it decodes to more: a pair of bytes the code page does not map decodes to
-// two characters where the rule counts one, and which lines a look-up decodes then decides which
-// of them it finds too long.
-bool CountsAsDecoded(std::string_view content, std::size_t width) {
-  for (std::size_t at = 0; at < content.size();) {
-    const std::size_t end = std::min(content.find('\n', at), content.size());
-    std::string_view line = content.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (vorn32::SjisLongerThan(line, width) != (text::vb::Len(text::FromSjis(line)) > width)) {
-      return false;
-    }
-    at = end + 1;
-  }
-  return true;
 }
 
 }  // namespace
@@ -83,12 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           vorn32::OpenCatalogSource(vorn32::MemorySource(content), "fuzz", *layout).value());
     };
     if (!file.ok()) continue;
-    const bool alike = CountsAsDecoded(content, layout->width);
     for (const std::string& key : keys) {
       if (!layout->key.empty()) {
         const std::string search = vorn32::SearchKey(*layout, {key});
         core::Result<const std::vector<std::string>*> found = file.value()->With(search);
-        if (alike) CheckAlike(found, alone()->With(search));
+        CheckAlike(found, alone()->With(search));
         if (found.ok()) CheckRecords(*found.value(), *layout);
         if (whole.ok()) {
           std::vector<std::string> expected;
@@ -102,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string value = text::vb::Trim(key);
         core::Result<const std::vector<std::string>*> run =
             file.value()->Run(first, layout->fields.front(), value);
-        if (alike) CheckAlike(run, alone()->Run(first, layout->fields.front(), value));
+        CheckAlike(run, alone()->Run(first, layout->fields.front(), value));
         if (run.ok()) CheckRecords(*run.value(), *layout);
         if (whole.ok()) {
           std::vector<std::string> expected;

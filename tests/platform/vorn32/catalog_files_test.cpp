@@ -214,9 +214,10 @@ TEST(IndexedCatalogFile, ADamagedFileAnswersAStatusWhereALookUpMeetsTheDamage) {
 
 TEST(IndexedCatalogFile, AFileOfAnotherLengthThanItsFirstLineSaysIsDamagedWhereverItIsRead) {
   // Cut short inside a line or right after one (its last line lost: a part code the index no
-  // longer holds, the catalogue's last hits), grown by a line, the mark without its length, or a
-  // file of the layout before the files had their length: the disc error at its opening, never
-  // "no record". A look-up of any record, first or last, cannot be made.
+  // longer holds, the catalogue's last hits), grown by a line, its line ends turned into LF, the
+  // mark without its length, or a file of the layout before the files had their length: the
+  // disc error at its opening, never "no record". A look-up of any record, first or last,
+  // cannot be made.
   testsupport::ScratchDir dir;
   std::vector<std::string> index, catalog;
   for (int i = 0; i < 200; ++i) {
@@ -241,6 +242,20 @@ TEST(IndexedCatalogFile, AFileOfAnotherLengthThanItsFirstLineSaysIsDamagedWherev
         {"its last line end lost", good.substr(0, good.size() - 2)},
         {"cut inside its last line", good.substr(0, good.size() - 40)},
         {"a line added", good + good.substr(last)},
+        {"its CR LF turned into LF", [&] {
+           std::string lf;
+           for (char c : good) {
+             if (c != '\r') lf += c;
+           }
+           return lf;
+         }()},
+        {"its lines after the first turned into LF", [&] {
+           std::string lf = good.substr(0, good.find('\n') + 1);
+           for (char c : Records(good)) {
+             if (c != '\r') lf += c;
+           }
+           return lf;
+         }()},
         {"the mark without its length", "#INDEXED\r\n" + Records(good)},
         {"the layout before the length", Records(good)},
         {"the mark alone", WithMark("")},
@@ -362,7 +377,7 @@ TEST(IndexedCatalogFile, AFileWithoutRecordsIsDamagedWhereEveryDiscHoldsSome) {
       SCOPED_TRACE(std::string(layout->name) + (bytes.empty() ? " empty" : " of empty lines"));
       const bool holds = layout == &kVinTableLayout || layout == &kModelSeriesLayout ||
                          layout == &kPositionLayout || layout == &kCatalogLayout ||
-                         layout == &kPartCodeIndexLayout;
+                         layout == &kPartCodeIndexLayout || layout == &kUnclearCodeLayout;
       core::Result<std::unique_ptr<CatalogFile>> file =
           OpenCatalogSource(MemorySource(bytes), "file", *layout);
       if (holds) {
@@ -449,9 +464,12 @@ TEST(PlainCatalogFile, ALookUpReadsTheFileThroughInPiecesAndAnswersAsItsRecordsR
 TEST(SjisLongerThan, CountsAsTheDecoderWhereverTheDoubleByteCharactersStand) {
   // Texts about as long as the steps the measure passes over single bytes in, with double-byte
   // characters (some with a second byte from 0x80, the lead byte of another) or lead bytes alone
-  // (before a blank, at the end) at every place, against widths around their lengths.
+  // (before a blank, at the end, before a byte the code page does not map with them) at every
+  // place, against widths around their lengths.
   const std::string pieces[] = {text::ToSjis("アイ"), text::ToSjis("亜院"), text::ToSjis("ア"),
-                                std::string("\x83 "), std::string("\x83")};
+                                std::string("\x83 "), std::string("\x83"),
+                                std::string("\x85\x40"), std::string("\x81\x7f"),
+                                std::string("\xfc\x50\x83\x41")};
   for (std::size_t size : {31u, 32u, 63u, 64u, 65u, 96u, 128u, 130u}) {
     for (const std::string& piece : pieces) {
       for (std::size_t at = 0; at + piece.size() <= size; ++at) {
@@ -590,6 +608,15 @@ TEST(PlainCatalogFile, LookUpsAfterTheFirstAnswerAsAFileReadThroughForEach) {
       {"a line end lost after a cut line", [&](auto& l) { l[2997] = without_end(l[2997]); }},
       {"a character more", [](auto& l) { l[2100].insert(0, std::string(257, ' ')); }},
       {"a line longer than any record's", [](auto& l) { l[10].insert(0, std::string(600, 'x')); }},
+      // A name with a pair of bytes that code page 932 does not map (85 40): counted as one
+      // double-byte character the line would fit its record, decoded it is one character more.
+      {"a pair the code page does not map",
+       [](auto& l) {
+         for (std::size_t i : {2101u, 2801u}) {
+           l[i].insert(20, "\x85\x40");
+           l[i].erase(l[i].find_first_of("\r\n") - 1, 1);
+         }
+       }},
   };
   const std::vector<std::string> codes = {"4000123", "4000699", "4000000", "4000123", "4000250",
                                           "4000699", "4009999", "",        "4000001", "4000599"};
