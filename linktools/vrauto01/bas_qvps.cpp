@@ -113,8 +113,7 @@ bool ExpandSetParts(VRAuto01State& s, std::string_view replaced, const AltChainE
   // A succession by a set of parts ("5") names sets that must be in the set file; the weaker
   // conditions may come without.
   if (!Read(s,
-            s.library.FC2601C(part.span(), heads.span(), parts.span(), key.span(),
-                              set_path.span()),
+            s.library.FC2601C(part.span(), heads.span(), parts.span(), key.span(), set_path.span()),
             entry.condition == "5")) {
     return false;
   }

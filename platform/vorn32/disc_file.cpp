@@ -246,8 +246,7 @@ class PlainRecords {
 // that reading from then on, so that no part it holds is answered as none.
 class SortedRecords {
  public:
-  SortedRecords(LineFile lines, std::span<const RecordKind> kinds, bool unique,
-                std::size_t body)
+  SortedRecords(LineFile lines, std::span<const RecordKind> kinds, bool unique, std::size_t body)
       : lines_(std::move(lines)),
         name_(lines_.name()),
         kinds_(kinds),
