@@ -641,6 +641,31 @@ TEST_F(Bxmrwin, AChainFileThatCannotGiveTheChainIsToldOnceAndItsLinesStayUntrans
   }
 }
 
+// Goods that the catalogue does not mark superseded need no part-chain or set file: without
+// them F5 translates the line as on the demo disc, and nothing is told.
+TEST_F(Bxmrwin, GoodsThatAreNotSupersededNeedNoChainFile) {
+  fs::remove(At("Q/VORNPPPD"));
+  fs::remove(At("Q/VORNSSSD"));
+  ASSERT_EQ(Run(std::string(kDemoVehicle) +
+                "type fWBxmr01.txtBuCode HL001\n"
+                "key fWBxmr01.txtBuCode Enter\n"
+                "key fWBxmr01.txtcount Enter\n"
+                "key F5\n"
+                "expect fWBxmr01.TDBGrid1 RecordCount 1\n" +
+                std::string(kLeaveRunning)),
+            0)
+      << transcript_;
+  EXPECT_TRUE(Boxes().empty()) << transcript_;
+  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+  ASSERT_TRUE(db.ok());
+  auto rs = db.value().OpenRecordset("SELECT HONFLG, BXMRBNO FROM WBXMR01",
+                                     workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(rs.ok());
+  ASSERT_FALSE(rs.value()->Eof());
+  EXPECT_EQ(rs.value()->Text("HONFLG").value_or(""), "1");
+  EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "90981-20010");
+}
+
 // A deletion, then a part code in the part-code box: the code is a new line, and no line loses
 // its quantity; the total stays the estimate's (the new line is not translated yet).
 TEST_F(Bxmrwin, DeletionThenAPartCodeKeepsTheOtherLines) {
