@@ -109,6 +109,11 @@ core::Status DamagedDiscFile(int code, std::string_view win_path) {
       .About(win_path);
 }
 
+core::Status MissingDiscFile(int code, std::string_view win_path) {
+  return core::Status::InWords(code, "該当ファイル(" + std::string(win_path) + ")がありません")
+      .About(win_path);
+}
+
 DiskFailureToldOnce::DiskFailureToldOnce(Bxmr& b) : g_(b.g), outer_(b.g.disk_failure_once) {
   if (!outer_) g_.disk_failure_reported = false;
   g_.disk_failure_once = true;

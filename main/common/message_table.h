@@ -49,10 +49,15 @@ inline constexpr char kLinesNotKept[] = "見積明細を保存できませんで
 std::string WorkDbFailureText(const core::Status& failure);
 
 // The failure of a catalogue disc file that is there but damaged, so that nothing could be
-// read from it (the part-chain file VORNPPPD, the set file VORNSSSD): told in the program's
-// words with the file's Windows path, "該当ファイル(Q:\VORNPPPD)が不正です", and about that
-// file. `code` is the library's result.
+// read from it, or that does not hold what the catalogue says it holds (the part-chain file
+// VORNPPPD without the chain of a superseded number, the set file VORNSSSD without a set): told
+// in the program's words with the file's Windows path, "該当ファイル(Q:\VORNPPPD)が不正です",
+// and about that file. `code` is the library's result.
 core::Status DamagedDiscFile(int code, std::string_view win_path);
+// The failure of a catalogue disc file that is not there where the catalogue needs it (no
+// part-chain file for a superseded number, no set file for a succession by a set of parts):
+// "該当ファイル(Q:\VORNPPPD)がありません", about that file. `code` is the library's result.
+core::Status MissingDiscFile(int code, std::string_view win_path);
 
 }  // namespace common
 

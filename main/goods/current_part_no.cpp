@@ -22,6 +22,15 @@ std::string LibraryKey(const std::string& sjis) {
   return bytes(1, 5) + bytes(7, 5) + (sjis.size() >= 12 && sjis[11] == '-' ? bytes(13, 2) : "  ");
 }
 
+// The Windows path of the part-chain file that no configured drive holds, named on the first
+// of them ("Q:\VORNPPPD"; the bare name without a drive).
+std::string MissingPartFilePath(common::Bxmr& b) {
+  std::int16_t count = 0;
+  std::string list;
+  startup::GetCDDriveList(b, count, list);
+  return list.substr(0, list.find('*')) + "VORNPPPD";
+}
+
 }  // namespace
 
 bxmr32::ExportLibrary& ExportLibraryOf(common::Bxmr& b) {
@@ -80,8 +89,15 @@ core::Result<std::optional<CurrentGoods>> FindCurrentGoods(common::Bxmr& b,
     failed = true;
     return std::optional<CurrentGoods>();
   }
-  if (status.value() == bxmr32::kPartFileDamaged) {
-    return common::DamagedDiscFile(status.value(), vb::Trim(b.g.gstrVornKey1));
+  // The catalogue says the number is superseded: a part-chain file that does not give its chain
+  // (damaged, without the number or a successor it names, or not there) is no answer of "none".
+  const std::string part_file = vb::Trim(b.g.gstrVornKey1);
+  if (status.value() == bxmr32::kPartFileDamaged || status.value() == bxmr32::kNotInFile) {
+    return common::DamagedDiscFile(status.value(), part_file);
+  }
+  if (status.value() == bxmr32::kNoPartFile) {
+    return common::MissingDiscFile(status.value(),
+                                   part_file.empty() ? MissingPartFilePath(b) : part_file);
   }
   if (status.value() != 0) return std::optional<CurrentGoods>();
   CurrentGoods current;

@@ -26,6 +26,9 @@ core::Result<std::vector<std::string>> FetchLibraryList(common::Bxmr& b, Library
   if (asked.value() == bxmr32::kSetFileDamaged) {
     return common::DamagedDiscFile(asked.value(), vb::Trim(g.gstrVornKey2));
   }
+  if (asked.value() == bxmr32::kNoSetFile) {
+    return common::MissingDiscFile(asked.value(), vb::Trim(g.gstrVornKey2));
+  }
   return AnswerRecords(text::FromSjis(answer));
 }
 

@@ -23,8 +23,9 @@ enum class LibraryList { kAlternatives, kSets };
 
 // Asks the library for the list of gstrCurBxmrBno with the opening values gstrVornKey1 and
 // gstrVornKey2 (trimmed); the records of the answer. A failure status means that the library
-// could not be used, or that the part-chain or set file it names is damaged
-// (common::DamagedDiscFile, about that file): never an empty list.
+// could not be used, or that the part-chain or set file it names is damaged or does not give the
+// sets of a succession by a set (common::DamagedDiscFile, about that file), or that there is no
+// set file for such a succession (common::MissingDiscFile): never an empty list.
 core::Result<std::vector<std::string>> FetchLibraryList(common::Bxmr& b, LibraryList list);
 
 // What a screen tells of a list it could not fetch: a failure already in the program's words

@@ -198,7 +198,8 @@ class DiscExportLibrary : public ExportLibrary {
       if (record->Get(vorn32::kChainCondition) != "2") return kChainBroken;
       const text::Record* next = nullptr;
       if (!FindPart(*file, successor, &next)) return kPartFileDamaged;
-      if (next == nullptr) return kChainBroken;
+      // The file names a successor it does not hold: it cannot give the chain.
+      if (next == nullptr) return kNotInFile;
       if (!visited.insert(successor).second || visited.size() > kMaxChainParts + 1) {
         return kChainBroken;
       }
@@ -238,19 +239,28 @@ class DiscExportLibrary : public ExportLibrary {
                                          std::int32_t) override {
     const vorn32::PartFile* file = nullptr;
     if (const std::int32_t opened = PartFileAt(Text(key1), &file); opened != kFound) return opened;
-    const vorn32::SetFile* sets = nullptr;
-    if (const std::int32_t opened = SetFileAt(Text(key2), &sets); opened != kFound) return opened;
     std::vector<ChainStep> steps;
     const std::int32_t walked = WalkChain(*file, Text(part_key), &steps);
     if (walked != kFound) return walked;
 
+    const vorn32::SetFile* sets = nullptr;
+    std::int32_t set_file = kFound;  // the set file's opening, once a step needs it
     std::vector<ListRecord> records;
     for (const ChainStep& step : steps) {
-      // A succession "by some set of parts" and the weaker conditions after it may come as sets.
+      // A succession "by some set of parts" and the weaker conditions after it may come as sets;
+      // the first names sets that the set file must give.
       if (step.condition < "5") continue;
+      const bool by_set = step.condition == "5";
+      if (sets == nullptr && set_file == kFound) set_file = SetFileAt(Text(key2), &sets);
+      if (set_file == kNoPartFile) {
+        if (by_set) return kNoSetFile;
+        continue;
+      }
+      if (set_file != kFound) return set_file;
       core::Result<vorn32::PartSets> read = sets->Lookup(step.replaced);
       if (!read.ok()) return kSetFileDamaged;
       const vorn32::PartSets& found = read.value();
+      if (by_set && found.heads.empty()) return kSetFileDamaged;
       for (const text::Record& head : found.heads) {
         const std::string set_no = vorn32::PartKey(head.Get(vorn32::kHeadSetNo));
         ListRecord own;

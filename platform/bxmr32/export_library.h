@@ -38,6 +38,8 @@ inline constexpr std::int32_t kChainBroken = 4;  // the chain cannot be followed
 // the part from it.
 inline constexpr std::int32_t kPartFileDamaged = 5;
 inline constexpr std::int32_t kSetFileDamaged = 6;
+// The set file that a succession by a set of parts needs cannot be opened (Vornssd_out).
+inline constexpr std::int32_t kNoSetFile = 7;
 
 // Buffer sizes the callers use.
 inline constexpr std::size_t kKeySize = 50;            // each opening value
@@ -72,7 +74,8 @@ class ExportLibrary {
   // kFound, bytes 1-12 the current number, 14 its class, 15-21 its price (7 digits), the other
   // bytes blank. The chain is followed only through unconditional successions (condition "2")
   // to a part without successor; kNoneToGive when the number has no successor, kChainBroken
-  // when a succession has a condition, loops, runs past 255 parts or names a part the file lacks;
+  // when a succession has a condition, loops or runs past 255 parts; kNotInFile when the file
+  // does not hold the number or a successor it names (a part file that cannot give the chain);
   // kPartFileDamaged when the part file or a record the chain needs cannot be read.
   virtual core::Result<std::int32_t> Vornppd_chk(std::span<char> key1, std::span<char> part_key,
                                                  std::span<char> answer, std::int32_t mode) = 0;
@@ -94,7 +97,10 @@ class ExportLibrary {
   // (characters 1-2 " 0", 3 condition, 4-17 set number with hyphens, 18-32 name, 35-43 price,
   // 44 class, 45-139 the set's comment), then one per component (1-2 " 1", 4-17 part number,
   // 18-32 name, 33-34 quantity in the set, 35-43 price, 44 class). Records and `answer` as for
-  // Vornppd_out; kSetFileDamaged, nothing written, when the set file cannot be read there.
+  // Vornppd_out. The set file is opened only for such a succession. Nothing is written with
+  // kSetFileDamaged, when the set file cannot be read there or gives no set where the succession
+  // is by a set of parts ("5"), or with kNoSetFile, when there is no set file for that
+  // succession; kNoneToGive when no set comes along the chain (also without a set file).
   virtual core::Result<std::int32_t> Vornssd_out(std::span<char> key1, std::span<char> key2,
                                                  std::span<char> part_key, std::span<char> answer,
                                                  std::int32_t arg5) = 0;

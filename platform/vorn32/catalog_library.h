@@ -147,14 +147,15 @@ class CatalogLibrary {
                               std::span<char> language, std::span<char> kind) = 0;
 
   // The part-chain record of a part number (VORNPPPD at `path`): 0 and the record, fields at
-  // the character positions of its byte layout, in `buffer`; a part the file lacks gives 0 and
-  // leaves `buffer` blank; kDiscError when the file cannot be read.
+  // the character positions of its byte layout, in `buffer`; kNotFound, `buffer` left blank, for
+  // a part the file lacks (the callers tell it from a part without successor); kDiscError when
+  // the file cannot be read.
   virtual std::int32_t FC2600C(std::span<char> part_no, std::span<char> buffer,
                                std::span<char> key, std::span<char> path) = 0;
 
   // The sets that replace a part number (VORNSSSD at `path`): 0, up to 16 set headers of 128
-  // characters in `heads` and up to 66 components of 62 in `parts` (both blank when there are
-  // none); kDiscError when the file cannot be read.
+  // characters in `heads` and up to 66 components of 62 in `parts`; kNotFound, both left blank,
+  // when the file holds none of the part; kDiscError when the file cannot be read.
   virtual std::int32_t FC2601C(std::span<char> part_no, std::span<char> heads,
                                std::span<char> parts, std::span<char> key,
                                std::span<char> path) = 0;

@@ -290,7 +290,8 @@ class DiscCatalogLibrary : public CatalogLibrary {
     if (file == nullptr) return kDiscError;
     core::Result<const text::Record*> record = file->Lookup(Trim(Arg(part_no)));
     if (!record.ok()) return kDiscError;
-    if (record.value() != nullptr) Answer(buffer, ByCharacters(*record.value()));
+    if (record.value() == nullptr) return kNotFound;
+    Answer(buffer, ByCharacters(*record.value()));
     return 0;
   }
 
@@ -301,6 +302,7 @@ class DiscCatalogLibrary : public CatalogLibrary {
     if (file == nullptr) return kDiscError;
     core::Result<PartSets> sets = file->Lookup(Trim(Arg(part_no)));
     if (!sets.ok()) return kDiscError;
+    if (sets.value().heads.empty() && sets.value().parts.empty()) return kNotFound;
     Answer(heads, Joined(sets.value().heads, kMaxSetHeads));
     Answer(parts, Joined(InSetOrder(sets.value()), kMaxSetParts));
     return 0;

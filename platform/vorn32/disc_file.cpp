@@ -67,107 +67,6 @@ core::Status WrongLength(std::string_view file, std::size_t size, std::size_t sa
                                        " its first line says");
 }
 
-// A sorted disc file, searched by part number; the records a look-up found are kept.
-class SortedRecords {
- public:
-  SortedRecords(LineFile lines, std::span<const RecordKind> kinds)
-      : lines_(std::move(lines)),
-        kinds_(kinds),
-        by_part_no_([this](std::string_view line) -> core::Result<std::string> {
-          if (MarkedLength(line, kSortedMark)) return std::string();  // before every part number
-          if (Kind(line) == nullptr) {
-            return core::Status(kErrBadFile, lines_.name() + ": a line that is no record");
-          }
-          return LinePartKey(line);
-        }) {}
-  SortedRecords(const SortedRecords&) = delete;
-  SortedRecords& operator=(const SortedRecords&) = delete;
-
-  // The sorted file at `path`; nullptr and the file, not yet read, in `*plain` for a file that
-  // is not sorted.
-  static core::Result<std::unique_ptr<SortedRecords>> Open(std::unique_ptr<ByteSource> source,
-                                                           const std::string& path,
-                                                           std::span<const RecordKind> kinds,
-                                                           std::optional<LineFile>* plain) {
-    LineFile lines(std::move(source), path, LongestLine(kinds));
-    core::Result<std::optional<LineFile::Line>> first = lines.At(0);
-    const std::optional<std::size_t> length = first.ok() && first.value()
-                                                  ? MarkedLength(first.value()->bytes, kSortedMark)
-                                                  : std::nullopt;
-    if (length) {
-      // A file cut short (in a line or after one) or grown since it was written.
-      if (*length != lines.size()) return WrongLength(path, lines.size(), *length);
-      return std::make_unique<SortedRecords>(std::move(lines), kinds);
-    }
-    plain->emplace(std::move(lines));
-    return std::unique_ptr<SortedRecords>();
-  }
-
-  // The records of `part_no` in file order; none for a blank one.
-  core::Result<const std::vector<text::Record>*> Of(std::string_view part_no) {
-    const std::string key = PartKey(part_no);
-    if (whole_) {
-      static const std::vector<text::Record> kNone;
-      auto it = whole_->find(key);
-      return it == whole_->end() ? &kNone : &it->second;
-    }
-    auto kept = found_.find(key);
-    if (kept != found_.end()) return &kept->second;
-    std::vector<text::Record> records;
-    if (!key.empty()) {
-      core::Result<std::vector<LineFile::Line>> lines = lines_.WithKey(key, by_part_no_);
-      if (!lines.ok() && lines.status().code() == kErrOutOfOrder) {
-        // Records out of order are not found by a search, but they may all be there.
-        CORE_RETURN_IF_ERROR(ReadWhole());
-        return Of(part_no);
-      }
-      if (!lines.ok()) return lines.status();
-      for (const LineFile::Line& line : lines.value()) {
-        const RecordKind* kind = Kind(line.bytes);
-        text::Record record(*kind->layout);
-        std::copy(line.bytes.begin() + 1, line.bytes.end(), record.bytes().begin());
-        records.push_back(std::move(record));
-      }
-    }
-    return &found_.emplace(key, std::move(records)).first->second;
-  }
-
-  const std::string& name() const { return lines_.name(); }
-
- private:
-  // The kind of a line of exactly its record's width, or nullptr.
-  const RecordKind* Kind(std::string_view line) const {
-    if (line.empty()) return nullptr;
-    const RecordKind* kind = KindOfTag(kinds_, line.front());
-    return kind != nullptr && line.size() == 1 + kind->layout->size ? kind : nullptr;
-  }
-
-  // Every record of the file after its first line, by part number.
-  core::Status ReadWhole() {
-    std::string body;
-    CORE_RETURN_IF_ERROR(
-        lines_.ForEach([&](std::size_t start, std::string_view line) -> LineFile::Step {
-          if (start > 0) body.append(line).append("\n");  // the first line is the mark
-          return true;
-        }));
-    core::Result<std::vector<text::Record>> records = ParseDiscFile(body, lines_.name(), kinds_);
-    if (!records.ok()) return records.status();
-    whole_.emplace();
-    for (text::Record& record : records.value()) {
-      const std::string_view bytes(record.bytes().data(), record.bytes().size());
-      (*whole_)[PartKey(bytes.substr(0, 12))].push_back(std::move(record));
-    }
-    return core::Status::Ok();
-  }
-
-  LineFile lines_;
-  std::span<const RecordKind> kinds_;
-  LineFile::Order by_part_no_;
-  std::unordered_map<std::string, std::vector<text::Record>> found_;
-  // The file's records once a search met them out of order.
-  std::optional<std::unordered_map<std::string, std::vector<text::Record>>> whole_;
-};
-
 // A disc file without the mark: read through once when it is opened, every line checked as
 // ParseDiscFile checks it and kept as its place and a hash of its part number, not as its
 // record. A look-up reads again only the lines of its part number's hash and keeps what it found.
@@ -176,10 +75,11 @@ class PlainRecords {
   PlainRecords(LineFile lines, std::span<const RecordKind> kinds)
       : lines_(std::move(lines)), kinds_(kinds) {}
 
-  // Reads the file through; with `unique`, a blank part number or one that an earlier line has
+  // Reads the file through from the line that starts at `from` (after a sorted file's first
+  // line: 0 reads it whole); with `unique`, a blank part number or one that an earlier line has
   // is a damaged file too (VORNPPPD).
-  core::Status Scan(bool unique) {
-    std::size_t line_no = 0;
+  core::Status Scan(bool unique, std::size_t from = 0) {
+    std::size_t line_no = from > 0 ? 1 : 0;
     std::string decoded;
     // As many places as the file holds lines of its shortest record.
     std::size_t shortest = lines_.size();
@@ -207,7 +107,7 @@ class PlainRecords {
       hashes_.push_back(hash);
       return true;
     };
-    CORE_RETURN_IF_ERROR(lines_.ForEach(check));
+    CORE_RETURN_IF_ERROR(from > 0 ? lines_.ForEachFrom(from, check) : lines_.ForEach(check));
     return unique ? EachKeyOnce() : core::Status::Ok();
   }
 
@@ -338,6 +238,114 @@ class PlainRecords {
   std::vector<std::uint32_t> hashes_;  // of their part numbers
   std::vector<std::uint32_t> places_;  // by hash, of a file of unique part numbers (EachKeyOnce)
   std::unordered_map<std::string, std::vector<text::Record>> found_;
+};
+
+// A sorted disc file, searched by part number; the records a look-up found are kept. A part
+// that the search does not meet may still be in the file, out of its order (a line moved far, a
+// file sorted by hand): the file is then read through once, as a plain one is, and answered from
+// that reading from then on, so that no part it holds is answered as none.
+class SortedRecords {
+ public:
+  SortedRecords(LineFile lines, std::span<const RecordKind> kinds, bool unique, std::size_t body)
+      : lines_(std::move(lines)),
+        name_(lines_.name()),
+        kinds_(kinds),
+        unique_(unique),
+        body_(body),
+        by_part_no_([this](std::string_view line) -> core::Result<std::string> {
+          if (MarkedLength(line, kSortedMark)) return std::string();  // before every part number
+          if (Kind(line) == nullptr) {
+            return core::Status(kErrBadFile, name_ + ": a line that is no record");
+          }
+          return LinePartKey(line);
+        }) {}
+  SortedRecords(const SortedRecords&) = delete;
+  SortedRecords& operator=(const SortedRecords&) = delete;
+
+  // The sorted file at `path`; nullptr and the file, not yet read, in `*plain` for a file that
+  // is not sorted. `unique`: a part number on two lines is a damaged file (VORNPPPD).
+  static core::Result<std::unique_ptr<SortedRecords>> Open(std::unique_ptr<ByteSource> source,
+                                                           const std::string& path,
+                                                           std::span<const RecordKind> kinds,
+                                                           bool unique,
+                                                           std::optional<LineFile>* plain) {
+    LineFile lines(std::move(source), path, LongestLine(kinds));
+    core::Result<std::optional<LineFile::Line>> first = lines.At(0);
+    const std::optional<std::size_t> length = first.ok() && first.value()
+                                                  ? MarkedLength(first.value()->bytes, kSortedMark)
+                                                  : std::nullopt;
+    if (length) {
+      // A file cut short (in a line or after one) or grown since it was written.
+      if (*length != lines.size()) return WrongLength(path, lines.size(), *length);
+      const std::size_t body = first.value()->next;
+      return std::make_unique<SortedRecords>(std::move(lines), kinds, unique, body);
+    }
+    plain->emplace(std::move(lines));
+    return std::unique_ptr<SortedRecords>();
+  }
+
+  // The records of `part_no` in file order; none for a blank one.
+  core::Result<const std::vector<text::Record>*> Of(std::string_view part_no) {
+    if (through_) return through_->Of(part_no);
+    if (refused_) return *refused_;
+    const std::string key = PartKey(part_no);
+    auto kept = found_.find(key);
+    if (kept != found_.end()) return &kept->second;
+    std::vector<text::Record> records;
+    if (!key.empty()) {
+      core::Result<std::vector<LineFile::Line>> lines = lines_.WithKey(key, by_part_no_);
+      // Records out of order are not found by a search, and a part the search does not meet
+      // may lie out of its place: either way the file may hold them all.
+      if ((!lines.ok() && lines.status().code() == kErrOutOfOrder) ||
+          (lines.ok() && lines.value().empty())) {
+        CORE_RETURN_IF_ERROR(ReadThrough());
+        return through_->Of(part_no);
+      }
+      if (!lines.ok()) return lines.status();
+      for (const LineFile::Line& line : lines.value()) {
+        const RecordKind* kind = Kind(line.bytes);
+        text::Record record(*kind->layout);
+        std::copy(line.bytes.begin() + 1, line.bytes.end(), record.bytes().begin());
+        records.push_back(std::move(record));
+      }
+    }
+    return &found_.emplace(key, std::move(records)).first->second;
+  }
+
+  const std::string& name() const { return name_; }
+
+ private:
+  // The kind of a line of exactly its record's width, or nullptr.
+  const RecordKind* Kind(std::string_view line) const {
+    if (line.empty()) return nullptr;
+    const RecordKind* kind = KindOfTag(kinds_, line.front());
+    return kind != nullptr && line.size() == 1 + kind->layout->size ? kind : nullptr;
+  }
+
+  // Reads the file's records after its first line through, every line checked as a plain file's
+  // (the search is not used again). A file refused so is refused at every look-up after.
+  core::Status ReadThrough() {
+    auto through = std::make_unique<PlainRecords>(std::move(lines_), kinds_);
+    core::Status scanned = through->Scan(unique_, body_);
+    if (!scanned.ok()) {
+      refused_ = scanned;
+      return scanned;
+    }
+    through_ = std::move(through);
+    return core::Status::Ok();
+  }
+
+  LineFile lines_;
+  std::string name_;
+  std::span<const RecordKind> kinds_;
+  bool unique_;
+  std::size_t body_;  // the start of the line after the first
+  LineFile::Order by_part_no_;
+  std::unordered_map<std::string, std::vector<text::Record>> found_;
+  // The file read through, once a search did not meet a part or met lines out of order; or why
+  // that reading refused it.
+  std::unique_ptr<PlainRecords> through_;
+  std::optional<core::Status> refused_;
 };
 
 std::string PartKey(std::string_view part_no) {
@@ -519,7 +527,7 @@ core::Result<PartFile> PartFile::Open(std::unique_ptr<ByteSource> source,
   PartFile file;
   std::optional<LineFile> plain;
   core::Result<std::unique_ptr<SortedRecords>> sorted =
-      SortedRecords::Open(std::move(source), path, kPartFileKinds, &plain);
+      SortedRecords::Open(std::move(source), path, kPartFileKinds, /*unique=*/true, &plain);
   if (!sorted.ok()) return sorted.status();
   file.sorted_ = std::move(sorted).value();
   if (plain) {
@@ -590,7 +598,7 @@ core::Result<SetFile> SetFile::Open(std::unique_ptr<ByteSource> source, const st
   SetFile file;
   std::optional<LineFile> plain;
   core::Result<std::unique_ptr<SortedRecords>> sorted =
-      SortedRecords::Open(std::move(source), path, kSetFileKinds, &plain);
+      SortedRecords::Open(std::move(source), path, kSetFileKinds, /*unique=*/false, &plain);
   if (!sorted.ok()) return sorted.status();
   file.sorted_ = std::move(sorted).value();
   if (plain) {

@@ -17,11 +17,13 @@
 // part numbers (the bytes of the 12-byte field without trailing blanks; those of one part number
 // in the source's order). A reader finds a part's records there by a binary search over the file
 // and reads nothing else, so a look-up costs the same on a disc of any size. A file of another
-// length than its first line says (cut short, or grown) is damaged; a search that meets records
-// out of order reads the file whole from then on and answers from all its records. A file
-// without that line (a publisher's disc, a hand-made file) is read through once in pieces, every
-// line checked, keeping of each line its place and a hash of its part number; a look-up reads
-// again only the lines of its hash.
+// length than its first line says (cut short, or grown) is damaged. A search that meets records
+// out of order, or does not meet the part it looks for, has the file read through once before it
+// answers, as a plain file is, and every look-up after answers from that reading: a part moved
+// out of its place is found, and a part is answered as none only when the whole file lacks it. A
+// file without that line (a publisher's disc, a hand-made file) is read through once in pieces,
+// every line checked, keeping of each line its place and a hash of its part number; a look-up
+// reads again only the lines of its hash.
 #ifndef PLATFORM_VORN32_DISC_FILE_H_
 #define PLATFORM_VORN32_DISC_FILE_H_
 
@@ -172,9 +174,10 @@ class PartFile {
   // what it wrote).
   static core::Result<PartFile> Read(const std::string& path);
 
-  // The record of `part_no` (trailing blanks ignored), or nullptr when the file has none. A
-  // failure where a sorted file cannot be read, or holds there what is no record of it, or a
-  // part number twice (a damaged disc). The pointer stays valid as long as this object.
+  // The record of `part_no` (trailing blanks ignored), or nullptr when the file has none (a
+  // sorted file read through before that is answered). A failure where a sorted file cannot be
+  // read, or holds there (or, read through, anywhere) what is no record of it, or a part number
+  // twice (a damaged disc). The pointer stays valid as long as this object.
   core::Result<const text::Record*> Lookup(std::string_view part_no) const;
 
   // The number of records of a file read whole or through (none of a sorted file's: it is not

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/winapi/process.h"
 #include "platform/winapi/profile.h"
 #include "platform/workdb/database.h"
+#include "tests/e2e/chain_files.h"
 #include "tests/e2e/files.h"
 #include "tests/support/clerk_words.h"
 #include "tests/support/scratch_dir.h"
@@ -542,8 +544,9 @@ TEST_F(Bxmrwin, TranslatesOnePartCodeOfEachGoodsKind) {
   EXPECT_TRUE(rs.value()->Eof());
 }
 
-// A part-chain file whose lines were moved (sorted by hand): read whole, the superseded wiper
-// blade of WB011 still takes its current number and price.
+// A part-chain file whose lines were moved (sorted by hand; one line moved far in a file of many
+// blocks, where its search does not lead): read through, the superseded wiper blade of WB011
+// still takes its current number and price.
 TEST_F(Bxmrwin, ASupersededNumberIsReplacedFromAChainFileOutOfOrder) {
   const std::string chains = ReadFile(At("Q/VORNPPPD"));
   const std::size_t first = chains.find('\n') + 1;
@@ -553,37 +556,64 @@ TEST_F(Bxmrwin, ASupersededNumberIsReplacedFromAChainFileOutOfOrder) {
     reversed += chains.substr(start, end - start);
     end = start;
   }
-  WriteFile(At("Q/VORNPPPD"), reversed);
-  ASSERT_EQ(Run(std::string(kDemoVehicle) +
-                "type fWBxmr01.txtBuCode WB011\n"
-                "key fWBxmr01.txtBuCode Enter\n"
-                "key fWBxmr01.txtcount Enter\n"
-                "key F5\n"
-                "expect fWBxmr01.TDBGrid1 RecordCount 1\n" +
-                std::string(kLeaveRunning)),
-            0)
-      << transcript_;
-  EXPECT_TRUE(Boxes().empty()) << transcript_;
-  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
-  ASSERT_TRUE(db.ok());
-  auto rs = db.value().OpenRecordset("SELECT BXMRBNO, TEKIYOU FROM WBXMR01",
-                                     workdb::RecordsetType::kForwardOnly);
-  ASSERT_TRUE(rs.ok());
-  ASSERT_FALSE(rs.value()->Eof());
-  EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "85212-10030");
-  EXPECT_EQ(text::vb::Trim(rs.value()->Text("TEKIYOU").value_or("")), "1,980");
+  for (const std::string& moved : {reversed, e2e::MovedFarInALargerFile(chains)}) {
+    SCOPED_TRACE(moved.size());
+    WriteFile(At("Q/VORNPPPD"), moved);
+    ASSERT_EQ(Run(std::string(kDemoVehicle) +
+                  "type fWBxmr01.txtBuCode WB011\n"
+                  "key fWBxmr01.txtBuCode Enter\n"
+                  "key fWBxmr01.txtcount Enter\n"
+                  "key F5\n"
+                  "expect fWBxmr01.TDBGrid1 RecordCount 1\n" +
+                  std::string(kLeaveRunning)),
+              0)
+        << transcript_;
+    EXPECT_TRUE(Boxes().empty()) << transcript_;
+    auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+    ASSERT_TRUE(db.ok());
+    auto rs = db.value().OpenRecordset("SELECT BXMRBNO, TEKIYOU FROM WBXMR01",
+                                       workdb::RecordsetType::kForwardOnly);
+    ASSERT_TRUE(rs.ok());
+    ASSERT_FALSE(rs.value()->Eof());
+    EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "85212-10030");
+    EXPECT_EQ(text::vb::Trim(rs.value()->Text("TEKIYOU").value_or("")), "1,980");
+  }
 }
 
-// A part-chain file that cannot be read (the builder's file cut short; the plain layout with a
-// line end lost): F5 tells it once, and the superseded wiper blade's two lines stay untranslated,
-// never answered as current.
-TEST_F(Bxmrwin, ADamagedChainFileIsToldOnceAndItsLinesStayUntranslated) {
+// A part-chain file that cannot give the chain of the superseded wiper blade (the builder's file
+// cut short; the plain layout with a line end lost; emptied; without the blade, a successor or
+// the current number; not on the drive): F5 tells it once, and WB011's two lines stay
+// untranslated, never answered as current.
+TEST_F(Bxmrwin, AChainFileThatCannotGiveTheChainIsToldOnceAndItsLinesStayUntranslated) {
   const std::string sorted = ReadFile(At("Q/VORNPPPD"));
   std::string plain = sorted.substr(sorted.find('\n') + 1);
-  plain.erase(plain.find("\r\n", plain.size() / 2), 2);
-  for (const std::string& damaged : {sorted.substr(0, sorted.size() - 30), plain}) {
-    SCOPED_TRACE(damaged.substr(0, 7));
-    WriteFile(At("Q/VORNPPPD"), damaged);
+  std::string line_end_lost = plain;
+  line_end_lost.erase(line_end_lost.find("\r\n", line_end_lost.size() / 2), 2);
+  // (The transcript writes a backslash doubled.)
+  const std::string wrong = "16|該当ファイル(Q:\\\\VORNPPPD)が不正です";
+  const std::string missing = "16|該当ファイル(Q:\\\\VORNPPPD)がありません";
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;  // none: removed
+    std::string box;
+  };
+  const Case cases[] = {
+      {"sorted, cut short", sorted.substr(0, sorted.size() - 30), wrong},
+      {"plain, a line end lost", line_end_lost, wrong},
+      {"emptied", std::string(), wrong},
+      {"sorted, its first line alone", e2e::MarkAlone(sorted), wrong},
+      {"sorted, without the blade", e2e::WithoutTheWiperBlade(sorted), wrong},
+      {"plain, without a successor", e2e::WithoutItsSuccessor(plain), wrong},
+      {"sorted, without the current number", e2e::WithoutTheCurrentNumber(sorted), wrong},
+      {"not there", std::nullopt, missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.file) {
+      WriteFile(At("Q/VORNPPPD"), *c.file);
+    } else {
+      fs::remove(At("Q/VORNPPPD"));
+    }
     ASSERT_EQ(Run(std::string(kDemoVehicle) +
                   "type fWBxmr01.txtBuCode WB011\n"
                   "key fWBxmr01.txtBuCode Enter\n"
@@ -596,9 +626,7 @@ TEST_F(Bxmrwin, ADamagedChainFileIsToldOnceAndItsLinesStayUntranslated) {
                   std::string(kLeaveRunning)),
               0)
         << transcript_;
-    // (The transcript writes a backslash doubled.)
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"16|該当ファイル(Q:\\\\VORNPPPD)が不正です"})
-        << transcript_;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{c.box}) << transcript_;
     auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
     ASSERT_TRUE(db.ok());
     auto rs = db.value().OpenRecordset("SELECT HONFLG, BXMRBNO FROM WBXMR01",
@@ -611,6 +639,31 @@ TEST_F(Bxmrwin, ADamagedChainFileIsToldOnceAndItsLinesStayUntranslated) {
     }
     EXPECT_EQ(lines, 2);
   }
+}
+
+// Goods that the catalogue does not mark superseded need no part-chain or set file: without
+// them F5 translates the line as on the demo disc, and nothing is told.
+TEST_F(Bxmrwin, GoodsThatAreNotSupersededNeedNoChainFile) {
+  fs::remove(At("Q/VORNPPPD"));
+  fs::remove(At("Q/VORNSSSD"));
+  ASSERT_EQ(Run(std::string(kDemoVehicle) +
+                "type fWBxmr01.txtBuCode HL001\n"
+                "key fWBxmr01.txtBuCode Enter\n"
+                "key fWBxmr01.txtcount Enter\n"
+                "key F5\n"
+                "expect fWBxmr01.TDBGrid1 RecordCount 1\n" +
+                std::string(kLeaveRunning)),
+            0)
+      << transcript_;
+  EXPECT_TRUE(Boxes().empty()) << transcript_;
+  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+  ASSERT_TRUE(db.ok());
+  auto rs = db.value().OpenRecordset("SELECT HONFLG, BXMRBNO FROM WBXMR01",
+                                     workdb::RecordsetType::kForwardOnly);
+  ASSERT_TRUE(rs.ok());
+  ASSERT_FALSE(rs.value()->Eof());
+  EXPECT_EQ(rs.value()->Text("HONFLG").value_or(""), "1");
+  EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "90981-20010");
 }
 
 // A deletion, then a part code in the part-code box: the code is a new line, and no line loses

@@ -21,6 +21,7 @@
 #include "platform/vorn32/disc_file.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/profile.h"
+#include "tests/e2e/chain_files.h"
 #include "tests/e2e/files.h"
 #include "tools/vorndisc/catalogue_builder.h"
 
@@ -30,7 +31,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using e2e::MarkAlone;
+using e2e::MovedFarInALargerFile;
 using e2e::ReadFile;
+using e2e::WithoutItsSuccessor;
+using e2e::WithoutTheCurrentNumber;
+using e2e::WithoutTheLastSet;
+using e2e::WithoutThePads;
+using e2e::WithoutThePadsSets;
+using e2e::WithoutTheWiperBlade;
 using e2e::WriteFile;
 
 class LinkTools : public ::testing::Test {
@@ -604,6 +613,46 @@ TEST_F(LinkTools, GroupedHitsAreChosenInTheHitDialog) {
   }
 }
 
+TEST_F(LinkTools, ADiscWithoutChainFilesAnswersHitsThatAreNotSuperseded) {
+  // A hit that the catalogue does not mark superseded needs neither VORNPPPD nor VORNSSSD: a
+  // disc without them answers it as the demo disc does, as it does a code not found.
+  Request("X00036", {"NCP100     000101", "0446501", "9999901"});
+  Request("X00037", {"NCP100     000101", "0446501  0446520110", "9999901"});
+  const std::string script =
+      "modal frmQVA051\n"
+      "  cell frmQVA051.tdgQVA051 3 2\n"
+      "  click frmQVA051.cmdOK\n"
+      "end\n";
+  std::string answers[2][2];
+  for (int without : {0, 1}) {
+    SCOPED_TRACE(without ? "without the chain files" : "the demo disc");
+    if (without) {
+      fs::remove(At("Q/VORNPPPD"));
+      fs::remove(At("Q/VORNSSSD"));
+    }
+    std::string transcript;
+    ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00036", script, &transcript), 0) << transcript;
+    ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO02, "X00037",
+                          "modal frmQVA061\n"
+                          "  cell frmQVA061.tdgQVA061 1 1\n"
+                          "  click frmQVA061.cmdOK\n"
+                          "end\n",
+                          &transcript),
+              0)
+        << transcript;
+    answers[without][0] = ReadFile(Send("APX00036.DAT"));
+    answers[without][1] = ReadFile(Send("AFX00037.DAT"));
+  }
+  EXPECT_EQ(Records(answers[1][0], 73),
+            (std::vector<std::string>{
+                PartAnswer("0446501", "0446520110", "フロントブレーキパッド", "01", "0006200"),
+                PartAnswer("9999901", "", "該当する部品番号がありませんでした", "", "")}));
+  EXPECT_EQ(answers[1][0], answers[0][0]);
+  EXPECT_EQ(answers[1][1], answers[0][1]);
+  EXPECT_NE(Records(answers[1][1], 92).front().find("フロントブレーキパッド交換"),
+            std::string::npos);
+}
+
 TEST_F(LinkTools, AConditionalAlternativeIsDecidedInTheAlternativeDialogs) {
   // The wiper arm's hit names its successor with condition 7: the user replaces it.
   Request("X00019", {"NCP100     000101", "8521101", "8521201"});
@@ -925,7 +974,8 @@ TEST_F(LinkTools, ADamagedCatalogueFileIsTheDiscErrorOrReadWhole) {
   EXPECT_EQ(Records(ReadFile(Send("AFX00026.DAT")), 92), found_operation);
 }
 
-// A damage done to one file of the disc: its bytes as they were, the bytes as they become.
+// A damage done to one file of the disc: its bytes as they were, the bytes as they become
+// (without a function, the file is removed).
 struct Damage {
   const char* name;
   const char* file;
@@ -986,7 +1036,11 @@ class DamagedDisc : public LinkTools {
     if (c.plain) {
       ASSERT_TRUE(vorndisc::WritePlainLayout(disc).ok());
     }
-    WriteFile(At(c.file), c.damage(ReadFile(At(c.file))));
+    if (c.damage == nullptr) {
+      fs::remove(At(c.file));
+    } else {
+      WriteFile(At(c.file), c.damage(ReadFile(At(c.file))));
+    }
   }
   // VRAuto01's run of `request01` and VRAuto02's of `request02` end with the part search's disc
   // error and answer nothing.
@@ -1002,8 +1056,9 @@ class DamagedDisc : public LinkTools {
 
 TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
   // The wiper blade's hit is superseded without condition: its answer and its check need the
-  // succession file. Damaged, it is the disc error of both tools, and nothing is answered: never
-  // the superseded 85212-10010 as current, never the current number as a wrong one.
+  // succession file. Damaged, or not giving the chain (missing, emptied, without a part of the
+  // chain), it is the disc error of both tools, and nothing is answered: never the superseded
+  // 85212-10010 as current, never the current number as a wrong one.
   Request("X00027", {"NCP100     000101", "8521201"});
   Request("X00028", {"NCP100     000101", "8521201  8521210030"});
   const Damage damages[] = {
@@ -1013,6 +1068,15 @@ TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
       {"sorted, its CR LF turned into LF", "Q/VORNPPPD", false, LfLineEnds},
       {"plain, a line end lost", "Q/VORNPPPD", true, LostLineEnd},
       {"plain, a line too long", "Q/VORNPPPD", true, LongerLine},
+      {"missing", "Q/VORNPPPD", false, nullptr},
+      {"sorted, emptied", "Q/VORNPPPD", false, Emptied},
+      {"sorted, its first line alone", "Q/VORNPPPD", false, MarkAlone},
+      {"plain, emptied", "Q/VORNPPPD", true, Emptied},
+      {"sorted, without the superseded part", "Q/VORNPPPD", false, WithoutTheWiperBlade},
+      {"plain, without the superseded part", "Q/VORNPPPD", true, WithoutTheWiperBlade},
+      {"sorted, without a successor", "Q/VORNPPPD", false, WithoutItsSuccessor},
+      {"plain, without a successor", "Q/VORNPPPD", true, WithoutItsSuccessor},
+      {"sorted, without the current number", "Q/VORNPPPD", false, WithoutTheCurrentNumber},
   };
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);
@@ -1021,10 +1085,28 @@ TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
   }
 }
 
+TEST_F(DamagedDisc, ALineMovedFarInALargerSuccessionFileIsFoundWhereItWent) {
+  // A sorted succession file of many blocks, of the right length, whose wiper blade line was
+  // moved far from its place: the search does not meet it, the file read through does, and
+  // both tools answer as on the intact disc.
+  Request("X00027", {"NCP100     000101", "8521201"});
+  Request("X00028", {"NCP100     000101", "8521201  8521210030"});
+  Damaged({"sorted, a line moved far", "Q/VORNPPPD", false, MovedFarInALargerFile});
+  EXPECT_EQ(Run01("X00027"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("APX00027.DAT")), 73),
+            (std::vector<std::string>{
+                PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980")}));
+  EXPECT_EQ(Run02("X00028"), 0);
+  EXPECT_EQ(Records(ReadFile(Send("AFX00028.DAT")), 92),
+            (std::vector<std::string>{OperationAnswer("8521201", "8521010", "ワイパーブレード交換",
+                                                      "0.2", "0.2", "12M", "1")}));
+}
+
 TEST_F(DamagedDisc, ASuccessionOrSetFileThatTheAlternativeDialogsNeedIsTheDiscError) {
   // The pads' first group names a set succession: the chain and its sets are read when the user
-  // opens them. A damaged succession or set file closes the dialogs and ends the run with the
-  // disc error, never an empty chain or a set without its components.
+  // opens them. A damaged succession or set file, or one that does not give the chain or its
+  // sets, closes the dialogs and ends the run with the disc error, never an empty chain or a set
+  // without its components.
   Request("X00029", {"NCP100     000101", "0446501"});
   const std::string script =
       "modal frmQVA051\n"
@@ -1041,6 +1123,13 @@ TEST_F(DamagedDisc, ASuccessionOrSetFileThatTheAlternativeDialogsNeedIsTheDiscEr
       {"set file, sorted, grown by a line", "Q/VORNSSSD", false, GrownByALine},
       {"set file, plain, a line end lost", "Q/VORNSSSD", true, LostLineEnd},
       {"set file, plain, a line too long", "Q/VORNSSSD", true, LongerLine},
+      {"succession file, its first line alone", "Q/VORNPPPD", false, MarkAlone},
+      {"succession file, without the pads", "Q/VORNPPPD", false, WithoutThePads},
+      {"succession file, without the set's successor", "Q/VORNPPPD", true, WithoutTheLastSet},
+      {"set file missing", "Q/VORNSSSD", false, nullptr},
+      {"set file, sorted, its first line alone", "Q/VORNSSSD", false, MarkAlone},
+      {"set file, plain, emptied", "Q/VORNSSSD", true, Emptied},
+      {"set file, sorted, without the pads' sets", "Q/VORNSSSD", false, WithoutThePadsSets},
   };
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);

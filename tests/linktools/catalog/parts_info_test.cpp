@@ -320,9 +320,6 @@ TEST_F(PartsInfo, AlternativesAndTheAutomaticReplacement) {
        true, "P3", "0006400"},
       {"type 2, a conditional step", "2",
        {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "7")}})}, false, "P1", "0005800"},
-      {"type 2, an unknown part on the way", "2",
-       {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}}), Reply::Returns(0)}, false,
-       "P1", "0005800"},
       {"type 2, a loop",
        "2",
        {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}}),
@@ -355,12 +352,17 @@ TEST_F(PartsInfo, AlternativesAndTheAutomaticReplacement) {
 }
 
 TEST_F(PartsInfo, APartChainFileThatCannotBeReadFilesNothing) {
-  // The library's disc error anywhere along the chain of a hit replaced without condition: the
-  // hit is neither an answer nor an alternative, and the search that found it is the disc error.
+  // The library's disc error anywhere along the chain of a hit replaced without condition, or a
+  // part of that chain that the file does not hold (the hit itself, a successor, given as not
+  // found or without its part number): the hit is neither an answer nor an alternative, and the
+  // search that found it is the disc error.
+  const Reply first_step = Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}});
   const std::vector<std::vector<Reply>> reads = {
       {Reply::Returns(vorn32::kDiscError)},
-      {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}}),
-       Reply::Returns(vorn32::kDiscError)},
+      {first_step, Reply::Returns(vorn32::kDiscError)},
+      {Reply::Returns(vorn32::kNotFound)},
+      {first_step, Reply::Returns(vorn32::kNotFound)},
+      {first_step, Reply::Returns(0)},
   };
   for (std::size_t i = 0; i < reads.size(); ++i) {
     SCOPED_TRACE(i);

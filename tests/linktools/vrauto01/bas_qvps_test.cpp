@@ -67,7 +67,7 @@ TEST_F(Qvps, AChainWithASetOnTheWay) {
   }
   fake_.Script("FC2601C", Reply::Returns(0, {{2, heads}, {3, parts}}));
   Part(Chain("X1", "部品X1"));
-  fake_.Script("FC2600C", Reply::Returns(0));  // X2 is not in the file
+  fake_.Script("FC2600C", Reply::Returns(vorn32::kNotFound));  // X2 is not in the file
   ASSERT_TRUE(vrauto01::SearchAlternateChain(state_, "A"));
   EXPECT_EQ(state_.qvps.glngAltChainCount, 2);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"0 B 2 ", "1 C 5*"}));
@@ -85,7 +85,7 @@ TEST_F(Qvps, AChainWithASetOnTheWay) {
   EXPECT_EQ(text::vb::Trim(state_.qvps.gudtSetPart[0].part_name), "部品X1");
   EXPECT_EQ(state_.qvps.gudtSetPart[1].part_name, std::string(15, ' '));
   EXPECT_EQ(state_.qvps.gudtSetPart[1].price, std::string(7, ' '));
-  EXPECT_EQ(state_.qvps.gudtSetPart[1].sales_div, " ");
+  EXPECT_EQ(state_.qvps.gudtSetPart[1].sales_div, "");
 }
 
 TEST_F(Qvps, WaysAChainEnds) {
@@ -97,11 +97,6 @@ TEST_F(Qvps, WaysAChainEnds) {
   };
   const Case cases[] = {
       {"no successor", {Reply::Returns(0, {{2, Chain("A", "A")}})}, true, {}},
-      {"a successor without a record",
-       {Reply::Returns(0, {{2, Chain("A", "A", "B", "2")}}),
-        Reply::Returns(0, {{2, Chain("B", "B", "Z", "7")}}), Reply::Returns(0)},
-       true,
-       {"0 B 2 "}},
       {"the start cannot be read", {Reply::Returns(999)}, false, {}},
       {"a loop",
        {Reply::Returns(0, {{2, Chain("A", "A", "B", "2")}}),
@@ -125,9 +120,10 @@ TEST_F(Qvps, WaysAChainEnds) {
 }
 
 TEST_F(Qvps, AChainOrSetFileThatCannotBeReadIsTheRunsDiscError) {
-  // Wherever the walk meets the library's disc error, in the part-chain file or the set file,
-  // the chain is not given as followed and the run is marked to end with the disc error; a part
-  // the file lacks is not that.
+  // Wherever the walk meets the library's disc error, in the part-chain file or the set file, or
+  // a part of the chain or a set of a succession by a set that the file does not hold, the chain
+  // is not given as followed and the run is marked to end with the disc error; a component the
+  // file lacks, or no set of a conditional succession, is not that.
   std::string heads(128, ' '), parts(62, ' ');
   Put(heads, 1, "A");
   Put(heads, 13, "S1");
@@ -135,6 +131,8 @@ TEST_F(Qvps, AChainOrSetFileThatCannotBeReadIsTheRunsDiscError) {
   Put(parts, 13, "S1");
   Put(parts, 25, "X1");
   const Reply set_step = Reply::Returns(0, {{2, Chain("A", "A", "B", "5")}});
+  const Reply conditional_step = Reply::Returns(0, {{2, Chain("A", "A", "B", "7")}});
+  const Reply lacked = Reply::Returns(vorn32::kNotFound);
   const Reply b_end = Reply::Returns(0, {{2, Chain("B", "B")}});
   const Reply sets = Reply::Returns(0, {{2, heads}, {3, parts}});
   struct Case {
@@ -148,7 +146,12 @@ TEST_F(Qvps, AChainOrSetFileThatCannotBeReadIsTheRunsDiscError) {
       {"a successor", {set_step, Reply::Returns(vorn32::kDiscError)}, sets, true},
       {"the set file", {set_step, b_end}, Reply::Returns(vorn32::kDiscError), true},
       {"a component", {set_step, b_end, Reply::Returns(vorn32::kDiscError)}, sets, true},
-      {"a component the file lacks", {set_step, b_end, Reply::Returns(0)}, sets, false},
+      {"the start the file lacks", {lacked}, sets, true},
+      {"a successor the file lacks", {set_step, lacked}, sets, true},
+      {"a successor given without its part number", {set_step, Reply::Returns(0)}, sets, true},
+      {"the sets of a succession by a set the file lacks", {set_step, b_end}, lacked, true},
+      {"a component the file lacks", {set_step, b_end, lacked}, sets, false},
+      {"no set of a conditional succession", {conditional_step, b_end}, lacked, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

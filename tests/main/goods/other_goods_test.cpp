@@ -272,26 +272,54 @@ TEST_F(OtherResolverTest, NoCurrentNumberOrNoLibraryKeepsTheRecordsValues) {
   EXPECT_EQ(Boxes()[0].text, "「BXMR32.DLL」またはそのフォルダが見つかりません。\rErrCode= 53");
 }
 
-// A part-chain file that the library finds damaged: no check could be made, so no line that
-// needs one is finished (each stays in '0' as it was); the file is told once in the walk.
-TEST_F(OtherResolverTest, ADamagedChainFileIsToldOnceAndFinishesNoLine) {
-  Catalogue<R>({Other("ABC", "8521210010", {{R::kJYOUKEN, "2"}, {R::kALTBNO, "8521210020"}})});
-  b_->g.gstrShakata = "ABC";
-  fake_->Script("Vornstat", Reply::Returns(bxmr32::kPartFileDamaged,
-                                           {{3, "Q:\\VORNPPPD"}, {4, "Q:\\VORNSSSD"}}));
-  fake_->SetDefault("Vornppd_chk", Reply::Returns(bxmr32::kPartFileDamaged));
-  AddLine(1, "010", "1001001", 1);
-  AddLine(2, "010", "1001001", 1);
-  EXPECT_EQ(Resolve(1), -1);
-  EXPECT_EQ(Resolve(2), -1);
-  for (int cid : {1, 2}) {
-    SCOPED_TRACE(cid);
-    EXPECT_EQ(Line(cid).at("HONFLG"), "0");
-    EXPECT_EQ(Line(cid).at("BXMRBNO"), "<null>");
+// A part-chain file that cannot give the chain of the superseded number (damaged, without the
+// number or a successor, not on the drive): no check could be made, so no line that needs one
+// is finished (each stays in '0' as it was); the file is told once in the walk.
+TEST_F(OtherResolverTest, AChainFileThatCannotGiveTheChainIsToldOnceAndFinishesNoLine) {
+  struct Case {
+    const char* what;
+    Reply opening, check;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"damaged",
+       Reply::Returns(bxmr32::kPartFileDamaged, {{3, "Q:\\VORNPPPD"}, {4, "Q:\\VORNSSSD"}}),
+       Reply::Returns(bxmr32::kPartFileDamaged), "該当ファイル(Q:\\VORNPPPD)が不正です"},
+      {"without the chain",
+       Reply::Returns(bxmr32::kFound, {{3, "Q:\\VORNPPPD"}, {4, "Q:\\VORNSSSD"}}),
+       Reply::Returns(bxmr32::kNotInFile), "該当ファイル(Q:\\VORNPPPD)が不正です"},
+      // No drive holds one: the opening values stay blank, and the file is named on the
+      // configured drive.
+      {"not there", Reply::Returns(bxmr32::kNoPartFile), Reply::Returns(bxmr32::kNoPartFile),
+       "該当ファイル(Q:\\VORNPPPD)がありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A translation run of its own, with the library not opened yet.
+    Exec("DELETE FROM WBXMR01");
+    b_->g.goods_files_reported.clear();
+    b_->g.gstrVornKey1.clear();
+    b_->g.gstrVornKey2.clear();
+    fake_->ClearCalls();
+    Boxes().clear();
+    Catalogue<R>({Other("ABC", "8521210010", {{R::kJYOUKEN, "2"}, {R::kALTBNO, "8521210020"}})});
+    b_->g.gstrShakata = "ABC";
+    fake_->SetDefault("Vornstat", c.opening);
+    fake_->SetDefault("Vornppd_chk", c.check);
+    AddLine(1, "010", "1001001", 1);
+    AddLine(2, "010", "1001001", 1);
+    EXPECT_EQ(Resolve(1), -1);
+    EXPECT_EQ(Resolve(2), -1);
+    for (int cid : {1, 2}) {
+      SCOPED_TRACE(cid);
+      EXPECT_EQ(Line(cid).at("HONFLG"), "0");
+      EXPECT_EQ(Line(cid).at("BXMRBNO"), "<null>");
+    }
+    EXPECT_TRUE(Notes().empty());
+    std::vector<std::string> told;
+    for (const common::Box& box : Boxes()) told.push_back(box.text);
+    EXPECT_EQ(told, std::vector<std::string>{c.box});
   }
-  EXPECT_TRUE(Notes().empty());
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "該当ファイル(Q:\\VORNPPPD)が不正です");
 }
 
 TEST_F(OtherResolverTest, MissingCatalogueAndNotesWithoutRecord) {

@@ -258,6 +258,10 @@ TEST_F(SetPartScreen, OpeningsWithoutAList) {
       {"chain file damaged",
        [&] { library_->Script("Vornssd_out", Reply::Returns(bxmr32::kPartFileDamaged)); }, 2,
        "該当ファイル(KEY1)が不正です", "0"},
+      // A succession by a set whose set file is not there is told so, never an empty set.
+      {"set file missing",
+       [&] { library_->Script("Vornssd_out", Reply::Returns(bxmr32::kNoSetFile)); }, 2,
+       "該当ファイル(KEY2)がありません", "0"},
       {"no such alternative", [&] { Answers(kThreeSets); }, 7, "ｾｯﾄ部品の取得に失敗しました", "0"},
       // VORNSID is a 16-bit number: a table that would pass it fails the whole fetch rather
       // than wrapping round, and stores none of the set.

@@ -301,24 +301,43 @@ TEST_F(Commit, OtherGoodsAreReplacedByTheirCurrentNumber) {
   }
 }
 
-// A replacement check that could not be made (the part-chain file is damaged) writes nothing:
-// the commit is refused and told, and the line still waits with its marks.
-TEST_F(Commit, ADamagedChainFileRefusesTheCommitOfASupersededNumber) {
+// A replacement check that could not be made (the part-chain file is damaged, does not hold the
+// chain, or is not on the drive) writes nothing: the commit is refused and told, and the line
+// still waits with its marks.
+TEST_F(Commit, AChainFileThatCannotGiveTheChainRefusesTheCommitOfASupersededNumber) {
   auto* fake = static_cast<bxmr32::FakeExportLibrary*>(b_->g.bxmr32.get());
-  b_->g.gstrVornKey1 = "Q:\\VORNPPPD";
-  b_->g.gstrVornKey2 = "Q:\\VORNSSSD";
-  fake->SetDefault("Vornppd_chk", Reply::Returns(bxmr32::kPartFileDamaged));
+  struct Case {
+    const char* what;
+    const char* key1;  // as the opening left it
+    std::int32_t check;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"damaged", "Q:\\VORNPPPD", bxmr32::kPartFileDamaged, "該当ファイル(Q:\\VORNPPPD)が不正です"},
+      {"without the chain", "Q:\\VORNPPPD", bxmr32::kNotInFile,
+       "該当ファイル(Q:\\VORNPPPD)が不正です"},
+      {"gone from the drive", "Q:\\VORNPPPD", bxmr32::kNoPartFile,
+       "該当ファイル(Q:\\VORNPPPD)がありません"},
+  };
   AddLine(1, "011", "WB011", 2, "2");
   Exec(
       "INSERT INTO SHO_TBLS (RECID, SELFLG, BXMRBNO, JYOUKEN, ALTBNO, SOUBETU, TEKIYOU) "
       "VALUES (1, '**', '85212-10010', '2', '85212-10020', 'A', '1,650')");
-  Listed(1, 1);
-  EXPECT_EQ(Ok("SHO_TBLS"), 1);
-  EXPECT_EQ(Column(1, "HONFLG"), "2");
-  EXPECT_EQ(Column(1, "BXMRBNO"), "<null>");
-  EXPECT_TRUE(Notes().empty());
-  ASSERT_EQ(host_->boxes.size(), 1u);
-  EXPECT_EQ(host_->boxes[0].text, "該当ファイル(Q:\\VORNPPPD)が不正です");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    b_->g.gstrVornKey1 = c.key1;
+    b_->g.gstrVornKey2 = "Q:\\VORNSSSD";
+    fake->SetDefault("Vornppd_chk", Reply::Returns(c.check));
+    host_->boxes.clear();
+    Listed(1, 1);
+    EXPECT_EQ(Ok("SHO_TBLS"), 1);
+    EXPECT_EQ(Column(1, "HONFLG"), "2");
+    EXPECT_EQ(Column(1, "BXMRBNO"), "<null>");
+    EXPECT_TRUE(Notes().empty());
+    std::vector<std::string> told;
+    for (const common::Box& box : host_->boxes) told.push_back(box.text);
+    EXPECT_EQ(told, std::vector<std::string>{c.box});
+  }
 }
 
 // A commit is one step: when a part of it fails, nothing of it stays and the line still waits.

@@ -205,7 +205,7 @@ TEST_F(DiscExportLibraryTest, VornppdChkAnswersTheEndOfAnUnconditionalChain) {
       {"7777700001  ", kChainBroken, ""},               // condition 7 is not followed
       {"3333300001  ", kChainBroken, ""},               // nor condition 5
       {"5555500001  ", kChainBroken, ""},               // a loop
-      {"6666600001  ", kChainBroken, ""},               // a successor the file lacks
+      {"6666600001  ", kNotInFile, ""},                 // a successor the file lacks
       {"2222200001  ", kNoneToGive, ""},                // current itself
       {"111110000301", kNoneToGive, ""},
       {"9999900001  ", kNotInFile, ""},
@@ -452,7 +452,8 @@ TEST_F(DiscExportLibraryTest, ADamagedSortedDiscIsTheDiscErrorOrAnswersAsThePlai
 
 TEST_F(DiscExportLibraryTest, ADamagedSetFileIsTheDiscErrorOfTheSetSearch) {
   // The set file cut (sorted) or with a lost line end (plain): the sets of a part are never
-  // answered as none; the part file's own answers stay.
+  // answered as none; the part file's own answers stay, and a chain without a succession that
+  // may come as sets needs no set file.
   for (bool sorted : {true, false}) {
     SCOPED_TRACE(sorted ? "sorted" : "plain");
     MakeDisc('Q', sorted);
@@ -465,10 +466,11 @@ TEST_F(DiscExportLibraryTest, ADamagedSetFileIsTheDiscErrorOfTheSetSearch) {
     dir_.Write("Q/VORNSSSD", sets);
     ASSERT_EQ(Open("Q:\\*", 1), kFound);
     std::string answer;
-    for (const char* key : {"3333300001  ", "1111100001  "}) {
+    for (const char* key : {"3333300001  ", "7777700001  "}) {
       EXPECT_EQ(List(true, key, &answer), kSetFileDamaged) << key;
       EXPECT_EQ(answer, Blanks(kListAnswerSize));
     }
+    EXPECT_EQ(List(true, "1111100001  ", &answer), kNoneToGive);
     EXPECT_EQ(List(false, "3333300001  ", &answer), kFound);
   }
 }
@@ -507,13 +509,35 @@ TEST_F(DiscExportLibraryTest, VornssdOutWithoutSets) {
     EXPECT_EQ(answer, Blanks(kListAnswerSize)) << c.key;
   }
 
-  // A disc without its set file: the set search has nothing to read.
-  std::filesystem::remove(DrivePath('Q', "VORNSSSD"));
-  ASSERT_EQ(Open("Q:\\*", 1), kFound);
-  EXPECT_EQ(key2_, Padded("Q:\\VORNSSSD", kKeySize));
-  std::string answer;
-  EXPECT_EQ(List(true, "3333300001  ", &answer), kNoPartFile);
-  EXPECT_EQ(answer, Blanks(kListAnswerSize));
+  // A set file that cannot give the sets of a succession by a set of parts: missing, emptied, or
+  // holding the sets of another part only. That succession's search is the disc error; one with
+  // a condition may come without sets.
+  struct Lacking {
+    const char* what;
+    bool there;
+    std::vector<SetRow> sets;
+    std::int32_t by_set;
+  };
+  const Lacking lacking[] = {
+      {"missing", false, {}, kNoSetFile},
+      {"emptied", true, {}, kSetFileDamaged},
+      {"another part's sets only", true, {{"2222200001", "3333300002", nullptr, "x"}},
+       kSetFileDamaged},
+  };
+  for (const Lacking& c : lacking) {
+    for (bool sorted : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (sorted ? ", sorted" : ", plain"));
+      std::filesystem::remove(DrivePath('Q', "VORNSSSD"));
+      if (c.there) WriteSets(DrivePath('Q', "VORNSSSD"), c.sets, sorted);
+      ASSERT_EQ(Open("Q:\\*", 1), kFound);
+      EXPECT_EQ(key2_, Padded("Q:\\VORNSSSD", kKeySize));
+      std::string answer;
+      EXPECT_EQ(List(true, "3333300001  ", &answer), c.by_set);
+      EXPECT_EQ(answer, Blanks(kListAnswerSize));
+      EXPECT_EQ(List(true, "7777700001  ", &answer), kNoneToGive);
+      EXPECT_EQ(List(true, "1111100001  ", &answer), kNoneToGive);
+    }
+  }
 }
 
 }  // namespace

@@ -11,31 +11,13 @@
 #include "platform/text/vb.h"
 #include "platform/vorn32/catalog_files.h"
 #include "platform/vorn32/line_file.h"
+#include "tests/platform/vorn32/counting_source.h"
 #include "tests/support/scratch_dir.h"
 
 namespace vorn32 {
 namespace {
 
 using text::vb::Trim;
-
-// A source that counts the bytes it hands out, and notes the most it handed out at once.
-class CountingSource : public ByteSource {
- public:
-  CountingSource(std::string content, std::size_t* read, std::size_t* most = nullptr)
-      : inner_(MemorySource(std::move(content))), read_(read), most_(most) {}
-  std::size_t size() const override { return inner_->size(); }
-  bool ReadAt(std::size_t offset, std::size_t n, std::string* out) const override {
-    const bool ok = inner_->ReadAt(offset, n, out);
-    *read_ += out->size();
-    if (most_ != nullptr) *most_ = std::max(*most_, out->size());
-    return ok;
-  }
-
- private:
-  std::unique_ptr<ByteSource> inner_;
-  std::size_t* read_;
-  std::size_t* most_;
-};
 
 // A part-code index record.
 std::string IndexRecord(const std::string& code, const std::string& name) {

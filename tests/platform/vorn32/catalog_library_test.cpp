@@ -275,11 +275,16 @@ TEST_F(CatalogLibraryTest, ChainAndSetRecordsByCharacter) {
   EXPECT_EQ(Mid(r, 13, 15), "ﾜｲﾊﾟｰ部品        ");
   EXPECT_EQ(Mid(r, 30, 7), "0001650");
   EXPECT_EQ(Mid(r, 54, 13), "8521210020  2");
+  // A part the file does not hold is told from a part without successor.
   Buf unknown = Buf::Of("1111111111"), blank = Buf::Blank(2048);
-  EXPECT_EQ(lib_->FC2600C(unknown.s(), blank.s(), key.s(), path.s()), 0);
+  EXPECT_EQ(lib_->FC2600C(unknown.s(), blank.s(), key.s(), path.s()), kNotFound);
   EXPECT_EQ(Trim(blank.Text()), "");
   Buf sets = Buf::Path("Q:\\VORNSSSD"), heads = Buf::Blank(4096), parts = Buf::Blank(4096);
   EXPECT_EQ(lib_->FC2601C(no.s(), heads.s(), parts.s(), key.s(), sets.s()), kDiscError);
+  // A set file without a set of the part: not found, both buffers blank.
+  ASSERT_TRUE(WriteDiscFile((disc_.path() / "VORNSSSD").string(), kSetFileKinds, {}).ok());
+  EXPECT_EQ(lib_->FC2601C(no.s(), heads.s(), parts.s(), key.s(), sets.s()), kNotFound);
+  EXPECT_EQ(Trim(heads.Text() + parts.Text()), "");
 }
 
 TEST_F(CatalogLibraryTest, SetComponentsComeGroupedBySetInTheOrderOfTheHeaders) {

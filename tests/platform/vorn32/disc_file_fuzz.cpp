@@ -1,6 +1,6 @@
 // Disc files come from a disc: any bytes must give records of exactly their layout or a status,
 // read whole, read through as a plain file (answering as read whole) or searched as a sorted
-// file.
+// file (answering none only for a part that no line of it holds).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -62,10 +62,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                        part_keys.back()) == part_keys.end() - 1;
   }
   if (plain && (parts.ok() != parts_fit || sets.ok() != whole_sets.ok())) std::abort();
+  // A sorted file answers a part as none only after it was read through: never a part that a
+  // line of it holds, wherever that line stands.
+  const std::size_t first_end = content.find('\n');
+  const std::string_view body = plain || first_end == std::string_view::npos
+                                    ? std::string_view()
+                                    : content.substr(first_end + 1);
+  const core::Result<std::vector<text::Record>> body_records =
+      vorn32::ParseDiscFile(body, "fuzz", vorn32::kPartFileKinds);
+  const core::Result<std::vector<text::Record>> body_sets =
+      vorn32::ParseDiscFile(body, "fuzz", vorn32::kSetFileKinds);
+  const auto held = [](const core::Result<std::vector<text::Record>>& records,
+                       const std::string& key) {
+    if (!records.ok() || vorn32::PartKey(key).empty()) return false;
+    // Every record type begins with its part number, compared as the look-ups compare it.
+    return std::any_of(records.value().begin(), records.value().end(), [&](const text::Record& r) {
+      return vorn32::PartKey(r.Get(r.layout().fields[0])) == vorn32::PartKey(key);
+    });
+  };
   for (const std::string& key : keys) {
     if (parts.ok()) {
       core::Result<const text::Record*> found = parts.value().Lookup(key);
       if (found.ok() && found.value() != nullptr) CheckRecord(*found.value());
+      if (!plain && found.ok() && found.value() == nullptr && held(body_records, key)) {
+        std::abort();
+      }
       if (plain) {
         const auto it = std::find(part_keys.begin(), part_keys.end(), vorn32::PartKey(key));
         const text::Record* expected =
@@ -81,6 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (found.ok()) {
         for (const text::Record& record : found.value().heads) CheckRecord(record);
         for (const text::Record& record : found.value().parts) CheckRecord(record);
+        if (!plain && found.value().heads.empty() && found.value().parts.empty() &&
+            held(body_sets, key)) {
+          std::abort();
+        }
       }
       if (plain) {
         std::vector<std::string> expected, got;

@@ -10,6 +10,7 @@
 
 #include "platform/text/sjis.h"
 #include "platform/vorn32/line_file.h"
+#include "tests/platform/vorn32/counting_source.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/vorndisc/catalogue_builder.h"
 
@@ -538,6 +539,78 @@ TEST(SortedDiscFileTest, ADamagedSortedFileIsToldOrReadWholeNeverAnsweredAsNoRec
       core::Result<PartSets> found = sets_file.value().Lookup(key);
       ASSERT_TRUE(found.ok()) << key << ": " << found.status().message();
       EXPECT_EQ(Sorted(found.value()), Sorted(Find(plain_sets.value(), key))) << key;
+    }
+  }
+}
+
+TEST(SortedDiscFileTest, APartTheSearchDoesNotMeetIsLookedForThroughTheFileOnce) {
+  // 2,000 parts, each with a set (files of many blocks). A line moved far from its place, where
+  // its part's search does not lead, is found by the reading through that follows the miss; a
+  // part the file lacks is answered none only after it, and a part the search finds reads a few
+  // blocks and nothing more.
+  std::vector<text::Record> chains, sets;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 2000; ++i) {
+    keys.push_back(std::to_string(1000000000 + i));
+    chains.push_back(Chain(keys.back(), "P", std::to_string(i)));
+    sets.push_back(Head(keys.back(), keys.back(), "set"));
+  }
+  ScratchDir dir;
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNPPPD"), kPartFileKinds, chains).ok());
+  ASSERT_TRUE(WriteSortedDiscFile(dir.File("VORNSSSD"), kSetFileKinds, sets).ok());
+  const std::string sorted_parts = dir.Read("VORNPPPD"), sorted_sets = dir.Read("VORNSSSD");
+  const auto moved = [](const std::string& sorted, std::size_t from, std::size_t to) {
+    std::vector<std::string> lines = BodyLines(sorted);
+    const std::string line = lines[from];
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from));
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(to), line);
+    return sorted.substr(0, sorted.find('\n') + 1) + Joined(lines);
+  };
+  struct Case {
+    const char* what;
+    std::size_t from, to;  // the line moved, from its place to another (the same: none)
+  };
+  for (const Case& c : {Case{"intact", 0, 0}, Case{"moved to the front", 1500, 100},
+                        Case{"moved to the end", 300, 1999}}) {
+    SCOPED_TRACE(c.what);
+    std::size_t part_read = 0, set_read = 0;
+    const std::string parts = moved(sorted_parts, c.from, c.to);
+    const std::string set_lines = moved(sorted_sets, c.from, c.to);
+    core::Result<PartFile> part_file =
+        PartFile::Open(std::make_unique<CountingSource>(parts, &part_read), "VORNPPPD");
+    core::Result<SetFile> set_file =
+        SetFile::Open(std::make_unique<CountingSource>(set_lines, &set_read), "VORNSSSD");
+    ASSERT_TRUE(part_file.ok() && set_file.ok());
+    // A part far from the moved line: found by the search alone.
+    ASSERT_NE(Find(part_file.value(), keys[1000]), nullptr);
+    ASSERT_EQ(Find(set_file.value(), keys[1000]).heads.size(), 1u);
+    EXPECT_LT(part_read, 64 * 1024u);
+    EXPECT_LT(set_read, 64 * 1024u);
+    if (c.from != c.to) {
+      // The moved part, looked up before any search met it out of order.
+      core::Result<const text::Record*> record = part_file.value().Lookup(keys[c.from]);
+      ASSERT_TRUE(record.ok()) << record.status().message();
+      ASSERT_NE(record.value(), nullptr);
+      EXPECT_EQ(record.value()->Get(kChainPrice), Chain("", "", std::to_string(c.from))
+                                                      .Get(kChainPrice));
+      core::Result<PartSets> found = set_file.value().Lookup(keys[c.from]);
+      ASSERT_TRUE(found.ok()) << found.status().message();
+      ASSERT_EQ(found.value().heads.size(), 1u);
+      EXPECT_EQ(PartKey(found.value().heads[0].Get(kHeadSetNo)), keys[c.from]);
+    }
+    // A part the file lacks: none, once the whole file was read.
+    core::Result<const text::Record*> absent = part_file.value().Lookup("0999999999");
+    ASSERT_TRUE(absent.ok());
+    EXPECT_EQ(absent.value(), nullptr);
+    EXPECT_GE(part_read, parts.size());
+    core::Result<PartSets> no_sets = set_file.value().Lookup("0999999999");
+    ASSERT_TRUE(no_sets.ok());
+    EXPECT_TRUE(no_sets.value().heads.empty());
+    EXPECT_GE(set_read, set_lines.size());
+    // Every part answered from that reading after it.
+    for (std::size_t i = 0; i < keys.size(); i += 97) {
+      ASSERT_NE(Find(part_file.value(), keys[i]), nullptr) << keys[i];
+      EXPECT_EQ(Find(set_file.value(), keys[i]).heads.size(), 1u) << keys[i];
     }
   }
 }
