@@ -841,10 +841,10 @@ class BxmrwinOnADesktop : public Bxmrwin {
     return static_cast<unsigned long>(screens_->WindowOf(f)->winId());
   }
   // Lets the window manager act until `done` holds (or some seconds have passed).
-  static void Settle(const std::function<bool()>& done) {
+  static void Settle(const std::function<bool()>& done, int ms = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
     // What follows the change (the program's answer to it) has its turn too.
     for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
@@ -861,6 +861,28 @@ class BxmrwinOnADesktop : public Bxmrwin {
     AskToBringBack(X(), XWindow(main));
     Settle([&] { return ActiveWindow(X()) == XWindow(main); });
     ASSERT_EQ(ActiveWindow(X()), XWindow(main));
+  }
+  // The part-code catalogue of the codes the clerk types.
+  void PartCodes() {
+    std::vector<std::string> codes;
+    for (auto [shocode, code, name] :
+         {std::tuple{"03A", "HL003", "ハイパワーバルブ（フォグランプ）"},
+          std::tuple{"091", "BT001", "バッテリー"},
+          std::tuple{"032", "TL001", "テールランプバルブ"}}) {
+      recmgr::RecordBuffer<recmgr::PcdnmRecord> r;
+      r.Set(recmgr::PcdnmRecord::kSHOCODE, shocode);
+      r.Set(recmgr::PcdnmRecord::kPARTSNO, code);
+      r.Set(recmgr::PcdnmRecord::kPTSNAME, name);
+      codes.emplace_back(r.view());
+    }
+    WriteRecords("Q/BXMR/PCDNM.BTR", "PCDNM.BTR", codes);
+  }
+  // A click on a cell of a grid, as the pointer makes it there.
+  void ClickCell(forms::Form& f, forms::Grid& grid, int record, int col) {
+    QTableView* view = View(grid);
+    const QRect cell = view->visualRect(view->model()->index(record - grid.FirstRow(), col));
+    const QPoint at = view->viewport()->mapTo(screens_->WindowOf(f), cell.center());
+    ClickAt(XWindow(f), at.x(), at.y());
   }
   // Every visible control of the form lies on the screen.
   void OnTheScreen(forms::Form& f) {
@@ -976,11 +998,11 @@ TEST_F(BxmrwinOnADesktop, AMaximisedWindowMinimisedComesBackMaximised) {
       << "not back as large as it was; the form " << main->Width() << "x" << main->Height();
 }
 
-// While the alternative parts stand beside the estimate, the clerk's keys go on into the
-// part-code box: the window manager leaves the main window the active one, though it makes a
-// window it maps the active one. A click into the alternatives' window makes that one active, as
-// any click does, and the keys go there.
-TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBeside) {
+// The alternative parts opened from the estimate are the active window, as a window shown is:
+// the window manager makes them the active one, and the keys typed after they open go into
+// their list, none of them into the estimate, whose part-code box keeps the focus for the clerk's
+// return. A click into the main window makes it the active one again, and the keys go there.
+TEST_F(BxmrwinOnADesktop, KeysTypedAfterTheAlternativesOpenGoThere) {
   using Reply = bxmr32::FakeExportLibrary::Reply;
   auto library = std::make_unique<bxmr32::FakeExportLibrary>();
   library->SetDefault("Vornstat", Reply::Returns(0, {{3, "Q:\\VORNPPPD"}, {4, "Q:\\VORNSSSD"}}));
@@ -989,6 +1011,7 @@ TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBes
                                   std::string(9, ' ') + "  " + "000013500" + "E";
   library->SetDefault("Vornppd_out", Reply::Returns(0, {{5, alternative}}));
   b_->g.bxmr32 = std::move(library);
+  PartCodes();
   auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
   ASSERT_NE(main, nullptr);
   DemoEstimate();
@@ -999,51 +1022,45 @@ TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBes
   if (HasFatalFailure()) return;
   auto* bu_code = main->FindAs<forms::TextBox>("txtBuCode");
   ASSERT_TRUE(bu_code->SetFocus().ok());
-  // The clerk clicks the 代替 cell of the battery's line.
-  FocusWatch main_keyboard(XWindow(*main));
+  const std::vector<goods::Row> lines = Rows("SELECT * FROM WBXMR01 ORDER BY CID");
+  // The clerk clicks the 代替 cell of the battery's line and types on at once.
   constexpr int kAltCell = 13;
-  auto click = [&](forms::Form& f, forms::Grid& grid, int record, int col) {
-    QTableView* view = View(grid);
-    const QRect cell = view->visualRect(view->model()->index(record - grid.FirstRow(), col));
-    const QPoint at = view->viewport()->mapTo(screens_->WindowOf(f), cell.center());
-    ClickAt(XWindow(f), at.x(), at.y());
-  };
-  click(*main, *main->FindAs<forms::Grid>("TDBGrid1"), 2, kAltCell);
+  ClickCell(*main, *main->FindAs<forms::Grid>("TDBGrid1"), 2, kAltCell);
+  TypeOnTheKeyboard("TL001\r1\r");
   forms::Form* alternatives = nullptr;
   Settle([&] {
     alternatives = screens_->App().Forms().Find("fWBxmr14");
     QWidget* w = alternatives != nullptr ? screens_->WindowOf(*alternatives) : nullptr;
-    return w != nullptr && w->isVisible() && w->frameGeometry() != w->geometry();
+    return w != nullptr && w->isVisible() && ActiveWindow(X()) == XWindow(*alternatives);
   });
   ASSERT_NE(alternatives, nullptr) << "the alternatives did not open";
   ASSERT_TRUE(alternatives->Visible());
-  // What the window manager does with a window it has just mapped has its time.
-  Settle([&] { return ActiveWindow(X()) == XWindow(*alternatives); });
-  EXPECT_EQ(ActiveWindow(X()), XWindow(*main))
+  EXPECT_EQ(ActiveWindow(X()), XWindow(*alternatives))
       << "the keyboard went to \"" << WindowTitle(X(), ActiveWindow(X())) << "\"";
-  EXPECT_EQ(screens_->App().ActiveForm(), main);
-  EXPECT_EQ(main->FindAs<forms::Label>("lblBuCodeTitle")->BackColor(), forms::kColorGreen);
-  EXPECT_EQ(main_keyboard.Losses(), 0) << "the window manager gave the alternatives the keyboard";
+  EXPECT_EQ(screens_->App().ActiveForm(), alternatives);
+  EXPECT_EQ(alternatives->ActiveControl(), alternatives->Find("TDBGrid1"));
   EXPECT_TRUE(KeptOnTop(X(), XWindow(*alternatives)));
+  // The part-code box keeps the focus and what the row action put there; the estimate is as it
+  // was.
+  EXPECT_EQ(main->ActiveControl(), bu_code);
+  EXPECT_EQ(bu_code->Text(), "BT001");
+  EXPECT_EQ(Rows("SELECT * FROM WBXMR01 ORDER BY CID"), lines) << "a key reached the estimate";
+  if (const char* dir = std::getenv("BXMR_SCREENSHOT_DIR"); dir != nullptr && *dir != '\0') {
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString::fromLocal8Bit(dir) + QStringLiteral("/desktop-alternatives-active.png"));
+  }
+  // A click into the part-code box: the main window takes the keyboard, and the keys go there.
   bu_code->SetText("");
+  QWidget* box = screens_->WidgetOf(*bu_code);
+  const QPoint at = box->mapTo(screens_->WindowOf(*main), box->rect().center());
+  ClickAt(XWindow(*main), at.x(), at.y());
+  Settle(
+      [&] { return ActiveWindow(X()) == XWindow(*main) && screens_->App().ActiveForm() == main; });
+  EXPECT_EQ(ActiveWindow(X()), XWindow(*main));
+  EXPECT_EQ(screens_->App().ActiveForm(), main);
   TypeOnTheKeyboard("HL003");
   Settle([&] { return bu_code->Text() == "HL003"; });
   EXPECT_EQ(bu_code->Text(), "HL003") << "the keys went elsewhere";
-  if (const char* dir = std::getenv("BXMR_SCREENSHOT_DIR"); dir != nullptr && *dir != '\0') {
-    QGuiApplication::primaryScreen()->grabWindow(0).save(
-        QString::fromLocal8Bit(dir) + QStringLiteral("/desktop-alternatives-beside.png"));
-  }
-  // A click into the alternatives' list: that window takes the keyboard.
-  click(*alternatives, *alternatives->FindAs<forms::Grid>("TDBGrid1"), 0, 2);
-  Settle([&] {
-    return ActiveWindow(X()) == XWindow(*alternatives) &&
-           screens_->App().ActiveForm() == alternatives;
-  });
-  EXPECT_EQ(ActiveWindow(X()), XWindow(*alternatives));
-  EXPECT_EQ(screens_->App().ActiveForm(), alternatives);
-  TypeOnTheKeyboard("7");
-  Settle([] { return false; });
-  EXPECT_EQ(bu_code->Text(), "HL003") << "a key for the alternatives went into the part code";
 }
 
 // Lines typed on the keyboard into an estimate longer than the grid, as the clerk types them
@@ -1051,17 +1068,7 @@ TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBes
 // where the next one goes, and what the screen shows of the grid is what a drawing of it from
 // nothing shows, though only the typed line's row was drawn again.
 TEST_F(BxmrwinOnADesktop, TypedLinesShowAtTheFootOfTheGridAsDrawnAfresh) {
-  std::vector<std::string> codes;
-  for (auto [shocode, code, name] : {std::tuple{"03A", "HL003", "ハイパワーバルブ（フォグランプ）"},
-                                     std::tuple{"091", "BT001", "バッテリー"},
-                                     std::tuple{"032", "TL001", "テールランプバルブ"}}) {
-    recmgr::RecordBuffer<recmgr::PcdnmRecord> r;
-    r.Set(recmgr::PcdnmRecord::kSHOCODE, shocode);
-    r.Set(recmgr::PcdnmRecord::kPARTSNO, code);
-    r.Set(recmgr::PcdnmRecord::kPTSNAME, name);
-    codes.emplace_back(r.view());
-  }
-  WriteRecords("Q/BXMR/PCDNM.BTR", "PCDNM.BTR", codes);
+  PartCodes();
   auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
   ASSERT_NE(main, nullptr);
   DemoEstimate(true);

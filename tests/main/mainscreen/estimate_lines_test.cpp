@@ -982,8 +982,9 @@ TEST_F(EstimateLines, KeysTypedAheadMakeTheLinesOfASlowTypist) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-// After a line's window has closed, and while the alternative parts stand on top beside the
-// main window, the clerk's keys go into the part-code box, not into the grid's display number.
+// After a line's window has closed the clerk's keys go into the part-code box, not into the
+// grid's display number. The alternative parts, open on top, are the active window meanwhile:
+// the keys go there, and the part-code box keeps the focus for the clerk's return.
 TEST_F(EstimateLines, KeysAfterALinesWindowGoIntoThePartCodeBox) {
   ASSERT_TRUE(b_->g.gdbWork
                   .Execute("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, BXMRBNO, "
@@ -1017,13 +1018,19 @@ TEST_F(EstimateLines, KeysAfterALinesWindowGoIntoThePartCodeBox) {
     ASSERT_TRUE(driver_->ClickCell(Grid(), 0, c.col).ok());
     forms::Form* window = app_->Forms().Find(c.window);
     EXPECT_EQ(c.modal ? shown : window != nullptr && window->Visible(), true);
+    Box("txtBuCode").SetText("");
+    if (window != nullptr) {
+      EXPECT_EQ(app_->ActiveForm(), window);
+      EXPECT_EQ(main_->ActiveControl(), &Box("txtBuCode"));
+      ASSERT_TRUE(app_->Input().TypeText("7").ok());
+      EXPECT_EQ(Box("txtBuCode").Text(), "");
+      app_->Unload(*window).IgnoreError();
+    }
     EXPECT_EQ(app_->ActiveForm(), main_);
     EXPECT_EQ(Focused(), "txtBuCode");
-    Box("txtBuCode").SetText("");
     ASSERT_TRUE(app_->Input().TypeText("7").ok());
     EXPECT_EQ(Box("txtBuCode").Text(), "7");
     EXPECT_EQ(Rows("SELECT DSPCID FROM WBXMR01"), std::vector<std::string>{"1"});
-    if (window != nullptr) app_->Unload(*window).IgnoreError();
   }
   EXPECT_TRUE(BoxTexts().empty());
 }
