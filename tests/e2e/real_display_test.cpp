@@ -57,6 +57,7 @@
 #include "main/ordering/vorn2uoe.h"
 #include "main/replacement/screens.h"
 #include "main/selection/fwbxmr03.h"
+#include "main/selection/fwbxmr04.h"
 #include "main/startup/dialogs.h"
 #include "main/vehicle/fwbxmr11.h"
 #include "platform/bxmr32/fake_export_library.h"
@@ -837,8 +838,12 @@ class BxmrwinOnADesktop : public Bxmrwin {
   }
   bool Live() const override { return true; }
   void* X() const { return qApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
+  // The form's X window as it is now: a window hidden and given other flags is made anew when
+  // shown again, and only its native handle knows the new one.
   unsigned long XWindow(forms::Form& f) const {
-    return static_cast<unsigned long>(screens_->WindowOf(f)->winId());
+    QWidget* w = screens_->WindowOf(f);
+    return static_cast<unsigned long>(w->windowHandle() != nullptr ? w->windowHandle()->winId()
+                                                                   : w->winId());
   }
   // Lets the window manager act until `done` holds (or some seconds have passed).
   static void Settle(const std::function<bool()>& done, int ms = 5000) {
@@ -1061,6 +1066,97 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAfterTheAlternativesOpenGoThere) {
   TypeOnTheKeyboard("HL003");
   Settle([&] { return bu_code->Text() == "HL003"; });
   EXPECT_EQ(bu_code->Text(), "HL003") << "the keys went elsewhere";
+}
+
+// The narrowing dialog over the part-number selection, minimised and brought back from the task
+// bar, is the active window again, and the keys go to it: Enter in its list takes the focus to
+// its ＯＫ, Down moves its list; the selection behind it hears nothing of them.
+TEST_F(BxmrwinOnADesktop, AWindowBroughtBackFromTheTaskBarTakesTheKeys) {
+  forms::Form* main = b_->screens.Load("fWBxmr01").value();
+  selection::fWBxmr03* chooser = OpenPartNumberSelection(*main);
+  ASSERT_NE(chooser, nullptr);
+  // The narrowing of the selection's toolbar.
+  Exec("UPDATE BLV_TBL SET BLTWAT = '12V' || (50 + RECID) || 'W'");
+  ASSERT_TRUE(screens_->App().Input().ToolbarClick(*chooser->Toolbar1, 7).ok());
+  forms::Form* narrowing = screens_->App().Forms().Find("fWBxmr06");
+  ASSERT_NE(narrowing, nullptr);
+  auto* list = narrowing->FindAs<forms::ListBox>("Lst");
+  ASSERT_GT(list->ListCount(), 1);
+  Settle([&] { return ActiveWindow(X()) == XWindow(*narrowing); });
+  ASSERT_EQ(ActiveWindow(X()), XWindow(*narrowing));
+  const int chooser_row = chooser->CurrentGrid().CurrentRecord();
+  AskToMinimise(X(), XWindow(*narrowing));
+  Settle([&] { return narrowing->WindowState() == forms::kWindowMinimized; });
+  ASSERT_EQ(narrowing->WindowState(), forms::kWindowMinimized);
+  AskToBringBack(X(), XWindow(*narrowing));
+  Settle([&] {
+    return narrowing->WindowState() == forms::kWindowNormal &&
+           ActiveWindow(X()) == XWindow(*narrowing);
+  });
+  ASSERT_EQ(ActiveWindow(X()), XWindow(*narrowing));
+  EXPECT_EQ(screens_->App().ActiveForm(), narrowing);
+  const int item = list->ListIndex();
+  TypeOnTheKeyboard(std::string(1, kDownKey));
+  Settle([&] { return list->ListIndex() != item; });
+  EXPECT_EQ(list->ListIndex(), item + 1) << "Down did not reach the narrowing's list";
+  TypeOnTheKeyboard("\r");
+  Settle([&] { return narrowing->ActiveControl() == narrowing->Find("Cmd", 0); });
+  EXPECT_EQ(narrowing->ActiveControl(), narrowing->Find("Cmd", 0));
+  ASSERT_EQ(screens_->App().Forms().Find("fWBxmr03"), chooser) << "Enter ended the selection";
+  EXPECT_EQ(chooser->CurrentGrid().CurrentRecord(), chooser_row);
+}
+
+// A click on a cell of the bulb illustration opens the bulb list in its place, the active window,
+// and Enter there, typed at once or once the list stands, runs the list's キャンセル (the only
+// control that takes the focus): the illustration is back as the active window, and the
+// selection behind hears nothing of the key (its number box would take it as the OK of the whole
+// selection and file an unchosen line).
+TEST_F(BxmrwinOnADesktop, EnterInTheBulbListRunsItsCancelOnly) {
+  forms::Form* main = b_->screens.Load("fWBxmr01").value();
+  selection::fWBxmr03* chooser = OpenPartNumberSelection(*main);
+  ASSERT_NE(chooser, nullptr);
+  Settle([&] { return ActiveWindow(X()) == XWindow(*chooser); });
+  const std::vector<goods::Row> lines = Rows("SELECT * FROM WBXMR01 ORDER BY CID");
+  ASSERT_TRUE(screens_->App().Input().ToolbarClick(*chooser->Toolbar1, 5).ok());
+  auto* illustration = dynamic_cast<selection::fWBxmr04*>(screens_->App().Forms().Find("fWBxmr04"));
+  ASSERT_NE(illustration, nullptr);
+  for (bool at_once : {true, false}) {
+    SCOPED_TRACE(at_once ? "Enter typed with the click" : "Enter typed into the list");
+    Settle([&] { return ActiveWindow(X()) == XWindow(*illustration); });
+    ASSERT_EQ(ActiveWindow(X()), XWindow(*illustration));
+    b_->g.gintChosenIllustNo = 0;
+    // Cell 7 of the first picture, the bulbs' number.
+    QWidget* picture = screens_->WidgetOf(*illustration->imgBalve);
+    ASSERT_NE(picture, nullptr);
+    const QPoint at = picture->mapTo(screens_->WindowOf(*illustration), QPoint(200, 300));
+    ClickAt(XWindow(*illustration), at.x(), at.y());
+    if (!at_once) {
+      forms::Form* list = nullptr;
+      Settle([&] {
+        list = screens_->App().Forms().Find("fWBxmr05");
+        return list != nullptr && ActiveWindow(X()) == XWindow(*list);
+      });
+      ASSERT_NE(list, nullptr) << "the list did not open";
+      EXPECT_EQ(ActiveWindow(X()), XWindow(*list))
+          << "the keyboard went to \"" << WindowTitle(X(), ActiveWindow(X())) << "\"";
+      EXPECT_EQ(screens_->App().ActiveForm(), list);
+    }
+    TypeOnTheKeyboard("\r");
+    Settle([&] {
+      return screens_->App().Forms().Find("fWBxmr05") == nullptr && illustration->Visible() &&
+             ActiveWindow(X()) == XWindow(*illustration);
+    });
+    EXPECT_EQ(b_->g.gintChosenIllustNo, 7) << "the click missed the cell";
+    ASSERT_EQ(screens_->App().Forms().Find("fWBxmr03"), chooser) << "Enter ended the selection";
+    EXPECT_EQ(screens_->App().Forms().Find("fWBxmr05"), nullptr) << "the list is still open";
+    EXPECT_TRUE(illustration->Visible());
+    EXPECT_EQ(ActiveWindow(X()), XWindow(*illustration))
+        << "the keyboard went to \"" << WindowTitle(X(), ActiveWindow(X())) << "\"";
+    EXPECT_EQ(screens_->App().ActiveForm(), illustration);
+    EXPECT_TRUE(Rows("SELECT RECID FROM BLV_TBLS WHERE SELFLG = '**'").empty());
+    EXPECT_EQ(Rows("SELECT * FROM WBXMR01 ORDER BY CID"), lines);
+    EXPECT_TRUE(host_->boxes.empty());
+  }
 }
 
 // Lines typed on the keyboard into an estimate longer than the grid, as the clerk types them
