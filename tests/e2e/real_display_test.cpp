@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -1066,6 +1067,53 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAfterTheAlternativesOpenGoThere) {
   TypeOnTheKeyboard("HL003");
   Settle([&] { return bu_code->Text() == "HL003"; });
   EXPECT_EQ(bu_code->Text(), "HL003") << "the keys went elsewhere";
+}
+
+// Codes and quantities sent as fast as the keyboard's events go (a barcode scanner, a fast
+// clerk's burst), to whichever window has the keyboard, make the lines that the same keys typed
+// one at a time make: HL003 ×2, BT001 ×3, and a second burst after them.
+TEST_F(BxmrwinOnADesktop, KeysTypedAheadMakeTheLinesOfASlowTypist) {
+  PartCodes();
+  auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
+  ASSERT_NE(main, nullptr);
+  Exec("DELETE FROM WBXMR01");
+  ASSERT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
+  ShowForTyping(*main);
+  if (HasFatalFailure()) return;
+  auto* bu_code = main->FindAs<forms::TextBox>("txtBuCode");
+  const std::string bursts[] = {"HL003\r2\rBT001\r3\r", "TL001\r4\r"};
+  auto lines = [&](bool ahead) {
+    Exec("DELETE FROM WBXMR01");
+    EXPECT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
+    EXPECT_TRUE(bu_code->SetFocus().ok());
+    int typed = 0;
+    for (const std::string& keys : bursts) {
+      typed += static_cast<int>(std::count(keys.begin(), keys.end(), '\r')) / 2;
+      if (ahead) {
+        TypeOnTheKeyboard(keys);
+      } else {
+        for (char k : keys) {
+          TypeOnTheKeyboard(std::string(1, k));
+          Settle([] { return false; }, 150);  // the key handled before the next
+        }
+      }
+      // The window idle again: the burst's last line is in, its boxes emptied.
+      Settle([&] {
+        return main->FindAs<forms::Grid>("TDBGrid1")->RecordCount() >= typed &&
+               bu_code->Text().empty() && main->txtcount->Text().empty() && bu_code->HasFocus();
+      });
+    }
+    std::vector<std::string> out;
+    for (const goods::Row& r :
+         Rows("SELECT CID, DSPCID, PARTSNO, SURYO FROM WBXMR01 ORDER BY CID")) {
+      out.push_back(r.at("CID") + "|" + r.at("DSPCID") + "|" + text::vb::Trim(r.at("PARTSNO")) +
+                    "|" + r.at("SURYO"));
+    }
+    return out;
+  };
+  const std::vector<std::string> slowly = lines(false);
+  EXPECT_EQ(slowly, (std::vector<std::string>{"1|1|HL003|2", "2|2|BT001|3", "3|3|TL001|4"}));
+  EXPECT_EQ(lines(true), slowly) << "the keys sent at once made other lines";
 }
 
 // The narrowing dialog over the part-number selection, minimised and brought back from the task
