@@ -33,6 +33,7 @@ class FormsHost : public startup::WinapiHost {
     return app->MsgBox(prompt, style, title);
   }
   void DoEvents() override { app->DoEvents(); }
+  void DoEventsTakingInput() override { app->DoEventsTakingInput(); }
   void SetMousePointer(int shape) override { app->Screen().SetMousePointer(shape); }
   void EndProgram() override { app->End(0); }
 };

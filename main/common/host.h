@@ -119,8 +119,11 @@ class Host {
 
   // A message box (style and answer: the forms layer's kMb… and kId… values).
   virtual int MsgBox(std::string_view prompt, int style, std::string_view title) = 0;
-  // Lets pending window messages run once.
+  // Lets pending window messages run once; what the clerk does meanwhile is taken once the
+  // running handler has ended (forms::Application::DoEvents).
   virtual void DoEvents() = 0;
+  // The same for a wait that is meant to take the clerk's input, inside the running handler.
+  virtual void DoEventsTakingInput() { DoEvents(); }
   virtual void SetMousePointer(int shape) = 0;
 
   // Starts a program from its argument vector (argv[0] the program's Windows path), in a

@@ -290,7 +290,8 @@ void fWBxmr20::SUBSetMaker1() {
   if (common::OpenCatalog(b_, b_.g.gbytPosBlock, recmgr::MkrnmRecord::kFileName, rec.span()) != 0) {
     return;
   }
-  b_.host.DoEvents();
+  // The clerk's input is handled before the lists are filled.
+  b_.host.DoEventsTakingInput();
   std::vector<std::string> entries;
   std::string key = "  ";
   std::int16_t status =

@@ -172,10 +172,10 @@ void fWBxmr20::txtcount_Change() {
   if (allowed != text) txtcount->SetText(allowed);
 }
 
-// A right click shows no context menu: Escape takes it away at once.
+// A right click shows no context menu: Escape, sent and waited for, takes it away at once.
 void fWBxmr20::txtcount_MouseDown(int button) {
   if (button != forms::kRightButton) return;
-  App().SendKeys("{ESC}").IgnoreError();
+  App().SendKeys("{ESC}", true).IgnoreError();
   App().DoEvents();
 }
 

@@ -240,6 +240,7 @@ Application::~Application() {
     f->loaded_ = false;
   }
   queue_.clear();
+  held_.clear();
   owned_.clear();
   graveyard_.clear();
   if (g_current == this) g_current = previous_;
@@ -311,6 +312,10 @@ core::Status Application::Unload(Form& form, int unload_mode) {
     queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
                                 [&form](const Queued& q) { return q.owner == &form; }),
                  queue_.end());
+    // So does what the user did to it and has not been taken yet.
+    held_.erase(std::remove_if(held_.begin(), held_.end(),
+                               [&form](const HeldInput& h) { return h.form == &form; }),
+                held_.end());
     auto& v = forms_.forms_;
     v.erase(std::remove(v.begin(), v.end(), &form), v.end());
     history_.erase(std::remove(history_.begin(), history_.end(), &form), history_.end());
@@ -376,19 +381,22 @@ void Application::PushModal(Form* form) {
   modal_stack_.push_back(form);
   // A modal loop counts as a running event: no unloaded form is destroyed while it runs (the
   // loop and Show still refer to its form). It delivers what is queued, and from now on after
-  // each of its events.
+  // each of its events; what the user did since the event that opened it is done in it.
   ++depth_;
-  base_stack_.push_back(depth_);
+  levels_.push_back({depth_, true, form});
   DeliverQueued();
+  TakeHeldInput();
 }
 
 void Application::PopModal(Form* form) {
   auto it = std::find(modal_stack_.begin(), modal_stack_.end(), form);
   if (it != modal_stack_.end()) modal_stack_.erase(it);
-  if (!base_stack_.empty()) base_stack_.pop_back();
+  if (!levels_.empty()) levels_.pop_back();
   --depth_;
-  int base = base_stack_.empty() ? 0 : base_stack_.back();
-  if (depth_ <= base) DeliverQueued();
+  if (depth_ <= Base()) {
+    DeliverQueued();
+    if (LevelTakesInput()) TakeHeldInput();
+  }
 }
 
 std::string Application::ErrorText(const core::Status& failure) const {
@@ -421,27 +429,33 @@ int Application::MsgBox(std::string_view prompt, int style, std::string_view tit
   if (ended_) return DefaultAnswer(style);
   ++boxes_shown_;
   int answer = 0;
-  // The box is a modal loop of its own: what code queued before it is delivered meanwhile.
-  base_stack_.push_back(depth_);
+  // The box is a modal loop of its own: what code queued before it is delivered meanwhile, and
+  // it takes the keys the user typed since the event that opened it.
+  levels_.push_back({depth_, false, nullptr});
   DeliverQueued();
+  r.typed_answer = TypedAnswer(style);
   answer = backend_->MessageBox(r);
-  base_stack_.pop_back();
+  levels_.pop_back();
   return answer;
 }
 
 void Application::Dispatch(const std::function<void()>& fn) {
-  if (turn_hook_ && depth_ <= (base_stack_.empty() ? 0 : base_stack_.back())) turn_hook_();
+  if (turn_hook_ && depth_ <= Base()) turn_hook_();
   if (depth_ == 0) {
     Collect();
     // What code queued outside any handler (at the top of the program) is delivered before the
     // next event, as a message loop delivers posted messages before the next input.
     DeliverQueued();
+    TakeHeldInput();
   }
   ++depth_;
   fn();
   --depth_;
-  int base = base_stack_.empty() ? 0 : base_stack_.back();
-  if (depth_ <= base) DeliverQueued();
+  if (depth_ <= Base()) {
+    DeliverQueued();
+    // The handler has ended: what the user did meanwhile is taken now, in order.
+    if (LevelTakesInput()) TakeHeldInput();
+  }
 }
 
 void Application::Post(const void* key, int kind, std::function<void()> fn) {
@@ -465,7 +479,7 @@ void Application::DeliverQueued() {
   // DoEvents that one of them starts delivers on its own level, as the message loop of a modal
   // form delivers what is posted while it is up (a click on the grid of a dialog shown from a
   // posted message).
-  const std::size_t level = base_stack_.size();
+  const std::size_t level = levels_.size();
   if (!delivery_levels_.empty() && delivery_levels_.back() >= level) return;
   delivery_levels_.push_back(level);
   int count = 0;
@@ -480,13 +494,88 @@ void Application::DeliverQueued() {
   delivery_levels_.pop_back();
 }
 
-void Application::DoEvents() {
+void Application::DoEvents() { Yield(false); }
+
+void Application::DoEventsTakingInput() { Yield(true); }
+
+int UserInput::TypedAnswer(int style) { return app_.TypedAnswer(style); }
+
+int Application::TypedAnswer(int style) {
+  int buttons = style & kMbButtonsMask;
+  if (buttons > 5) buttons = 0;
+  // The keys of a box: Enter and Space its default button, Escape its Cancel button (the OK of a
+  // box with OK alone; a box with neither takes no Escape), a button's letter that button.
+  auto answer_of = [&](int key) {
+    if (key == kKeyReturn || key == kKeySpace) return DefaultAnswer(style);
+    if (key == kKeyEscape) {
+      return buttons == 0 ? kIdOk : (buttons == 1 || buttons == 3 || buttons == 5) ? kIdCancel : 0;
+    }
+    if (key == 'Y' && (buttons == 3 || buttons == 4)) return kIdYes;
+    if (key == 'N' && (buttons == 3 || buttons == 4)) return kIdNo;
+    if (key == 'A' && buttons == 2) return kIdAbort;
+    if (key == 'R' && (buttons == 2 || buttons == 5)) return kIdRetry;
+    if (key == 'I' && buttons == 2) return kIdIgnore;
+    return 0;
+  };
+  // Every other key, and a click on a window behind the box, the box takes and does nothing with.
+  while (!held_.empty()) {
+    const HeldInput input = std::move(held_.front());
+    held_.pop_front();
+    const bool press = input.kind == kHeldKeyDown || input.kind == kHeldKey;
+    const int answer = press ? answer_of(input.key_code) : 0;
+    if (answer == 0) continue;
+    // The key's character and its release went to the box as well.
+    while (!held_.empty() && input.kind == kHeldKeyDown &&
+           (held_.front().kind == kHeldKeyPress || held_.front().kind == kHeldKeyUp)) {
+      const bool release = held_.front().kind == kHeldKeyUp;
+      held_.pop_front();
+      if (release) break;
+    }
+    return answer;
+  }
+  return 0;
+}
+
+void Application::Yield(bool take_input) {
   if (ended_) return;
-  base_stack_.push_back(depth_);
+  // Outside any handler nothing is running that the input could come between.
+  const bool idle = depth_ <= Base() && LevelTakesInput();
+  levels_.push_back({depth_, take_input || idle, nullptr});
   DeliverQueued();
+  if (levels_.back().takes_input) TakeHeldInput();
   backend_->ProcessEvents();
   DeliverQueued();
-  base_stack_.pop_back();
+  if (levels_.back().takes_input) TakeHeldInput();
+  levels_.pop_back();
+}
+
+bool Application::LevelRuns() const {
+  if (ended_) return false;
+  if (levels_.empty() || levels_.back().modal == nullptr) return true;
+  const Form* modal = levels_.back().modal;
+  return modal->loaded_ && modal->visible_;
+}
+
+void Application::Hold(HeldInput input) {
+  if (ended_) return;
+  held_.push_back(std::move(input));
+}
+
+void Application::TakeHeldInput() {
+  const std::size_t level = levels_.size();
+  // A pass at this level is running already (the action it took ended a handler), or one native
+  // event's calls are still coming in here: they go first.
+  if (!taking_levels_.empty() && taking_levels_.back() >= level) return;
+  if (std::find(action_levels_.begin(), action_levels_.end(), level) != action_levels_.end()) {
+    return;
+  }
+  taking_levels_.push_back(level);
+  while (!held_.empty() && depth_ <= Base() && LevelRuns()) {
+    HeldInput input = std::move(held_.front());
+    held_.pop_front();
+    input.take();
+  }
+  taking_levels_.pop_back();
 }
 
 core::Status Application::SendKeys(std::string_view keys, bool wait) {
@@ -548,19 +637,20 @@ core::Status Application::SendKeys(std::string_view keys, bool wait) {
     parsed.push_back(std::move(k));
   }
   for (const Key& k : parsed) {
-    Post(nullptr, 0, [this, k] {
-      if (k.code != 0) {
-        input_.PressKey(k.code, k.shift).IgnoreError();
-      } else {
-        input_.TypeText(k.text).IgnoreError();
-      }
-    });
+    Hold({k.code != 0 ? kHeldKey : kHeldOther, k.code, nullptr, [this, k] {
+            if (k.code != 0) {
+              input_.PressKey(k.code, k.shift).IgnoreError();
+            } else {
+              input_.TypeText(k.text).IgnoreError();
+            }
+          }});
   }
   if (wait && !ended_) {
-    // Sent and waited for: delivered before SendKeys returns, as DoEvents delivers.
-    base_stack_.push_back(depth_);
+    // Sent and waited for: taken before SendKeys returns, with what the user did before them.
+    levels_.push_back({depth_, true, nullptr});
     DeliverQueued();
-    base_stack_.pop_back();
+    TakeHeldInput();
+    levels_.pop_back();
   }
   return core::Status::Ok();
 }
@@ -570,6 +660,7 @@ void Application::End(int exit_code) {
   ended_ = true;
   exit_code_ = exit_code;
   queue_.clear();
+  held_.clear();
   backend_->ProgramEnded(exit_code);
 }
 

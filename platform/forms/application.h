@@ -114,6 +114,20 @@ class Printer {
 // disabled or blocked by a modal form, the control hidden or disabled.
 class UserInput {
  public:
+  // An action of the window system's that reaches the model in several calls (a key's press and
+  // the characters it makes, a release that first places the caret): input held while they run is
+  // taken after the last of them, not between them. Back ends open one around each native event.
+  class Action {
+   public:
+    explicit Action(UserInput& input);
+    ~Action();
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+   private:
+    UserInput& input_;
+  };
+
   // Keys go to the active form: menu shortcut first (consumes the key), then the form's KeyDown
   // when KeyPreview, then the focused control's KeyDown; then the default action: Tab moves the
   // focus in tab order (Shift+Tab back), Enter clicks the Default button and Escape the Cancel
@@ -216,9 +230,19 @@ class UserInput {
   core::Status MoveForm(Form& form, Twips left, Twips top, Twips width = -1, Twips height = -1);
   core::Status SetWindowState(Form& form, int state);
 
+  // For a back end's message box that reads the input its window system held back: the answer
+  // the held keys give a box of `style` (Enter its default button, Escape its Cancel …); 0 when
+  // none of them answers it. What the box took of them is gone.
+  int TypedAnswer(int style);
+
  private:
   friend class Application;
   explicit UserInput(Application& app) : app_(app) {}
+  // Whether the action must wait because a handler runs or yields at the level that reads it; it
+  // is then kept with `again`, which takes it once that handler has ended. `form`: the form the
+  // action is aimed at (nullptr for keys, which go to the active form when they are taken);
+  // `key_code` names the key of a key's press (0 for the other actions).
+  bool Held(int kind, int key_code, const Form* form, std::function<void()> again);
   core::Status Reachable(const Form& form) const;
   core::Status Reachable(const Control& control) const;
   // The focus move of a left-button press; false when it showed a message box or a modal form,
@@ -299,12 +323,18 @@ class Application {
   // --- runtime functions ---
   // MsgBox(prompt, style, title): an empty title means Title().
   int MsgBox(std::string_view prompt, int style = kMbOkOnly, std::string_view title = {});
-  // Delivers what is queued (code-caused notifications, SendKeys), lets the back end deliver
-  // pending input, and returns.
+  // Delivers what is queued (code-caused notifications), lets the back end deliver pending input
+  // and repaint, and returns. What the user did meanwhile is held while a handler runs: it is
+  // taken once the handler has ended. A DoEvents outside any handler takes it at once.
   void DoEvents();
-  // Sends keys to the active window as the user would press them. They are queued and delivered at
-  // the next DoEvents or when the running handler returns; with `wait` they are delivered before
-  // SendKeys returns (with whatever else was queued). The key names: "{ESC}" (also "{ESCAPE}"),
+  // DoEvents for a wait that is meant to take the user's input (the genuine screen's maker lists,
+  // filled after the clerk's input has been handled): what was held and what the user does now
+  // is taken before it returns, inside the running handler.
+  void DoEventsTakingInput();
+  // Sends keys to the active window as the user would press them. They go behind the user's input
+  // held so far and are taken with it when the running handler returns; with `wait` they are
+  // taken before SendKeys returns (with what was held before them). The key names: "{ESC}" (also
+  // "{ESCAPE}"),
   // "{ENTER}" and "~", "{TAB}", "{BS}", "{DEL}", "{INS}", the arrows "{UP}" …, "{HOME}", "{END}",
   // "{PGUP}", "{PGDN}", "{F1}" … "{F12}"; "+", "^" and "%" hold Shift, Ctrl and Alt for the next
   // key; a brace around one character ("{+}") sends that character; every other character is
@@ -357,8 +387,38 @@ class Application {
   int BoxesShown() const { return boxes_shown_; }
 
  private:
+  friend class UserInput;
   core::Status LoadForm(std::unique_ptr<Form> form, std::string_view name);
   void Collect();
+  // A level of the loop: a modal form's loop, a message box, DoEvents, a SendKeys that waits.
+  struct Level {
+    int base = 0;                 // the dispatch depth it began at
+    bool takes_input = false;     // the user's input it reads is taken at once, not held
+    const Form* modal = nullptr;  // the form of a modal loop
+  };
+  // The dispatch depth of the innermost level (0 for the main loop's).
+  int Base() const { return levels_.empty() ? 0 : levels_.back().base; }
+  // Whether the innermost level takes the user's input when no handler of it runs.
+  bool LevelTakesInput() const { return levels_.empty() || levels_.back().takes_input; }
+  // Whether the innermost level still runs (a modal loop ends with its form).
+  bool LevelRuns() const;
+  // The user's input read while a handler runs or yields: a key's press, its character, its
+  // release, a whole key (SendKeys), any other action.
+  enum HeldKind { kHeldKeyDown, kHeldKeyPress, kHeldKeyUp, kHeldKey, kHeldOther };
+  struct HeldInput {
+    int kind = kHeldOther;
+    int key_code = 0;
+    const Form* form = nullptr;
+    std::function<void()> take;
+  };
+  void Hold(HeldInput input);
+  // Takes the held input at the innermost level, one action after the other, while that level
+  // runs and no handler of it does.
+  void TakeHeldInput();
+  // The answer that the held keys give a message box of `style` (0: none of them answers it);
+  // what the box took of them (every held action up to the answering key) is gone.
+  int TypedAnswer(int style);
+  void Yield(bool take_input);
   struct Queued {
     const void* key;
     int kind;
@@ -376,11 +436,16 @@ class Application {
   Form* active_ = nullptr;
   std::vector<Form*> modal_stack_;
   std::deque<Queued> queue_;
-  std::vector<Form*> history_;   // activation order, most recent last
-  std::vector<int> base_stack_;  // dispatch depth of each modal loop / message box running
+  std::vector<Form*> history_;  // activation order, most recent last
+  std::vector<Level> levels_;   // the levels of the loop running, innermost last
   int depth_ = 0;
-  // The loop levels (sizes of base_stack_) whose delivery pass is running, innermost last.
+  // The loop levels (sizes of levels_) whose delivery pass is running, innermost last.
   std::vector<std::size_t> delivery_levels_;
+  std::deque<HeldInput> held_;
+  // The levels whose held input is being taken, innermost last; and those where an action of the
+  // window system's is still coming in (UserInput::Action).
+  std::vector<std::size_t> taking_levels_;
+  std::vector<std::size_t> action_levels_;
   forms::Screen screen_;
   forms::Printer printer_;
   UserInput input_;

@@ -13,7 +13,9 @@
 //   3. runs the nested loop of a modal form and message boxes, and prints.
 // Every call comes on the program's one thread. A call made while the back end is inside a
 // UserInput call is normal (handlers change properties); the back end must not call UserInput
-// re-entrantly from inside a notification.
+// re-entrantly from inside a notification. The native input it reads inside ProcessEvents (a
+// handler's DoEvents) goes to UserInput as any other, which holds it until the handler has ended;
+// the calls that one native event makes go inside one UserInput::Action.
 //
 // Geometry: form Left/Top/Width/Height are the outer frame; the client area is ScaleWidth x
 // ScaleHeight (form.h). Control geometry is relative to its container's client area. Twips to
@@ -67,6 +69,9 @@ struct MessageBoxRequest {
   // The active form when it was asked (nullptr when none); a form kept on top that is shown above
   // it instead, so that the box never opens behind that form.
   Form* owner = nullptr;
+  // The answer that keys the user typed before the box came up give it (Enter its default button,
+  // Escape its Cancel …), 0 for none: the back end shows no box and answers this.
+  int typed_answer = 0;
 };
 
 // The answer a user would get by pressing Enter: the default button of the style's button set.
@@ -148,7 +153,8 @@ class Backend {
   virtual void RunModal(Form& form) = 0;
   // Shows a message box and returns the result (kIdOk…), modal to the whole program.
   virtual int MessageBox(const MessageBoxRequest& request) = 0;
-  // DoEvents: deliver pending native input (through UserInput) and repaint, then return.
+  // DoEvents: deliver pending native input (through UserInput) and repaint, then return. The
+  // model holds the input it must not take yet (application.h); a back end delivers all of it.
   virtual void ProcessEvents() = 0;
   // The program's main loop after start-up: runs until no form is loaded or the program ended;
   // returns at once when the back end has no user (headless).

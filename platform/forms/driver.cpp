@@ -81,6 +81,23 @@ core::Status Driver::Press(Control& control, int key_code, int shift) {
 core::Status Driver::Press(int key_code, int shift) {
   return app_.Input().PressKey(key_code, shift);
 }
+
+void Driver::TypeAhead(std::string_view keys) {
+  for (char k : keys) {
+    const bool capital = k >= 'A' && k <= 'Z';
+    const int code = k == '\r'                ? kKeyReturn
+                     : k == '\x1b'            ? kKeyEscape
+                     : (k >= 'a' && k <= 'z') ? k - 'a' + 'A'
+                                              : k;
+    const int shift = capital ? kShiftMask : 0;
+    backend_.QueueInput([code, shift, k](UserInput& in) {
+      UserInput::Action press(in);
+      in.KeyDown(code, shift).IgnoreError();
+      in.KeyPress(k).IgnoreError();
+    });
+    backend_.QueueInput([code, shift](UserInput& in) { in.KeyUp(code, shift).IgnoreError(); });
+  }
+}
 core::Status Driver::Click(Control& control) { return app_.Input().MouseClick(control); }
 core::Status Driver::DblClick(Control& control) { return app_.Input().DblClick(control); }
 core::Status Driver::Focus(Control& control) { return app_.Input().Focus(control); }

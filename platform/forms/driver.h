@@ -44,6 +44,11 @@ class Driver {
   core::Status Press(Control& control, int key_code, int shift = 0);
   // A key to whatever has the focus on the active form.
   core::Status Press(int key_code, int shift = 0);
+  // Keys typed while the program is busy: they wait in the window system's queue of the headless
+  // back end (HeadlessBackend::QueueInput) until a loop of the program reads them, each key's
+  // press with its character as one action and its release, as a renderer reports them. Letters,
+  // digits (typed as they are, a capital with Shift), "\r" Enter, "\x1b" Escape.
+  void TypeAhead(std::string_view keys);
   // A click with the mouse in the middle of the control (MouseDown, the focus, MouseUp and Click
   // in the order of docs/forms.md); a menu item is chosen.
   core::Status Click(Control& control);

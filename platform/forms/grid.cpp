@@ -585,7 +585,9 @@ core::Status Grid::SetCol(int col) {
   CommitBeforeMove();
   int old = col_;
   col_ = col;
-  CurrentMoved(CurrentRecord(), old, false);
+  // The main screen's row action sets the column back so that a second click on the same cell is
+  // a move again: that is the handler's own doing, not news for it.
+  CurrentMoved(CurrentRecord(), old, false, row_col_changes_ == 0);
   return core::Status::Ok();
 }
 
@@ -879,7 +881,7 @@ void Grid::ScrollIntoView() {
   if (old != first_row_) Changed(Property::kGridScroll);
 }
 
-void Grid::CurrentMoved(int old_record, int old_col, bool by_user) {
+void Grid::CurrentMoved(int old_record, int old_col, bool by_user, bool notify) {
   pending_.clear();
   if (edit_active_) {
     edit_active_ = false;
@@ -890,17 +892,21 @@ void Grid::CurrentMoved(int old_record, int old_col, bool by_user) {
   if (!Parent().IsLoaded()) return;  // design time: nothing is raised
   if (by_user) {
     if (RowColChange) {
-      App().Dispatch([this, old_record, old_col] {
-        if (RowColChange) RowColChange(old_record, old_col);
-      });
+      App().Dispatch([this, old_record, old_col] { RaiseRowColChange(old_record, old_col); });
     }
     return;
   }
-  if (RowColChange) {
-    App().Post(this, kQueuedRowColChange, [this, old_record, old_col] {
-      if (RowColChange) RowColChange(old_record, old_col);
-    });
+  if (RowColChange && notify) {
+    App().Post(this, kQueuedRowColChange,
+               [this, old_record, old_col] { RaiseRowColChange(old_record, old_col); });
   }
+}
+
+void Grid::RaiseRowColChange(int old_record, int old_col) {
+  if (!RowColChange) return;
+  ++row_col_changes_;
+  RowColChange(old_record, old_col);
+  --row_col_changes_;
 }
 
 core::Status Grid::UserMoveTo(int record, int col) {

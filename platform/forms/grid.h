@@ -20,7 +20,9 @@
 // event handler that caused them returns to the layer, or at DoEvents. The handler then reads the
 // position that is current at delivery; last_row/last_col are those before the first queued
 // change. Notifications caused by the user (UserInput: a click on a cell, arrow keys in the grid)
-// are raised at once. Refresh of the grid itself is a repaint, never a re-query.
+// are raised at once. Refresh of the grid itself is a repaint, never a re-query. A column that the
+// grid's own RowColChange handler sets, the row staying, is that handler's doing and raises no
+// further RowColChange.
 #ifndef PLATFORM_FORMS_GRID_H_
 #define PLATFORM_FORMS_GRID_H_
 
@@ -418,8 +420,9 @@ class Grid : public Control {
   std::vector<std::string> DumpRows() const;
 
   // --- for the layer ---
-  // The position moved from (old_record, old_col) by code or user: queues or raises RowColChange.
-  void CurrentMoved(int old_record, int old_col, bool by_user);
+  // The position moved from (old_record, old_col) by code or user: queues or raises RowColChange
+  // (none when `notify` is false).
+  void CurrentMoved(int old_record, int old_col, bool by_user, bool notify = true);
   // The position is after the last row, where a new row goes.
   bool AfterLastRow() const;
   // Keeps the current record visible (adjusts FirstRow).
@@ -462,12 +465,14 @@ class Grid : public Control {
   void MeasureRow(int record, std::vector<Twips>& widths) const;
   Twips CaptionWidth(const GridColumn& column) const;
   Twips SpareWidth(const GridColumn& spare) const;
+  void RaiseRowColChange(int old_record, int old_col);
   DataControl* data_ = nullptr;
   TextArray* array_ = nullptr;
   int array_pos_ = -1;  // current record in array mode
   int array_rows_ = 0;
   std::vector<std::unique_ptr<GridColumn>> columns_;
   int col_ = 0;
+  int row_col_changes_ = 0;  // RowColChange handlers of this grid running
   int first_row_ = 0;
   int left_col_ = 0;
   Twips row_height_ = 270;

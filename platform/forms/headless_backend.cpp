@@ -19,6 +19,7 @@ HeadlessBackend::HeadlessBackend(std::unique_ptr<Backend> mirror) : HeadlessBack
 HeadlessBackend::~HeadlessBackend() = default;
 
 void HeadlessBackend::AttachApplication(Application& app) {
+  app_ = &app;
   if (mirror_) mirror_->AttachApplication(app);
 }
 
@@ -52,6 +53,19 @@ void HeadlessBackend::MousePointerChanged(int pointer) {
 
 void HeadlessBackend::ProcessEvents() {
   if (mirror_) mirror_->ProcessEvents();
+  ReadInput([] { return true; });
+}
+
+void HeadlessBackend::RunMainLoop() {
+  ReadInput([] { return true; });
+}
+
+void HeadlessBackend::ReadInput(const std::function<bool()>& go_on) {
+  while (app_ != nullptr && !input_.empty() && !app_->Ended() && go_on()) {
+    std::function<void(UserInput&)> input = std::move(input_.front());
+    input_.pop_front();
+    input(app_->Input());
+  }
 }
 
 void* HeadlessBackend::NativeHandle(const Control& control) const {
@@ -93,6 +107,9 @@ void HeadlessBackend::FormHidden(Form& form) {
 
 void HeadlessBackend::RunModal(Form& form) {
   Application& app = form.App();
+  // The form's loop reads what the user did before it came up: it is done in the form.
+  ReadInput([&form] { return form.IsLoaded() && form.Visible(); });
+  if (app.Ended() || !form.IsLoaded() || !form.Visible()) return;
   auto it = modal_scripts_.find(LowerName(form.Name()));
   if (it != modal_scripts_.end() && !it->second.empty()) {
     std::function<void(Form&)> script = std::move(it->second.front());
@@ -114,7 +131,16 @@ int HeadlessBackend::MessageBox(const MessageBoxRequest& request) {
   r.style = request.style;
   r.prompt = request.prompt;
   if (request.owner != nullptr) r.owner = request.owner->Name();
-  if (!answers_.empty()) {
+  // The box takes the keys that were typed before it came up.
+  int typed = request.typed_answer;
+  if (typed == 0 && app_ != nullptr && !input_.empty()) {
+    ReadInput([] { return true; });
+    typed = app_->Input().TypedAnswer(request.style);
+  }
+  if (typed != 0) {
+    r.answer = typed;
+    r.answered = true;
+  } else if (!answers_.empty()) {
     r.answer = answers_.front();
     answers_.pop_front();
     r.answered = true;
@@ -124,7 +150,9 @@ int HeadlessBackend::MessageBox(const MessageBoxRequest& request) {
   std::string line = "msgbox title=" + QuoteText(r.title) + " style=" + std::to_string(r.style) +
                      " text=" + QuoteText(r.prompt) +
                      " answer=" + std::string(AnswerName(r.answer)) +
-                     (r.answered ? "" : " (default)");
+                     (typed != 0   ? " (typed)"
+                      : r.answered ? ""
+                                   : " (default)");
   boxes_.push_back(r);
   Note(line);
   return r.answer;

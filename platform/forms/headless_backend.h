@@ -7,6 +7,10 @@
 //   the script acts through UserInput/Driver); when no script is queued, or the script leaves the
 //   form open, the form is closed as with the close box and, if a handler refuses, hidden — a
 //   modal form never hangs a headless run.
+// - what the user does while the program is busy waits in a queue of the window system's until a
+//   loop reads it (QueueInput): DoEvents, a modal form's loop and the main loop hand it to
+//   UserInput, which takes it at once or holds it as it holds what a renderer reads while a
+//   handler yields; a message box reads it as it comes up and takes its keys.
 // It may mirror the forms to a renderer (a script run on the Qt back end): every change of the
 // model is passed on to that back end as well, and its Screenshot and ProcessEvents are used;
 // message boxes, modal forms, the printer, the screen size and the main loop stay headless, so a
@@ -25,6 +29,8 @@
 #include "platform/forms/backend.h"
 
 namespace forms {
+
+class UserInput;
 
 struct MessageBoxRecord {
   std::string title;
@@ -51,6 +57,10 @@ class HeadlessBackend : public Backend {
   // A one-shot script for the next modal Show of the form `form_name` (compared without case).
   void PushModalScript(std::string form_name, std::function<void(Form&)> script);
   void SetPrinter(std::optional<PrinterInfo> printer) { printer_ = std::move(printer); }
+  // An action of the user's that the window system holds for the program until one of its loops
+  // reads it (ProcessEvents, RunModal before the form's script, RunMainLoop), in the order queued.
+  void QueueInput(std::function<void(UserInput&)> input) { input_.push_back(std::move(input)); }
+  int PendingInput() const { return static_cast<int>(input_.size()); }
   void SetScreenSize(Twips width, Twips height) {
     screen_w_ = width;
     screen_h_ = height;
@@ -82,7 +92,8 @@ class HeadlessBackend : public Backend {
   void RunModal(Form& form) override;
   int MessageBox(const MessageBoxRequest& request) override;
   void ProcessEvents() override;
-  void RunMainLoop() override {}
+  // Reads the input the window system holds, then returns: a headless run has no user.
+  void RunMainLoop() override;
   Twips ScreenWidth() const override { return screen_w_; }
   Twips ScreenHeight() const override { return screen_h_; }
   std::optional<PrinterInfo> DefaultPrinter() const override { return printer_; }
@@ -94,7 +105,11 @@ class HeadlessBackend : public Backend {
   core::Status Screenshot(const Form& form, const std::string& png_path) override;
 
  private:
+  // Hands the held input to the application while `go_on` holds.
+  void ReadInput(const std::function<bool()>& go_on);
   std::unique_ptr<Backend> mirror_;
+  Application* app_ = nullptr;
+  std::deque<std::function<void(UserInput&)>> input_;
   std::deque<int> answers_;
   std::map<std::string, std::deque<std::function<void(Form&)>>> modal_scripts_;
   std::optional<PrinterInfo> printer_;

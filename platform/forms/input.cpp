@@ -69,6 +69,25 @@ bool CanFocusNow(const Control* c) {
 
 }  // namespace
 
+// --- input that must wait ---
+
+UserInput::Action::Action(UserInput& input) : input_(input) {
+  input_.app_.action_levels_.push_back(input_.app_.levels_.size());
+}
+
+UserInput::Action::~Action() {
+  Application& app = input_.app_;
+  auto it = std::find(app.action_levels_.rbegin(), app.action_levels_.rend(), app.levels_.size());
+  if (it != app.action_levels_.rend()) app.action_levels_.erase(std::next(it).base());
+  if (app.depth_ <= app.Base() && app.LevelTakesInput()) app.TakeHeldInput();
+}
+
+bool UserInput::Held(int kind, int key_code, const Form* form, std::function<void()> again) {
+  if (app_.LevelTakesInput()) return false;
+  app_.Hold({kind, key_code, form, std::move(again)});
+  return true;
+}
+
 core::Status UserInput::Reachable(const Form& form) const {
   if (app_.Ended()) return NotReachable("form " + form.Name() + " (the program ended)");
   if (!form.IsLoaded() || !form.Visible() || !form.Enabled()) {
@@ -208,6 +227,10 @@ static core::Status DoKeyDown(Application& app, Form& f, int key_code, int shift
 }
 
 core::Status UserInput::KeyDown(int key_code, int shift) {
+  if (Held(Application::kHeldKeyDown, key_code, nullptr,
+           [=, this] { KeyDown(key_code, shift).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   Form* f = app_.ActiveForm();
   if (f == nullptr) return NotReachable("no active form:");
   core::Status s = Reachable(*f);
@@ -226,6 +249,10 @@ core::Status UserInput::KeyDown(int key_code, int shift) {
 }
 
 core::Status UserInput::KeyPress(int key_ascii) {
+  if (Held(Application::kHeldKeyPress, 0, nullptr,
+           [=, this] { KeyPress(key_ascii).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   Form* f = nullptr;
   Control* c = nullptr;
   if (key_used_) return core::Status::Ok();  // the KeyDown was used up, or its form went
@@ -260,6 +287,10 @@ core::Status UserInput::KeyPress(int key_ascii) {
 }
 
 core::Status UserInput::KeyUp(int key_code, int shift) {
+  if (Held(Application::kHeldKeyUp, key_code, nullptr,
+           [=, this] { KeyUp(key_code, shift).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   key_form_ = nullptr;
   key_control_ = nullptr;
   key_used_ = false;
@@ -290,6 +321,10 @@ core::Status UserInput::KeyUp(int key_code, int shift) {
 }
 
 core::Status UserInput::PressKey(int key_code, int shift) {
+  if (Held(Application::kHeldKey, key_code, nullptr,
+           [=, this] { PressKey(key_code, shift).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   Form* f = app_.ActiveForm();
   if (f == nullptr) return NotReachable("no active form:");
   core::Status s = Reachable(*f);
@@ -311,6 +346,10 @@ core::Status UserInput::PressKey(int key_code, int shift) {
 }
 
 core::Status UserInput::TypeText(std::string_view text) {
+  if (Held(Application::kHeldOther, 0, nullptr,
+           [this, typed = std::string(text)] { TypeText(typed).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s;
   for (const std::string& ch : utf8::Chars(text)) {
     int cp = utf8::Decode(ch);
@@ -339,6 +378,10 @@ core::Status UserInput::TypeText(std::string_view text) {
 // --- focus, clicks, picks ---
 
 core::Status UserInput::Focus(Control& control) {
+  if (Held(Application::kHeldOther, 0, &control.Parent(),
+           [=, this, c = &control] { Focus(*c).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
   if (!control.CanHaveFocus()) return NotReachable(control.Key() + " (takes no focus)");
@@ -375,6 +418,10 @@ void UserInput::ClickAction(Control& control) {
 }
 
 core::Status UserInput::Click(Control& control) {
+  if (Held(Application::kHeldOther, 0, &control.Parent(),
+           [=, this, c = &control] { Click(*c).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
   if (auto* m = dynamic_cast<Menu*>(&control)) return MenuClick(*m);
@@ -388,6 +435,10 @@ core::Status UserInput::Click(Control& control) {
 }
 
 core::Status UserInput::MouseClick(Control& control, int button, int shift, Twips x, Twips y) {
+  if (Held(Application::kHeldOther, 0, &control.Parent(),
+           [=, this, c = &control] { MouseClick(*c, button, shift, x, y).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
   if (auto* m = dynamic_cast<Menu*>(&control)) return MenuClick(*m);
@@ -403,6 +454,10 @@ core::Status UserInput::MouseClick(Control& control, int button) {
 }
 
 core::Status UserInput::DblClick(Control& control) {
+  if (Held(Application::kHeldOther, 0, &control.Parent(),
+           [=, this, c = &control] { DblClick(*c).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = MouseClick(control);
   if (!s.ok() || !Reachable(control).ok()) return s;
   const Twips x = control.Width() / 2, y = control.Height() / 2;
@@ -415,6 +470,10 @@ core::Status UserInput::DblClick(Control& control) {
 }
 
 core::Status UserInput::MouseDblClick(Control& control, int button, int shift, Twips x, Twips y) {
+  if (Held(Application::kHeldOther, 0, &control.Parent(),
+           [=, this, c = &control] { MouseDblClick(*c, button, shift, x, y).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
   (void)shift;
@@ -432,6 +491,10 @@ core::Status UserInput::MouseDblClick(Control& control, int button, int shift, T
 }
 
 core::Status UserInput::Pick(ListControl& list, int index) {
+  if (Held(Application::kHeldOther, 0, &list.Parent(),
+           [=, this, c = &list] { Pick(*c, index).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(list);
   if (!s.ok()) return s;
   if (index < 0 || index >= list.ListCount()) {
@@ -453,6 +516,10 @@ core::Status UserInput::Pick(ListControl& list, int index) {
 }
 
 core::Status UserInput::OpenDropDown(ComboBox& combo) {
+  if (Held(Application::kHeldOther, 0, &combo.Parent(),
+           [=, this, c = &combo] { OpenDropDown(*c).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(combo);
   if (!s.ok()) return s;
   app_.Dispatch([&] {
@@ -475,6 +542,10 @@ bool UserInput::PressFocus(Control& control) {
 }
 
 core::Status UserInput::MouseDown(Control& control, int button, int shift, Twips x, Twips y) {
+  if (Held(Application::kHeldOther, 0, &control.Parent(),
+           [=, this, c = &control] { MouseDown(*c, button, shift, x, y).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
   app_.Dispatch([&] {
@@ -495,6 +566,10 @@ core::Status UserInput::MouseDown(Control& control, int button, int shift, Twips
 
 core::Status UserInput::MouseUp(Control& control, int button, int shift, Twips x, Twips y,
                                 bool click) {
+  if (Held(Application::kHeldOther, 0, &control.Parent(),
+           [=, this, c = &control] { MouseUp(*c, button, shift, x, y, click).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
   if (lost_press_ == &control) {
@@ -525,6 +600,10 @@ core::Status UserInput::MouseUp(Control& control, int button, int shift, Twips x
 }
 
 core::Status UserInput::MouseMove(Control& control, int button, int shift, Twips x, Twips y) {
+  if (Held(Application::kHeldOther, 0, &control.Parent(),
+           [=, this, c = &control] { MouseMove(*c, button, shift, x, y).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
   app_.Dispatch([&] {
@@ -534,6 +613,10 @@ core::Status UserInput::MouseMove(Control& control, int button, int shift, Twips
 }
 
 core::Status UserInput::UpDownClick(UpDown& updown, bool up) {
+  if (Held(Application::kHeldOther, 0, &updown.Parent(),
+           [=, this, c = &updown] { UpDownClick(*c, up).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(updown);
   if (!s.ok()) return s;
   app_.Dispatch([&] {
@@ -544,6 +627,10 @@ core::Status UserInput::UpDownClick(UpDown& updown, bool up) {
 }
 
 core::Status UserInput::ToolbarClick(Toolbar& toolbar, int index) {
+  if (Held(Application::kHeldOther, 0, &toolbar.Parent(),
+           [=, this, c = &toolbar] { ToolbarClick(*c, index).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(toolbar);
   if (!s.ok()) return s;
   if (index < 1 || index > toolbar.ButtonCount()) {
@@ -560,6 +647,10 @@ core::Status UserInput::ToolbarClick(Toolbar& toolbar, int index) {
 }
 
 core::Status UserInput::MenuClick(Menu& menu) {
+  if (Held(Application::kHeldOther, 0, &menu.Parent(),
+           [=, this, c = &menu] { MenuClick(*c).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(menu.Parent());
   if (!s.ok()) return s;
   if (!menu.Reachable() || menu.IsSeparator()) {
@@ -572,6 +663,10 @@ core::Status UserInput::MenuClick(Menu& menu) {
 }
 
 core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
+  if (Held(Application::kHeldOther, 0, &grid.Parent(),
+           [=, this, c = &grid] { GridClick(*c, record, col, button).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(grid);
   if (!s.ok()) return s;
   if (record < 0 || record >= grid.RecordCount() || col < 0 || col >= grid.ColumnCount() ||
@@ -614,6 +709,10 @@ core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
 }
 
 core::Status UserInput::GridDblClick(Grid& grid, int record, int col) {
+  if (Held(Application::kHeldOther, 0, &grid.Parent(),
+           [=, this, c = &grid] { GridDblClick(*c, record, col).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = GridClick(grid, record, col);
   if (!s.ok() || !Reachable(grid).ok()) return s;
   const Twips x = grid.ColumnLeft(col) + grid.Column(col).Width() / 2;
@@ -627,6 +726,12 @@ core::Status UserInput::GridDblClick(Grid& grid, int record, int col) {
 }
 
 core::Status UserInput::GridEdit(Grid& grid, int record, int col, std::string_view text) {
+  if (Held(Application::kHeldOther, 0, &grid.Parent(),
+           [this, c = &grid, record, col, typed = std::string(text)] {
+             GridEdit(*c, record, col, typed).IgnoreError();
+           })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(grid);
   if (!s.ok()) return s;
   if (record < 0 || record >= grid.RecordCount() || col < 0 || col >= grid.ColumnCount() ||
@@ -663,6 +768,10 @@ core::Status UserInput::GridScroll(Grid& grid, int record) {
 }
 
 core::Status UserInput::GridColumnResize(Grid& grid, int col, Twips width) {
+  if (Held(Application::kHeldOther, 0, &grid.Parent(),
+           [=, this, c = &grid] { GridColumnResize(*c, col, width).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(grid);
   if (!s.ok()) return s;
   if (col < 0 || col >= grid.ColumnCount()) {
@@ -682,6 +791,10 @@ core::Status UserInput::GridColumnResize(Grid& grid, int col, Twips width) {
 }
 
 core::Status UserInput::TextSelect(Control& box, int start, int length) {
+  if (Held(Application::kHeldOther, 0, &box.Parent(),
+           [=, this, c = &box] { TextSelect(*c, start, length).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(box);
   if (!s.ok()) return s;
   auto* edit = dynamic_cast<TextEditing*>(&box);
@@ -702,6 +815,9 @@ core::Status UserInput::TextSelect(Control& box, int start, int length) {
 // --- windows ---
 
 core::Status UserInput::Activate(Form& form) {
+  if (Held(Application::kHeldOther, 0, &form, [this, f = &form] { Activate(*f).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(form);
   if (!s.ok()) return s;
   app_.Dispatch([&] { app_.ActivateForm(&form); });
@@ -709,6 +825,9 @@ core::Status UserInput::Activate(Form& form) {
 }
 
 core::Status UserInput::Close(Form& form) {
+  if (Held(Application::kHeldOther, 0, &form, [this, f = &form] { Close(*f).IgnoreError(); })) {
+    return core::Status::Ok();
+  }
   core::Status s = Reachable(form);
   if (!s.ok()) return s;
   if (form.CloseItemRemoved()) return core::Status::Ok();

@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -57,6 +58,7 @@
 #include "main/ordering/vorn2uoe.h"
 #include "main/replacement/screens.h"
 #include "main/selection/fwbxmr03.h"
+#include "main/selection/fwbxmr04.h"
 #include "main/startup/dialogs.h"
 #include "main/vehicle/fwbxmr11.h"
 #include "platform/bxmr32/fake_export_library.h"
@@ -849,14 +851,18 @@ class BxmrwinOnADesktop : public Bxmrwin {
   }
   bool Live() const override { return true; }
   void* X() const { return qApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
+  // The form's X window as it is now: a window hidden and given other flags is made anew when
+  // shown again, and only its native handle knows the new one.
   unsigned long XWindow(forms::Form& f) const {
-    return static_cast<unsigned long>(screens_->WindowOf(f)->winId());
+    QWidget* w = screens_->WindowOf(f);
+    return static_cast<unsigned long>(w->windowHandle() != nullptr ? w->windowHandle()->winId()
+                                                                   : w->winId());
   }
   // Lets the window manager act until `done` holds (or some seconds have passed).
-  static void Settle(const std::function<bool()>& done) {
+  static void Settle(const std::function<bool()>& done, int ms = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
     // What follows the change (the program's answer to it) has its turn too.
     for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
@@ -873,6 +879,28 @@ class BxmrwinOnADesktop : public Bxmrwin {
     AskToBringBack(X(), XWindow(main));
     Settle([&] { return ActiveWindow(X()) == XWindow(main); });
     ASSERT_EQ(ActiveWindow(X()), XWindow(main));
+  }
+  // The part-code catalogue of the codes the clerk types.
+  void PartCodes() {
+    std::vector<std::string> codes;
+    for (auto [shocode, code, name] :
+         {std::tuple{"03A", "HL003", "ハイパワーバルブ（フォグランプ）"},
+          std::tuple{"091", "BT001", "バッテリー"},
+          std::tuple{"032", "TL001", "テールランプバルブ"}}) {
+      recmgr::RecordBuffer<recmgr::PcdnmRecord> r;
+      r.Set(recmgr::PcdnmRecord::kSHOCODE, shocode);
+      r.Set(recmgr::PcdnmRecord::kPARTSNO, code);
+      r.Set(recmgr::PcdnmRecord::kPTSNAME, name);
+      codes.emplace_back(r.view());
+    }
+    WriteRecords("Q/BXMR/PCDNM.BTR", "PCDNM.BTR", codes);
+  }
+  // A click on a cell of a grid, as the pointer makes it there.
+  void ClickCell(forms::Form& f, forms::Grid& grid, int record, int col) {
+    QTableView* view = View(grid);
+    const QRect cell = view->visualRect(view->model()->index(record - grid.FirstRow(), col));
+    const QPoint at = view->viewport()->mapTo(screens_->WindowOf(f), cell.center());
+    ClickAt(XWindow(f), at.x(), at.y());
   }
   // Every visible control of the form lies on the screen.
   void OnTheScreen(forms::Form& f) {
@@ -1045,11 +1073,11 @@ TEST_F(BxmrwinOnADesktop, AMaximisedWindowMinimisedComesBackMaximised) {
       << "not back as large as it was; the form " << main->Width() << "x" << main->Height();
 }
 
-// While the alternative parts stand beside the estimate, the clerk's keys go on into the
-// part-code box: the window manager leaves the main window the active one, though it makes a
-// window it maps the active one. A click into the alternatives' window makes that one active, as
-// any click does, and the keys go there.
-TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBeside) {
+// The alternative parts opened from the estimate are the active window, as a window shown is:
+// the window manager makes them the active one, and the keys typed after they open go into
+// their list, none of them into the estimate, whose part-code box keeps the focus for the clerk's
+// return. A click into the main window makes it the active one again, and the keys go there.
+TEST_F(BxmrwinOnADesktop, KeysTypedAfterTheAlternativesOpenGoThere) {
   using Reply = bxmr32::FakeExportLibrary::Reply;
   auto library = std::make_unique<bxmr32::FakeExportLibrary>();
   library->SetDefault("Vornstat", Reply::Returns(0, {{3, "Q:\\VORNPPPD"}, {4, "Q:\\VORNSSSD"}}));
@@ -1058,6 +1086,7 @@ TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBes
                                   std::string(9, ' ') + "  " + "000013500" + "E";
   library->SetDefault("Vornppd_out", Reply::Returns(0, {{5, alternative}}));
   b_->g.bxmr32 = std::move(library);
+  PartCodes();
   auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
   ASSERT_NE(main, nullptr);
   DemoEstimate();
@@ -1068,51 +1097,183 @@ TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBes
   if (HasFatalFailure()) return;
   auto* bu_code = main->FindAs<forms::TextBox>("txtBuCode");
   ASSERT_TRUE(bu_code->SetFocus().ok());
-  // The clerk clicks the 代替 cell of the battery's line.
-  FocusWatch main_keyboard(XWindow(*main));
+  const std::vector<goods::Row> lines = Rows("SELECT * FROM WBXMR01 ORDER BY CID");
+  // The clerk clicks the 代替 cell of the battery's line and types on at once.
   constexpr int kAltCell = 13;
-  auto click = [&](forms::Form& f, forms::Grid& grid, int record, int col) {
-    QTableView* view = View(grid);
-    const QRect cell = view->visualRect(view->model()->index(record - grid.FirstRow(), col));
-    const QPoint at = view->viewport()->mapTo(screens_->WindowOf(f), cell.center());
-    ClickAt(XWindow(f), at.x(), at.y());
-  };
-  click(*main, *main->FindAs<forms::Grid>("TDBGrid1"), 2, kAltCell);
+  ClickCell(*main, *main->FindAs<forms::Grid>("TDBGrid1"), 2, kAltCell);
+  TypeOnTheKeyboard("TL001\r1\r");
   forms::Form* alternatives = nullptr;
   Settle([&] {
     alternatives = screens_->App().Forms().Find("fWBxmr14");
     QWidget* w = alternatives != nullptr ? screens_->WindowOf(*alternatives) : nullptr;
-    return w != nullptr && w->isVisible() && w->frameGeometry() != w->geometry();
+    return w != nullptr && w->isVisible() && ActiveWindow(X()) == XWindow(*alternatives);
   });
   ASSERT_NE(alternatives, nullptr) << "the alternatives did not open";
   ASSERT_TRUE(alternatives->Visible());
-  // What the window manager does with a window it has just mapped has its time.
-  Settle([&] { return ActiveWindow(X()) == XWindow(*alternatives); });
-  EXPECT_EQ(ActiveWindow(X()), XWindow(*main))
+  EXPECT_EQ(ActiveWindow(X()), XWindow(*alternatives))
       << "the keyboard went to \"" << WindowTitle(X(), ActiveWindow(X())) << "\"";
-  EXPECT_EQ(screens_->App().ActiveForm(), main);
-  EXPECT_EQ(main->FindAs<forms::Label>("lblBuCodeTitle")->BackColor(), forms::kColorGreen);
-  EXPECT_EQ(main_keyboard.Losses(), 0) << "the window manager gave the alternatives the keyboard";
+  EXPECT_EQ(screens_->App().ActiveForm(), alternatives);
+  EXPECT_EQ(alternatives->ActiveControl(), alternatives->Find("TDBGrid1"));
   EXPECT_TRUE(KeptOnTop(X(), XWindow(*alternatives)));
+  // The part-code box keeps the focus and what the row action put there; the estimate is as it
+  // was.
+  EXPECT_EQ(main->ActiveControl(), bu_code);
+  EXPECT_EQ(bu_code->Text(), "BT001");
+  EXPECT_EQ(Rows("SELECT * FROM WBXMR01 ORDER BY CID"), lines) << "a key reached the estimate";
+  if (const char* dir = std::getenv("BXMR_SCREENSHOT_DIR"); dir != nullptr && *dir != '\0') {
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString::fromLocal8Bit(dir) + QStringLiteral("/desktop-alternatives-active.png"));
+  }
+  // A click into the part-code box: the main window takes the keyboard, and the keys go there.
   bu_code->SetText("");
+  QWidget* box = screens_->WidgetOf(*bu_code);
+  const QPoint at = box->mapTo(screens_->WindowOf(*main), box->rect().center());
+  ClickAt(XWindow(*main), at.x(), at.y());
+  Settle(
+      [&] { return ActiveWindow(X()) == XWindow(*main) && screens_->App().ActiveForm() == main; });
+  EXPECT_EQ(ActiveWindow(X()), XWindow(*main));
+  EXPECT_EQ(screens_->App().ActiveForm(), main);
   TypeOnTheKeyboard("HL003");
   Settle([&] { return bu_code->Text() == "HL003"; });
   EXPECT_EQ(bu_code->Text(), "HL003") << "the keys went elsewhere";
-  if (const char* dir = std::getenv("BXMR_SCREENSHOT_DIR"); dir != nullptr && *dir != '\0') {
-    QGuiApplication::primaryScreen()->grabWindow(0).save(
-        QString::fromLocal8Bit(dir) + QStringLiteral("/desktop-alternatives-beside.png"));
-  }
-  // A click into the alternatives' list: that window takes the keyboard.
-  click(*alternatives, *alternatives->FindAs<forms::Grid>("TDBGrid1"), 0, 2);
+}
+
+// Codes and quantities sent as fast as the keyboard's events go (a barcode scanner, a fast
+// clerk's burst), to whichever window has the keyboard, make the lines that the same keys typed
+// one at a time make: HL003 ×2, BT001 ×3, and a second burst after them.
+TEST_F(BxmrwinOnADesktop, KeysTypedAheadMakeTheLinesOfASlowTypist) {
+  PartCodes();
+  auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
+  ASSERT_NE(main, nullptr);
+  Exec("DELETE FROM WBXMR01");
+  ASSERT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
+  ShowForTyping(*main);
+  if (HasFatalFailure()) return;
+  auto* bu_code = main->FindAs<forms::TextBox>("txtBuCode");
+  const std::string bursts[] = {"HL003\r2\rBT001\r3\r", "TL001\r4\r"};
+  auto lines = [&](bool ahead) {
+    Exec("DELETE FROM WBXMR01");
+    EXPECT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
+    EXPECT_TRUE(bu_code->SetFocus().ok());
+    int typed = 0;
+    for (const std::string& keys : bursts) {
+      typed += static_cast<int>(std::count(keys.begin(), keys.end(), '\r')) / 2;
+      if (ahead) {
+        TypeOnTheKeyboard(keys);
+      } else {
+        for (char k : keys) {
+          TypeOnTheKeyboard(std::string(1, k));
+          Settle([] { return false; }, 150);  // the key handled before the next
+        }
+      }
+      // The window idle again: the burst's last line is in, its boxes emptied.
+      Settle([&] {
+        return main->FindAs<forms::Grid>("TDBGrid1")->RecordCount() >= typed &&
+               bu_code->Text().empty() && main->txtcount->Text().empty() && bu_code->HasFocus();
+      });
+    }
+    std::vector<std::string> out;
+    for (const goods::Row& r :
+         Rows("SELECT CID, DSPCID, PARTSNO, SURYO FROM WBXMR01 ORDER BY CID")) {
+      out.push_back(r.at("CID") + "|" + r.at("DSPCID") + "|" + text::vb::Trim(r.at("PARTSNO")) +
+                    "|" + r.at("SURYO"));
+    }
+    return out;
+  };
+  const std::vector<std::string> slowly = lines(false);
+  EXPECT_EQ(slowly, (std::vector<std::string>{"1|1|HL003|2", "2|2|BT001|3", "3|3|TL001|4"}));
+  EXPECT_EQ(lines(true), slowly) << "the keys sent at once made other lines";
+}
+
+// The narrowing dialog over the part-number selection, minimised and brought back from the task
+// bar, is the active window again, and the keys go to it: Enter in its list takes the focus to
+// its ＯＫ, Down moves its list; the selection behind it hears nothing of them.
+TEST_F(BxmrwinOnADesktop, AWindowBroughtBackFromTheTaskBarTakesTheKeys) {
+  forms::Form* main = b_->screens.Load("fWBxmr01").value();
+  selection::fWBxmr03* chooser = OpenPartNumberSelection(*main);
+  ASSERT_NE(chooser, nullptr);
+  // The narrowing of the selection's toolbar.
+  Exec("UPDATE BLV_TBL SET BLTWAT = '12V' || (50 + RECID) || 'W'");
+  ASSERT_TRUE(screens_->App().Input().ToolbarClick(*chooser->Toolbar1, 7).ok());
+  forms::Form* narrowing = screens_->App().Forms().Find("fWBxmr06");
+  ASSERT_NE(narrowing, nullptr);
+  auto* list = narrowing->FindAs<forms::ListBox>("Lst");
+  ASSERT_GT(list->ListCount(), 1);
+  Settle([&] { return ActiveWindow(X()) == XWindow(*narrowing); });
+  ASSERT_EQ(ActiveWindow(X()), XWindow(*narrowing));
+  const int chooser_row = chooser->CurrentGrid().CurrentRecord();
+  AskToMinimise(X(), XWindow(*narrowing));
+  Settle([&] { return narrowing->WindowState() == forms::kWindowMinimized; });
+  ASSERT_EQ(narrowing->WindowState(), forms::kWindowMinimized);
+  AskToBringBack(X(), XWindow(*narrowing));
   Settle([&] {
-    return ActiveWindow(X()) == XWindow(*alternatives) &&
-           screens_->App().ActiveForm() == alternatives;
+    return narrowing->WindowState() == forms::kWindowNormal &&
+           ActiveWindow(X()) == XWindow(*narrowing);
   });
-  EXPECT_EQ(ActiveWindow(X()), XWindow(*alternatives));
-  EXPECT_EQ(screens_->App().ActiveForm(), alternatives);
-  TypeOnTheKeyboard("7");
-  Settle([] { return false; });
-  EXPECT_EQ(bu_code->Text(), "HL003") << "a key for the alternatives went into the part code";
+  ASSERT_EQ(ActiveWindow(X()), XWindow(*narrowing));
+  EXPECT_EQ(screens_->App().ActiveForm(), narrowing);
+  const int item = list->ListIndex();
+  TypeOnTheKeyboard(std::string(1, kDownKey));
+  Settle([&] { return list->ListIndex() != item; });
+  EXPECT_EQ(list->ListIndex(), item + 1) << "Down did not reach the narrowing's list";
+  TypeOnTheKeyboard("\r");
+  Settle([&] { return narrowing->ActiveControl() == narrowing->Find("Cmd", 0); });
+  EXPECT_EQ(narrowing->ActiveControl(), narrowing->Find("Cmd", 0));
+  ASSERT_EQ(screens_->App().Forms().Find("fWBxmr03"), chooser) << "Enter ended the selection";
+  EXPECT_EQ(chooser->CurrentGrid().CurrentRecord(), chooser_row);
+}
+
+// A click on a cell of the bulb illustration opens the bulb list in its place, the active window,
+// and Enter there, typed at once or once the list stands, runs the list's キャンセル (the only
+// control that takes the focus): the illustration is back as the active window, and the
+// selection behind hears nothing of the key (its number box would take it as the OK of the whole
+// selection and file an unchosen line).
+TEST_F(BxmrwinOnADesktop, EnterInTheBulbListRunsItsCancelOnly) {
+  forms::Form* main = b_->screens.Load("fWBxmr01").value();
+  selection::fWBxmr03* chooser = OpenPartNumberSelection(*main);
+  ASSERT_NE(chooser, nullptr);
+  Settle([&] { return ActiveWindow(X()) == XWindow(*chooser); });
+  const std::vector<goods::Row> lines = Rows("SELECT * FROM WBXMR01 ORDER BY CID");
+  ASSERT_TRUE(screens_->App().Input().ToolbarClick(*chooser->Toolbar1, 5).ok());
+  auto* illustration = dynamic_cast<selection::fWBxmr04*>(screens_->App().Forms().Find("fWBxmr04"));
+  ASSERT_NE(illustration, nullptr);
+  for (bool at_once : {true, false}) {
+    SCOPED_TRACE(at_once ? "Enter typed with the click" : "Enter typed into the list");
+    Settle([&] { return ActiveWindow(X()) == XWindow(*illustration); });
+    ASSERT_EQ(ActiveWindow(X()), XWindow(*illustration));
+    b_->g.gintChosenIllustNo = 0;
+    // Cell 7 of the first picture, the bulbs' number.
+    QWidget* picture = screens_->WidgetOf(*illustration->imgBalve);
+    ASSERT_NE(picture, nullptr);
+    const QPoint at = picture->mapTo(screens_->WindowOf(*illustration), QPoint(200, 300));
+    ClickAt(XWindow(*illustration), at.x(), at.y());
+    if (!at_once) {
+      forms::Form* list = nullptr;
+      Settle([&] {
+        list = screens_->App().Forms().Find("fWBxmr05");
+        return list != nullptr && ActiveWindow(X()) == XWindow(*list);
+      });
+      ASSERT_NE(list, nullptr) << "the list did not open";
+      EXPECT_EQ(ActiveWindow(X()), XWindow(*list))
+          << "the keyboard went to \"" << WindowTitle(X(), ActiveWindow(X())) << "\"";
+      EXPECT_EQ(screens_->App().ActiveForm(), list);
+    }
+    TypeOnTheKeyboard("\r");
+    Settle([&] {
+      return screens_->App().Forms().Find("fWBxmr05") == nullptr && illustration->Visible() &&
+             ActiveWindow(X()) == XWindow(*illustration);
+    });
+    EXPECT_EQ(b_->g.gintChosenIllustNo, 7) << "the click missed the cell";
+    ASSERT_EQ(screens_->App().Forms().Find("fWBxmr03"), chooser) << "Enter ended the selection";
+    EXPECT_EQ(screens_->App().Forms().Find("fWBxmr05"), nullptr) << "the list is still open";
+    EXPECT_TRUE(illustration->Visible());
+    EXPECT_EQ(ActiveWindow(X()), XWindow(*illustration))
+        << "the keyboard went to \"" << WindowTitle(X(), ActiveWindow(X())) << "\"";
+    EXPECT_EQ(screens_->App().ActiveForm(), illustration);
+    EXPECT_TRUE(Rows("SELECT RECID FROM BLV_TBLS WHERE SELFLG = '**'").empty());
+    EXPECT_EQ(Rows("SELECT * FROM WBXMR01 ORDER BY CID"), lines);
+    EXPECT_TRUE(host_->boxes.empty());
+  }
 }
 
 // Lines typed on the keyboard into an estimate longer than the grid, as the clerk types them
@@ -1120,17 +1281,7 @@ TEST_F(BxmrwinOnADesktop, TheKeysStayWithTheEstimateWhileTheAlternativesStandBes
 // where the next one goes, and what the screen shows of the grid is what a drawing of it from
 // nothing shows, though only the typed line's row was drawn again.
 TEST_F(BxmrwinOnADesktop, TypedLinesShowAtTheFootOfTheGridAsDrawnAfresh) {
-  std::vector<std::string> codes;
-  for (auto [shocode, code, name] : {std::tuple{"03A", "HL003", "ハイパワーバルブ（フォグランプ）"},
-                                     std::tuple{"091", "BT001", "バッテリー"},
-                                     std::tuple{"032", "TL001", "テールランプバルブ"}}) {
-    recmgr::RecordBuffer<recmgr::PcdnmRecord> r;
-    r.Set(recmgr::PcdnmRecord::kSHOCODE, shocode);
-    r.Set(recmgr::PcdnmRecord::kPARTSNO, code);
-    r.Set(recmgr::PcdnmRecord::kPTSNAME, name);
-    codes.emplace_back(r.view());
-  }
-  WriteRecords("Q/BXMR/PCDNM.BTR", "PCDNM.BTR", codes);
+  PartCodes();
   auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
   ASSERT_NE(main, nullptr);
   DemoEstimate(true);

@@ -312,7 +312,9 @@ void TypeOnTheKeyboard(const std::string& keys) {
   if (d == nullptr) return;
   for (char ch : keys) {
     const bool capital = ch >= 'A' && ch <= 'Z';
-    const KeySym sym = ch == '\r' ? XK_Return : static_cast<KeySym>(capital ? ch - 'A' + 'a' : ch);
+    const KeySym sym = ch == '\r'       ? XK_Return
+                       : ch == kDownKey ? XK_Down
+                                        : static_cast<KeySym>(capital ? ch - 'A' + 'a' : ch);
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);

@@ -80,9 +80,11 @@ ScreenRect FrameOnScreen(void* display, unsigned long window);
 unsigned long ActiveWindow(void* display);
 
 // Keys typed as the keyboard types them: each press and release goes to the window that has the
-// X server's input focus, whichever that is, stamped with the server's time. `keys`: digits,
-// letters (a capital with Shift) and '\r' for Enter.
+// X server's input focus, whichever that is, stamped with the server's time, one after the other
+// as fast as the server takes them. `keys`: digits, letters (a capital with Shift), '\r' for
+// Enter and kDownKey for the arrow down.
 void TypeOnTheKeyboard(const std::string& keys);
+inline constexpr char kDownKey = '\x1f';
 
 // A click of the left button at (x, y) of the window, as the pointer makes it there.
 void ClickAt(unsigned long window, int x, int y);

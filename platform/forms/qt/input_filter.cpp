@@ -36,6 +36,8 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
   if (form == nullptr) return false;
   if (b_.Syncing()) return true;  // input raised by our own updates is not the user's
   forms::UserInput& in = b_.App()->Input();
+  // What this event makes of the model's input is one action of the user's.
+  forms::UserInput::Action action(in);
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
     return Key(in, static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyPress);
   }

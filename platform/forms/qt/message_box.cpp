@@ -59,6 +59,8 @@ void FitWidthToText(QMessageBox& box) {
 }  // namespace
 
 int QtBackend::MessageBox(const forms::MessageBoxRequest& request) {
+  // The keys typed before the box came up have answered it already.
+  if (request.typed_answer != 0) return request.typed_answer;
   QWidget* parent = request.owner != nullptr ? WindowOf(*request.owner) : nullptr;
   std::unique_ptr<QMessageBox> box = BuildMessageBox(request, parent);
   // A busy pointer must not hide the arrow the user needs to answer.

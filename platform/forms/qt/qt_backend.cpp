@@ -599,11 +599,6 @@ void QtBackend::FormShown(Form& form, bool modal) {
   if (fv == nullptr) return;
   SyncScope sync(*this);
   fv->window->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
-  // While the program has the keyboard, the window manager leaves it where it is when it maps a
-  // modeless form's window (_NET_WM_USER_TIME 0): the program itself activates the window once it
-  // is mapped, where its form is the active one then. A modal form is the active one throughout.
-  fv->window->setAttribute(Qt::WA_ShowWithoutActivating,
-                           !modal && QApplication::activeWindow() != nullptr);
   ApplyGeometry(form);
   fv->window->show();
   ShowTitle(*fv);
@@ -625,6 +620,13 @@ void QtBackend::FormHidden(Form& form) {
 void QtBackend::FormActivated(Form& form) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr || !fv->window->isVisible()) return;
+  const bool outstanding =
+      requested_activation_ != nullptr && requested_at_.isValid() && requested_at_.elapsed() < 1000;
+  // The request counts from now, carried out or not yet: reports of other windows that the
+  // window system makes meanwhile (a window it maps before this one, an older request) are not
+  // the user's switch.
+  requested_activation_ = &form;
+  requested_at_.start();
   // A window not mapped yet is activated once it is, and only if its form is still the active one
   // then: the window system would carry out a request made now at the map, after every request
   // made since (a form shown and another one activated in the same event would lose the keyboard
@@ -635,9 +637,13 @@ void QtBackend::FormActivated(Form& form) {
     return;
   }
   fv->activate_when_mapped = false;
+  // The window the window system made active itself (the user's switch, another window closed)
+  // needs no request, unless one of ours to another window is still to come.
+  if (handle->isActive() && !outstanding) {
+    requested_activation_ = nullptr;
+    return;
+  }
   SyncScope sync(*this);
-  requested_activation_ = &form;
-  requested_at_.start();
   RaiseWindow(fv->window, true);
 }
 

@@ -952,8 +952,40 @@ TEST_F(EstimateLines, FlagCellsOpenTheirWindows) {
   EXPECT_EQ(b_->g.gstrCurBxmrBno, "1234567890");
 }
 
-// After a line's window has closed, and while the alternative parts stand on top beside the
-// main window, the clerk's keys go into the part-code box, not into the grid's display number.
+// Codes and quantities typed faster than the window handles them (a barcode scanner, a fast
+// clerk's burst: every key waiting before the first is taken) make the lines that the same keys
+// typed one at a time make. Each key is taken once the handlers of the keys before it have ended,
+// though they yield while the window system holds the rest.
+TEST_F(EstimateLines, KeysTypedAheadMakeTheLinesOfASlowTypist) {
+  const std::string bursts[] = {"cx10001\r2\rrx20003\r3\r", "cx20002\r4\r"};
+  auto lines = [&](bool ahead) {
+    EXPECT_TRUE(b_->g.gdbWork.Execute("DELETE FROM WBXMR01").ok());
+    EXPECT_TRUE(RefreshMainGrid(*b_).ok());
+    EXPECT_TRUE(driver_->Focus(Box("txtBuCode")).ok());
+    for (const std::string& keys : bursts) {
+      if (ahead) {
+        driver_->TypeAhead(keys);
+        app_->GetBackend().RunMainLoop();
+        continue;
+      }
+      for (char k : keys) {
+        EXPECT_TRUE((k == '\r' ? driver_->Press(forms::kKeyReturn)
+                               : app_->Input().TypeText(std::string(1, k)))
+                        .ok());
+      }
+    }
+    return Rows("SELECT CID, DSPCID, PARTSNO, SURYO FROM WBXMR01 ORDER BY CID");
+  };
+  const std::vector<std::string> slowly = lines(false);
+  EXPECT_EQ(slowly, (std::vector<std::string>{"1|1|CX10001|2", "2|2|RX20003|3", "3|3|CX20002|4"}));
+  EXPECT_EQ(lines(true), slowly);
+  EXPECT_TRUE(Box("txtBuCode").HasFocus());
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+// After a line's window has closed the clerk's keys go into the part-code box, not into the
+// grid's display number. The alternative parts, open on top, are the active window meanwhile:
+// the keys go there, and the part-code box keeps the focus for the clerk's return.
 TEST_F(EstimateLines, KeysAfterALinesWindowGoIntoThePartCodeBox) {
   ASSERT_TRUE(b_->g.gdbWork
                   .Execute("INSERT INTO WBXMR01 (CID, DSPCID, SHOCODE, PARTSNO, BXMRBNO, "
@@ -987,13 +1019,19 @@ TEST_F(EstimateLines, KeysAfterALinesWindowGoIntoThePartCodeBox) {
     ASSERT_TRUE(driver_->ClickCell(Grid(), 0, c.col).ok());
     forms::Form* window = app_->Forms().Find(c.window);
     EXPECT_EQ(c.modal ? shown : window != nullptr && window->Visible(), true);
+    Box("txtBuCode").SetText("");
+    if (window != nullptr) {
+      EXPECT_EQ(app_->ActiveForm(), window);
+      EXPECT_EQ(main_->ActiveControl(), &Box("txtBuCode"));
+      ASSERT_TRUE(app_->Input().TypeText("7").ok());
+      EXPECT_EQ(Box("txtBuCode").Text(), "");
+      app_->Unload(*window).IgnoreError();
+    }
     EXPECT_EQ(app_->ActiveForm(), main_);
     EXPECT_EQ(Focused(), "txtBuCode");
-    Box("txtBuCode").SetText("");
     ASSERT_TRUE(app_->Input().TypeText("7").ok());
     EXPECT_EQ(Box("txtBuCode").Text(), "7");
     EXPECT_EQ(Rows("SELECT DSPCID FROM WBXMR01"), std::vector<std::string>{"1"});
-    if (window != nullptr) app_->Unload(*window).IgnoreError();
   }
   EXPECT_TRUE(BoxTexts().empty());
 }

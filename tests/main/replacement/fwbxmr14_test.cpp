@@ -392,6 +392,7 @@ TEST_F(AlternativeScreen, SetPartsThroughBothScreens) {
   auto* sets = dynamic_cast<fWBxmr15*>(app_->Forms().Find("fWBxmr15"));
   ASSERT_NE(sets, nullptr);
   EXPECT_TRUE(sets->Topmost());
+  EXPECT_EQ(app_->ActiveForm(), sets);
   EXPECT_EQ(sets->Text1(0)->Text(), "22222-00001");
   EXPECT_EQ(Rows("SELECT SETPTSNO, TRIM(SETPTSNAME), SETSURYO, KAKAKU, COMMENT FROM VORNS "
                  "ORDER BY VORNSID"),
@@ -404,6 +405,7 @@ TEST_F(AlternativeScreen, SetPartsThroughBothScreens) {
   f = dynamic_cast<fWBxmr14*>(app_->Forms().Find("fWBxmr14"));
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->Topmost());
+  EXPECT_EQ(app_->ActiveForm(), f);
   EXPECT_EQ(Quantities(), (std::vector<std::string>{"0", "1"}));
   ASSERT_TRUE(Button(*f, 0).ok());
   EXPECT_EQ(Rows(kLines), (std::vector<std::string>{"1|1|P1|22222-00003-01|1|12,345|12345|",
@@ -514,10 +516,11 @@ TEST_F(AlternativeScreen, MainScreenClearClosesWithoutWriteBack) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-// Printed list: the searched number and name, then every listed alternative with its quantity.
-// While the screen stands on top beside the main window the clerk's keys go into the part-code
-// box, and after each of its closings the next code and quantity are a new line.
-TEST_F(AlternativeScreen, KeysGoIntoThePartCodeBoxWhileOpenAndAfterTheClosing) {
+// While the screen is open on top of the main window it is the active window: the keys the clerk
+// types go to its list, and none of them reaches the estimate, whose part-code box keeps the
+// focus for the clerk's return. After each of its closings the next code and quantity are a new
+// line.
+TEST_F(AlternativeScreen, KeysGoToTheScreenWhileOpenAndIntoThePartCodeBoxAfterItsClosing) {
   struct Case {
     const char* what;
     std::function<core::Status(fWBxmr14&)> close;
@@ -535,8 +538,20 @@ TEST_F(AlternativeScreen, KeysGoIntoThePartCodeBoxWhileOpenAndAfterTheClosing) {
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->Visible());
     EXPECT_TRUE(f->Topmost());
-    EXPECT_EQ(app_->ActiveForm(), main_);
+    EXPECT_EQ(app_->ActiveForm(), f);
+    EXPECT_EQ(f->ActiveControl(), f->TDBGrid1);
     EXPECT_TRUE(Box("txtBuCode").HasFocus());
+    const std::string code = Box("txtBuCode").Text();
+    const std::vector<std::string> lines = Rows(kLines);
+    const std::vector<std::string> quantities = Quantities();
+    // Keys meant for the estimate, typed while the screen is open.
+    ASSERT_TRUE(app_->Input().TypeText("tl001").ok());
+    ASSERT_TRUE(driver_->Press(forms::kKeyReturn).ok());
+    ASSERT_TRUE(app_->Input().TypeText("1").ok());
+    ASSERT_TRUE(driver_->Press(forms::kKeyReturn).ok());
+    EXPECT_EQ(Box("txtBuCode").Text(), code);
+    EXPECT_EQ(Rows(kLines), lines);
+    EXPECT_EQ(Quantities(), quantities);
     ASSERT_TRUE(c.close(*f).ok());
     EXPECT_EQ(app_->ActiveForm(), main_);
     EXPECT_TRUE(Box("txtBuCode").HasFocus());

@@ -569,5 +569,199 @@ TEST_F(FocusKeysTest, SendKeysWithWaitDeliversBeforeItReturns) {
   EXPECT_TRUE(seen);
 }
 
+// --- what the user does while the program is busy ---
+
+// A key's handler that moves the focus on and yields before it sets the caret, as the main
+// window's row action does: what the user typed and clicked meanwhile is taken once the handler
+// has ended, in the order it was done, each action seeing what the ones before it left, as a
+// slow typist's would. A click on a form that is gone by then is dropped.
+TEST_F(FocusKeysTest, WhatTheUserDoesWhileAHandlerYieldsIsTakenOnceItHasEnded) {
+  Show();
+  log.WatchMouse(*form->cmdOk);
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    std::vector<std::string> after_the_handler;
+  };
+  const Case cases[] = {
+      {"keys",
+       [&] { driver.TypeAhead("xy"); },
+       {"txtB.KeyDown 88,0", "txtB.KeyPress 120", "txtB.KeyUp 88", "txtB.KeyDown 89,0",
+        "txtB.KeyPress 121", "txtB.KeyUp 89"}},
+      {"a click",
+       [&] {
+         driver.Headless().QueueInput([this](forms::UserInput& in) {
+           in.MouseClick(*form->cmdOk, forms::kLeftButton, 0, 30, 30).IgnoreError();
+         });
+       },
+       {"cmdOk.MouseDown 1", "txtB.LostFocus", "cmdOk.GotFocus", "cmdOk.Click", "cmdOk.MouseUp 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(form->txtA->SetFocus().ok());
+    form->txtB->SetText("");
+    form->txtA->KeyDown = [&](int& k, int) {
+      if (k != forms::kKeyReturn) return;
+      c.meanwhile();
+      log.Add("Enter begins");
+      form->txtB->SetFocus().IgnoreError();
+      app.DoEvents();
+      form->txtB->SetSelStart(0);
+      log.Add("Enter ends");
+    };
+    log.Take();
+    driver.TypeAhead("\r");
+    app.GetBackend().RunMainLoop();
+    // The Enter's character and its release, then what was done while it was handled.
+    std::vector<std::string> expected = {"Enter begins", "txtA.LostFocus",   "txtB.GotFocus",
+                                         "Enter ends",   "txtA.KeyPress 13", "txtB.KeyUp 13"};
+    expected.insert(expected.end(), c.after_the_handler.begin(), c.after_the_handler.end());
+    EXPECT_EQ(log.Take(), expected);
+  }
+  // The next key goes where a slow typist's would: behind what was typed ahead.
+  ASSERT_TRUE(form->txtA->SetFocus().ok());
+  form->txtB->SetText("");
+  form->txtA->KeyDown = [&](int& k, int) {
+    if (k != forms::kKeyReturn) return;
+    driver.TypeAhead("xy");
+    form->txtB->SetFocus().IgnoreError();
+    app.DoEvents();
+    form->txtB->SetSelStart(0);
+  };
+  driver.TypeAhead("\r");
+  app.GetBackend().RunMainLoop();
+  ASSERT_TRUE(app.Input().TypeText("z").ok());
+  EXPECT_EQ(form->txtB->Text(), "xyz");
+
+  // A click on a window that the handler closes goes with it.
+  class Other : public forms::Form {
+   public:
+    explicit Other(Application& app) : Form(app, "fOther") { ok = Add<forms::CommandButton>("ok"); }
+    forms::CommandButton* ok;
+  };
+  Other* other = app.Load<Other>("fOther").value();
+  ASSERT_TRUE(other->Show().ok());
+  bool clicked = false;
+  other->ok->Click = [&] { clicked = true; };
+  ASSERT_TRUE(form->SetFocus().ok());
+  form->txtA->SetFocus().IgnoreError();
+  form->txtA->KeyDown = [&](int& k, int) {
+    if (k != forms::kKeyReturn) return;
+    driver.Headless().QueueInput(
+        [&](forms::UserInput& in) { in.MouseClick(*other->ok).IgnoreError(); });
+    app.DoEvents();
+    app.Unload(*other).IgnoreError();
+  };
+  ASSERT_TRUE(driver.Press(forms::kKeyReturn).ok());
+  EXPECT_FALSE(clicked);
+  EXPECT_EQ(app.Forms().Find("fOther"), nullptr);
+}
+
+// A modal form or a message box that a key opens is a new level of the loop: the keys typed
+// after that key go into it, as a slow typist would type them there, and those that follow its
+// closing go back to the window behind it.
+TEST_F(FocusKeysTest, AModalFormOrABoxThatAKeyOpensTakesTheKeysTypedAfterIt) {
+  class fDlg : public forms::Form {
+   public:
+    explicit fDlg(Application& app) : Form(app, "fDlg") {
+      txtIn = Add<forms::TextBox>("txtIn");
+      cmdOk = Add<forms::CommandButton>("cmdOk");
+      cmdOk->SetDefault(true);
+      cmdOk->Click = [this] { App().Unload(*this).IgnoreError(); };
+    }
+    forms::TextBox* txtIn;
+    forms::CommandButton* cmdOk;
+  };
+  Show();
+  std::string typed_in_dialog;
+  int answer = 0;
+  form->txtA->KeyDown = [&](int& k, int) {
+    if (k == forms::kKeyF2) {
+      fDlg* dlg = app.Load<fDlg>("fDlg").value();
+      dlg->Unload = [&, dlg](int&) { typed_in_dialog = dlg->txtIn->Text(); };
+      dlg->Show(forms::kModal).IgnoreError();
+    } else if (k == forms::kKeyF3) {
+      answer = app.MsgBox("続けますか？", forms::kMbOkCancel);
+    }
+  };
+  struct Case {
+    int key;
+    const char* typed_ahead;
+    std::string in_dialog;
+    int answer;
+    const char* behind;
+  };
+  const Case cases[] = {
+      {forms::kKeyF2, "12\r34", "12", 0, "34"},
+      {forms::kKeyF3,
+       "q\x1b"
+       "56",
+       "", forms::kIdCancel, "56"},
+      {forms::kKeyF3,
+       "\r"
+       "78",
+       "", forms::kIdOk, "78"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed_ahead);
+    form->txtA->SetText("");
+    typed_in_dialog.clear();
+    answer = 0;
+    const std::size_t boxes = driver.Headless().MessageBoxes().size();
+    driver.Headless().QueueInput([&c](forms::UserInput& in) { in.PressKey(c.key).IgnoreError(); });
+    driver.TypeAhead(c.typed_ahead);
+    app.GetBackend().RunMainLoop();
+    EXPECT_EQ(typed_in_dialog, c.in_dialog);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(form->txtA->Text(), c.behind);
+    EXPECT_EQ(app.ActiveForm(), form);
+    if (c.answer != 0) {
+      ASSERT_EQ(driver.Headless().MessageBoxes().size(), boxes + 1);
+      EXPECT_TRUE(driver.Headless().MessageBoxes().back().answered);
+    }
+  }
+}
+
+// The waits that are meant to take the user's input take it inside the handler that waits: a
+// DoEvents for it, and SendKeys with wait, whose keys come behind what the user typed before.
+TEST_F(FocusKeysTest, WaitsForTheUsersInputTakeItInsideTheHandler) {
+  Show();
+  form->cmdOk->SetCancel(true);
+  form->cmdOk->Click = [this] { log.Add("cmdOk.Click"); };
+  struct Case {
+    const char* what;
+    std::function<void()> wait;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"DoEventsTakingInput",
+       [&] { app.DoEventsTakingInput(); },
+       {"txtA.KeyDown 75,0", "txtA.KeyPress 107", "txtA.KeyUp 75", "waited"}},
+      {"SendKeys with wait",
+       [&] { ASSERT_TRUE(app.SendKeys("{ESC}", true).ok()); },
+       {"txtA.KeyDown 75,0", "txtA.KeyPress 107", "txtA.KeyUp 75", "cmdOk.Click", "txtA.KeyUp 27",
+        "waited"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->txtA->KeyDown = [&](int& k, int) {
+      log.Add("txtA.KeyDown " + std::to_string(k) + ",0");
+      if (k != forms::kKeyF2) return;
+      app.DoEvents();  // a yield: the key typed meanwhile waits
+      c.wait();
+      log.Add("waited");
+    };
+    driver.Headless().QueueInput(
+        [](forms::UserInput& in) { in.PressKey(forms::kKeyF2).IgnoreError(); });
+    driver.TypeAhead("k");
+    app.GetBackend().RunMainLoop();
+    std::vector<std::string> got = log.Take();
+    ASSERT_FALSE(got.empty());
+    got.erase(got.begin());  // F2's own KeyDown
+    got.pop_back();          // F2's KeyUp
+    EXPECT_EQ(got, c.events);
+  }
+}
+
 }  // namespace
 }  // namespace forms_test

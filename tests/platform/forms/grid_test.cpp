@@ -140,6 +140,46 @@ TEST_F(GridTest, QueuedNotificationsAreCoalescedAndReadTheRowAtDelivery) {
   EXPECT_EQ(repositions, 1);
 }
 
+// A row action that sets its grid's column back (so that a second click on the same cell is a
+// move again) makes no further RowColChange of it: the column is the handler's own doing. A row
+// it moves to, or a column set outside the handler, is news as ever.
+TEST_F(GridTest, AColumnTheRowActionSetsRaisesNoFurtherRowChange) {
+  struct Case {
+    const char* what;
+    std::function<void()> in_the_action;
+    std::vector<std::string> changes;
+  };
+  const Case cases[] = {
+      {"the column set back", [&] { ASSERT_TRUE(form->grid->SetCol(0).ok()); }, {"0,0->2,1"}},
+      {"another row",
+       [&] { ASSERT_TRUE(form->grid->SetCurrentRecord(4).ok()); },
+       {"0,0->2,1", "2,1->4,1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(form->Data1->Refresh().ok());
+    app.DoEvents();
+    changes.clear();
+    bool acted = false;
+    form->grid->RowColChange = [&](int last_row, int last_col) {
+      changes.push_back(std::to_string(last_row) + "," + std::to_string(last_col) + "->" +
+                        std::to_string(form->grid->CurrentRecord()) + "," +
+                        std::to_string(form->grid->Col()));
+      if (acted) return;
+      acted = true;
+      c.in_the_action();
+      app.DoEvents();
+    };
+    ASSERT_TRUE(driver.ClickCell(*form->grid, 2, 1).ok());
+    EXPECT_EQ(changes, c.changes);
+  }
+  form->grid->RowColChange = [this](int, int) { changes.push_back("moved"); };
+  changes.clear();
+  ASSERT_TRUE(form->grid->SetCol(0).ok());
+  app.DoEvents();
+  EXPECT_EQ(changes, std::vector<std::string>{"moved"});
+}
+
 TEST_F(GridTest, DoEventsDeliversInsideTheHandler) {
   std::vector<std::string> seen;
   form->cmdDelete->Click = [&] {
