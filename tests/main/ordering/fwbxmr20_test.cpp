@@ -194,7 +194,7 @@ TEST_F(Genuine, TheOpeningWaitsForTheMakerWhereItsCaptionSaysSo) {
 }
 
 // The maker combo is a list: what is typed there goes into no text of its own and chooses no
-// maker (no maker's name begins with a digit or a Latin letter), at the opening and after each
+// maker (no maker here begins with a digit or a Latin letter), at the opening and after each
 // clear, which leaves no maker chosen in it. Down, Down then still chooses the first maker, and
 // the number typed after it is looked up. Before, the combo took the typed number as its text
 // ("90981WE0102") and a clear could not empty a choice.
