@@ -159,6 +159,23 @@ class GridHeader : public QHeaderView {
   }
 };
 
+// A widget that takes no updates while it lives (one that already takes none is left so). The
+// attribute is set and cleared directly: setUpdatesEnabled(true) draws the whole widget again.
+class QuietCells {
+ public:
+  explicit QuietCells(QWidget* w) : w_(w->testAttribute(Qt::WA_UpdatesDisabled) ? nullptr : w) {
+    if (w_ != nullptr) w_->setAttribute(Qt::WA_UpdatesDisabled, true);
+  }
+  ~QuietCells() {
+    if (w_ != nullptr) w_->setAttribute(Qt::WA_UpdatesDisabled, false);
+  }
+  QuietCells(const QuietCells&) = delete;
+  QuietCells& operator=(const QuietCells&) = delete;
+
+ private:
+  QWidget* w_;
+};
+
 // The grid's table view. A shown grid lays its rows out as soon as the renderer has shown a
 // change: left to the next drawing, the layout would have the whole grid drawn a second time. A
 // hidden grid (a form being loaded, its columns set up one by one) is shown whole once, as it is
@@ -257,6 +274,14 @@ class GridTable : public QTableView {
   void scrollContentsBy(int dx, int dy) override {
     QTableView::scrollContentsBy(dx, dy);
     KeepFirstRowWhole();
+  }
+  // The rows whose highlight changed are drawn by the comparison of the rows once a turn of the
+  // loop, not at each move of the selection: rows bound again stand on the first row for a
+  // moment before the program moves on, and the first row is not drawn for it.
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+    const QuietCells quiet(viewport());
+    QTableView::selectionChanged(selected, deselected);
+    PlaceSoon();
   }
 
  private:

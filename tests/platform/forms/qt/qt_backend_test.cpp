@@ -1024,6 +1024,44 @@ TEST_F(QtBackendTest, AWidenedColumnDrawsOnlyTheColumnsThatMoved) {
   }
 }
 
+// Rows bound again stand on the first row for a moment before the program moves on (a typed
+// line's Enter refreshes the list, then leaves its line): the first row, neither current before
+// nor after, is not drawn for it, only the rows the highlight left and reached. Before, the
+// highlight's every move drew its rows, the first row twice a typed line.
+TEST_F(QtBackendTest, RowsBoundAgainDoNotDrawTheFirstRowTheyStoodOn) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  app->Dispatch([&] {
+    f->array.ReDim(0, 4, 0, 3);
+    for (int r = 0; r < 5; ++r) {
+      f->array.Set(r, 0, std::to_string(r + 1));
+      f->array.Set(r, 1, "部品" + std::to_string(r + 1));
+      f->array.Set(r, 3, "0");
+    }
+    f->grid->ReBind();
+    f->grid->SetCurrentRecord(2).IgnoreError();
+    f->grid->SetCol(0).IgnoreError();
+  });
+  for (int turn = 0; turn < 3; ++turn) app->DoEvents();
+  PaintLog paints(view->viewport());
+  app->Dispatch([&] {
+    f->grid->ReBind();
+    f->grid->SetCurrentRecord(3).IgnoreError();
+  });
+  app->DoEvents();
+  app->DoEvents();
+  QAbstractItemModel* model = view->model();
+  // The first row but for its current cell, whose focus frame comes and goes with it.
+  const QRect first_row = view->visualRect(model->index(0, 1));
+  QRegion drawn;
+  for (const QRegion& area : paints.areas) drawn += area;
+  EXPECT_FALSE(drawn.intersects(first_row)) << "the first row was drawn";
+  for (int record : {2, 3}) {
+    EXPECT_TRUE(drawn.contains(view->visualRect(model->index(record, 1)))) << record;
+  }
+  EXPECT_EQ(OnScreen(view), DrawnAfresh(view));
+}
+
 // A column that only moves (the columns after the number column that the tenth row's "10"
 // widens, the one after the spare column when the scroll bar comes or the grid narrows) shows
 // what it showed: its cells and its caption are moved as they were drawn, not drawn again, and
