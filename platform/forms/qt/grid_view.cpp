@@ -161,16 +161,16 @@ class GridHeader : public QHeaderView {
 
 // A widget that takes no updates while it lives (one that already takes none is left so). The
 // attribute is set and cleared directly: setUpdatesEnabled(true) draws the whole widget again.
-class QuietCells {
+class UpdatesHeld {
  public:
-  explicit QuietCells(QWidget* w) : w_(w->testAttribute(Qt::WA_UpdatesDisabled) ? nullptr : w) {
+  explicit UpdatesHeld(QWidget* w) : w_(w->testAttribute(Qt::WA_UpdatesDisabled) ? nullptr : w) {
     if (w_ != nullptr) w_->setAttribute(Qt::WA_UpdatesDisabled, true);
   }
-  ~QuietCells() {
+  ~UpdatesHeld() {
     if (w_ != nullptr) w_->setAttribute(Qt::WA_UpdatesDisabled, false);
   }
-  QuietCells(const QuietCells&) = delete;
-  QuietCells& operator=(const QuietCells&) = delete;
+  UpdatesHeld(const UpdatesHeld&) = delete;
+  UpdatesHeld& operator=(const UpdatesHeld&) = delete;
 
  private:
   QWidget* w_;
@@ -279,7 +279,7 @@ class GridTable : public QTableView {
   // loop, not at each move of the selection: rows bound again stand on the first row for a
   // moment before the program moves on, and the first row is not drawn for it.
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
-    const QuietCells quiet(viewport());
+    const UpdatesHeld held(viewport());
     QTableView::selectionChanged(selected, deselected);
     PlaceSoon();
   }
@@ -469,10 +469,9 @@ struct ColumnsChange {
 
 // The headers and the columns as the model has them: sizes, visibility, widths. They are set with
 // the headers' signals held: told of each, the view would draw the resized columns once more on a
-// timer of its own, after the drawing that follows the change. The captions draw nothing while
-// the widths are set: the header would draw every caption from the first one resized to its
-// right end again, where most only moved (ShowMovedColumns draws what changed). The attribute is
-// set and cleared directly, since setUpdatesEnabled(true) draws the whole widget again.
+// timer of its own, after the drawing that follows the change. The captions take no updates
+// while the widths are set: the header would draw every caption from the first one resized to
+// its right end again, where most only moved (ShowMovedColumns draws what changed).
 ColumnsChange ShowGridColumns(forms::Grid& g, GridTable* view) {
   const QSignalBlocker rows(view->verticalHeader());
   const QSignalBlocker columns(view->horizontalHeader());
@@ -507,16 +506,15 @@ ColumnsChange ShowGridColumns(forms::Grid& g, GridTable* view) {
     const int at = captions->sectionViewportPosition(i);
     before[static_cast<std::size_t>(i)] = {at, at + captions->sectionSize(i)};
   }
-  QWidget* caption_cells = captions->viewport();
-  const bool quiet = !caption_cells->testAttribute(Qt::WA_UpdatesDisabled);
-  if (quiet) caption_cells->setAttribute(Qt::WA_UpdatesDisabled, true);
-  for (int i = 0; i < g.ColumnCount(); ++i) {
-    if (view->isColumnHidden(i)) continue;  // a hidden section's size is none
-    if (captions->sectionSize(i) != Px(g.Column(i).Width())) {
-      captions->resizeSection(i, Px(g.Column(i).Width()));
+  {
+    const UpdatesHeld held(captions->viewport());
+    for (int i = 0; i < g.ColumnCount(); ++i) {
+      if (view->isColumnHidden(i)) continue;  // a hidden section's size is none
+      if (captions->sectionSize(i) != Px(g.Column(i).Width())) {
+        captions->resizeSection(i, Px(g.Column(i).Width()));
+      }
     }
   }
-  if (quiet) caption_cells->setAttribute(Qt::WA_UpdatesDisabled, false);
   // Spans across the viewport as rectangles one pixel high.
   auto across = [](ColumnsChange::Span span) {
     return QRect(span.left, 0, span.right - span.left, 1);
