@@ -34,8 +34,8 @@
 //     catalogue gives, so that the typed line's name widens no column. TypeLine_Drawn/9, /12 and
 //     /99 type the lines that move columns (the 10th and the 100th widen the number column, the
 //     13th is the first past the grid's height and brings the scroll bar), each against the
-//     grid of as many lines drawn once (GridPaint/9, /12, /99): the columns that moved are drawn
-//     again, not the whole grid.
+//     grid of as many lines drawn once (GridPaint/9, /12, /99): the columns whose width changed
+//     are drawn again, those that only moved are moved as they were drawn.
 // Every Program drawn on Qt takes the one QApplication of the run.
 // The times move much between runs on a shared machine: run with --benchmark_repetitions=7
 // --benchmark_enable_random_interleaving=true, which takes the ratios between medians.

@@ -117,7 +117,9 @@ void fWBxmr20::BuildControls() {
 
   lblMaker = CaptionLabel(*this, "lblMaker", "メーカー", 120, 600, 1215, 15);
   cmbMaker = Place<forms::ComboBox>(*this, "cmbMaker", 1425, 600, 2775, 345, 13);
-  cmbMaker->SetStyle(forms::ComboBox::kDropDownCombo);
+  // A list without a text part of its own: only a choice among its makers chooses one, and what
+  // is typed there chooses among them as well (a part number typed too early goes nowhere).
+  cmbMaker->SetStyle(forms::ComboBox::kDropDownList);
   LstMaker = Place<forms::ComboBox>(*this, "LstMaker", 1425, 600, 2775, 345, 16);
   LstMaker->SetStyle(forms::ComboBox::kSimpleCombo);
   Label3 = ValueLabel(*this, "Label3", 1425, 600, 2775, 14);

@@ -266,7 +266,8 @@ core::Status fWBxmr20::ClearScreen() {
   MskEdBox1->SetMask("");
   MskEdBox1->SetMaxLength(17);
   MskEdBox1->SetText("").IgnoreError();
-  cmbMaker->SetText("").IgnoreError();
+  // No maker chosen in the combo: the next choice, also of the maker chosen before, is a Click.
+  cmbMaker->SetListIndex(-1).IgnoreError();
   cmdmaker->SetEnabled(true);
   cmbMaker->SetVisible(true);
   Label3->SetVisible(false);

@@ -1279,18 +1279,14 @@ TEST_F(BxmrwinOnADesktop, EnterInTheBulbListRunsItsCancelOnly) {
 // Lines typed on the keyboard into an estimate longer than the grid, as the clerk types them
 // (the code and Enter, the quantity and Enter): after each line the grid shows it at its foot,
 // where the next one goes, and what the screen shows of the grid is what a drawing of it from
-// nothing shows, though only the typed line's row was drawn again.
+// nothing shows, though only the typed line's row was drawn again. The same for the tenth line,
+// whose number widens the NO column and moves every column after it as it was drawn.
 TEST_F(BxmrwinOnADesktop, TypedLinesShowAtTheFootOfTheGridAsDrawnAfresh) {
   PartCodes();
   auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
   ASSERT_NE(main, nullptr);
   DemoEstimate(true);
-  for (int cid = 13; cid <= 30; ++cid) {
-    Exec(
-        "INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, PTSNAME, HONFLG) "
-        "VALUES (?, ?, 'HL001', 1, ?, '0')",
-        {cid, cid, "ヘッドランプバルブ（ロービーム）"});
-  }
+  Exec("DELETE FROM WBXMR01 WHERE CID > 9");
   ASSERT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
   ShowForTyping(*main);
   if (HasFatalFailure()) return;
@@ -1298,15 +1294,37 @@ TEST_F(BxmrwinOnADesktop, TypedLinesShowAtTheFootOfTheGridAsDrawnAfresh) {
   QTableView* view = View(*grid);
   ASSERT_TRUE(main->FindAs<forms::TextBox>("txtBuCode")->SetFocus().ok());
   int lines = grid->RecordCount();
-  ASSERT_GT(lines, 20);
-  for (const char* code : {"HL003", "BT001", "TL001"}) {
-    SCOPED_TRACE(code);
+  ASSERT_EQ(lines, 9);
+  struct Typed {
+    int after;  // the lines of the estimate before it
+    const char* code;
+  };
+  for (Typed typed_line : {Typed{9, "HL003"}, Typed{30, "HL003"}, Typed{31, "BT001"},
+                           Typed{32, "TL001"}}) {
+    const char* code = typed_line.code;
+    SCOPED_TRACE(std::to_string(typed_line.after + 1) + ": " + code);
+    if (lines < typed_line.after) {
+      for (int cid = lines + 1; cid <= typed_line.after; ++cid) {
+        Exec(
+            "INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, PTSNAME, HONFLG) "
+            "VALUES (?, ?, 'HL001', 1, ?, '0')",
+            {cid, cid, "ヘッドランプバルブ（ロービーム）"});
+      }
+      screens_->App().Dispatch([&] { ASSERT_TRUE(mainscreen::RefreshMainGrid(*b_).ok()); });
+      Settle([&] { return grid->RecordCount() == typed_line.after; });
+      lines = grid->RecordCount();
+      ASSERT_EQ(lines, typed_line.after);
+    }
+    const int no_width = view->columnWidth(1);
     TypeOnTheKeyboard(std::string(code) + "\r");
     Settle([&] { return main->ActiveControl() == main->Find("txtcount"); });
     TypeOnTheKeyboard("2\r");
     ++lines;
     Settle([&] { return grid->RecordCount() == lines && main->txtBuCode->Text().empty(); });
     ASSERT_EQ(grid->RecordCount(), lines) << "the line was not added";
+    if (lines == 10) {
+      EXPECT_GT(view->columnWidth(1), no_width) << "the NO column did not widen";
+    }
     const QRect typed = view->visualRect(view->model()->index(lines - 1, 1));
     EXPECT_TRUE(view->viewport()->rect().contains(typed)) << "the typed line is not in view";
     const QRect on_screen(view->mapToGlobal(QPoint(0, 0)), view->size());

@@ -4,11 +4,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/forms/qt/mapping.h"
@@ -157,6 +159,23 @@ class GridHeader : public QHeaderView {
   }
 };
 
+// A widget that takes no updates while it lives (one that already takes none is left so). The
+// attribute is set and cleared directly: setUpdatesEnabled(true) draws the whole widget again.
+class UpdatesHeld {
+ public:
+  explicit UpdatesHeld(QWidget* w) : w_(w->testAttribute(Qt::WA_UpdatesDisabled) ? nullptr : w) {
+    if (w_ != nullptr) w_->setAttribute(Qt::WA_UpdatesDisabled, true);
+  }
+  ~UpdatesHeld() {
+    if (w_ != nullptr) w_->setAttribute(Qt::WA_UpdatesDisabled, false);
+  }
+  UpdatesHeld(const UpdatesHeld&) = delete;
+  UpdatesHeld& operator=(const UpdatesHeld&) = delete;
+
+ private:
+  QWidget* w_;
+};
+
 // The grid's table view. A shown grid lays its rows out as soon as the renderer has shown a
 // change: left to the next drawing, the layout would have the whole grid drawn a second time. A
 // hidden grid (a form being loaded, its columns set up one by one) is shown whole once, as it is
@@ -255,6 +274,14 @@ class GridTable : public QTableView {
   void scrollContentsBy(int dx, int dy) override {
     QTableView::scrollContentsBy(dx, dy);
     KeepFirstRowWhole();
+  }
+  // The rows whose highlight changed are drawn by the comparison of the rows once a turn of the
+  // loop, not at each move of the selection: rows bound again stand on the first row for a
+  // moment before the program moves on, and the first row is not drawn for it.
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+    const UpdatesHeld held(viewport());
+    QTableView::selectionChanged(selected, deselected);
+    PlaceSoon();
   }
 
  private:
@@ -385,10 +412,11 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
   view->horizontalHeader()->setMinimumSectionSize(1);
   view->setItemDelegate(new CurrentRowDelegate(view));
   view->setWordWrap(false);
-  // What the cells show stays where it is when the viewport's size changes (the scroll bar that
-  // comes with the first row past the grid's height, a resize): only what the change uncovers and
-  // the columns that moved are drawn again.
+  // What the cells and the captions show stays where it is when their size changes (the scroll
+  // bar that comes with the first row past the grid's height, a resize): only what the change
+  // uncovers and the columns that changed are drawn again.
   view->viewport()->setAttribute(Qt::WA_StaticContents, true);
+  view->horizontalHeader()->viewport()->setAttribute(Qt::WA_StaticContents, true);
   // The in-place editor: a line edit over the current cell that only shows the model's edit; the
   // mouse goes through it to the cell below.
   auto* editor = new QLineEdit(view->viewport());
@@ -416,19 +444,34 @@ QWidget* CreateGridView(QtBackend& b, forms::Grid& g, ControlView& cv, QWidget* 
 namespace {
 
 // What the showing of the columns changed: the grid's layout (a header's depth, the row height,
-// a column shown or hidden), or only the widths of columns, which moves the columns from the
-// first one widened or narrowed to the last one that moved (the spare column takes up the
-// difference, so that the columns after it stay where they are).
+// a column shown or hidden), or only the widths of columns. A column widened or narrowed is drawn
+// again where it was and where it is; the columns after it only move (the spare column takes up
+// the difference, so that the columns after it stay where they are): what they show is moved as
+// it was drawn, not drawn again.
 struct ColumnsChange {
+  struct Span {
+    int left;
+    int right;
+  };
   bool layout = false;
-  int left = -1;   // the moved columns' span in the viewport, old places and new; -1 none
-  int right = -1;
-  bool Any() const { return layout || left >= 0; }
+  // Across the viewport, what is drawn again: the columns widened or narrowed where they are
+  // now, and where they were, but for what the moved columns cover now.
+  QRegion redraw;
+  // The columns that only moved, side by side and all by one distance: their old span.
+  std::optional<Span> moved;
+  int moved_by = 0;
+  bool Any() const { return layout || !redraw.isEmpty() || moved.has_value(); }
+  // The moved columns' old places and new.
+  Span MovedReach() const {
+    return {moved->left + std::min(0, moved_by), moved->right + std::max(0, moved_by)};
+  }
 };
 
 // The headers and the columns as the model has them: sizes, visibility, widths. They are set with
 // the headers' signals held: told of each, the view would draw the resized columns once more on a
-// timer of its own, after the drawing that follows the change.
+// timer of its own, after the drawing that follows the change. The captions take no updates
+// while the widths are set: the header would draw every caption from the first one resized to
+// its right end again, where most only moved (ShowMovedColumns draws what changed).
 ColumnsChange ShowGridColumns(forms::Grid& g, GridTable* view) {
   const QSignalBlocker rows(view->verticalHeader());
   const QSignalBlocker columns(view->horizontalHeader());
@@ -458,35 +501,82 @@ ColumnsChange ShowGridColumns(forms::Grid& g, GridTable* view) {
         [view, i](bool hidden) { view->setColumnHidden(i, hidden); });
   }
   // The widths, each column's place before and after noted where it moved.
-  std::vector<std::pair<int, int>> before(static_cast<std::size_t>(g.ColumnCount()));
+  std::vector<ColumnsChange::Span> before(static_cast<std::size_t>(g.ColumnCount()));
   for (int i = 0; i < g.ColumnCount(); ++i) {
-    before[static_cast<std::size_t>(i)] = {captions->sectionViewportPosition(i),
-                                           captions->sectionSize(i)};
+    const int at = captions->sectionViewportPosition(i);
+    before[static_cast<std::size_t>(i)] = {at, at + captions->sectionSize(i)};
   }
-  for (int i = 0; i < g.ColumnCount(); ++i) {
-    if (view->isColumnHidden(i)) continue;  // a hidden section's size is none
-    if (captions->sectionSize(i) != Px(g.Column(i).Width())) {
-      captions->resizeSection(i, Px(g.Column(i).Width()));
+  {
+    const UpdatesHeld held(captions->viewport());
+    for (int i = 0; i < g.ColumnCount(); ++i) {
+      if (view->isColumnHidden(i)) continue;  // a hidden section's size is none
+      if (captions->sectionSize(i) != Px(g.Column(i).Width())) {
+        captions->resizeSection(i, Px(g.Column(i).Width()));
+      }
     }
   }
+  // Spans across the viewport as rectangles one pixel high.
+  auto across = [](ColumnsChange::Span span) {
+    return QRect(span.left, 0, span.right - span.left, 1);
+  };
+  QRegion left_behind;  // where the widened or narrowed columns were
+  bool one_move = true;  // the moved columns are side by side and moved by one distance
   for (int i = 0; i < g.ColumnCount(); ++i) {
-    const auto [was_at, was_wide] = before[static_cast<std::size_t>(i)];
-    const int at = captions->sectionViewportPosition(i), wide = captions->sectionSize(i);
-    if (at == was_at && wide == was_wide) continue;
-    const int left = std::min(at, was_at), right = std::max(at + wide, was_at + was_wide);
-    change.left = change.left < 0 ? left : std::min(change.left, left);
-    change.right = std::max(change.right, right);
+    if (view->isColumnHidden(i)) continue;  // shows nothing
+    const ColumnsChange::Span was = before[static_cast<std::size_t>(i)];
+    const int at = captions->sectionViewportPosition(i);
+    const ColumnsChange::Span now{at, at + captions->sectionSize(i)};
+    if (now.left == was.left && now.right == was.right) continue;
+    if (now.right - now.left != was.right - was.left) {
+      change.redraw += across(now);
+      left_behind += across(was);
+    } else if (!change.moved) {
+      change.moved = was;
+      change.moved_by = now.left - was.left;
+    } else if (change.moved->right == was.left && change.moved_by == now.left - was.left) {
+      change.moved->right = was.right;
+    } else {
+      one_move = false;
+      change.redraw += across(now);
+      left_behind += across(was);
+    }
   }
+  if (!one_move) {
+    // Moved by more than one distance: drawn again, all of them.
+    change.redraw += across(change.MovedReach());
+    change.moved.reset();
+  }
+  if (change.moved) {
+    left_behind -= across({change.moved->left + change.moved_by,
+                           change.moved->right + change.moved_by});
+  }
+  change.redraw += left_behind;
   return change;
 }
 
-// The cells of the columns that moved drawn again (all of them after a change of the layout).
-void ShowMovedColumns(GridTable& view, const ColumnsChange& columns) {
+// The cells and the captions of the columns that changed drawn again (all of them after a change
+// of the layout). What the columns that only moved show is moved with them, and the strip they
+// uncover drawn; under the in-place editor, which stays where it is, they are drawn again.
+void ShowMovedColumns(GridTable& view, const ColumnsChange& columns, const QWidget* editor) {
   QWidget* cells = view.viewport();
+  QWidget* captions = view.horizontalHeader()->viewport();
   if (columns.layout) {
     cells->update();
-  } else if (columns.left >= 0) {
-    cells->update(QRect(columns.left, 0, columns.right - columns.left, cells->height()));
+    captions->update();
+    return;
+  }
+  const bool editing = editor != nullptr && editor->isVisible();
+  for (QWidget* w : {cells, captions}) {
+    if (columns.moved) {
+      const ColumnsChange::Span reach = columns.MovedReach();
+      const QRect area(reach.left, 0, reach.right - reach.left, w->height());
+      if (editing && w == cells) {
+        w->update(area);
+      } else {
+        w->scroll(columns.moved_by, 0, area);
+      }
+    }
+    for (const QRect& span : columns.redraw) w->update(span.left(), 0, span.width(), w->height());
   }
 }
 
@@ -527,6 +617,7 @@ void ShowGridView(QtBackend&, forms::Grid& g, ControlView& cv) {
   // after it. The rows are laid out once, in PlaceGrid.
   cv.grid_model->Reset();
   ShowGridColumns(g, view);
+  view->horizontalHeader()->viewport()->update();
   ShowGridCurrent(g, cv);
   RepaintGrid(cv);
 }
@@ -548,8 +639,10 @@ void ShowGridRows(QtBackend& b, forms::Grid& g, ControlView& cv) {
     return;
   }
   view->KeepCellsAtLayout();
+  // The columns moved before the scroll bar that may come narrows the cells: a column moved
+  // from the right end keeps what it showed there.
+  ShowMovedColumns(*view, columns, cv.grid_editor);
   if (columns.Any()) view->updateGeometries();
-  ShowMovedColumns(*view, columns);
   ShowGridCurrent(g, cv);
   RepaintGrid(cv);
 }
@@ -562,7 +655,7 @@ void ShowGridGeometry(QtBackend&, forms::Grid& g, ControlView& cv) {
   const ColumnsChange columns = ShowGridColumns(g, view);
   view->updateGeometries();
   view->horizontalHeader()->viewport()->update();
-  ShowMovedColumns(*view, columns);
+  ShowMovedColumns(*view, columns, cv.grid_editor);
   RepaintGrid(cv);
 }
 

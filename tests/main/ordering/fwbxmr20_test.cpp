@@ -43,6 +43,7 @@ const CrossRow kCross[] = {
     {"QR", "77777-00000", "1111122222", "大型部品", "5000000", "001"},
     {"QR", "99999-99999", "3333344444", "特注部品", "9999999", "001"},
     {"DA", "12345-67890-123", "2222233333", "ワイパー", "0000980", "002"},
+    {"QR", "90981-WE010", "9098110010", "オイルフィルター", "0000850", "001"},
 };
 
 class Genuine : public Ordering {
@@ -191,6 +192,37 @@ TEST_F(Genuine, TheOpeningWaitsForTheMakerWhereItsCaptionSaysSo) {
   ASSERT_TRUE(b_->screens.Show("fWBxmr20", forms::kModeless).ok());
   EXPECT_EQ(app_.ActiveForm()->ActiveControl(), f->MskEdBox1);
   EXPECT_EQ(Lines(), std::vector<std::string>{"1|12345-67890      |2|240"});
+}
+
+// The maker combo is a list: what is typed there goes into no text of its own and chooses no
+// maker (no maker here begins with a digit or a Latin letter), at the opening and after each
+// clear, which leaves no maker chosen in it. Down, Down then still chooses the first maker, and
+// the number typed after it is looked up. Before, the combo took the typed number as its text
+// ("90981WE0102") and a clear could not empty a choice.
+TEST_F(Genuine, TheMakerBoxTakesNoTypedText) {
+  for (const char* start : {"the opening", "F12", "toolbar ｸﾘｱ"}) {
+    SCOPED_TRACE(start);
+    if (std::string(start) == "F12") {
+      ASSERT_TRUE(driver().Press(forms::kKeyF12).ok());
+    } else if (std::string(start) == "toolbar ｸﾘｱ") {
+      ASSERT_TRUE(driver().ClickToolbar(*f->Toolbar1, 2).ok());
+    }
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(f->cmbMaker->Visible());
+    EXPECT_EQ(f->cmbMaker->ListIndex(), -1) << "a maker is still chosen";
+    EXPECT_EQ(app_.ActiveForm()->ActiveControl(), f->cmbMaker);
+    ASSERT_TRUE(app_.Input().TypeText("90981WE010").ok());
+    EXPECT_EQ(f->cmbMaker->Text(), "");
+    EXPECT_EQ(f->cmbMaker->ListIndex(), -1);
+    EXPECT_FALSE(f->Label3->Visible());
+    EXPECT_EQ(app_.ActiveForm()->ActiveControl(), f->cmbMaker);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(driver().Press(forms::kKeyDown).ok());
+    EXPECT_EQ(f->MakerCode(), "QR");
+    EXPECT_EQ(f->Label3->Caption(), text::vb::Left(f->cmbMaker->List(0), 17));
+    ASSERT_TRUE(app_.Input().TypeText("90981WE010\r2\r").ok());
+    EXPECT_EQ(Lines(), std::vector<std::string>{"1|90981-WE010      |2|1700"});
+    EXPECT_TRUE(host->boxes.empty());
+  }
 }
 
 TEST_F(Genuine, TheMakerListAndEscape) {

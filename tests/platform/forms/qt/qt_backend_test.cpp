@@ -1024,6 +1024,146 @@ TEST_F(QtBackendTest, AWidenedColumnDrawsOnlyTheColumnsThatMoved) {
   }
 }
 
+// Rows bound again stand on the first row for a moment before the program moves on (a typed
+// line's Enter refreshes the list, then leaves its line): the first row, neither current before
+// nor after, is not drawn for it, only the rows the highlight left and reached. Before, the
+// highlight's every move drew its rows, the first row twice a typed line.
+TEST_F(QtBackendTest, RowsBoundAgainDoNotDrawTheFirstRowTheyStoodOn) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  app->Dispatch([&] {
+    f->array.ReDim(0, 4, 0, 3);
+    for (int r = 0; r < 5; ++r) {
+      f->array.Set(r, 0, std::to_string(r + 1));
+      f->array.Set(r, 1, "部品" + std::to_string(r + 1));
+      f->array.Set(r, 3, "0");
+    }
+    f->grid->ReBind();
+    f->grid->SetCurrentRecord(2).IgnoreError();
+    f->grid->SetCol(0).IgnoreError();
+  });
+  for (int turn = 0; turn < 3; ++turn) app->DoEvents();
+  PaintLog paints(view->viewport());
+  app->Dispatch([&] {
+    f->grid->ReBind();
+    f->grid->SetCurrentRecord(3).IgnoreError();
+  });
+  app->DoEvents();
+  app->DoEvents();
+  QAbstractItemModel* model = view->model();
+  // The first row but for its current cell, whose focus frame comes and goes with it.
+  const QRect first_row = view->visualRect(model->index(0, 1));
+  QRegion drawn;
+  for (const QRegion& area : paints.areas) drawn += area;
+  EXPECT_FALSE(drawn.intersects(first_row)) << "the first row was drawn";
+  for (int record : {2, 3}) {
+    EXPECT_TRUE(drawn.contains(view->visualRect(model->index(record, 1)))) << record;
+  }
+  EXPECT_EQ(OnScreen(view), DrawnAfresh(view));
+}
+
+// A column that only moves (the columns after the number column that the tenth row's "10"
+// widens, the one after the spare column when the scroll bar comes or the grid narrows) shows
+// what it showed: its cells and its caption are moved as they were drawn, not drawn again, and
+// the grid shows what a drawing of it from nothing shows. Before, every column from the first
+// one that changed to the last one that moved was drawn again, and the header drew every caption
+// from the widened one to its end.
+TEST_F(QtBackendTest, AColumnThatOnlyMovedIsNotDrawnAgain) {
+  fAll* f = ShowAll();
+  auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
+  QHeaderView* captions = view->horizontalHeader();
+  const std::string wide_name =
+      "フロントワイパーブレード運転席側とリヤワイパーブレードとヘッドランプバルブ（ロービーム）";
+  auto fill = [&](int rows, const std::string& name) {
+    f->array.ReDim(0, rows - 1, 0, 3);
+    for (int r = 0; r < rows; ++r) {
+      f->array.Set(r, 0, std::to_string(r + 1));
+      f->array.Set(r, 1, name);
+      f->array.Set(r, 3, "0");
+    }
+  };
+  app->Dispatch([&] {
+    f->grid->Move(135, 2500, 8600, 270 * 13 + forms::kGridFrameWidth);
+    f->grid->SetHeadLines(2);  // "NO" on two lines, a digit wide: "10" widens the column
+    f->grid->SetFitColumnsToText(true);
+    f->grid->SetSpareColumn(1);
+    f->grid->Column(0).SetWidth(1);
+    fill(9, "部品");
+    f->grid->ReBind();
+  });
+  for (int turn = 0; turn < 3; ++turn) app->DoEvents();
+  PaintLog cells(view->viewport());
+  PaintLog caption_cells(captions->viewport());
+  struct Change {
+    const char* what;
+    std::function<void()> before;  // drawn before the change is looked at
+    std::function<void()> make;
+    int moved;            // the column that moves by it
+    bool caption_stays;   // its caption is moved, not drawn again
+  };
+  const Change changes[] = {
+      {"the tenth row's number widens its column: the short names and the flags move right",
+       nullptr,
+       [&] {
+         fill(10, "部品");
+         f->grid->ReBind();
+         f->grid->SetCurrentRecord(9).IgnoreError();
+       },
+       3, true},
+      {"the twelfth row brings the scroll bar: the flags move left, the spare column narrows",
+       [&] {
+         fill(11, wide_name);
+         f->grid->ReBind();
+       },
+       [&] {
+         fill(12, wide_name);
+         f->grid->ReBind();
+         f->grid->SetCurrentRecord(11).IgnoreError();
+       },
+       3, true},
+      // The captions follow the grid's new width whole (a caption may wrap otherwise).
+      {"the grid narrowed: the flags move left, the spare column narrows",
+       nullptr,
+       [&] { f->grid->SetWidth(f->grid->Width() - 300); },
+       3, false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    if (change.before) {
+      app->Dispatch(change.before);
+      for (int turn = 0; turn < 3; ++turn) app->DoEvents();
+    }
+    const int left = view->columnViewportPosition(change.moved);
+    const int cells_width = view->viewport()->width();
+    cells.areas.clear();
+    caption_cells.areas.clear();
+    app->Dispatch(change.make);
+    app->DoEvents();
+    app->DoEvents();
+    ASSERT_NE(view->columnViewportPosition(change.moved), left) << "the column did not move";
+    // The moved column in rows that neither were nor became current (the rows bound again stand
+    // on the first row for a moment), and its caption; of a column moved left, the part that
+    // was in view before and after (what the narrowed cells cut off of it is drawn again).
+    const int at = view->columnViewportPosition(change.moved);
+    const int in_view =
+        std::min(cells_width, view->viewport()->width()) + std::min(0, at - left) - at;
+    const int width = std::min(view->columnWidth(change.moved), in_view);
+    ASSERT_GT(width, 0);
+    const QRect moved(at, view->rowViewportPosition(view->rowAt(0) + 1), width,
+                      4 * view->rowHeight(0));
+    for (const QRegion& area : cells.areas) {
+      EXPECT_FALSE(area.intersects(moved)) << "the moved column's cells were drawn again";
+    }
+    if (change.caption_stays) {
+      const QRect caption(at, 0, width, captions->viewport()->height());
+      for (const QRegion& area : caption_cells.areas) {
+        EXPECT_FALSE(area.intersects(caption)) << "the moved column's caption was drawn again";
+      }
+    }
+    EXPECT_EQ(OnScreen(view), DrawnAfresh(view));
+  }
+}
+
 // A grid set up while its form is loaded and hidden, column by column as a Form_Load does it, is
 // laid out once, as it is shown, and then shows what it was given: the columns' widths and
 // visibility, its rows and its first row.
