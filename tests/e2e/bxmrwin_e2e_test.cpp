@@ -156,6 +156,27 @@ class Bxmrwin : public ::testing::Test {
 
   bool MainWindowShown() const { return transcript_.find("show fWBxmr01") != std::string::npos; }
 
+  // The estimate's lines in the work database after the run, in their order: the columns given,
+  // each line's values joined by "|" ("(no database)" when it cannot be read).
+  std::vector<std::string> EstimateRows(const std::vector<std::string>& columns) const {
+    auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
+    if (!db.ok()) return {"(no database)"};
+    std::string select;
+    for (const std::string& c : columns) select += (select.empty() ? "" : ", ") + c;
+    auto rs = db.value().OpenRecordset("SELECT " + select + " FROM WBXMR01 ORDER BY CID",
+                                       workdb::RecordsetType::kForwardOnly);
+    if (!rs.ok()) return {"(no database)"};
+    std::vector<std::string> rows;
+    for (; !rs.value()->Eof(); rs.value()->MoveNext().IgnoreError()) {
+      std::string row;
+      for (const std::string& c : columns) {
+        row += (row.empty() ? "" : "|") + rs.value()->Text(c).value_or("");
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
   std::unique_ptr<testsupport::ScratchDir> scratch_;
   std::string dir_, root_, runtime_, transcript_;
   std::unique_ptr<winapi::Root> win_root_;
@@ -569,14 +590,8 @@ TEST_F(Bxmrwin, ASupersededNumberIsReplacedFromAChainFileOutOfOrder) {
               0)
         << transcript_;
     EXPECT_TRUE(Boxes().empty()) << transcript_;
-    auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
-    ASSERT_TRUE(db.ok());
-    auto rs = db.value().OpenRecordset("SELECT BXMRBNO, TEKIYOU FROM WBXMR01",
-                                       workdb::RecordsetType::kForwardOnly);
-    ASSERT_TRUE(rs.ok());
-    ASSERT_FALSE(rs.value()->Eof());
-    EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "85212-10030");
-    EXPECT_EQ(text::vb::Trim(rs.value()->Text("TEKIYOU").value_or("")), "1,980");
+    EXPECT_EQ(EstimateRows({"BXMRBNO", "TEKIYOU"}),
+              std::vector<std::string>{"85212-10030|     1,980"});
   }
 }
 
@@ -627,17 +642,7 @@ TEST_F(Bxmrwin, AChainFileThatCannotGiveTheChainIsToldOnceAndItsLinesStayUntrans
               0)
         << transcript_;
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.box}) << transcript_;
-    auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
-    ASSERT_TRUE(db.ok());
-    auto rs = db.value().OpenRecordset("SELECT HONFLG, BXMRBNO FROM WBXMR01",
-                                       workdb::RecordsetType::kForwardOnly);
-    ASSERT_TRUE(rs.ok());
-    int lines = 0;
-    for (; !rs.value()->Eof(); rs.value()->MoveNext().IgnoreError(), ++lines) {
-      EXPECT_EQ(rs.value()->Text("HONFLG").value_or(""), "0");
-      EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "");
-    }
-    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(EstimateRows({"HONFLG", "BXMRBNO"}), (std::vector<std::string>{"0|", "0|"}));
   }
 }
 
@@ -656,14 +661,7 @@ TEST_F(Bxmrwin, GoodsThatAreNotSupersededNeedNoChainFile) {
             0)
       << transcript_;
   EXPECT_TRUE(Boxes().empty()) << transcript_;
-  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
-  ASSERT_TRUE(db.ok());
-  auto rs = db.value().OpenRecordset("SELECT HONFLG, BXMRBNO FROM WBXMR01",
-                                     workdb::RecordsetType::kForwardOnly);
-  ASSERT_TRUE(rs.ok());
-  ASSERT_FALSE(rs.value()->Eof());
-  EXPECT_EQ(rs.value()->Text("HONFLG").value_or(""), "1");
-  EXPECT_EQ(rs.value()->Text("BXMRBNO").value_or(""), "90981-20010");
+  EXPECT_EQ(EstimateRows({"HONFLG", "BXMRBNO"}), std::vector<std::string>{"1|90981-20010"});
 }
 
 // A deletion, then a part code in the part-code box: the code is a new line, and no line loses
@@ -694,18 +692,8 @@ TEST_F(Bxmrwin, DeletionThenAPartCodeKeepsTheOtherLines) {
   EXPECT_EQ(transcript_.find("error"), std::string::npos) << transcript_;
   EXPECT_EQ(Boxes(), std::vector<std::string>{}) << transcript_;
 
-  auto db = workdb::Database::Open(At("C/VORN/BEX_1.MDB"));
-  ASSERT_TRUE(db.ok());
-  auto rs = db.value().OpenRecordset("SELECT PARTSNO, SURYO, SUBCALC FROM WBXMR01 ORDER BY CID",
-                                     workdb::RecordsetType::kForwardOnly);
-  ASSERT_TRUE(rs.ok());
-  std::vector<std::string> lines;
-  for (; !rs.value()->Eof(); rs.value()->MoveNext().IgnoreError()) {
-    lines.push_back(rs.value()->Text("PARTSNO").value_or("") + "|" +
-                    rs.value()->Text("SURYO").value_or("") + "|" +
-                    rs.value()->Text("SUBCALC").value_or(""));
-  }
-  EXPECT_EQ(lines, (std::vector<std::string>{"EO001  |4|17520", "BT001  |3|38400", "WB012  ||"}));
+  EXPECT_EQ(EstimateRows({"PARTSNO", "SURYO", "SUBCALC"}),
+            (std::vector<std::string>{"EO001  |4|17520", "BT001  |3|38400", "WB012  ||"}));
 }
 
 // The picture index on the demo disc: a reference picked with the mouse becomes a translated
