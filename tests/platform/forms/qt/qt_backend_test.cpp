@@ -243,6 +243,33 @@ class QtBackendTest : public ::testing::Test {
   std::unique_ptr<forms::Application> app;
 };
 
+// A part name wider than the grid: the spare column takes the room the others leave.
+constexpr char kWideName[] =
+    "フロントワイパーブレード運転席側とリヤワイパーブレードとヘッドランプバルブ（ロービーム）";
+
+// The grid's rows numbered from 1, each with the same part name, as the estimate's lines.
+void FillNumberedRows(fAll& f, int rows, const std::string& name) {
+  f.array.ReDim(0, rows - 1, 0, 3);
+  for (int r = 0; r < rows; ++r) {
+    f.array.Set(r, 0, std::to_string(r + 1));
+    f.array.Set(r, 1, name);
+    f.array.Set(r, 3, "0");
+  }
+}
+
+// The grid laid out as the estimate is, 13 rows high, and bound to nine numbered rows: "NO" on
+// two lines, a digit wide, so that the tenth row's "10" widens the column; the part names the
+// spare column, which takes the room the others leave.
+void LayOutAsTheEstimate(fAll& f, const std::string& name) {
+  f.grid->Move(135, 2500, 8600, 270 * 13 + forms::kGridFrameWidth);
+  f.grid->SetHeadLines(2);
+  f.grid->SetFitColumnsToText(true);
+  f.grid->SetSpareColumn(1);
+  f.grid->Column(0).SetWidth(1);
+  FillNumberedRows(f, 9, name);
+  f.grid->ReBind();
+}
+
 TEST_F(QtBackendTest, EveryControlKindIsAtItsDesignedPlace) {
   fAll* f = ShowAll();
   QWidget* win = backend->WindowOf(*f);
@@ -969,27 +996,11 @@ TEST_F(QtBackendTest, AGridDrawsOncePerChangeTheRowsItChanged) {
 TEST_F(QtBackendTest, AWidenedColumnDrawsOnlyTheColumnsThatMoved) {
   fAll* f = ShowAll();
   auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
-  auto fill = [&](int rows) {
-    f->array.ReDim(0, rows - 1, 0, 3);
-    for (int r = 0; r < rows; ++r) {
-      f->array.Set(r, 0, std::to_string(r + 1));
-      // Names wider than the grid: the spare column takes the room the others leave.
-      f->array.Set(r, 1, "フロントワイパーブレード運転席側とリヤワイパーブレードとヘッドランプバルブ（ロービーム）");
-      f->array.Set(r, 3, "0");
-    }
-  };
-  app->Dispatch([&] {
-    f->grid->Move(135, 2500, 8600, 270 * 13 + forms::kGridFrameWidth);
-    f->grid->SetHeadLines(2);  // "NO" on two lines, a digit wide: "10" widens the column
-    f->grid->SetFitColumnsToText(true);
-    f->grid->SetSpareColumn(1);
-    f->grid->Column(0).SetWidth(1);
-    fill(9);
-    f->grid->ReBind();
-  });
+  app->Dispatch([&] { LayOutAsTheEstimate(*f, kWideName); });
   for (int turn = 0; turn < 3; ++turn) app->DoEvents();
   int resets = 0;
-  QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QObject counting;  // the count goes with the test, before the model does
+  QObject::connect(view->model(), &QAbstractItemModel::modelReset, &counting, [&] { ++resets; });
   PaintLog paints(view->viewport());
   struct Added {
     const char* what;
@@ -1004,7 +1015,7 @@ TEST_F(QtBackendTest, AWidenedColumnDrawsOnlyTheColumnsThatMoved) {
     paints.drawn.clear();
     paints.areas.clear();
     app->Dispatch([&] {
-      fill(added.rows);
+      FillNumberedRows(*f, added.rows, kWideName);
       f->grid->ReBind();
       f->grid->SetCurrentRecord(added.rows - 1).IgnoreError();
     });
@@ -1072,25 +1083,7 @@ TEST_F(QtBackendTest, AColumnThatOnlyMovedIsNotDrawnAgain) {
   fAll* f = ShowAll();
   auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
   QHeaderView* captions = view->horizontalHeader();
-  const std::string wide_name =
-      "フロントワイパーブレード運転席側とリヤワイパーブレードとヘッドランプバルブ（ロービーム）";
-  auto fill = [&](int rows, const std::string& name) {
-    f->array.ReDim(0, rows - 1, 0, 3);
-    for (int r = 0; r < rows; ++r) {
-      f->array.Set(r, 0, std::to_string(r + 1));
-      f->array.Set(r, 1, name);
-      f->array.Set(r, 3, "0");
-    }
-  };
-  app->Dispatch([&] {
-    f->grid->Move(135, 2500, 8600, 270 * 13 + forms::kGridFrameWidth);
-    f->grid->SetHeadLines(2);  // "NO" on two lines, a digit wide: "10" widens the column
-    f->grid->SetFitColumnsToText(true);
-    f->grid->SetSpareColumn(1);
-    f->grid->Column(0).SetWidth(1);
-    fill(9, "部品");
-    f->grid->ReBind();
-  });
+  app->Dispatch([&] { LayOutAsTheEstimate(*f, "部品"); });
   for (int turn = 0; turn < 3; ++turn) app->DoEvents();
   PaintLog cells(view->viewport());
   PaintLog caption_cells(captions->viewport());
@@ -1105,18 +1098,18 @@ TEST_F(QtBackendTest, AColumnThatOnlyMovedIsNotDrawnAgain) {
       {"the tenth row's number widens its column: the short names and the flags move right",
        nullptr,
        [&] {
-         fill(10, "部品");
+         FillNumberedRows(*f, 10, "部品");
          f->grid->ReBind();
          f->grid->SetCurrentRecord(9).IgnoreError();
        },
        3, true},
       {"the twelfth row brings the scroll bar: the flags move left, the spare column narrows",
        [&] {
-         fill(11, wide_name);
+         FillNumberedRows(*f, 11, kWideName);
          f->grid->ReBind();
        },
        [&] {
-         fill(12, wide_name);
+         FillNumberedRows(*f, 12, kWideName);
          f->grid->ReBind();
          f->grid->SetCurrentRecord(11).IgnoreError();
        },
@@ -1173,7 +1166,8 @@ TEST_F(QtBackendTest, AHiddenGridIsLaidOutOnceAsItIsShown) {
   fAll* f = loaded.value();
   auto* view = static_cast<QTableView*>(backend->WidgetOf(*f->grid));
   int layouts = 0;
-  QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++layouts; });
+  QObject counting;  // the count goes with the test, before the model does
+  QObject::connect(view->model(), &QAbstractItemModel::modelReset, &counting, [&] { ++layouts; });
   f->array.ReDim(0, 29, 0, 3);
   for (int r = 0; r < 30; ++r) f->array.Set(r, 1, "部品" + std::to_string(r + 1));
   f->grid->ReBind();
@@ -1216,7 +1210,8 @@ TEST_F(QtBackendTest, AResizedGridKeepsItsRowsAndFitsItsSpareColumn) {
   for (int turn = 0; turn < 3; ++turn) app->DoEvents();
   const int wide = view->columnWidth(1);
   int resets = 0;
-  QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QObject counting;  // the count goes with the test, before the model does
+  QObject::connect(view->model(), &QAbstractItemModel::modelReset, &counting, [&] { ++resets; });
   PaintLog paints(view->viewport());
   app->Dispatch([&] { f->grid->Move(300, 2400, 4200, 270 * 8); });
   app->DoEvents();
