@@ -155,12 +155,14 @@ TEST_F(GridTest, AColumnTheRowActionSetsRaisesNoFurtherRowChange) {
        [&] { ASSERT_TRUE(form->grid->SetCurrentRecord(4).ok()); },
        {"0,0->2,1", "2,1->4,1"}},
   };
+  // Outlives each case's handler, which the next case's Refresh still raises before it is replaced.
+  bool acted = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(form->Data1->Refresh().ok());
     app.DoEvents();
     changes.clear();
-    bool acted = false;
+    acted = false;
     form->grid->RowColChange = [&](int last_row, int last_col) {
       changes.push_back(std::to_string(last_row) + "," + std::to_string(last_col) + "->" +
                         std::to_string(form->grid->CurrentRecord()) + "," +
