@@ -13,6 +13,7 @@
 #include "main/ordering/fwbxmr20.h"
 #include "platform/core/clock.h"
 #include "platform/recmgr/recmgr.h"
+#include "platform/recmgr/status.h"
 #include "platform/text/vb.h"
 #include "platform/workdb/database.h"
 
@@ -100,7 +101,16 @@ void fWBxmr20::subsetmaker2() {
 
 void fWBxmr20::LookUpNewLine() {
   auto& rec = b_.g.gudtCross;
-  if (common::OpenCatalog(b_, b_.g.gbytPosBlock, CrossRecord::kFileName, rec.span()) != 0) return;
+  // A file that cannot be opened ends the look-up; a damaged one is told by its path at every
+  // look-up the clerk makes, which would otherwise do nothing at all.
+  if (const std::int16_t open =
+          common::OpenCatalog(b_, b_.g.gbytPosBlock, CrossRecord::kFileName, rec.span());
+      open != 0) {
+    if (open == recmgr::kStatusIoError) {
+      common::ShowCatalogError(b_, CrossRecord::kFileName, open);
+    }
+    return;
+  }
   // The maker code, the number as the box shows it (the maker's hyphens, blanks where nothing
   // was typed), blanks: the 19 bytes of key 0.
   std::string key = vb::Left(maker_code_ + MskEdBox1->Text() + std::string(19, ' '), 19);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -333,6 +335,42 @@ TEST_F(Genuine, ARunTimeFailureIsToldOnceAndAddsNothing) {
   EXPECT_EQ(host->boxes.size(), 1u);
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(f->bxmrno->Caption(), "");
+}
+
+// A cross-reference file that the record manager finds damaged (of another size than its header
+// says, zeroed, emptied) is told at every look-up, by its Windows path, and adds nothing; one
+// that is not there ends the look-up without a word, as before.
+TEST_F(Genuine, ADamagedCrossReferenceIsToldAtEveryLookUpAndAddsNothing) {
+  const std::string whole = tmp_.Read("Q/BXMR/CROSS.BTR");
+  const std::string damaged =
+      "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\CROSS.BTR)が不正です";
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;  // none: removed
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"cut by a record", whole.substr(0, whole.size() - 82), {damaged, damaged}},
+      {"grown by a byte", whole + " ", {damaged, damaged}},
+      {"zeroed", std::string(whole.size(), '\0'), {damaged, damaged}},
+      {"emptied", std::string(), {damaged, damaged}},
+      {"not there", std::nullopt, {}},
+  };
+  ChooseMaker(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.file) {
+      tmp_.Write("Q/BXMR/CROSS.BTR", *c.file);
+    } else {
+      std::filesystem::remove(tmp_.At("Q/BXMR/CROSS.BTR"));
+    }
+    host->boxes.clear();
+    LookUp("1234567890", true);
+    LookUp("1234567891", true);
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(f->bxmrno->Caption(), "");
+  }
 }
 
 TEST_F(Genuine, TotalsInRedFromTenMillionAndBeyondThirtyTwoBits) {
