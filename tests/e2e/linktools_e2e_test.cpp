@@ -1246,9 +1246,8 @@ TEST_F(DamagedDisc, ADamagedOpCodeFileIsTheDiscErrorNeverNoOpCode) {
                   PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980")}));
     // The vehicle's dump in the debug log: the OP code blank.
     const std::vector<std::string> log = LogLines("VRAuto01");
-    const auto op = std::find_if(log.begin(), log.end(), [](const std::string& l) {
-      return l.rfind("OPCode :", 0) == 0;
-    });
+    const auto op = std::find_if(log.begin(), log.end(),
+                                 [](const std::string& l) { return l.rfind("OPCode :", 0) == 0; });
     ASSERT_NE(op, log.end());
     EXPECT_EQ(op->find_first_not_of(' ', 8), std::string::npos) << *op;
     EXPECT_EQ(Run02("X00046"), 0);

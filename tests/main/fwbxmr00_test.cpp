@@ -4,8 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "main/common/bas_common.h"
 #include "platform/workdb/lock_file.h"
@@ -190,7 +189,8 @@ TEST_F(Startup, UnusableDriveMaxEndsWithoutAMessageOfItsOwn) {
 // file by its Windows path as well.
 TEST_F(Startup, MakersFileThatCannotBeOpenedEndsWithTheOpenBox) {
   const std::string whole = tmp_.Read("Q/BXMR/MKRNM.BTR");
-  const std::string open_box = "[ファイル・オープン]\rＣＤ－ＲＯＭドライブを確認してください\rCode= ";
+  const std::string open_box =
+      "[ファイル・オープン]\rＣＤ－ＲＯＭドライブを確認してください\rCode= ";
   const std::string damaged = open_box + "2\r該当ファイル(Q:\\BXMR\\MKRNM.BTR)が不正です";
   struct Case {
     const char* what;

@@ -186,9 +186,10 @@ TEST_F(Narrowing, ADamagedFileOfTheSelectionWindowsIsNamed) {
   fWBxmr03& f = *Open();
   EXPECT_EQ(f.lblBuCode->Caption(), "TL001");
   EXPECT_FALSE(f.Toolbar1->ButtonAt(7).enabled);
-  EXPECT_EQ(BoxTexts(),
-            std::vector<std::string>{
-                "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\TSIBO.BTR)が不正です"});
+  EXPECT_EQ(
+      BoxTexts(),
+      std::vector<std::string>{
+          "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\TSIBO.BTR)が不正です"});
 }
 
 // The narrowing is decided for each line listed; a kind without narrowing rebuilds nothing.

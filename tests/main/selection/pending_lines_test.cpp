@@ -88,8 +88,12 @@ TEST_F(PendingLines, LinesThatCannotBeListedAreSetAsideAndTheNextIsTaken) {
 TEST_F(PendingLines, ALineWhoseGoodsFileIsDamagedIsSetAsideWithTheFileNamed) {
   using S = SyotbRecord;
   auto other = [](const std::string& bxmrbno) {
-    return Rec<S>({{S::kSHANAME, "ミライエ"}, {S::kSHAKATA, "ABC"}, {S::kSHOCODE, "011"},
-                   {S::kPARTSNO, "WB011"}, {S::kBXMRBNO, bxmrbno}, {S::kHANEXT, "000"},
+    return Rec<S>({{S::kSHANAME, "ミライエ"},
+                   {S::kSHAKATA, "ABC"},
+                   {S::kSHOCODE, "011"},
+                   {S::kPARTSNO, "WB011"},
+                   {S::kBXMRBNO, bxmrbno},
+                   {S::kHANEXT, "000"},
                    {S::kPRICE, "0001650"}});
   };
   Catalogue<Bat01Record>({Battery("BT001", "2880030010", "40B19L")});
