@@ -99,7 +99,12 @@ std::int32_t clsCarInfo::SearchVinTable() {
     AnsiBuffer series = AnsiBuffer::Of(ModelSeries);
     AnsiBuffer model = AnsiBuffer::Of(Model);
     AnsiBuffer op = AnsiBuffer::Blank(4);
-    s_.library.SHIBORI_GET(path.span(), series.span(), model.span(), op.span());
+    // The OP code narrows the part search: a VORNOP that cannot be read is the disc error, as
+    // any other file of the vehicle's; one without the model's line leaves the code blank.
+    if (s_.library.SHIBORI_GET(path.span(), series.span(), model.span(), op.span()) ==
+        vorn32::kDiscError) {
+      return vorn32::kDiscError;
+    }
     ModelSeries = series.Text();
     Model = model.Text();
     OPCode = op.Text();

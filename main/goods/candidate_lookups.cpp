@@ -4,6 +4,7 @@
 #include "main/common/goods_number.h"
 #include "main/common/message_table.h"
 #include "main/goods/goods_records.h"
+#include "platform/recmgr/status.h"
 
 namespace goods {
 
@@ -14,6 +15,12 @@ void ReportTrapped(common::Bxmr& b, std::string_view file, std::int16_t last_sta
   } else {
     common::ShowFailure(b, failure);
   }
+}
+
+bool ReportDamagedFile(common::Bxmr& b, std::string_view file, std::int16_t status) {
+  if (status != recmgr::kStatusIoError) return false;
+  common::ShowCatalogError(b, file, status);
+  return true;
 }
 
 }  // namespace goods

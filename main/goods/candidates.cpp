@@ -242,6 +242,12 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   }
 
   close_sets();
+  // A damaged file met after the first record: a list without the records after it would let
+  // the clerk choose without them.
+  if (records.last_status() == recmgr::kStatusIoError) {
+    g.listing_status = records.last_status();
+    return 0;
+  }
   g.gintCandidateLast = static_cast<std::int16_t>(counter - 1);
   if (view != nullptr) view->SetCountCaption(std::to_string(g.gintCandidateLast));
   g.gintGoodsKind = kind.goods_kind;

@@ -106,9 +106,16 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
   g.gstrCurPtsName.clear();
   bool trapped = false;
   LineRecords<Layout> records(b);
-  if (records.Open() != 0) return 0;
+  // A missing file builds nothing without a word; a damaged one is told by its name.
+  if (const std::int16_t open = records.Open(); open != 0) {
+    ReportDamagedFile(b, Layout::kFileName, open);
+    return 0;
+  }
   const std::int16_t found = records.First(parts_no, record);
-  if (found != 0) return found == 4 ? 1 : 0;
+  if (found != 0) {
+    ReportDamagedFile(b, Layout::kFileName, found);
+    return found == 4 ? 1 : 0;
+  }
 
   // A record the work table refuses is told and ends the collection: notes without it would
   // read as whole.
@@ -147,7 +154,9 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
   records.Close();
 
   g.gstrTokkiText.clear();
-  if (refused) return 0;
+  // A damaged file met after the first record: notes without the records after it would read
+  // as whole.
+  if (refused || ReportDamagedFile(b, Layout::kFileName, status)) return 0;
   auto rows = g.gdbWork.OpenRecordset(kind.work_table, RecordsetType::kTable);
   if (!rows.ok()) {
     // The walk over the rows cannot start: nothing more to build.

@@ -100,8 +100,12 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   if (built != nullptr) *built = false;
   g.gstrCurPtsName.clear();
   auto& rec = g.gudtSyotb;
-  std::int16_t status = common::OpenCatalog(b, g.gbytPosBlock, "SYOTB.BTR", rec.span());
-  if (status != 0) return 0;
+  std::int16_t status = common::OpenCatalog(b, g.gbytPosBlock, SyotbRecord::kFileName, rec.span());
+  // A missing file builds nothing without a word; a damaged one is told by its name.
+  if (status != 0) {
+    ReportDamagedFile(b, SyotbRecord::kFileName, status);
+    return 0;
+  }
   const auto close = [&] { common::CloseCatalog(b, g.gbytPosBlock, rec.span()); };
 
   std::string key;
@@ -116,6 +120,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   }
   if (status != 0) {
     close();
+    ReportDamagedFile(b, SyotbRecord::kFileName, status);
     return 0;
   }
   const std::int16_t key_number = flag != 0 ? 3 : 2;
@@ -198,7 +203,9 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   close();
 
   g.gstrTokkiText.clear();
-  if (refused) return 0;
+  // A damaged file met after the first record: notes without the records after it would read
+  // as whole.
+  if (refused || ReportDamagedFile(b, SyotbRecord::kFileName, status)) return 0;
   auto table = g.gdbWork.OpenRecordset("SHO_TBL", RecordsetType::kTable);
   if (!table.ok()) {
     ReportTrapped(b, "SYOTB.BTR", status, table.status());

@@ -307,11 +307,11 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
   // them the walk skips to where the line's part code can be next.
   const bool skips = !prefix.empty() && by_name == 0;
   bool skip = skips && !IsLineRecord(rec.Raw(R::kPARTSNO), partsno);
+  std::int16_t status = 0;
   for (;;) {
-    const std::int16_t status =
-        skip ? SkipToPartCode(b, rec, partsno)
-             : common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key,
-                                   by_name != 0 ? 3 : 2);
+    status = skip ? SkipToPartCode(b, rec, partsno)
+                  : common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, rec.span(), key,
+                                        by_name != 0 ? 3 : 2);
     if (status != 0) break;
     const bool under_prefix = vb::Left(Trimmed(rec, R::kSHAKATA), n) == prefix;
     skip = skips && !IsLineRecord(rec.Raw(R::kPARTSNO), partsno);
@@ -339,6 +339,12 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
     }
   }
   close_sets();
+  // A damaged file met after the first record: a list without the records after it would let
+  // the clerk choose without them.
+  if (status == recmgr::kStatusIoError) {
+    g.listing_status = status;
+    return 0;
+  }
   if (!added) return mark();
   g.gintCandidateCid = cid;
   g.gintCandidateLast = static_cast<std::int16_t>(counter - 1);

@@ -11,6 +11,7 @@
 #include "main/ordering/bas_wbxmruoe.h"
 #include "main/startup/toolbar.h"
 #include "platform/recmgr/recmgr.h"
+#include "platform/recmgr/status.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 
@@ -289,7 +290,13 @@ void fWBxmr20::SUBSetMaker1() {
     return;
   }
   auto& rec = b_.g.gudtMkrnm;
-  if (common::OpenCatalog(b_, b_.g.gbytPosBlock, recmgr::MkrnmRecord::kFileName, rec.span()) != 0) {
+  // A damaged makers file is told by its name, a missing one leaves the lists empty.
+  if (const std::int16_t open =
+          common::OpenCatalog(b_, b_.g.gbytPosBlock, recmgr::MkrnmRecord::kFileName, rec.span());
+      open != 0) {
+    if (open == recmgr::kStatusIoError) {
+      common::ShowCatalogError(b_, recmgr::MkrnmRecord::kFileName, open);
+    }
     return;
   }
   // The clerk's input is handled before the lists are filled.

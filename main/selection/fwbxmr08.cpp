@@ -9,6 +9,7 @@
 #include "main/common/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/recmgr/recmgr.h"
+#include "platform/recmgr/status.h"
 #include "platform/text/vb.h"
 
 namespace selection {
@@ -65,11 +66,19 @@ std::int16_t LoadSihanRecord(common::Bxmr& b, fWBxmr08& dialog, const std::strin
   auto& record = g.gudtSihan;
   const std::int16_t open =
       common::OpenCatalog(b, g.gbytPosBlock, SihanRecord::kFileName, record.span());
-  if (open != 0) return open;
+  // A damaged file is told with its name before the window shows nothing of it; a missing one
+  // leaves the window empty without a word.
+  if (open != 0) {
+    if (open == recmgr::kStatusIoError) common::ShowCatalogError(b, SihanRecord::kFileName, open);
+    return open;
+  }
   std::string key = vb::Left(number + std::string(12, ' '), 12);
   const std::int16_t status =
       common::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, record.span(), key, 0);
   b.host.DoEvents();
+  if (status == recmgr::kStatusIoError) {
+    common::ShowCatalogError(b, SihanRecord::kFileName, status);
+  }
   if (status == 0) {
     dialog.lblBBangoWt->SetCaption(
         vb::Len(number) > 10 ? vb::Left(goods_no, 5) + "-" + vb::Mid(goods_no, 6, 5) + "-" +

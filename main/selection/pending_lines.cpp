@@ -19,6 +19,7 @@
 #include "main/selection/fwbxmr03.h"
 #include "platform/recmgr/layout.h"
 #include "platform/recmgr/recmgr.h"
+#include "platform/recmgr/status.h"
 #include "platform/text/vb.h"
 
 namespace selection {
@@ -211,17 +212,29 @@ std::int16_t FindInTsibo(Bxmr& b, const std::string& goods_code) {
     common::ShowBtrieveError(b, 0);
     return -1;
   }
+  using recmgr::TsiboRecord;
   auto& record = g.gudtTsibo;
-  if (common::OpenCatalog(b, g.gbytPosBlock, recmgr::TsiboRecord::kFileName, record.span()) != 0) {
-    return 0;
-  }
+  // A damaged file cannot say whether the group is narrowed, nor give the narrowing's label:
+  // told with its name, and the narrowing is not offered.
+  const auto damaged = [&](std::int16_t status) {
+    common::ReportDamagedCatalog(b, TsiboRecord::kFileName, status);
+    record.Set(TsiboRecord::kSHOCODE, "");
+    return std::int16_t{-1};
+  };
+  const std::int16_t open =
+      common::OpenCatalog(b, g.gbytPosBlock, TsiboRecord::kFileName, record.span());
+  if (open == recmgr::kStatusIoError) return damaged(open);
+  if (open != 0) return 0;
   std::string key = vb::Left(goods_code, 2) + " ";
   std::int16_t result = 0;
-  if (common::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, record.span(), key, 0) == 4) {
-    record.Set(recmgr::TsiboRecord::kSHOCODE, "");
+  const std::int16_t status =
+      common::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, record.span(), key, 0);
+  if (status == 4) {
+    record.Set(TsiboRecord::kSHOCODE, "");
     result = 1;
   }
   common::CloseCatalog(b, g.gbytPosBlock, record.span());
+  if (status == recmgr::kStatusIoError) return damaged(status);
   return result;
 }
 

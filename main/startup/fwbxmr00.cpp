@@ -7,6 +7,7 @@
 
 #include "main/common/bas_btrieve.h"
 #include "main/common/bas_common.h"
+#include "main/common/message_table.h"
 #include "main/startup/bas_hto_i.h"
 #include "main/startup/work_db.h"
 #include "platform/recmgr/recmgr.h"
@@ -300,9 +301,14 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
       g.btr->Call(recmgr::kOpOpen, g.gbytPosBlock, g.gudtMkrnm.span(), length, key,
                   static_cast<std::int16_t>(key.size()), recmgr::kModeReadOnly);
   if (status != 0) {
+    // A makers file that is there but damaged is named, as every catalogue look-up names it.
+    const std::string damaged =
+        status == recmgr::kStatusIoError
+            ? kCr + common::DamagedDiscFile(status, common::CatalogPath(b, "MKRNM.BTR")).message()
+            : std::string();
     b.host.MsgBox("[ファイル・オープン]" + std::string(kCr) +
                       "ＣＤ－ＲＯＭドライブを確認してください" + kCr +
-                      "Code= " + std::to_string(status),
+                      "Code= " + std::to_string(status) + damaged,
                   forms::kMbCritical, common::kFixedTitle);
     std::string none;
     std::int32_t zero = 0;

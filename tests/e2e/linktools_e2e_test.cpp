@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/text/sjis.h"
+#include "platform/vorn32/catalog_files.h"
 #include "platform/vorn32/disc_file.h"
 #include "platform/winapi/paths.h"
 #include "platform/winapi/profile.h"
@@ -34,6 +35,7 @@ namespace fs = std::filesystem;
 using e2e::MarkAlone;
 using e2e::MovedFarInALargerFile;
 using e2e::ReadFile;
+using e2e::Renamed;
 using e2e::WithoutItsSuccessor;
 using e2e::WithoutTheCurrentNumber;
 using e2e::WithoutTheLastSet;
@@ -1044,12 +1046,14 @@ class DamagedDisc : public LinkTools {
   }
   // VRAuto01's run of `request01` and VRAuto02's of `request02` end with the part search's disc
   // error and answer nothing.
-  void BothEndWithTheDiscError(const std::string& request01, const std::string& request02) {
+  // `step` names the step of the run that meets it.
+  void BothEndWithTheDiscError(const std::string& request01, const std::string& request02,
+                               const std::string& step = "SearchCatalog") {
     EXPECT_EQ(Run01(request01), 2);
-    EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
+    EXPECT_EQ(LogLines("VRAuto01").back(), step + " : CD Error");
     EXPECT_FALSE(fs::exists(Send("AP" + request01 + ".DAT")));
     EXPECT_EQ(Run02(request02), 2);
-    EXPECT_EQ(LogLines("VRAuto02").back(), "SearchCatalog : CD Error");
+    EXPECT_EQ(LogLines("VRAuto02").back(), step + " : CD Error");
     EXPECT_FALSE(fs::exists(Send("AF" + request02 + ".DAT")));
   }
 };
@@ -1189,6 +1193,65 @@ TEST_F(DamagedDisc, ADamagedShortCodeListIsTheDiscErrorNeverNoSuchPart) {
     SCOPED_TRACE(c.name);
     Damaged(c);
     BothEndWithTheDiscError("X00041", "X00042");
+  }
+}
+
+TEST_F(DamagedDisc, ADamagedOpCodeFileIsTheDiscErrorNeverNoOpCode) {
+  // The demo vehicle's model has its full 18 characters, so its OP code, which narrows the part
+  // search, is looked up in VORNOP. A file that cannot be read ends both tools at the vehicle
+  // with the disc error, never a search without the code; one that holds no OP codes, or none
+  // for the model, leaves the code blank and the run goes on.
+  Request("X00045", {"NCP100     000101", "8521201"});
+  Request("X00046", {"NCP100     000101", "8521201  8521210030"});
+  // Two lines of the plain file joined into one longer than its record.
+  const auto joined = [](const std::string& b) {
+    std::string two = b + b;
+    two.erase(two.find('\n') - (b.find("\r\n") != std::string::npos ? 1 : 0),
+              b.find("\r\n") != std::string::npos ? 2 : 1);
+    return two;
+  };
+  const Damage damages[] = {
+      {"sorted, cut in its last line", "Q/VORNOP", false, CutInTheLastLine},
+      {"sorted, cut after a line", "Q/VORNOP", false, CutAfterALine},
+      {"sorted, grown by a line", "Q/VORNOP", false, GrownByALine},
+      {"sorted, a line end lost", "Q/VORNOP", false, LostLineEnd},
+      {"sorted, its CR LF turned into LF", "Q/VORNOP", false, LfLineEnds},
+      {"in the layout before the length", "Q/VORNOP", false, TheEarlierLayout},
+      {"plain, a line too long", "Q/VORNOP", true, LongerLine},
+      {"plain, a line end lost", "Q/VORNOP", true, joined},
+      {"missing", "Q/VORNOP", false, nullptr},
+  };
+  for (const Damage& c : damages) {
+    SCOPED_TRACE(c.name);
+    Damaged(c);
+    BothEndWithTheDiscError("X00045", "X00046", "SearchVinNo");
+  }
+  const auto without_the_model = [](const std::string& b) {
+    return Renamed(b, "NCP100-AHXGKA1T01X", "NCP100-AHXGKA1T01Y");
+  };
+  const Damage none[] = {
+      {"sorted, emptied", "Q/VORNOP", false, Emptied},
+      {"sorted, its first line alone", "Q/VORNOP", false,
+       [](const std::string&) { return vorn32::LengthLine(vorn32::kIndexedMark, 0); }},
+      {"plain, emptied", "Q/VORNOP", true, Emptied},
+      {"sorted, without the model", "Q/VORNOP", false, without_the_model},
+      {"plain, without the model", "Q/VORNOP", true, without_the_model},
+  };
+  for (const Damage& c : none) {
+    SCOPED_TRACE(c.name);
+    Damaged(c);
+    EXPECT_EQ(Run01("X00045"), 0);
+    EXPECT_EQ(Records(ReadFile(Send("APX00045.DAT")), 73),
+              (std::vector<std::string>{
+                  PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980")}));
+    // The vehicle's dump in the debug log: the OP code blank.
+    const std::vector<std::string> log = LogLines("VRAuto01");
+    const auto op = std::find_if(log.begin(), log.end(),
+                                 [](const std::string& l) { return l.rfind("OPCode :", 0) == 0; });
+    ASSERT_NE(op, log.end());
+    EXPECT_EQ(op->find_first_not_of(' ', 8), std::string::npos) << *op;
+    EXPECT_EQ(Run02("X00046"), 0);
+    EXPECT_TRUE(fs::exists(Send("AFX00046.DAT")));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "main/common/bas_common.h"
 #include "platform/workdb/lock_file.h"
@@ -184,14 +185,36 @@ TEST_F(Startup, UnusableDriveMaxEndsWithoutAMessageOfItsOwn) {
   EXPECT_EQ(host_->boxes[0].text.rfind("[ファイル・オープン]", 0), 0u);
 }
 
+// Missing, the open box with its status; there but damaged (cut, emptied), the box names the
+// file by its Windows path as well.
 TEST_F(Startup, MakersFileThatCannotBeOpenedEndsWithTheOpenBox) {
-  std::filesystem::remove(tmp_.At("Q/BXMR/MKRNM.BTR"));
-  EXPECT_EQ(Run(), StartOutcome::kEnded);
-  ASSERT_EQ(host_->boxes.size(), 1u);
-  EXPECT_EQ(host_->boxes[0].text,
-            "[ファイル・オープン]\rＣＤ－ＲＯＭドライブを確認してください\rCode= 12");
-  EXPECT_EQ(host_->boxes[0].style, 16);
-  EXPECT_EQ(screens_.steps, std::vector<std::string>{"startup shown"});
+  const std::string whole = tmp_.Read("Q/BXMR/MKRNM.BTR");
+  const std::string open_box =
+      "[ファイル・オープン]\rＣＤ－ＲＯＭドライブを確認してください\rCode= ";
+  const std::string damaged = open_box + "2\r該当ファイル(Q:\\BXMR\\MKRNM.BTR)が不正です";
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;  // none: removed
+    std::string box;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, open_box + "12"},
+      {"cut by a byte", whole.substr(0, whole.size() - 1), damaged},
+      {"emptied", std::string(), damaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(tmp_.At("Q/BXMR/MKRNM.BTR"));
+    if (c.file) tmp_.Write("Q/BXMR/MKRNM.BTR", *c.file);
+    host_->boxes.clear();
+    screens_.steps.clear();
+    b_->g.btr.reset();
+    EXPECT_EQ(Run(), StartOutcome::kEnded);
+    ASSERT_EQ(host_->boxes.size(), 1u);
+    EXPECT_EQ(host_->boxes[0].text, c.box);
+    EXPECT_EQ(host_->boxes[0].style, 16);
+    EXPECT_EQ(screens_.steps, std::vector<std::string>{"startup shown"});
+  }
 }
 
 TEST_F(Startup, CatalogueDriveIsTheNewestBxmrFolder) {

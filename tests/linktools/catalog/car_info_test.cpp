@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "tests/linktools/catalog/fixture.h"
 
 namespace linktools_test {
@@ -117,6 +120,37 @@ TEST_F(CarInfo, LibraryStatusesOfTheVinSearch) {
   fake_.Script("GetModelSeriesInfoC", Reply::Returns(1, {{4, ModelRecord("0301", "")}}));
   fake_.Script("POSCHKC", Reply::Returns(999));
   EXPECT_EQ(Search(), -1);
+}
+
+TEST_F(CarInfo, TheOpCodeFileThatCannotBeReadIsTheDiscError) {
+  // A model of 18 characters has its OP code looked up in VORNOP; the code narrows the part
+  // search, so a file that cannot be read ends the identification as the disc error, while a
+  // file without the model's line leaves the code blank.
+  struct Case {
+    std::int32_t status;
+    std::string op_code;
+    std::int32_t expected;
+    std::string kept;
+  };
+  const Case cases[] = {{0, "OP01", 1, "OP01"}, {99, "", 1, ""}, {999, "", -1, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    std::string record = VinRecord("0504", "P01");
+    Put(record, 27, "NCP100-AHXGKA1T01X");
+    fake_.Script("DravikFC270C", Reply::Returns(0, {{2, record}}, {{6, 0}}));
+    // The model series and the positions are there: only VORNOP decides (the disc error last,
+    // as it leaves them unread).
+    fake_.Script("GetModelSeriesInfoC", Reply::Returns(1, {{4, ModelRecord("0301", "0912")}}));
+    fake_.Script("POSCHKC", Reply::Returns(0, {{2, Positions({{"0301", "0512"}})}}));
+    std::map<int, std::string> writes;
+    if (!c.op_code.empty()) writes[4] = c.op_code;
+    fake_.Script("SHIBORI_GET", Reply::Returns(c.status, writes));
+    EXPECT_EQ(Search(), c.expected);
+    EXPECT_EQ(fake_.CallsOf("SHIBORI_GET").back().texts[0], "Q:\\VORNOP");
+    if (c.expected == 1) {
+      EXPECT_EQ(text::vb::Trim(car_->OPCode), c.kept);
+    }
+  }
 }
 
 TEST_F(CarInfo, TakesTheRecordsAndHandsTheLibraryItsBuffers) {

@@ -325,5 +325,85 @@ TEST_F(NotesWindow, ARefusedNotesRowIsToldAndNoPartialNotesAreShown) {
   }
 }
 
+// A goods file that is there but damaged (cut by a byte, grown by one, emptied, zeroed) is told
+// by its Windows path, and no notes are shown as if the line had none.
+TEST_F(NotesWindow, ADamagedGoodsFileIsNamedAndNoNotesAreShown) {
+  using B = recmgr::Blv01Record;
+  using C = recmgr::Chm01Record;
+  using T = recmgr::Bat01Record;
+  using S = recmgr::SyotbRecord;
+  struct Kind {
+    const char* file;
+    const char* type;
+    std::string record;
+    const char* shocode;
+    const char* parts_no;
+  };
+  const Kind kinds[] = {
+      {"BLV_01.BTR", "Blv01Record",
+       Rec<B>({{B::kPARTSNO, "1000010"}, {B::kBXMRBNO, "1111122222"}, {B::kYOUTO, "ヘッド"}}),
+       "030", "1000010"},
+      {"CHM_01.BTR", "Chm01Record",
+       Rec<C>({{C::kPARTSNO, "3000010"}, {C::kBXMRBNO, "1111122222"}, {C::kNISUGATA, "缶"}}), "070",
+       "3000010"},
+      {"BAT_01.BTR", "Bat01Record",
+       Rec<T>({{T::kPARTSNO, "2000010"}, {T::kBXMRBNO, "1111122222"}, {T::kJISKATA, "55B24R"}}),
+       "090", "2000010"},
+      {"SYOTB.BTR", "SyotbRecord",
+       Rec<S>({{S::kSHAKATA, "ABC"},
+               {S::kPARTSNO, "5000010"},
+               {S::kBXMRBNO, "1111122222"},
+               {S::kSAIYO, "199001"},
+               {S::kHAISHI, "199912"},
+               {S::kVINFROM, "0000000"},
+               {S::kVINTO, "1234567"}}),
+       "010", "5000010"},
+  };
+  struct Damage {
+    const char* what;
+    std::string (*damage)(const std::string& bytes);
+  };
+  const Damage damages[] = {
+      {"cut", [](const std::string& b) { return b.substr(0, b.size() - 1); }},
+      {"grown", [](const std::string& b) { return b + " "; }},
+      {"emptied", [](const std::string&) { return std::string(); }},
+      {"zeroed", [](const std::string& b) { return std::string(b.size(), '\0'); }},
+  };
+  b_->g.gstrShakata = "ABC";
+  b_->g.gstrCurBxmrBno = "1111122222";
+  int cid = 0;
+  for (const Kind& k : kinds) {
+    Catalogue(k.file, k.type, {k.record});
+    Line(++cid, k.shocode, k.parts_no, "部品", "11111-22222");
+    const std::string rel = std::string("Q/BXMR/") + k.file;
+    const std::string whole = tmp_.Read(rel);
+    bool shown = false;
+    d_.OnModal("fWBxmr07", [&](forms::Form& f) {
+      shown = true;
+      EXPECT_TRUE(d_.Click(*f.Find("cmdOk", 0)).ok());
+    });
+    host_->boxes.clear();
+    ShowNotes(*b_, static_cast<std::int16_t>(cid));
+    ASSERT_TRUE(shown) << k.file << " whole";
+    ASSERT_TRUE(host_->boxes.empty()) << k.file << " whole";
+    for (const Damage& d : damages) {
+      SCOPED_TRACE(std::string(k.file) + " " + d.what);
+      tmp_.Write(rel, d.damage(whole));
+      host_->boxes.clear();
+      shown = false;
+      ShowNotes(*b_, static_cast<std::int16_t>(cid));
+      std::vector<std::string> told;
+      for (const auto& box : host_->boxes) told.push_back(box.text);
+      EXPECT_EQ(told, (std::vector<std::string>{
+                          "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\" +
+                              std::string(k.file) + ")が不正です",
+                          kNotesNotBuiltText}));
+      EXPECT_FALSE(shown);
+      EXPECT_EQ(b_->g.gstrTokkiText, "");
+    }
+    tmp_.Write(rel, whole);
+  }
+}
+
 }  // namespace
 }  // namespace goods

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "main/goods/notes.h"
+#include "platform/text/sjis.h"
 #include "tests/main/goods/notes_fixture.h"
 
 namespace goods {
@@ -130,6 +131,28 @@ TEST_F(OtherNotes, BareLabelsAndWhatCannotBeBuilt) {
   // The part code has no record: nothing is built, and the text of line 1 is gone.
   EXPECT_EQ(MakeTokki(*b_, 2).code(), kNotesNotBuilt);
   EXPECT_EQ(b_->g.gstrTokkiText, "");
+}
+
+// A record met after the first whose car name is no longer the one its key says (a byte changed
+// in place on the disc): the read of it is the damaged file's, told by its Windows path, and no
+// notes are built without it and the records after it.
+TEST_F(OtherNotes, ADamagedRecordAfterTheFirstIsToldAndNothingIsBuilt) {
+  b_->g.gintCarKeyMode = 2;
+  b_->g.gstrShaName = "ルミナ";
+  b_->g.gstrMkrCode = "HN";
+  Catalogue("SYOTB.BTR", "SyotbRecord",
+            {Other("ルミナ", "ABC", "5000010", "1111122222", "1500"),
+             Other("ルミナ", "ABC", "5000010", "1111122222", "2000", "T009")});
+  Line(1, "010", "5000010", "ワイパー", "11111-22222");
+  std::string bytes = tmp_.Read("Q/BXMR/SYOTB.BTR");
+  const std::size_t second = bytes.find("T009") - S::kTOKEXT.offset;
+  bytes[second + S::kSHANAME.offset + text::ToSjis("ルミナ").size()] = 'X';
+  tmp_.Write("Q/BXMR/SYOTB.BTR", bytes);
+  EXPECT_EQ(MakeTokki(*b_, 1).code(), kNotesNotBuilt);
+  EXPECT_EQ(b_->g.gstrTokkiText, "");
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text,
+            "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\SYOTB.BTR)が不正です");
 }
 
 }  // namespace

@@ -337,6 +337,35 @@ TEST_F(Genuine, ARunTimeFailureIsToldOnceAndAddsNothing) {
   EXPECT_EQ(f->bxmrno->Caption(), "");
 }
 
+// A makers file that the record manager finds damaged is told by its Windows path and fills
+// no maker; one that is not there leaves the lists empty without a word.
+TEST_F(Genuine, ADamagedMakersFileIsToldAndFillsNoMaker) {
+  const std::string whole = tmp_.Read("Q/BXMR/MKRNM.BTR");
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;  // none: removed
+    std::vector<std::string> boxes;
+  };
+  const std::string damaged =
+      "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\MKRNM.BTR)が不正です";
+  const Case cases[] = {
+      {"cut by a byte", whole.substr(0, whole.size() - 1), {damaged}},
+      {"zeroed", std::string(whole.size(), '\0'), {damaged}},
+      {"not there", std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(tmp_.At("Q/BXMR/MKRNM.BTR"));
+    if (c.file) tmp_.Write("Q/BXMR/MKRNM.BTR", *c.file);
+    f->cmbMaker->Clear();
+    host->boxes.clear();
+    f->SUBSetMaker1();
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_EQ(f->cmbMaker->ListCount(), 0);
+  }
+  tmp_.Write("Q/BXMR/MKRNM.BTR", whole);
+}
+
 // A cross-reference file that the record manager finds damaged (of another size than its header
 // says, zeroed, emptied) is told at every look-up, by its Windows path, and adds nothing; one
 // that is not there ends the look-up without a word, as before.

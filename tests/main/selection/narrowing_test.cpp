@@ -2,6 +2,10 @@
 // renumbered, the narrowing button per listed line, and the commercial part-number dialog.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "main/common/bas_common.h"
 #include "main/selection/fwbxmr06.h"
 #include "main/selection/fwbxmr08.h"
@@ -112,16 +116,80 @@ TEST_F(Narrowing, BatteriesByJisType) {
   EXPECT_EQ(f.lblColCount->Caption(), "1");
 }
 
-// A description file that is there but damaged gives its status, and the box names the file by
-// its Windows path.
-TEST_F(Narrowing, ADamagedDescriptionFileIsNamed) {
-  const std::string whole = tmp_.Read("Q/BXMR/BAT_10.BTR");
-  tmp_.Write("Q/BXMR/BAT_10.BTR", std::string(whole.size(), '\0'));
-  EXPECT_EQ(GetBat10Record(*b_, "40B19"), recmgr::kStatusIoError);
-  EXPECT_EQ(BoxTexts(),
-            std::vector<std::string>{
-                "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\BAT_10."
-                "BTR)が不正です"});
+// The record files of the selection screen's windows, each there but damaged (cut by a byte,
+// grown by one, emptied, zeroed): the look-up gives its failure, and the box names the file by
+// its Windows path; never a look-up read as found or as nothing.
+TEST_F(Narrowing, ADamagedFileOfTheSelectionWindowsIsNamed) {
+  using recmgr::SihanRecord;
+  recmgr::RecordBuffer<SihanRecord> commercial;
+  commercial.Set(SihanRecord::kBXMRBNO, "9098130010");
+  commercial.Set(SihanRecord::kSHNBUBAN, "H4-12V", 0);
+  Catalogue<SihanRecord>({std::string(commercial.view())});
+  // The commercial numbers' dialog as the "市販" cell opens it: 0 when it shows the record's
+  // first commercial number, 1 when it shows none.
+  const auto dialog = [&] {
+    std::int16_t shown = -100;
+    b_->g.gstrCurBxmrBno = "9098130010";
+    driver_.OnModal("fWBxmr08", [&](forms::Form& form) {
+      auto& d = dynamic_cast<fWBxmr08&>(form);
+      shown = text::vb::Trim(d.lblShnBuban(1)->Caption()) == "H4-12V" ? 0 : 1;
+      ASSERT_TRUE(driver_.Click(*d.cmdOk).ok());
+    });
+    EXPECT_TRUE(b_->screens.Show("fWBxmr08", forms::kModal).ok());
+    return shown;
+  };
+  struct Case {
+    const char* file;
+    std::function<std::int16_t()> look_up;
+    std::int16_t whole, damaged;
+  };
+  const Case cases[] = {
+      {"BAT_10.BTR", [&] { return GetBat10Record(*b_, "40B19"); }, 0, recmgr::kStatusIoError},
+      // Found, the group is narrowed; damaged, no narrowing is offered.
+      {"TSIBO.BTR", [&] { return FindInTsibo(*b_, "03A"); }, 0, -1},
+      {"SIHAN.BTR", dialog, 0, 1},
+  };
+  struct Damage {
+    const char* what;
+    std::string (*damage)(const std::string& bytes);
+  };
+  const Damage damages[] = {
+      {"cut", [](const std::string& b) { return b.substr(0, b.size() - 1); }},
+      {"grown", [](const std::string& b) { return b + " "; }},
+      {"emptied", [](const std::string&) { return std::string(); }},
+      {"zeroed", [](const std::string& b) { return std::string(b.size(), '\0'); }},
+  };
+  for (const Case& c : cases) {
+    const std::string rel = std::string("Q/BXMR/") + c.file;
+    const std::string whole = tmp_.Read(rel);
+    for (const Damage& d : damages) {
+      SCOPED_TRACE(std::string(c.file) + " " + d.what);
+      tmp_.Write(rel, whole);
+      host_->boxes.clear();
+      ASSERT_EQ(c.look_up(), c.whole);
+      ASSERT_TRUE(host_->boxes.empty());
+      tmp_.Write(rel, d.damage(whole));
+      b_->g.goods_files_reported.clear();
+      EXPECT_EQ(c.look_up(), c.damaged);
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\" +
+                                std::string(c.file) + ")が不正です"});
+    }
+    tmp_.Write(rel, whole);
+  }
+  // The bulb line listed with TSIBO.BTR damaged: told once, and its narrowing not offered.
+  const std::string whole = tmp_.Read("Q/BXMR/TSIBO.BTR");
+  tmp_.Write("Q/BXMR/TSIBO.BTR", whole.substr(0, whole.size() - 1));
+  host_->boxes.clear();
+  b_->g.goods_files_reported.clear();
+  AddLine(1, "03A", "TL001", 1, "2");
+  fWBxmr03& f = *Open();
+  EXPECT_EQ(f.lblBuCode->Caption(), "TL001");
+  EXPECT_FALSE(f.Toolbar1->ButtonAt(7).enabled);
+  EXPECT_EQ(
+      BoxTexts(),
+      std::vector<std::string>{
+          "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\TSIBO.BTR)が不正です"});
 }
 
 // The narrowing is decided for each line listed; a kind without narrowing rebuilds nothing.

@@ -7,6 +7,7 @@
 #include "main/goods/goods_records.h"
 #include "main/mainscreen/translation_run.h"
 #include "main/ordering/vorn2uoe.h"
+#include "platform/text/sjis.h"
 #include "tests/main/selection/selection_fixture.h"
 #include "tests/support/recording_server.h"
 
@@ -81,21 +82,61 @@ TEST_F(PendingLines, LinesThatCannotBeListedAreSetAsideAndTheNextIsTaken) {
 // Each goods kind in its own grid; the bulb commands only for bulbs; other goods of a maker
 // identified by chassis number in the grid captioned 開始 and 終了.
 // A goods file that is there but damaged sets its line aside as a missing one does, and the
-// box names the file by its Windows path.
+// box names the file by its Windows path: cut, or with a record after the first that is not
+// what its key says (a byte of its car name changed in place), which would otherwise end the
+// list without it and the records after it.
 TEST_F(PendingLines, ALineWhoseGoodsFileIsDamagedIsSetAsideWithTheFileNamed) {
+  using S = SyotbRecord;
+  auto other = [](const std::string& bxmrbno) {
+    return Rec<S>({{S::kSHANAME, "ミライエ"},
+                   {S::kSHAKATA, "ABC"},
+                   {S::kSHOCODE, "011"},
+                   {S::kPARTSNO, "WB011"},
+                   {S::kBXMRBNO, bxmrbno},
+                   {S::kHANEXT, "000"},
+                   {S::kPRICE, "0001650"}});
+  };
   Catalogue<Bat01Record>({Battery("BT001", "2880030010", "40B19L")});
-  const std::string whole = tmp_.Read("Q/BXMR/BAT_01.BTR");
-  tmp_.Write("Q/BXMR/BAT_01.BTR", whole.substr(0, whole.size() - 1));
-  AddLine(1, "09A", "BT001", 1, "2");
-  AddLine(2, "03A", "TL001", 1, "2");
-  fWBxmr03* f = Open();
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(Column(1, "HONFLG"), "0");
-  EXPECT_EQ(BoxTexts(),
-            std::vector<std::string>{
-                "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\BAT_01."
-                "BTR)が不正です"});
-  EXPECT_EQ(b_->g.gintCandidateCid, 2);
+  Catalogue<S>({other("8521210010"), other("8521210020"), other("8521210030")});
+  struct Case {
+    const char* file;
+    const char* shocode;
+    const char* partsno;
+    std::string (*damage)(const std::string& bytes);
+  };
+  const Case cases[] = {
+      {"BAT_01.BTR", "09A", "BT001",
+       [](const std::string& b) { return b.substr(0, b.size() - 1); }},
+      {"SYOTB.BTR", "011", "WB011",
+       [](const std::string& b) {
+         std::string out = b;
+         const std::size_t second = out.find("8521210020") - S::kBXMRBNO.offset;
+         out[second + S::kSHANAME.offset + text::ToSjis("ミライエ").size()] = 'X';
+         return out;
+       }},
+  };
+  b_->g.gintCarKeyMode = 2;  // other goods by car name
+  b_->g.gstrShaName = "ミライエ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string rel = std::string("Q/BXMR/") + c.file;
+    const std::string whole = tmp_.Read(rel);
+    tmp_.Write(rel, c.damage(whole));
+    Exec("DELETE FROM WBXMR01");
+    host_->boxes.clear();
+    b_->g.goods_files_reported.clear();
+    AddLine(1, c.shocode, c.partsno, 1, "2");
+    AddLine(2, "03A", "TL001", 1, "2");
+    fWBxmr03* f = Open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Column(1, "HONFLG"), "0");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                              "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\" +
+                              std::string(c.file) + ")が不正です"});
+    EXPECT_EQ(b_->g.gintCandidateCid, 2);
+    b_->screens.Unload("fWBxmr03");
+    tmp_.Write(rel, whole);
+  }
 }
 
 TEST_F(PendingLines, EachGoodsKindInItsGrid) {
