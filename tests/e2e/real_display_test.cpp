@@ -28,13 +28,17 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -72,9 +76,9 @@
 #include "reinstall/wizard_dialog.h"
 #include "tests/e2e/x_server.h"
 #include "tests/linktools/catalog/fixture.h"
-#include "tests/platform/forms/qt/box_lines.h"
 #include "tests/main/goods/goods_fixture.h"
 #include "tests/main/selection/selection_fixture.h"
+#include "tests/platform/forms/qt/box_lines.h"
 #include "tests/reinstall/wizard_fixture.h"
 #include "tests/support/white_png.h"
 
@@ -565,8 +569,8 @@ class Screens {
   std::unique_ptr<forms::Driver> driver_;
 };
 
-#define NEED_A_DISPLAY()                                                        \
-  if (!Display::Get().Ready()) {                                                \
+#define NEED_A_DISPLAY()                                                           \
+  if (!Display::Get().Ready()) {                                                   \
     GTEST_SKIP() << "no X server could be started here: " << Display::Get().Why(); \
   }
 
@@ -596,7 +600,8 @@ class Bxmrwin : public goods::GoodsTest {
   }
   void TearDown() override {
     if (screens_ != nullptr && b_ != nullptr && b_->app != nullptr) {
-      std::vector<forms::Form*> open(screens_->App().Forms().begin(), screens_->App().Forms().end());
+      std::vector<forms::Form*> open(screens_->App().Forms().begin(),
+                                     screens_->App().Forms().end());
       for (forms::Form* f : open) screens_->App().Unload(*f).IgnoreError();
       b_->g.gdbWork.Close();
     }
@@ -637,11 +642,12 @@ class Bxmrwin : public goods::GoodsTest {
     for (const Line& l : lines) {
       if (cid == kDemoRun && !more_goods) break;
       ++cid;
-      Exec("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, BXMRBNO, JUNBNO, PTSNAME, KAZU, "
-           "SOUBETU, TEKIYOU, ALTBNO, JYOUKEN, SHIFLG, TOKKIFLG, SHIKIBETU, HONFLG) "
-           "VALUES (?, ?, ?, 2, ?, ?, ?, ?, ?, ?, ?, '1', ?, '1', 'Ｐ', '1')",
-           {cid, cid, l.code, l.goods, l.genuine, l.name, l.kazu, l.soubetu, l.price, l.successor,
-            l.tokki});
+      Exec(
+          "INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, BXMRBNO, JUNBNO, PTSNAME, KAZU, "
+          "SOUBETU, TEKIYOU, ALTBNO, JYOUKEN, SHIFLG, TOKKIFLG, SHIKIBETU, HONFLG) "
+          "VALUES (?, ?, ?, 2, ?, ?, ?, ?, ?, ?, ?, '1', ?, '1', 'Ｐ', '1')",
+          {cid, cid, l.code, l.goods, l.genuine, l.name, l.kazu, l.soubetu, l.price, l.successor,
+           l.tokki});
     }
   }
   // The part-number selection over a waiting bulb line whose part code has three goods in the
@@ -708,10 +714,12 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
   // Estimate lines with the longest texts their columns hold: at the window's design size every
   // column is in view, the part name narrowed first.
   for (int cid = 1; cid <= 3; ++cid) AddLine(cid, "03A", "HL00" + std::to_string(cid), 1, "1");
-  Exec("UPDATE WBXMR01 SET PTSNAME = 'ヘッドランプバルブ（ロービーム）', BXMRBNO = '90981-13004-01', "
-       "JUNBNO = 'TW-85212-10010', TEKIYOU = '    12,800', ALTBNO = '(85212-10010)', "
-       "KAZU = '01', JYOUKEN = '1', SHIKIBETU = 'Ｐ', SOUBETU = 'A', "
-       "ALTBNOFLG = '1', SHIFLG = '1', TOKKIFLG = '1', HANFLG = '1'");
+  Exec(
+      "UPDATE WBXMR01 SET PTSNAME = 'ヘッドランプバルブ（ロービーム）', BXMRBNO = "
+      "'90981-13004-01', "
+      "JUNBNO = 'TW-85212-10010', TEKIYOU = '    12,800', ALTBNO = '(85212-10010)', "
+      "KAZU = '01', JYOUKEN = '1', SHIKIBETU = 'Ｐ', SOUBETU = 'A', "
+      "ALTBNOFLG = '1', SHIFLG = '1', TOKKIFLG = '1', HANFLG = '1'");
   auto* estimate = main->FindAs<forms::Grid>("TDBGrid1");
   ASSERT_TRUE(main->FindAs<forms::DataControl>("Data1")->Refresh().ok());
   screens_->Check(*main);
@@ -738,8 +746,9 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
                                 "fWBxmr12",   "fWBxmr13", "fWBxmr14",   "fWBxmr15", "fWBxmr20",
                                 "fWBxmr30",   "fWBxmr40"};
   // A set row of the alternatives, with its セット検索 picture.
-  Exec("INSERT INTO VORNP (VORNPID, PTSNO, JYOKEN, PTSNAME, SURYO, KAKAKU, SETFLG) "
-       "VALUES (1, '04465-20030', '7', 'ﾊﾟｯﾄﾞｾｯﾄ', 0, 8900, '1')");
+  Exec(
+      "INSERT INTO VORNP (VORNPID, PTSNO, JYOKEN, PTSNAME, SURYO, KAKAKU, SETFLG) "
+      "VALUES (1, '04465-20030', '7', 'ﾊﾟｯﾄﾞｾｯﾄ', 0, 8900, '1')");
   // The battery narrowing offers the demo's two battery types, each with its description.
   Exec("INSERT INTO BAT_TBL (RECID, JISKATA) VALUES (1, '40B19L'), (2, '55B24L')");
   using Bat10 = recmgr::Bat10Record;
@@ -779,8 +788,8 @@ TEST_F(Bxmrwin, EveryFormAsTheClerkSeesIt) {
       auto* codes = f.value()->FindAs<forms::Grid>("TDBGrid1");
       EXPECT_EQ(codes->CurrentRecord(), 0);
       EXPECT_EQ(codes->Col(), 1);
-      EXPECT_TRUE(LookOtherwise(screens_->CellColour(*codes, 0, 1),
-                                screens_->CellColour(*codes, 0, 0)))
+      EXPECT_TRUE(
+          LookOtherwise(screens_->CellColour(*codes, 0, 1), screens_->CellColour(*codes, 0, 0)))
           << "the current cell looks as the rest of its row";
     }
     screens_->App().Unload(*f.value()).IgnoreError();
@@ -876,9 +885,26 @@ class BxmrwinOnADesktop : public Bxmrwin {
     }
     ASSERT_TRUE(main.Show(forms::kModeless).ok());
     Settle([&] { return screens_->WindowOf(main)->windowHandle()->isExposed(); });
-    AskToBringBack(X(), XWindow(main));
-    Settle([&] { return ActiveWindow(X()) == XWindow(main); });
-    ASSERT_EQ(ActiveWindow(X()), XWindow(main));
+    // Asked again while it has not come: after an earlier test's windows went, the window manager
+    // may let a request pass unanswered, as a task bar's click now and then is.
+    for (int ask = 0; ask < 10 && ActiveWindow(X()) != XWindow(main); ++ask) {
+      AskToBringBack(X(), XWindow(main));
+      Settle([&] { return ActiveWindow(X()) == XWindow(main); }, 500);
+    }
+    ASSERT_EQ(ActiveWindow(X()), XWindow(main))
+        << "the keyboard went to \"" << WindowTitle(X(), ActiveWindow(X())) << "\"";
+  }
+  // The estimate emptied, with the part-code catalogue of the codes the clerk types, shown for
+  // typing; nullptr (the failure recorded) when it could not be.
+  mainscreen::fWBxmr01* EmptyEstimateForTyping() {
+    PartCodes();
+    auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
+    EXPECT_NE(main, nullptr);
+    if (main == nullptr) return nullptr;
+    Exec("DELETE FROM WBXMR01");
+    EXPECT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
+    ShowForTyping(*main);
+    return HasFatalFailure() ? nullptr : main;
   }
   // The part-code catalogue of the codes the clerk types.
   void PartCodes() {
@@ -886,7 +912,9 @@ class BxmrwinOnADesktop : public Bxmrwin {
     for (auto [shocode, code, name] :
          {std::tuple{"03A", "HL003", "ハイパワーバルブ（フォグランプ）"},
           std::tuple{"091", "BT001", "バッテリー"},
-          std::tuple{"032", "TL001", "テールランプバルブ"}}) {
+          std::tuple{"032", "TL001", "テールランプバルブ"},
+          std::tuple{"001", "WB011", "ワイパーブレード（運転席）"},
+          std::tuple{"001", "WB012", "ワイパーブレード（助手席）"}}) {
       recmgr::RecordBuffer<recmgr::PcdnmRecord> r;
       r.Set(recmgr::PcdnmRecord::kSHOCODE, shocode);
       r.Set(recmgr::PcdnmRecord::kPARTSNO, code);
@@ -894,6 +922,63 @@ class BxmrwinOnADesktop : public Bxmrwin {
       codes.emplace_back(r.view());
     }
     WriteRecords("Q/BXMR/PCDNM.BTR", "PCDNM.BTR", codes);
+  }
+  // Keys sent to whichever window has the keyboard as a keyboard sends them, whatever the program
+  // does meanwhile (from a thread of their own: the keys go on while a handler runs, while a
+  // message box or a modal form comes up and waits): a key every `ms` milliseconds, or all at once
+  // (`kAtOnce`); and the program left to work until `idle` holds once the keys are all sent.
+  // `while_up` runs once the keys have been handled (a while after the last one) and may end what
+  // is up (a modal form its loop holds); a message box or a modal form still up after that is
+  // closed and counted in `stuck`, so that a failure fails instead of waiting forever.
+  struct Typed {
+    int stuck = 0;
+  };
+  static constexpr int kAtOnce = -1;
+  Typed Type(const std::string& keys, int ms, const std::function<bool()>& idle,
+             const std::function<void()>& while_up = {}) {
+    Typed typed;
+    std::atomic<bool> sent{false};
+    std::thread typist([&] {
+      if (ms == kAtOnce) {
+        TypeOnTheKeyboard(keys);
+      } else {
+        for (char k : keys) {
+          TypeOnTheKeyboard(std::string(1, k));
+          std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        }
+      }
+      sent = true;
+    });
+    QElapsedTimer since_sent;
+    bool handled = false;
+    QTimer guard;
+    guard.setInterval(100);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      if (!sent) return;
+      if (!since_sent.isValid()) since_sent.start();
+      if (since_sent.elapsed() < 1500) return;
+      if (!handled) {
+        handled = true;
+        if (while_up) while_up();
+        since_sent.restart();
+        return;
+      }
+      guard.stop();
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) {
+          ++typed.stuck;
+          box->done(0);
+        }
+      }
+      if (forms::Form* modal = screens_->App().ModalForm()) {
+        ++typed.stuck;
+        screens_->App().Unload(*modal).IgnoreError();
+      }
+    });
+    guard.start();
+    Settle([&] { return sent && !guard.isActive() && idle(); }, 20000);
+    typist.join();
+    return typed;
   }
   // A click on a cell of a grid, as the pointer makes it there.
   void ClickCell(forms::Form& f, forms::Grid& grid, int record, int col) {
@@ -939,9 +1024,9 @@ class BxmrwinOnADesktop : public Bxmrwin {
     }
     // What the next start opens: the window's normal place and size, in whole twips.
     common::SaveFormPos(*b_, f.Name());
-    for (auto [key, value] : {std::pair{"top", before.top}, std::pair{"left", before.left},
-                              std::pair{"height", before.height},
-                              std::pair{"width", before.width}}) {
+    for (auto [key, value] :
+         {std::pair{"top", before.top}, std::pair{"left", before.left},
+          std::pair{"height", before.height}, std::pair{"width", before.width}}) {
       EXPECT_EQ(common::ReadVornDirIni(*b_, f.Name(), key), text::vb::CStr(std::round(value)))
           << key;
     }
@@ -976,9 +1061,8 @@ TEST_F(BxmrwinOnADesktop, MaximiseKeepsTheWindowOnTheScreenAndTheNormalLayout) {
   MaximiseAndRestore(*chooser, chooser->CurrentGrid(), -1);
   screens_->App().Unload(*chooser).IgnoreError();
   // A layout kept from a maximised window that went off the screen: the window opens on it.
-  for (auto [key, value] :
-       {std::pair{"top", "3442.5"}, std::pair{"left", "3585"}, std::pair{"height", "15420"},
-        std::pair{"width", "19320"}}) {
+  for (auto [key, value] : {std::pair{"top", "3442.5"}, std::pair{"left", "3585"},
+                            std::pair{"height", "15420"}, std::pair{"width", "19320"}}) {
     common::WriteVornDirIni(*b_, "fWBxmr01", key, value);
   }
   ASSERT_TRUE(main->Hide().ok());
@@ -995,9 +1079,10 @@ TEST_F(BxmrwinOnADesktop, AMaximisedEstimateShowsWholeRowsAtBothEnds) {
   auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
   ASSERT_NE(main, nullptr);
   for (int cid = 1; cid <= 80; ++cid) {
-    Exec("INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, PTSNAME, HONFLG) "
-         "VALUES (?, ?, 'HL001', 1, ?, '0')",
-         {cid, cid, "ヘッドランプバルブ（ロービーム）"});
+    Exec(
+        "INSERT INTO WBXMR01 (CID, DSPCID, PARTSNO, SURYO, PTSNAME, HONFLG) "
+        "VALUES (?, ?, 'HL001', 1, ?, '0')",
+        {cid, cid, "ヘッドランプバルブ（ロービーム）"});
   }
   ASSERT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
   ASSERT_TRUE(main->Show(forms::kModeless).ok());
@@ -1023,12 +1108,10 @@ TEST_F(BxmrwinOnADesktop, AMaximisedEstimateShowsWholeRowsAtBothEnds) {
       const int first = view->rowAt(0);
       ASSERT_GE(first, 0);
       EXPECT_EQ(view->rowViewportPosition(first), 0) << "the first row in view is cut";
-      const int last =
-          grid->CurrentRecord() >= 0 ? grid->CurrentRecord() : grid->RecordCount() - 1;
+      const int last = grid->CurrentRecord() >= 0 ? grid->CurrentRecord() : grid->RecordCount() - 1;
       const QRect row = view->visualRect(view->model()->index(last, kNameColumn));
       ASSERT_FALSE(row.isEmpty());
-      EXPECT_TRUE(view->viewport()->rect().contains(row))
-          << "line " << last + 1 << " is not whole";
+      EXPECT_TRUE(view->viewport()->rect().contains(row)) << "line " << last + 1 << " is not whole";
     }
   };
   whole_rows();
@@ -1142,13 +1225,8 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAfterTheAlternativesOpenGoThere) {
 // clerk's burst), to whichever window has the keyboard, make the lines that the same keys typed
 // one at a time make: HL003 ×2, BT001 ×3, and a second burst after them.
 TEST_F(BxmrwinOnADesktop, KeysTypedAheadMakeTheLinesOfASlowTypist) {
-  PartCodes();
-  auto* main = dynamic_cast<mainscreen::fWBxmr01*>(b_->screens.Load("fWBxmr01").value());
-  ASSERT_NE(main, nullptr);
-  Exec("DELETE FROM WBXMR01");
-  ASSERT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
-  ShowForTyping(*main);
-  if (HasFatalFailure()) return;
+  mainscreen::fWBxmr01* main = EmptyEstimateForTyping();
+  if (main == nullptr) return;
   auto* bu_code = main->FindAs<forms::TextBox>("txtBuCode");
   const std::string bursts[] = {"HL003\r2\rBT001\r3\r", "TL001\r4\r"};
   auto lines = [&](bool ahead) {
@@ -1183,6 +1261,78 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadMakeTheLinesOfASlowTypist) {
   const std::vector<std::string> slowly = lines(false);
   EXPECT_EQ(slowly, (std::vector<std::string>{"1|1|HL003|2", "2|2|BT001|3", "3|3|TL001|4"}));
   EXPECT_EQ(lines(true), slowly) << "the keys sent at once made other lines";
+}
+
+// Keys typed on past an Enter that opens a message box or a modal form reach the box or the form
+// and then the window behind as a slow typist's keys do, however fast they come: an unknown code
+// opens message 13, which the second Enter answers, and the code and quantity after it make the
+// line; a code that begins several codes opens the part-code dialog, whose 数量 takes the digits
+// typed after it. Qt would drop every key the window system still addressed to the main window
+// once the box or the dialog was up.
+TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTypist) {
+  mainscreen::fWBxmr01* main = EmptyEstimateForTyping();
+  if (main == nullptr) return;
+  // The boxes the screens ask for are the program's own, shown on the display.
+  host_->on_box = [&](const common::Box& box) {
+    screens_->App().MsgBox(box.text, box.style, box.title);
+  };
+  auto* bu_code = main->FindAs<forms::TextBox>("txtBuCode");
+  auto* grid = main->FindAs<forms::Grid>("TDBGrid1");
+  struct Case {
+    const char* what;
+    std::string keys;
+    int lines;  // the estimate's lines the keys make
+    // What the same keys typed one at a time give: the boxes shown, the dialog's quantities
+    // and the estimate's lines.
+    std::vector<std::string> slowly;
+  };
+  const Case cases[] = {
+      {"an unknown code's box",
+       "ZZZ99\r\rHL003\r2\r",
+       1,
+       {"box 該当部品ｺｰﾄﾞは登録されてません。", "1|1|HL003|2"}},
+      {"the part-code dialog", "WB01\r2\r", 1, {"dialog WB011|2", "dialog WB012|0", "1|1|WB011|2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = [&](int ms) {
+      Exec("DELETE FROM WBXMR01");
+      EXPECT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
+      EXPECT_TRUE(bu_code->SetFocus().ok());
+      host_->boxes.clear();
+      std::vector<std::string> out;
+      // The dialog's quantities as the keys left them, then its 初期画面, which makes the lines.
+      auto in_the_dialog = [&] {
+        forms::Form* dialog = screens_->App().Forms().Find("fWBxmr40");
+        if (dialog == nullptr || !dialog->Visible()) return;
+        for (const goods::Row& r : Rows("SELECT PCODE, SURYO FROM WBXMR40 ORDER BY WBXMR40ID")) {
+          out.push_back("dialog " + text::vb::Trim(r.at("PCODE")) + "|" + r.at("SURYO"));
+        }
+        screens_->App().Input().Click(*dialog->Find("Command1")).IgnoreError();
+      };
+      const Typed typed = Type(
+          c.keys, ms,
+          [&] {
+            return screens_->App().ModalForm() == nullptr && bu_code->Text().empty() &&
+                   main->txtcount->Text().empty() && grid->RecordCount() >= c.lines;
+          },
+          in_the_dialog);
+      EXPECT_EQ(typed.stuck, 0) << "a box or the dialog waited for keys that had been typed";
+      for (const common::Box& box : host_->boxes) out.push_back("box " + box.text);
+      for (const goods::Row& r :
+           Rows("SELECT CID, DSPCID, PARTSNO, SURYO FROM WBXMR01 ORDER BY CID")) {
+        out.push_back(r.at("CID") + "|" + r.at("DSPCID") + "|" + text::vb::Trim(r.at("PARTSNO")) +
+                      "|" + r.at("SURYO"));
+      }
+      return out;
+    };
+    const std::vector<std::string> slowly = run(150);
+    EXPECT_EQ(slowly, c.slowly);
+    for (int ms : {kAtOnce, 0, 1, 2, 4}) {
+      EXPECT_EQ(run(ms), slowly) << "the keys sent at " << ms << " ms a key made other lines";
+    }
+  }
+  host_->on_box = nullptr;
 }
 
 // The narrowing dialog over the part-number selection, minimised and brought back from the task
@@ -1299,8 +1449,8 @@ TEST_F(BxmrwinOnADesktop, TypedLinesShowAtTheFootOfTheGridAsDrawnAfresh) {
     int after;  // the lines of the estimate before it
     const char* code;
   };
-  for (Typed typed_line : {Typed{9, "HL003"}, Typed{30, "HL003"}, Typed{31, "BT001"},
-                           Typed{32, "TL001"}}) {
+  for (Typed typed_line :
+       {Typed{9, "HL003"}, Typed{30, "HL003"}, Typed{31, "BT001"}, Typed{32, "TL001"}}) {
     const char* code = typed_line.code;
     SCOPED_TRACE(std::to_string(typed_line.after + 1) + ": " + code);
     if (lines < typed_line.after) {

@@ -53,4 +53,24 @@ void ClearTitle(void* display, unsigned long window) {
   XFlush(d);
 }
 
+// The window manager keeps a window above its owner while it is the owner's transient: a modal
+// form over the form it was opened from. Qt writes the hint for dialogs only, and anew at each
+// show, so it is written once the window is shown.
+void SetTransientFor(void* display, unsigned long window, unsigned long owner) {
+  auto* d = static_cast<Display*>(display);
+  if (d == nullptr || window == 0 || owner == 0) return;
+  XSetTransientForHint(d, window, owner);
+  XFlush(d);
+}
+
+// Gives the keyboard to `window` at once. Asked of the window manager, the focus would stay a
+// while with a window being hidden, and the keys typed meanwhile would go nowhere; the request goes
+// out before the hiding, so every key is addressed to the one window or the other.
+void GiveInputFocus(void* display, unsigned long window) {
+  auto* d = static_cast<Display*>(display);
+  if (d == nullptr || window == 0) return;
+  XSetInputFocus(d, window, RevertToParent, CurrentTime);
+  XFlush(d);
+}
+
 }  // namespace forms_qt

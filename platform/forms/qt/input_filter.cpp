@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -18,7 +19,9 @@ using forms::ControlKind;
 using forms::Form;
 
 bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
-  switch (e->type()) {
+  const QEvent::Type type = e->type();
+  bool model_input = false;  // the kinds that go to the model
+  switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::InputMethod:
@@ -26,22 +29,64 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
+      model_input = true;
+      break;
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
       break;
     default:
       return false;
   }
   auto* w = qobject_cast<QWidget*>(obj);
   if (w == nullptr || b_.App() == nullptr || passing_) return false;
-  Form* form = b_.FormOfWindow(w->window());
-  if (form == nullptr) return false;
-  if (b_.Syncing()) return true;  // input raised by our own updates is not the user's
+  QWidget* window = w->window();
+  Form* form = b_.FormOfWindow(window);
+  const bool box = form == nullptr && QtBackend::IsBox(window);
+  if (form == nullptr && !box) return false;
+  // Input raised by our own updates is not the user's.
+  if (form != nullptr && b_.Syncing()) return model_input;
+  const bool keys = type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+                    type == QEvent::InputMethod || type == QEvent::ShortcutOverride;
+  if (keys) {
+    // While a box is up every key typed into a window of ours is the box's, in the order typed.
+    if (QMessageBox* open = b_.OpenBox()) return BoxKey(*open, w, e);
+    if (type == QEvent::ShortcutOverride) {
+      // A window behind a modal form runs no shortcut of its own (its menu's access keys): the
+      // key goes to the model, which takes it to the modal form.
+      QWidget* front = b_.FrontWindow();
+      if (box || front == nullptr || front == window) return false;
+      e->accept();
+      return true;
+    }
+    if (type != QEvent::InputMethod) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      // The release of a key that went down in a box went to the box too.
+      if (type == QEvent::KeyRelease && box_keys_.erase(KeyId(*k)) > 0) return true;
+      if (type == QEvent::KeyPress) box_keys_.erase(KeyId(*k));
+    }
+    // Keys still addressed to a box already answered go on as if typed into the window behind it.
+  } else {
+    if (box) return false;  // the box's own mouse
+    // Behind a box or a modal form the mouse does nothing (a scroll bar does not scroll, a text
+    // box keeps its caret); a press brings the window in front forward, as the window system does
+    // for its own modal windows.
+    QWidget* front = b_.FrontWindow();
+    if (front != nullptr && front != window) {
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        b_.BringFrontForward();
+      }
+      return true;
+    }
+    if (!model_input) return false;
+  }
   forms::UserInput& in = b_.App()->Input();
   // What this event makes of the model's input is one action of the user's.
   forms::UserInput::Action action(in);
-  if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
-    return Key(in, static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyPress);
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    return Key(in, static_cast<QKeyEvent*>(e), type == QEvent::KeyPress);
   }
-  if (e->type() == QEvent::InputMethod) {
+  if (type == QEvent::InputMethod) {
     auto* im = static_cast<QInputMethodEvent*>(e);
     if (!im->commitString().isEmpty()) {
       in.TypeText(im->commitString().toStdString()).IgnoreError();
@@ -58,6 +103,49 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
   Control* c = b_.ControlOfWidget(w);
   if (c == nullptr) return false;
   return Mouse(in, *c, w, static_cast<QMouseEvent*>(e));
+}
+
+// A key while a box is up. Typed into the box, it is the box's own (Enter and Space its focused
+// button, Escape its Cancel, the arrows and Tab move among its buttons); typed into a window
+// behind it (before the window manager gave the box the keyboard), it goes to the box's focused
+// button as if typed there. A button's letter answers at once: the box's own handling would
+// click it only after an animation, while the keys after it still come to the box.
+bool InputFilter::BoxKey(QMessageBox& box, QWidget* w, QEvent* e) {
+  const bool inside = w->window() == &box;
+  if (e->type() == QEvent::ShortcutOverride) {
+    if (inside) return false;
+    e->accept();  // no shortcut of a window behind the box
+    return true;
+  }
+  if (e->type() == QEvent::InputMethod) return !inside;
+  auto* k = static_cast<QKeyEvent*>(e);
+  if (k->type() == QEvent::KeyPress) {
+    if (!k->isAutoRepeat()) box_keys_.insert(KeyId(*k));
+    if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      for (QAbstractButton* b : box.buttons()) {
+        const QKeySequence letter = QKeySequence::mnemonic(b->text());
+        if (!letter.isEmpty() && letter[0].key() == k->key()) {
+          b->click();
+          return true;
+        }
+      }
+    }
+  } else if (!k->isAutoRepeat()) {
+    box_keys_.erase(KeyId(*k));
+  }
+  if (inside) return false;
+  QWidget* target = box.focusWidget() != nullptr ? box.focusWidget() : &box;
+  QKeyEvent typed(k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                  k->nativeModifiers(), k->text(), k->isAutoRepeat(), k->count());
+  passing_ = true;
+  QCoreApplication::sendEvent(target, &typed);
+  passing_ = false;
+  return true;
+}
+
+// A key by what the window system reports of it: its press and its release are the same key.
+quint32 InputFilter::KeyId(const QKeyEvent& k) {
+  return k.nativeScanCode() != 0 ? k.nativeScanCode() : static_cast<quint32>(k.key());
 }
 
 // A key goes in as the window system reports it: KeyDown on the press (again on each repeat),

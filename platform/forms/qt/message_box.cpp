@@ -1,6 +1,7 @@
 // Message boxes on the Qt renderer: QMessageBox with the style's icon, its Japanese buttons, the
 // default button and Escape as the original boxes had them, as wide as their text and title need.
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/forms/qt/mapping.h"
@@ -56,20 +58,77 @@ void FitWidthToText(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The property that marks the message boxes of this renderer.
+constexpr char kBoxProperty[] = "bxmr_box";
+// How long an answered box is kept: the window system addresses the keys typed until the window
+// manager has given the keyboard to another window to the box, and drops those of a window gone.
+constexpr int kAnsweredBoxLife = 3000;  // milliseconds
+
 }  // namespace
 
+// The box runs a loop of its own rather than QDialog::exec: Qt's modality would drop every key
+// the window system still addresses to a window behind the box (typed ahead, or before the window
+// manager gives the box the keyboard). The windows behind are blocked by the renderer instead:
+// the input filter sends their keys to the box and keeps their mouse; the window manager keeps
+// the box above its owner, whose transient it is.
 int QtBackend::MessageBox(const forms::MessageBoxRequest& request) {
   // The keys typed before the box came up have answered it already.
   if (request.typed_answer != 0) return request.typed_answer;
   QWidget* parent = request.owner != nullptr ? WindowOf(*request.owner) : nullptr;
-  std::unique_ptr<QMessageBox> box = BuildMessageBox(request, parent);
+  QPointer<QMessageBox> box = BuildMessageBox(request, parent).release();
+  box->setProperty(kBoxProperty, true);
+  boxes_.push_back(box);
   // A busy pointer must not hide the arrow the user needs to answer.
   bool busy = override_cursor_;
   if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
-  box->exec();
+  QEventLoop loop;
+  bool answered = false;
+  // Answered, the box no longer takes the keys: those that follow in the same turn go on to the
+  // window behind it.
+  QObject::connect(box, &QDialog::finished, &loop, [this, &answered, &loop, b = box.data()] {
+    answered = true;
+    boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), b), boxes_.end());
+    loop.quit();
+  });
+  // The keyboard goes back to the window behind as the box is answered, before it is hidden: the
+  // keys typed on after the answer are that window's.
+  QObject::connect(box, &QMessageBox::buttonClicked, box, [this, parent] {
+    QWidget* behind = parent;
+    if (behind == nullptr && app_ != nullptr && app_->ActiveForm() != nullptr) {
+      behind = WindowOf(*app_->ActiveForm());
+    }
+    GiveKeyboard(behind);
+  });
+  loops_.push_back(&loop);
+  box->setWindowModality(Qt::NonModal);  // QMessageBox makes itself modal
+  box->show();
+  RaiseWindow(box, true);
+  // Woken by every hide and unload; a box whose owner went goes with it.
+  while (!answered && box != nullptr) loop.exec();
+  loops_.pop_back();
+  auto gone = [](const QPointer<QMessageBox>& b) { return b.isNull(); };
+  boxes_.erase(std::remove_if(boxes_.begin(), boxes_.end(), gone), boxes_.end());
   if (busy) QApplication::restoreOverrideCursor();
-  int answer = AnswerOf(*box);
+  int answer = 0;
+  if (box != nullptr) {
+    answer = AnswerOf(*box);
+    answered_boxes_.erase(std::remove_if(answered_boxes_.begin(), answered_boxes_.end(), gone),
+                          answered_boxes_.end());
+    answered_boxes_.push_back(box);
+    QTimer::singleShot(kAnsweredBoxLife, box, &QObject::deleteLater);
+  }
   return answer != 0 ? answer : forms::DefaultAnswer(request.style);
+}
+
+QMessageBox* QtBackend::OpenBox() const {
+  for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
+    if (*it != nullptr) return *it;
+  }
+  return nullptr;
+}
+
+bool QtBackend::IsBox(const QWidget* window) {
+  return window != nullptr && window->property(kBoxProperty).toBool();
 }
 
 std::unique_ptr<QMessageBox> QtBackend::BuildMessageBox(const forms::MessageBoxRequest& request,

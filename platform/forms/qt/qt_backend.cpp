@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -42,16 +43,16 @@ Qt::Alignment AlignOf(int a) {
                                     : Qt::AlignLeft;
 }
 
-namespace {
-
-// Brings a top-level window to the front. Platforms without a window system (offscreen, minimal)
-// have no stacking to change and would only complain; activation still applies.
+// Platforms without a window system (offscreen, minimal) have no stacking to change and would
+// only complain; activation still applies.
 void RaiseWindow(QWidget* w, bool activate) {
   const QString platform = QGuiApplication::platformName();
   bool stacking = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
   if (stacking) w->raise();
   if (activate) w->activateWindow();
 }
+
+namespace {
 
 // Labels, images and lines have no window of their own in the original toolkit: they are drawn on
 // their container, under every control that has one, whatever their order. ZOrder moves a control
@@ -104,6 +105,8 @@ QtBackend::~QtBackend() {
     delete view->window;
   }
   forms_.clear();
+  // The answered boxes that had no owner (those of a form went with its window).
+  for (QPointer<QMessageBox>& box : answered_boxes_) delete box.data();
 }
 
 QtBackend::FormView* QtBackend::ViewOf(const Form& form) const {
@@ -594,13 +597,38 @@ void QtBackend::ApplyContent(Control& c) {
   }
 }
 
+// A modal form is not modal to Qt: Qt would drop every key the window system still addresses to
+// a window behind it (typed ahead, or before the window manager gives the form the keyboard). The
+// model refuses the forms behind it, and the input filter sends their keys to the model (which
+// takes them to the modal form) and keeps their mouse. The window manager keeps it above its
+// owner, the form active until now, whose transient it is.
 void QtBackend::FormShown(Form& form, bool modal) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr) return;
   SyncScope sync(*this);
-  fv->window->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+  QWidget* owner = nullptr;
+  if (modal && app_ != nullptr && app_->ActiveForm() != nullptr && app_->ActiveForm() != &form) {
+    owner = WindowOf(*app_->ActiveForm());
+    if (owner != nullptr && (!owner->isVisible() || owner->windowHandle() == nullptr)) {
+      owner = nullptr;
+    }
+  }
+  // A window shown modeless is left as it always was; one shown modal before is no longer the
+  // transient of its owner then.
+  QWindow* handle = fv->window->windowHandle();
+  if (owner != nullptr || (handle != nullptr && handle->transientParent() != nullptr)) {
+    fv->window->winId();  // the native window, to be the owner's transient
+    handle = fv->window->windowHandle();
+    handle->setTransientParent(owner != nullptr ? owner->windowHandle() : nullptr);
+  }
   ApplyGeometry(form);
   fv->window->show();
+  if (owner != nullptr) {
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+      SetTransientFor(x11->display(), static_cast<unsigned long>(fv->window->winId()),
+                      static_cast<unsigned long>(owner->winId()));
+    }
+  }
   ShowTitle(*fv);
   ApplyGeometry(form);  // the window manager may have moved it while mapping
   RaiseWindow(fv->window, false);
@@ -715,7 +743,36 @@ void QtBackend::UserClosed(Form& form) {
   app_->Input().Close(form).IgnoreError();
 }
 
+void QtBackend::GiveKeyboard(QWidget* window) {
+  if (window == nullptr || !window->isVisible() || window->windowHandle() == nullptr) return;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) {
+    window->activateWindow();
+    return;
+  }
+  GiveInputFocus(x11->display(), static_cast<unsigned long>(window->winId()));
+}
+
+QWidget* QtBackend::FrontWindow() const {
+  if (QMessageBox* box = OpenBox()) return box;
+  const Form* modal = app_ != nullptr ? app_->ModalForm() : nullptr;
+  return modal != nullptr ? WindowOf(*modal) : nullptr;
+}
+
+void QtBackend::BringFrontForward() {
+  QWidget* front = FrontWindow();
+  if (front == nullptr) return;
+  SyncScope sync(*this);
+  RaiseWindow(front, true);
+}
+
 void QtBackend::UserActivated(Form& form) {
+  // A window behind a message box or a modal form does not take the keyboard: the window in front
+  // gets it back.
+  if (QWidget* front = FrontWindow(); front != nullptr && front != WindowOf(form)) {
+    BringFrontForward();
+    return;
+  }
   // The window system reports activations late. One that follows our own request (or an older
   // one overtaken by it) is not the user's switch; a request the window manager never answered
   // stops counting after a second.

@@ -21,6 +21,7 @@
 
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <map>
 #include <memory>
@@ -110,6 +111,20 @@ class QtBackend : public forms::Backend {
   ControlView* ViewOf(const forms::Control& control) const;
   // Re-reads a property of the control from the model, as for ControlChanged.
   void Apply(forms::Control& c, forms::Property what);
+  // The innermost message box still waiting for its answer; nullptr when none is.
+  QMessageBox* OpenBox() const;
+  // Whether the window is one of the message boxes of this renderer, open or answered (an
+  // answered box is kept a while: the window system may still address keys to it).
+  static bool IsBox(const QWidget* window);
+  // The window in front that takes the user's input while it is up: the innermost open message
+  // box, else the window of the innermost modal form shown; nullptr when neither is up. The
+  // windows behind it take no mouse and do not keep the keyboard.
+  QWidget* FrontWindow() const;
+  // Raises the window in front and gives it the keyboard.
+  void BringFrontForward();
+  // Gives the keyboard to a window of ours at once, ahead of the window manager (a window in
+  // front about to be hidden hands it back so).
+  void GiveKeyboard(QWidget* window);
 
  private:
   friend class SyncScope;
@@ -133,6 +148,10 @@ class QtBackend : public forms::Backend {
   std::map<const forms::Control*, ControlView*> controls_;
   std::map<const QWidget*, forms::Control*> widgets_;
   std::vector<QEventLoop*> loops_;
+  // The message boxes waiting for their answer, innermost last; and those answered, kept until
+  // the window system can address nothing more to them.
+  std::vector<QPointer<QMessageBox>> boxes_;
+  std::vector<QPointer<QMessageBox>> answered_boxes_;
   std::unique_ptr<InputFilter> filter_;
   std::unique_ptr<QTimer> clock_;
   mutable std::map<forms::PictureId, QPixmap> pictures_;

@@ -71,9 +71,17 @@ inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Lines(const std::string& s);
 Qt::Alignment AlignOf(int alignment);
 
+// Brings a top-level window to the front, and gives it the keyboard with `activate`.
+void RaiseWindow(QWidget* w, bool activate);
+
 // --- display.cpp ---
 // Empties the title of an X window (display: the X display, window: its id).
 void ClearTitle(void* display, unsigned long window);
+// Makes the X window `window` the transient of `owner` (WM_TRANSIENT_FOR): the window manager
+// keeps it above its owner.
+void SetTransientFor(void* display, unsigned long window, unsigned long owner);
+// Gives the keyboard to the X window `window` at once, not through the window manager.
+void GiveInputFocus(void* display, unsigned long window);
 
 // --- text_views.cpp ---
 QWidget* CreateTextView(QtBackend& b, forms::Control& c, QWidget* parent);

@@ -53,10 +53,19 @@
 namespace forms_qt {
 namespace {
 
-using forms_test::EventLog;
+// The message box on the screen (not modal to Qt: the renderer blocks the windows behind it).
+QMessageBox* ShownBox() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box != nullptr && box->isVisible()) return box;
+  }
+  return nullptr;
+}
+
 using forms_qt_test::DrawnAfresh;
 using forms_qt_test::OnScreen;
 using forms_qt_test::PaintLog;
+using forms_test::EventLog;
 
 // One control of every kind, each at its own place.
 class fAll : public forms::Form {
@@ -652,7 +661,7 @@ TEST_F(QtBackendTest, MouseClicksRaiseTheirEventsInTheOriginalOrder) {
   f->text->LostFocus = [&] {
     log.Add("txtBuCode.LostFocus");
     QTimer::singleShot(0, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+      if (auto* box = qobject_cast<QMessageBox*>(ShownBox())) box->accept();
     });
     app->MsgBox("年月が正しくありません。", forms::kMbExclamation);
   };
@@ -881,7 +890,6 @@ TEST_F(QtBackendTest, ACutNameKeepsItsQualifierRatherThanItsBeginning) {
   }
 }
 
-
 // A change of the grid is drawn once, with the moves of the current cell that follow it before
 // the loop turns, and only the rows it changed: a row whose text, colours or highlight changed,
 // the row the current cell left and the row it came to. Rows added at the end are drawn without
@@ -1091,8 +1099,8 @@ TEST_F(QtBackendTest, AColumnThatOnlyMovedIsNotDrawnAgain) {
     const char* what;
     std::function<void()> before;  // drawn before the change is looked at
     std::function<void()> make;
-    int moved;            // the column that moves by it
-    bool caption_stays;   // its caption is moved, not drawn again
+    int moved;           // the column that moves by it
+    bool caption_stays;  // its caption is moved, not drawn again
   };
   const Change changes[] = {
       {"the tenth row's number widens its column: the short names and the flags move right",
@@ -1115,10 +1123,8 @@ TEST_F(QtBackendTest, AColumnThatOnlyMovedIsNotDrawnAgain) {
        },
        3, true},
       // The captions follow the grid's new width whole (a caption may wrap otherwise).
-      {"the grid narrowed: the flags move left, the spare column narrows",
-       nullptr,
-       [&] { f->grid->SetWidth(f->grid->Width() - 300); },
-       3, false},
+      {"the grid narrowed: the flags move left, the spare column narrows", nullptr,
+       [&] { f->grid->SetWidth(f->grid->Width() - 300); }, 3, false},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
@@ -1428,6 +1434,70 @@ TEST_F(QtBackendTest, AModalFormReturnsWhenItIsUnloaded) {
   EXPECT_EQ(app->ActiveForm(), f);
 }
 
+// While a modal form or a message box is up, the window behind it takes no click, and a key
+// typed into it (before the window manager has given the one in front the keyboard) goes to the
+// one in front: Space on the dialog's focused OK, Enter on the box's default button.
+TEST_F(QtBackendTest, TheWindowBehindAModalFormOrABoxTakesNoClickAndItsKeysGoToTheFront) {
+  fAll* f = ShowAll();
+  EventLog log;
+  log.Watch(*f->text);
+  log.Watch(*f->button);
+  ASSERT_TRUE(f->text->SetFocus().ok());
+  QWidget* edit = backend->WidgetOf(*f->text);
+  QWidget* button = backend->WidgetOf(*f->button);
+  struct Case {
+    const char* front;
+    std::function<void()> open;  // returns once the window in front has gone
+    int key;
+    QString text;
+  };
+  int answer = 0;
+  const Case cases[] = {
+      {"a modal form",
+       [&] {
+         auto d = app->Load<fDialog>("fDialog");
+         ASSERT_TRUE(d.ok());
+         d.value()->Show(forms::kModal).IgnoreError();
+       },
+       Qt::Key_Space, " "},
+      {"a message box", [&] { answer = app->MsgBox("削除しますか？", forms::kMbOkCancel); },
+       Qt::Key_Return, "\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.front);
+    log.Take();
+    bool answered_by_key = false;
+    QTimer::singleShot(0, [&] {
+      ClickWidget(button);
+      ClickWidget(edit);
+      Key(edit, c.key, c.text);
+      answered_by_key = true;
+    });
+    // A key that did not reach the front leaves it up: the timer ends it and the case fails.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    bool left_up = false;
+    QObject::connect(&stuck, &QTimer::timeout, [&] {
+      if (QMessageBox* box = ShownBox()) {
+        left_up = true;
+        box->done(0);
+      }
+      if (forms::Form* modal = app->ModalForm()) {
+        left_up = true;
+        app->Unload(*modal).IgnoreError();
+      }
+    });
+    stuck.start(2000);
+    c.open();
+    EXPECT_TRUE(answered_by_key);
+    EXPECT_FALSE(left_up) << "the key typed behind did not reach the front";
+    EXPECT_EQ(log.Take(), std::vector<std::string>{}) << "the window behind took input";
+    EXPECT_EQ(app->Forms().Find("fDialog"), nullptr);
+  }
+  EXPECT_EQ(answer, forms::kIdOk);
+  EXPECT_EQ(app->ActiveForm(), f);
+}
+
 // A dialog's button unloads the dialog and shows the next screen modeless, before the dialog's
 // Show has returned: the next screen is shown and active, and takes the clicks.
 TEST_F(QtBackendTest, AModelessShowAfterTheModalFormHasGoneIsShown) {
@@ -1569,7 +1639,8 @@ TEST_F(QtBackendTest, TopmostFormsStayOnTopAndWindowStatesReachTheModel) {
 // its text breaks where the box could have been wider, and only a line wider than that breaks.
 // Before, a text of more than 500 pixels broke ("…発注されま" and "す。" alone on the second line).
 TEST_F(QtBackendTest, AMessageBoxBreaksALineOnlyWhereItCouldBeNoWider) {
-  const std::string order = "発注する明細がありません。部品番号と数量の入った明細だけが発注されます。";
+  const std::string order =
+      "発注する明細がありません。部品番号と数量の入った明細だけが発注されます。";
   struct Case {
     std::vector<std::string> lines;
     int style;
@@ -1650,7 +1721,7 @@ TEST_F(QtBackendTest, MessageBoxesHaveTheStylesIconButtonsAndDefault) {
 
 TEST_F(QtBackendTest, AMessageBoxAnswersWithTheButtonPressed) {
   QTimer::singleShot(0, [] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QMessageBox*>(ShownBox());
     ASSERT_NE(box, nullptr);
     for (QAbstractButton* b : box->buttons()) {
       if (b->text() == "いいえ(&N)") b->click();
