@@ -744,7 +744,11 @@ void QtBackend::UserClosed(Form& form) {
 }
 
 void QtBackend::GiveKeyboard(QWidget* window) {
-  if (window == nullptr || !window->isVisible() || window->windowHandle() == nullptr) return;
+  // A minimised window cannot take the keyboard (the window system would refuse the request).
+  if (window == nullptr || !window->isVisible() || window->isMinimized() ||
+      window->windowHandle() == nullptr) {
+    return;
+  }
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr) {
     window->activateWindow();
