@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,6 +190,18 @@ constexpr char kDemoVehicle[] =
     "type fWBxmr01.txtRuibetu2 0011\n"
     "click fWBxmr01.cmdKakutei\n";
 constexpr char kClose[] = "close fWBxmr01\n";
+// The demo vehicle, each part code typed as a line of the quantity the program offers, F5 until
+// the estimate holds those lines, and the program left running.
+std::string LinesTranslated(std::initializer_list<const char*> codes) {
+  std::string script = kDemoVehicle;
+  for (const char* code : codes) {
+    script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
+    script += "key fWBxmr01.txtBuCode Enter\n";
+    script += "key fWBxmr01.txtcount Enter\n";
+  }
+  return script + "key F5\nexpect fWBxmr01.TDBGrid1 RecordCount " +
+         std::to_string(codes.size()) + "\n" + kLeaveRunning;
+}
 
 TEST_F(Bxmrwin, StartsOnTheDemoInstallationAndStopsInOrder) {
   WriteFile(At("C/VORN/SEND/BEX_OUT.DAT"), "old hand-over lines\r\n");
@@ -580,14 +593,7 @@ TEST_F(Bxmrwin, ASupersededNumberIsReplacedFromAChainFileOutOfOrder) {
   for (const std::string& moved : {reversed, e2e::MovedFarInALargerFile(chains)}) {
     SCOPED_TRACE(moved.size());
     WriteFile(At("Q/VORNPPPD"), moved);
-    ASSERT_EQ(Run(std::string(kDemoVehicle) +
-                  "type fWBxmr01.txtBuCode WB011\n"
-                  "key fWBxmr01.txtBuCode Enter\n"
-                  "key fWBxmr01.txtcount Enter\n"
-                  "key F5\n"
-                  "expect fWBxmr01.TDBGrid1 RecordCount 1\n" +
-                  std::string(kLeaveRunning)),
-              0)
+    ASSERT_EQ(Run(LinesTranslated({"WB011"})), 0)
         << transcript_;
     EXPECT_TRUE(Boxes().empty()) << transcript_;
     EXPECT_EQ(EstimateRows({"BXMRBNO", "TEKIYOU"}),
@@ -629,17 +635,7 @@ TEST_F(Bxmrwin, AChainFileThatCannotGiveTheChainIsToldOnceAndItsLinesStayUntrans
     } else {
       fs::remove(At("Q/VORNPPPD"));
     }
-    ASSERT_EQ(Run(std::string(kDemoVehicle) +
-                  "type fWBxmr01.txtBuCode WB011\n"
-                  "key fWBxmr01.txtBuCode Enter\n"
-                  "key fWBxmr01.txtcount Enter\n"
-                  "type fWBxmr01.txtBuCode WB011\n"
-                  "key fWBxmr01.txtBuCode Enter\n"
-                  "key fWBxmr01.txtcount Enter\n"
-                  "key F5\n"
-                  "expect fWBxmr01.TDBGrid1 RecordCount 2\n" +
-                  std::string(kLeaveRunning)),
-              0)
+    ASSERT_EQ(Run(LinesTranslated({"WB011", "WB011"})), 0)
         << transcript_;
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.box}) << transcript_;
     EXPECT_EQ(EstimateRows({"HONFLG", "BXMRBNO"}), (std::vector<std::string>{"0|", "0|"}));
@@ -651,14 +647,7 @@ TEST_F(Bxmrwin, AChainFileThatCannotGiveTheChainIsToldOnceAndItsLinesStayUntrans
 TEST_F(Bxmrwin, GoodsThatAreNotSupersededNeedNoChainFile) {
   fs::remove(At("Q/VORNPPPD"));
   fs::remove(At("Q/VORNSSSD"));
-  ASSERT_EQ(Run(std::string(kDemoVehicle) +
-                "type fWBxmr01.txtBuCode HL001\n"
-                "key fWBxmr01.txtBuCode Enter\n"
-                "key fWBxmr01.txtcount Enter\n"
-                "key F5\n"
-                "expect fWBxmr01.TDBGrid1 RecordCount 1\n" +
-                std::string(kLeaveRunning)),
-            0)
+  ASSERT_EQ(Run(LinesTranslated({"HL001"})), 0)
       << transcript_;
   EXPECT_TRUE(Boxes().empty()) << transcript_;
   EXPECT_EQ(EstimateRows({"HONFLG", "BXMRBNO"}), std::vector<std::string>{"1|90981-20010"});

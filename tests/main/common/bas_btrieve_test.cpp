@@ -9,6 +9,7 @@
 #include "main/common/goods_number.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/text/vb.h"
+#include "tests/main/damaged_record_files.h"
 #include "tests/main/installation.h"
 
 namespace common {
@@ -191,21 +192,10 @@ TEST_F(Catalogue, ADamagedFileIsToldOnceNotReadAsNoRecord) {
       {"POEXT.BTR", with_code("A01", GetPoext)},
       {"PCDNM.BTR", with_code("10001", GetPcdnm)},
   };
-  // Cut by a byte, grown by one, emptied, zeroed: none agrees with its header, or has one.
-  struct Damage {
-    const char* what;
-    std::string (*damage)(const std::string& bytes);
-  };
-  const Damage damages[] = {
-      {"cut", [](const std::string& b) { return b.substr(0, b.size() - 1); }},
-      {"grown", [](const std::string& b) { return b + " "; }},
-      {"emptied", [](const std::string&) { return std::string(); }},
-      {"zeroed", [](const std::string& b) { return std::string(b.size(), '\0'); }},
-  };
   for (const Case& c : cases) {
     const std::string rel = std::string("Q/BXMR/") + c.file;
     const std::string whole = tmp_.Read(rel);
-    for (const Damage& d : damages) {
+    for (const testsupport::RecordFileDamage& d : testsupport::kRecordFileDamages) {
       SCOPED_TRACE(std::string(c.file) + " " + d.what);
       tmp_.Write(rel, whole);
       ASSERT_EQ(c.look_up(), 0) << "whole, the record is found";

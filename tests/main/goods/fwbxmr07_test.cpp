@@ -14,6 +14,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/headless_backend.h"
+#include "tests/main/damaged_record_files.h"
 #include "tests/main/full_disk.h"
 #include "tests/main/goods/notes_fixture.h"
 
@@ -359,16 +360,6 @@ TEST_F(NotesWindow, ADamagedGoodsFileIsNamedAndNoNotesAreShown) {
                {S::kVINTO, "1234567"}}),
        "010", "5000010"},
   };
-  struct Damage {
-    const char* what;
-    std::string (*damage)(const std::string& bytes);
-  };
-  const Damage damages[] = {
-      {"cut", [](const std::string& b) { return b.substr(0, b.size() - 1); }},
-      {"grown", [](const std::string& b) { return b + " "; }},
-      {"emptied", [](const std::string&) { return std::string(); }},
-      {"zeroed", [](const std::string& b) { return std::string(b.size(), '\0'); }},
-  };
   b_->g.gstrShakata = "ABC";
   b_->g.gstrCurBxmrBno = "1111122222";
   int cid = 0;
@@ -386,7 +377,7 @@ TEST_F(NotesWindow, ADamagedGoodsFileIsNamedAndNoNotesAreShown) {
     ShowNotes(*b_, static_cast<std::int16_t>(cid));
     ASSERT_TRUE(shown) << k.file << " whole";
     ASSERT_TRUE(host_->boxes.empty()) << k.file << " whole";
-    for (const Damage& d : damages) {
+    for (const testsupport::RecordFileDamage& d : testsupport::kRecordFileDamages) {
       SCOPED_TRACE(std::string(k.file) + " " + d.what);
       tmp_.Write(rel, d.damage(whole));
       host_->boxes.clear();

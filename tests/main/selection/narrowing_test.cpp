@@ -9,6 +9,7 @@
 #include "main/common/bas_common.h"
 #include "main/selection/fwbxmr06.h"
 #include "main/selection/fwbxmr08.h"
+#include "tests/main/damaged_record_files.h"
 #include "tests/main/full_disk.h"
 #include "tests/main/selection/selection_fixture.h"
 
@@ -149,20 +150,10 @@ TEST_F(Narrowing, ADamagedFileOfTheSelectionWindowsIsNamed) {
       {"TSIBO.BTR", [&] { return FindInTsibo(*b_, "03A"); }, 0, -1},
       {"SIHAN.BTR", dialog, 0, 1},
   };
-  struct Damage {
-    const char* what;
-    std::string (*damage)(const std::string& bytes);
-  };
-  const Damage damages[] = {
-      {"cut", [](const std::string& b) { return b.substr(0, b.size() - 1); }},
-      {"grown", [](const std::string& b) { return b + " "; }},
-      {"emptied", [](const std::string&) { return std::string(); }},
-      {"zeroed", [](const std::string& b) { return std::string(b.size(), '\0'); }},
-  };
   for (const Case& c : cases) {
     const std::string rel = std::string("Q/BXMR/") + c.file;
     const std::string whole = tmp_.Read(rel);
-    for (const Damage& d : damages) {
+    for (const testsupport::RecordFileDamage& d : testsupport::kRecordFileDamages) {
       SCOPED_TRACE(std::string(c.file) + " " + d.what);
       tmp_.Write(rel, whole);
       host_->boxes.clear();
