@@ -66,12 +66,15 @@ void ShowBtrieveError(Bxmr& b, std::int16_t status) {
   b.host.MsgBox("BtrieveError\r" + BtrieveStatusText(status), forms::kMbCritical, b.g.gstrTitle);
 }
 
+std::string DamagedCatalogLine(const Bxmr& b, std::string_view file_name, std::int16_t status) {
+  if (status != recmgr::kStatusIoError) return std::string();
+  return "\r" + DamagedDiscFile(status, CatalogPath(b, file_name)).message();
+}
+
 void ShowCatalogError(Bxmr& b, std::string_view file_name, std::int16_t status) {
-  std::string text = "BtrieveError\r" + BtrieveStatusText(status);
-  if (status == recmgr::kStatusIoError) {
-    text += "\r" + DamagedDiscFile(status, CatalogPath(b, file_name)).message();
-  }
-  b.host.MsgBox(text, forms::kMbCritical, b.g.gstrTitle);
+  b.host.MsgBox(
+      "BtrieveError\r" + BtrieveStatusText(status) + DamagedCatalogLine(b, file_name, status),
+      forms::kMbCritical, b.g.gstrTitle);
 }
 
 void ReportDamagedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status) {
@@ -80,6 +83,12 @@ void ReportDamagedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open
   if (std::find(reported.begin(), reported.end(), file_name) != reported.end()) return;
   reported.emplace_back(file_name);
   ShowCatalogError(b, file_name, open_status);
+}
+
+bool ReportDamagedFile(Bxmr& b, std::string_view file_name, std::int16_t status) {
+  if (status != recmgr::kStatusIoError) return false;
+  ShowCatalogError(b, file_name, status);
+  return true;
 }
 
 void ReportUnopenedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status) {

@@ -24,6 +24,9 @@ void ShowBtrieveError(Bxmr& b, std::int16_t status);
 // cut, emptied, zeroed, grown, of another length than its header says) a further line names it
 // by its Windows path, "該当ファイル(Q:\BXMR\SYOTB.BTR)が不正です".
 void ShowCatalogError(Bxmr& b, std::string_view file_name, std::int16_t status);
+// The line of a status box that names a damaged catalogue file (status 2),
+// "\r該当ファイル(Q:\BXMR\SYOTB.BTR)が不正です"; empty for any other status.
+std::string DamagedCatalogLine(const Bxmr& b, std::string_view file_name, std::int16_t status);
 
 // A catalogue file that the record manager finds damaged at its open (status 2: a size that
 // does not agree with its header, a cut or foreign file): its status box naming it
@@ -32,6 +35,10 @@ void ShowCatalogError(Bxmr& b, std::string_view file_name, std::int16_t status);
 // groups clears it), so that a look-up made for every row of a list tells it once. Any other
 // open status is not reported here.
 void ReportDamagedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status);
+// A status of the catalogue file `file_name` that finds it damaged (2, at its open or at a read):
+// its status box naming the file (ShowCatalogError), and true; any other status is left to the
+// caller.
+bool ReportDamagedFile(Bxmr& b, std::string_view file_name, std::int16_t status);
 // A catalogue file that could not be opened for a look-up the clerk makes at every code typed:
 // damaged, it is told once as above; any other status shows its status box.
 void ReportUnopenedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status);

@@ -4,7 +4,6 @@
 #include "main/common/goods_number.h"
 #include "main/common/message_table.h"
 #include "main/goods/goods_records.h"
-#include "platform/recmgr/status.h"
 
 namespace goods {
 
@@ -15,12 +14,6 @@ void ReportTrapped(common::Bxmr& b, std::string_view file, std::int16_t last_sta
   } else {
     common::ShowFailure(b, failure);
   }
-}
-
-bool ReportDamagedFile(common::Bxmr& b, std::string_view file, std::int16_t status) {
-  if (status != recmgr::kStatusIoError) return false;
-  common::ShowCatalogError(b, file, status);
-  return true;
 }
 
 }  // namespace goods

@@ -16,10 +16,6 @@ namespace goods {
 // 0 (common::ShowCatalogError), else the failure's own box (critical icon, the program title).
 void ReportTrapped(common::Bxmr& b, std::string_view file, std::int16_t last_status,
                    const core::Status& failure);
-// A status of the builder's catalogue file `file` that finds it damaged (2, at its open or at a
-// read): its status box naming the file (common::ShowCatalogError), and true; any other status
-// is left to the builder.
-bool ReportDamagedFile(common::Bxmr& b, std::string_view file, std::int16_t status);
 
 }  // namespace goods
 

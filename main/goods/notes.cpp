@@ -108,12 +108,12 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
   LineRecords<Layout> records(b);
   // A missing file builds nothing without a word; a damaged one is told by its name.
   if (const std::int16_t open = records.Open(); open != 0) {
-    ReportDamagedFile(b, Layout::kFileName, open);
+    common::ReportDamagedFile(b, Layout::kFileName, open);
     return 0;
   }
   const std::int16_t found = records.First(parts_no, record);
   if (found != 0) {
-    ReportDamagedFile(b, Layout::kFileName, found);
+    common::ReportDamagedFile(b, Layout::kFileName, found);
     return found == 4 ? 1 : 0;
   }
 
@@ -156,7 +156,7 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
   g.gstrTokkiText.clear();
   // A damaged file met after the first record: notes without the records after it would read
   // as whole.
-  if (refused || ReportDamagedFile(b, Layout::kFileName, status)) return 0;
+  if (refused || common::ReportDamagedFile(b, Layout::kFileName, status)) return 0;
   auto rows = g.gdbWork.OpenRecordset(kind.work_table, RecordsetType::kTable);
   if (!rows.ok()) {
     // The walk over the rows cannot start: nothing more to build.

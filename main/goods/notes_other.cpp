@@ -103,7 +103,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   std::int16_t status = common::OpenCatalog(b, g.gbytPosBlock, SyotbRecord::kFileName, rec.span());
   // A missing file builds nothing without a word; a damaged one is told by its name.
   if (status != 0) {
-    ReportDamagedFile(b, SyotbRecord::kFileName, status);
+    common::ReportDamagedFile(b, SyotbRecord::kFileName, status);
     return 0;
   }
   const auto close = [&] { common::CloseCatalog(b, g.gbytPosBlock, rec.span()); };
@@ -120,7 +120,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   }
   if (status != 0) {
     close();
-    ReportDamagedFile(b, SyotbRecord::kFileName, status);
+    common::ReportDamagedFile(b, SyotbRecord::kFileName, status);
     return 0;
   }
   const std::int16_t key_number = flag != 0 ? 3 : 2;
@@ -132,13 +132,13 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   auto rows = g.gdbWork.OpenRecordset("SHO_TBL", RecordsetType::kTable);
   Recordset* sho_tbl = rows.ok() ? rows.value().get() : nullptr;
   if (!rows.ok()) {
-    ReportTrapped(b, "SYOTB.BTR", status, rows.status());
+    ReportTrapped(b, SyotbRecord::kFileName, status, rows.status());
     trapped = true;
   }
   const auto fits = [&](std::int16_t mode, bool repeat_counts) {
     core::Result<std::int16_t> fit = CheckVehicleFit(b, rec, mode);
     if (!fit.ok()) {
-      ReportTrapped(b, "SYOTB.BTR", status, fit.status());
+      ReportTrapped(b, SyotbRecord::kFileName, status, fit.status());
       trapped = true;
       return false;
     }
@@ -151,7 +151,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   const auto add = [&](std::int16_t rec_id) {
     core::Status added = AddOtherCandidate(b, sho_tbl, nullptr, g.gstrCurPtsName, rec_id);
     if (!added.ok()) {
-      ReportTrapped(b, "SYOTB.BTR", status, added);
+      ReportTrapped(b, SyotbRecord::kFileName, status, added);
       refused = true;
     }
     return added.ok();
@@ -192,7 +192,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
     values.emplace_back(rec.Get(SyotbRecord::kHAIKIR));
     auto same = g.gdbWork.OpenRecordset(sql, RecordsetType::kForwardOnly, values);
     if (!same.ok()) {
-      ReportTrapped(b, "SYOTB.BTR", status, same.status());
+      ReportTrapped(b, SyotbRecord::kFileName, status, same.status());
       trapped = true;
       continue;
     }
@@ -205,10 +205,10 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   g.gstrTokkiText.clear();
   // A damaged file met after the first record: notes without the records after it would read
   // as whole.
-  if (refused || ReportDamagedFile(b, SyotbRecord::kFileName, status)) return 0;
+  if (refused || common::ReportDamagedFile(b, SyotbRecord::kFileName, status)) return 0;
   auto table = g.gdbWork.OpenRecordset("SHO_TBL", RecordsetType::kTable);
   if (!table.ok()) {
-    ReportTrapped(b, "SYOTB.BTR", status, table.status());
+    ReportTrapped(b, SyotbRecord::kFileName, status, table.status());
     return 0;
   }
   Recordset& rs = *table.value();

@@ -11,7 +11,6 @@
 #include "main/ordering/bas_wbxmruoe.h"
 #include "main/startup/toolbar.h"
 #include "platform/recmgr/recmgr.h"
-#include "platform/recmgr/status.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 
@@ -294,9 +293,7 @@ void fWBxmr20::SUBSetMaker1() {
   if (const std::int16_t open =
           common::OpenCatalog(b_, b_.g.gbytPosBlock, recmgr::MkrnmRecord::kFileName, rec.span());
       open != 0) {
-    if (open == recmgr::kStatusIoError) {
-      common::ShowCatalogError(b_, recmgr::MkrnmRecord::kFileName, open);
-    }
+    common::ReportDamagedFile(b_, recmgr::MkrnmRecord::kFileName, open);
     return;
   }
   // The clerk's input is handled before the lists are filled.

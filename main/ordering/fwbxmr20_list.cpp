@@ -13,7 +13,6 @@
 #include "main/ordering/fwbxmr20.h"
 #include "platform/core/clock.h"
 #include "platform/recmgr/recmgr.h"
-#include "platform/recmgr/status.h"
 #include "platform/text/vb.h"
 #include "platform/workdb/database.h"
 
@@ -106,9 +105,7 @@ void fWBxmr20::LookUpNewLine() {
   if (const std::int16_t open =
           common::OpenCatalog(b_, b_.g.gbytPosBlock, CrossRecord::kFileName, rec.span());
       open != 0) {
-    if (open == recmgr::kStatusIoError) {
-      common::ShowCatalogError(b_, CrossRecord::kFileName, open);
-    }
+    common::ReportDamagedFile(b_, CrossRecord::kFileName, open);
     return;
   }
   // The maker code, the number as the box shows it (the maker's hyphens, blanks where nothing

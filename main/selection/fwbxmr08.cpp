@@ -9,7 +9,6 @@
 #include "main/common/form_layout.h"
 #include "platform/forms/controls.h"
 #include "platform/recmgr/recmgr.h"
-#include "platform/recmgr/status.h"
 #include "platform/text/vb.h"
 
 namespace selection {
@@ -69,16 +68,14 @@ std::int16_t LoadSihanRecord(common::Bxmr& b, fWBxmr08& dialog, const std::strin
   // A damaged file is told with its name before the window shows nothing of it; a missing one
   // leaves the window empty without a word.
   if (open != 0) {
-    if (open == recmgr::kStatusIoError) common::ShowCatalogError(b, SihanRecord::kFileName, open);
+    common::ReportDamagedFile(b, SihanRecord::kFileName, open);
     return open;
   }
   std::string key = vb::Left(number + std::string(12, ' '), 12);
   const std::int16_t status =
       common::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, record.span(), key, 0);
   b.host.DoEvents();
-  if (status == recmgr::kStatusIoError) {
-    common::ShowCatalogError(b, SihanRecord::kFileName, status);
-  }
+  common::ReportDamagedFile(b, SihanRecord::kFileName, status);
   if (status == 0) {
     dialog.lblBBangoWt->SetCaption(
         vb::Len(number) > 10 ? vb::Left(goods_no, 5) + "-" + vb::Mid(goods_no, 6, 5) + "-" +

@@ -37,15 +37,6 @@ struct PendingLine {
   std::string shocode;
 };
 
-// The goods file whose records a line of the goods kind `kind` (the first two characters of its
-// goods code) is listed from.
-std::string_view ListedFile(std::string_view kind) {
-  if (kind == "07") return recmgr::Chm01Record::kFileName;
-  if (kind == "03") return recmgr::Blv01Record::kFileName;
-  if (kind == "09") return recmgr::Bat01Record::kFileName;
-  return recmgr::SyotbRecord::kFileName;
-}
-
 // The first line in state '2' by CID that this run of the driver has not tried yet.
 std::optional<PendingLine> FirstPendingLine(Bxmr& b, const std::set<std::int16_t>& tried) {
   auto rs = b.g.gdbWork.OpenRecordset(
@@ -58,7 +49,8 @@ std::optional<PendingLine> FirstPendingLine(Bxmr& b, const std::set<std::int16_t
   for (workdb::Recordset& lines = *rs.value(); !lines.Eof(); lines.MoveNext().IgnoreError()) {
     const std::int64_t cid = lines.Integer("CID").value_or(0);
     if (cid < 1 || cid > 32767 || tried.count(static_cast<std::int16_t>(cid)) != 0) continue;
-    return PendingLine{static_cast<std::int16_t>(cid), goods::TextOf(lines, "SHOCODE").value_or("")};
+    return PendingLine{static_cast<std::int16_t>(cid),
+                       goods::TextOf(lines, "SHOCODE").value_or("")};
   }
   return std::nullopt;
 }
@@ -110,15 +102,19 @@ Listing ListLine(Bxmr& b, const PendingLine& line) {
   const std::string kind = vb::Left(line.shocode, 2);
   std::int16_t result = 0;
   int grid = kGridOtherByYear;
+  std::string_view listed_file = recmgr::SyotbRecord::kFileName;  // the goods file listed from
   if (kind == "07") {
     result = goods::ListChemicalCandidates(b, sets, form, line.cid);
     grid = kGridChemicals;
+    listed_file = recmgr::Chm01Record::kFileName;
   } else if (kind == "03") {
     result = goods::ListBulbCandidates(b, sets, form, line.cid);
     grid = kGridBulbs;
+    listed_file = recmgr::Blv01Record::kFileName;
   } else if (kind == "09") {
     result = goods::ListBatteryCandidates(b, sets, form, line.cid);
     grid = kGridBatteries;
+    listed_file = recmgr::Bat01Record::kFileName;
   } else {
     result = goods::ListOtherCandidates(
         b, g.gintCarKeyMode == 2 ? 1 : 0, line.cid,
@@ -136,7 +132,7 @@ Listing ListLine(Bxmr& b, const PendingLine& line) {
   }
   if (g.gintGoodsKind == 0) {
     if (result != 1 && g.listing_status != 0) {
-      common::ShowCatalogError(b, ListedFile(kind), g.listing_status);
+      common::ShowCatalogError(b, listed_file, g.listing_status);
     }
     SetAsideLine(b, line.cid, result == 1);
     return Listing::kSetAside;

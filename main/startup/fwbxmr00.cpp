@@ -302,13 +302,10 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
                   static_cast<std::int16_t>(key.size()), recmgr::kModeReadOnly);
   if (status != 0) {
     // A makers file that is there but damaged is named, as every catalogue look-up names it.
-    const std::string damaged =
-        status == recmgr::kStatusIoError
-            ? kCr + common::DamagedDiscFile(status, common::CatalogPath(b, "MKRNM.BTR")).message()
-            : std::string();
     b.host.MsgBox("[ファイル・オープン]" + std::string(kCr) +
                       "ＣＤ－ＲＯＭドライブを確認してください" + kCr +
-                      "Code= " + std::to_string(status) + damaged,
+                      "Code= " + std::to_string(status) +
+                      common::DamagedCatalogLine(b, recmgr::MkrnmRecord::kFileName, status),
                   forms::kMbCritical, common::kFixedTitle);
     std::string none;
     std::int32_t zero = 0;
