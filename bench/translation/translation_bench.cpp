@@ -282,7 +282,7 @@ constexpr const char* kFreshRunFlag = "--fresh_f5_run=";
 
 // Apart from the set-up, so that an instruction count can take it alone
 // (valgrind --tool=callgrind --toggle-collect='*FreshF5*').
-[[gnu::noinline]] void FreshF5(Program& p);
+[[gnu::noinline]] void FreshF5(Program& p) { F5(p); }
 
 int FreshRun(std::size_t set, Log log) {
   Program p(workdb::OpenMode::kPrivateCopy, Drawn::kOnQt, log);
@@ -301,8 +301,6 @@ int FreshRun(std::size_t set, Log log) {
   std::cout << (failure.empty() ? std::to_string(ns) : failure) << "\n";
   return failure.empty() ? 0 : 1;
 }
-
-void FreshF5(Program& p) { F5(p); }
 
 // Runs this program again for one fresh run; its F5's time in seconds, or a failure.
 std::variant<double, std::string> StartFreshRun(std::size_t set, Log log) {
@@ -470,22 +468,15 @@ BENCHMARK_CAPTURE(BM_TypeLine, Headless, Drawn::kNot)
     ->UseRealTime();
 // The lines that move the grid's columns as well: the 10th widens the number column, the 13th
 // is the first past the grid's height (the scroll bar comes, the part names give up its width),
-// the 100th widens the number column again.
+// the 100th widens the number column again. Each typed line is set against one drawing of a grid
+// of as many lines, so both take the same estimates.
+void ColumnMovingEstimates(benchmark::internal::Benchmark* b) {
+  b->Arg(9)->Arg(12)->Arg(99)->Arg(149)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
 BENCHMARK_CAPTURE(BM_TypeLine, Drawn, Drawn::kOnQt)
     ->Name("BM_TypeLine_Drawn")
-    ->Arg(9)
-    ->Arg(12)
-    ->Arg(99)
-    ->Arg(149)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_GridPaint)
-    ->Arg(9)
-    ->Arg(12)
-    ->Arg(99)
-    ->Arg(149)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->Apply(ColumnMovingEstimates);
+BENCHMARK(BM_GridPaint)->Apply(ColumnMovingEstimates);
 BENCHMARK_CAPTURE(BM_F5, 150Lines, workdb::OpenMode::kPrivateCopy)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -493,21 +484,19 @@ BENCHMARK_CAPTURE(BM_F5, 150Lines_EveryOpen, workdb::OpenMode::kPrivateCopy,
                   recmgr::RecordManager::Revalidation::kEveryOpen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// Ten programs started afresh, each timing its own F5.
+void TenFreshRuns(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+}
 BENCHMARK_CAPTURE(BM_F5_FreshRun, Cached, Catalogue::kCached)
     ->Name("BM_F5/150Lines_FreshRun")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10);
+    ->Apply(TenFreshRuns);
 BENCHMARK_CAPTURE(BM_F5_FreshRun, LogNotGrown, Catalogue::kCached, Log::kNotGrown)
     ->Name("BM_F5/150Lines_FreshRun_LogNotGrown")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10);
+    ->Apply(TenFreshRuns);
 BENCHMARK_CAPTURE(BM_F5_FreshRun, OnDisk, Catalogue::kOnDisk)
     ->Name("BM_F5/150Lines_FreshRunOnDisk")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10);
+    ->Apply(TenFreshRuns);
 BENCHMARK_CAPTURE(BM_F5, 150Lines_Shared, workdb::OpenMode::kShared)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
