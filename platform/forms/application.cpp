@@ -395,7 +395,7 @@ void Application::PopModal(Form* form) {
   --depth_;
   if (depth_ <= Base()) {
     DeliverQueued();
-    if (LevelTakesInput()) TakeHeldInput();
+    TakeHeldInput();
   }
 }
 
@@ -454,7 +454,7 @@ void Application::Dispatch(const std::function<void()>& fn) {
   if (depth_ <= Base()) {
     DeliverQueued();
     // The handler has ended: what the user did meanwhile is taken now, in order.
-    if (LevelTakesInput()) TakeHeldInput();
+    TakeHeldInput();
   }
 }
 
@@ -542,10 +542,10 @@ void Application::Yield(bool take_input) {
   const bool idle = depth_ <= Base() && LevelTakesInput();
   levels_.push_back({depth_, take_input || idle, nullptr});
   DeliverQueued();
-  if (levels_.back().takes_input) TakeHeldInput();
+  TakeHeldInput();
   backend_->ProcessEvents();
   DeliverQueued();
-  if (levels_.back().takes_input) TakeHeldInput();
+  TakeHeldInput();
   levels_.pop_back();
 }
 
@@ -562,6 +562,9 @@ void Application::Hold(HeldInput input) {
 }
 
 void Application::TakeHeldInput() {
+  // A level that takes none (a message box's, which answers from what is held; a DoEvents inside
+  // a handler) leaves it held.
+  if (!LevelTakesInput()) return;
   const std::size_t level = levels_.size();
   // A pass at this level is running already (the action it took ended a handler), or one native
   // event's calls are still coming in here: they go first.

@@ -413,7 +413,7 @@ class Application {
   };
   void Hold(HeldInput input);
   // Takes the held input at the innermost level, one action after the other, while that level
-  // runs and no handler of it does.
+  // takes input, runs and no handler of it does.
   void TakeHeldInput();
   // The answer that the held keys give a message box of `style` (0: none of them answers it);
   // what the box took of them (every held action up to the answering key) is gone.

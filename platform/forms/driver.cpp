@@ -84,12 +84,8 @@ core::Status Driver::Press(int key_code, int shift) {
 
 void Driver::TypeAhead(std::string_view keys) {
   for (char k : keys) {
-    const bool capital = k >= 'A' && k <= 'Z';
-    const int code = k == '\r'                ? kKeyReturn
-                     : k == '\x1b'            ? kKeyEscape
-                     : (k >= 'a' && k <= 'z') ? k - 'a' + 'A'
-                                              : k;
-    const int shift = capital ? kShiftMask : 0;
+    const int code = KeyOfChar(static_cast<unsigned char>(k));
+    const int shift = k >= 'A' && k <= 'Z' ? kShiftMask : 0;
     backend_.QueueInput([code, shift, k](UserInput& in) {
       UserInput::Action press(in);
       in.KeyDown(code, shift).IgnoreError();

@@ -33,7 +33,13 @@ int CharOfKey(int key_code, int shift) {
   return 0;
 }
 
-// The key code of a typed character.
+
+bool CanFocusNow(const Control* c) {
+  return c != nullptr && c->CanHaveFocus() && c->EffectivelyVisible() && c->EffectivelyEnabled();
+}
+
+}  // namespace
+
 int KeyOfChar(int ch) {
   if (ch >= 'a' && ch <= 'z') return ch - 32;
   if (ch >= 'A' && ch <= 'Z') return ch;
@@ -63,12 +69,6 @@ int KeyOfChar(int ch) {
   return kKeyProcess;
 }
 
-bool CanFocusNow(const Control* c) {
-  return c != nullptr && c->CanHaveFocus() && c->EffectivelyVisible() && c->EffectivelyEnabled();
-}
-
-}  // namespace
-
 // --- input that must wait ---
 
 UserInput::Action::Action(UserInput& input) : input_(input) {
@@ -79,7 +79,7 @@ UserInput::Action::~Action() {
   Application& app = input_.app_;
   auto it = std::find(app.action_levels_.rbegin(), app.action_levels_.rend(), app.levels_.size());
   if (it != app.action_levels_.rend()) app.action_levels_.erase(std::next(it).base());
-  if (app.depth_ <= app.Base() && app.LevelTakesInput()) app.TakeHeldInput();
+  app.TakeHeldInput();
 }
 
 bool UserInput::Held(int kind, int key_code, const Form* form, std::function<void()> again) {

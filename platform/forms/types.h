@@ -63,6 +63,11 @@ inline constexpr int kKeyF12 = 123;
 // The key code reported for a character that has no key of its own (text from an input method).
 inline constexpr int kKeyProcess = 229;
 
+// The key code the window system reports for a typed character: letters their capital, digits
+// themselves, Enter, Escape, Backspace, Tab, Space and the punctuation keys theirs, kKeyProcess
+// for a character without a key of its own.
+int KeyOfChar(int ch);
+
 // Shift argument of key and mouse events: a bit set.
 inline constexpr int kShiftMask = 1;
 inline constexpr int kCtrlMask = 2;

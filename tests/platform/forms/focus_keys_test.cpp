@@ -571,6 +571,21 @@ TEST_F(FocusKeysTest, SendKeysWithWaitDeliversBeforeItReturns) {
 
 // --- what the user does while the program is busy ---
 
+// A box asked for outside any handler, while keys typed before it wait and the window is resized
+// meanwhile: the resize is taken, and the keys stay with the box, which has them to answer from
+// (they do not go round in the resize's turn for ever).
+TEST_F(FocusKeysTest, AResizeWhileABoxWaitsLeavesTheTypedKeysToTheBox) {
+  Show();
+  driver.TypeAhead("x");
+  driver.Headless().QueueInput([this](forms::UserInput& in) {
+    in.ResizeForm(*form, form->Width() + 300, form->Height()).IgnoreError();
+  });
+  const forms::Twips width = form->Width();
+  app.MsgBox("確認します。", forms::kMbOkOnly);
+  EXPECT_EQ(form->Width(), width + 300);
+  EXPECT_EQ(form->txtA->Text(), "") << "a key typed before the box went past it";
+}
+
 // A key's handler that moves the focus on and yields before it sets the caret, as the main
 // window's row action does: what the user typed and clicked meanwhile is taken once the handler
 // has ended, in the order it was done, each action seeing what the ones before it left, as a
