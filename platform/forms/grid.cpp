@@ -585,8 +585,9 @@ core::Status Grid::SetCol(int col) {
   CommitBeforeMove();
   int old = col_;
   col_ = col;
-  // The main screen's row action sets the column back so that a second click on the same cell is
-  // a move again: that is the handler's own doing, not news for it.
+  // A column set by this grid's own RowColChange handler (a row action that sets the column back,
+  // so that a second click on the same cell is a move again) is that handler's doing, not news
+  // for it: it raises no further RowColChange.
   CurrentMoved(CurrentRecord(), old, false, row_col_changes_ == 0);
   return core::Status::Ok();
 }

@@ -60,7 +60,6 @@ class HeadlessBackend : public Backend {
   // An action of the user's that the window system holds for the program until one of its loops
   // reads it (ProcessEvents, RunModal before the form's script, RunMainLoop), in the order queued.
   void QueueInput(std::function<void(UserInput&)> input) { input_.push_back(std::move(input)); }
-  int PendingInput() const { return static_cast<int>(input_.size()); }
   void SetScreenSize(Twips width, Twips height) {
     screen_w_ = width;
     screen_h_ = height;

@@ -648,8 +648,7 @@ void QtBackend::FormHidden(Form& form) {
 void QtBackend::FormActivated(Form& form) {
   FormView* fv = ViewOf(form);
   if (fv == nullptr || !fv->window->isVisible()) return;
-  const bool outstanding =
-      requested_activation_ != nullptr && requested_at_.isValid() && requested_at_.elapsed() < 1000;
+  const bool outstanding = ActivationOutstanding();
   // The request counts from now, carried out or not yet: reports of other windows that the
   // window system makes meanwhile (a window it maps before this one, an older request) are not
   // the user's switch.
@@ -757,6 +756,11 @@ void QtBackend::GiveKeyboard(QWidget* window) {
   GiveInputFocus(x11->display(), static_cast<unsigned long>(window->winId()));
 }
 
+bool QtBackend::ActivationOutstanding() const {
+  return requested_activation_ != nullptr && requested_at_.isValid() &&
+         requested_at_.elapsed() < kActivationAnswerTime;
+}
+
 QWidget* QtBackend::FrontWindow() const {
   if (QMessageBox* box = OpenBox()) return box;
   const Form* modal = app_ != nullptr ? app_->ModalForm() : nullptr;
@@ -780,8 +784,7 @@ void QtBackend::UserActivated(Form& form) {
   // The window system reports activations late. One that follows our own request (or an older
   // one overtaken by it) is not the user's switch; a request the window manager never answered
   // stops counting after a second.
-  if (requested_activation_ != nullptr && requested_at_.isValid() &&
-      requested_at_.elapsed() < 1000) {
+  if (ActivationOutstanding()) {
     if (requested_activation_ == &form) requested_activation_ = nullptr;
     return;
   }

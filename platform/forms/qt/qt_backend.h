@@ -161,6 +161,11 @@ class QtBackend : public forms::Backend {
   int print_serial_ = 0;
   const forms::Form* requested_activation_ = nullptr;  // the last activation we asked for
   QElapsedTimer requested_at_;
+  // How long a requested activation waits for the window system's answer, in milliseconds:
+  // reports of other windows meanwhile are its late answers to earlier requests.
+  static constexpr qint64 kActivationAnswerTime = 1000;
+  // Whether an activation we asked for is still to come.
+  bool ActivationOutstanding() const;
   mutable bool system_printer_asked_ = false;
   mutable std::optional<forms::PrinterInfo> system_printer_;
 };
