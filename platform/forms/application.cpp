@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/core/failure_words.h"
 #include "platform/forms/headless_backend.h"
@@ -73,14 +74,27 @@ core::Result<std::unique_ptr<Backend>> MakeScriptRenderer(std::string_view name)
   return it->second();
 }
 
+const std::vector<int>& BoxButtons(int style) {
+  static const std::vector<int> kSets[6] = {{kIdOk},
+                                            {kIdOk, kIdCancel},
+                                            {kIdAbort, kIdRetry, kIdIgnore},
+                                            {kIdYes, kIdNo, kIdCancel},
+                                            {kIdYes, kIdNo},
+                                            {kIdRetry, kIdCancel}};
+  const int set = style & kMbButtonsMask;
+  return kSets[set > 5 ? 0 : set];
+}
+
 int DefaultAnswer(int style) {
-  int buttons = style & kMbButtonsMask;
-  int which = (style & kMbDefaultButton3) ? 2 : (style & kMbDefaultButton2) ? 1 : 0;
-  static const int kSets[6][3] = {
-      {kIdOk, kIdOk, kIdOk},      {kIdOk, kIdCancel, kIdCancel}, {kIdAbort, kIdRetry, kIdIgnore},
-      {kIdYes, kIdNo, kIdCancel}, {kIdYes, kIdNo, kIdNo},        {kIdRetry, kIdCancel, kIdCancel}};
-  if (buttons > 5) buttons = 0;
-  return kSets[buttons][which];
+  const std::vector<int>& buttons = BoxButtons(style);
+  const std::size_t which = (style & kMbDefaultButton3) ? 2 : (style & kMbDefaultButton2) ? 1 : 0;
+  return buttons[std::min(which, buttons.size() - 1)];
+}
+
+int EscapeAnswer(int style) {
+  const std::vector<int>& buttons = BoxButtons(style);
+  if (buttons.size() == 1) return buttons.front();
+  return std::find(buttons.begin(), buttons.end(), kIdCancel) != buttons.end() ? kIdCancel : 0;
 }
 
 std::string_view AnswerName(int answer) {
@@ -501,20 +515,18 @@ void Application::DoEventsTakingInput() { Yield(true); }
 int UserInput::TypedAnswer(int style) { return app_.TypedAnswer(style); }
 
 int Application::TypedAnswer(int style) {
-  int buttons = style & kMbButtonsMask;
-  if (buttons > 5) buttons = 0;
   // The keys of a box: Enter and Space its default button, Escape its Cancel button (the OK of a
   // box with OK alone; a box with neither takes no Escape), a button's letter that button.
+  static const std::pair<int, int> kLetters[] = {
+      {kIdYes, 'Y'}, {kIdNo, 'N'}, {kIdAbort, 'A'}, {kIdRetry, 'R'}, {kIdIgnore, 'I'}};
   auto answer_of = [&](int key) {
     if (key == kKeyReturn || key == kKeySpace) return DefaultAnswer(style);
-    if (key == kKeyEscape) {
-      return buttons == 0 ? kIdOk : (buttons == 1 || buttons == 3 || buttons == 5) ? kIdCancel : 0;
+    if (key == kKeyEscape) return EscapeAnswer(style);
+    for (int button : BoxButtons(style)) {
+      for (auto [answer, letter] : kLetters) {
+        if (button == answer && key == letter) return answer;
+      }
     }
-    if (key == 'Y' && (buttons == 3 || buttons == 4)) return kIdYes;
-    if (key == 'N' && (buttons == 3 || buttons == 4)) return kIdNo;
-    if (key == 'A' && buttons == 2) return kIdAbort;
-    if (key == 'R' && (buttons == 2 || buttons == 5)) return kIdRetry;
-    if (key == 'I' && buttons == 2) return kIdIgnore;
     return 0;
   };
   // Every other key, and a click on a window behind the box, the box takes and does nothing with.

@@ -74,8 +74,13 @@ struct MessageBoxRequest {
   int typed_answer = 0;
 };
 
+// The buttons of a message box of `style`, as their answers in their order (OK alone for a set
+// the style does not name).
+const std::vector<int>& BoxButtons(int style);
 // The answer a user would get by pressing Enter: the default button of the style's button set.
 int DefaultAnswer(int style);
+// The answer Escape gives: the box's Cancel, the OK of an OK-only box; 0 where it takes none.
+int EscapeAnswer(int style);
 // "OK", "Cancel", "Yes"… for a result; "" for an unknown one.
 std::string_view AnswerName(int answer);
 // Parses "OK", "yes", "6"…; 0 when the text names no answer.

@@ -157,15 +157,8 @@ std::unique_ptr<QMessageBox> QtBackend::BuildMessageBox(const forms::MessageBoxR
       box->setIcon(QMessageBox::NoIcon);
       break;
   }
-  static const std::vector<int> kSets[6] = {{forms::kIdOk},
-                                            {forms::kIdOk, forms::kIdCancel},
-                                            {forms::kIdAbort, forms::kIdRetry, forms::kIdIgnore},
-                                            {forms::kIdYes, forms::kIdNo, forms::kIdCancel},
-                                            {forms::kIdYes, forms::kIdNo},
-                                            {forms::kIdRetry, forms::kIdCancel}};
-  int set = request.style & forms::kMbButtonsMask;
-  if (set > 5) set = 0;
-  const std::vector<int>& answers = kSets[set];
+  const std::vector<int>& answers = forms::BoxButtons(request.style);
+  const int escape = forms::EscapeAnswer(request.style);
   int which = (request.style & forms::kMbDefaultButton3)   ? 2
               : (request.style & forms::kMbDefaultButton2) ? 1
                                                            : 0;
@@ -180,7 +173,7 @@ std::unique_ptr<QMessageBox> QtBackend::BuildMessageBox(const forms::MessageBoxR
     b->setProperty("bxmr_answer", a);
     if (static_cast<int>(i) == which) box->setDefaultButton(b);
     // Escape answers Cancel where the box has one, and OK in an OK-only box, as the original did.
-    if (a == forms::kIdCancel || set == 0) box->setEscapeButton(b);
+    if (a == escape) box->setEscapeButton(b);
   }
   FitWidthToText(*box);
   return box;
