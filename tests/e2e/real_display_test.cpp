@@ -875,6 +875,22 @@ class BxmrwinOnADesktop : public Bxmrwin {
     // What follows the change (the program's answer to it) has its turn too.
     for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
+  // As Settle, until `done` has held for half a second: a window manager busy with several
+  // windows that come and go gives the keyboard to one of them for a moment before the last.
+  static void SettleSteadily(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t, held;
+    t.start();
+    while (t.elapsed() < ms) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (!done()) {
+        held.invalidate();
+      } else if (!held.isValid()) {
+        held.start();
+      } else if (held.elapsed() >= 500) {
+        break;
+      }
+    }
+  }
   // The main window shown in new-line mode, brought to the front as from the task bar (the
   // window manager may hold a later user action of an earlier test against the program's own
   // request) and holding the keyboard.
@@ -1409,7 +1425,7 @@ TEST_F(BxmrwinOnADesktop, EnterInTheBulbListRunsItsCancelOnly) {
       EXPECT_EQ(screens_->App().ActiveForm(), list);
     }
     TypeOnTheKeyboard("\r");
-    Settle([&] {
+    SettleSteadily([&] {
       return screens_->App().Forms().Find("fWBxmr05") == nullptr && illustration->Visible() &&
              ActiveWindow(X()) == XWindow(*illustration);
     });
