@@ -1,17 +1,21 @@
 // Message boxes on the Qt renderer: QMessageBox with the style's icon, its Japanese buttons, the
 // default button and Escape as the original boxes had them, as wide as their text and title need.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/views.h"
@@ -63,6 +67,39 @@ constexpr char kBoxProperty[] = "bxmr_box";
 // How long an answered box is kept: the window system addresses the keys typed until the window
 // manager has given the keyboard to another window to the box, and drops those of a window gone.
 constexpr int kAnsweredBoxLife = 3000;  // milliseconds
+// How long an answered box waits at most for the window behind it to have the keyboard.
+constexpr qint64 kHandBackTime = 500;  // milliseconds
+
+// A box that, answered, stays on the screen until the window behind it has the keyboard (or
+// kHandBackTime has passed): hidden at once, it would leave the keyboard with no window while the
+// window manager looks for the next one, and the keys typed on meanwhile would be lost.
+class HandingBackBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  // Called once, as the answered box is about to be hidden (by a button, a key or its close
+  // box): gives the keyboard to the window behind, which it returns. Unset, the box is hidden at
+  // once.
+  std::function<QWidget*()> answered;
+
+  void setVisible(bool visible) override {
+    if (visible || !answered || !isVisible()) {
+      QMessageBox::setVisible(visible);
+      return;
+    }
+    const QPointer<QWidget> behind = std::exchange(answered, nullptr)();
+    QElapsedTimer since;
+    since.start();
+    auto* poll = new QTimer(this);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, this, [this, behind, since, poll] {
+      const bool handed = behind == nullptr || QApplication::activeWindow() == behind;
+      if (!handed && since.elapsed() < kHandBackTime) return;
+      poll->stop();
+      QMessageBox::setVisible(false);
+    });
+    poll->start();
+  }
+};
 
 }  // namespace
 
@@ -83,22 +120,23 @@ int QtBackend::MessageBox(const forms::MessageBoxRequest& request) {
   if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
   QEventLoop loop;
   bool answered = false;
-  // Answered, the box no longer takes the keys: those that follow in the same turn go on to the
-  // window behind it.
+  // Answered, the box no longer takes the keys: those that follow go on to the window behind it,
+  // which gets the keyboard back before the box is hidden.
   QObject::connect(box, &QDialog::finished, &loop, [this, &answered, &loop, b = box.data()] {
     answered = true;
     boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), b), boxes_.end());
     loop.quit();
   });
-  // The keyboard goes back to the window behind as the box is answered, before it is hidden: the
-  // keys typed on after the answer are that window's.
-  QObject::connect(box, &QMessageBox::buttonClicked, box, [this, parent] {
+  auto* handing_back = static_cast<HandingBackBox*>(box.data());
+  handing_back->answered = [this, parent, b = box.data()] {
+    boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), b), boxes_.end());
     QWidget* behind = parent;
     if (behind == nullptr && app_ != nullptr && app_->ActiveForm() != nullptr) {
       behind = WindowOf(*app_->ActiveForm());
     }
     GiveKeyboard(behind);
-  });
+    return behind;
+  };
   loops_.push_back(&loop);
   box->setWindowModality(Qt::NonModal);  // QMessageBox makes itself modal
   box->show();
@@ -106,6 +144,7 @@ int QtBackend::MessageBox(const forms::MessageBoxRequest& request) {
   // Woken by every hide and unload; a box whose owner went goes with it.
   while (!answered && box != nullptr) loop.exec();
   loops_.pop_back();
+  if (box != nullptr) handing_back->answered = nullptr;
   auto gone = [](const QPointer<QMessageBox>& b) { return b.isNull(); };
   boxes_.erase(std::remove_if(boxes_.begin(), boxes_.end(), gone), boxes_.end());
   if (busy) QApplication::restoreOverrideCursor();
@@ -133,7 +172,7 @@ bool QtBackend::IsBox(const QWidget* window) {
 
 std::unique_ptr<QMessageBox> QtBackend::BuildMessageBox(const forms::MessageBoxRequest& request,
                                                         QWidget* parent) {
-  auto box = std::make_unique<QMessageBox>(parent);
+  auto box = std::make_unique<HandingBackBox>(parent);
   box->setWindowTitle(Q(request.title));
   QStringList lines;
   for (const std::string& l : request.lines) lines << Q(l);
