@@ -7,12 +7,13 @@
 //   - Requery150: the list of the main window read again (every column of every line).
 // The anchor of each is the same work on SQLite used directly, every statement prepared once, on
 // a connection set up as the private copy is.
-//   - CheckCopy: the start-up's check of the run's copy against the template's schema
-//     (Database::CheckTables), on a fresh connection as the start-up opens the copy: on a copy of
-//     the template, and on a copy whose last table has a further column, which the one query of
-//     the tables as the schema writes them does not take, so that it is checked table by table
-//     and column by column (as every copy was before). Its anchor is the open and close of the
-//     copy alone.
+//   - CheckCopy: the start-up's check of the run's copy: its pages (Database::CheckIntegrity),
+//     then its tables against the template's schema (Database::CheckTables), on a fresh
+//     connection as the start-up opens the copy: on a copy of the template, and on a copy whose
+//     last table has a further column, which the one query of the tables as the schema writes
+//     them does not take, so that it is checked table by table and column by column (as every
+//     copy was before). Its anchor is the open and close of the copy alone;
+//   - CheckCopy/Pages: the check of the template copy's pages alone, against the same anchor.
 // The program ends with the ratios.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -261,11 +262,13 @@ std::string CheckedCopy(const std::string& name, const char* sql) {
   return path;
 }
 
-void BM_CheckCopy(benchmark::State& state, const char* sql) {
+// `tables`: the check of the tables too, as the start-up makes it; otherwise the pages alone.
+void BM_CheckCopy(benchmark::State& state, const char* sql, bool tables) {
   const std::string path = CheckedCopy(sql == nullptr ? "BEX_6.MDB" : "BEX_7.MDB", sql);
   for (auto _ : state) {
     core::Result<Database> db = Database::Open(path, OpenMode::kPrivateCopy);
-    if (!db.ok() || !db.value().CheckTables(workdb::TemplateSchemaSql()).ok()) {
+    if (!db.ok() || !db.value().CheckIntegrity().ok() ||
+        (tables && !db.value().CheckTables(workdb::TemplateSchemaSql()).ok())) {
       state.SkipWithError("the copy was refused");
       break;
     }
@@ -286,8 +289,9 @@ BENCHMARK_CAPTURE(BM_LineWrite, Shared, OpenMode::kShared);
 BENCHMARK(BM_Direct_LineWrite);
 BENCHMARK(BM_Requery150);
 BENCHMARK(BM_Direct_Requery150);
-BENCHMARK_CAPTURE(BM_CheckCopy, Template, nullptr);
-BENCHMARK_CAPTURE(BM_CheckCopy, TableByTable, "ALTER TABLE VORNS ADD COLUMN FURTHER TEXT");
+BENCHMARK_CAPTURE(BM_CheckCopy, Template, nullptr, true);
+BENCHMARK_CAPTURE(BM_CheckCopy, TableByTable, "ALTER TABLE VORNS ADD COLUMN FURTHER TEXT", true);
+BENCHMARK_CAPTURE(BM_CheckCopy, Pages, nullptr, false);
 BENCHMARK(BM_OpenCopy);
 
 }  // namespace
@@ -301,5 +305,6 @@ int main(int argc, char** argv) {
        {"BM_Requery150", "BM_Direct_Requery150", ""},
        {"BM_CheckCopy/Template", "BM_OpenCopy", "the start-up's check of its copy"},
        {"BM_CheckCopy/TableByTable", "BM_OpenCopy", "the check table by table"},
-       {"BM_CheckCopy/Template", "BM_CheckCopy/TableByTable", ""}});
+       {"BM_CheckCopy/Template", "BM_CheckCopy/TableByTable", ""},
+       {"BM_CheckCopy/Pages", "BM_OpenCopy", "the check of the copy's pages"}});
 }

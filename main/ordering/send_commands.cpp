@@ -244,10 +244,13 @@ bool SendController::PrepareOrderOrStock(std::int16_t kind, bool& online, Online
                                          std::unique_ptr<common::FolderHold>& step) {
   SaveHeader();
   online = startup::IsHarrowMode(b_);
-  // The order's question comes before the send directory is held: another copy's request need
-  // not wait for the clerk's answer, and a Cancel leaves the send directory as it was.
-  return CheckOnlineProgram(online, program) && (kind != kRequestOrder || ConfirmLeftOut(kind)) &&
-         BeginRequest(step) && CheckPending(online, false, program) && WriteRequest(kind, false);
+  // The order's question comes once the request may go out (the online program there, the send
+  // directory held, no request pending): a refused order asks nothing. While the clerk answers,
+  // another copy's request is refused as pending; a Cancel lets the send directory go with
+  // nothing written.
+  return CheckOnlineProgram(online, program) && BeginRequest(step) &&
+         CheckPending(online, false, program) && (kind != kRequestOrder || ConfirmLeftOut(kind)) &&
+         WriteRequest(kind, false);
 }
 
 void SendController::Order() {

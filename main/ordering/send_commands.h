@@ -10,8 +10,9 @@
 // enquiry the estimate list), the command: by dynamic data exchange, or the online program
 // started with "URIAGE" or "ZAIKO"; and once the request has gone out, the screen's clear. An
 // order that would leave lines of the screen out of its order file (no quantity, no part number)
-// names them first and goes on only when the clerk says so; one that would hold none of the
-// lines is refused, and told (a list of no line is ordered as it is: the order-entry program
+// names them once those checks have let it go, before anything is written, and goes on only when
+// the clerk says so (a refused order asks nothing); one that would hold none of the lines is
+// refused, and told (a list of no line is ordered as it is: the order-entry program
 // then shows its order screen). When a file cannot be written the request stops there: nothing
 // is sent, the screen keeps its list, and no order file is left behind to block the next request
 // (one that cannot be removed is told by its name).
@@ -132,7 +133,8 @@ class SendController {
   // leaves no order file.
   bool WriteRequest(std::int16_t kind, bool with_estimate_list);
   // The order's and the stock enquiry's start: header, online program, the step begun in
-  // `step`, pending request, files. False when the command ends there.
+  // `step`, pending request, the order's lines left out, files. False when the command ends
+  // there.
   bool PrepareOrderOrStock(std::int16_t kind, bool& online, OnlineProgram& program,
                            std::unique_ptr<common::FolderHold>& step);
   // True when the online program started; a failed start is told.

@@ -47,11 +47,16 @@ void DeleteCopy(common::Bxmr& b, const std::string& mdb) {
   DeleteBeside(b, mdb);
 }
 
-// The copy of the template is a database with every table and column the program uses.
+// The copy of the template is a whole database with every table and column the program uses.
+// Opening it and listing its tables read the first pages alone: a damaged page of a table (a
+// template zeroed or overwritten in places) would show only at that table's first read, and
+// refuse every line of the run.
 core::Status CheckCopy(common::Bxmr& b, const std::string& path) {
   core::Result<workdb::Database> db =
       workdb::Database::Open(b.host.HostPath(path), workdb::OpenMode::kPrivateCopy);
   if (!db.ok()) return db.status();
+  core::Status whole = db.value().CheckIntegrity();
+  if (!whole.ok()) return whole;
   return db.value().CheckTables(workdb::TemplateSchemaSql());
 }
 

@@ -16,10 +16,11 @@
 namespace startup {
 
 // Deletes the left-over copies (with any journal the engine left beside them), takes the first
-// free slot, copies the template into it, checks that the copy is a database with the template's
-// tables and columns, and sets gstrInstanceNo, gstrWorkDbPath and gstrWorkLdbPath. Returns
-// "\BEX_n.MDB"; nullopt when the program ended: no free slot, a VORNDir that cannot be written,
-// no template, a copy that failed or is no such database (a box says which first).
+// free slot, copies the template into it, checks that the copy is a whole database (no damaged
+// page) with the template's tables and columns, and sets gstrInstanceNo, gstrWorkDbPath and
+// gstrWorkLdbPath. Returns "\BEX_n.MDB"; nullopt when the program ended: no free slot, a VORNDir
+// that cannot be written, no template, a copy that failed or is no such database (a box says
+// which first).
 std::optional<std::string> PrepareWorkDB(common::Bxmr& b);
 
 // The start-up preparation: opens the copy, empties the estimate lines, vehicle header, chosen

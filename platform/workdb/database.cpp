@@ -682,6 +682,21 @@ core::Status Database::CheckTables(std::string_view schema_sql) const {
   return core::Status::Ok();
 }
 
+core::Status Database::CheckIntegrity() const {
+  if (!conn_) return Closed();
+  // The structural check without the comparison of each index with its table, which costs a
+  // search per row and finds no damaged page the walk of the pages misses. One fault is enough.
+  Stmt check;
+  if (core::Status s = check.Prepare(conn_->db(), "PRAGMA quick_check(1)"); !s.ok()) return s;
+  if (check.Step() != SQLITE_ROW) {
+    return SqlError(conn_->db(), "Cannot check '" + conn_->path() + "'");
+  }
+  const std::string verdict = check.Column(0).ToDisplay();
+  if (verdict == "ok") return core::Status::Ok();
+  return core::Status(kErrUnrecognizedFormat,
+                      "Damaged database '" + conn_->path() + "': " + verdict);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Recordset
 

@@ -77,6 +77,12 @@ class Database {
   // without case; further tables and columns do not matter.
   core::Status CheckTables(std::string_view schema_sql) const;
 
+  // Fails with kErrUnrecognizedFormat, naming the first fault, unless every page of the file is
+  // whole: the engine's check of its structure (the pages of every table and index, the free
+  // pages, the records on them) finds none. A damaged page of a table fails only at the first
+  // read of that table, not when the file opens or its tables are listed. Reads every page once.
+  core::Status CheckIntegrity() const;
+
   // Makes a private copy's log as long now as a run's writes make it, so that the first of them
   // (the first translation of an estimate writes some 800 pages) find the file that long: a log
   // that grows as it is written takes a new page of the system's file cache and a longer file at

@@ -25,6 +25,7 @@
 #include "tests/e2e/chain_files.h"
 #include "tests/e2e/files.h"
 #include "tests/support/clerk_words.h"
+#include "tests/support/damaged_pages.h"
 #include "tests/support/scratch_dir.h"
 
 extern char** environ;
@@ -439,6 +440,16 @@ TEST_F(Bxmrwin, MissingTemplateOrUnusableCopySaysSoAndEnds) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{
                          "16|作業データベースを開けません。\\nC:\\\\VORN\\\\BEX_1.MDB"});
   EXPECT_FALSE(MainWindowShown());
+  // A template that opens and holds every table, one of them on a zeroed page, ends the same way
+  // and leaves nothing behind.
+  WriteFile(At("C/VORN/BEX1.MDB"), templ);
+  testsupport::ZeroTablePage(At("C/VORN/BEX1.MDB"), "WBXMR01");
+  Run(kClose);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         "16|作業データベースを開けません。\\nC:\\\\VORN\\\\BEX_1.MDB"});
+  EXPECT_FALSE(MainWindowShown());
+  EXPECT_FALSE(fs::exists(At("C/VORN/BEX_1.MDB")));
+  EXPECT_FALSE(fs::exists(At("C/VORN/BEX_1.LDB")));
   // With the template back the next start works, on slot 1 again.
   WriteFile(At("C/VORN/BEX1.MDB"), templ);
   Run("expect fWBxmr01 Caption \"BEXMORA for Windows [1]\"\n" + std::string(kClose));

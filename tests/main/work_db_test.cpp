@@ -17,6 +17,7 @@
 #include "platform/workdb/lock_file.h"
 #include "platform/workdb/template_schema.h"
 #include "tests/main/installation.h"
+#include "tests/support/damaged_pages.h"
 
 namespace startup {
 namespace {
@@ -166,7 +167,9 @@ int Count(workdb::Database& db, const std::string& table) {
 }
 
 TEST_F(WorkDb, TemplateThatGivesNoWorkDatabaseSaysSoAndEnds) {
-  // Each of these would have taken every line written without a word and shown none.
+  // Each of these would have taken every line written without a word and shown none, or (a
+  // damaged page, which neither the open nor the list of the tables reads) refused every line
+  // with "作業データベースが壊れています。".
   struct Case {
     const char* what;
     std::function<void(const std::string& path)> make;
@@ -188,6 +191,10 @@ TEST_F(WorkDb, TemplateThatGivesNoWorkDatabaseSaysSoAndEnds) {
        }},
       {"a table missing", altered("DROP TABLE TOKKI_TBL")},
       {"a column missing", altered("ALTER TABLE WBXMR01 DROP COLUMN HONFLG")},
+      {"the estimate lines' page zeroed",
+       [](const std::string& path) { testsupport::ZeroTablePage(path, "WBXMR01"); }},
+      {"the vehicle header's page claiming rows it has not",
+       [](const std::string& path) { testsupport::OvercountTablePage(path, "HED_TBL"); }},
       {"a FIFO (the copy does not wait for it)",
        [](const std::string& path) {
          std::filesystem::remove(path);

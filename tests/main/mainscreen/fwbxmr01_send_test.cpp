@@ -83,10 +83,11 @@ TEST_F(SendMenu, EachItemSavesTheHeaderAndHandsTheEstimateOn) {
   EXPECT_EQ(host_->boxes.size(), 1u);
 }
 
-// 発注 with a line F5 could not translate: the box names it and why; Cancel keeps the estimate
-// and sends nothing, OK sends the other line and clears the screen. The empty estimate then
-// orders again (the order-entry program shows its order screen). Before, the untranslated line
-// was cleared with the rest unseen, and an empty estimate was refused.
+// 発注 with a line F5 could not translate: while a request is pending it is refused and asks
+// nothing; then the box names the line and why; Cancel keeps the estimate and sends nothing, OK
+// sends the other line and clears the screen. The empty estimate then orders again (the
+// order-entry program shows its order screen). Before, the untranslated line was cleared with
+// the rest unseen, and an empty estimate was refused; then the box asked before the refusal.
 TEST_F(SendMenu, AnOrderThatLeavesALineOutAsksFirstAndAnEmptyEstimateOrders) {
   testsupport::RecordingServer uoe(RootDir());
   Exec(
@@ -96,6 +97,15 @@ TEST_F(SendMenu, AnOrderThatLeavesALineOutAsksFirstAndAnEmptyEstimateOrders) {
       "次の明細は発注されません。部品番号と数量の入った明細だけが発注されます。\r"
       "NO.2：部品番号がありません。\r"
       "OKで残りの明細を発注します。キャンセルで発注を中止します。";
+  std::ofstream(At("C/SEND/download.vrn")) << "pending";
+  ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text, "送信実行中。処理を中断します。");
+  EXPECT_EQ(Rows("SELECT CID FROM WBXMR01"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(Read("C/SEND/download.vrn"), "pending");
+  std::filesystem::remove(At("C/SEND/download.vrn"));
+
+  host_->boxes.clear();
   host_->answers = {forms::kIdCancel};
   ASSERT_TRUE(Menu(w_->mnuU_Hachu).ok());
   ASSERT_EQ(host_->boxes.size(), 1u);

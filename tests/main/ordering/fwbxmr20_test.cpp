@@ -16,6 +16,7 @@
 #include "main/common/bas_common.h"
 #include "main/common/row_sources.h"
 #include "main/ordering/fwbxmr20.h"
+#include "main/ordering/send_commands.h"
 #include "platform/forms/driver.h"
 #include "platform/forms/headless_backend.h"
 #include "platform/recmgr/record_buffer.h"
@@ -612,9 +613,10 @@ TEST_F(Genuine, TheOrderGoesOutAndClearsTheScreen) {
   EXPECT_EQ(app_.Forms().Find("fWBxmr20"), nullptr);
 }
 
-// An order of the genuine list with a line left without its quantity: the box names it; Cancel
-// keeps the list, OK sends the other line and clears the screen; the empty list then orders
-// again. Before, the line without a quantity was cleared with the rest unseen.
+// An order of the genuine list with a line left without its quantity: while a request is
+// pending it is refused and asks nothing; then the box names the line; Cancel keeps the list, OK
+// sends the other line and clears the screen; the empty list then orders again. Before, the line
+// without a quantity was cleared with the rest unseen; then the box asked before the refusal.
 TEST_F(Genuine, AnOrderThatLeavesALineOutAsksFirst) {
   UoeServer uoe(runtime_dir());
   host->processes = {{1, "init"}, {2, "UOE.EXE"}};
@@ -625,6 +627,15 @@ TEST_F(Genuine, AnOrderThatLeavesALineOutAsksFirst) {
       "次の明細は発注されません。部品番号と数量の入った明細だけが発注されます。\r"
       "NO.2：数量がありません。\r"
       "OKで残りの明細を発注します。キャンセルで発注を中止します。";
+  host->boxes.clear();
+  tmp_.Write("C/SEND/download.vrn", "pending");
+  ASSERT_TRUE(driver().ChooseMenu(*f->mnuU_Proc1).ok());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kRequestPending});
+  EXPECT_EQ(Lines("CID").size(), 2u);
+  EXPECT_EQ(File("C/SEND/download.vrn"), "pending");
+  std::filesystem::remove(tmp_.At("C/SEND/download.vrn"));
+
+  host->boxes.clear();
   host->answers = {forms::kIdCancel};
   ASSERT_TRUE(driver().ChooseMenu(*f->mnuU_Proc1).ok());
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{question});

@@ -284,24 +284,45 @@ TEST_F(Send, TheEstimateEnquiryKeepsTheListAndAddsTheEstimateListForTheGenuineOn
   EXPECT_EQ(uoe_->Commands(), std::vector<std::string>(2, "QUORIN;MITUMORI"));
 }
 
+// A pending request refuses the next before anything is asked, written or cleared. Both lists
+// hold lines an order leaves out: the order (the sales request) that is refused asks nothing of
+// them. Before, the order asked first, and the clerk who answered OK was then refused.
 TEST_F(Send, APendingRequestRefusesTheNext) {
-  OnlyOrderedLines();
+  struct Mode {
+    const char* what;
+    const char* send_class;
+    bool online;  // the online-program mode, its program running
+  };
+  // The online mode last: its settings stay.
+  const Mode modes[] = {
+      {"order", "4", false}, {"sales", "2", false}, {"online program running", "2", true}};
   // The order file as the order-entry program has not yet taken it (the test looks it up as
   // DOWNLOAD.VRN).
-  const std::vector<std::function<void(SendController&)>> commands = {
-      [](SendController& c) { c.Order(); }, [](SendController& c) { c.StockEnquiry(); },
-      [](SendController& c) { c.EstimateEnquiry(); }};
-  for (List list : {List::kEstimateLines, List::kGenuineList}) {
-    for (const auto& command : commands) {
-      Reset();
-      tmp_.Write("C/SEND/download.vrn", "pending");
-      SendController controller = Controller(list);
-      command(controller);
-      EXPECT_EQ(BoxTexts(), std::vector<std::string>{kRequestPending});
-      EXPECT_EQ(host->boxes[0].style, forms::kMbCritical);
-      EXPECT_EQ(File("C/SEND/tobisaki.dat"), "<none>");
-      EXPECT_EQ(File("C/SEND/download.vrn"), "pending");
-      EXPECT_TRUE(std::find(calls_.begin(), calls_.end(), "clear") == calls_.end());
+  const std::vector<std::pair<const char*, std::function<void(SendController&)>>> commands = {
+      {"order", [](SendController& c) { c.Order(); }},
+      {"stock", [](SendController& c) { c.StockEnquiry(); }},
+      {"estimate", [](SendController& c) { c.EstimateEnquiry(); }}};
+  for (const Mode& mode : modes) {
+    for (List list : {List::kEstimateLines, List::kGenuineList}) {
+      for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(std::string(mode.what) + ", " + what +
+                     (list == List::kGenuineList ? ", genuine" : ""));
+        Reset();
+        if (mode.online) {
+          OnlineMode("C:\\HARROW\\HRW.EXE", "");
+          host->processes = {{1, "init"}, {7, "HRW.EXE"}};
+        }
+        b_->g.gstrSendClass = mode.send_class;
+        tmp_.Write("C/SEND/download.vrn", "pending");
+        SendController controller = Controller(list);
+        command(controller);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kRequestPending});
+        EXPECT_EQ(host->boxes[0].style, forms::kMbCritical);
+        EXPECT_EQ(File("C/SEND/tobisaki.dat"), "<none>");
+        EXPECT_EQ(File("C/SEND/download.vrn"), "pending");
+        EXPECT_TRUE(std::find(calls_.begin(), calls_.end(), "clear") == calls_.end());
+        EXPECT_TRUE(host->started.empty());
+      }
     }
   }
   EXPECT_TRUE(uoe_->Commands().empty());
@@ -310,9 +331,9 @@ TEST_F(Send, APendingRequestRefusesTheNext) {
 // Whatever keeps the send directory from being held refuses the request before anything is
 // written, and the box says which file and why: a folder, a FIFO or a link that a writer of the
 // folder left in the place of the hold's file, a file system without locks. Before, the request
-// went on as if this copy were the only one, and two clerks ordering at once lost orders.
+// went on as if this copy were the only one, and two clerks ordering at once lost orders. The
+// lists hold lines an order leaves out: the refused order asks nothing of them.
 TEST_F(Send, ASendFolderThatCannotBeHeldRefusesTheRequestAndSaysWhy) {
-  OnlyOrderedLines();
   const std::string hold_file = tmp_.At("C/SEND/BXMRHOLD.LCK");
   struct Case {
     const char* what;
@@ -410,7 +431,8 @@ class SecondCopy {
 // pending test made, its request file written, its order file not yet), the second copy's
 // request is refused as pending and its list kept, so that its order file cannot take the place
 // of the first one's before the order-entry program takes it (which here happens only after
-// both). Once the first request is over and its order taken, the second goes out.
+// both). Once the first request is over and its order taken, the second goes out. Refused, the
+// second copy's order asks nothing of a line it would leave out.
 TEST_F(Send, ASecondCopysRequestWaitsForTheFirstOne) {
   OnlyOrderedLines();
   const std::vector<std::pair<const char*, std::function<void(SendController&)>>> commands = {
@@ -423,6 +445,9 @@ TEST_F(Send, ASecondCopysRequestWaitsForTheFirstOne) {
     Reset();
     SecondCopy second(*root_, b_->g, tmp_.At("C/VORN/BEX_" + std::to_string(3 + copies++) + ".MDB"),
                       TemplatePath());
+    ASSERT_TRUE(second.b.g.gdbWork
+                    .Execute("INSERT INTO WBXMR01 (CID, PTSNAME, HONFLG) VALUES (2, 'WIPER', '0')")
+                    .ok());
     bool asked = false;
     host->on_processes = [&, &command = command] {
       if (asked) return;
@@ -447,6 +472,7 @@ TEST_F(Send, ASecondCopysRequestWaitsForTheFirstOne) {
 
     // The order-entry program takes the order; the second copy's request now goes out.
     std::filesystem::remove(tmp_.At("C/SEND/download.vrn"));
+    ASSERT_TRUE(second.b.g.gdbWork.Execute("DELETE FROM WBXMR01 WHERE CID = 2").ok());
     second.host.boxes.clear();
     SendController c = second.Controller();
     command(c);

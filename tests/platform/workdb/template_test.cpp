@@ -11,6 +11,7 @@
 #include "platform/workdb/database.h"
 #include "platform/workdb/template_schema.h"
 #include "tests/platform/workdb/test_util.h"
+#include "tests/support/damaged_pages.h"
 
 namespace workdb {
 namespace {
@@ -198,6 +199,46 @@ TEST(TemplateCheckTest, ACopyIsHeldAgainstTheSchemaItWasBuiltFrom) {
     ASSERT_OK(db);
     core::Status s = db.value().CheckTables(TemplateSchemaSql());
     EXPECT_EQ(s.code(), c.code) << s.message();
+  }
+}
+
+// A damaged page of a table is found by the check of the file's pages, where neither the open
+// nor the check of the tables reads it; a whole file passes it, one with rows and an index too.
+TEST(TemplateCheckTest, TheIntegrityCheckFindsADamagedPage) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> damage;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"the template", nullptr},
+      {"the estimate lines' page zeroed",
+       [](const std::string& path) { testsupport::ZeroTablePage(path, "WBXMR01"); }},
+      {"the vehicle header's page claiming rows it has not",
+       [](const std::string& path) { testsupport::OvercountTablePage(path, "HED_TBL"); }},
+  };
+  for (bool rows : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (rows ? ", with rows" : ""));
+      ScratchDir dir;
+      const std::string path = CopyTemplate(dir, "BEX_1.MDB");
+      if (rows) {
+        core::Result<Database> db = Database::Open(path);
+        ASSERT_OK(db);
+        ASSERT_OK(db.value().BeginTrans());
+        ASSERT_OK(db.value().Execute("CREATE INDEX NOTES_CID ON TOKKI_TBL (CID)"));
+        for (int cid = 1; cid <= 500; ++cid) {
+          ASSERT_OK(db.value().Execute("INSERT INTO TOKKI_TBL (CID, TOKKI) VALUES (?, ?)",
+                                       {cid, std::string(200, 'n')}));
+        }
+        ASSERT_OK(db.value().CommitTrans());
+      }
+      if (c.damage) c.damage(path);
+      core::Result<Database> db = Database::Open(path, OpenMode::kPrivateCopy);
+      ASSERT_OK(db);
+      EXPECT_OK(db.value().CheckTables(TemplateSchemaSql()));
+      const core::Status whole = db.value().CheckIntegrity();
+      EXPECT_EQ(whole.code(), c.damage ? kErrUnrecognizedFormat : 0) << whole.message();
+    }
   }
 }
 
