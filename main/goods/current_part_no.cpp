@@ -22,13 +22,11 @@ std::string LibraryKey(const std::string& sjis) {
   return bytes(1, 5) + bytes(7, 5) + (sjis.size() >= 12 && sjis[11] == '-' ? bytes(13, 2) : "  ");
 }
 
-// The Windows path of the part-chain file that no configured drive holds, named on the first
-// of them ("Q:\VORNPPPD"; the bare name without a drive).
-std::string MissingPartFilePath(common::Bxmr& b) {
-  std::int16_t count = 0;
-  std::string list;
-  startup::GetCDDriveList(b, count, list);
-  return list.substr(0, list.find('*')) + "VORNPPPD";
+// The drive of the catalogue disc the goods are read from: the catalogue directory
+// gstrDataDir without its folder ("Q:" of "Q:\BXMR").
+std::string CatalogueDrive(const common::BxmrState& g) {
+  const std::size_t folder = g.gstrDataDir.rfind('\\');
+  return folder == std::string::npos ? std::string() : g.gstrDataDir.substr(0, folder);
 }
 
 }  // namespace
@@ -36,12 +34,14 @@ std::string MissingPartFilePath(common::Bxmr& b) {
 bxmr32::ExportLibrary& ExportLibraryOf(common::Bxmr& b) {
   if (!b.g.bxmr32) {
     // The library's Windows paths go through the host's drive map like every other file of
-    // the disc.
+    // the disc; its successions and sets are those of the disc the goods come from.
     common::Host* host = &b.host;
+    const common::BxmrState* g = &b.g;
     b.g.bxmr32 = bxmr32::NewDiscExportLibrary(
         [host](std::string_view win_path) -> core::Result<std::string> {
           return host->HostPath(win_path);
-        });
+        },
+        [g] { return CatalogueDrive(*g); });
   }
   return *b.g.bxmr32;
 }
@@ -90,14 +90,16 @@ core::Result<std::optional<CurrentGoods>> FindCurrentGoods(common::Bxmr& b,
     return std::optional<CurrentGoods>();
   }
   // The catalogue says the number is superseded: a part-chain file that does not give its chain
-  // (damaged, without the number or a successor it names, or not there) is no answer of "none".
+  // is no answer of "none". Damaged, or whole but without the number or a successor it names (a
+  // file that does not agree with itself or with the catalogue), it is told as not right; not
+  // on the catalogue's disc, as not there.
   const std::string part_file = vb::Trim(b.g.gstrVornKey1);
   if (status.value() == bxmr32::kPartFileDamaged || status.value() == bxmr32::kNotInFile) {
     return common::DamagedDiscFile(status.value(), part_file);
   }
   if (status.value() == bxmr32::kNoPartFile) {
-    return common::MissingDiscFile(status.value(),
-                                   part_file.empty() ? MissingPartFilePath(b) : part_file);
+    return common::MissingDiscFile(
+        status.value(), part_file.empty() ? CatalogueDrive(b.g) + "\\VORNPPPD" : part_file);
   }
   if (status.value() != 0) return std::optional<CurrentGoods>();
   CurrentGoods current;

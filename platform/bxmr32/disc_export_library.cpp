@@ -1,6 +1,9 @@
 // The export library over the disc files: the opening values name the two files, and every
 // answer is worked out from the part-chain and set records of the vorn32 reader.
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -51,6 +54,22 @@ std::string DisplayForm(std::string_view part_no) {
     return n.substr(0, 5) + "-" + n.substr(5, 5) + "-" + n.substr(10, 2);
   }
   return n;
+}
+
+// A drive path as the drive list and the catalogue name it, for comparing: without blanks,
+// ending in a backslash, in capitals ("q:" and "Q:\" are one drive); empty for none.
+std::string DriveKey(std::string_view drive) {
+  std::string key = text::vb::UCase(text::vb::Trim(drive));
+  if (!key.empty() && key.back() != '\\') key += '\\';
+  return key;
+}
+
+// The bytes of the shortest line a disc file of `kinds` can hold a record in: its tag and the
+// record.
+std::size_t ShortestLine(std::span<const vorn32::RecordKind> kinds) {
+  std::size_t shortest = SIZE_MAX;
+  for (const vorn32::RecordKind& kind : kinds) shortest = std::min(shortest, 1 + kind.layout->size);
+  return shortest;
 }
 
 // One part of a chain: its record and the condition under which the part before it leads here.
@@ -135,19 +154,23 @@ void WriteList(std::span<char> answer, const std::vector<ListRecord>& records) {
 
 class DiscExportLibrary : public ExportLibrary {
  public:
-  explicit DiscExportLibrary(PathResolver resolve) : resolve_(std::move(resolve)) {}
+  DiscExportLibrary(PathResolver resolve, CatalogueDrive catalogue_drive)
+      : resolve_(std::move(resolve)), catalogue_drive_(std::move(catalogue_drive)) {}
 
   core::Result<std::int32_t> Vornstat(std::span<char> drive_list, std::int32_t drive_count,
                                       std::span<char> key1, std::span<char> key2) override {
     // Every opening reads the disc afresh: the disc in the drive may have been changed.
     part_file_.reset();
     set_file_.reset();
-    damaged_part_path_.clear();
-    damaged_set_path_.clear();
-    std::pair<std::string, std::string> damaged;  // the values of the first damaged part file
+    refused_.clear();
     std::fill(key1.begin(), key1.end(), ' ');
     std::fill(key2.begin(), key2.end(), ' ');
 
+    // The successions and sets are those of the disc the program's catalogue comes from: a
+    // configured drive that holds another disc is not looked at, so that a current number is
+    // never taken from a disc of another date than the goods.
+    const std::string catalogue = DriveKey(catalogue_drive_());
+    if (catalogue.empty()) return kNoPartFile;
     const std::string list = Text(drive_list);
     std::size_t pos = 0;
     for (std::int32_t n = 0; n < drive_count && pos < list.size(); ++n) {
@@ -155,28 +178,24 @@ class DiscExportLibrary : public ExportLibrary {
       if (star == std::string::npos) star = list.size();
       std::string drive = text::vb::Trim(std::string_view(list).substr(pos, star - pos));
       pos = star + 1;
-      if (drive.empty()) continue;
+      if (DriveKey(drive) != catalogue) continue;
       if (drive.back() != '\\') drive += '\\';
       const std::string part_path = drive + std::string(vorn32::kPartFileName);
       const std::string set_path = drive + std::string(vorn32::kSetFileName);
       const std::string part_key = text::ToSjis(part_path);
       const std::string set_key = text::ToSjis(set_path);
       // A value the caller's buffer cannot hold whole would lead nowhere later.
-      if (part_key.size() > key1.size() || set_key.size() > key2.size()) continue;
+      if (part_key.size() > key1.size() || set_key.size() > key2.size()) return kNoPartFile;
       const vorn32::PartFile* file = nullptr;
       const std::int32_t opened = PartFileAt(part_path, &file);
-      if (opened == kPartFileDamaged && damaged.first.empty()) damaged = {part_key, set_key};
-      if (opened != kFound) continue;
+      if (opened == kNoPartFile) return kNoPartFile;
+      // A damaged part file is named all the same: every call with its values answers the disc
+      // error, never that the disc holds no succession.
       WriteFront(key1, part_key);
       WriteFront(key2, set_key);
-      return kFound;
+      return opened;
     }
-    // A damaged part file is not passed over as a disc without one: the calls that take its
-    // values answer the disc error.
-    if (damaged.first.empty()) return kNoPartFile;
-    WriteFront(key1, damaged.first);
-    WriteFront(key2, damaged.second);
-    return kPartFileDamaged;
+    return kNoPartFile;
   }
 
   core::Result<std::int32_t> Vornppd_chk(std::span<char> key1, std::span<char> part_key,
@@ -243,24 +262,31 @@ class DiscExportLibrary : public ExportLibrary {
     const std::int32_t walked = WalkChain(*file, Text(part_key), &steps);
     if (walked != kFound) return walked;
 
+    // The set file is needed where a succession is by a set of parts ("5"); a conditional one
+    // ("7", "9") may come with sets, and is answered without any where the disc has no sets at
+    // all.
+    const auto by_set = [](const ChainStep& step) { return step.condition == "5"; };
+    const auto may_be_sets = [](const ChainStep& step) { return step.condition >= "5"; };
+    if (std::none_of(steps.begin(), steps.end(), may_be_sets)) return kNoneToGive;
+    const bool needed = std::any_of(steps.begin(), steps.end(), by_set);
     const vorn32::SetFile* sets = nullptr;
-    std::int32_t set_file = kFound;  // the set file's opening, once a step needs it
+    switch (SetFileAt(Text(key2), &sets)) {
+      case Opening::kOpen:
+        break;
+      case Opening::kAbsent:
+        return needed ? kNoSetFile : kNoneToGive;
+      case Opening::kEmpty:
+        return needed ? kSetFileDamaged : kNoneToGive;
+      case Opening::kDamaged:
+        return kSetFileDamaged;
+    }
     std::vector<ListRecord> records;
     for (const ChainStep& step : steps) {
-      // A succession "by some set of parts" and the weaker conditions after it may come as sets;
-      // the first names sets that the set file must give.
-      if (step.condition < "5") continue;
-      const bool by_set = step.condition == "5";
-      if (sets == nullptr && set_file == kFound) set_file = SetFileAt(Text(key2), &sets);
-      if (set_file == kNoPartFile) {
-        if (by_set) return kNoSetFile;
-        continue;
-      }
-      if (set_file != kFound) return set_file;
+      if (!may_be_sets(step)) continue;
+      // A whole file without the sets of this part gives its succession none.
       core::Result<vorn32::PartSets> read = sets->Lookup(step.replaced);
       if (!read.ok()) return kSetFileDamaged;
       const vorn32::PartSets& found = read.value();
-      if (by_set && found.heads.empty()) return kSetFileDamaged;
       for (const text::Record& head : found.heads) {
         const std::string set_no = vorn32::PartKey(head.Get(vorn32::kHeadSetNo));
         ListRecord own;
@@ -288,54 +314,79 @@ class DiscExportLibrary : public ExportLibrary {
   }
 
  private:
-  // The part file named by an opening value in `*file`: kFound, opened once and kept while the
-  // value stays the same; kNoPartFile when the value leads to no file that can be opened;
-  // kPartFileDamaged when the file refuses its opening as damaged (kept as refused until the
-  // next Vornstat, so that a damaged file is not read through again at every call).
+  // How a disc file named by an opening value opened.
+  enum class Opening {
+    kOpen,
+    kAbsent,   // no file that can be opened there
+    kEmpty,    // whole, but without a single record (no bytes, or a sorted file's first line)
+    kDamaged,  // refused at its opening as damaged
+  };
+
+  // The part file named by an opening value in `*file`: kFound; kNoPartFile when the value leads
+  // to no file; kPartFileDamaged when the file is damaged or holds no record: a part file is
+  // read only where the catalogue marks a part superseded, so an empty one is a disc that lost
+  // its successions, never one without.
   std::int32_t PartFileAt(const std::string& win_path, const vorn32::PartFile** file) {
-    return FileAt(win_path, part_file_, part_path_, damaged_part_path_, kPartFileDamaged, file);
+    switch (FileAt(win_path, part_file_, part_path_, vorn32::kPartFileKinds, file)) {
+      case Opening::kOpen:
+        return kFound;
+      case Opening::kAbsent:
+        return kNoPartFile;
+      case Opening::kEmpty:
+      case Opening::kDamaged:
+        break;
+    }
+    return kPartFileDamaged;
   }
-  std::int32_t SetFileAt(const std::string& win_path, const vorn32::SetFile** file) {
-    return FileAt(win_path, set_file_, set_path_, damaged_set_path_, kSetFileDamaged, file);
+  Opening SetFileAt(const std::string& win_path, const vorn32::SetFile** file) {
+    return FileAt(win_path, set_file_, set_path_, vorn32::kSetFileKinds, file);
   }
 
+  // A file opened once and kept while the value stays the same; one refused (damaged or empty)
+  // is kept as refused until the next Vornstat, so that it is not read through again at every
+  // call.
   template <typename File>
-  std::int32_t FileAt(const std::string& win_path, std::optional<File>& kept,
-                      std::string& kept_path, std::string& damaged_path, std::int32_t damaged,
-                      const File** file) {
+  Opening FileAt(const std::string& win_path, std::optional<File>& kept, std::string& kept_path,
+                 std::span<const vorn32::RecordKind> kinds, const File** file) {
     const std::string path = text::vb::Trim(win_path);
-    if (path.empty()) return kNoPartFile;
+    if (path.empty()) return Opening::kAbsent;
     if (kept && kept_path == path) {
       *file = &*kept;
-      return kFound;
+      return Opening::kOpen;
     }
-    if (path == damaged_path) return damaged;
+    if (auto refused = refused_.find(path); refused != refused_.end()) return refused->second;
     core::Result<std::string> host = resolve_(path);
-    if (!host.ok()) return kNoPartFile;
+    if (!host.ok()) return Opening::kAbsent;
     core::Result<File> opened = File::Open(host.value());
     if (!opened.ok()) {
-      if (opened.status().code() != vorn32::kErrBadFile) return kNoPartFile;
-      damaged_path = path;
-      return damaged;
+      if (opened.status().code() != vorn32::kErrBadFile) return Opening::kAbsent;
+      return refused_[path] = Opening::kDamaged;
     }
+    // A file that opened whole and is shorter than one line of its shortest record holds none.
+    std::error_code failed;
+    const std::uintmax_t size = std::filesystem::file_size(host.value(), failed);
+    if (failed) return refused_[path] = Opening::kDamaged;
+    if (size < ShortestLine(kinds)) return refused_[path] = Opening::kEmpty;
     kept = std::move(opened).value();
     kept_path = path;
     *file = &*kept;
-    return kFound;
+    return Opening::kOpen;
   }
 
   PathResolver resolve_;
+  CatalogueDrive catalogue_drive_;
   std::optional<vorn32::PartFile> part_file_;
   std::string part_path_;
   std::optional<vorn32::SetFile> set_file_;
   std::string set_path_;
-  std::string damaged_part_path_, damaged_set_path_;  // the values whose file was refused
+  std::map<std::string, Opening> refused_;  // the values whose file was refused, and why
 };
 
 }  // namespace
 
-std::unique_ptr<ExportLibrary> NewDiscExportLibrary(PathResolver resolve) {
-  return std::make_unique<DiscExportLibrary>(std::move(resolve));
+std::unique_ptr<ExportLibrary> NewDiscExportLibrary(PathResolver resolve,
+                                                    CatalogueDrive catalogue_drive) {
+  return std::make_unique<DiscExportLibrary>(std::move(resolve), std::move(catalogue_drive));
 }
 
 }  // namespace bxmr32

@@ -6,12 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,6 +178,47 @@ class Bxmrwin : public ::testing::Test {
       rows.push_back(row);
     }
     return rows;
+  }
+
+  // A source line of the demo disc changed: the line that begins with `start` becomes `line`
+  // (none: it is left out).
+  struct SourceChange {
+    const char* start;
+    const char* line = nullptr;
+  };
+  // The demo disc's VORNPPPD or VORNSSSD as the disc builder makes it from the demo sources
+  // with the changes made; empty when the builder refuses them.
+  std::string BuiltDiscFile(const std::string& file, const std::vector<SourceChange>& changes) {
+    const std::vector<std::string> names =
+        file == "VORNPPPD" ? std::vector<std::string>{"chains.tsv"}
+                           : std::vector<std::string>{"set_heads.tsv", "set_parts.tsv"};
+    std::vector<std::string> argv_s = {BXMR_E2E_VORNDISC, file, dir_ + "/built/" + file};
+    for (const std::string& name : names) {
+      const std::string source = ReadFile(std::string(BXMR_E2E_DISC_SOURCE) + "/" + name);
+      std::string changed;
+      for (std::size_t at = 0; at < source.size();) {
+        const std::size_t end = std::min(source.find('\n', at), source.size() - 1) + 1;
+        std::string line = source.substr(at, end - at);
+        at = end;
+        for (const SourceChange& change : changes) {
+          if (line.starts_with(change.start))
+            line = change.line ? change.line + std::string("\n") : "";
+        }
+        changed += line;
+      }
+      argv_s.push_back(dir_ + "/built/" + name);
+      WriteFile(argv_s.back(), changed);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    int status = -1;
+    if (posix_spawn(&pid, BXMR_E2E_VORNDISC, nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      return std::string();
+    }
+    return ReadFile(argv_s[2]);
   }
 
   std::unique_ptr<testsupport::ScratchDir> scratch_;
@@ -615,7 +657,7 @@ TEST_F(Bxmrwin, ASupersededNumberIsReplacedFromAChainFileOutOfOrder) {
 // A part-chain file that cannot give the chain of the superseded wiper blade (the builder's file
 // cut short; the plain layout with a line end lost; emptied; without the blade, a successor or
 // the current number; not on the drive): F5 tells it once, and WB011's two lines stay
-// untranslated, never answered as current.
+// untranslated, never answered as current; the bulb line between them is translated.
 TEST_F(Bxmrwin, AChainFileThatCannotGiveTheChainIsToldOnceAndItsLinesStayUntranslated) {
   const std::string sorted = ReadFile(At("Q/VORNPPPD"));
   std::string plain = sorted.substr(sorted.find('\n') + 1);
@@ -637,6 +679,8 @@ TEST_F(Bxmrwin, AChainFileThatCannotGiveTheChainIsToldOnceAndItsLinesStayUntrans
       {"sorted, without the blade", e2e::WithoutTheWiperBlade(sorted), wrong},
       {"plain, without a successor", e2e::WithoutItsSuccessor(plain), wrong},
       {"sorted, without the current number", e2e::WithoutTheCurrentNumber(sorted), wrong},
+      {"built without the current number's line", BuiltDiscFile("VORNPPPD", {{"8521210030\t"}}),
+       wrong},
       {"not there", std::nullopt, missing},
   };
   for (const Case& c : cases) {
@@ -646,10 +690,131 @@ TEST_F(Bxmrwin, AChainFileThatCannotGiveTheChainIsToldOnceAndItsLinesStayUntrans
     } else {
       fs::remove(At("Q/VORNPPPD"));
     }
-    ASSERT_EQ(Run(LinesTranslated({"WB011", "WB011"})), 0)
-        << transcript_;
+    ASSERT_EQ(Run(LinesTranslated({"WB011", "HL001", "WB011"})), 0) << transcript_;
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.box}) << transcript_;
-    EXPECT_EQ(EstimateRows({"HONFLG", "BXMRBNO"}), (std::vector<std::string>{"0|", "0|"}));
+    EXPECT_EQ(EstimateRows({"HONFLG", "BXMRBNO"}),
+              (std::vector<std::string>{"0|", "1|90981-20010", "0|"}));
+  }
+}
+
+// Two catalogue drives: the goods come from the one whose BXMR is newest, and so do the
+// successions. Another drive's part-chain file is not looked at, whatever it holds (emptied, of
+// an older disc whose wiper blade was current at 85212-10020); an emptied one on the goods' disc
+// is told, never answered from another disc.
+TEST_F(Bxmrwin, F5TakesTheSuccessionsOfTheDiscTheGoodsComeFrom) {
+  SetSetting("CDROM", "Drive_Max", "2");
+  SetSetting("CDROM", "Drive1", "P:\\");
+  SetSetting("CDROM", "Drive2", "Q:\\");
+  const std::string good = ReadFile(At("Q/VORNPPPD"));
+  const std::string older = BuiltDiscFile(
+      "VORNPPPD", {{"8521210020\t", "8521210020\tﾜｲﾊﾟｰﾌﾞﾚｰﾄﾞ\t1\tA\t1800"}, {"8521210030\t"}});
+  ASSERT_FALSE(older.empty());
+  const fs::file_time_type now = fs::last_write_time(At("Q/BXMR"));
+  const std::string current = "1|85212-10030|     1,980";
+  struct Case {
+    const char* what;
+    std::optional<std::chrono::hours> p_age;  // P's catalogue directory this much older than
+                                              // Q's, younger when negative; none: no catalogue
+    std::string p_chains, q_chains;
+    std::vector<std::string> boxes;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"an emptied file on the drive before, no catalogue there",
+       std::nullopt,
+       "",
+       good,
+       {},
+       current},
+      {"an older disc on the drive before", std::chrono::hours(24), older, good, {}, current},
+      {"the goods' disc's file emptied, an older disc on the drive before",
+       std::chrono::hours(24),
+       older,
+       "",
+       {"16|該当ファイル(Q:\\\\VORNPPPD)が不正です"},
+       "0||"},
+      {"the goods from the drive before", -std::chrono::hours(24), good, older, {}, current},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(At("P"));
+    fs::create_directories(At("P"));
+    if (c.p_age) {
+      fs::copy(At("Q/BXMR"), At("P/BXMR"), fs::copy_options::recursive);
+      fs::last_write_time(At("P/BXMR"), now - *c.p_age);
+    }
+    WriteFile(At("P/VORNPPPD"), c.p_chains);
+    WriteFile(At("Q/VORNPPPD"), c.q_chains);
+    ASSERT_EQ(Run(LinesTranslated({"WB011"})), 0) << transcript_;
+    EXPECT_EQ(Boxes(), c.boxes) << transcript_;
+    EXPECT_EQ(EstimateRows({"HONFLG", "BXMRBNO", "TEKIYOU"}), std::vector<std::string>{c.row});
+  }
+}
+
+// The alternative and set screens list what a whole disc holds: a chain that ends where the
+// part-chain file does lists the successors before (the pads' set 04465-20020 without its
+// successor's line); a set file that holds the sets of another part only gives the pads'
+// succession by a set none; a chain without a succession by a set needs no set file.
+TEST_F(Bxmrwin, TheAlternativeAndSetScreensShowWhatAWholeDiscHolds) {
+  const std::string chains = ReadFile(At("Q/VORNPPPD"));
+  const std::string sets = ReadFile(At("Q/VORNSSSD"));
+  struct Case {
+    const char* what;
+    std::string chains;
+    std::optional<std::string> sets;  // none: removed
+    int row;                          // of the estimate: 1 the wiper blade, 2 the pads
+    std::vector<std::string> listed;  // the alternatives' part numbers
+    std::vector<std::string> boxes;   // of the set screen when its set is asked for
+  };
+  const Case cases[] = {
+      {"the set's successor without a line",
+       BuiltDiscFile("VORNPPPD", {{"0446520030\t"}}),
+       sets,
+       2,
+       {"04465-20020"},
+       {}},
+      {"the pads' sets filed under another part",
+       chains,
+       BuiltDiscFile(
+           "VORNSSSD",
+           {{"0446520010\t0446520020\t1\t", "0446520011\t0446520020\t1\tﾊﾟｯﾄﾞ･ｼﾑ一式（左右）"},
+            {"0446520010\t0446520029\t2\t", "0446520011\t0446520029\t2\tﾊﾟｯﾄﾞのみ（ｼﾑ再使用）"},
+            {"0446520010\t0446520020\t0446620010", nullptr},
+            {"0446520010\t0446520020\t0494520010", nullptr},
+            {"0446520010\t0446520020\t0494520020", nullptr},
+            {"0446520010\t0446520029\t0446620010", nullptr}}),
+       2,
+       {"04465-20020", "04465-20030"},
+       {"48|ｾｯﾄ部品が存在しません"}},
+      {"no set file", chains, std::nullopt, 1, {"85212-10020", "85212-10030"}, {}},
+      {"an emptied set file", chains, "", 1, {"85212-10020", "85212-10030"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.chains.empty());
+    WriteFile(At("Q/VORNPPPD"), c.chains);
+    if (c.sets) {
+      WriteFile(At("Q/VORNSSSD"), *c.sets);
+    } else {
+      fs::remove(At("Q/VORNSSSD"));
+    }
+    std::string script = kDemoVehicle;
+    for (const char* code : {"WB011", "BP001"}) {
+      script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
+      script += "key fWBxmr01.txtBuCode Enter\nkey fWBxmr01.txtcount Enter\n";
+    }
+    script += "key F5\nexpect fWBxmr01.TDBGrid1 RecordCount 2\n";
+    script += "cell fWBxmr01.TDBGrid1 " + std::to_string(c.row) + " 13\n";
+    script += "expect fWBxmr14.TDBGrid1 RecordCount " + std::to_string(c.listed.size()) + "\n";
+    script += "dump fWBxmr14\n";
+    if (!c.boxes.empty()) {
+      script += "cell fWBxmr14.TDBGrid1 1 6\nexpect fWBxmr15.TDBGrid1 RecordCount 0\n";
+    }
+    ASSERT_EQ(Run(script + kLeaveRunning), 0) << transcript_;
+    EXPECT_EQ(Boxes(), c.boxes) << transcript_;
+    for (const std::string& part_no : c.listed) {
+      EXPECT_NE(transcript_.find("| " + part_no + " |"), std::string::npos) << part_no;
+    }
   }
 }
 

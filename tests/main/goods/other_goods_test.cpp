@@ -280,6 +280,7 @@ TEST_F(OtherResolverTest, AChainFileThatCannotGiveTheChainIsToldOnceAndFinishesN
     const char* what;
     Reply opening, check;
     const char* box;
+    const char* drive1 = "Q:\\";  // the first configured drive; the goods come from Q
   };
   const Case cases[] = {
       {"damaged",
@@ -288,10 +289,12 @@ TEST_F(OtherResolverTest, AChainFileThatCannotGiveTheChainIsToldOnceAndFinishesN
       {"without the chain",
        Reply::Returns(bxmr32::kFound, {{3, "Q:\\VORNPPPD"}, {4, "Q:\\VORNSSSD"}}),
        Reply::Returns(bxmr32::kNotInFile), "該当ファイル(Q:\\VORNPPPD)が不正です"},
-      // No drive holds one: the opening values stay blank, and the file is named on the
-      // configured drive.
+      // The goods' disc holds none: the opening values stay blank, and the file is named on
+      // that disc, whichever drive is configured first.
       {"not there", Reply::Returns(bxmr32::kNoPartFile), Reply::Returns(bxmr32::kNoPartFile),
        "該当ファイル(Q:\\VORNPPPD)がありません"},
+      {"not there, another drive first", Reply::Returns(bxmr32::kNoPartFile),
+       Reply::Returns(bxmr32::kNoPartFile), "該当ファイル(Q:\\VORNPPPD)がありません", "P:\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -304,6 +307,9 @@ TEST_F(OtherResolverTest, AChainFileThatCannotGiveTheChainIsToldOnceAndFinishesN
     Boxes().clear();
     Catalogue<R>({Other("ABC", "8521210010", {{R::kJYOUKEN, "2"}, {R::kALTBNO, "8521210020"}})});
     b_->g.gstrShakata = "ABC";
+    common::Settings settings = common::DefaultSettings();
+    settings["CDROM"] = {{"Drive_Max", "2"}, {"Drive1", c.drive1}, {"Drive2", "Q:\\"}};
+    WriteSettings(settings);
     fake_->SetDefault("Vornstat", c.opening);
     fake_->SetDefault("Vornppd_chk", c.check);
     AddLine(1, "010", "1001001", 1);

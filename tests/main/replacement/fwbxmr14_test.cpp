@@ -70,11 +70,13 @@ class AlternativeScreen : public ReplacementFixture {
     ReplacementFixture::SetUp();
     Fresh();
   }
-  // Before each case of a table: the fixture disc and the disc library, no screen open.
+  // Before each case of a table: the fixture disc on the one catalogue drive and the disc
+  // library, no screen open.
   void Fresh() {
     b_->screens.Unload("fWBxmr15");
     b_->screens.Unload("fWBxmr14");
     b_->g.bxmr32.reset();
+    WriteSettings(common::DefaultSettings());
     bxmr32::WriteChains(tmp_.At("Q/VORNPPPD"), kChains);
     SetScreenStandIn::closings.clear();
     host_->boxes.clear();
@@ -261,8 +263,8 @@ TEST_F(AlternativeScreen, FailedOpeningsLeaveTheEstimate) {
     const char* box;
   };
   const Case cases[] = {
-      {"no chain file", "11111-00001",
-       [&] { std::filesystem::remove(tmp_.At("Q/VORNPPPD")); }, kNoPartFileText},
+      {"no chain file", "11111-00001", [&] { std::filesystem::remove(tmp_.At("Q/VORNPPPD")); },
+       kNoPartFileText},
       // A damaged chain file is the disc error, never a disc without one or no alternative.
       {"chain file cut short", "11111-00001",
        [&] {
@@ -278,6 +280,23 @@ TEST_F(AlternativeScreen, FailedOpeningsLeaveTheEstimate) {
          tmp_.Write("Q/VORNPPPD", plain);
        },
        "該当ファイル(Q:\\VORNPPPD)が不正です"},
+      // One that holds no record at all is the disc error too, never a part without
+      // alternatives.
+      {"chain file emptied", "11111-00001", [&] { tmp_.Write("Q/VORNPPPD", ""); },
+       "該当ファイル(Q:\\VORNPPPD)が不正です"},
+      {"chain file of its first line alone", "11111-00001",
+       [&] { tmp_.Write("Q/VORNPPPD", vorn32::LengthLine(vorn32::kSortedMark, 0)); },
+       "該当ファイル(Q:\\VORNPPPD)が不正です"},
+      // The chain file of another drive than the goods' disc is not looked at.
+      {"the chain file on the drive before the goods' disc only", "11111-00001",
+       [&] {
+         common::Settings settings = common::DefaultSettings();
+         settings["CDROM"] = {{"Drive_Max", "2"}, {"Drive1", "P:\\"}, {"Drive2", "Q:\\"}};
+         WriteSettings(settings);
+         bxmr32::WriteChains(tmp_.At("P/VORNPPPD"), kChains);
+         std::filesystem::remove(tmp_.At("Q/VORNPPPD"));
+       },
+       kNoPartFileText},
       {"no alternative", "33333-00001", [] {}, kNoAlternativesText},
       {"not in the file", "99999-00001", [] {}, kNoAlternativesText},
       {"library missing", "11111-00001",

@@ -19,6 +19,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/headless_backend.h"
 #include "tests/main/replacement/fixture.h"
+#include "tests/platform/bxmr32/disc_files.h"
 
 namespace replacement {
 namespace {
@@ -236,6 +237,7 @@ TEST_F(SetPartScreen, RecordButtonsLeadThroughTheSets) {
 
 // Openings that leave an empty list, with the message they show; a set that is fetched once.
 TEST_F(SetPartScreen, OpeningsWithoutAList) {
+  std::unique_ptr<bxmr32::ExportLibrary> kept;  // the double while a case asks the disc
   struct Case {
     const char* what;
     std::function<void()> arrange;
@@ -263,6 +265,21 @@ TEST_F(SetPartScreen, OpeningsWithoutAList) {
        [&] { library_->Script("Vornssd_out", Reply::Returns(bxmr32::kNoSetFile)); }, 2,
        "該当ファイル(KEY2)がありません", "0"},
       {"no such alternative", [&] { Answers(kThreeSets); }, 7, "ｾｯﾄ部品の取得に失敗しました", "0"},
+      // A whole set file that holds the sets of another part only: the succession by a set
+      // comes without sets, as a blank answer does (the disc's own library, the double kept).
+      {"the disc's set file without the part's sets",
+       [&] {
+         kept = std::move(b_->g.bxmr32);
+         bxmr32::WriteChains(tmp_.At("Q/VORNPPPD"),
+                             {{"1234567890", "ﾌﾞﾚｰｷﾊﾟｯﾄﾞ", "A", "0004500", "1234567891", "5"},
+                              {"1234567891", "ﾌﾞﾚｰｷｾｯﾄ", "A", "0012345", "", ""}});
+         bxmr32::WriteSets(tmp_.At("Q/VORNSSSD"),
+                           {{"9999900001", "1234567891", nullptr, "x"},
+                            {"9999900001", "1234567891", "9999900002", "1"}});
+         b_->g.gstrVornKey1 = "Q:\\VORNPPPD";
+         b_->g.gstrVornKey2 = "Q:\\VORNSSSD";
+       },
+       2, "ｾｯﾄ部品が存在しません", "1"},
       // VORNSID is a 16-bit number: a table that would pass it fails the whole fetch rather
       // than wrapping round, and stores none of the set.
       {"numbering beyond 16 bits",
@@ -290,6 +307,11 @@ TEST_F(SetPartScreen, OpeningsWithoutAList) {
     EXPECT_EQ(Flag(), c.flag);
     EXPECT_TRUE(Quantities().empty());
     ASSERT_TRUE(driver_->Close(*f).ok());
+    if (kept) {
+      b_->g.bxmr32 = std::move(kept);
+      b_->g.gstrVornKey1 = "  KEY1";
+      b_->g.gstrVornKey2 = "KEY2";
+    }
   }
   // The empty set was marked as fetched: opened again, it shows its empty list without asking
   // the library and without the message.

@@ -18,11 +18,13 @@ using text::vb::Trim;
 class DemoDiscTest : public ::testing::Test {
  protected:
   DemoDiscTest()
-      : library_(NewDiscExportLibrary([](std::string_view win_path) -> core::Result<std::string> {
-          // The demo disc is drive Q.
-          if (win_path.substr(0, 3) != "Q:\\") return core::Status(76, "path not found");
-          return std::string(BXMR_DEMO_DISC_ROOT) + "/" + std::string(win_path.substr(3));
-        })) {
+      : library_(NewDiscExportLibrary(
+            [](std::string_view win_path) -> core::Result<std::string> {
+              // The demo disc is drive Q.
+              if (win_path.substr(0, 3) != "Q:\\") return core::Status(76, "path not found");
+              return std::string(BXMR_DEMO_DISC_ROOT) + "/" + std::string(win_path.substr(3));
+            },
+            [] { return std::string("Q:"); })) {
     std::string list = "Q:\\*";
     EXPECT_EQ(library_->Vornstat(list, 1, key1_, key2_).value_or(-1), kFound);
   }

@@ -20,7 +20,7 @@ using testsupport::ScratchDir;
 //   D1                                            no successor
 //   E1 -5-> E2 (a set) -2-> E3                    a set succession, sets of E1 in the set file
 //   L1 -2-> L2 -2-> L1                            a loop
-//   M1 -2-> M9 (not in the file)
+//   M1 -2-> M2 -2-> M9 (not in the file)           a chain that ends where the file does
 //   K1 -7-> K2                                    a conditional succession
 const std::vector<ChainRow> kChains = {
     {"1111100001", "オイルフィルタ", "A", "0001200", "1111100002", "2"},
@@ -33,7 +33,8 @@ const std::vector<ChainRow> kChains = {
     {"4444400001", "パッド", "E", "0002000", "", ""},
     {"5555500001", "LOOP1", "A", "0000100", "5555500002", "2"},
     {"5555500002", "LOOP2", "A", "0000200", "5555500001", "2"},
-    {"6666600001", "MISSING", "A", "0000300", "6666600099", "2"},
+    {"6666600001", "MISSING", "A", "0000300", "6666600002", "2"},
+    {"6666600002", "MISSING", "A", "0000350", "6666600099", "2"},
     {"7777700001", "COLOURED", "A", "0000400", "7777700002", "7"},
     {"7777700002", "COLOURED NEW", "F", "0000500", "", ""},
 };
@@ -58,14 +59,16 @@ std::string Padded(std::string_view text, std::size_t size) {
 class DiscExportLibraryTest : public ::testing::Test {
  protected:
   DiscExportLibraryTest() {
-    library_ = NewDiscExportLibrary([this](std::string_view win_path) -> core::Result<std::string> {
-      if (win_path.size() < 3 || win_path[1] != ':' || win_path[2] != '\\') {
-        return core::Status(76, "path not found");
-      }
-      std::string host = dir_.File(std::string(1, win_path[0]));
-      for (char c : win_path.substr(2)) host += c == '\\' ? '/' : c;
-      return host;
-    });
+    library_ = NewDiscExportLibrary(
+        [this](std::string_view win_path) -> core::Result<std::string> {
+          if (win_path.size() < 3 || win_path[1] != ':' || win_path[2] != '\\') {
+            return core::Status(76, "path not found");
+          }
+          std::string host = dir_.File(std::string(1, win_path[0]));
+          for (char c : win_path.substr(2)) host += c == '\\' ? '/' : c;
+          return host;
+        },
+        [this] { return catalogue_drive_; });
   }
 
   void MakeDisc(char drive, bool sorted = false) {
@@ -119,61 +122,83 @@ class DiscExportLibraryTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
+  std::string catalogue_drive_ = "Q:";  // the drive the program's goods come from
   std::unique_ptr<ExportLibrary> library_;
   std::string key1_ = Blanks(kKeySize);
   std::string key2_ = Blanks(kKeySize);
 };
 
-TEST_F(DiscExportLibraryTest, VornstatNamesTheFilesOfTheFirstDriveThatHoldsThePartFile) {
+TEST_F(DiscExportLibraryTest, VornstatNamesTheFilesOfTheCatalogueDisc) {
+  // The files are those of the drive the goods come from, wherever the list names it; another
+  // drive's disc is never taken, also when the catalogue's has no part file.
   MakeDisc('Q');
   MakeDisc('R');
   struct Case {
     const char* list;
     std::int32_t count;
+    const char* catalogue;
     std::int32_t result;
     const char* key1;
     const char* key2;
   };
   const Case cases[] = {
-      {"P:\\*Q:\\*R:\\*", 3, kFound, "Q:\\VORNPPPD", "Q:\\VORNSSSD"},
-      {"R:\\*Q:\\*", 2, kFound, "R:\\VORNPPPD", "R:\\VORNSSSD"},
-      {"Q:*", 1, kFound, "Q:\\VORNPPPD", "Q:\\VORNSSSD"},  // without its backslash
-      {"P:\\*Q:\\*", 1, kNoPartFile, "", ""},              // only the first is tried
-      {"P:\\*S:\\*", 2, kNoPartFile, "", ""},              // no disc at all
-      {"Q:\\*", 0, kNoPartFile, "", ""},                   // no drive configured
-      {"", 0, kNoPartFile, "", ""},
-      {"P:\\*Q:\\*", 5, kFound, "Q:\\VORNPPPD", "Q:\\VORNSSSD"},  // fewer drives than counted
+      {"P:\\*Q:\\*R:\\*", 3, "Q:", kFound, "Q:\\VORNPPPD", "Q:\\VORNSSSD"},
+      {"P:\\*Q:\\*R:\\*", 3, "R:", kFound, "R:\\VORNPPPD", "R:\\VORNSSSD"},
+      {"R:\\*Q:\\*", 2, "Q:", kFound, "Q:\\VORNPPPD", "Q:\\VORNSSSD"},  // not the first with one
+      {"Q:*", 1, "Q:", kFound, "Q:\\VORNPPPD", "Q:\\VORNSSSD"},         // without its backslash
+      {"Q:\\*", 1, "q:\\", kFound, "Q:\\VORNPPPD", "Q:\\VORNSSSD"},     // one drive in any case
+      {"P:\\*Q:\\*", 2, "P:", kNoPartFile, "", ""},  // the catalogue's disc has none
+      {"P:\\*Q:\\*", 1, "Q:", kNoPartFile, "", ""},  // only the first counts
+      {"P:\\*S:\\*", 2, "S:", kNoPartFile, "", ""},  // no disc at all
+      {"Q:\\*", 0, "Q:", kNoPartFile, "", ""},       // no drive configured
+      {"", 0, "Q:", kNoPartFile, "", ""},
+      {"Q:\\*R:\\*", 2, "", kNoPartFile, "", ""},                       // no catalogue
+      {"P:\\*Q:\\*", 5, "Q:", kFound, "Q:\\VORNPPPD", "Q:\\VORNSSSD"},  // fewer drives than counted
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Open(c.list, c.count), c.result) << c.list << " " << c.count;
-    EXPECT_EQ(key1_, Padded(c.key1, kKeySize)) << c.list;
-    EXPECT_EQ(key2_, Padded(c.key2, kKeySize)) << c.list;
+    SCOPED_TRACE(std::string(c.list) + " " + std::to_string(c.count) + " " + c.catalogue);
+    catalogue_drive_ = c.catalogue;
+    EXPECT_EQ(Open(c.list, c.count), c.result);
+    EXPECT_EQ(key1_, Padded(c.key1, kKeySize));
+    EXPECT_EQ(key2_, Padded(c.key2, kKeySize));
   }
 }
 
-TEST_F(DiscExportLibraryTest, VornstatPassesOverADamagedPartFileButNeverTakesItForNone) {
-  // A readable disc behind a damaged one is taken; a damaged one alone is named, and every call
-  // with its values answers the disc error, never "not in the file" or "none".
-  dir_.Write("P/VORNPPPD", "C too short\r\n");
+TEST_F(DiscExportLibraryTest, ADamagedOrEmptyPartFileOfTheCatalogueDiscIsNeverTakenForNone) {
+  // Cut, without a byte, or a sorted file's first line alone: the catalogue disc's part file is
+  // named, and every call with its values answers the disc error, never "not in the file" or
+  // "none". Such a file on a drive the goods do not come from is not looked at.
   MakeDisc('Q');
-  EXPECT_EQ(Open("P:\\*Q:\\*", 2), kFound);
-  EXPECT_EQ(key1_, Padded("Q:\\VORNPPPD", kKeySize));
-
-  EXPECT_EQ(Open("P:\\*S:\\*", 2), kPartFileDamaged);
-  EXPECT_EQ(key1_, Padded("P:\\VORNPPPD", kKeySize));
-  EXPECT_EQ(key2_, Padded("P:\\VORNSSSD", kKeySize));
-  std::string answer;
-  for (const char* key : {"1111100001  ", "9999900001  "}) {
-    EXPECT_EQ(Check(key, &answer), kPartFileDamaged) << key;
-    EXPECT_EQ(answer, Blanks(kCheckAnswerSize));
-    for (bool sets : {false, true}) {
-      EXPECT_EQ(List(sets, key, &answer), kPartFileDamaged) << key << sets;
-      EXPECT_EQ(answer, Blanks(kListAnswerSize));
+  const std::pair<const char*, std::string> files[] = {
+      {"cut", "C too short\r\n"},
+      {"no bytes", ""},
+      {"its first line alone", vorn32::LengthLine(vorn32::kSortedMark, 0)},
+  };
+  for (const auto& [what, content] : files) {
+    SCOPED_TRACE(what);
+    dir_.Write("P/VORNPPPD", content);
+    catalogue_drive_ = "P:";
+    EXPECT_EQ(Open("P:\\*Q:\\*", 2), kPartFileDamaged);
+    EXPECT_EQ(key1_, Padded("P:\\VORNPPPD", kKeySize));
+    EXPECT_EQ(key2_, Padded("P:\\VORNSSSD", kKeySize));
+    std::string answer;
+    for (const char* key : {"1111100001  ", "9999900001  "}) {
+      EXPECT_EQ(Check(key, &answer), kPartFileDamaged) << key;
+      EXPECT_EQ(answer, Blanks(kCheckAnswerSize));
+      for (bool sets : {false, true}) {
+        EXPECT_EQ(List(sets, key, &answer), kPartFileDamaged) << key << sets;
+        EXPECT_EQ(answer, Blanks(kListAnswerSize));
+      }
     }
+    catalogue_drive_ = "Q:";
+    EXPECT_EQ(Open("P:\\*Q:\\*", 2), kFound);
+    EXPECT_EQ(key1_, Padded("Q:\\VORNPPPD", kKeySize));
+    EXPECT_EQ(Check("1111100001  ", &answer), kFound);
   }
 
   key1_ = Padded("OLD VALUE", kKeySize);
   key2_ = Padded("OLD VALUE", kKeySize);
+  catalogue_drive_ = "S:";
   std::string list = "S:\\*";
   EXPECT_EQ(library_->Vornstat(list, 1, key1_, key2_).value_or(-99), kNoPartFile);
   EXPECT_EQ(key1_, Blanks(kKeySize));
@@ -206,7 +231,8 @@ TEST_F(DiscExportLibraryTest, VornppdChkAnswersTheEndOfAnUnconditionalChain) {
       {"3333300001  ", kChainBroken, ""},               // nor condition 5
       {"5555500001  ", kChainBroken, ""},               // a loop
       {"6666600001  ", kNotInFile, ""},                 // a successor the file lacks
-      {"2222200001  ", kNoneToGive, ""},                // current itself
+      {"6666600002  ", kNotInFile, ""},
+      {"2222200001  ", kNoneToGive, ""},  // current itself
       {"111110000301", kNoneToGive, ""},
       {"9999900001  ", kNotInFile, ""},
       {"11111-00001", kNotInFile, ""},  // a display form is no key
@@ -311,9 +337,10 @@ TEST_F(DiscExportLibraryTest, VornppdOutWithoutAlternativesLeavesTheAnswerBlank)
     std::size_t records;
   };
   const Case cases[] = {
-      {"2222200001  ", kNoneToGive, 0},  {"6666600001  ", kNoneToGive, 0},  // ends at a gap
-      {"5555500001  ", kChainBroken, 0}, {"9999900001  ", kNotInFile, 0},
-      {"7777700001  ", kFound, 1},
+      // The chain ends where the file does: the successors before stay.
+      {"2222200001  ", kNoneToGive, 0}, {"6666600001  ", kFound, 1},
+      {"6666600002  ", kNoneToGive, 0}, {"5555500001  ", kChainBroken, 0},
+      {"9999900001  ", kNotInFile, 0},  {"7777700001  ", kFound, 1},
   };
   for (const Case& c : cases) {
     std::string answer;
@@ -394,6 +421,7 @@ TEST_F(DiscExportLibraryTest, ASortedDiscAnswersAsAPlainOne) {
   MakeDisc('R', true);
   std::vector<std::string> answers[2];
   for (char drive : {'Q', 'R'}) {
+    catalogue_drive_ = std::string(1, drive) + ":";
     ASSERT_EQ(Open(std::string(1, drive) + ":\\*", 1), kFound);
     std::vector<std::string>& out = answers[drive == 'Q' ? 0 : 1];
     for (const ChainRow& row : kChains) {
@@ -415,6 +443,7 @@ TEST_F(DiscExportLibraryTest, ADamagedSortedDiscIsTheDiscErrorOrAnswersAsThePlai
   const std::string sorted = dir_.Read("R/VORNPPPD");
   const std::string first_line = sorted.substr(0, sorted.find('\n') + 1);
   dir_.Write("R/VORNPPPD", sorted.substr(0, sorted.size() - 30));
+  catalogue_drive_ = "R:";
   EXPECT_EQ(Open("R:\\*", 1), kPartFileDamaged);
   EXPECT_EQ(key1_, Padded("R:\\VORNPPPD", kKeySize));
 
@@ -427,6 +456,7 @@ TEST_F(DiscExportLibraryTest, ADamagedSortedDiscIsTheDiscErrorOrAnswersAsThePlai
   dir_.Write("R/VORNPPPD", first_line + reversed);
   std::vector<std::string> answers[2];
   for (char drive : {'Q', 'R'}) {
+    catalogue_drive_ = std::string(1, drive) + ":";
     ASSERT_EQ(Open(std::string(1, drive) + ":\\*", 1), kFound);
     for (const ChainRow& row : kChains) {
       const std::string key = Padded(row.part_no, 12);
@@ -442,6 +472,7 @@ TEST_F(DiscExportLibraryTest, ADamagedSortedDiscIsTheDiscErrorOrAnswersAsThePlai
   std::string broken = sorted;
   broken[sorted.find("C1111100001") + 20] = '\n';
   dir_.Write("R/VORNPPPD", broken);
+  catalogue_drive_ = "R:";
   ASSERT_EQ(Open("R:\\*", 1), kFound);
   std::string answer;
   EXPECT_EQ(Check(Padded("1111100001", 12), &answer), kPartFileDamaged);
@@ -509,9 +540,9 @@ TEST_F(DiscExportLibraryTest, VornssdOutWithoutSets) {
     EXPECT_EQ(answer, Blanks(kListAnswerSize)) << c.key;
   }
 
-  // A set file that cannot give the sets of a succession by a set of parts: missing, emptied, or
-  // holding the sets of another part only. That succession's search is the disc error; one with
-  // a condition may come without sets.
+  // A set file that is not there, or holds no record, where a succession is by a set of parts:
+  // the disc error of that search; a whole one that holds only another part's sets gives the
+  // succession none. A succession with a condition needs no set file.
   struct Lacking {
     const char* what;
     bool there;
@@ -521,8 +552,7 @@ TEST_F(DiscExportLibraryTest, VornssdOutWithoutSets) {
   const Lacking lacking[] = {
       {"missing", false, {}, kNoSetFile},
       {"emptied", true, {}, kSetFileDamaged},
-      {"another part's sets only", true, {{"2222200001", "3333300002", nullptr, "x"}},
-       kSetFileDamaged},
+      {"another part's sets only", true, {{"2222200001", "3333300002", nullptr, "x"}}, kNoneToGive},
   };
   for (const Lacking& c : lacking) {
     for (bool sorted : {false, true}) {
