@@ -140,7 +140,8 @@ class CatalogLibrary {
                               std::span<char> kind) = 0;
 
   // The part codes a short code stands for: the records whose short code equals `code`
-  // (trimmed), 73 characters each, in `buffer` (51200; at most 701), and their number; -1 when
+  // (trimmed), 73 characters each, in `buffer` (51200; at most 701), and their number (0 from a
+  // whole file without them, also one of no records: a model may have no short codes); -1 when
   // the file cannot be read.
   virtual std::int16_t FC060C(std::span<char> code, std::span<char> buffer,
                               std::span<char> pcidx_path, std::span<char> patcode_path,

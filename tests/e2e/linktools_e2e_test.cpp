@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -1027,21 +1028,85 @@ std::string LinesReversed(const std::string& b) {
   return out;
 }
 
+// A demo source's text without its records that begin with `key` and a tab (an empty key:
+// without any record); its comments and its column line stay.
+std::string WithoutRecordsOf(const std::string& text, const std::string& key) {
+  std::string out;
+  bool columns = false;  // the column line passed
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const bool record = !line.empty() && line[0] != '#' && columns;
+    columns = columns || (!line.empty() && line[0] != '#');
+    if (record && line.rfind(key + "\t", 0) == 0) continue;
+    if (record && key.empty()) continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+// A change to a demo source's text.
+using SourceChange = std::function<std::string(const std::string&)>;
+
 // The demo disc afresh (from a copy kept at the first call) with the damage `c` done.
 class DamagedDisc : public LinkTools {
  protected:
-  void Damaged(const Damage& c) {
+  void Afresh() {
     const std::string disc = At("Q"), kept = dir_ + "/kept";
     if (!fs::exists(kept)) fs::copy(disc, kept, fs::copy_options::recursive);
     fs::remove_all(disc);
     fs::copy(kept, disc, fs::copy_options::recursive);
+  }
+  void Damaged(const Damage& c) {
+    Afresh();
     if (c.plain) {
-      ASSERT_TRUE(vorndisc::WritePlainLayout(disc).ok());
+      ASSERT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
     }
     if (c.damage == nullptr) {
       fs::remove(At(c.file));
     } else {
       WriteFile(At(c.file), c.damage(ReadFile(At(c.file))));
+    }
+  }
+
+  // The files a demo source goes into: the catalogue's (demo/linkdisc), VORNPPPD (chains.tsv)
+  // and VORNSSSD (set_heads.tsv and set_parts.tsv of demo/disc).
+  enum class Built { kCatalogue, kPartFile, kSetFile };
+  // The demo disc afresh with the files of `built` built again as the demo's build builds them,
+  // from the demo's sources with `change` done to `source` (to both set sources for VORNSSSD):
+  // the catalogue by the disc builder, VORNPPPD and VORNSSSD by vorndisc; then, with `plain`,
+  // the disc in the plain layout.
+  void Rebuilt(Built built, const std::string& source, const SourceChange& change, bool plain) {
+    Afresh();
+    const std::string work = dir_ + "/sources";
+    fs::remove_all(work);
+    const auto changed = [&](const std::string& from, const std::string& name) {
+      WriteFile(work + "/" + name, change(ReadFile(from + "/" + name)));
+      return work + "/" + name;
+    };
+    switch (built) {
+      case Built::kCatalogue:
+        fs::copy(BXMR_E2E_LINKDISC_SOURCE, work, fs::copy_options::recursive);
+        changed(work, source);
+        ASSERT_TRUE(vorndisc::BuildCatalogueDisc(work, dir_ + "/built", "AA1").ok());
+        fs::remove_all(dir_ + "/built/FRS");  // the schedule stays the demo's record files
+        fs::copy(dir_ + "/built", At("Q"),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::remove_all(dir_ + "/built");
+        break;
+      case Built::kPartFile:
+        ASSERT_EQ(Run(BXMR_E2E_VORNDISC,
+                      {"VORNPPPD", At("Q/VORNPPPD"), changed(BXMR_E2E_DISC_SOURCE, source)}),
+                  0);
+        break;
+      case Built::kSetFile:
+        ASSERT_EQ(Run(BXMR_E2E_VORNDISC,
+                      {"VORNSSSD", At("Q/VORNSSSD"), changed(BXMR_E2E_DISC_SOURCE, "set_heads.tsv"),
+                       changed(BXMR_E2E_DISC_SOURCE, "set_parts.tsv")}),
+                  0);
+        break;
+    }
+    if (plain) {
+      ASSERT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
     }
   }
   // VRAuto01's run of `request01` and VRAuto02's of `request02` end with the part search's disc
@@ -1161,6 +1226,12 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
       {"index, its CR LF turned into LF", "Q/T01/PCIDX.T01", false, LfLineEnds},
       {"catalogue, plain, a line end lost", "Q/T01/CATALOG.T01", true, LostLineEnd},
       {"index, plain, a line end lost", "Q/T01/PCIDX.T01", true, LostLineEnd},
+      // A copy that stopped inside the last line: 8521201's, in its code, which would be a code
+      // of its own, or in its blanks; the catalogue's, which the search of 8521201 does not reach.
+      {"index, plain, cut inside the last line's code", "Q/T01/PCIDX.T01", true,
+       [](const std::string& b) { return b.substr(0, b.rfind("8521201") + 5); }},
+      {"index, plain, cut in its last line", "Q/T01/PCIDX.T01", true, CutInTheLastLine},
+      {"catalogue, plain, cut in its last line", "Q/T01/CATALOG.T01", true, CutInTheLastLine},
   };
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);
@@ -1173,26 +1244,82 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
 std::string TheEarlierLayout(const std::string& b) { return b.substr(b.find('\n') + 1); }
 
 TEST_F(DamagedDisc, ADamagedShortCodeListIsTheDiscErrorNeverNoSuchPart) {
-  // "  17801" is found through the short-code list (PATCODE): a list that cannot be read says
-  // nothing of the code, and both tools end with the disc error, never "該当する部品番号が
-  // ありませんでした" or "部品コードチェックエラー" for the air cleaner that the disc holds.
-  Request("X00041", {"NCP100     000101", "  17801"});
-  Request("X00042", {"NCP100     000101", "  17801178012002001"});
+  // "  85212" and "  17801" are looked up in the short-code list (PATCODE): a list that is not
+  // whole says nothing of a code, and both tools end with the disc error, never "該当する部品番号が
+  // ありませんでした" or "部品コードチェックエラー" for the air cleaner that the disc holds, nor
+  // the wiper blade for "  85212", which the whole list gives two part codes that are not it: the
+  // plain list cut inside the line of 85212's first part code, in its name, leaves 85212 one.
+  Request("X00041", {"NCP100     000101", "  85212", "  17801"});
+  Request("X00042", {"NCP100     000101", "  85212  8521210030", "  17801178012002001"});
+  const auto cut_in_85212 = [](const std::string& b) {
+    return b.substr(0, b.find("8521201") + 7 + text::ToSjis("ワイ").size());
+  };
   const Damage damages[] = {
       {"sorted, cut in its last line", "Q/T01/PATCODE.T01", false, CutInTheLastLine},
       {"sorted, cut after a line", "Q/T01/PATCODE.T01", false, CutAfterALine},
       {"sorted, grown by a line", "Q/T01/PATCODE.T01", false, GrownByALine},
-      {"sorted, emptied", "Q/T01/PATCODE.T01", false, Emptied},
       {"sorted, its CR LF turned into LF", "Q/T01/PATCODE.T01", false, LfLineEnds},
       {"in the layout before the length", "Q/T01/PATCODE.T01", false, TheEarlierLayout},
-      {"plain, emptied", "Q/T01/PATCODE.T01", true, Emptied},
       {"plain, a line end lost", "Q/T01/PATCODE.T01", true, LostLineEnd},
       {"plain, a line too long", "Q/T01/PATCODE.T01", true, LongerLine},
+      {"plain, cut inside the line of 85212", "Q/T01/PATCODE.T01", true, cut_in_85212},
+      {"plain, cut in its last line", "Q/T01/PATCODE.T01", true, CutInTheLastLine},
   };
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);
     Damaged(c);
     BothEndWithTheDiscError("X00041", "X00042");
+  }
+}
+
+TEST_F(DamagedDisc, AModelWithoutShortCodesAnswersThemNotFoundAndTheRestOfTheRequest) {
+  // A short-code list of no records, as the builder makes it of a patcode.tsv without rows (its
+  // first line alone; no bytes in the plain layout), or emptied: the model has no short codes.
+  // "  17801" is "該当する部品番号がありませんでした" (VRAuto02: "部品コードチェックエラー"), and
+  // every other line is answered byte for byte as on the intact disc.
+  Request("X00048", {"NCP100     000101", "8521201", "  17801", "1780101", "  85212", "9999901"});
+  Request("X00049", {"NCP100     000101", "8521201  8521210030", "  17801178012002001",
+                     "1780101178012002001"});
+  ASSERT_EQ(Run01("X00048"), 0);
+  ASSERT_EQ(Run02("X00049"), 0);
+  std::vector<std::string> parts = Records(ReadFile(Send("APX00048.DAT")), 73);
+  std::vector<std::string> operations = Records(ReadFile(Send("AFX00049.DAT")), 92);
+  ASSERT_EQ(parts.size(), 5u);
+  ASSERT_EQ(operations.size(), 3u);
+  EXPECT_EQ(parts[1],
+            PartAnswer("  17801", "178012002001", "エアクリーナエレメント", "01", "0002640"));
+  parts[1] = PartAnswer("  17801", "", "該当する部品番号がありませんでした", "", "");
+  operations[1] = OperationAnswer("  17801", "", "部品コードチェックエラー", "", "", "ZZZZZ", "");
+  const auto without_rows = [](const std::string& text) { return WithoutRecordsOf(text, ""); };
+  struct Case {
+    const char* name;
+    std::function<void()> disc;
+  };
+  const Case cases[] = {
+      {"built without rows",
+       [&] { Rebuilt(Built::kCatalogue, "T01/patcode.tsv", without_rows, false); }},
+      {"built without rows, plain",
+       [&] { Rebuilt(Built::kCatalogue, "T01/patcode.tsv", without_rows, true); }},
+      {"sorted, emptied",
+       [&] {
+         Damaged({"", "Q/T01/PATCODE.T01", false, Emptied});
+       }},
+      {"plain, emptied",
+       [&] {
+         Damaged({"", "Q/T01/PATCODE.T01", true, Emptied});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.disc();
+    if (c.name == std::string("built without rows")) {
+      ASSERT_EQ(ReadFile(At("Q/T01/PATCODE.T01")), vorn32::LengthLine(vorn32::kIndexedMark, 0));
+    }
+    EXPECT_EQ(Run01("X00048"), 0);
+    EXPECT_EQ(Records(ReadFile(Send("APX00048.DAT")), 73), parts);
+    EXPECT_TRUE(Logged("VRAuto01", "SearchUnclearPartCode : Not Found PartCode(   17801 )"));
+    EXPECT_EQ(Run02("X00049"), 0);
+    EXPECT_EQ(Records(ReadFile(Send("AFX00049.DAT")), 92), operations);
   }
 }
 

@@ -224,6 +224,21 @@ TEST_F(CatalogLibraryTest, PartCodeIndexAndShortCodes) {
   Buf other = Buf::Of("12345");
   EXPECT_EQ(lib_->FC060C(other.s(), candidates.s(), pcidx.s(), patcode.s(), lang.s(), kind.s()),
             0);
+
+  // A model without short codes: its list of no records (the builder's first line alone, or no
+  // bytes at all) answers a count of 0; a list that is not whole, -1.
+  const std::string file = (disc_.path() / "T01" / "PATCODE.T01").string();
+  const std::string kept = ReadWholeFile(file).value();
+  const std::pair<std::string, std::int16_t> lists[] = {
+      {LengthLine(kIndexedMark, 0), 0}, {"", 0}, {kept.substr(0, kept.size() - 10), -1}};
+  for (const auto& [bytes, count] : lists) {
+    SCOPED_TRACE(bytes.size());
+    ASSERT_TRUE(WriteWholeFile(file, bytes).ok());
+    std::unique_ptr<CatalogLibrary> lib = LibraryOn(disc_.path());
+    EXPECT_EQ(
+        lib->FC060C(short_code.s(), candidates.s(), pcidx.s(), patcode.s(), lang.s(), kind.s()),
+        count);
+  }
 }
 
 TEST_F(CatalogLibraryTest, PartSearchFitsTheVehicle) {
