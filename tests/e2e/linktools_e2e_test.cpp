@@ -657,31 +657,39 @@ TEST_F(LinkTools, ADiscWithoutChainFilesAnswersHitsThatAreNotSuperseded) {
 }
 
 TEST_F(LinkTools, AConditionalAlternativeIsDecidedInTheAlternativeDialogs) {
-  // The wiper arm's hit names its successor with condition 7: the user replaces it.
+  // The wiper arm's hit names its successor with condition 7: the user replaces it. A succession
+  // with a condition is by a single part: its chain needs no set file, and a disc without one,
+  // or with one of no records, answers alike.
   Request("X00019", {"NCP100     000101", "8521101", "8521201"});
-  std::string transcript;
-  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00019",
-                        "modal frmQVR010\n"
-                        "  expect frmQVR010.tdgQVR010 Cell(0,1) \"[代替]\"\n"
-                        "  modal frmQVP010\n"
-                        "    expect frmQVP010.tdgQVP010 RecordCount \"1\"\n"
-                        "    cell frmQVP010.tdgQVP010 1 3\n"
-                        "    click frmQVP010.cmdOK\n"
-                        "  end\n"
-                        "  cell frmQVR010.tdgQVR010 1 1\n"
-                        "  expect frmQVR010.tdgQVR010 Cell(0,1) \" \"\n"
-                        "  click frmQVR010.cmdOK\n"
-                        "end\n",
-                        &transcript),
-            0)
-      << transcript;
-  EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
-  // The answers the search filed come first, the decided alternatives after them.
-  EXPECT_EQ(Records(ReadFile(Send("APX00019.DAT")), 73),
-            (std::vector<std::string>{
-                PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980"),
-                PartAnswer("8521101", "8521110020", "ﾜｲﾊﾟｰｱｰﾑ", "01", "0003500")}));
-  EXPECT_TRUE(Logged("VRAuto01", "Show QVR010 >> QVP010"));
+  for (const char* set_file : {"the demo's", "missing", "emptied", "its first line alone"}) {
+    SCOPED_TRACE(set_file);
+    if (set_file == std::string("missing")) fs::remove(At("Q/VORNSSSD"));
+    if (set_file == std::string("emptied")) WriteFile(At("Q/VORNSSSD"), "");
+    if (set_file == std::string("its first line alone")) WriteFile(At("Q/VORNSSSD"), MarkAlone(""));
+    std::string transcript;
+    ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00019",
+                          "modal frmQVR010\n"
+                          "  expect frmQVR010.tdgQVR010 Cell(0,1) \"[代替]\"\n"
+                          "  modal frmQVP010\n"
+                          "    expect frmQVP010.tdgQVP010 RecordCount \"1\"\n"
+                          "    cell frmQVP010.tdgQVP010 1 3\n"
+                          "    click frmQVP010.cmdOK\n"
+                          "  end\n"
+                          "  cell frmQVR010.tdgQVR010 1 1\n"
+                          "  expect frmQVR010.tdgQVR010 Cell(0,1) \" \"\n"
+                          "  click frmQVR010.cmdOK\n"
+                          "end\n",
+                          &transcript),
+              0)
+        << transcript;
+    EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+    // The answers the search filed come first, the decided alternatives after them.
+    EXPECT_EQ(Records(ReadFile(Send("APX00019.DAT")), 73),
+              (std::vector<std::string>{
+                  PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980"),
+                  PartAnswer("8521101", "8521110020", "ﾜｲﾊﾟｰｱｰﾑ", "01", "0003500")}));
+    EXPECT_TRUE(Logged("VRAuto01", "Show QVR010 >> QVP010"));
+  }
 }
 
 // The demo disc's sets of the pads with their components stored out of set order: set 1,
@@ -1125,9 +1133,10 @@ class DamagedDisc : public LinkTools {
 
 TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
   // The wiper blade's hit is superseded without condition: its answer and its check need the
-  // succession file. Damaged, or not giving the chain (missing, emptied, without a part of the
-  // chain), it is the disc error of both tools, and nothing is answered: never the superseded
-  // 85212-10010 as current, never the current number as a wrong one.
+  // succession file. Damaged, missing or of no records (emptied, its first line alone), it is the
+  // disc error of both tools, and nothing is answered: never the superseded 85212-10010 as
+  // current, never the current number as a wrong one. (A whole file without a part of the chain:
+  // ASuccessionFileWithoutAPartOfTheWiperChainLeavesItToTheUser.)
   Request("X00027", {"NCP100     000101", "8521201"});
   Request("X00028", {"NCP100     000101", "8521201  8521210030"});
   const Damage damages[] = {
@@ -1141,16 +1150,105 @@ TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
       {"sorted, emptied", "Q/VORNPPPD", false, Emptied},
       {"sorted, its first line alone", "Q/VORNPPPD", false, MarkAlone},
       {"plain, emptied", "Q/VORNPPPD", true, Emptied},
-      {"sorted, without the superseded part", "Q/VORNPPPD", false, WithoutTheWiperBlade},
-      {"plain, without the superseded part", "Q/VORNPPPD", true, WithoutTheWiperBlade},
-      {"sorted, without a successor", "Q/VORNPPPD", false, WithoutItsSuccessor},
-      {"plain, without a successor", "Q/VORNPPPD", true, WithoutItsSuccessor},
-      {"sorted, without the current number", "Q/VORNPPPD", false, WithoutTheCurrentNumber},
+      {"plain, cut in its last line", "Q/VORNPPPD", true, CutInTheLastLine},
   };
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);
     Damaged(c);
     BothEndWithTheDiscError("X00027", "X00028");
+  }
+}
+
+TEST_F(DamagedDisc, ASuccessionFileWithoutAPartOfTheWiperChainLeavesItToTheUser) {
+  // The wiper blade's hit 85212-10010 is superseded without condition: 85212-10010 -> 85212-10020
+  // -> 85212-10030. A whole succession file without one of these parts (built from chains.tsv
+  // without its line, or the part renamed in place) cannot follow the chain to its end, so the
+  // hit is never answered by itself: VRAuto01 leaves it to the alternative dialogs, whose chain
+  // lists the successors as far as the file gives them; VRAuto02 confirms no number for it,
+  // neither the superseded 85212-10010 nor the 85212-10030 that the file no longer shows current.
+  // Every other line is answered byte for byte as on the intact disc.
+  Request("X00050", {"NCP100     000101", "8521201", "  17801", "9999901"});
+  Request("X00051", {"NCP100     000101", "8521201  8521210010", "8521201  8521210030",
+                     "1780101178012002001"});
+  ASSERT_EQ(Run01("X00050"), 0);
+  ASSERT_EQ(Run02("X00051"), 0);
+  const std::vector<std::string> parts = Records(ReadFile(Send("APX00050.DAT")), 73);
+  const std::vector<std::string> operations = Records(ReadFile(Send("AFX00051.DAT")), 92);
+  ASSERT_EQ(parts.size(), 3u);
+  ASSERT_EQ(operations.size(), 3u);
+  const std::string check_error =
+      OperationAnswer("8521201", "", "部品コードチェックエラー", "", "", "ZZZZZ", "");
+  EXPECT_EQ(operations[0], check_error);
+  const std::string unchanged =
+      PartAnswer("8521201", "8521210010", "ワイパーブレード", "01", "0001200");
+  const std::string second = PartAnswer("8521201", "8521210020", "ﾜｲﾊﾟｰﾌﾞﾚｰﾄﾞ", "01", "0001800");
+  const auto without = [](const std::string& part_no) {
+    return [part_no](const std::string& text) { return WithoutRecordsOf(text, part_no); };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> disc;
+    int listed;          // the chain's entries in frmQVP010
+    std::string chosen;  // the answer when its first entry is taken
+  };
+  const Case cases[] = {
+      {"built without the current number",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("8521210030"), false); }, 1, second},
+      {"built without the current number, plain",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("8521210030"), true); }, 1, second},
+      {"built without the successor",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("8521210020"), false); }, 0,
+       unchanged},
+      {"built without the superseded part, plain",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("8521210010"), true); }, 0, unchanged},
+      {"sorted, the superseded part renamed",
+       [&] {
+         Damaged({"", "Q/VORNPPPD", false, WithoutTheWiperBlade});
+       },
+       0, unchanged},
+      {"plain, the successor renamed",
+       [&] {
+         Damaged({"", "Q/VORNPPPD", true, WithoutItsSuccessor});
+       },
+       0, unchanged},
+      {"sorted, the current number renamed",
+       [&] {
+         Damaged({"", "Q/VORNPPPD", false, WithoutTheCurrentNumber});
+       },
+       1, second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.disc();
+    const std::string listed = std::to_string(c.listed);
+    // The hit as the search left it, then its chain's first entry taken.
+    for (const bool take : {false, true}) {
+      SCOPED_TRACE(take ? "its first successor taken" : "left as it is");
+      std::string transcript;
+      EXPECT_EQ(
+          RunScripted(
+              BXMR_E2E_VRAUTO01, "X00050",
+              "modal frmQVR010\n"
+              "  expect frmQVR010.tdgQVR010 RecordCount \"1\"\n"
+              "  modal frmQVP010\n"
+              "    expect frmQVP010.tdgQVP010 RecordCount \"" +
+                  listed + "\"\n" +
+                  std::string(take && c.listed > 0 ? "    cell frmQVP010.tdgQVP010 1 3\n" : "") +
+                  "    click frmQVP010.cmdOK\n"
+                  "  end\n"
+                  "  cell frmQVR010.tdgQVR010 1 1\n"
+                  "  click frmQVR010.cmdOK\n"
+                  "end\n",
+              &transcript),
+          0)
+          << transcript;
+      EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+      EXPECT_EQ(Records(ReadFile(Send("APX00050.DAT")), 73),
+                (std::vector<std::string>{parts[1], parts[2], take ? c.chosen : unchanged}));
+    }
+    EXPECT_EQ(Run02("X00051"), 0);
+    EXPECT_EQ(Records(ReadFile(Send("AFX00051.DAT")), 92),
+              (std::vector<std::string>{check_error, check_error, operations[2]}));
   }
 }
 
@@ -1173,9 +1271,10 @@ TEST_F(DamagedDisc, ALineMovedFarInALargerSuccessionFileIsFoundWhereItWent) {
 
 TEST_F(DamagedDisc, ASuccessionOrSetFileThatTheAlternativeDialogsNeedIsTheDiscError) {
   // The pads' first group names a set succession: the chain and its sets are read when the user
-  // opens them. A damaged succession or set file, or one that does not give the chain or its
-  // sets, closes the dialogs and ends the run with the disc error, never an empty chain or a set
-  // without its components.
+  // opens them. A damaged succession or set file, or one missing or of no records, closes the
+  // dialogs and ends the run with the disc error, never an empty chain or a set without its
+  // components. (Whole files without a part of the chain or its sets:
+  // TheAlternativeDialogsListWhatWholeFilesGiveOfThePadsChain.)
   Request("X00029", {"NCP100     000101", "0446501"});
   const std::string script =
       "modal frmQVA051\n"
@@ -1193,12 +1292,10 @@ TEST_F(DamagedDisc, ASuccessionOrSetFileThatTheAlternativeDialogsNeedIsTheDiscEr
       {"set file, plain, a line end lost", "Q/VORNSSSD", true, LostLineEnd},
       {"set file, plain, a line too long", "Q/VORNSSSD", true, LongerLine},
       {"succession file, its first line alone", "Q/VORNPPPD", false, MarkAlone},
-      {"succession file, without the pads", "Q/VORNPPPD", false, WithoutThePads},
-      {"succession file, without the set's successor", "Q/VORNPPPD", true, WithoutTheLastSet},
       {"set file missing", "Q/VORNSSSD", false, nullptr},
       {"set file, sorted, its first line alone", "Q/VORNSSSD", false, MarkAlone},
       {"set file, plain, emptied", "Q/VORNSSSD", true, Emptied},
-      {"set file, sorted, without the pads' sets", "Q/VORNSSSD", false, WithoutThePadsSets},
+      {"set file, plain, cut in its last line", "Q/VORNSSSD", true, CutInTheLastLine},
   };
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);
@@ -1209,6 +1306,94 @@ TEST_F(DamagedDisc, ASuccessionOrSetFileThatTheAlternativeDialogsNeedIsTheDiscEr
     EXPECT_EQ(transcript.find("show frmQVP010"), std::string::npos) << transcript;
     EXPECT_EQ(LogLines("VRAuto01").back(), "SearchAlternateChain : CD Error");
     EXPECT_FALSE(fs::exists(Send("APX00029.DAT")));
+  }
+}
+
+TEST_F(DamagedDisc, TheAlternativeDialogsListWhatWholeFilesGiveOfThePadsChain) {
+  // The pads' first group: 04465-20010 -5-> 04465-20020 (its sets) -2-> 04465-20030. Whole
+  // files that lack a part of it: a set file of another part's sets alone (built so from the
+  // demo's sources, or the pads' sets renamed) keeps the chain's entry without sets, and the set
+  // dialog opens with an empty list; a succession file without the chain's last part lists the
+  // chain up to it, one without the pads no chain. What the user then takes is answered.
+  Request("X00052", {"NCP100     000101", "0446501"});
+  const auto elsewhere = [](const std::string& text) {
+    return Renamed(text, "0446520010\t", "0446520011\t");
+  };
+  const auto without = [](const std::string& part_no) {
+    return [part_no](const std::string& text) { return WithoutRecordsOf(text, part_no); };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> disc;
+    int listed;  // the chain's entries
+    int sets;    // the set dialog's rows of the first entry's sets
+    int taken;   // the entry taken (0: none)
+    std::string answer;
+  };
+  const std::string last = PartAnswer("0446501", "0446520030", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0009200");
+  const Case cases[] = {
+      {"set file of another part's sets", [&] { Rebuilt(Built::kSetFile, "", elsewhere, false); },
+       2, 0, 2, last},
+      {"set file of another part's sets, plain",
+       [&] { Rebuilt(Built::kSetFile, "", elsewhere, true); }, 2, 0, 2, last},
+      {"set file, the pads' sets renamed",
+       [&] {
+         Damaged({"", "Q/VORNSSSD", false, WithoutThePadsSets});
+       },
+       2, 0, 2, last},
+      {"succession file without the set's successor",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("0446520030"), true); }, 1, 3, 1,
+       PartAnswer("0446501", "0446520020", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0008900")},
+      {"succession file, the set's successor renamed",
+       [&] {
+         Damaged({"", "Q/VORNPPPD", false, WithoutTheLastSet});
+       },
+       1, 3, 1, PartAnswer("0446501", "0446520020", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0008900")},
+      {"succession file without the pads",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("0446520010"), false); }, 0, -1, 0,
+       PartAnswer("0446501", "0446520010", "フロントブレーキパッド", "01", "0005800")},
+      {"succession file, the pads renamed",
+       [&] {
+         Damaged({"", "Q/VORNPPPD", true, WithoutThePads});
+       },
+       0, -1, 0, PartAnswer("0446501", "0446520010", "フロントブレーキパッド", "01", "0005800")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.disc();
+    std::string sets;
+    if (c.sets >= 0) {
+      sets =
+          "    modal frmQVS010\n"
+          "      expect frmQVS010.tdgQVS010 RecordCount \"" +
+          std::to_string(c.sets) +
+          "\"\n"
+          "      click frmQVS010.cmdOK\n"
+          "    end\n"
+          "    cell frmQVP010.tdgQVP010 1 6\n";
+    }
+    const std::string take =
+        c.taken > 0 ? "    cell frmQVP010.tdgQVP010 " + std::to_string(c.taken) + " 3\n" : "";
+    std::string transcript;
+    EXPECT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00052",
+                          "modal frmQVA051\n"
+                          "  cell frmQVA051.tdgQVA051 1 2\n"
+                          "  click frmQVA051.cmdOK\n"
+                          "end\n"
+                          "modal frmQVR010\n"
+                          "  modal frmQVP010\n"
+                          "    expect frmQVP010.tdgQVP010 RecordCount \"" +
+                              std::to_string(c.listed) + "\"\n" + sets + take +
+                              "    click frmQVP010.cmdOK\n"
+                              "  end\n"
+                              "  cell frmQVR010.tdgQVR010 1 1\n"
+                              "  click frmQVR010.cmdOK\n"
+                              "end\n",
+                          &transcript),
+              0)
+        << transcript;
+    EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+    EXPECT_EQ(Records(ReadFile(Send("APX00052.DAT")), 73), std::vector<std::string>{c.answer});
   }
 }
 
