@@ -63,10 +63,9 @@ enum class Chain { kEnd, kNotFollowed, kDiscError };
 
 // The end of the unconditional supersession chain from `start` in the part-chain file on the
 // disc at `drive`: the last part number and its price (kEnd). kNotFollowed when the chain cannot
-// be followed to its end: a succession with a condition, a loop, more than 255 steps, a failure
-// of the library; kDiscError when the file could not be read, or does not hold a part of the
-// chain (the start, or a successor it names): the catalogue says the part is superseded, and a
-// file without its chain is no file of that disc.
+// be followed to its end: a part of it (the start, or a successor it names) that the file does
+// not hold, a succession with a condition, a loop, more than 255 steps; kDiscError when the file
+// could not be read.
 Chain GetAlternatePartNo(LinkState& s, std::string_view drive, std::string_view start,
                          std::string* part_no, std::string* price) {
   const std::string path = std::string(drive) + "VORNPPPD" + std::string(1, '\0');
@@ -79,10 +78,10 @@ Chain GetAlternatePartNo(LinkState& s, std::string_view drive, std::string_view 
     AnsiBuffer buffer = AnsiBuffer::Blank(kChainBuffer);
     const std::int32_t read =
         s.library.FC2600C(part.span(), buffer.span(), key.span(), path_text.span());
-    if (read == vorn32::kDiscError || read == vorn32::kNotFound) return Chain::kDiscError;
+    if (read == vorn32::kDiscError) return Chain::kDiscError;
     if (read != 0) return Chain::kNotFollowed;
     const std::string record = buffer.Text(kChainRecord);
-    if (text::vb::Trim(text::vb::Mid(record, 1, 12)).empty()) return Chain::kDiscError;
+    if (text::vb::Trim(text::vb::Mid(record, 1, 12)).empty()) return Chain::kNotFollowed;
     const std::string successor = text::vb::Mid(record, 54, 12);
     if (text::vb::Trim(successor).empty()) {
       *part_no = current;

@@ -40,9 +40,10 @@ class clsCatalog {
   void CopyCatalog(const clsCatalog& objCatalog);
   // Replaces the hit by the end of its chain of unconditional successions in the part-chain
   // file on the disc at `strDrivePath`; the old part number and price move to the alternative
-  // fields. PartNoReplace tells whether it was replaced. False, the hit unchanged, when the
-  // part-chain file could not be read or does not hold a part of the hit's chain (the disc
-  // error): then nothing can be told of the hit.
+  // fields. PartNoReplace tells whether it was replaced: not when the chain cannot be followed
+  // to its end (a part of it the file does not hold among the reasons). False, the hit
+  // unchanged, when the part-chain file could not be read (the disc error): then nothing can be
+  // told of the hit.
   bool SearchCondition2(LinkState& s, std::string_view strDrivePath);
 };
 

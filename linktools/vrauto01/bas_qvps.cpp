@@ -26,31 +26,24 @@ AnsiBuffer DiscPath(const VRAuto01State& s, std::string_view file) {
   return AnsiBuffer::Of(path + std::string(linktools::kChainBuffer - text::vb::Len(path), ' '));
 }
 
-// A library status of the chain and set reads. The disc error is the run's (disc_error), and
-// so is a record that the file does not hold where the catalogue or the chain says it must
-// (`needed`): a chain that the disc cannot give is never shown as one that ends.
-bool Read(VRAuto01State& s, std::int32_t status, bool needed) {
-  if (status == vorn32::kDiscError || (needed && status == vorn32::kNotFound)) {
-    s.disc_error = true;
-  }
+// A library status of the chain and set reads: whether the record was read. The disc error (a
+// file that cannot be read) is the run's (disc_error); a record that a whole file does not hold
+// is the walk's to answer.
+bool Read(VRAuto01State& s, std::int32_t status) {
+  if (status == vorn32::kDiscError) s.disc_error = true;
   return status == 0;
 }
 
-// The part-chain record of a part number, or nothing when the library fails; a record the walk
-// `needed` fails too where it names no part.
+// The part-chain record of a part number; false when the library fails, the file without it.
 bool ReadPart(VRAuto01State& s, AnsiBuffer& path, std::string_view part_no, std::size_t size,
-              bool needed, std::string* record) {
+              std::string* record) {
   AnsiBuffer part = AnsiBuffer::Of(part_no);
   AnsiBuffer buffer = AnsiBuffer::Blank(size);
   AnsiBuffer key = AnsiBuffer::Of(linktools::kChainKey);
-  if (!Read(s, s.library.FC2600C(part.span(), buffer.span(), key.span(), path.span()), needed)) {
+  if (!Read(s, s.library.FC2600C(part.span(), buffer.span(), key.span(), path.span()))) {
     return false;
   }
   *record = buffer.Text(linktools::kChainRecord);
-  if (needed && Trim(Mid(*record, 1, 12)).empty()) {
-    s.disc_error = true;
-    return false;
-  }
   return true;
 }
 
@@ -68,9 +61,8 @@ bool SearchAlternateChain(VRAuto01State& s, std::string_view part_no) {
   AnsiBuffer path = DiscPath(s, "VORNPPPD");
   std::vector<std::string> visited;
   std::string record;
-  // The catalogue names a successor of every part that comes here: each part of its chain must
-  // be in the file.
-  if (!ReadPart(s, path, part_no, linktools::kChainBuffer, true, &record)) return false;
+  // A start the file does not hold gives no chain.
+  if (!ReadPart(s, path, part_no, linktools::kChainBuffer, &record)) return false;
   std::string current = Mid(record, 54, 12);
   std::string condition = Mid(record, 66, 1);
   for (std::int32_t step = 0;; ++step) {
@@ -78,7 +70,13 @@ bool SearchAlternateChain(VRAuto01State& s, std::string_view part_no) {
       t.glngAltChainCount = step;
       return true;
     }
-    if (!ReadPart(s, path, current, linktools::kChainBuffer, true, &record)) return false;
+    // A successor without a record of its own ends the chain there, with the entries before it.
+    const bool read = ReadPart(s, path, current, linktools::kChainBuffer, &record);
+    if (!read && s.disc_error) return false;
+    if (!read || Trim(Mid(record, 1, 12)).empty()) {
+      t.glngAltChainCount = step;
+      return true;
+    }
     if (std::find(visited.begin(), visited.end(), current) != visited.end()) return false;
     visited.push_back(current);
     if (visited.size() > static_cast<std::size_t>(linktools::kMaxChainSteps)) return false;
@@ -92,7 +90,10 @@ bool SearchAlternateChain(VRAuto01State& s, std::string_view part_no) {
     entry.part_layer = Mid(record, 29, 1);
     entry.set_mark = condition >= "5" ? "*" : " ";
     t.gudtAltChain.push_back(entry);
-    if (entry.set_mark == "*") {
+    // The sets of a succession by a set of parts ("5"). The other successions marked "*" ("7",
+    // "9") are by single parts: the set file is not read for them, and a disc without sets needs
+    // none.
+    if (entry.condition == "5") {
       const std::string replaced =
           step == 0 ? std::string(part_no) : t.gudtAltChain[step - 1].part_no;
       if (!ExpandSetParts(s, replaced, entry) && s.disc_error) return false;
@@ -110,11 +111,9 @@ bool ExpandSetParts(VRAuto01State& s, std::string_view replaced, const AltChainE
   AnsiBuffer heads = AnsiBuffer::Blank(kSetBuffer);
   AnsiBuffer parts = AnsiBuffer::Blank(kSetBuffer);
   AnsiBuffer key = AnsiBuffer::Of(linktools::kChainKey);
-  // A succession by a set of parts ("5") names sets that must be in the set file; the weaker
-  // conditions may come without.
-  if (!Read(s,
-            s.library.FC2601C(part.span(), heads.span(), parts.span(), key.span(), set_path.span()),
-            entry.condition == "5")) {
+  // Sets the file does not hold leave the entry without sets.
+  if (!Read(s, s.library.FC2601C(part.span(), heads.span(), parts.span(), key.span(),
+                                 set_path.span()))) {
     return false;
   }
   const std::size_t first = t.gudtSetHead.size();
@@ -147,7 +146,7 @@ bool ExpandSetParts(VRAuto01State& s, std::string_view replaced, const AltChainE
       }
     }
     std::string record;
-    if (ReadPart(s, part_path, p.component, kComponentBuffer, false, &record)) {
+    if (ReadPart(s, part_path, p.component, kComponentBuffer, &record)) {
       p.part_name = Mid(record, 13, 15);
       p.price = Mid(record, 30, 7);
       p.sales_div = Mid(record, 28, 1);

@@ -52,14 +52,16 @@ struct VRAuto01State : linktools::LinkState {
 };
 
 // Fills the chain of `part_no` from the vehicle's disc; sets glngAltChainCount only when the
-// whole chain could be followed (True). A part-chain or set file that could not be read (the
-// library's disc error), or a part of the chain that the part-chain file does not hold (the
-// start or a successor), sets the run's disc_error and gives False.
+// chain could be followed to its end (True): a part without successor, or a successor the
+// part-chain file does not hold, which ends it there with the entries before it. A start the
+// file does not hold, a loop or a 256th part give False. The sets are read for the successions
+// by a set of parts ("5") alone. A part-chain or set file that could not be read (the library's
+// disc error) sets the run's disc_error and gives False.
 bool SearchAlternateChain(VRAuto01State& s, std::string_view part_no);
-// Appends the sets that replace `replaced` under the chain entry `entry`; False, with the run's
-// disc_error set, when the set file or the part-chain file could not be read, or when the entry
-// is a succession by a set of parts ("5") and the set file holds no set of `replaced`. A
-// component that the part-chain file does not hold keeps a blank name and price.
+// Appends the sets that replace `replaced` under the chain entry `entry`; False when the set file
+// holds none of `replaced` (the entry stays without sets), and with the run's disc_error set
+// when the set file or the part-chain file could not be read. A component that the part-chain
+// file does not hold keeps a blank name and price.
 bool ExpandSetParts(VRAuto01State& s, std::string_view replaced, const AltChainEntry& entry);
 
 }  // namespace vrauto01

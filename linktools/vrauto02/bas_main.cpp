@@ -31,7 +31,10 @@ PartCheck CheckPartCode(LinkState& s, std::string_view strPartCode, std::string_
     case 1: {
       CatalogCollection& filed =
           parts.AltPartNoCount() != 0 ? parts.AltPartNoObject() : parts.CatalogResultObject();
-      return right(!filed.empty() && SamePartNo(filed.front()->PartNo, strPartNo));
+      if (filed.empty()) return PartCheck::kWrong;
+      const clsCatalog& hit = *filed.front();
+      if (hit.AlternateType == "2" && !hit.PartNoReplace) return PartCheck::kWrong;
+      return right(SamePartNo(hit.PartNo, strPartNo));
     }
     case 2:
       for (const auto& hit : parts.CatalogSelectObject()) {

@@ -235,6 +235,22 @@ core::Result<std::string> PlainRecord(std::string_view line, const CharLayout& l
   return record;
 }
 
+// A plain file's lines end in their line ends, each holding its record's characters in full, as
+// the publisher writes them. Its last line without a line end and with fewer characters than its
+// record is a copy that stopped inside that line (a part code, a name or a number cut short): a
+// damaged file, never the record of a shorter key, name or number. A last line that holds its
+// record whole has lost nothing; nothing tells a copy that stopped right after a line end.
+core::Status NotCutInItsLastLine(std::string_view line, const CharLayout& layout,
+                                 std::string_view name, const std::string& where) {
+  core::Result<std::string> record = PlainRecord(line, layout, name, where);
+  if (!record.ok()) return record.status();
+  if (line.empty() || SjisLongerThan(line, layout.width - 1)) return core::Status::Ok();
+  return core::Status(kErrCatalogFileBad, std::string(name) + " " + where +
+                                              ": its last line without its line end and shorter "
+                                              "than a " +
+                                              std::string(layout.name) + " (the file cut short)");
+}
+
 // A plain file: of it are held the records its look-ups found and what a run learnt of its lines
 // on the way, not the lines themselves.
 // The first look-up by key reads the file through: the lines whose bytes hold the key's first
@@ -448,12 +464,11 @@ class PlainFile : public CatalogFile {
 };
 
 // The files that every disc holds records of: one without any (a copy that stopped before its
-// first line, a file emptied) is a damaged disc as a missing one is. The short codes are those of
-// the model's part codes, which every model has. A model may have no change codes, month changes
-// or application names, a disc no OP codes or descriptions.
+// first line, a file emptied) is a damaged disc as a missing one is. A model may have no change
+// codes, month changes, application names or short codes, a disc no OP codes or descriptions.
 bool HoldsRecords(const CharLayout& layout) {
   for (const CharLayout* held : {&kVinTableLayout, &kModelSeriesLayout, &kPositionLayout,
-                                 &kCatalogLayout, &kPartCodeIndexLayout, &kUnclearCodeLayout}) {
+                                 &kCatalogLayout, &kPartCodeIndexLayout}) {
     if (held == &layout) return true;
   }
   return false;
@@ -552,6 +567,14 @@ core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<Byt
     core::Result<std::string> record = PlainRecord(first.value()->bytes, layout, name, "at byte 0");
     if (!record.ok()) return record.status();
   }
+  // So is its last line where no line end closes it: a file cut inside it is refused, whatever a
+  // look-up asks, as an indexed file of another length is.
+  core::Result<std::optional<LineFile::Line>> last = lines.UnendedLastLine();
+  if (!last.ok()) return last.status();
+  if (last.value()) {
+    CORE_RETURN_IF_ERROR(NotCutInItsLastLine(last.value()->bytes, layout, name,
+                                             "at byte " + std::to_string(last.value()->start)));
+  }
   if (HoldsRecords(layout) && (!first.value() || first.value()->bytes.empty())) {
     bool any = false;
     CORE_RETURN_IF_ERROR(
@@ -587,6 +610,11 @@ core::Result<std::vector<std::string>> ParseCatalogFile(std::string_view content
     return core::Status::Ok();
   });
   if (!read.ok()) return read;
+  if (!content.empty() && content.back() != '\n') {
+    std::string_view last = content.substr(content.rfind('\n') + 1);
+    if (last.ends_with('\r')) last.remove_suffix(1);
+    CORE_RETURN_IF_ERROR(NotCutInItsLastLine(last, layout, name, "in its last line"));
+  }
   return records;
 }
 

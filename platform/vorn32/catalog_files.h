@@ -15,9 +15,11 @@
 //     part code's first hit. The library finds a record by a binary search over the file's bytes
 //     and reads nothing else: a run reads the same few blocks of a file whatever its size.
 //   - plain (the publisher's discs, the layout before the index, hand-made files): lines ending
-//     in CR LF or LF, the last one with or without its line end, the records in any order, a
-//     line shorter than its record filled with blanks (an editor that strips trailing blanks
-//     changes nothing), a longer one refused wherever a look-up passes it, empty lines skipped.
+//     in CR LF or LF, the records in any order, a line shorter than its record filled with
+//     blanks (an editor that strips trailing blanks changes nothing), a longer one refused
+//     wherever a look-up passes it, empty lines skipped. A last line without its line end must
+//     hold its record's characters in full: a shorter one is a file cut inside it, refused at its
+//     opening (a file cut right after a line end cannot be told from a whole one).
 //     Such a file is never held: the first look-up by key reads it through in pieces and decodes
 //     only the lines whose bytes hold its key's first characters; the second reads it through
 //     once more noting each line's place and a hash of its key, which the later look-ups go by;
@@ -30,9 +32,9 @@
 // line of record 1, is longer than its record as a plain one). A search of an indexed file that
 // meets lines out of the order of their keys or numbers (lines moved, a file sorted by hand)
 // reads the file whole and answers from all its records, placed by their numbers.
-// The VIN table, the model series, the positions, the catalogue, the part-code index and the
-// short codes hold records on every disc: such a file without any is a damaged disc, as a
-// missing one is.
+// The VIN table, the model series, the positions, the catalogue and the part-code index hold
+// records on every disc: such a file without any is a damaged disc, as a missing one is. The
+// other files may hold none (a model without short codes has a PATCODE of no records).
 //
 // Where each file lies (drive path "Q:\", disc extension "AA1", model code "T01"):
 //   Q:\CDINDEX.AA1       the disc's marker (found by name, never read; may be empty)
@@ -248,8 +250,8 @@ class CatalogFile {
 
 // The catalogue file at the host path `path`, opened and kept open. 53 when it cannot be read;
 // 54 for an indexed file of another length than its first line says, a plain file whose first
-// line is longer than its record, or a file without any record of a layout that every disc holds
-// records of.
+// line is longer than its record or whose last line, without its line end, is shorter than its
+// record, or a file without any record of a layout that every disc holds records of.
 core::Result<std::unique_ptr<CatalogFile>> OpenCatalogFile(const std::string& path,
                                                            const CharLayout& layout);
 // The same over the bytes of `source`; `name` goes into the messages.
@@ -259,7 +261,7 @@ core::Result<std::unique_ptr<CatalogFile>> OpenCatalogSource(std::unique_ptr<Byt
 
 // The records of a catalogue file at the host path `path`, in file order, each exactly
 // layout.width characters. 53 when the file cannot be read; 54 (naming the line) for a line
-// longer than the record.
+// longer than the record, or a last line without its line end shorter than it (a file cut).
 core::Result<std::vector<std::string>> ReadCatalogFile(const std::string& path,
                                                        const CharLayout& layout);
 // The records of a file's whole content, as ReadCatalogFile reads them (a plain file: one whose

@@ -140,7 +140,8 @@ class CatalogLibrary {
                               std::span<char> kind) = 0;
 
   // The part codes a short code stands for: the records whose short code equals `code`
-  // (trimmed), 73 characters each, in `buffer` (51200; at most 701), and their number; -1 when
+  // (trimmed), 73 characters each, in `buffer` (51200; at most 701), and their number (0 from a
+  // whole file without them, also one of no records: a model may have no short codes); -1 when
   // the file cannot be read.
   virtual std::int16_t FC060C(std::span<char> code, std::span<char> buffer,
                               std::span<char> pcidx_path, std::span<char> patcode_path,
@@ -149,13 +150,15 @@ class CatalogLibrary {
   // The part-chain record of a part number (VORNPPPD at `path`): 0 and the record, fields at
   // the character positions of its byte layout, in `buffer`; kNotFound, `buffer` left blank, for
   // a part the file lacks (the callers tell it from a part without successor); kDiscError when
-  // the file cannot be read.
+  // the file cannot be read or holds no record at all (the callers ask only where the catalogue
+  // or a chain names a succession).
   virtual std::int32_t FC2600C(std::span<char> part_no, std::span<char> buffer,
                                std::span<char> key, std::span<char> path) = 0;
 
   // The sets that replace a part number (VORNSSSD at `path`): 0, up to 16 set headers of 128
   // characters in `heads` and up to 66 components of 62 in `parts`; kNotFound, both left blank,
-  // when the file holds none of the part; kDiscError when the file cannot be read.
+  // when the file holds none of the part; kDiscError when the file cannot be read or holds no
+  // record at all (the callers ask only for a succession by a set of parts).
   virtual std::int32_t FC2601C(std::span<char> part_no, std::span<char> heads,
                                std::span<char> parts, std::span<char> key,
                                std::span<char> path) = 0;

@@ -287,7 +287,9 @@ class DiscCatalogLibrary : public CatalogLibrary {
                        std::span<char> path) override {
     const PartFile* file = Kept(part_files_, Arg(path),
                                 [](const std::string& host) { return PartFile::Open(host); });
-    if (file == nullptr) return kDiscError;
+    // The file is read only for a part that the catalogue or a chain names superseded: one of
+    // no records (emptied, its first line alone) is no file of that disc.
+    if (file == nullptr || file->empty()) return kDiscError;
     core::Result<const text::Record*> record = file->Lookup(Trim(Arg(part_no)));
     if (!record.ok()) return kDiscError;
     if (record.value() == nullptr) return kNotFound;
@@ -299,7 +301,9 @@ class DiscCatalogLibrary : public CatalogLibrary {
                        std::span<char> /*key*/, std::span<char> path) override {
     const SetFile* file = Kept(set_files_, Arg(path),
                                [](const std::string& host) { return SetFile::Open(host); });
-    if (file == nullptr) return kDiscError;
+    // Read only for a succession by a set of parts: a file of no records gives no set of a disc
+    // that names sets.
+    if (file == nullptr || file->empty()) return kDiscError;
     core::Result<PartSets> sets = file->Lookup(Trim(Arg(part_no)));
     if (!sets.ok()) return kDiscError;
     if (sets.value().heads.empty() && sets.value().parts.empty()) return kNotFound;

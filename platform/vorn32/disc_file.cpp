@@ -252,6 +252,7 @@ class SortedRecords {
         kinds_(kinds),
         unique_(unique),
         body_(body),
+        empty_(body >= lines_.size()),
         by_part_no_([this](std::string_view line) -> core::Result<std::string> {
           if (MarkedLength(line, kSortedMark)) return std::string();  // before every part number
           if (Kind(line) == nullptr) {
@@ -313,6 +314,8 @@ class SortedRecords {
   }
 
   const std::string& name() const { return name_; }
+  // Whether the file holds no line after its first.
+  bool empty() const { return empty_; }
 
  private:
   // The kind of a line of exactly its record's width, or nullptr.
@@ -340,6 +343,7 @@ class SortedRecords {
   std::span<const RecordKind> kinds_;
   bool unique_;
   std::size_t body_;  // the start of the line after the first
+  bool empty_;
   LineFile::Order by_part_no_;
   std::unordered_map<std::string, std::vector<text::Record>> found_;
   // The file read through, once a search did not meet a part or met lines out of order; or why
@@ -567,6 +571,8 @@ core::Result<const text::Record*> PartFile::Lookup(std::string_view part_no) con
 
 std::size_t PartFile::size() const { return plain_ ? plain_->size() : records_.size(); }
 
+bool PartFile::empty() const { return sorted_ ? sorted_->empty() : size() == 0; }
+
 SetFile::SetFile() = default;
 SetFile::SetFile(SetFile&&) noexcept = default;
 SetFile& SetFile::operator=(SetFile&&) noexcept = default;
@@ -625,6 +631,11 @@ core::Result<PartSets> SetFile::Lookup(std::string_view part_no) const {
   }
   auto it = sets_.find(PartKey(part_no));
   return it == sets_.end() ? PartSets{} : it->second;
+}
+
+bool SetFile::empty() const {
+  if (sorted_) return sorted_->empty();
+  return plain_ ? plain_->size() == 0 : sets_.empty();
 }
 
 }  // namespace vorn32

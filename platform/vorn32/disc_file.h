@@ -183,6 +183,8 @@ class PartFile {
   // The number of records of a file read whole or through (none of a sorted file's: it is not
   // read so).
   std::size_t size() const;
+  // Whether the file holds no record: 0 bytes, or a sorted file's first line alone.
+  bool empty() const;
 
  private:
   std::vector<text::Record> records_;
@@ -214,6 +216,8 @@ class SetFile {
   // Every header and component whose part number is `part_no` (trailing blanks ignored); both
   // lists empty when there is none. A failure as PartFile::Lookup's.
   core::Result<PartSets> Lookup(std::string_view part_no) const;
+  // Whether the file holds no record: 0 bytes, or a sorted file's first line alone.
+  bool empty() const;
 
  private:
   std::unordered_map<std::string, PartSets> sets_;

@@ -142,6 +142,23 @@ core::Result<std::optional<LineFile::Line>> LineFile::At(std::size_t start) {
   return std::optional<Line>(std::move(line));
 }
 
+core::Result<std::optional<LineFile::Line>> LineFile::UnendedLastLine() {
+  if (size() == 0) return std::optional<Line>();
+  // The bytes a line and its line end can take before the end: its start is after the last LF
+  // there, or the file's start.
+  const std::size_t tail = std::min(size(), longest_ + 2);
+  std::string bytes;
+  if (!source_->ReadAt(size() - tail, tail, &bytes) || bytes.size() != tail) {
+    return core::Status(kErrFileNotFound, name_ + ": cannot be read");
+  }
+  if (bytes.back() == '\n') return std::optional<Line>();
+  const std::size_t lf = bytes.rfind('\n');
+  if (lf == std::string::npos && tail < size()) {
+    return Damaged(size() - tail, "a line longer than its record");
+  }
+  return At(lf == std::string::npos ? 0 : size() - tail + lf + 1);
+}
+
 core::Result<std::size_t> LineFile::NextStart(std::size_t offset) {
   if (offset <= begin_ || offset >= size()) return std::min(std::max(offset, begin_), size());
   // The line that holds the byte before `offset` ends at its LF; the next one starts after it.

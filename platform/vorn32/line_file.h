@@ -72,6 +72,10 @@ class LineFile {
 
   // The line that starts at `start` (0, or just after a LF); nothing at the end of the file.
   core::Result<std::optional<Line>> At(std::size_t start);
+  // The file's last line when no LF ends it (a copy that stopped inside it, or a file written
+  // without its last line end); nothing for an empty file or one that ends in a LF. Only the
+  // bytes of the longest line before the end are read.
+  core::Result<std::optional<Line>> UnendedLastLine();
 
   // The key of a line as the file is ordered by it; a failure for a line that is no record.
   using KeyOf = std::function<core::Result<std::string>(std::string_view line)>;

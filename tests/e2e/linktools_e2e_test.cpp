@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -656,31 +657,39 @@ TEST_F(LinkTools, ADiscWithoutChainFilesAnswersHitsThatAreNotSuperseded) {
 }
 
 TEST_F(LinkTools, AConditionalAlternativeIsDecidedInTheAlternativeDialogs) {
-  // The wiper arm's hit names its successor with condition 7: the user replaces it.
+  // The wiper arm's hit names its successor with condition 7: the user replaces it. A succession
+  // with a condition is by a single part: its chain needs no set file, and a disc without one,
+  // or with one of no records, answers alike.
   Request("X00019", {"NCP100     000101", "8521101", "8521201"});
-  std::string transcript;
-  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00019",
-                        "modal frmQVR010\n"
-                        "  expect frmQVR010.tdgQVR010 Cell(0,1) \"[代替]\"\n"
-                        "  modal frmQVP010\n"
-                        "    expect frmQVP010.tdgQVP010 RecordCount \"1\"\n"
-                        "    cell frmQVP010.tdgQVP010 1 3\n"
-                        "    click frmQVP010.cmdOK\n"
-                        "  end\n"
-                        "  cell frmQVR010.tdgQVR010 1 1\n"
-                        "  expect frmQVR010.tdgQVR010 Cell(0,1) \" \"\n"
-                        "  click frmQVR010.cmdOK\n"
-                        "end\n",
-                        &transcript),
-            0)
-      << transcript;
-  EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
-  // The answers the search filed come first, the decided alternatives after them.
-  EXPECT_EQ(Records(ReadFile(Send("APX00019.DAT")), 73),
-            (std::vector<std::string>{
-                PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980"),
-                PartAnswer("8521101", "8521110020", "ﾜｲﾊﾟｰｱｰﾑ", "01", "0003500")}));
-  EXPECT_TRUE(Logged("VRAuto01", "Show QVR010 >> QVP010"));
+  for (const char* set_file : {"the demo's", "missing", "emptied", "its first line alone"}) {
+    SCOPED_TRACE(set_file);
+    if (set_file == std::string("missing")) fs::remove(At("Q/VORNSSSD"));
+    if (set_file == std::string("emptied")) WriteFile(At("Q/VORNSSSD"), "");
+    if (set_file == std::string("its first line alone")) WriteFile(At("Q/VORNSSSD"), MarkAlone(""));
+    std::string transcript;
+    ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00019",
+                          "modal frmQVR010\n"
+                          "  expect frmQVR010.tdgQVR010 Cell(0,1) \"[代替]\"\n"
+                          "  modal frmQVP010\n"
+                          "    expect frmQVP010.tdgQVP010 RecordCount \"1\"\n"
+                          "    cell frmQVP010.tdgQVP010 1 3\n"
+                          "    click frmQVP010.cmdOK\n"
+                          "  end\n"
+                          "  cell frmQVR010.tdgQVR010 1 1\n"
+                          "  expect frmQVR010.tdgQVR010 Cell(0,1) \" \"\n"
+                          "  click frmQVR010.cmdOK\n"
+                          "end\n",
+                          &transcript),
+              0)
+        << transcript;
+    EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+    // The answers the search filed come first, the decided alternatives after them.
+    EXPECT_EQ(Records(ReadFile(Send("APX00019.DAT")), 73),
+              (std::vector<std::string>{
+                  PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980"),
+                  PartAnswer("8521101", "8521110020", "ﾜｲﾊﾟｰｱｰﾑ", "01", "0003500")}));
+    EXPECT_TRUE(Logged("VRAuto01", "Show QVR010 >> QVP010"));
+  }
 }
 
 // The demo disc's sets of the pads with their components stored out of set order: set 1,
@@ -1027,21 +1036,85 @@ std::string LinesReversed(const std::string& b) {
   return out;
 }
 
+// A demo source's text without its records that begin with `key` and a tab (an empty key:
+// without any record); its comments and its column line stay.
+std::string WithoutRecordsOf(const std::string& text, const std::string& key) {
+  std::string out;
+  bool columns = false;  // the column line passed
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const bool record = !line.empty() && line[0] != '#' && columns;
+    columns = columns || (!line.empty() && line[0] != '#');
+    if (record && line.rfind(key + "\t", 0) == 0) continue;
+    if (record && key.empty()) continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+// A change to a demo source's text.
+using SourceChange = std::function<std::string(const std::string&)>;
+
 // The demo disc afresh (from a copy kept at the first call) with the damage `c` done.
 class DamagedDisc : public LinkTools {
  protected:
-  void Damaged(const Damage& c) {
+  void Afresh() {
     const std::string disc = At("Q"), kept = dir_ + "/kept";
     if (!fs::exists(kept)) fs::copy(disc, kept, fs::copy_options::recursive);
     fs::remove_all(disc);
     fs::copy(kept, disc, fs::copy_options::recursive);
+  }
+  void Damaged(const Damage& c) {
+    Afresh();
     if (c.plain) {
-      ASSERT_TRUE(vorndisc::WritePlainLayout(disc).ok());
+      ASSERT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
     }
     if (c.damage == nullptr) {
       fs::remove(At(c.file));
     } else {
       WriteFile(At(c.file), c.damage(ReadFile(At(c.file))));
+    }
+  }
+
+  // The files a demo source goes into: the catalogue's (demo/linkdisc), VORNPPPD (chains.tsv)
+  // and VORNSSSD (set_heads.tsv and set_parts.tsv of demo/disc).
+  enum class Built { kCatalogue, kPartFile, kSetFile };
+  // The demo disc afresh with the files of `built` built again as the demo's build builds them,
+  // from the demo's sources with `change` done to `source` (to both set sources for VORNSSSD):
+  // the catalogue by the disc builder, VORNPPPD and VORNSSSD by vorndisc; then, with `plain`,
+  // the disc in the plain layout.
+  void Rebuilt(Built built, const std::string& source, const SourceChange& change, bool plain) {
+    Afresh();
+    const std::string work = dir_ + "/sources";
+    fs::remove_all(work);
+    const auto changed = [&](const std::string& from, const std::string& name) {
+      WriteFile(work + "/" + name, change(ReadFile(from + "/" + name)));
+      return work + "/" + name;
+    };
+    switch (built) {
+      case Built::kCatalogue:
+        fs::copy(BXMR_E2E_LINKDISC_SOURCE, work, fs::copy_options::recursive);
+        changed(work, source);
+        ASSERT_TRUE(vorndisc::BuildCatalogueDisc(work, dir_ + "/built", "AA1").ok());
+        fs::remove_all(dir_ + "/built/FRS");  // the schedule stays the demo's record files
+        fs::copy(dir_ + "/built", At("Q"),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::remove_all(dir_ + "/built");
+        break;
+      case Built::kPartFile:
+        ASSERT_EQ(Run(BXMR_E2E_VORNDISC,
+                      {"VORNPPPD", At("Q/VORNPPPD"), changed(BXMR_E2E_DISC_SOURCE, source)}),
+                  0);
+        break;
+      case Built::kSetFile:
+        ASSERT_EQ(Run(BXMR_E2E_VORNDISC,
+                      {"VORNSSSD", At("Q/VORNSSSD"), changed(BXMR_E2E_DISC_SOURCE, "set_heads.tsv"),
+                       changed(BXMR_E2E_DISC_SOURCE, "set_parts.tsv")}),
+                  0);
+        break;
+    }
+    if (plain) {
+      ASSERT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
     }
   }
   // VRAuto01's run of `request01` and VRAuto02's of `request02` end with the part search's disc
@@ -1060,9 +1133,10 @@ class DamagedDisc : public LinkTools {
 
 TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
   // The wiper blade's hit is superseded without condition: its answer and its check need the
-  // succession file. Damaged, or not giving the chain (missing, emptied, without a part of the
-  // chain), it is the disc error of both tools, and nothing is answered: never the superseded
-  // 85212-10010 as current, never the current number as a wrong one.
+  // succession file. Damaged, missing or of no records (emptied, its first line alone), it is the
+  // disc error of both tools, and nothing is answered: never the superseded 85212-10010 as
+  // current, never the current number as a wrong one. (A whole file without a part of the chain:
+  // ASuccessionFileWithoutAPartOfTheWiperChainLeavesItToTheUser.)
   Request("X00027", {"NCP100     000101", "8521201"});
   Request("X00028", {"NCP100     000101", "8521201  8521210030"});
   const Damage damages[] = {
@@ -1076,16 +1150,105 @@ TEST_F(DamagedDisc, ADamagedSuccessionFileIsTheDiscErrorNeverNoSuccessor) {
       {"sorted, emptied", "Q/VORNPPPD", false, Emptied},
       {"sorted, its first line alone", "Q/VORNPPPD", false, MarkAlone},
       {"plain, emptied", "Q/VORNPPPD", true, Emptied},
-      {"sorted, without the superseded part", "Q/VORNPPPD", false, WithoutTheWiperBlade},
-      {"plain, without the superseded part", "Q/VORNPPPD", true, WithoutTheWiperBlade},
-      {"sorted, without a successor", "Q/VORNPPPD", false, WithoutItsSuccessor},
-      {"plain, without a successor", "Q/VORNPPPD", true, WithoutItsSuccessor},
-      {"sorted, without the current number", "Q/VORNPPPD", false, WithoutTheCurrentNumber},
+      {"plain, cut in its last line", "Q/VORNPPPD", true, CutInTheLastLine},
   };
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);
     Damaged(c);
     BothEndWithTheDiscError("X00027", "X00028");
+  }
+}
+
+TEST_F(DamagedDisc, ASuccessionFileWithoutAPartOfTheWiperChainLeavesItToTheUser) {
+  // The wiper blade's hit 85212-10010 is superseded without condition: 85212-10010 -> 85212-10020
+  // -> 85212-10030. A whole succession file without one of these parts (built from chains.tsv
+  // without its line, or the part renamed in place) cannot follow the chain to its end, so the
+  // hit is never answered by itself: VRAuto01 leaves it to the alternative dialogs, whose chain
+  // lists the successors as far as the file gives them; VRAuto02 confirms no number for it,
+  // neither the superseded 85212-10010 nor the 85212-10030 that the file no longer shows current.
+  // Every other line is answered byte for byte as on the intact disc.
+  Request("X00050", {"NCP100     000101", "8521201", "  17801", "9999901"});
+  Request("X00051", {"NCP100     000101", "8521201  8521210010", "8521201  8521210030",
+                     "1780101178012002001"});
+  ASSERT_EQ(Run01("X00050"), 0);
+  ASSERT_EQ(Run02("X00051"), 0);
+  const std::vector<std::string> parts = Records(ReadFile(Send("APX00050.DAT")), 73);
+  const std::vector<std::string> operations = Records(ReadFile(Send("AFX00051.DAT")), 92);
+  ASSERT_EQ(parts.size(), 3u);
+  ASSERT_EQ(operations.size(), 3u);
+  const std::string check_error =
+      OperationAnswer("8521201", "", "部品コードチェックエラー", "", "", "ZZZZZ", "");
+  EXPECT_EQ(operations[0], check_error);
+  const std::string unchanged =
+      PartAnswer("8521201", "8521210010", "ワイパーブレード", "01", "0001200");
+  const std::string second = PartAnswer("8521201", "8521210020", "ﾜｲﾊﾟｰﾌﾞﾚｰﾄﾞ", "01", "0001800");
+  const auto without = [](const std::string& part_no) {
+    return [part_no](const std::string& text) { return WithoutRecordsOf(text, part_no); };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> disc;
+    int listed;          // the chain's entries in frmQVP010
+    std::string chosen;  // the answer when its first entry is taken
+  };
+  const Case cases[] = {
+      {"built without the current number",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("8521210030"), false); }, 1, second},
+      {"built without the current number, plain",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("8521210030"), true); }, 1, second},
+      {"built without the successor",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("8521210020"), false); }, 0,
+       unchanged},
+      {"built without the superseded part, plain",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("8521210010"), true); }, 0, unchanged},
+      {"sorted, the superseded part renamed",
+       [&] {
+         Damaged({"", "Q/VORNPPPD", false, WithoutTheWiperBlade});
+       },
+       0, unchanged},
+      {"plain, the successor renamed",
+       [&] {
+         Damaged({"", "Q/VORNPPPD", true, WithoutItsSuccessor});
+       },
+       0, unchanged},
+      {"sorted, the current number renamed",
+       [&] {
+         Damaged({"", "Q/VORNPPPD", false, WithoutTheCurrentNumber});
+       },
+       1, second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.disc();
+    const std::string listed = std::to_string(c.listed);
+    // The hit as the search left it, then its chain's first entry taken.
+    for (const bool take : {false, true}) {
+      SCOPED_TRACE(take ? "its first successor taken" : "left as it is");
+      std::string transcript;
+      EXPECT_EQ(
+          RunScripted(
+              BXMR_E2E_VRAUTO01, "X00050",
+              "modal frmQVR010\n"
+              "  expect frmQVR010.tdgQVR010 RecordCount \"1\"\n"
+              "  modal frmQVP010\n"
+              "    expect frmQVP010.tdgQVP010 RecordCount \"" +
+                  listed + "\"\n" +
+                  std::string(take && c.listed > 0 ? "    cell frmQVP010.tdgQVP010 1 3\n" : "") +
+                  "    click frmQVP010.cmdOK\n"
+                  "  end\n"
+                  "  cell frmQVR010.tdgQVR010 1 1\n"
+                  "  click frmQVR010.cmdOK\n"
+                  "end\n",
+              &transcript),
+          0)
+          << transcript;
+      EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+      EXPECT_EQ(Records(ReadFile(Send("APX00050.DAT")), 73),
+                (std::vector<std::string>{parts[1], parts[2], take ? c.chosen : unchanged}));
+    }
+    EXPECT_EQ(Run02("X00051"), 0);
+    EXPECT_EQ(Records(ReadFile(Send("AFX00051.DAT")), 92),
+              (std::vector<std::string>{check_error, check_error, operations[2]}));
   }
 }
 
@@ -1108,9 +1271,10 @@ TEST_F(DamagedDisc, ALineMovedFarInALargerSuccessionFileIsFoundWhereItWent) {
 
 TEST_F(DamagedDisc, ASuccessionOrSetFileThatTheAlternativeDialogsNeedIsTheDiscError) {
   // The pads' first group names a set succession: the chain and its sets are read when the user
-  // opens them. A damaged succession or set file, or one that does not give the chain or its
-  // sets, closes the dialogs and ends the run with the disc error, never an empty chain or a set
-  // without its components.
+  // opens them. A damaged succession or set file, or one missing or of no records, closes the
+  // dialogs and ends the run with the disc error, never an empty chain or a set without its
+  // components. (Whole files without a part of the chain or its sets:
+  // TheAlternativeDialogsListWhatWholeFilesGiveOfThePadsChain.)
   Request("X00029", {"NCP100     000101", "0446501"});
   const std::string script =
       "modal frmQVA051\n"
@@ -1128,12 +1292,10 @@ TEST_F(DamagedDisc, ASuccessionOrSetFileThatTheAlternativeDialogsNeedIsTheDiscEr
       {"set file, plain, a line end lost", "Q/VORNSSSD", true, LostLineEnd},
       {"set file, plain, a line too long", "Q/VORNSSSD", true, LongerLine},
       {"succession file, its first line alone", "Q/VORNPPPD", false, MarkAlone},
-      {"succession file, without the pads", "Q/VORNPPPD", false, WithoutThePads},
-      {"succession file, without the set's successor", "Q/VORNPPPD", true, WithoutTheLastSet},
       {"set file missing", "Q/VORNSSSD", false, nullptr},
       {"set file, sorted, its first line alone", "Q/VORNSSSD", false, MarkAlone},
       {"set file, plain, emptied", "Q/VORNSSSD", true, Emptied},
-      {"set file, sorted, without the pads' sets", "Q/VORNSSSD", false, WithoutThePadsSets},
+      {"set file, plain, cut in its last line", "Q/VORNSSSD", true, CutInTheLastLine},
   };
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);
@@ -1144,6 +1306,94 @@ TEST_F(DamagedDisc, ASuccessionOrSetFileThatTheAlternativeDialogsNeedIsTheDiscEr
     EXPECT_EQ(transcript.find("show frmQVP010"), std::string::npos) << transcript;
     EXPECT_EQ(LogLines("VRAuto01").back(), "SearchAlternateChain : CD Error");
     EXPECT_FALSE(fs::exists(Send("APX00029.DAT")));
+  }
+}
+
+TEST_F(DamagedDisc, TheAlternativeDialogsListWhatWholeFilesGiveOfThePadsChain) {
+  // The pads' first group: 04465-20010 -5-> 04465-20020 (its sets) -2-> 04465-20030. Whole
+  // files that lack a part of it: a set file of another part's sets alone (built so from the
+  // demo's sources, or the pads' sets renamed) keeps the chain's entry without sets, and the set
+  // dialog opens with an empty list; a succession file without the chain's last part lists the
+  // chain up to it, one without the pads no chain. What the user then takes is answered.
+  Request("X00052", {"NCP100     000101", "0446501"});
+  const auto elsewhere = [](const std::string& text) {
+    return Renamed(text, "0446520010\t", "0446520011\t");
+  };
+  const auto without = [](const std::string& part_no) {
+    return [part_no](const std::string& text) { return WithoutRecordsOf(text, part_no); };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> disc;
+    int listed;  // the chain's entries
+    int sets;    // the set dialog's rows of the first entry's sets
+    int taken;   // the entry taken (0: none)
+    std::string answer;
+  };
+  const std::string last = PartAnswer("0446501", "0446520030", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0009200");
+  const Case cases[] = {
+      {"set file of another part's sets", [&] { Rebuilt(Built::kSetFile, "", elsewhere, false); },
+       2, 0, 2, last},
+      {"set file of another part's sets, plain",
+       [&] { Rebuilt(Built::kSetFile, "", elsewhere, true); }, 2, 0, 2, last},
+      {"set file, the pads' sets renamed",
+       [&] {
+         Damaged({"", "Q/VORNSSSD", false, WithoutThePadsSets});
+       },
+       2, 0, 2, last},
+      {"succession file without the set's successor",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("0446520030"), true); }, 1, 3, 1,
+       PartAnswer("0446501", "0446520020", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0008900")},
+      {"succession file, the set's successor renamed",
+       [&] {
+         Damaged({"", "Q/VORNPPPD", false, WithoutTheLastSet});
+       },
+       1, 3, 1, PartAnswer("0446501", "0446520020", "ﾊﾟｯﾄﾞｾｯﾄ", "01", "0008900")},
+      {"succession file without the pads",
+       [&] { Rebuilt(Built::kPartFile, "chains.tsv", without("0446520010"), false); }, 0, -1, 0,
+       PartAnswer("0446501", "0446520010", "フロントブレーキパッド", "01", "0005800")},
+      {"succession file, the pads renamed",
+       [&] {
+         Damaged({"", "Q/VORNPPPD", true, WithoutThePads});
+       },
+       0, -1, 0, PartAnswer("0446501", "0446520010", "フロントブレーキパッド", "01", "0005800")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.disc();
+    std::string sets;
+    if (c.sets >= 0) {
+      sets =
+          "    modal frmQVS010\n"
+          "      expect frmQVS010.tdgQVS010 RecordCount \"" +
+          std::to_string(c.sets) +
+          "\"\n"
+          "      click frmQVS010.cmdOK\n"
+          "    end\n"
+          "    cell frmQVP010.tdgQVP010 1 6\n";
+    }
+    const std::string take =
+        c.taken > 0 ? "    cell frmQVP010.tdgQVP010 " + std::to_string(c.taken) + " 3\n" : "";
+    std::string transcript;
+    EXPECT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00052",
+                          "modal frmQVA051\n"
+                          "  cell frmQVA051.tdgQVA051 1 2\n"
+                          "  click frmQVA051.cmdOK\n"
+                          "end\n"
+                          "modal frmQVR010\n"
+                          "  modal frmQVP010\n"
+                          "    expect frmQVP010.tdgQVP010 RecordCount \"" +
+                              std::to_string(c.listed) + "\"\n" + sets + take +
+                              "    click frmQVP010.cmdOK\n"
+                              "  end\n"
+                              "  cell frmQVR010.tdgQVR010 1 1\n"
+                              "  click frmQVR010.cmdOK\n"
+                              "end\n",
+                          &transcript),
+              0)
+        << transcript;
+    EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+    EXPECT_EQ(Records(ReadFile(Send("APX00052.DAT")), 73), std::vector<std::string>{c.answer});
   }
 }
 
@@ -1161,6 +1411,12 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
       {"index, its CR LF turned into LF", "Q/T01/PCIDX.T01", false, LfLineEnds},
       {"catalogue, plain, a line end lost", "Q/T01/CATALOG.T01", true, LostLineEnd},
       {"index, plain, a line end lost", "Q/T01/PCIDX.T01", true, LostLineEnd},
+      // A copy that stopped inside the last line: 8521201's, in its code, which would be a code
+      // of its own, or in its blanks; the catalogue's, which the search of 8521201 does not reach.
+      {"index, plain, cut inside the last line's code", "Q/T01/PCIDX.T01", true,
+       [](const std::string& b) { return b.substr(0, b.rfind("8521201") + 5); }},
+      {"index, plain, cut in its last line", "Q/T01/PCIDX.T01", true, CutInTheLastLine},
+      {"catalogue, plain, cut in its last line", "Q/T01/CATALOG.T01", true, CutInTheLastLine},
   };
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);
@@ -1173,26 +1429,82 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
 std::string TheEarlierLayout(const std::string& b) { return b.substr(b.find('\n') + 1); }
 
 TEST_F(DamagedDisc, ADamagedShortCodeListIsTheDiscErrorNeverNoSuchPart) {
-  // "  17801" is found through the short-code list (PATCODE): a list that cannot be read says
-  // nothing of the code, and both tools end with the disc error, never "該当する部品番号が
-  // ありませんでした" or "部品コードチェックエラー" for the air cleaner that the disc holds.
-  Request("X00041", {"NCP100     000101", "  17801"});
-  Request("X00042", {"NCP100     000101", "  17801178012002001"});
+  // "  85212" and "  17801" are looked up in the short-code list (PATCODE): a list that is not
+  // whole says nothing of a code, and both tools end with the disc error, never "該当する部品番号が
+  // ありませんでした" or "部品コードチェックエラー" for the air cleaner that the disc holds, nor
+  // the wiper blade for "  85212", which the whole list gives two part codes that are not it: the
+  // plain list cut inside the line of 85212's first part code, in its name, leaves 85212 one.
+  Request("X00041", {"NCP100     000101", "  85212", "  17801"});
+  Request("X00042", {"NCP100     000101", "  85212  8521210030", "  17801178012002001"});
+  const auto cut_in_85212 = [](const std::string& b) {
+    return b.substr(0, b.find("8521201") + 7 + text::ToSjis("ワイ").size());
+  };
   const Damage damages[] = {
       {"sorted, cut in its last line", "Q/T01/PATCODE.T01", false, CutInTheLastLine},
       {"sorted, cut after a line", "Q/T01/PATCODE.T01", false, CutAfterALine},
       {"sorted, grown by a line", "Q/T01/PATCODE.T01", false, GrownByALine},
-      {"sorted, emptied", "Q/T01/PATCODE.T01", false, Emptied},
       {"sorted, its CR LF turned into LF", "Q/T01/PATCODE.T01", false, LfLineEnds},
       {"in the layout before the length", "Q/T01/PATCODE.T01", false, TheEarlierLayout},
-      {"plain, emptied", "Q/T01/PATCODE.T01", true, Emptied},
       {"plain, a line end lost", "Q/T01/PATCODE.T01", true, LostLineEnd},
       {"plain, a line too long", "Q/T01/PATCODE.T01", true, LongerLine},
+      {"plain, cut inside the line of 85212", "Q/T01/PATCODE.T01", true, cut_in_85212},
+      {"plain, cut in its last line", "Q/T01/PATCODE.T01", true, CutInTheLastLine},
   };
   for (const Damage& c : damages) {
     SCOPED_TRACE(c.name);
     Damaged(c);
     BothEndWithTheDiscError("X00041", "X00042");
+  }
+}
+
+TEST_F(DamagedDisc, AModelWithoutShortCodesAnswersThemNotFoundAndTheRestOfTheRequest) {
+  // A short-code list of no records, as the builder makes it of a patcode.tsv without rows (its
+  // first line alone; no bytes in the plain layout), or emptied: the model has no short codes.
+  // "  17801" is "該当する部品番号がありませんでした" (VRAuto02: "部品コードチェックエラー"), and
+  // every other line is answered byte for byte as on the intact disc.
+  Request("X00048", {"NCP100     000101", "8521201", "  17801", "1780101", "  85212", "9999901"});
+  Request("X00049", {"NCP100     000101", "8521201  8521210030", "  17801178012002001",
+                     "1780101178012002001"});
+  ASSERT_EQ(Run01("X00048"), 0);
+  ASSERT_EQ(Run02("X00049"), 0);
+  std::vector<std::string> parts = Records(ReadFile(Send("APX00048.DAT")), 73);
+  std::vector<std::string> operations = Records(ReadFile(Send("AFX00049.DAT")), 92);
+  ASSERT_EQ(parts.size(), 5u);
+  ASSERT_EQ(operations.size(), 3u);
+  EXPECT_EQ(parts[1],
+            PartAnswer("  17801", "178012002001", "エアクリーナエレメント", "01", "0002640"));
+  parts[1] = PartAnswer("  17801", "", "該当する部品番号がありませんでした", "", "");
+  operations[1] = OperationAnswer("  17801", "", "部品コードチェックエラー", "", "", "ZZZZZ", "");
+  const auto without_rows = [](const std::string& text) { return WithoutRecordsOf(text, ""); };
+  struct Case {
+    const char* name;
+    std::function<void()> disc;
+  };
+  const Case cases[] = {
+      {"built without rows",
+       [&] { Rebuilt(Built::kCatalogue, "T01/patcode.tsv", without_rows, false); }},
+      {"built without rows, plain",
+       [&] { Rebuilt(Built::kCatalogue, "T01/patcode.tsv", without_rows, true); }},
+      {"sorted, emptied",
+       [&] {
+         Damaged({"", "Q/T01/PATCODE.T01", false, Emptied});
+       }},
+      {"plain, emptied",
+       [&] {
+         Damaged({"", "Q/T01/PATCODE.T01", true, Emptied});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.disc();
+    if (c.name == std::string("built without rows")) {
+      ASSERT_EQ(ReadFile(At("Q/T01/PATCODE.T01")), vorn32::LengthLine(vorn32::kIndexedMark, 0));
+    }
+    EXPECT_EQ(Run01("X00048"), 0);
+    EXPECT_EQ(Records(ReadFile(Send("APX00048.DAT")), 73), parts);
+    EXPECT_TRUE(Logged("VRAuto01", "SearchUnclearPartCode : Not Found PartCode(   17801 )"));
+    EXPECT_EQ(Run02("X00049"), 0);
+    EXPECT_EQ(Records(ReadFile(Send("AFX00049.DAT")), 92), operations);
   }
 }
 

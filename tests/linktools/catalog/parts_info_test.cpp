@@ -317,15 +317,42 @@ TEST_F(PartsInfo, AlternativesAndTheAutomaticReplacement) {
        {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}}),
         Reply::Returns(0, {{2, Chain("P2", "0006100", "P3", "2")}}),
         Reply::Returns(0, {{2, Chain("P3", "0006400")}})},
-       true, "P3", "0006400"},
-      {"type 2, a conditional step", "2",
-       {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "7")}})}, false, "P1", "0005800"},
+       true,
+       "P3",
+       "0006400"},
+      {"type 2, a conditional step",
+       "2",
+       {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "7")}})},
+       false,
+       "P1",
+       "0005800"},
+      {"type 2, its own part not in the file",
+       "2",
+       {Reply::Returns(vorn32::kNotFound)},
+       false,
+       "P1",
+       "0005800"},
+      {"type 2, a successor not in the file",
+       "2",
+       {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}}),
+        Reply::Returns(vorn32::kNotFound)},
+       false,
+       "P1",
+       "0005800"},
+      {"type 2, a successor given without its part number",
+       "2",
+       {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}}), Reply::Returns(0)},
+       false,
+       "P1",
+       "0005800"},
       {"type 2, a loop",
        "2",
        {Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}}),
         Reply::Returns(0, {{2, Chain("P2", "0006100", "P1", "2")}}),
         Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}})},
-       false, "P1", "0005800"},
+       false,
+       "P1",
+       "0005800"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -352,17 +379,14 @@ TEST_F(PartsInfo, AlternativesAndTheAutomaticReplacement) {
 }
 
 TEST_F(PartsInfo, APartChainFileThatCannotBeReadFilesNothing) {
-  // The library's disc error anywhere along the chain of a hit replaced without condition, or a
-  // part of that chain that the file does not hold (the hit itself, a successor, given as not
-  // found or without its part number): the hit is neither an answer nor an alternative, and the
-  // search that found it is the disc error.
+  // The library's disc error anywhere along the chain of a hit replaced without condition: the
+  // hit is neither an answer nor an alternative, and the search that found it is the disc error.
+  // (A part of the chain that a whole file does not hold leaves the hit to the user:
+  // AlternativesAndTheAutomaticReplacement.)
   const Reply first_step = Reply::Returns(0, {{2, Chain("P1", "0005800", "P2", "2")}});
   const std::vector<std::vector<Reply>> reads = {
       {Reply::Returns(vorn32::kDiscError)},
       {first_step, Reply::Returns(vorn32::kDiscError)},
-      {Reply::Returns(vorn32::kNotFound)},
-      {first_step, Reply::Returns(vorn32::kNotFound)},
-      {first_step, Reply::Returns(0)},
   };
   for (std::size_t i = 0; i < reads.size(); ++i) {
     SCOPED_TRACE(i);

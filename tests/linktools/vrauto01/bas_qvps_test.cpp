@@ -89,19 +89,39 @@ TEST_F(Qvps, AChainWithASetOnTheWay) {
 }
 
 TEST_F(Qvps, WaysAChainEnds) {
+  // Where a whole part-chain file ends the chain (no successor, a successor without a record of
+  // its own, a start it does not hold), and where the walk fails. The set file cannot be read:
+  // a succession that is not by a set of parts does not read it.
   struct Case {
     const char* name;
     std::vector<Reply> reads;
     bool result;
     std::vector<std::string> entries;
+    bool disc_error = false;
   };
+  const Reply a_to_b = Reply::Returns(0, {{2, Chain("A", "A", "B", "2")}});
   const Case cases[] = {
       {"no successor", {Reply::Returns(0, {{2, Chain("A", "A")}})}, true, {}},
-      {"the start cannot be read", {Reply::Returns(999)}, false, {}},
+      {"a successor without a record",
+       {a_to_b, Reply::Returns(0, {{2, Chain("B", "B", "Z", "7")}}), Reply::Returns(0)},
+       true,
+       {"0 B 2 "}},
+      {"a successor the file lacks",
+       {a_to_b, Reply::Returns(0, {{2, Chain("B", "B", "Z", "2")}}),
+        Reply::Returns(vorn32::kNotFound)},
+       true,
+       {"0 B 2 "}},
+      {"the first successor the file lacks", {a_to_b, Reply::Returns(vorn32::kNotFound)}, true, {}},
+      {"the start the file lacks", {Reply::Returns(vorn32::kNotFound)}, false, {}},
+      {"conditional successions",
+       {Reply::Returns(0, {{2, Chain("A", "A", "B", "7")}}),
+        Reply::Returns(0, {{2, Chain("B", "B", "C", "9")}}),
+        Reply::Returns(0, {{2, Chain("C", "C")}})},
+       true,
+       {"0 B 7*", "1 C 9*"}},
+      {"the start cannot be read", {Reply::Returns(999)}, false, {}, true},
       {"a loop",
-       {Reply::Returns(0, {{2, Chain("A", "A", "B", "2")}}),
-        Reply::Returns(0, {{2, Chain("B", "B", "A", "2")}}),
-        Reply::Returns(0, {{2, Chain("A", "A", "B", "2")}}),
+       {a_to_b, Reply::Returns(0, {{2, Chain("B", "B", "A", "2")}}), a_to_b,
         Reply::Returns(0, {{2, Chain("B", "B", "A", "2")}})},
        false,
        {"0 B 2 ", "1 A 2 "}},
@@ -110,20 +130,24 @@ TEST_F(Qvps, WaysAChainEnds) {
     SCOPED_TRACE(c.name);
     fake_.Reset();
     state_.qvps.Clear();
+    state_.disc_error = false;
     for (const Reply& r : c.reads) fake_.Script("FC2600C", r);
     fake_.SetDefault("FC2601C", Reply::Returns(999));
     EXPECT_EQ(vrauto01::SearchAlternateChain(state_, "A"), c.result);
     EXPECT_EQ(Entries(), c.entries);
     EXPECT_EQ(state_.qvps.glngAltChainCount,
               c.result ? static_cast<std::int32_t>(c.entries.size()) : 0);
+    EXPECT_EQ(state_.disc_error, c.disc_error);
+    EXPECT_TRUE(fake_.CallsOf("FC2601C").empty());
   }
 }
 
 TEST_F(Qvps, AChainOrSetFileThatCannotBeReadIsTheRunsDiscError) {
-  // Wherever the walk meets the library's disc error, in the part-chain file or the set file, or
-  // a part of the chain or a set of a succession by a set that the file does not hold, the chain
-  // is not given as followed and the run is marked to end with the disc error; a component the
-  // file lacks, or no set of a conditional succession, is not that.
+  // Wherever the walk meets the library's disc error, in the part-chain file or the set file,
+  // the chain is not given as followed and the run is marked to end with the disc error; the sets
+  // of a succession by a set that a whole file does not hold (the entry stays without sets), a
+  // component it lacks, or a set file that cannot be read for a conditional succession, which
+  // does not read it, are not that.
   std::string heads(128, ' '), parts(62, ' ');
   Put(heads, 1, "A");
   Put(heads, 13, "S1");
@@ -146,12 +170,12 @@ TEST_F(Qvps, AChainOrSetFileThatCannotBeReadIsTheRunsDiscError) {
       {"a successor", {set_step, Reply::Returns(vorn32::kDiscError)}, sets, true},
       {"the set file", {set_step, b_end}, Reply::Returns(vorn32::kDiscError), true},
       {"a component", {set_step, b_end, Reply::Returns(vorn32::kDiscError)}, sets, true},
-      {"the start the file lacks", {lacked}, sets, true},
-      {"a successor the file lacks", {set_step, lacked}, sets, true},
-      {"a successor given without its part number", {set_step, Reply::Returns(0)}, sets, true},
-      {"the sets of a succession by a set the file lacks", {set_step, b_end}, lacked, true},
+      {"the sets of a succession by a set the file lacks", {set_step, b_end}, lacked, false},
       {"a component the file lacks", {set_step, b_end, lacked}, sets, false},
-      {"no set of a conditional succession", {conditional_step, b_end}, lacked, false},
+      {"the set file of a conditional succession",
+       {conditional_step, b_end},
+       Reply::Returns(vorn32::kDiscError),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

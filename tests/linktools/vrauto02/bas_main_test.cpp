@@ -61,5 +61,54 @@ TEST_F(CheckPartCode, ComparesTrimmedAndWithoutCase) {
   }
 }
 
+TEST_F(CheckPartCode, AHitSupersededWithoutConditionConfirmsOnlyTheEndOfItsChain) {
+  // The one hit P1 names its successor P2. Superseded without condition ("2"), it stands for
+  // the end of its chain: a chain followed there confirms that number alone; one that cannot be
+  // followed (a part the whole part-chain file lacks, a conditional step) confirms none, never
+  // the superseded P1. A succession with a condition is the user's: the hit's own number stands.
+  const auto chain = [](const std::string& part_no, const std::string& successor,
+                        const std::string& condition) {
+    std::string r(66, ' ');
+    Put(r, 1, part_no);
+    Put(r, 30, "0001000");
+    if (!successor.empty()) Put(r, 54, successor);
+    Put(r, 66, condition);
+    return Reply::Returns(0, {{2, r}});
+  };
+  struct Case {
+    const char* name;
+    std::string type;
+    std::vector<Reply> reads;
+    std::string requested;
+    vrauto02::PartCheck expected;
+  };
+  using enum vrauto02::PartCheck;
+  const Reply p1 = chain("P1", "P2", "2");
+  const Reply lacked = Reply::Returns(vorn32::kNotFound);
+  const Case cases[] = {
+      {"followed to its end", "2", {p1, chain("P2", "", " ")}, "P2", kRight},
+      {"followed, the superseded number", "2", {p1, chain("P2", "", " ")}, "P1", kWrong},
+      {"its successor not in the file", "2", {p1, lacked}, "P1", kWrong},
+      {"its successor not in the file, the successor", "2", {p1, lacked}, "P2", kWrong},
+      {"its own part not in the file", "2", {lacked}, "P1", kWrong},
+      {"a conditional step", "2", {chain("P1", "P2", "7")}, "P1", kWrong},
+      {"with a condition", "7", {}, "P1", kRight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_.Reset();
+    for (const Reply& r : c.reads) fake_.Script("FC2600C", r);
+    std::string hit(512, ' ');
+    Put(hit, 8, "P1");
+    Put(hit, 150, "P2");
+    Put(hit, 162, c.type);
+    std::string index(256, ' ');
+    Put(index, 56, "1");
+    fake_.Script("FC214C", Reply::Returns(0, {{4, index}}));
+    fake_.Script("DravikFC215C", Reply::Returns(1, {{14, hit}}));
+    EXPECT_EQ(vrauto02::CheckPartCode(*s_, "8521201", c.requested), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace linktools_test

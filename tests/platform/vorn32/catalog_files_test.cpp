@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/text/sjis.h"
@@ -353,13 +354,13 @@ TEST(IndexedCatalogFile, LinesOutOfOrderAreReadWholeNeverAnsweredAsNoRecord) {
 
 TEST(IndexedCatalogFile, AFileWithoutRecordsIsDamagedWhereEveryDiscHoldsSome) {
   // A file emptied, or of empty lines only: a damaged disc where a disc always has records of
-  // the file, no records where a model or disc may well have none.
+  // the file, no records where a model or disc may well have none (a model without short codes).
   for (const std::string& bytes : {std::string(), std::string("\r\n\r\n")}) {
     for (const CharLayout* layout : CatalogLayouts()) {
       SCOPED_TRACE(std::string(layout->name) + (bytes.empty() ? " empty" : " of empty lines"));
       const bool holds = layout == &kVinTableLayout || layout == &kModelSeriesLayout ||
                          layout == &kPositionLayout || layout == &kCatalogLayout ||
-                         layout == &kPartCodeIndexLayout || layout == &kUnclearCodeLayout;
+                         layout == &kPartCodeIndexLayout;
       core::Result<std::unique_ptr<CatalogFile>> file =
           OpenCatalogSource(MemorySource(bytes), "file", *layout);
       if (holds) {
@@ -492,6 +493,67 @@ TEST(PlainCatalogFile, ALastLineWithoutItsLineEndIsReadOnceByEveryLookUp) {
           file->Run(first, kPartCodeIndexFields[0], "LAST");
       ASSERT_TRUE(run.ok()) << lines << " " << first;
       EXPECT_EQ(run.value()->size(), expected) << lines << " " << first;
+    }
+  }
+}
+
+TEST(PlainCatalogFile, AFileCutInsideItsLastLineIsDamagedWhereverItIsRead) {
+  // The publisher's plain part-code index, every line its record in full and a line end. A copy
+  // that stopped inside the last line leaves a record of a shorter code, name or index value, or
+  // one without its trailing blanks: refused at the opening, as the file read whole. A last line
+  // that lost only its line end, or part of it, holds its record whole; a copy that stopped right
+  // after a line end leaves whole lines, which answer as the file they make.
+  std::string bytes;
+  std::string last;  // the last line's bytes, without its line end
+  for (const auto& [code, name, index] : {std::tuple{"0446501", "フロントブレーキパッド", "12"},
+                                          std::tuple{"1780101", "エアクリーナ", "3"},
+                                          std::tuple{"8521201", "ワイパーブレード", "45"}}) {
+    std::string record = IndexRecord(code, name);
+    SetField(record, kPartCodeIndexFields[3], index);
+    last = text::ToSjis(record);
+    bytes += last + "\r\n";
+  }
+  const std::size_t at = bytes.size() - last.size() - 2;  // where the last line starts
+  // The bytes of the last line's first `chars` characters.
+  const auto cut_after = [&](std::size_t chars) {
+    return bytes.substr(0, at) + text::ToSjis(text::vb::Left(text::FromSjis(last), chars));
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool refused;
+    std::size_t found;  // of 8521201, where the file is not refused
+  };
+  const Case cases[] = {
+      {"cut inside the part code", cut_after(5), true, 0},
+      {"cut inside the name", cut_after(20), true, 0},
+      {"cut inside the index value", cut_after(56), true, 0},
+      {"cut inside the trailing blanks", cut_after(100), true, 0},
+      {"without its line end", bytes.substr(0, bytes.size() - 2), false, 1},
+      {"cut between CR and LF", bytes.substr(0, bytes.size() - 1), false, 1},
+      {"cut right after a line end", bytes.substr(0, at), false, 0},
+      {"whole", bytes, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::Result<std::unique_ptr<CatalogFile>> file =
+        OpenCatalogSource(MemorySource(c.bytes), "PCIDX.T01", kPartCodeIndexLayout);
+    core::Result<std::vector<std::string>> whole =
+        ParseCatalogFile(c.bytes, "PCIDX.T01", kPartCodeIndexLayout);
+    if (c.refused) {
+      EXPECT_EQ(file.ok() ? 0 : file.status().code(), kErrCatalogFileBad);
+      EXPECT_EQ(whole.ok() ? 0 : whole.status().code(), kErrCatalogFileBad);
+      continue;
+    }
+    ASSERT_TRUE(file.ok()) << file.status().message();
+    ASSERT_TRUE(whole.ok()) << whole.status().message();
+    core::Result<const std::vector<std::string>*> found =
+        file.value()->With(SearchKey(kPartCodeIndexLayout, {"8521201"}));
+    ASSERT_TRUE(found.ok()) << found.status().message();
+    ASSERT_EQ(found.value()->size(), c.found);
+    if (c.found != 0) {
+      EXPECT_EQ(Trim(GetField(found.value()->front(), kPartCodeIndexFields[3])), "45");
+      EXPECT_EQ(whole.value().back(), found.value()->front());
     }
   }
 }

@@ -224,6 +224,21 @@ TEST_F(CatalogLibraryTest, PartCodeIndexAndShortCodes) {
   Buf other = Buf::Of("12345");
   EXPECT_EQ(lib_->FC060C(other.s(), candidates.s(), pcidx.s(), patcode.s(), lang.s(), kind.s()),
             0);
+
+  // A model without short codes: its list of no records (the builder's first line alone, or no
+  // bytes at all) answers a count of 0; a list that is not whole, -1.
+  const std::string file = (disc_.path() / "T01" / "PATCODE.T01").string();
+  const std::string kept = ReadWholeFile(file).value();
+  const std::pair<std::string, std::int16_t> lists[] = {
+      {LengthLine(kIndexedMark, 0), 0}, {"", 0}, {kept.substr(0, kept.size() - 10), -1}};
+  for (const auto& [bytes, count] : lists) {
+    SCOPED_TRACE(bytes.size());
+    ASSERT_TRUE(WriteWholeFile(file, bytes).ok());
+    std::unique_ptr<CatalogLibrary> lib = LibraryOn(disc_.path());
+    EXPECT_EQ(
+        lib->FC060C(short_code.s(), candidates.s(), pcidx.s(), patcode.s(), lang.s(), kind.s()),
+        count);
+  }
 }
 
 TEST_F(CatalogLibraryTest, PartSearchFitsTheVehicle) {
@@ -281,10 +296,23 @@ TEST_F(CatalogLibraryTest, ChainAndSetRecordsByCharacter) {
   EXPECT_EQ(Trim(blank.Text()), "");
   Buf sets = Buf::Path("Q:\\VORNSSSD"), heads = Buf::Blank(4096), parts = Buf::Blank(4096);
   EXPECT_EQ(lib_->FC2601C(no.s(), heads.s(), parts.s(), key.s(), sets.s()), kDiscError);
-  // A set file without a set of the part: not found, both buffers blank.
-  ASSERT_TRUE(WriteDiscFile((disc_.path() / "VORNSSSD").string(), kSetFileKinds, {}).ok());
+  // A set file of another part's sets: not found, both buffers blank.
+  text::Record other(kSetHeadLayout);
+  other.Set(kHeadPartNo, "0446520010");
+  other.Set(kHeadSetNo, "0446520020");
+  ASSERT_TRUE(WriteDiscFile((disc_.path() / "VORNSSSD").string(), kSetFileKinds, {&other, 1}).ok());
   EXPECT_EQ(lib_->FC2601C(no.s(), heads.s(), parts.s(), key.s(), sets.s()), kNotFound);
   EXPECT_EQ(Trim(heads.Text() + parts.Text()), "");
+  // Files of no records, emptied or their first line alone: they are read only for a part that
+  // a succession names, and give no chain or set of that disc (the disc error).
+  for (const std::string& bytes : {std::string(), LengthLine(kSortedMark, 0)}) {
+    SCOPED_TRACE(bytes.size());
+    ASSERT_TRUE(WriteWholeFile((disc_.path() / "VORNPPPD").string(), bytes).ok());
+    ASSERT_TRUE(WriteWholeFile((disc_.path() / "VORNSSSD").string(), bytes).ok());
+    std::unique_ptr<CatalogLibrary> lib = LibraryOn(disc_.path());
+    EXPECT_EQ(lib->FC2600C(no.s(), blank.s(), key.s(), path.s()), kDiscError);
+    EXPECT_EQ(lib->FC2601C(no.s(), heads.s(), parts.s(), key.s(), sets.s()), kDiscError);
+  }
 }
 
 TEST_F(CatalogLibraryTest, SetComponentsComeGroupedBySetInTheOrderOfTheHeaders) {

@@ -124,6 +124,32 @@ TEST(DiscFileTest, AnEmptyFileHoldsNoRecords) {
       ReadDiscFile(dir.Write("VORNSSSD", ""), kSetFileKinds);
   ASSERT_TRUE(read.ok());
   EXPECT_TRUE(read.value().empty());
+  // Opened or read whole, no bytes or a sorted file's first line alone tell that they hold no
+  // record; a file of one, plain or sorted, does not.
+  const std::string chain = Line('C', "AAAAA00001", 66);
+  const std::string head = Line('H', "AAAAA00001", 128);
+  struct Case {
+    std::string part, set;
+    bool empty;
+  };
+  const Case cases[] = {{"", "", true},
+                        {Sorted(""), Sorted(""), true},
+                        {chain, head, false},
+                        {Sorted(chain), Sorted(head), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    const std::string part_file = dir.Write("VORNPPPD", c.part);
+    const std::string set_file = dir.Write("VORNSSSD", c.set);
+    for (const core::Result<PartFile>& part :
+         {PartFile::Open(part_file), PartFile::Read(part_file)}) {
+      ASSERT_TRUE(part.ok()) << part.status().message();
+      EXPECT_EQ(part.value().empty(), c.empty);
+    }
+    for (const core::Result<SetFile>& set : {SetFile::Open(set_file), SetFile::Read(set_file)}) {
+      ASSERT_TRUE(set.ok()) << set.status().message();
+      EXPECT_EQ(set.value().empty(), c.empty);
+    }
+  }
 }
 
 TEST(DiscFileTest, DamagedFilesAreRefusedWithTheLine) {
