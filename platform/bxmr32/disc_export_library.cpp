@@ -2,7 +2,6 @@
 // answer is worked out from the part-chain and set records of the vorn32 reader.
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -62,14 +61,6 @@ std::string DriveKey(std::string_view drive) {
   std::string key = text::vb::UCase(text::vb::Trim(drive));
   if (!key.empty() && key.back() != '\\') key += '\\';
   return key;
-}
-
-// The bytes of the shortest line a disc file of `kinds` can hold a record in: its tag and the
-// record.
-std::size_t ShortestLine(std::span<const vorn32::RecordKind> kinds) {
-  std::size_t shortest = SIZE_MAX;
-  for (const vorn32::RecordKind& kind : kinds) shortest = std::min(shortest, 1 + kind.layout->size);
-  return shortest;
 }
 
 // One part of a chain: its record and the condition under which the part before it leads here.
@@ -327,7 +318,7 @@ class DiscExportLibrary : public ExportLibrary {
   // read only where the catalogue marks a part superseded, so an empty one is a disc that lost
   // its successions, never one without.
   std::int32_t PartFileAt(const std::string& win_path, const vorn32::PartFile** file) {
-    switch (FileAt(win_path, part_file_, part_path_, vorn32::kPartFileKinds, file)) {
+    switch (FileAt(win_path, part_file_, part_path_, file)) {
       case Opening::kOpen:
         return kFound;
       case Opening::kAbsent:
@@ -339,7 +330,7 @@ class DiscExportLibrary : public ExportLibrary {
     return kPartFileDamaged;
   }
   Opening SetFileAt(const std::string& win_path, const vorn32::SetFile** file) {
-    return FileAt(win_path, set_file_, set_path_, vorn32::kSetFileKinds, file);
+    return FileAt(win_path, set_file_, set_path_, file);
   }
 
   // A file opened once and kept while the value stays the same; one refused (damaged or empty)
@@ -347,7 +338,7 @@ class DiscExportLibrary : public ExportLibrary {
   // call.
   template <typename File>
   Opening FileAt(const std::string& win_path, std::optional<File>& kept, std::string& kept_path,
-                 std::span<const vorn32::RecordKind> kinds, const File** file) {
+                 const File** file) {
     const std::string path = text::vb::Trim(win_path);
     if (path.empty()) return Opening::kAbsent;
     if (kept && kept_path == path) {
@@ -362,11 +353,7 @@ class DiscExportLibrary : public ExportLibrary {
       if (opened.status().code() != vorn32::kErrBadFile) return Opening::kAbsent;
       return refused_[path] = Opening::kDamaged;
     }
-    // A file that opened whole and is shorter than one line of its shortest record holds none.
-    std::error_code failed;
-    const std::uintmax_t size = std::filesystem::file_size(host.value(), failed);
-    if (failed) return refused_[path] = Opening::kDamaged;
-    if (size < ShortestLine(kinds)) return refused_[path] = Opening::kEmpty;
+    if (opened.value().empty()) return refused_[path] = Opening::kEmpty;
     kept = std::move(opened).value();
     kept_path = path;
     *file = &*kept;
