@@ -22,15 +22,18 @@ bool Trapped(Bxmr& b, std::int16_t status) {
 // the read's status (the file closed again).
 template <typename Buffer>
 std::int16_t LookUp(Bxmr& b, PosBlock& block, std::string_view file, Buffer& record,
-                    std::string& key, std::int16_t key_number, bool* opened) {
-  *opened = false;
+                    std::string& key, std::int16_t key_number) {
   const std::int16_t open = OpenCatalog(b, block, file, record.span());
   if (open != 0) return open;
-  *opened = true;
   const std::int16_t status =
       ReadCatalog(b, recmgr::kOpGetEqual, block, record.span(), key, key_number);
   CloseCatalog(b, block, record.span());
   return status;
+}
+
+// The text of the status box of a status of `file_name`.
+std::string CatalogErrorText(const Bxmr& b, std::string_view file_name, std::int16_t status) {
+  return "BtrieveError\r" + BtrieveStatusText(status) + CatalogFaultLine(b, file_name, status);
 }
 
 }  // namespace
@@ -66,37 +69,52 @@ void ShowBtrieveError(Bxmr& b, std::int16_t status) {
   b.host.MsgBox("BtrieveError\r" + BtrieveStatusText(status), forms::kMbCritical, b.g.gstrTitle);
 }
 
-std::string DamagedCatalogLine(const Bxmr& b, std::string_view file_name, std::int16_t status) {
-  if (status != recmgr::kStatusIoError) return std::string();
-  return "\r" + DamagedDiscFile(status, CatalogPath(b, file_name)).message();
+CatalogAnswer AnswerOf(std::int16_t status) {
+  switch (status) {
+    case recmgr::kStatusOk:
+      return CatalogAnswer::kFound;
+    case recmgr::kStatusKeyNotFound:
+    case recmgr::kStatusEndOfFile:
+      return CatalogAnswer::kNotFound;
+    default:
+      return CatalogAnswer::kFileFault;
+  }
+}
+
+std::string CatalogFaultLine(const Bxmr& b, std::string_view file_name, std::int16_t status) {
+  if (!IsFileFault(status)) return std::string();
+  const std::string path = CatalogPath(b, file_name);
+  return "\r" + (status == recmgr::kStatusFileNotFound ? MissingDiscFile(status, path)
+                                                       : DamagedDiscFile(status, path))
+                    .message();
+}
+
+core::Status CatalogFault(const Bxmr& b, std::string_view file_name, std::int16_t status) {
+  return core::Status::InWords(status, CatalogErrorText(b, file_name, status))
+      .About(CatalogPath(b, file_name));
 }
 
 void ShowCatalogError(Bxmr& b, std::string_view file_name, std::int16_t status) {
-  b.host.MsgBox(
-      "BtrieveError\r" + BtrieveStatusText(status) + DamagedCatalogLine(b, file_name, status),
-      forms::kMbCritical, b.g.gstrTitle);
+  b.host.MsgBox(CatalogErrorText(b, file_name, status), forms::kMbCritical, b.g.gstrTitle);
 }
 
-void ReportDamagedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status) {
-  if (open_status != recmgr::kStatusIoError) return;
-  std::vector<std::string>& reported = b.g.goods_files_reported;
-  if (std::find(reported.begin(), reported.end(), file_name) != reported.end()) return;
-  reported.emplace_back(file_name);
-  ShowCatalogError(b, file_name, open_status);
-}
-
-bool ReportDamagedFile(Bxmr& b, std::string_view file_name, std::int16_t status) {
-  if (status != recmgr::kStatusIoError) return false;
+bool ReportCatalogFault(Bxmr& b, std::string_view file_name, std::int16_t status) {
+  if (!IsFileFault(status)) return false;
   ShowCatalogError(b, file_name, status);
   return true;
 }
 
-void ReportUnopenedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status) {
-  if (open_status == recmgr::kStatusIoError) {
-    ReportDamagedCatalog(b, file_name, open_status);
-  } else {
-    ShowCatalogError(b, file_name, open_status);
-  }
+bool ReportCatalogFaultOnce(Bxmr& b, std::string_view file_name, std::int16_t status) {
+  return IsFileFault(status) && ReportFileFailureOnce(b, CatalogFault(b, file_name, status));
+}
+
+bool ReportFileFailureOnce(Bxmr& b, const core::Status& failure) {
+  if (failure.ok() || failure.file().empty()) return false;
+  std::vector<std::string>& reported = b.g.goods_files_reported;
+  if (std::find(reported.begin(), reported.end(), failure.file()) != reported.end()) return true;
+  reported.push_back(failure.file());
+  ShowFailure(b, failure);
+  return true;
 }
 
 std::string CatalogPath(const Bxmr& b, std::string_view file_name) {
@@ -150,10 +168,8 @@ void BeginCatalogTurn(Bxmr& b) {
 std::int16_t GetCrshn(Bxmr& b) {
   if (Trapped(b, 0)) return -1;
   std::string key = b.g.gstrMkrCode + b.g.gstrShaName;
-  bool opened = false;
-  const std::int16_t status =
-      LookUp(b, b.g.gbytPosBlock, "CRSHN.BTR", b.g.gudtCrshn, key, 0, &opened);
-  if (!opened) ReportDamagedCatalog(b, "CRSHN.BTR", status);
+  const std::int16_t status = LookUp(b, b.g.gbytPosBlock, "CRSHN.BTR", b.g.gudtCrshn, key, 0);
+  ReportCatalogFaultOnce(b, "CRSHN.BTR", status);
   return status;
 }
 
@@ -161,46 +177,36 @@ std::int16_t GetShncd(Bxmr& b, std::string& code) {
   if (Trapped(b, 0)) return -1;
   const std::string trimmed = text::vb::Trim(code);
   if (text::vb::Len(trimmed) == 2) code = trimmed + "0";
-  bool opened = false;
-  const std::int16_t status =
-      LookUp(b, b.g.gbytPosBlock, "SHNCD.BTR", b.g.gudtShncd, code, 0, &opened);
-  if (!opened) ReportDamagedCatalog(b, "SHNCD.BTR", status);
+  const std::int16_t status = LookUp(b, b.g.gbytPosBlock, "SHNCD.BTR", b.g.gudtShncd, code, 0);
+  ReportCatalogFaultOnce(b, "SHNCD.BTR", status);
   return status;
 }
 
 std::int16_t GetTkext(Bxmr& b, std::string& code) {
   b.g.gudtTkext.Clear();
   if (Trapped(b, 0)) return -1;
-  bool opened = false;
-  const std::int16_t status =
-      LookUp(b, b.g.gbytPosBlock2, "TKEXT.BTR", b.g.gudtTkext, code, 0, &opened);
-  if (!opened) ReportDamagedCatalog(b, "TKEXT.BTR", status);
+  if (text::vb::Trim(code).empty()) return 0;
+  const std::int16_t status = LookUp(b, b.g.gbytPosBlock2, "TKEXT.BTR", b.g.gudtTkext, code, 0);
   if (status != 0) {
     b.g.gudtTkext.Set(recmgr::TkextRecord::kTEXT1, "");
     b.g.gudtTkext.Set(recmgr::TkextRecord::kTEXT2, "");
   }
-  return 0;
+  // A note that cannot be read is no note: the notes built without it would read as whole.
+  return ReportCatalogFaultOnce(b, "TKEXT.BTR", status) ? status : std::int16_t{0};
 }
 
 std::int16_t GetPoext(Bxmr& b, std::string& code) {
   if (Trapped(b, 0)) return -1;
-  bool opened = false;
-  const std::int16_t status =
-      LookUp(b, b.g.gbytPosBlock, "POEXT.BTR", b.g.gudtPoext, code, 0, &opened);
-  if (!opened) {
-    ReportDamagedCatalog(b, "POEXT.BTR", status);
-    return status;
-  }
+  const std::int16_t status = LookUp(b, b.g.gbytPosBlock, "POEXT.BTR", b.g.gudtPoext, code, 0);
+  if (ReportCatalogFault(b, "POEXT.BTR", status)) return status;
   if (status != 0) b.g.gudtPoext.Clear();
   return 0;
 }
 
 std::int16_t GetPcdnm(Bxmr& b, std::string& code) {
   if (Trapped(b, 0)) return -1;
-  bool opened = false;
-  const std::int16_t status =
-      LookUp(b, b.g.gbytPosBlock, "PCDNM.BTR", b.g.gudtPcdnm, code, 1, &opened);
-  if (!opened) ReportDamagedCatalog(b, "PCDNM.BTR", status);
+  const std::int16_t status = LookUp(b, b.g.gbytPosBlock, "PCDNM.BTR", b.g.gudtPcdnm, code, 1);
+  ReportCatalogFaultOnce(b, "PCDNM.BTR", status);
   return status;
 }
 

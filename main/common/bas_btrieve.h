@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "main/common/bxmr.h"
+#include "platform/core/status.h"
 
 namespace common {
 
@@ -20,28 +21,36 @@ namespace common {
 std::string BtrieveStatusText(std::int16_t status);
 // The box "BtrieveError" CR status text, style 16, title gstrTitle.
 void ShowBtrieveError(Bxmr& b, std::int16_t status);
-// The status box of a failure of the catalogue file `file_name`: for a damaged file (status 2:
-// cut, emptied, zeroed, grown, of another length than its header says) a further line names it
-// by its Windows path, "該当ファイル(Q:\BXMR\SYOTB.BTR)が不正です".
-void ShowCatalogError(Bxmr& b, std::string_view file_name, std::int16_t status);
-// The line of a status box that names a damaged catalogue file (status 2),
-// "\r該当ファイル(Q:\BXMR\SYOTB.BTR)が不正です"; empty for any other status.
-std::string DamagedCatalogLine(const Bxmr& b, std::string_view file_name, std::int16_t status);
+// What a status of an open or a read of a catalogue file answers. The line is drawn here, once,
+// for every reader: 0, the record is there; 4 (key not found) and 9 (end of file), a whole file
+// does not hold it; any other status is the file's fault: missing (12), damaged or unreadable
+// (2: cut, grown, emptied, foreign, a read the disc fails), not readable (46), and the rest.
+enum class CatalogAnswer { kFound, kNotFound, kFileFault };
+CatalogAnswer AnswerOf(std::int16_t status);
+inline bool IsFileFault(std::int16_t status) {
+  return AnswerOf(status) == CatalogAnswer::kFileFault;
+}
 
-// A catalogue file that the record manager finds damaged at its open (status 2: a size that
-// does not agree with its header, a cut or foreign file): its status box naming it
-// (ShowCatalogError), once per file until
-// the list of reported files is cleared (each translation run and each build of the goods
-// groups clears it), so that a look-up made for every row of a list tells it once. Any other
-// open status is not reported here.
-void ReportDamagedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status);
-// A status of the catalogue file `file_name` that finds it damaged (2, at its open or at a read):
-// its status box naming the file (ShowCatalogError), and true; any other status is left to the
-// caller.
-bool ReportDamagedFile(Bxmr& b, std::string_view file_name, std::int16_t status);
-// A catalogue file that could not be opened for a look-up the clerk makes at every code typed:
-// damaged, it is told once as above; any other status shows its status box.
-void ReportUnopenedCatalog(Bxmr& b, std::string_view file_name, std::int16_t open_status);
+// The line of a status box that names the catalogue file `file_name` at fault by its Windows
+// path: "\r該当ファイル(Q:\BXMR\SYOTB.BTR)がありません" for a missing file (12),
+// "\r該当ファイル(Q:\BXMR\SYOTB.BTR)が不正です" for any other fault; empty for 0, 4 and 9.
+std::string CatalogFaultLine(const Bxmr& b, std::string_view file_name, std::int16_t status);
+// The failure that a fault status of `file_name` is, in the words of its status box
+// ("BtrieveError" CR the status text and the line naming the file), about that file.
+core::Status CatalogFault(const Bxmr& b, std::string_view file_name, std::int16_t status);
+// The status box of a status of the catalogue file `file_name`: "BtrieveError" CR the status
+// text and, for a fault, the line naming the file. Style 16, title gstrTitle.
+void ShowCatalogError(Bxmr& b, std::string_view file_name, std::int16_t status);
+// A status that is the file's fault: its status box (ShowCatalogError), and true; 0, 4 and 9
+// give false and show nothing.
+bool ReportCatalogFault(Bxmr& b, std::string_view file_name, std::int16_t status);
+// The same for the look-ups made for every row of a list or every code typed: a file is told
+// once until the list of files told is cleared (each translation run, each build of the goods
+// groups and each notes text clears it), and is not read as found or absent meanwhile either.
+bool ReportCatalogFaultOnce(Bxmr& b, std::string_view file_name, std::int16_t status);
+// A failure about a catalogue disc file (its file() is set), told once in the same way (by its
+// own words): true for such a failure, told now or before; false, nothing shown, for any other.
+bool ReportFileFailureOnce(Bxmr& b, const core::Status& failure);
 
 // The full path of a catalogue file: gstrDataDir "\" name.
 std::string CatalogPath(const Bxmr& b, std::string_view file_name);
@@ -67,15 +76,16 @@ void CheckCatalogOncePerTurn(Bxmr& b);
 // on disk now (the translation run begins with one).
 void BeginCatalogTurn(Bxmr& b);
 
-// The look-ups. Each returns the open status when the file cannot be opened, -1 after a
-// trapped failure (the status box has been shown), else as follows. Each tells a damaged file
-// (ReportDamagedCatalog).
+// The look-ups. Each returns -1 after a trapped failure (the status box has been shown), the
+// status when the file is at fault (told: GetPoext at every look-up, the others once,
+// ReportCatalogFaultOnce), else as follows.
 // GetCrshn: gstrMkrCode + gstrShaName in CRSHN.BTR: 0 found, 4 absent.
 std::int16_t GetCrshn(Bxmr& b);
 // GetShncd: a code of two significant characters becomes those two and "0" (in the caller's
 // variable) first; 0 found, 4 absent.
 std::int16_t GetShncd(Bxmr& b, std::string& code);
-// GetTkext: 0 always (a missing note, or a file that cannot be opened, reads as blank texts).
+// GetTkext: 0 with the note's texts, or with blank texts for a code that TKEXT.BTR does not
+// hold; a blank code names no note and reads as blank texts without the file.
 std::int16_t GetTkext(Bxmr& b, std::string& code);
 // GetPoext: 0 found; an absent code blanks gudtPoext and gives 0 as well.
 std::int16_t GetPoext(Bxmr& b, std::string& code);

@@ -10,10 +10,9 @@ namespace {
 
 namespace vb = text::vb;
 
-constexpr std::int16_t kKeyNotFound = 4;
-
 // One get-equal on the second position block; the buffer is blanked unless the record was read
-// by this very call, so no caller can take an earlier number's record for this one's.
+// by this very call, so no caller can take an earlier number's record for this one's. A file at
+// fault is told once (ReportCatalogFaultOnce).
 template <typename Buffer>
 std::int16_t LookUpOnSecondBlock(Bxmr& b, std::string_view file, Buffer& record, std::string key) {
   if (!b.g.btr) {
@@ -30,11 +29,10 @@ std::int16_t LookUpOnSecondBlock(Bxmr& b, std::string_view file, Buffer& record,
       record = found;
       return 0;
     }
-  } else {
-    ReportDamagedCatalog(b, file, status);
   }
+  ReportCatalogFaultOnce(b, file, status);
   record.Clear();
-  return status == kKeyNotFound ? 1 : status;
+  return AnswerOf(status) == CatalogAnswer::kNotFound ? 1 : status;
 }
 
 }  // namespace

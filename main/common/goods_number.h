@@ -26,9 +26,9 @@ std::string QuoteSql(std::string_view text);
 // Commercial part numbers of the 12-character goods number `number` in SIHAN.BTR (second
 // position block, get-equal on key 0 into gudtSihan). 0 only when this call read the record;
 // otherwise the buffer is blank and the result not 0: 1 for no record, the open's or the read's
-// status when the file cannot be opened or the read fails, -1 when there is no record manager
-// (the status box has been shown). A damaged file is told once (ReportDamagedCatalog); nothing
-// else is reported: the callers mark a flag by the result for every record of a walk.
+// status when the file is at fault (IsFileFault: told once, ReportCatalogFaultOnce, since the
+// callers ask for every record of a walk), -1 when there is no record manager (the status box
+// has been shown).
 std::int16_t FindInSihan(Bxmr& b, std::string_view number);
 
 // The genuine part number of `number` under maker `maker_code` in BLV_02.BTR (second position
@@ -36,6 +36,10 @@ std::int16_t FindInSihan(Bxmr& b, std::string_view number);
 // read the record (JUNBNO then holds the number); otherwise gudtBlv02 is blank and the result
 // not 0, as for FindInSihan.
 std::int16_t FindJunBno(Bxmr& b, std::string_view maker_code, std::string_view number);
+
+// True when a result of FindInSihan or FindJunBno says that the file is at fault (told) rather
+// than whether the number is there: neither 0 (found) nor 1 (absent).
+inline bool IsLookUpFault(std::int16_t result) { return result != 0 && result != 1; }
 
 }  // namespace common
 

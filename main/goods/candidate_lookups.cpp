@@ -11,7 +11,7 @@ void ReportTrapped(common::Bxmr& b, std::string_view file, std::int16_t last_sta
                    const core::Status& failure) {
   if (last_status != 0) {
     common::ShowCatalogError(b, file, last_status);
-  } else {
+  } else if (!common::ReportFileFailureOnce(b, failure)) {
     common::ShowFailure(b, failure);
   }
 }

@@ -1,5 +1,7 @@
 #include "main/goods/candidates.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -43,19 +45,26 @@ core::Status AddRowTo(const std::unique_ptr<Recordset>& rs, const Row& row) {
 }
 
 // The commercial-number flag and the genuine number of bulbs and batteries, asked afresh for
-// every table written.
-std::string ShiFlag(Bxmr& b, std::string_view stored_no) {
-  return common::FindInSihan(b, stored_no) == 0 ? "1" : " ";
+// every table written. A look-up whose file is at fault (told once) is the row's failure, in
+// *failure: a row without its flag or number would read as whole.
+std::string ShiFlag(Bxmr& b, std::string_view stored_no, core::Status* failure) {
+  const std::int16_t found = common::FindInSihan(b, stored_no);
+  if (common::IsLookUpFault(found) && failure->ok()) {
+    *failure = common::CatalogFault(b, recmgr::SihanRecord::kFileName, found);
+  }
+  return found == 0 ? "1" : " ";
 }
-std::string MakerJunBno(Bxmr& b, std::string_view stored_no) {
-  if (common::FindJunBno(b, b.g.gstrMkrCode, stored_no) == 0) {
-    return b.g.gudtBlv02.Get(recmgr::Blv02Record::kJUNBNO);
+std::string MakerJunBno(Bxmr& b, std::string_view stored_no, core::Status* failure) {
+  const std::int16_t found = common::FindJunBno(b, b.g.gstrMkrCode, stored_no);
+  if (found == 0) return b.g.gudtBlv02.Get(recmgr::Blv02Record::kJUNBNO);
+  if (common::IsLookUpFault(found) && failure->ok()) {
+    *failure = common::CatalogFault(b, recmgr::Blv02Record::kFileName, found);
   }
   return std::string(17, ' ');
 }
 
-Row BulbRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name,
-            std::int16_t rec_id) {
+Row BulbRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name, std::int16_t rec_id,
+            core::Status* failure) {
   const auto& r = b.g.gudtBlv01;
   const std::string no = r.Get(Blv01Record::kBXMRBNO);
   const std::string rating = FormatBulbRating(r.Get(Blv01Record::kVOLT), r.Get(Blv01Record::kWATT1),
@@ -64,8 +73,8 @@ Row BulbRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name,
           {"PARTSNO", parts_no},
           {"PTSNO", pts_name},
           {"BXMRBNO", common::DisplayBxmrNo(no)},
-          {"SHIFLG", ShiFlag(b, no)},
-          {"JUNBNO", MakerJunBno(b, no)},
+          {"SHIFLG", ShiFlag(b, no, failure)},
+          {"JUNBNO", MakerJunBno(b, no, failure)},
           {"KYUNAME", r.Get(Blv01Record::kKYUNAME)},
           {"YOUTO", r.Get(Blv01Record::kYOUTO)},
           {"ILSTNO", r.Get(Blv01Record::kILSTNO)},
@@ -82,16 +91,17 @@ Row BulbRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name,
 
 // `second` is the row of BAT_TBLS: no TANKBN. TOKKI is the field as the buffer holds it, which
 // is its full 60 bytes in both tables.
-Row BatteryRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id, bool second) {
+Row BatteryRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id, bool second,
+               core::Status* failure) {
   const auto& r = b.g.gudtBat01;
   const std::string no = r.Get(Bat01Record::kBXMRBNO);
   Row row = {{"RECID", rec_id},
              {"PARTSNO", r.Get(Bat01Record::kPARTSNO)},
              {"PTSNAME", pts_name},
              {"BXMRBNO", common::DisplayBxmrNo(no)},
-             {"SHIFLG", ShiFlag(b, no)},
+             {"SHIFLG", ShiFlag(b, no, failure)},
              {"JISKATA", r.Get(Bat01Record::kJISKATA)},
-             {"JUNBNO", MakerJunBno(b, no)},
+             {"JUNBNO", MakerJunBno(b, no, failure)},
              {"TOKKI", r.Get(Bat01Record::kTOKKI)},
              {"SOUBETU", r.Get(Bat01Record::kSOUBETU)},
              {"TEKIYOU", FormatPriceRight10(PriceValue(r.Get(Bat01Record::kPRICE)))},
@@ -107,14 +117,14 @@ Row BatteryRow(Bxmr& b, const std::string& pts_name, std::int16_t rec_id, bool s
 }
 
 Row ChemicalRow(Bxmr& b, const std::string& parts_no, const std::string& pts_name,
-                std::int16_t rec_id) {
+                std::int16_t rec_id, core::Status* failure) {
   const auto& r = b.g.gudtChm01;
   const std::string no = r.Get(Chm01Record::kBXMRBNO);
   return {{"RECID", rec_id},
           {"PARTSNO", parts_no},
           {"PTSNAME", pts_name},
           {"BXMRBNO", common::DisplayBxmrNo(no)},
-          {"SHIFLG", ShiFlag(b, no)},
+          {"SHIFLG", ShiFlag(b, no, failure)},
           {"NAIYOU", r.Get(Chm01Record::kNAIYOU)},
           {"MKRNAME", r.Get(Chm01Record::kMKRNAME)},
           {"NISUGATA", r.Get(Chm01Record::kNISUGATA)},
@@ -186,7 +196,7 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   // decides on every record of the part code, so a line can wait with a single candidate; what
   // the clerk can take is what is listed here.
   const std::int16_t found = records.First(parts_no, record);
-  if (found == 4) return 1;
+  if (common::AnswerOf(found) == common::CatalogAnswer::kNotFound) return 1;
   if (found != 0) {
     g.listing_status = found;
     return 0;
@@ -242,9 +252,9 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   }
 
   close_sets();
-  // A damaged file met after the first record: a list without the records after it would let
-  // the clerk choose without them.
-  if (records.last_status() == recmgr::kStatusIoError) {
+  // A file that cannot be read after the first record: a list without the records after it
+  // would let the clerk choose without them.
+  if (common::IsFileFault(records.last_status())) {
     g.listing_status = records.last_status();
     return 0;
   }
@@ -256,28 +266,47 @@ std::int16_t ListCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view, s
   return 0;
 }
 
+// A candidate's row made by `make` into the notes table `notes_table` alone, or into `first` and
+// then, made afresh (its look-ups asked again), into `second` (null: none). `make` is told which
+// of the two it makes; a look-up that failed making a row ends it with that failure.
+core::Status AddCandidateRows(Bxmr& b, bool to_notes, const char* notes_table,
+                              const std::unique_ptr<Recordset>& first,
+                              const std::unique_ptr<Recordset>* second,
+                              const std::function<Row(bool, core::Status*)>& make) {
+  core::Status looked_up;
+  const Row row = make(false, &looked_up);
+  CORE_RETURN_IF_ERROR(looked_up);
+  if (to_notes) return WriteNotesRow(b, notes_table, row);
+  CORE_RETURN_IF_ERROR(AddRowTo(first, row));
+  if (second == nullptr) return core::Status::Ok();
+  const Row again = make(true, &looked_up);
+  CORE_RETURN_IF_ERROR(looked_up);
+  return AddRowTo(*second, again);
+}
+
 }  // namespace
 
 core::Status AddBulbCandidate(Bxmr& b, CandidateSets& sets, const std::string& parts_no,
                               const std::string& pts_name, std::int16_t rec_id, bool to_notes) {
-  if (to_notes) return WriteNotesRow(b, "BLV_TBL_WK_TOKKI", BulbRow(b, parts_no, pts_name, rec_id));
-  CORE_RETURN_IF_ERROR(AddRowTo(sets.grsBlvTbl, BulbRow(b, parts_no, pts_name, rec_id)));
-  return AddRowTo(sets.grsBlvTbls, BulbRow(b, parts_no, pts_name, rec_id));
+  return AddCandidateRows(
+      b, to_notes, "BLV_TBL_WK_TOKKI", sets.grsBlvTbl, &sets.grsBlvTbls,
+      [&](bool, core::Status* failure) { return BulbRow(b, parts_no, pts_name, rec_id, failure); });
 }
 
 core::Status AddBatteryCandidate(Bxmr& b, CandidateSets& sets, const std::string& pts_name,
                                  std::int16_t rec_id, bool to_notes) {
-  if (to_notes) return WriteNotesRow(b, "BAT_TBL_WK_TOKKI", BatteryRow(b, pts_name, rec_id, false));
-  CORE_RETURN_IF_ERROR(AddRowTo(sets.grsBatTbl, BatteryRow(b, pts_name, rec_id, false)));
-  return AddRowTo(sets.grsBatTbls, BatteryRow(b, pts_name, rec_id, true));
+  return AddCandidateRows(b, to_notes, "BAT_TBL_WK_TOKKI", sets.grsBatTbl, &sets.grsBatTbls,
+                          [&](bool second, core::Status* failure) {
+                            return BatteryRow(b, pts_name, rec_id, second, failure);
+                          });
 }
 
 core::Status AddChemicalCandidate(Bxmr& b, CandidateSets& sets, const std::string& parts_no,
                                   const std::string& pts_name, std::int16_t rec_id, bool to_notes) {
-  if (to_notes) {
-    return WriteNotesRow(b, "CHM_TBL_WK_TOKKI", ChemicalRow(b, parts_no, pts_name, rec_id));
-  }
-  return AddRowTo(sets.grsChmTbl, ChemicalRow(b, parts_no, pts_name, rec_id));
+  return AddCandidateRows(b, to_notes, "CHM_TBL_WK_TOKKI", sets.grsChmTbl, nullptr,
+                          [&](bool, core::Status* failure) {
+                            return ChemicalRow(b, parts_no, pts_name, rec_id, failure);
+                          });
 }
 
 std::int16_t ListBulbCandidates(Bxmr& b, CandidateSets& sets, CandidateView* view,

@@ -62,7 +62,9 @@ std::int16_t ListChemicalCandidates(common::Bxmr& b, CandidateSets& sets, Candid
 // the second table; a set not open takes none); with to_notes true into the kind's notes work
 // table (BLV_TBL_WK_TOKKI, BAT_TBL_WK_TOKKI, CHM_TBL_WK_TOKKI) through a recordset of their own,
 // leaving `sets` as it was. The first write the work database refuses ends the adder, its status
-// returned, nothing told; a row refused leaves no row.
+// returned, nothing told; a row refused leaves no row. So does a look-up of a row's commercial
+// flag (SIHAN.BTR) or genuine number (BLV_02.BTR) whose file is at fault: that file is told once
+// (common::ReportCatalogFaultOnce) and the failure returned is about it.
 core::Status AddBulbCandidate(common::Bxmr& b, CandidateSets& sets, const std::string& parts_no,
                               const std::string& pts_name, std::int16_t rec_id, bool to_notes);
 // The part code comes from the record.

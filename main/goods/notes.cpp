@@ -106,14 +106,14 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
   g.gstrCurPtsName.clear();
   bool trapped = false;
   LineRecords<Layout> records(b);
-  // A missing file builds nothing without a word; a damaged one is told by its name.
+  // A file that cannot be read, missing or damaged, builds nothing and is told by its name.
   if (const std::int16_t open = records.Open(); open != 0) {
-    common::ReportDamagedFile(b, Layout::kFileName, open);
+    common::ReportCatalogFault(b, Layout::kFileName, open);
     return 0;
   }
   const std::int16_t found = records.First(parts_no, record);
   if (found != 0) {
-    common::ReportDamagedFile(b, Layout::kFileName, found);
+    common::ReportCatalogFault(b, Layout::kFileName, found);
     return found == 4 ? 1 : 0;
   }
 
@@ -154,9 +154,9 @@ std::int16_t BuildNotes(Bxmr& b, recmgr::RecordBuffer<Layout>& record, const Not
   records.Close();
 
   g.gstrTokkiText.clear();
-  // A damaged file met after the first record: notes without the records after it would read
-  // as whole.
-  if (refused || common::ReportDamagedFile(b, Layout::kFileName, status)) return 0;
+  // A file that cannot be read after the first record: notes without the records after it would
+  // read as whole.
+  if (refused || common::ReportCatalogFault(b, Layout::kFileName, status)) return 0;
   auto rows = g.gdbWork.OpenRecordset(kind.work_table, RecordsetType::kTable);
   if (!rows.ok()) {
     // The walk over the rows cannot start: nothing more to build.
@@ -221,6 +221,9 @@ std::int16_t MakeBatTokki(Bxmr& b, const std::string& parts_no, const std::strin
 core::Status MakeTokki(Bxmr& b, std::int16_t cid) {
   auto& g = b.g;
   g.gstrTokkiText.clear();
+  // The files asked for every record (notes, commercial and genuine numbers) are told once for
+  // these notes, and again for the next.
+  g.goods_files_reported.clear();
   for (const char* sql : {"DELETE FROM CHM_TBL_WK_TOKKI", "DELETE FROM BLV_TBL_WK_TOKKI",
                           "DELETE FROM BAT_TBL_WK_TOKKI", "DELETE FROM SHO_TBL"}) {
     CORE_RETURN_IF_ERROR(g.gdbWork.Execute(sql));

@@ -101,9 +101,9 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   g.gstrCurPtsName.clear();
   auto& rec = g.gudtSyotb;
   std::int16_t status = common::OpenCatalog(b, g.gbytPosBlock, SyotbRecord::kFileName, rec.span());
-  // A missing file builds nothing without a word; a damaged one is told by its name.
+  // A file that cannot be read, missing or damaged, builds nothing and is told by its name.
   if (status != 0) {
-    common::ReportDamagedFile(b, SyotbRecord::kFileName, status);
+    common::ReportCatalogFault(b, SyotbRecord::kFileName, status);
     return 0;
   }
   const auto close = [&] { common::CloseCatalog(b, g.gbytPosBlock, rec.span()); };
@@ -120,7 +120,7 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   }
   if (status != 0) {
     close();
-    common::ReportDamagedFile(b, SyotbRecord::kFileName, status);
+    common::ReportCatalogFault(b, SyotbRecord::kFileName, status);
     return 0;
   }
   const std::int16_t key_number = flag != 0 ? 3 : 2;
@@ -179,8 +179,13 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
     std::string code = rec.Get(SyotbRecord::kTOKEXT);
     // The candidate row carries a note text only when the note record was read (its code stands
     // in the buffer); without one its TOKEXT stays Null, and the kept-record test must say so.
-    if (common::GetTkext(b, code) == 0 &&
-        !vb::Trim(g.gudtTkext.Get(recmgr::TkextRecord::kTOKEXT)).empty()) {
+    // A note file that cannot be read (told with its name) builds no notes.
+    const std::int16_t note = common::GetTkext(b, code);
+    if (note != 0) {
+      refused = true;
+      break;
+    }
+    if (!vb::Trim(g.gudtTkext.Get(recmgr::TkextRecord::kTOKEXT)).empty()) {
       sql += " AND TOKEXT = ?";
       values.emplace_back(
           common::AnsiLeft(g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1), 80).value_or(""));
@@ -203,9 +208,9 @@ std::int16_t MakeShoTokki(Bxmr& b, std::int16_t flag, const std::string& parts_n
   close();
 
   g.gstrTokkiText.clear();
-  // A damaged file met after the first record: notes without the records after it would read
-  // as whole.
-  if (refused || common::ReportDamagedFile(b, SyotbRecord::kFileName, status)) return 0;
+  // A file that cannot be read after the first record: notes without the records after it would
+  // read as whole.
+  if (refused || common::ReportCatalogFault(b, SyotbRecord::kFileName, status)) return 0;
   auto table = g.gdbWork.OpenRecordset("SHO_TBL", RecordsetType::kTable);
   if (!table.ok()) {
     ReportTrapped(b, SyotbRecord::kFileName, status, table.status());

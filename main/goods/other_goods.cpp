@@ -163,6 +163,12 @@ core::Status AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl,
   for (workdb::Recordset* rs : {sho_tbl, sho_tbls}) {
     if (rs == nullptr) continue;
     const std::string number = r.Get(R::kBXMRBNO);
+    // The commercial flag and the note of a file at fault (told once) are the row's failure: a
+    // row without them would read as whole.
+    const std::int16_t commercial = common::FindInSihan(b, number);
+    if (common::IsLookUpFault(commercial)) {
+      return common::CatalogFault(b, recmgr::SihanRecord::kFileName, commercial);
+    }
     const std::string price = vb::Trim(r.Get(R::kPRICE));
     std::vector<std::pair<const char*, workdb::Value>> values = {
         {"RECID", rec_id},
@@ -181,11 +187,13 @@ core::Status AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl,
         {"TEKIYOU", vb::IsNumeric(price) ? FormatPrice(vb::Val(price)) : r.Get(R::kPRICE)},
         {"ALTBNO", common::DisplayBxmrNo(r.Get(R::kALTBNO))},
         {"JYOUKEN", r.Get(R::kJYOUKEN)},
-        {"SHIFLG", common::FindInSihan(b, number) == 0 ? "1" : " "},
+        {"SHIFLG", commercial == 0 ? "1" : " "},
         {"HANEXT", r.Get(R::kHANEXT)},
     };
     std::string code = r.Get(R::kTOKEXT);
-    common::GetTkext(b, code);
+    if (const std::int16_t note = common::GetTkext(b, code); note != 0) {
+      return common::CatalogFault(b, recmgr::TkextRecord::kFileName, note);
+    }
     if (!vb::Trim(g.gudtTkext.Get(recmgr::TkextRecord::kTOKEXT)).empty()) {
       values.emplace_back("TOKEXT", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1));
       values.emplace_back("BXMRTOKKI", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT2));
@@ -211,7 +219,8 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
   std::int16_t counter = 0;
   bool added = false;
   const auto report = [&](const core::Status& s) {
-    common::ShowFailure(b, s);
+    // A catalogue file a row's look-up found at fault has been told (once) already.
+    if (!common::ReportFileFailureOnce(b, s)) common::ShowFailure(b, s);
     result = -1;
   };
   if (!g.btr) {
@@ -253,7 +262,7 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
     return s.ok() ? std::int16_t{1} : result;
   };
   // Nothing at the key, or nothing after it (end of file), is no goods, as for the resolver.
-  if (first == 4 || first == 9) return mark();
+  if (common::AnswerOf(first) == common::CatalogAnswer::kNotFound) return mark();
   if (first != 0) {
     g.listing_status = first;
     return 0;
@@ -339,9 +348,9 @@ std::int16_t ListOtherCandidates(common::Bxmr& b, std::int16_t by_name, std::int
     }
   }
   close_sets();
-  // A damaged file met after the first record: a list without the records after it would let
-  // the clerk choose without them.
-  if (status == recmgr::kStatusIoError) {
+  // A file that cannot be read after the first record: a list without the records after it
+  // would let the clerk choose without them.
+  if (common::IsFileFault(status)) {
     g.listing_status = status;
     return 0;
   }

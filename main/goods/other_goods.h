@@ -37,7 +37,9 @@ core::Result<bool> MatchesListedModel(common::Bxmr& b, const SyotbBuffer& record
 // Adds the record in gudtSyotb as a candidate row to `sho_tbl` (SHO_TBL), then the same row to
 // `sho_tbls` (SHO_TBLS); a null set is passed over. In all-models mode nothing is added unless
 // the record matches a listed model. The first write or read the work database refuses ends it,
-// its status returned (a row refused leaves no row); nothing is told.
+// its status returned (a row refused leaves no row); nothing is told. A look-up of the row's
+// commercial flag (SIHAN.BTR) or note (TKEXT.BTR) whose file is at fault ends it too: that file
+// is told once (common::ReportCatalogFaultOnce) and the failure returned is about it.
 core::Status AddOtherCandidate(common::Bxmr& b, workdb::Recordset* sho_tbl,
                                workdb::Recordset* sho_tbls, const std::string& part_name,
                                std::int16_t rec_id);

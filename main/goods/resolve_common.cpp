@@ -22,21 +22,8 @@ double NumberOf(const workdb::Recordset& rs, std::string_view name) {
   return t.ok() ? vb::Val(t.value()) : 0;
 }
 
-std::int16_t ReportUnopenedGoodsFile(common::Bxmr& b, std::string_view file, std::int16_t status) {
-  std::vector<std::string>& reported = b.g.goods_files_reported;
-  if (std::find(reported.begin(), reported.end(), file) == reported.end()) {
-    reported.emplace_back(file);
-    common::ShowCatalogError(b, file, status);
-  }
-  return -1;
-}
-
-std::int16_t ReportDamagedDiscFile(common::Bxmr& b, const core::Status& failure) {
-  std::vector<std::string>& reported = b.g.goods_files_reported;
-  if (std::find(reported.begin(), reported.end(), failure.file()) == reported.end()) {
-    reported.push_back(failure.file());
-    common::ShowFailure(b, failure);
-  }
+std::int16_t ReportLineFailure(common::Bxmr& b, const core::Status& failure) {
+  if (!common::ReportFileFailureOnce(b, failure)) common::ShowFailure(b, failure);
   return -1;
 }
 
@@ -153,9 +140,17 @@ core::Status WriteResolvedLine(
   });
 }
 
+std::string CommercialFlag(common::Bxmr& b, FieldWriter& w, const std::string& stored_number) {
+  const std::int16_t found = common::FindInSihan(b, stored_number);
+  if (common::IsLookUpFault(found)) {
+    w.Fail(common::CatalogFault(b, recmgr::SihanRecord::kFileName, found));
+  }
+  return found == 0 ? "1" : " ";
+}
+
 void SetGoodsNumberColumns(common::Bxmr& b, FieldWriter& w, const std::string& stored_number) {
   w.Set("BXMRBNO", common::DisplayBxmrNo(stored_number));
-  w.Set("SHIFLG", common::FindInSihan(b, stored_number) == 0 ? "1" : " ");
+  w.Set("SHIFLG", CommercialFlag(b, w, stored_number));
   if (common::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
 }
 
@@ -165,9 +160,11 @@ void SetAltColumns(FieldWriter& w, const std::string& stored_alt) {
   w.Set("ALTBNOFLG", vb::Trim(alt).empty() ? "" : "1");
 }
 
-std::string GenuineNumber(common::Bxmr& b, const std::string& stored_number) {
-  if (common::FindJunBno(b, b.g.gstrMkrCode, stored_number) == 0) {
-    return b.g.gudtBlv02.Get(recmgr::Blv02Record::kJUNBNO);
+std::string GenuineNumber(common::Bxmr& b, FieldWriter& w, const std::string& stored_number) {
+  const std::int16_t found = common::FindJunBno(b, b.g.gstrMkrCode, stored_number);
+  if (found == 0) return b.g.gudtBlv02.Get(recmgr::Blv02Record::kJUNBNO);
+  if (common::IsLookUpFault(found)) {
+    w.Fail(common::CatalogFault(b, recmgr::Blv02Record::kFileName, found));
   }
   return std::string(20, ' ');
 }

@@ -36,6 +36,12 @@ class FieldWriter {
     if (status_.ok()) status_ = rs_.SetField(name, std::move(value));
     return *this;
   }
+  // Ends the writes with `failure` (a look-up for a column that could not be made): the sets
+  // after it are skipped and status() gives it.
+  FieldWriter& Fail(core::Status failure) {
+    if (status_.ok()) status_ = std::move(failure);
+    return *this;
+  }
   const core::Status& status() const { return status_; }
 
  private:
@@ -53,13 +59,11 @@ core::Result<std::string> TextOf(const workdb::Recordset& rs, std::string_view n
 // A column read as a number (the quantity): Null and non-numbers read as 0.
 double NumberOf(const workdb::Recordset& rs, std::string_view name);
 
-// A goods file of the resolvers that cannot be opened: its status box, once per translation run
-// (goods_files_reported). Returns -1, the failure of the line, which stays in '0'.
-std::int16_t ReportUnopenedGoodsFile(common::Bxmr& b, std::string_view file, std::int16_t status);
-// A catalogue disc file that a line's replacement check found damaged (the failure names it):
-// its box, once per translation run for that file (goods_files_reported). Returns -1: the check
-// was not made, so the line is not finished and stays in '0'.
-std::int16_t ReportDamagedDiscFile(common::Bxmr& b, const core::Status& failure);
+// The failure of a line's resolution: one about a catalogue disc file (a goods file or a file
+// of the replacement check that could not be read: its box once per translation run for that
+// file, common::ReportFileFailureOnce), any other in its own box. Returns -1: the line is not
+// finished and stays in '0'.
+std::int16_t ReportLineFailure(common::Bxmr& b, const core::Status& failure);
 
 // "SELECT * FROM WBXMR01  WHERE CID = <cid>;" as a dynaset.
 core::Result<std::unique_ptr<workdb::Recordset>> OpenLine(common::Bxmr& b, std::int16_t cid);
@@ -82,13 +86,17 @@ core::Status WriteResolvedLine(
     const std::function<core::Status(workdb::Recordset&)>& fill, std::size_t rows,
     const std::function<core::Status(std::size_t, workdb::Recordset&)>& fill_row);
 
+// The look-ups made for a line's columns fail the line's writes (FieldWriter::Fail) when their
+// file is at fault (told once, common::ReportCatalogFaultOnce): the line is then not finished.
+// SHIFLG of a goods number (stored form) from SIHAN.BTR: "1" when it has commercial numbers.
+std::string CommercialFlag(common::Bxmr& b, FieldWriter& w, const std::string& stored_number);
 // The columns that every kind writes from its record's goods number (stored form): BXMRBNO in
 // display form, SHIFLG, TOKKIFLG (left alone for a text of class 2).
 void SetGoodsNumberColumns(common::Bxmr& b, FieldWriter& w, const std::string& stored_number);
 // ALTBNO in display form and ALTBNOFLG.
 void SetAltColumns(FieldWriter& w, const std::string& stored_alt);
 // JUNBNO from BLV_02.BTR under gstrMkrCode: the 17 characters found, else 20 blanks.
-std::string GenuineNumber(common::Bxmr& b, const std::string& stored_number);
+std::string GenuineNumber(common::Bxmr& b, FieldWriter& w, const std::string& stored_number);
 
 // Trimmed comparison of one field of two records.
 template <typename Buffer, typename Field>
@@ -123,7 +131,8 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
   }
   LineRecords<Record> records(b);
   if (const std::int16_t open = records.Open(); open != 0) {
-    return ReportUnopenedGoodsFile(b, Record::kFileName, open);
+    common::ReportCatalogFaultOnce(b, Record::kFileName, open);
+    return -1;
   }
 
   core::Result<std::unique_ptr<workdb::Recordset>> opened = OpenLine(b, cid);
@@ -141,7 +150,7 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
 
   std::vector<Buffer> list(1);
   const std::int16_t first = records.First(partsno.value(), list[0]);
-  if (first == 4 || first == 9) {
+  if (common::AnswerOf(first) == common::CatalogAnswer::kNotFound) {
     records.Close();
     const core::Status s = MarkNoGoods(line);
     if (!s.ok()) common::ShowFailure(b, s);
@@ -149,7 +158,7 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
   }
   if (first != 0) {
     records.Close();
-    common::ShowCatalogError(b, Record::kFileName, first);
+    common::ReportCatalogFaultOnce(b, Record::kFileName, first);
     return -1;
   }
   const auto number = [](const Buffer& r) { return text::vb::Trim(r.Raw(Record::kBXMRBNO)); };
@@ -158,7 +167,7 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
     const Step step = records.Next(next);
     if (step == Step::kFailed) {
       records.Close();
-      common::ShowCatalogError(b, Record::kFileName, records.last_status());
+      common::ReportCatalogFaultOnce(b, Record::kFileName, records.last_status());
       return -1;
     }
     if (step == Step::kEnd) break;
@@ -191,10 +200,7 @@ std::int16_t ResolveKeyedGoods(common::Bxmr& b, std::int16_t cid, const KeyedKin
         kind.fill_row(b, w, list[i]);
         return w.status();
       });
-  if (!s.ok()) {
-    common::ShowFailure(b, s);
-    return -1;
-  }
+  if (!s.ok()) return ReportLineFailure(b, s);
   return 0;
 }
 

@@ -35,7 +35,7 @@ const KeyedKind<Blv01Record>& BulbKind() {
         const double price = PriceValue(r.Raw(R::kPRICE));
         w.Set("PARTSNO", r.Get(R::kPARTSNO)).Set("SHOCODE", r.Get(R::kSHOCODE));
         SetGoodsNumberColumns(b, w, number);
-        w.Set("JUNBNO", GenuineNumber(b, number))
+        w.Set("JUNBNO", GenuineNumber(b, w, number))
             .Set("SOUBETU", r.Get(R::kSOUBETU))
             .Set("TEKIYOU", FormatPrice(price))
             .Set("SUBCALC", price * quantity)
@@ -55,7 +55,7 @@ const KeyedKind<Blv01Record>& BulbKind() {
         using R = Blv01Record;
         const std::string number = r.Get(R::kBXMRBNO);
         w.Set("BXMRBNO", common::DisplayBxmrNo(number))
-            .Set("JUNBNO", GenuineNumber(b, number))
+            .Set("JUNBNO", GenuineNumber(b, w, number))
             .Set("KYUNAME", r.Get(R::kKYUNAME))
             .Set("YOUTO", r.Get(R::kYOUTO))
             .Set("BLTWAT", Rating(r))
@@ -89,7 +89,7 @@ const KeyedKind<Bat01Record>& BatteryKind() {
         const double price = PriceValue(r.Raw(R::kPRICE));
         w.Set("PARTSNO", r.Get(R::kPARTSNO)).Set("SHOCODE", r.Get(R::kSHOCODE));
         SetGoodsNumberColumns(b, w, number);
-        w.Set("JUNBNO", GenuineNumber(b, number))
+        w.Set("JUNBNO", GenuineNumber(b, w, number))
             .Set("SOUBETU", r.Get(R::kSOUBETU))
             .Set("TEKIYOU", FormatPriceRight10(price))
             .Set("SUBCALC", price * quantity)

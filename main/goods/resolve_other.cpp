@@ -68,7 +68,8 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
   Buffer rec;
   if (const std::int16_t open = common::OpenCatalog(b, g.gbytPosBlock, R::kFileName, rec.span());
       open != 0) {
-    return ReportUnopenedGoodsFile(b, R::kFileName, open);
+    common::ReportCatalogFaultOnce(b, R::kFileName, open);
+    return -1;
   }
   struct Closer {
     common::Bxmr& b;
@@ -109,10 +110,10 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
     if (!s.ok()) common::ShowFailure(b, s);
     return s.ok() ? result : std::int16_t{-1};
   };
-  if (first == 4 || first == 9) return no_goods();
+  if (common::AnswerOf(first) == common::CatalogAnswer::kNotFound) return no_goods();
   if (first != 0) {
     closer.Close();
-    common::ShowCatalogError(b, R::kFileName, first);
+    common::ReportCatalogFaultOnce(b, R::kFileName, first);
     return -1;
   }
   const auto of_line = [&](const Buffer& r) {
@@ -153,7 +154,7 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
     if (status == 9) break;
     if (status != 0) {
       closer.Close();
-      common::ShowCatalogError(b, R::kFileName, status);
+      common::ReportCatalogFaultOnce(b, R::kFileName, status);
       return -1;
     }
     if (!by_type_code && !of_line(rec)) break;
@@ -178,12 +179,17 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
 
   const Buffer& r = g.gudtSyotb;
   core::Result<LineValues> values = Values(b, r, NumberOf(line, "SURYO"), result);
-  if (!values.ok()) return ReportDamagedDiscFile(b, values.status());
+  if (!values.ok()) return ReportLineFailure(b, values.status());
   const LineValues& v = values.value();
   const std::string stored_number = r.Get(R::kBXMRBNO);
+  // A note that cannot be read (told with the file's name) leaves the line unfinished: without it
+  // the line would read as one without a note.
   const auto note = [&](const Buffer& entry, FieldWriter& w, bool second_text) {
     std::string code = entry.Get(R::kTOKEXT);
-    if (common::GetTkext(b, code) != 0) return;
+    if (const std::int16_t read = common::GetTkext(b, code); read != 0) {
+      w.Fail(common::CatalogFault(b, recmgr::TkextRecord::kFileName, read));
+      return;
+    }
     w.Set("TOKKI", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1));
     if (second_text) w.Set("BXMRTOKKI", g.gudtTkext.Get(recmgr::TkextRecord::kTEXT2));
   };
@@ -193,7 +199,7 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
         FieldWriter w(rs);
         w.Set("PARTSNO", r.Get(R::kPARTSNO)).Set("SHOCODE", r.Get(R::kSHOCODE));
         w.Set("BXMRBNO", v.bxmrbno);
-        w.Set("SHIFLG", common::FindInSihan(b, stored_number) == 0 ? "1" : " ");
+        w.Set("SHIFLG", CommercialFlag(b, w, stored_number));
         if (common::ClassifyBxmrNo(stored_number) != 2) w.Set("TOKKIFLG", "1");
         w.Set("HANFLG", r.Get(R::kHANEXT) == "000" ? " " : "1")
             .Set("JUNBNO", r.Get(R::kJUNBNO))
@@ -231,10 +237,7 @@ std::int16_t ResolveOtherGoods(common::Bxmr& b, std::int16_t by_car_name, std::i
         note(e, w, true);
         return w.status();
       });
-  if (!written.ok()) {
-    common::ShowFailure(b, written);
-    return -1;
-  }
+  if (!written.ok()) return ReportLineFailure(b, written);
   return result;
 }
 

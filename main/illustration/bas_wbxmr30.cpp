@@ -344,13 +344,18 @@ void AddPickedPart(common::Bxmr& b) {
   const common::IllustState& v = b.g.illust;
   const std::int32_t first_row = row;
   bool full = false;
-  for (int g = 1; g <= v.group_count && !full && opened.ok(); ++g) {
-    for (int i = 0; i < common::kMaxIllustRefs && !full; ++i) {
+  // A part-code file that cannot be read is told with its name, at each taking of the picks, and
+  // no pick becomes a line: none is a code that is not registered.
+  b.g.goods_files_reported.clear();
+  bool unreadable = false;
+  for (int g = 1; g <= v.group_count && !full && !unreadable && opened.ok(); ++g) {
+    for (int i = 0; i < common::kMaxIllustRefs && !full && !unreadable; ++i) {
       const common::PickEntry& pick = v.PickTable[g - 1][i];
       if (Trim(pick.code).empty()) continue;
       std::string code = pick.code;
-      if (common::GetPcdnm(b, code) != 0) {
-        b.host.MsgBox(kUnknownPartCodeText, forms::kMbExclamation, "");
+      if (const std::int16_t found = common::GetPcdnm(b, code); found != 0) {
+        unreadable = common::IsFileFault(found);
+        if (!unreadable) b.host.MsgBox(kUnknownPartCodeText, forms::kMbExclamation, "");
         continue;
       }
       lines.push_back({b.g.gudtPcdnm.Get(recmgr::PcdnmRecord::kSHOCODE), pick.code, pick.name});
@@ -360,6 +365,7 @@ void AddPickedPart(common::Bxmr& b) {
       }
     }
   }
+  if (unreadable) lines.clear();
   const core::Status written = common::WriteInOneTransaction(b, [&]() -> core::Status {
     for (const NewLine& line : lines) {
       CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute(

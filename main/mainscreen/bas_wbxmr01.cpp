@@ -126,27 +126,37 @@ void ShowVehicleNotKept(Bxmr& b, const core::Status& failure) {
                 forms::kMbCritical, b.g.gstrTitle);
 }
 
-void LoadMakers(Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box) {
-  if (Trapped(b)) return;
+std::int16_t LoadMakers(Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box) {
+  if (Trapped(b)) return -1;
   auto& rec = b.g.gudtMkrnm;
-  if (!Open(b, b.g.gbytPosBlock2, MkrnmRecord::kFileName, rec)) return;
+  if (const std::int16_t open =
+          common::OpenCatalog(b, b.g.gbytPosBlock2, MkrnmRecord::kFileName, rec.span());
+      open != 0) {
+    common::ShowCatalogError(b, MkrnmRecord::kFileName, open);
+    rec.Clear();
+    return open;
+  }
   b.host.DoEvents();
+  std::int16_t status = 0;
   if (mode == 0) {
-    std::int16_t status = Read(b, recmgr::kOpGetFirst, b.g.gbytPosBlock2, rec, "  ", 0);
+    // The list is given whole or not at all: a read that fails part way tells the file.
+    std::vector<std::string> entries;
+    status = Read(b, recmgr::kOpGetFirst, b.g.gbytPosBlock2, rec, "  ", 0);
     while (status == 0) {
-      if (maker_box != nullptr) {
-        const std::string name = text::FromSjis(text::FitSjis(rec.Get(MkrnmRecord::kMKRNAME), 20));
-        maker_box->AddItem(name + std::string(15, ' ') + rec.Get(MkrnmRecord::kMKRCODE))
-            .IgnoreError();
-      }
+      const std::string name = text::FromSjis(text::FitSjis(rec.Get(MkrnmRecord::kMKRNAME), 20));
+      entries.push_back(name + std::string(15, ' ') + rec.Get(MkrnmRecord::kMKRCODE));
       status = Read(b, recmgr::kOpGetNext, b.g.gbytPosBlock2, rec, "  ", 0);
     }
+    if (maker_box != nullptr && !common::IsFileFault(status)) {
+      for (const std::string& entry : entries) maker_box->AddItem(entry).IgnoreError();
+    }
   } else {
-    const std::int16_t status = Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec,
-                                     b.g.gudtRubet.Get(RubetRecord::kMKRCODE), 1);
+    status = Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock2, rec,
+                  b.g.gudtRubet.Get(RubetRecord::kMKRCODE), 1);
     if (status != 0) rec.Clear();
   }
   common::CloseCatalog(b, b.g.gbytPosBlock2, rec.span());
+  return common::ReportCatalogFault(b, MkrnmRecord::kFileName, status) ? status : std::int16_t{0};
 }
 
 std::int16_t LoadCarNames(Bxmr& b, forms::ComboBox& list, std::string& maker_code) {
@@ -159,13 +169,18 @@ std::int16_t LoadCarNames(Bxmr& b, forms::ComboBox& list, std::string& maker_cod
       Read(b, recmgr::kOpGetGreaterOrEqual, b.g.gbytPosBlock, rec, PadCut(maker, 22), 0);
   if (status != 0) {
     common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+    common::ReportCatalogFault(b, KycrnRecord::kFileName, status);
     return status == kEndOfFile ? 1 : -1;
   }
+  // The names are given whole or not at all: a read that fails part way tells the file.
+  std::vector<std::string> names;
   while (status == 0 && RTrim(rec.Get(KycrnRecord::kMKRCODE)) == maker) {
-    list.AddItem(rec.Get(KycrnRecord::kSHANAME)).IgnoreError();
+    names.push_back(rec.Get(KycrnRecord::kSHANAME));
     status = Read(b, recmgr::kOpGetNext, b.g.gbytPosBlock, rec, PadCut(maker, 22), 0);
   }
   common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  if (common::ReportCatalogFault(b, KycrnRecord::kFileName, status)) return -1;
+  for (const std::string& name : names) list.AddItem(name).IgnoreError();
   return 0;
 }
 
@@ -177,6 +192,11 @@ std::int16_t LoadDisplacements(Bxmr& b, forms::ComboBox& capa_box, std::string& 
   const std::string name = PadCut(car_name, 20);
   const std::int16_t status =
       Read(b, recmgr::kOpGetGreaterOrEqual, b.g.gbytPosBlock, rec, maker_code + name, 0);
+  if (common::IsFileFault(status)) {
+    common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+    common::ShowCatalogError(b, KycrnRecord::kFileName, status);
+    return -1;
+  }
   std::int16_t result = 1;
   if (status == 0 && rec.Get(KycrnRecord::kMKRCODE) == maker_code &&
       rec.Get(KycrnRecord::kSHANAME) == text::FromSjis(text::FitSjis(name, 20))) {
@@ -213,8 +233,14 @@ std::int16_t SearchRubet(Bxmr& b, std::int16_t kind, std::string& key, std::int1
     return -1;
   }
   b.g.gudtRubet = first;
-  // A get next that finds no record (the first match is the file's last) leaves a single match.
+  // A get next that finds no record (the first match is the file's last) leaves a single match;
+  // one that cannot read the file cannot tell one match from several.
   const std::int16_t next = Read(b, recmgr::kOpGetNext, b.g.gbytPosBlock, second, padded, kind);
+  if (common::IsFileFault(next)) {
+    close();
+    common::ShowCatalogError(b, RubetRecord::kFileName, next);
+    return -1;
+  }
   if (kind == 2) {
     const std::string typed = Trim(key);
     auto begins = [&](const recmgr::RecordBuffer<RubetRecord>& r) {
@@ -231,8 +257,15 @@ std::int16_t SearchRubet(Bxmr& b, std::int16_t kind, std::string& key, std::int1
     }
     b.g.gintVehicleHits = 1;
     b.g.gudtRubet = first;
-    ShowMakerAndCarName(b);
+    const HeaderValues before = TakeHeaderValues(b.g);
+    const bool maker_read = ShowMakerAndCarName(b);
     close();
+    if (!maker_read) {
+      // The makers file has been named: no vehicle without its maker.
+      PutHeaderValues(b.g, before);
+      b.g.gintVehicleHits = 0;
+      return -1;
+    }
     return 0;
   }
   if (next == 0 && Trim(second.Get(RubetRecord::kRUIBETU)) == Trim(key)) {
@@ -245,7 +278,11 @@ std::int16_t SearchRubet(Bxmr& b, std::int16_t kind, std::string& key, std::int1
   // refuses to store is told and not identified. The header values go back to what they were, so
   // that neither the confirm nor the Enter that ran it opens the part entry for its maker.
   const HeaderValues before = TakeHeaderValues(b.g);
-  SetHeaderFromRecord(b, first);
+  if (!SetHeaderFromRecord(b, first)) {
+    close();
+    PutHeaderValues(b.g, before);
+    return -1;
+  }
   b.g.gstrVinCode = "";
   const core::Status stored = SaveVehicleToHedTbls(b);
   close();
@@ -276,20 +313,22 @@ std::int16_t IsVinOutOfRange(Bxmr& b, std::string& vin) {
 std::int16_t FindPartCode(Bxmr& b, std::string& part_code) {
   if (Trapped(b)) return -1;
   auto& rec = b.g.gudtPcdnm;
-  // Asked at every code typed: a damaged file is told once, not at every code.
+  // Asked at every code typed: a file at fault is told once, not at every code, and no code
+  // reads as not registered meanwhile.
   if (const std::int16_t open =
           common::OpenCatalog(b, b.g.gbytPosBlock, PcdnmRecord::kFileName, rec.span());
       open != 0) {
-    common::ReportUnopenedCatalog(b, PcdnmRecord::kFileName, open);
+    common::ReportCatalogFaultOnce(b, PcdnmRecord::kFileName, open);
     return -1;
   }
   const std::int16_t status =
       Read(b, recmgr::kOpGetEqual, b.g.gbytPosBlock, rec, PadCut(part_code, 7), 1);
   common::CloseCatalog(b, b.g.gbytPosBlock, rec.span());
+  if (common::ReportCatalogFaultOnce(b, PcdnmRecord::kFileName, status)) return -1;
   return status == 0 ? 0 : 1;
 }
 
-void SetHeaderFromRecord(Bxmr& b, const recmgr::RecordBuffer<RubetRecord>& r) {
+bool SetHeaderFromRecord(Bxmr& b, const recmgr::RecordBuffer<RubetRecord>& r) {
   common::BxmrState& g = b.g;
   // The maker look-up reads its key from gudtRubet.
   g.gudtRubet.Set(RubetRecord::kMKRCODE, r.Get(RubetRecord::kMKRCODE));
@@ -298,7 +337,7 @@ void SetHeaderFromRecord(Bxmr& b, const recmgr::RecordBuffer<RubetRecord>& r) {
   // The second part is the field's characters 6 to 9, never fewer.
   g.gstrRuibetu2 = Mid(ruibetu, 6, 4);
   g.gstrShakata = r.Get(RubetRecord::kSHAKATA);
-  LoadMakers(b, 1, nullptr);
+  const bool maker_read = LoadMakers(b, 1, nullptr) == 0;
   g.gstrMkrName = AnsiCut(g.gudtMkrnm.Get(MkrnmRecord::kMKRNAME), 20);
   g.gstrShaName = AnsiCut(r.Get(RubetRecord::kSHANAME), 20);
   g.gstrEngine = r.Get(RubetRecord::kENGINE);
@@ -314,11 +353,13 @@ void SetHeaderFromRecord(Bxmr& b, const recmgr::RecordBuffer<RubetRecord>& r) {
   g.gstrCatalog = r.Get(RubetRecord::kCATALOG);
   g.gstrKataren = r.Get(RubetRecord::kKATAREN);
   g.gstrMkrCode = g.gudtRubet.Get(RubetRecord::kMKRCODE);
+  return maker_read;
 }
 
-void ShowMakerAndCarName(Bxmr& b) {
-  SetHeaderFromRecord(b, b.g.gudtRubet);
+bool ShowMakerAndCarName(Bxmr& b) {
+  const bool maker_read = SetHeaderFromRecord(b, b.g.gudtRubet);
   b.g.gstrVinCode = b.g.gudtRubet.Get(RubetRecord::kVINFROM);
+  return maker_read;
 }
 
 core::Status WriteVehicleHeader(Bxmr& b, std::int16_t mode, std::int16_t record_id) {

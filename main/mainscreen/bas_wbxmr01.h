@@ -25,13 +25,15 @@ namespace mainscreen {
 // --- vehicle catalogue look-ups
 // MKRNM.BTR (block 2). Mode 0 adds every maker to `maker_box` (name cut to 20 bytes, 15 blanks,
 // the 2-character code); any other mode reads the maker of gudtRubet's MKRCODE into gudtMkrnm
-// (blanked when absent). `maker_box` may be null for mode 1.
-void LoadMakers(common::Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box);
+// (blanked when absent). `maker_box` may be null for mode 1. 0 done, -1 no record manager, else
+// the status of the file at fault (told with its name; no maker added, gudtMkrnm blank).
+std::int16_t LoadMakers(common::Bxmr& b, std::int16_t mode, forms::ComboBox* maker_box);
 // KYCRN.BTR (block 1): adds the car names of the maker to `list`. 0 scanned, 1 the first read
-// found the end of the file, -1 any other failure.
+// found the end of the file, -1 any other failure (a file at fault told with its name, and no
+// name added).
 std::int16_t LoadCarNames(common::Bxmr& b, forms::ComboBox& list, std::string& maker_code);
 // KYCRN.BTR (block 1): fills `capa_box` with an empty entry and the car's displacements; 0 done,
-// 1 the car is not in the file (the box left as it was), -1 the file cannot be read.
+// 1 the car is not in the file (the box left as it was), -1 the file cannot be read (told).
 std::int16_t LoadDisplacements(common::Bxmr& b, forms::ComboBox& capa_box, std::string& maker_code,
                                std::string& car_name);
 // RUBET.BTR (block 1) by classification number (kind 0, get equal) or type-code prefix (kind 2,
@@ -45,15 +47,16 @@ std::int16_t SearchRubet(common::Bxmr& b, std::int16_t kind, std::string& key,
 // RUBET.BTR key 11 (VINTO): 0 when the chassis number lies in the range of the first model whose
 // range ends at or above it, 1 when no model's range holds it, -1 failure.
 std::int16_t IsVinOutOfRange(common::Bxmr& b, std::string& vin);
-// PCDNM.BTR key 1: 0 found (gudtPcdnm), 1 any other status, -1 the file cannot be opened (told
-// with its status box, a damaged file once: ReportUnopenedCatalog).
+// PCDNM.BTR key 1: 0 found (gudtPcdnm), 1 not registered, -1 the file at fault (told with its
+// name once, ReportCatalogFaultOnce).
 std::int16_t FindPartCode(common::Bxmr& b, std::string& part_code);
 
 // The vehicle header values (all but gstrVinCode and gstrComment) from a classification record:
-// its MKRCODE goes into gudtRubet for the maker look-up, the maker name is cut to 20 bytes.
-void SetHeaderFromRecord(common::Bxmr& b, const recmgr::RecordBuffer<recmgr::RubetRecord>& r);
-// Copies the classification record in gudtRubet into the vehicle header values.
-void ShowMakerAndCarName(common::Bxmr& b);
+// its MKRCODE goes into gudtRubet for the maker look-up, the maker name is cut to 20 bytes. False
+// when the makers file is at fault (told, LoadMakers): the maker name is then blank.
+bool SetHeaderFromRecord(common::Bxmr& b, const recmgr::RecordBuffer<recmgr::RubetRecord>& r);
+// Copies the classification record in gudtRubet into the vehicle header values; false as above.
+bool ShowMakerAndCarName(common::Bxmr& b);
 
 // --- vehicle header tables
 // Appends the header row (mode 0) to HED_TBL from the header values; other modes do nothing.

@@ -164,7 +164,7 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
   common::PosBlock& block = b.g.gbytPosBlock;
   const std::int16_t open = common::OpenCatalog(b, block, "PCDNM.BTR", b.g.gudtPcdnm.span());
   if (open != 0) {
-    common::ReportUnopenedCatalog(b, "PCDNM.BTR", open);
+    common::ReportCatalogFaultOnce(b, "PCDNM.BTR", open);
     return -1;
   }
   std::int16_t result = 0;
@@ -180,14 +180,18 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
   std::int16_t status =
       common::ReadCatalog(b, recmgr::kOpGetGreaterOrEqual, block, b.g.gudtPcdnm.span(), key, 1);
   bool closed = false;
-  if (status != 0) {
+  if (common::ReportCatalogFaultOnce(b, "PCDNM.BTR", status)) {
+    result = -1;
+  } else if (status != 0) {
     // Nothing at or after the typed code: no code starts with it either.
     result = 1;
   } else {
     int k = 1;
     recmgr::RecordBuffer<PcdnmRecord> kept;
     // The codes offered replace the last search's in one step. A write the work database refuses
-    // is told, as a refused line is, and the search adds nothing.
+    // is told, as a refused line is, and the search adds nothing; so does a read that fails part
+    // way, told with the file's name.
+    std::int16_t unread = 0;
     const core::Status offered = common::WriteInOneTransaction(b, [&]() -> core::Status {
       CORE_RETURN_IF_ERROR(b.g.gdbWork.Execute("DELETE FROM WBXMR40"));
       // A whole number as the column takes it: rounded, halves to the even neighbour.
@@ -205,9 +209,17 @@ std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::strin
         key = code;
         status = common::ReadCatalog(b, recmgr::kOpGetNext, block, b.g.gudtPcdnm.span(), key, 1);
       }
+      if (common::IsFileFault(status)) {
+        unread = status;
+        return common::CatalogFault(b, "PCDNM.BTR", status);
+      }
       return core::Status::Ok();
     });
-    if (!offered.ok()) {
+    if (unread != 0) {
+      common::ReportCatalogFaultOnce(b, "PCDNM.BTR", unread);
+      result = -1;
+      k = 1;
+    } else if (!offered.ok()) {
       NotAdded(b, offered);
       result = -1;
       k = 1;

@@ -49,8 +49,8 @@ bool AddEstimateLine(common::Bxmr& b, std::string& part_code, std::string& quant
 // cursor then on it, the focus in txtcount), several open fWBxmr40 with PCDNM.BTR closed.
 // Returns 0 when lines were added or the dialog shown, 1 when no code matches (none at or after
 // the typed one included), -1 when the catalogue could not be opened or read (the record-manager
-// box has been shown; for a damaged file only at the first code, ReportUnopenedCatalog). On
-// return `code` holds the last matching code.
+// box naming the file has been shown, only at the first code: ReportCatalogFaultOnce), and
+// nothing is offered. On return `code` holds the last matching code.
 std::int16_t FillWbxmr40FromPcdnm(common::Bxmr& b, std::string& code, std::string& quantity);
 
 // New-line mode of the insert command: the part-code box looked up and added, message 13 when

@@ -418,8 +418,9 @@ int fWBxmr01::SearchByType() {
     std::string key = text(txtRuibetu1) + text(txtRuibetu2);
     const std::int16_t result = SearchRubet(b_, 0, key, multiple);
     if (result != 0) {
-      // A vehicle found but not stored has been told: it is no unknown classification.
-      if (result != kVehicleNotStored) common::ShowMessage(b_, 11);
+      // A vehicle found but not stored, or a catalogue that could not be read, has been told:
+      // it is no unknown classification.
+      if (result == 1) common::ShowMessage(b_, 11);
       focus_if_visible(txtRuibetu1);
       return done(result);
     }
@@ -433,7 +434,7 @@ int fWBxmr01::SearchByType() {
     std::string key = text(txtCarTypeCode);
     const std::int16_t result = SearchRubet(b_, 2, key, multiple);
     if (result != 0) {
-      common::ShowMessage(b_, 12);
+      if (result == 1) common::ShowMessage(b_, 12);
       focus_if_visible(txtCarTypeCode);
       return done(result);
     }

@@ -120,9 +120,10 @@ core::Status EmptyTables(workdb::Database& db) {
   return db.Execute("DELETE FROM ENTSHO_TBL2;");
 }
 
-// The rows of the car's goods codes in record order, each code with its group record.
-std::vector<Row> ReadGroups(common::Bxmr& b) {
-  std::vector<Row> rows;
+// The rows of the car's goods codes in record order, each code with its group record; a code
+// whose group the goods-group file does not hold has none. False when that file could not be read
+// (told with its name): the groups read would not be the car's.
+bool ReadGroups(common::Bxmr& b, std::vector<Row>& rows) {
   const auto count = static_cast<int>(text::vb::Val(b.g.gudtCrshn.Get(CrshnRecord::kCOUNT)));
   const int n = std::clamp(count, 0, static_cast<int>(CrshnRecord::kMaxCodes));
   b.g.gstrShoCode = "   ";
@@ -130,7 +131,9 @@ std::vector<Row> ReadGroups(common::Bxmr& b) {
     const std::string code = b.g.gudtCrshn.Get(CrshnRecord::kSHOCODE, static_cast<std::size_t>(i));
     const bool own_record = !code.empty() && IsAsciiLetter(code.back());
     b.g.gstrShoCode = own_record ? code : text::vb::Left(code, 2) + "0";
-    if (common::GetShncd(b, b.g.gstrShoCode) != 0) continue;
+    const std::int16_t found = common::GetShncd(b, b.g.gstrShoCode);
+    if (common::IsFileFault(found)) return false;
+    if (found != 0) continue;
     const std::string& key = b.g.gstrShoCode;
     const auto& shncd = b.g.gudtShncd;
     Row row(kColumnCount);
@@ -145,7 +148,7 @@ std::vector<Row> ReadGroups(common::Bxmr& b) {
     row[kDspId] = text::vb::Right("0000" + text::vb::Trim(shncd.Get(ShncdRecord::kDSPID)), 4);
     rows.push_back(std::move(row));
   }
-  return rows;
+  return true;
 }
 
 // Sorts the rows by display order through the table itself, so that the order is the
@@ -197,8 +200,10 @@ std::int16_t BuildGoodsList(common::Bxmr& b) {
   // of the car entered before.
   core::Status s = EmptyTables(db);
   if (found != 0) return found;
+  std::vector<Row> rows;
+  if (!ReadGroups(b, rows)) return -1;
   if (s.ok()) {
-    auto sorted = SortedByDisplayOrder(db, ReadGroups(b));
+    auto sorted = SortedByDisplayOrder(db, rows);
     if (!sorted.ok()) {
       s = sorted.status();
     } else if (!sorted.value().empty()) {

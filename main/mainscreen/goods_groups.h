@@ -19,11 +19,12 @@ inline constexpr int kGoodsGroupFirstColumn = 20;
 //
 // Returns 0 when the tables were rebuilt (also when they end up empty); the non-zero status of
 // the car look-up when it fails or the car is not in the catalogue (both tables are then emptied,
-// so that no earlier car's groups stay on the screen); -1 after a database failure, which is
-// shown in a box titled gstrTitle, in the program's words with its number (RefusalText; the
-// tables keep the state they reached). A count field above
-// the 151 codes the record holds is taken as 151. gstrShoCode holds the last key looked up
-// afterwards, three blanks when none was.
+// so that no earlier car's groups stay on the screen; a catalogue file at fault is told with its
+// name); -1, the tables emptied, when the goods-group file SHNCD.BTR could not be read (told
+// with its name), or after a database failure, which is shown in a box titled gstrTitle, in the
+// program's words with its number (RefusalText; the tables keep the state they reached). A count
+// field above the 151 codes the record holds is taken as 151. gstrShoCode holds the last key
+// looked up afterwards, three blanks when none was.
 // REQUIRES: b.g.gdbWork open; the record manager set up (b.g.btr).
 std::int16_t BuildGoodsList(common::Bxmr& b);
 

@@ -289,11 +289,12 @@ void fWBxmr20::SUBSetMaker1() {
     return;
   }
   auto& rec = b_.g.gudtMkrnm;
-  // A damaged makers file is told by its name, a missing one leaves the lists empty.
+  // A makers file that cannot be read, missing or damaged, is told by its name, never lists
+  // left empty without a word, nor lists of the makers before a read that failed.
   if (const std::int16_t open =
           common::OpenCatalog(b_, b_.g.gbytPosBlock, recmgr::MkrnmRecord::kFileName, rec.span());
       open != 0) {
-    common::ReportDamagedFile(b_, recmgr::MkrnmRecord::kFileName, open);
+    common::ReportCatalogFault(b_, recmgr::MkrnmRecord::kFileName, open);
     return;
   }
   // The clerk's input is handled before the lists are filled.
@@ -310,6 +311,7 @@ void fWBxmr20::SUBSetMaker1() {
     status = common::ReadCatalog(b_, recmgr::kOpGetNext, b_.g.gbytPosBlock, rec.span(), key, 0);
   }
   common::CloseCatalog(b_, b_.g.gbytPosBlock, rec.span());
+  if (common::ReportCatalogFault(b_, recmgr::MkrnmRecord::kFileName, status)) return;
   for (const std::string& entry : entries) {
     cmbMaker->AddItem(entry).IgnoreError();
     LstMaker->AddItem(entry).IgnoreError();

@@ -100,12 +100,13 @@ void fWBxmr20::subsetmaker2() {
 
 void fWBxmr20::LookUpNewLine() {
   auto& rec = b_.g.gudtCross;
-  // A file that cannot be opened ends the look-up; a damaged one is told by its path at every
-  // look-up the clerk makes, which would otherwise do nothing at all.
+  // A file that cannot be read, missing or damaged, ends the look-up and is told by its path
+  // at every look-up the clerk makes, which would otherwise do nothing at all, or say that the
+  // number is not registered.
   if (const std::int16_t open =
           common::OpenCatalog(b_, b_.g.gbytPosBlock, CrossRecord::kFileName, rec.span());
       open != 0) {
-    common::ReportDamagedFile(b_, CrossRecord::kFileName, open);
+    common::ReportCatalogFault(b_, CrossRecord::kFileName, open);
     return;
   }
   // The maker code, the number as the box shows it (the maker's hyphens, blanks where nothing
@@ -115,7 +116,9 @@ void fWBxmr20::LookUpNewLine() {
       common::ReadCatalog(b_, recmgr::kOpGetEqual, b_.g.gbytPosBlock, rec.span(), key, 0);
   if (status != 0) {
     common::CloseCatalog(b_, b_.g.gbytPosBlock, rec.span());
-    common::ShowMessage(b_, kMsgNotRegistered);
+    if (!common::ReportCatalogFault(b_, CrossRecord::kFileName, status)) {
+      common::ShowMessage(b_, kMsgNotRegistered);
+    }
     MskEdBox1->SetFocus().IgnoreError();
     return;
   }

@@ -73,18 +73,19 @@ bool LookUpGoodsCodes(common::Bxmr& b, std::vector<Chosen>& chosen) {
     common::ShowCatalogError(b, PcdnmRecord::kFileName, open);
     return false;
   }
-  bool found = true;
+  std::int16_t status = 0;
   for (Chosen& c : chosen) {
     std::string key = c.pcode;
-    if (common::ReadCatalog(b, recmgr::kOpGetEqual, block, record.span(), key, 1) != 0) {
-      found = false;
-      break;
-    }
+    status = common::ReadCatalog(b, recmgr::kOpGetEqual, block, record.span(), key, 1);
+    if (status != 0) break;
     c.shocode = record.Get(PcdnmRecord::kSHOCODE);
   }
   common::CloseCatalog(b, block, record.span());
-  if (!found) common::ShowMessage(b, mainscreen::kMsgPartCodeNotFound);
-  return found;
+  // A file that cannot be read is named; only a code a whole file lacks is not registered.
+  if (status != 0 && !common::ReportCatalogFault(b, PcdnmRecord::kFileName, status)) {
+    common::ShowMessage(b, mainscreen::kMsgPartCodeNotFound);
+  }
+  return status == 0;
 }
 
 }  // namespace

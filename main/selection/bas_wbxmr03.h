@@ -46,10 +46,10 @@ std::string CandidateTable(std::int16_t goods_kind);
 // back and fWBxmr03 is unloaded.
 void ProcessPendingLines(common::Bxmr& b);
 // TSIBO.BTR for the goods group of `goods_code` (its first two characters and a blank): 1 when
-// the group has no narrowing record (the key field of gudtTsibo is then blank), 0 otherwise
-// (also when the file is missing or cannot be read for another reason), -1 after a trapped
-// failure (its status box) or for a damaged file (status 2: its status box naming the file, once
-// per translation run, and the key field blank), so that no narrowing is offered.
+// the group has no narrowing record (the key field of gudtTsibo is then blank), 0 otherwise, -1
+// after a trapped failure (its status box) or for a file at fault (missing, damaged, a read that
+// fails: its status box naming the file, once per translation run, and the key field blank), so
+// that no narrowing is offered.
 std::int16_t FindInTsibo(common::Bxmr& b, const std::string& goods_code);
 // The commit of a close: the marks of the line on screen, unless it has been committed already.
 void CloseGoodsSelection(common::Bxmr& b);

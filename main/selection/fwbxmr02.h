@@ -27,7 +27,7 @@ void TellChoiceNotKept(common::Bxmr& b, const core::Status& failure);
 // The part codes of goods code `goods_code` in PCDNM.BTR (key 0), appended to the estimate as
 // untranslated lines with quantity 1, in key order. 0 done (also when the 150-line limit stopped
 // it, message 14); 1 the catalogue has no record of the goods code; -1 PCDNM.BTR cannot be opened
-// or read (its status box has been shown).
+// or read (its status box naming it has been shown, and no code is added).
 std::int16_t AddPartsToWbxmr01(common::Bxmr& b, const std::string& goods_code);
 
 // Writes the marked rows of ENTSHO_TBL, then of ENTSHO_TBL2, into SELSHO_TBL (emptied first),

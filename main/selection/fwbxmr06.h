@@ -26,10 +26,11 @@ int GoodsKindNumber(const std::string& goods_code);
 // stay).
 std::int16_t LoadWattList(common::Bxmr& b, forms::ListBox& list);
 // The distinct JIS types of BAT_TBL (without their terminal letter, in 8 characters) into
-// `list`, each with its BAT_10.BTR description when there is one. 0 done, -1 after a failure.
+// `list`, each with its BAT_10.BTR description when there is one. 0 done, -1 after a failure
+// (a BAT_10.BTR that cannot be read has been named, and the list is left empty).
 std::int16_t LoadJisTypeList(common::Bxmr& b, forms::ListBox& list);
 // BAT_10.BTR for the 8-character JIS type: 0 found (gudtBat10), 1 no record, else the status of
-// a file that cannot be opened or read, which has been shown.
+// a file that cannot be opened or read (common::IsFileFault), which has been shown naming it.
 std::int16_t GetBat10Record(common::Bxmr& b, const std::string& jis_type);
 // Rebuilds BLV_TBLS from BLV_TBL (bulbs) or BAT_TBLS from BAT_TBL (batteries) with the rows of
 // the narrowing kept for the goods kind, RECID 1, 2, … again; the selection screen's count

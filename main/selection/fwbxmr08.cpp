@@ -65,17 +65,17 @@ std::int16_t LoadSihanRecord(common::Bxmr& b, fWBxmr08& dialog, const std::strin
   auto& record = g.gudtSihan;
   const std::int16_t open =
       common::OpenCatalog(b, g.gbytPosBlock, SihanRecord::kFileName, record.span());
-  // A damaged file is told with its name before the window shows nothing of it; a missing one
-  // leaves the window empty without a word.
+  // A file that cannot be read, missing or damaged, is told with its name before the window
+  // shows nothing of it.
   if (open != 0) {
-    common::ReportDamagedFile(b, SihanRecord::kFileName, open);
+    common::ReportCatalogFault(b, SihanRecord::kFileName, open);
     return open;
   }
   std::string key = vb::Left(number + std::string(12, ' '), 12);
   const std::int16_t status =
       common::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, record.span(), key, 0);
   b.host.DoEvents();
-  common::ReportDamagedFile(b, SihanRecord::kFileName, status);
+  common::ReportCatalogFault(b, SihanRecord::kFileName, status);
   if (status == 0) {
     dialog.lblBBangoWt->SetCaption(
         vb::Len(number) > 10 ? vb::Left(goods_no, 5) + "-" + vb::Mid(goods_no, 6, 5) + "-" +

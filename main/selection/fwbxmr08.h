@@ -34,7 +34,8 @@ class fWBxmr08 : public forms::Form {
 // Fills the dialog's labels from the SIHAN.BTR record of goods number `goods_no` (12 characters,
 // without hyphens): the number in display form and entries 0 to 9. 0 when the record was read;
 // otherwise (no record, a number longer than 12, a file that cannot be read) the labels stay
-// blank and the status is returned. A damaged file (status 2) shows its status box naming it.
+// blank and the status is returned. A file at fault (missing, damaged, a read that fails) shows
+// its status box naming it.
 std::int16_t LoadSihanRecord(common::Bxmr& b, fWBxmr08& dialog, const std::string& goods_no);
 
 }  // namespace selection

@@ -65,29 +65,25 @@ std::int16_t AddPartsToWbxmr01(Bxmr& b, const std::string& goods_code) {
   std::string key = goods_code;
   std::int16_t status =
       common::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, record.span(), key, 0);
-  std::int16_t result = 0;
-  if (status == 4 || status == 9) {
-    result = 1;
-  } else if (status != 0) {
-    common::ShowCatalogError(b, PcdnmRecord::kFileName, status);
-    result = -1;
+  // The group's part-code records are read whole before any becomes a line: a read that fails
+  // part way (told with the file's name) adds none.
+  std::vector<recmgr::RecordBuffer<PcdnmRecord>> parts;
+  while (status == 0 && record.Get(PcdnmRecord::kSHOCODE) == code) {
+    parts.push_back(record);
+    status = common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, record.span(), key, 0);
   }
-  while (result == 0) {
-    std::string parts_no = record.Get(PcdnmRecord::kPARTSNO);
+  common::CloseCatalog(b, g.gbytPosBlock, record.span());
+  if (common::ReportCatalogFault(b, PcdnmRecord::kFileName, status)) return -1;
+  if (parts.empty()) return 1;
+  for (const recmgr::RecordBuffer<PcdnmRecord>& part : parts) {
+    // The line takes its name from the part code's record in gudtPcdnm.
+    record = part;
+    std::string parts_no = part.Get(PcdnmRecord::kPARTSNO);
     std::string quantity = "1";
     // Not added: message 14 has been shown (or the refused write told), once for the code.
     if (!mainscreen::AddEstimateLine(b, parts_no, quantity)) break;
-    status = common::ReadCatalog(b, recmgr::kOpGetNext, g.gbytPosBlock, record.span(), key, 0);
-    if (status == 9) break;
-    if (status != 0) {
-      common::ShowCatalogError(b, PcdnmRecord::kFileName, status);
-      result = -1;
-      break;
-    }
-    if (record.Get(PcdnmRecord::kSHOCODE) != code) break;
   }
-  common::CloseCatalog(b, g.gbytPosBlock, record.span());
-  return result;
+  return 0;
 }
 
 void TellChoiceNotKept(Bxmr& b, const core::Status& failure) {

@@ -79,7 +79,9 @@ std::int16_t LoadJisTypeList(Bxmr& b, forms::ListBox& list) {
     } else if (found == 1) {
       list.AddItem(type).IgnoreError();
     } else {
-      return 0;
+      // The file has been named: a list without the types after it would read as whole.
+      list.Clear();
+      return -1;
     }
   }
   return 0;
@@ -103,7 +105,7 @@ std::int16_t GetBat10Record(Bxmr& b, const std::string& jis_type) {
       common::ReadCatalog(b, recmgr::kOpGetEqual, g.gbytPosBlock, record.span(), key, 0);
   common::CloseCatalog(b, g.gbytPosBlock, record.span());
   if (status == 0) return 0;
-  if (status == 4 || status == 9) return 1;
+  if (common::AnswerOf(status) == common::CatalogAnswer::kNotFound) return 1;
   common::ShowCatalogError(b, recmgr::Bat10Record::kFileName, status);
   return status;
 }

@@ -87,9 +87,15 @@ Listing ListLine(Bxmr& b, const PendingLine& line) {
     }
   }
   // The goods code and name of the line; a code that the goods-code file does not hold keeps the
-  // line's own code, so that its candidates are still offered.
+  // line's own code, so that its candidates are still offered. A goods-code file that cannot be
+  // read (told with its name) lists no line: every line would meet it.
   std::string code = line.shocode;
-  if (common::GetShncd(b, code) == 0) {
+  const std::int16_t group = common::GetShncd(b, code);
+  if (common::IsFileFault(group)) {
+    SetAsideLine(b, line.cid, false);
+    return Listing::kRefused;
+  }
+  if (group == 0) {
     g.gstrShoCode = vb::Left(g.gudtShncd.Get(recmgr::ShncdRecord::kSHOCODE), 3);
     g.gstrShoName = g.gudtShncd.Get(recmgr::ShncdRecord::kSHONAME);
   } else {
@@ -210,17 +216,16 @@ std::int16_t FindInTsibo(Bxmr& b, const std::string& goods_code) {
   }
   using recmgr::TsiboRecord;
   auto& record = g.gudtTsibo;
-  // A damaged file cannot say whether the group is narrowed, nor give the narrowing's label:
-  // told with its name, and the narrowing is not offered.
-  const auto damaged = [&](std::int16_t status) {
-    common::ReportDamagedCatalog(b, TsiboRecord::kFileName, status);
+  // A file that cannot be read cannot say whether the group is narrowed, nor give the
+  // narrowing's label: told with its name, and the narrowing is not offered.
+  const auto unreadable = [&](std::int16_t status) {
+    common::ReportCatalogFaultOnce(b, TsiboRecord::kFileName, status);
     record.Set(TsiboRecord::kSHOCODE, "");
     return std::int16_t{-1};
   };
   const std::int16_t open =
       common::OpenCatalog(b, g.gbytPosBlock, TsiboRecord::kFileName, record.span());
-  if (open == recmgr::kStatusIoError) return damaged(open);
-  if (open != 0) return 0;
+  if (open != 0) return unreadable(open);
   std::string key = vb::Left(goods_code, 2) + " ";
   std::int16_t result = 0;
   const std::int16_t status =
@@ -230,7 +235,7 @@ std::int16_t FindInTsibo(Bxmr& b, const std::string& goods_code) {
     result = 1;
   }
   common::CloseCatalog(b, g.gbytPosBlock, record.span());
-  if (status == recmgr::kStatusIoError) return damaged(status);
+  if (common::IsFileFault(status)) return unreadable(status);
   return result;
 }
 

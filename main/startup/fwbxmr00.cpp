@@ -301,11 +301,12 @@ StartOutcome Main(common::Bxmr& b, StartupScreens& screens, std::string_view com
       g.btr->Call(recmgr::kOpOpen, g.gbytPosBlock, g.gudtMkrnm.span(), length, key,
                   static_cast<std::int16_t>(key.size()), recmgr::kModeReadOnly);
   if (status != 0) {
-    // A makers file that is there but damaged is named, as every catalogue look-up names it.
+    // The makers file is named by its Windows path, missing or damaged, as every catalogue
+    // look-up names a file at fault.
     b.host.MsgBox("[ファイル・オープン]" + std::string(kCr) +
                       "ＣＤ－ＲＯＭドライブを確認してください" + kCr +
                       "Code= " + std::to_string(status) +
-                      common::DamagedCatalogLine(b, recmgr::MkrnmRecord::kFileName, status),
+                      common::CatalogFaultLine(b, recmgr::MkrnmRecord::kFileName, status),
                   forms::kMbCritical, common::kFixedTitle);
     std::string none;
     std::int32_t zero = 0;

@@ -72,10 +72,11 @@ core::Status SetCandidateColumns(Bxmr& b, workdb::Recordset& rs, const Rubet& r,
   return core::Status::Ok();
 }
 
-// The maker name of a record's maker: its code goes into gudtRubet, the key of the look-up.
-void LookUpMaker(Bxmr& b, const Rubet& r) {
+// The maker name of a record's maker: its code goes into gudtRubet, the key of the look-up. The
+// look-up's result: 0, or the makers file at fault (told).
+std::int16_t LookUpMaker(Bxmr& b, const Rubet& r) {
   b.g.gudtRubet.Set(RubetRecord::kMKRCODE, r.Get(RubetRecord::kMKRCODE));
-  mainscreen::LoadMakers(b, 1, nullptr);
+  return mainscreen::LoadMakers(b, 1, nullptr);
 }
 
 // A text field of the current row; a Null or unreadable field reads as "".
@@ -181,6 +182,13 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
     return -1;
   }
   std::int32_t counter = 1;
+  // A catalogue file that cannot be read part way (told with its name) leaves no candidates:
+  // a list without the models after it would read as whole.
+  bool unreadable = false;
+  const auto unread = [&](std::string_view file, std::int16_t status) {
+    unreadable = true;
+    return common::CatalogFault(b, file, status);
+  };
   if (first_status == 0) {
     // The candidate rows are stored as one step: a classification with thousands of models is
     // written at once, not row by row, and a write the work database refuses leaves none.
@@ -193,7 +201,9 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
       };
       while (has_key(read)) {
         if (FitsYearMonth(b, read) == 0) {
-          LookUpMaker(b, read);
+          if (const std::int16_t maker = LookUpMaker(b, read); maker != 0) {
+            return unread(recmgr::MkrnmRecord::kFileName, maker);
+          }
           CORE_RETURN_IF_ERROR(rs.value()->AddNew());
           CORE_RETURN_IF_ERROR(SetCandidateColumns(b, *rs.value(), read, counter));
           CORE_RETURN_IF_ERROR(rs.value()->Update());
@@ -206,8 +216,15 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
         if (last_status != 0) break;
       }
       rs.value()->Close();
+      if (common::ReportCatalogFault(b, RubetRecord::kFileName, last_status)) {
+        return unread(RubetRecord::kFileName, last_status);
+      }
       return core::Status::Ok();
     });
+    if (unreadable) {
+      common::CloseCatalog(b, g.gbytPosBlock, read.span());
+      return -1;
+    }
     // None stored, none offered.
     if (!step(stored)) counter = 1;
     g.gintVehicleHits = counter - 1;
@@ -215,9 +232,16 @@ std::int16_t LoadVehicleTypes(Bxmr& b) {
       // A vehicle HED_TBLS refuses is not identified: the header values go back to what they
       // were, so that the Enter that ran the confirm does not open the part entry for its maker.
       const mainscreen::HeaderValues before = mainscreen::TakeHeaderValues(g);
-      mainscreen::SetHeaderFromRecord(b, taken);
+      const bool maker_read = mainscreen::SetHeaderFromRecord(b, taken);
       if (kind == 2) g.gstrVinCode = taken.Get(RubetRecord::kVINFROM);
-      if (!step(mainscreen::SaveVehicleToHedTbls(b))) mainscreen::PutHeaderValues(g, before);
+      if (!maker_read) {
+        // The makers file has been named: no vehicle without its maker.
+        mainscreen::PutHeaderValues(g, before);
+        g.gintVehicleHits = 0;
+        refused = true;
+      } else if (!step(mainscreen::SaveVehicleToHedTbls(b))) {
+        mainscreen::PutHeaderValues(g, before);
+      }
       step(g.gdbWork.Execute("DELETE FROM HED_TBL"));
     }
   }

@@ -410,7 +410,8 @@ TEST_F(Bxmrwin, CatalogueDriveAndProbeBoxes) {
   Run(kClose);
   EXPECT_EQ(Boxes(),
             std::vector<std::string>{
-                "16|[ファイル・オープン]\\nＣＤ－ＲＯＭドライブを確認してください\\nCode= 12"});
+                "16|[ファイル・オープン]\\nＣＤ－ＲＯＭドライブを確認してください\\nCode= 12"
+                "\\n該当ファイル(Q:\\\\BXMR\\\\MKRNM.BTR)がありません"});
   EXPECT_FALSE(MainWindowShown());
 }
 

@@ -676,6 +676,9 @@ class Bxmrwin : public goods::GoodsTest {
     }
     Catalogue<recmgr::Blv01Record>(bulbs);
     Catalogue<recmgr::ShncdRecord>({selection::GoodsCode("03A", "ハイパワーハロゲン")});
+    // The bulbs' group is narrowed by the wattage.
+    using T = recmgr::TsiboRecord;
+    Catalogue<T>({goods::Rec<T>({{T::kSHOCODE, "03"}, {T::kLABEL, "ワット数"}})});
     const std::vector<goods::Row> last = Rows("SELECT COUNT(*) AS N FROM WBXMR01");
     AddLine(std::stoi(last.at(0).at("N")) + 1, "03A", "TL005", 1, "2");
     // The vehicle was picked by maker and car name, without a displacement or a classification:

@@ -198,7 +198,7 @@ TEST_F(Startup, MakersFileThatCannotBeOpenedEndsWithTheOpenBox) {
     std::string box;
   };
   const Case cases[] = {
-      {"missing", std::nullopt, open_box + "12"},
+      {"missing", std::nullopt, open_box + "12\r該当ファイル(Q:\\BXMR\\MKRNM.BTR)がありません"},
       {"cut by a byte", whole.substr(0, whole.size() - 1), damaged},
       {"emptied", std::string(), damaged},
   };

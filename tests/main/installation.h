@@ -47,7 +47,13 @@ class Installation : public ::testing::Test {
     std::filesystem::create_directories(tmp_.At("Q/BXMR"));
     WriteSettings(DefaultSettings());
     std::filesystem::copy_file(TemplatePath(), tmp_.At("C/VORN/BEX1.MDB"));
-    WriteRecords("Q/BXMR/MKRNM.BTR", "MKRNM.BTR", {});
+    // The disc holds every catalogue file, as a catalogue disc does: a file the program needs
+    // is never missing by chance. A test writes the records it needs over them.
+    for (const recmgr::LayoutInfo& layout : recmgr::AllLayouts()) {
+      if (!layout.file_name.ends_with(".BTR")) continue;
+      const std::string name(layout.file_name);
+      WriteRecords("Q/BXMR/" + name, name, {});
+    }
   }
 
   static std::string TemplatePath() {
@@ -67,13 +73,19 @@ class Installation : public ::testing::Test {
   // What start-up leaves for slot 1: the record manager over the root and the run's copy of the
   // work database (BEX_1.MDB, from the template) open in the state.
   void OpenCatalogueAndWorkCopy(workdb::OpenMode mode = workdb::OpenMode::kShared) {
-    const winapi::Root* root = root_.get();
-    b_->g.btr = std::make_unique<recmgr::RecordManager>(
-        [root](std::string_view p) { return root->Map(p).value_or(""); });
+    NewRecordManager();
     std::filesystem::copy_file(tmp_.At("C/VORN/BEX1.MDB"), tmp_.At("C/VORN/BEX_1.MDB"));
     auto db = workdb::Database::Open(tmp_.At("C/VORN/BEX_1.MDB"), mode);
     ASSERT_TRUE(db.ok()) << db.status().message();
     b_->g.gdbWork = std::move(db.value());
+  }
+
+  // A record manager over the root that has read no file yet (the blocks of a file read are
+  // kept, so a disc that fails the reads of a file is met only by one that has not read it).
+  void NewRecordManager() {
+    const winapi::Root* root = root_.get();
+    b_->g.btr = std::make_unique<recmgr::RecordManager>(
+        [root](std::string_view p) { return root->Map(p).value_or(""); });
   }
 
   // A record file of the layout `type` at `rel`, holding the Shift-JIS records given.
@@ -88,6 +100,11 @@ class Installation : public ::testing::Test {
       ASSERT_TRUE(writer.value()->Insert(r).ok());
     }
     ASSERT_TRUE(writer.value()->Commit().ok());
+  }
+
+  // Takes the catalogue file `name` ("SYOTB.BTR") off the disc.
+  void RemoveCatalogueFile(std::string_view name) {
+    std::filesystem::remove(tmp_.At("Q/BXMR/" + std::string(name)));
   }
 
   // The makers' file of the disc: one record per {order key, maker code, maker name}.

@@ -23,9 +23,7 @@ class Catalogue : public Installation {
     Installation::SetUp();
     b_->g.gstrDataDir = "Q:\\BXMR";
     b_->g.gstrTitle = "BEXMORA for Windows [1]";
-    const winapi::Root* root = root_.get();
-    b_->g.btr = std::make_unique<recmgr::RecordManager>(
-        [root](std::string_view p) { return root->Map(p).value_or(""); });
+    NewRecordManager();
 
     std::vector<std::string> shncd;
     for (const char* code : {"010", "030", "070", "090"}) {
@@ -106,6 +104,8 @@ TEST_F(Catalogue, GetShncdWidensTwoCharacterCodes) {
   EXPECT_EQ(text::vb::Trim(b_->g.gudtShncd.Get(recmgr::ShncdRecord::kSHONAME)), "群030");
 }
 
+// A note code that a whole TKEXT.BTR lacks reads as blank texts; a blank code names no note and
+// needs no file. A note file that cannot be read is no blank note: its status, and the file told.
 TEST_F(Catalogue, GetTkextReadsAMissingNoteAsBlankTexts) {
   std::string code = "T001";
   EXPECT_EQ(GetTkext(*b_, code), 0);
@@ -114,11 +114,17 @@ TEST_F(Catalogue, GetTkextReadsAMissingNoteAsBlankTexts) {
   EXPECT_EQ(GetTkext(*b_, code), 0);
   EXPECT_EQ(b_->g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1), std::string(80, ' '));
   EXPECT_EQ(b_->g.gudtTkext.Get(recmgr::TkextRecord::kTEXT2), std::string(255, ' '));
-  // The same when the file cannot be opened.
-  code = "T001";
+  EXPECT_TRUE(host_->boxes.empty());
   b_->g.gstrDataDir = "Q:\\NONE";
+  code = "    ";
   EXPECT_EQ(GetTkext(*b_, code), 0);
+  EXPECT_TRUE(host_->boxes.empty());
+  code = "T001";
+  EXPECT_EQ(GetTkext(*b_, code), recmgr::kStatusFileNotFound);
   EXPECT_EQ(b_->g.gudtTkext.Get(recmgr::TkextRecord::kTEXT1), std::string(80, ' '));
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  EXPECT_EQ(host_->boxes[0].text,
+            "BtrieveError\rBtrieveエラー  Code= 12\r該当ファイル(Q:\\NONE\\TKEXT.BTR)がありません");
 }
 
 TEST_F(Catalogue, GetPoextBlanksItsBufferForAnAbsentCode) {
@@ -153,15 +159,24 @@ TEST_F(Catalogue, FileThatCannotBeOpenedGivesItsOpenStatusNeverZero) {
   EXPECT_EQ(GetShncd(*b_, code), recmgr::kStatusFileNotFound);
   EXPECT_EQ(GetPoext(*b_, code), recmgr::kStatusFileNotFound);
   EXPECT_EQ(GetPcdnm(*b_, code), recmgr::kStatusFileNotFound);
-  EXPECT_TRUE(host_->boxes.empty());
+  // Each missing file is named by its Windows path.
+  std::vector<std::string> told;
+  for (const Box& box : host_->boxes) told.push_back(box.text);
+  std::vector<std::string> named;
+  for (const char* file : {"CRSHN.BTR", "SHNCD.BTR", "POEXT.BTR", "PCDNM.BTR"}) {
+    named.push_back("BtrieveError\rBtrieveエラー  Code= 12\r該当ファイル(Q:\\NONE\\" +
+                    std::string(file) + ")がありません");
+  }
+  EXPECT_EQ(told, named);
 }
 
-// A catalogue file cut short or grown no longer agrees with its header, an emptied or zeroed one
-// has none: the look-up tells it with the status box naming the file instead of reading as "no
-// such record", once however often it is asked (the goods
-// groups ask SHNCD.BTR once per code, the candidate rows SIHAN.BTR and BLV_02.BTR once per
-// row), and again after the list of reported files has been cleared. The notes text keeps its
-// answer (0, blank texts) and tells the damage all the same.
+// A catalogue file that cannot be read (cut short or grown, so that it no longer agrees with its
+// header; emptied or zeroed, without one; missing; or whole, with reads that fail after its
+// open) is told with the status box naming the file, instead of reading as "no such record",
+// and the look-up answers the status: once however often it is asked (the goods groups ask
+// SHNCD.BTR once per code, the candidate rows SIHAN.BTR, BLV_02.BTR and TKEXT.BTR once per
+// row), and again after the list of reported files has been cleared; POEXT.BTR, asked once per
+// replacement window, at every look-up.
 TEST_F(Catalogue, ADamagedFileIsToldOnceNotReadAsNoRecord) {
   RecordBuffer<recmgr::SihanRecord> sihan;
   sihan.Set(recmgr::SihanRecord::kBXMRBNO, "9001110010");
@@ -175,7 +190,7 @@ TEST_F(Catalogue, ADamagedFileIsToldOnceNotReadAsNoRecord) {
   struct Case {
     const char* file;
     std::function<std::int16_t()> look_up;
-    std::int16_t damaged = recmgr::kStatusIoError;  // the look-up's answer on the damaged file
+    bool every_time = false;  // told at every look-up, not once
   };
   auto with_code = [&](const char* code, std::int16_t (*look_up)(Bxmr&, std::string&)) {
     return [this, code, look_up] {
@@ -188,30 +203,30 @@ TEST_F(Catalogue, ADamagedFileIsToldOnceNotReadAsNoRecord) {
       {"SHNCD.BTR", with_code("030", GetShncd)},
       {"SIHAN.BTR", [&] { return FindInSihan(*b_, "9001110010"); }},
       {"BLV_02.BTR", [&] { return FindJunBno(*b_, "TY", "9001110010"); }},
-      {"TKEXT.BTR", with_code("T001", GetTkext), 0},
-      {"POEXT.BTR", with_code("A01", GetPoext)},
+      {"TKEXT.BTR", with_code("T001", GetTkext)},
+      {"POEXT.BTR", with_code("A01", GetPoext), true},
       {"PCDNM.BTR", with_code("10001", GetPcdnm)},
   };
   for (const Case& c : cases) {
     const std::string rel = std::string("Q/BXMR/") + c.file;
     const std::string whole = tmp_.Read(rel);
-    for (const testsupport::RecordFileDamage& d : testsupport::kRecordFileDamages) {
-      SCOPED_TRACE(std::string(c.file) + " " + d.what);
+    for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+      SCOPED_TRACE(std::string(c.file) + " " + state.what);
       tmp_.Write(rel, whole);
       ASSERT_EQ(c.look_up(), 0) << "whole, the record is found";
-      tmp_.Write(rel, d.damage(whole));
+      NewRecordManager();
+      const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At(rel), whole);
       host_->boxes.clear();
       b_->g.goods_files_reported.clear();
-      for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(c.look_up(), c.damaged);
-      ASSERT_EQ(host_->boxes.size(), 1u);
+      for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(c.look_up(), state.status);
+      ASSERT_EQ(host_->boxes.size(), c.every_time ? 3u : 1u);
       // The file by its Windows path.
       EXPECT_EQ(host_->boxes[0].text,
-                "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\" +
-                    std::string(c.file) + ")が不正です");
+                testsupport::ToldBox(state, "Q:\\BXMR\\" + std::string(c.file)));
       EXPECT_EQ(host_->boxes[0].title, "BEXMORA for Windows [1]");
       b_->g.goods_files_reported.clear();
-      EXPECT_EQ(c.look_up(), c.damaged);
-      EXPECT_EQ(host_->boxes.size(), 2u);
+      EXPECT_EQ(c.look_up(), state.status);
+      EXPECT_EQ(host_->boxes.size(), c.every_time ? 4u : 2u);
     }
   }
 }

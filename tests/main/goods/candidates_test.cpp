@@ -219,6 +219,7 @@ TEST_F(Candidates, EarlyExitsResetTheListingState) {
     EXPECT_EQ(Count("BLV_TBL"), 0) << c.what;
   }
   // The battery file is missing altogether.
+  RemoveCatalogueFile("BAT_01.BTR");
   EXPECT_EQ(ListBatteryCandidates(*b_, sets_, &view_, 1), 0);
   EXPECT_EQ(b_->g.gintGoodsKind, 0);
   EXPECT_EQ(b_->g.gintCandidateLast, 0);

@@ -326,45 +326,68 @@ TEST_F(NotesWindow, ARefusedNotesRowIsToldAndNoPartialNotesAreShown) {
   }
 }
 
-// A goods file that is there but damaged (cut by a byte, grown by one, emptied, zeroed) is told
-// by its Windows path, and no notes are shown as if the line had none.
-TEST_F(NotesWindow, ADamagedGoodsFileIsNamedAndNoNotesAreShown) {
+// A goods file that cannot be read (damaged, taken away, its reads failing after the open) is
+// told by its Windows path, and no notes are shown as if the line had none; so is the notes file
+// of a record that names a note.
+TEST_F(NotesWindow, AnUnreadableGoodsFileIsNamedAndNoNotesAreShown) {
   using B = recmgr::Blv01Record;
   using C = recmgr::Chm01Record;
   using T = recmgr::Bat01Record;
   using S = recmgr::SyotbRecord;
-  struct Kind {
+  using N = recmgr::TkextRecord;
+  struct Catalogued {
     const char* file;
     const char* type;
     std::string record;
+  };
+  auto other = [](const char* parts_no, const char* note) {
+    return Catalogued{"SYOTB.BTR", "SyotbRecord",
+                      Rec<S>({{S::kSHAKATA, "ABC"},
+                              {S::kPARTSNO, parts_no},
+                              {S::kBXMRBNO, "1111122222"},
+                              {S::kSAIYO, "199001"},
+                              {S::kHAISHI, "199912"},
+                              {S::kVINFROM, "0000000"},
+                              {S::kVINTO, "1234567"},
+                              {S::kTOKEXT, note}})};
+  };
+  struct Kind {
+    const char* file;  // the file that cannot be read
+    std::vector<Catalogued> catalogue;
     const char* shocode;
     const char* parts_no;
+    const char* shows = "";  // a text the whole file's notes show
   };
   const Kind kinds[] = {
-      {"BLV_01.BTR", "Blv01Record",
-       Rec<B>({{B::kPARTSNO, "1000010"}, {B::kBXMRBNO, "1111122222"}, {B::kYOUTO, "ヘッド"}}),
-       "030", "1000010"},
-      {"CHM_01.BTR", "Chm01Record",
-       Rec<C>({{C::kPARTSNO, "3000010"}, {C::kBXMRBNO, "1111122222"}, {C::kNISUGATA, "缶"}}), "070",
+      {"BLV_01.BTR",
+       {{"BLV_01.BTR", "Blv01Record",
+         Rec<B>({{B::kPARTSNO, "1000010"}, {B::kBXMRBNO, "1111122222"}, {B::kYOUTO, "ヘッド"}})}},
+       "030",
+       "1000010"},
+      {"CHM_01.BTR",
+       {{"CHM_01.BTR", "Chm01Record",
+         Rec<C>({{C::kPARTSNO, "3000010"}, {C::kBXMRBNO, "1111122222"}, {C::kNISUGATA, "缶"}})}},
+       "070",
        "3000010"},
-      {"BAT_01.BTR", "Bat01Record",
-       Rec<T>({{T::kPARTSNO, "2000010"}, {T::kBXMRBNO, "1111122222"}, {T::kJISKATA, "55B24R"}}),
-       "090", "2000010"},
-      {"SYOTB.BTR", "SyotbRecord",
-       Rec<S>({{S::kSHAKATA, "ABC"},
-               {S::kPARTSNO, "5000010"},
-               {S::kBXMRBNO, "1111122222"},
-               {S::kSAIYO, "199001"},
-               {S::kHAISHI, "199912"},
-               {S::kVINFROM, "0000000"},
-               {S::kVINTO, "1234567"}}),
-       "010", "5000010"},
+      {"BAT_01.BTR",
+       {{"BAT_01.BTR", "Bat01Record",
+         Rec<T>({{T::kPARTSNO, "2000010"}, {T::kBXMRBNO, "1111122222"}, {T::kJISKATA, "55B24R"}})}},
+       "090",
+       "2000010"},
+      {"SYOTB.BTR", {other("5000010", "    ")}, "010", "5000010"},
+      {"TKEXT.BTR",
+       {other("5000020", "T001"),
+        {"TKEXT.BTR", "TkextRecord",
+         Rec<N>({{N::kTOKEXT, "T001"}, {N::kTEXT1, "寒冷地仕様車を除く"}})}},
+       "010",
+       "5000020",
+       "純正部番特記：寒冷地仕様車を除く"},
   };
   b_->g.gstrShakata = "ABC";
   b_->g.gstrCurBxmrBno = "1111122222";
   int cid = 0;
   for (const Kind& k : kinds) {
-    Catalogue(k.file, k.type, {k.record});
+    for (const Catalogued& c : k.catalogue) Catalogue(c.file, c.type, {c.record});
     Line(++cid, k.shocode, k.parts_no, "部品", "11111-22222");
     const std::string rel = std::string("Q/BXMR/") + k.file;
     const std::string whole = tmp_.Read(rel);
@@ -377,17 +400,20 @@ TEST_F(NotesWindow, ADamagedGoodsFileIsNamedAndNoNotesAreShown) {
     ShowNotes(*b_, static_cast<std::int16_t>(cid));
     ASSERT_TRUE(shown) << k.file << " whole";
     ASSERT_TRUE(host_->boxes.empty()) << k.file << " whole";
-    for (const testsupport::RecordFileDamage& d : testsupport::kRecordFileDamages) {
-      SCOPED_TRACE(std::string(k.file) + " " + d.what);
-      tmp_.Write(rel, d.damage(whole));
+    EXPECT_NE(b_->g.gstrTokkiText.find(k.shows), std::string::npos) << b_->g.gstrTokkiText;
+    for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+      SCOPED_TRACE(std::string(k.file) + " " + state.what);
+      NewRecordManager();
       host_->boxes.clear();
       shown = false;
-      ShowNotes(*b_, static_cast<std::int16_t>(cid));
+      {
+        const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At(rel), whole);
+        ShowNotes(*b_, static_cast<std::int16_t>(cid));
+      }
       std::vector<std::string> told;
       for (const auto& box : host_->boxes) told.push_back(box.text);
       EXPECT_EQ(told, (std::vector<std::string>{
-                          "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\" +
-                              std::string(k.file) + ")が不正です",
+                          testsupport::ToldBox(state, "Q:\\BXMR\\" + std::string(k.file)),
                           kNotesNotBuiltText}));
       EXPECT_FALSE(shown);
       EXPECT_EQ(b_->g.gstrTokkiText, "");

@@ -96,6 +96,7 @@ TEST_F(LineRecordsTest, SeriesOfOnePartCodeInKeyOrder) {
 }
 
 TEST_F(LineRecordsTest, MissingFileGivesTheOpenStatus) {
+  RemoveCatalogueFile(Blv01Record::kFileName);
   LineRecords<Blv01Record> records(*b_);
   EXPECT_NE(records.Open(), 0);
 }
@@ -123,7 +124,15 @@ TEST_F(LineRecordsTest, LookUpsAnswerFoundOnlyForTheirOwnRead) {
   EXPECT_NE(common::FindJunBno(*b_, "KR", "9001110010  "), 0);
   EXPECT_EQ(text::vb::Trim(b_->g.gudtBlv02.Get(Blv02Record::kJUNBNO)), "");
   EXPECT_NE(common::FindInSihan(*b_, "9001110010  "), 0);
-  EXPECT_TRUE(Boxes().empty());
+  // Missing, each file is named once.
+  EXPECT_NE(common::FindInSihan(*b_, "9001110010  "), 0);
+  std::vector<std::string> told;
+  for (const common::Box& box : Boxes()) told.push_back(box.text);
+  EXPECT_EQ(
+      told,
+      (std::vector<std::string>{
+          "BtrieveError\rBtrieveエラー  Code= 12\r該当ファイル(Q:\\BXMR\\BLV_02.BTR)がありません",
+          "BtrieveError\rBtrieveエラー  Code= 12\r該当ファイル(Q:\\BXMR\\SIHAN.BTR)がありません"}));
 }
 
 TEST_F(LineRecordsTest, SkippingAheadAlongTheTypeCodesMeetsTheRecordsAWalkMeets) {

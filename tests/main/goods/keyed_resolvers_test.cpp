@@ -159,13 +159,16 @@ TEST_F(BulbResolverTest, NoGoodsMarksVehicleGoodsCodesWithV) {
 // A goods file that cannot be opened is a failure of the line, reported with its status once per
 // translation run; a line that is not there is passed over silently.
 TEST_F(BulbResolverTest, MissingFileIsReportedOnceMissingLineIsPassedOver) {
+  RemoveCatalogueFile(Blv01Record::kFileName);
   AddLine(1, "030", "3001001", 1);
   AddLine(2, "030", "3001001", 1);
   EXPECT_EQ(ResolveBulbGoods(*b_, 1), -1);
   EXPECT_EQ(ResolveBulbGoods(*b_, 2), -1);
   EXPECT_EQ(Line(1).at("HONFLG"), "0");
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text.rfind("BtrieveError\r", 0), 0u);
+  EXPECT_EQ(
+      Boxes()[0].text,
+      "BtrieveError\rBtrieveエラー  Code= 12\r該当ファイル(Q:\\BXMR\\BLV_01.BTR)がありません");
   Boxes().clear();
   Catalogue<Blv01Record>({Bulb("9001110010", "前照灯")});
   EXPECT_EQ(ResolveBulbGoods(*b_, 7), 0);

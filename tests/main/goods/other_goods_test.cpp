@@ -11,6 +11,7 @@
 #include "main/goods/goods_records.h"
 #include "main/goods/resolvers.h"
 #include "platform/bxmr32/fake_export_library.h"
+#include "tests/main/damaged_record_files.h"
 #include "tests/main/full_disk.h"
 #include "tests/main/goods/goods_fixture.h"
 
@@ -328,16 +329,55 @@ TEST_F(OtherResolverTest, AChainFileThatCannotGiveTheChainIsToldOnceAndFinishesN
   }
 }
 
+// A deleted SYOTB.BTR is named by its Windows path, never the bare record-manager box.
 TEST_F(OtherResolverTest, MissingCatalogueAndNotesWithoutRecord) {
+  RemoveCatalogueFile(R::kFileName);
   AddLine(1, "010", "1001001", 1);
   EXPECT_EQ(Resolve(1), -1);  // SYOTB.BTR cannot be opened: reported, the line stays
   EXPECT_EQ(Line(1).at("HONFLG"), "0");
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text.rfind("BtrieveError\r", 0), 0u);
+  EXPECT_EQ(Boxes()[0].text,
+            "BtrieveError\rBtrieveエラー  Code= 12\r該当ファイル(Q:\\BXMR\\SYOTB.BTR)がありません");
   Catalogue<R>({Other("", "1001110010", {{R::kTOKEXT, "T999"}})});
   ASSERT_EQ(Resolve(1), 0);
   EXPECT_EQ(Line(1).at("TOKKI"), std::string(80, ' '));
   EXPECT_EQ(Notes()[0].at("BXMRTOKKI"), std::string(255, ' '));
+}
+
+// A record naming a note whose file cannot be read (damaged, taken away, its reads failing after
+// the open): the file is named, once, and neither the line nor a candidate row is made without
+// the note. A record naming no note reads no note file.
+TEST_F(OtherResolverTest, ANoteFileThatCannotBeReadIsNamedAndMakesNoLineOrRow) {
+  const std::string rel = "Q/BXMR/" + std::string(TkextRecord::kFileName);
+  const std::string whole = tmp_.Read(rel);
+  b_->g.gstrShakata = "ABC";
+  for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+    SCOPED_TRACE(state.what);
+    Exec("DELETE FROM WBXMR01");
+    Exec("DELETE FROM TOKKI_TBL");
+    Exec("DELETE FROM SHO_TBL");
+    b_->g.goods_files_reported.clear();
+    Boxes().clear();
+    NewRecordManager();
+    const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At(rel), whole);
+    Catalogue<R>({Other("ABC", "1001110010"), Other("ABC", "1001110020")});
+    AddLine(1, "010", "1001001", 1);
+    EXPECT_EQ(goods::ListOtherCandidates(*b_, 0, 1, nullptr), -1);
+    EXPECT_TRUE(Rows("SELECT * FROM SHO_TBL").empty());
+    Catalogue<R>({Other("ABC", "1001110010")});
+    EXPECT_EQ(Resolve(1), -1);
+    EXPECT_EQ(Line(1).at("HONFLG"), "0");
+    EXPECT_TRUE(Notes().empty());
+    std::vector<std::string> told;
+    for (const common::Box& box : Boxes()) told.push_back(box.text);
+    EXPECT_EQ(told, std::vector<std::string>{testsupport::ToldBox(state, "Q:\\BXMR\\TKEXT.BTR")});
+    // No note named: the line is made without the note file.
+    Catalogue<R>({Other("ABC", "1001110010", {{R::kTOKEXT, "    "}})});
+    EXPECT_EQ(Resolve(1), 0);
+    EXPECT_EQ(Line(1).at("HONFLG"), "1");
+    EXPECT_EQ(Boxes().size(), 1u);
+  }
+  tmp_.Write(rel, whole);
 }
 
 TEST_F(OtherResolverTest, CandidateRowsAndSplitNotes) {

@@ -20,6 +20,7 @@
 #include "platform/forms/headless_backend.h"
 #include "platform/recmgr/record_buffer.h"
 #include "platform/text/vb.h"
+#include "tests/main/damaged_record_files.h"
 #include "tests/main/full_disk.h"
 #include "tests/main/installation.h"
 
@@ -298,30 +299,41 @@ TEST_F(EstimateLines, CatalogueThatCannotBeOpenedShowsTheRecordManagerBox) {
   EXPECT_EQ(Caption("lblColCount"), "1");
 }
 
-// A part-code catalogue cut short no longer agrees with its header: its status box comes at
-// the first code typed, not again at each code and quantity (nor as "not registered" for a
-// code it holds), as for the other catalogue files; once the list of files told is cleared
-// (each translation run clears it) it is told once more.
-TEST_F(EstimateLines, ADamagedCatalogueIsToldOnceForAllCodesTyped) {
+// A part-code catalogue that cannot be read (damaged, taken away, its reads failing after the
+// open): its status box, naming it, comes at the first code typed, not again at each code and
+// quantity (nor as "not registered" for a code it holds), as for the other catalogue files; no
+// line is added or changed; once the list of files told is cleared (each translation run clears
+// it) it is told once more.
+TEST_F(EstimateLines, AnUnreadableCatalogueIsToldOnceForAllCodesTyped) {
   Insert(1, 1, "CX10001", "0");
   Reload();
   const std::string path = tmp_.At("Q/BXMR/PCDNM.BTR");
-  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
-  const std::vector<std::string> kDamaged = {
-      "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\PCDNM.BTR)が不正です"};
-  for (const char* code : {"CX20002", "RX20003", "AB12340", "AB12341", "AB12345", "AB1235"}) {
-    Enter(code, "", "txtBuCode");
-    Enter(code, "2");
+  const std::string whole = tmp_.Read("Q/BXMR/PCDNM.BTR");
+  for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+    SCOPED_TRACE(state.what);
+    NewRecordManager();
+    b_->g.goods_files_reported.clear();
+    host_->boxes.clear();
+    const std::vector<std::string> told = {testsupport::ToldBox(state, "Q:\\BXMR\\PCDNM.BTR")};
+    {
+      const auto unreadable = testsupport::MakeUnreadable(state, path, whole);
+      for (const char* code : {"CX20002", "RX20003", "AB12340", "AB12341", "AB12345", "AB1235"}) {
+        Enter(code, "", "txtBuCode");
+        Enter(code, "2");
+      }
+      // A new code for the line there.
+      ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
+      Box("txtBuCode").SetText("AB12350");
+      ASSERT_TRUE(driver_->Click(*main_->Find("CmdInsert")).ok());
+      EXPECT_EQ(BoxTexts(), told);
+      EXPECT_EQ(Rows("SELECT PARTSNO FROM WBXMR01"), std::vector<std::string>{"CX10001"});
+      b_->g.goods_files_reported.clear();
+      Enter("CX20002", "1");
+      EXPECT_EQ(BoxTexts(), told);
+      EXPECT_EQ(Rows("SELECT PARTSNO FROM WBXMR01"), std::vector<std::string>{"CX10001"});
+    }
+    tmp_.Write("Q/BXMR/PCDNM.BTR", whole);
   }
-  // A new code for the line there.
-  ASSERT_TRUE(driver_->ClickCell(Grid(), 0, 2).ok());
-  Box("txtBuCode").SetText("AB12350");
-  ASSERT_TRUE(driver_->Click(*main_->Find("CmdInsert")).ok());
-  EXPECT_EQ(BoxTexts(), kDamaged);
-  EXPECT_EQ(Rows("SELECT PARTSNO FROM WBXMR01"), std::vector<std::string>{"CX10001"});
-  b_->g.goods_files_reported.clear();
-  Enter("CX20002", "1");
-  EXPECT_EQ(BoxTexts(), kDamaged);
 }
 
 TEST_F(EstimateLines, AppendKeepsTheLimitAndTheDisplayNumbers) {

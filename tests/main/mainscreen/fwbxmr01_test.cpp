@@ -18,6 +18,7 @@
 #include "platform/forms/headless_backend.h"
 #include "platform/forms/menu.h"
 #include "platform/text/vb.h"
+#include "tests/main/damaged_record_files.h"
 #include "tests/main/full_disk.h"
 #include "tests/main/mainscreen/fixture.h"
 
@@ -326,6 +327,42 @@ TEST_F(MainWindow, ConfirmRefusals) {
   int asked = 0;
   for (const std::string& e : driver_->Headless().Events()) asked += e == "show fWBxmr13 modal";
   EXPECT_EQ(asked, 2);
+}
+
+// A confirm whose classification or makers file cannot be read (damaged, taken away, its reads
+// failing after the open) names the file, and only that: no "not registered", no vehicle.
+TEST_F(MainWindow, AConfirmOnAnUnreadableCatalogueNamesTheFileAndNothingMore) {
+  vehicle::RegisterScreens(b_->screens);
+  Open();
+  struct Entry {
+    const char *ruibetu1, *ruibetu2, *type_code;
+  };
+  const Entry entries[] = {{"12345", "0001", ""}, {"", "", "AB-100X"}};
+  for (const char* file : {"RUBET.BTR", "MKRNM.BTR"}) {
+    const std::string rel = "Q/BXMR/" + std::string(file);
+    const std::string whole = tmp_.Read(rel);
+    for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+      for (const Entry& e : entries) {
+        SCOPED_TRACE(std::string(file) + " " + state.what + " " + e.ruibetu1 + e.type_code);
+        NewRecordManager();
+        host_->boxes.clear();
+        Box("txtRuibetu1").SetText(e.ruibetu1);
+        Box("txtRuibetu2").SetText(e.ruibetu2);
+        Box("txtCarTypeCode").SetText(e.type_code);
+        ASSERT_TRUE(driver_->Focus(Box("txtComment")).ok());
+        {
+          const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At(rel), whole);
+          window_->Kakutei();
+        }
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                  testsupport::ToldBox(state, "Q:\\BXMR\\" + std::string(file))});
+        EXPECT_EQ(b_->g.gintCarKeyMode, 0);
+        EXPECT_EQ(RowCount("HED_TBL"), 0);
+        EXPECT_EQ(RowCount("HED_TBLS"), 0);
+        tmp_.Write(rel, whole);
+      }
+    }
+  }
 }
 
 TEST_F(MainWindow, ChassisNumberOutsideEveryRangeKeepsTheFocusThere) {

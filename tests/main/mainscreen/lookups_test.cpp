@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "main/common/goods_number.h"
 #include "main/mainscreen/bas_wbxmr01.h"
@@ -10,6 +13,7 @@
 #include "platform/forms/form.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
+#include "tests/main/damaged_record_files.h"
 #include "tests/main/full_disk.h"
 #include "tests/main/mainscreen/fixture.h"
 
@@ -128,66 +132,128 @@ TEST_F(Lookups, MakersAndCarNamesAndDisplacements) {
   EXPECT_EQ(capa->Items(), (std::vector<std::string>{""}));
 }
 
-TEST_F(Lookups, AFileThatCannotBeOpenedIsReportedAndNeverASuccess) {
-  std::filesystem::remove(tmp_.At("Q/BXMR/RUBET.BTR"));
-  std::filesystem::remove(tmp_.At("Q/BXMR/KYCRN.BTR"));
-  b_->g.gstrRuibetu1 = "stale";
-  std::string key = "123450001";
-  std::int16_t multiple = 0;
-  EXPECT_EQ(SearchRubet(*b_, 0, key, multiple), -1);
-  EXPECT_EQ(b_->g.gstrRuibetu1, "stale");
-  std::string vin = "0150000";
-  EXPECT_EQ(IsVinOutOfRange(*b_, vin), -1);
-  // The goods-number look-ups run for every record of a walk: a missing file is never a
-  // success, and is not reported here.
-  std::string goods = "ABCDE12345KL";
-  EXPECT_NE(common::FindInSihan(*b_, goods), 0);
-  std::string maker = "TW";
-  EXPECT_NE(common::FindJunBno(*b_, maker, goods), 0);
+// Every look-up of a catalogue file that cannot be read (damaged, taken away, or read failing
+// after a whole open) names the file by its Windows path in one box and acts on nothing: no
+// vehicle identified, no maker or name listed, no code or number taken as registered or absent.
+TEST_F(Lookups, AFileThatCannotBeReadIsReportedWithItsNameAndNothingIsActedOn) {
+  WriteRecords("Q/BXMR/PCDNM.BTR", "PcdnmRecord", {[] {
+                 recmgr::RecordBuffer<recmgr::PcdnmRecord> r;
+                 r.Set(recmgr::PcdnmRecord::kSHOCODE, "010");
+                 r.Set(recmgr::PcdnmRecord::kPARTSNO, "10001");
+                 r.Set(recmgr::PcdnmRecord::kPTSNAME, "ワイパーブレード");
+                 return std::string(r.view());
+               }()});
+  WriteRecords("Q/BXMR/SIHAN.BTR", "SihanRecord", {[] {
+                 recmgr::RecordBuffer<recmgr::SihanRecord> r;
+                 r.Set(recmgr::SihanRecord::kBXMRBNO, "ABCDE12345KL");
+                 return std::string(r.view());
+               }()});
+  WriteRecords("Q/BXMR/BLV_02.BTR", "Blv02Record", {[] {
+                 recmgr::RecordBuffer<recmgr::Blv02Record> r;
+                 r.Set(recmgr::Blv02Record::kMKRCODE, "TW");
+                 r.Set(recmgr::Blv02Record::kBXMRBNO, "ABCDE12345KL");
+                 r.Set(recmgr::Blv02Record::kJUNBNO, "85222-12345");
+                 return std::string(r.view());
+               }()});
   forms::Application app;
   forms::Form form(app, "f");
-  auto* names = form.Add<forms::ComboBox>("lstCarName");
-  EXPECT_EQ(LoadCarNames(*b_, *names, maker), -1);
-  std::string car = "ミライエ";
-  EXPECT_EQ(LoadDisplacements(*b_, *names, maker, car), -1);
-  std::string code = "10001";
-  EXPECT_EQ(FindPartCode(*b_, code), -1);
-  ASSERT_EQ(host_->boxes.size(), 5u);
-  for (const common::Box& box : host_->boxes) {
-    EXPECT_EQ(box.text.rfind("BtrieveError\r", 0), 0u) << box.text;
-    EXPECT_EQ(box.style, 16);
-  }
-}
-
-// A file that is there but damaged (zeroed, cut by a byte) is reported as a missing one is, and
-// the box names the file by its Windows path.
-TEST_F(Lookups, ADamagedFileIsReportedWithItsName) {
-  auto named = [](const char* file) {
-    return "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\" + std::string(file) +
-           ")が不正です";
+  auto* list = form.Add<forms::ComboBox>("lstList");
+  common::BxmrState& g = b_->g;
+  // Each look-up runs, then says whether it left everything as it was (the result aside).
+  struct LookUp {
+    const char* file;
+    const char* what;
+    std::function<std::int16_t()> run;
+    std::function<bool()> untouched;
   };
-  const std::string rubet = tmp_.Read("Q/BXMR/RUBET.BTR");
-  const std::string kycrn = tmp_.Read("Q/BXMR/KYCRN.BTR");
-  const std::string pcdnm = tmp_.Read("Q/BXMR/PCDNM.BTR");
-  tmp_.Write("Q/BXMR/RUBET.BTR", std::string(rubet.size(), '\0'));
-  tmp_.Write("Q/BXMR/KYCRN.BTR", kycrn.substr(0, kycrn.size() - 1));
-  tmp_.Write("Q/BXMR/PCDNM.BTR", std::string(pcdnm.size(), '\0'));
-  std::string key = "123450001";
-  std::int16_t multiple = 0;
-  EXPECT_EQ(SearchRubet(*b_, 0, key, multiple), -1);
-  std::string vin = "0150000";
-  EXPECT_EQ(IsVinOutOfRange(*b_, vin), -1);
-  forms::Application app;
-  forms::Form form(app, "f");
-  auto* names = form.Add<forms::ComboBox>("lstCarName");
-  std::string maker = "TW";
-  EXPECT_EQ(LoadCarNames(*b_, *names, maker), -1);
-  std::string code = "10001";
-  EXPECT_EQ(FindPartCode(*b_, code), -1);
-  std::vector<std::string> texts;
-  for (const common::Box& box : host_->boxes) texts.push_back(box.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{named("RUBET.BTR"), named("RUBET.BTR"),
-                                             named("KYCRN.BTR"), named("PCDNM.BTR")}));
+  auto no_vehicle = [&] {
+    return g.gstrRuibetu1 == "stale" && g.gintVehicleHits == 0 && RowCount("HED_TBLS") == 0;
+  };
+  auto search = [&](std::int16_t kind, const char* key) {
+    return [&, kind, key] {
+      std::string k = key;
+      std::int16_t multiple = 0;
+      return SearchRubet(*b_, kind, k, multiple);
+    };
+  };
+  const LookUp lookups[] = {
+      {"RUBET.BTR", "classification", search(0, "123450001"), no_vehicle},
+      {"RUBET.BTR", "type code", search(2, "AB-100X"), no_vehicle},
+      {"RUBET.BTR", "chassis number",
+       [&] {
+         std::string vin = "0150000";
+         return IsVinOutOfRange(*b_, vin);
+       },
+       [] { return true; }},
+      {"MKRNM.BTR", "maker of a classification", search(0, "123450001"), no_vehicle},
+      {"MKRNM.BTR", "maker of a type code", search(2, "AB-100X"), no_vehicle},
+      {"MKRNM.BTR", "makers list", [&] { return LoadMakers(*b_, 0, list); },
+       [&] { return list->ListCount() == 0; }},
+      {"MKRNM.BTR", "one maker",
+       [&] {
+         g.gudtRubet.Set(recmgr::RubetRecord::kMKRCODE, "TW");
+         return LoadMakers(*b_, 1, nullptr);
+       },
+       [&] { return text::vb::Trim(g.gudtMkrnm.Get(recmgr::MkrnmRecord::kMKRNAME)).empty(); }},
+      {"KYCRN.BTR", "car names",
+       [&] {
+         std::string maker = "TW";
+         return LoadCarNames(*b_, *list, maker);
+       },
+       [&] { return list->ListCount() == 0; }},
+      {"KYCRN.BTR", "displacements",
+       [&] {
+         std::string maker = "TW", car = "ミライエ";
+         return LoadDisplacements(*b_, *list, maker, car);
+       },
+       [&] { return list->ListCount() == 0; }},
+      {"PCDNM.BTR", "part code",
+       [&] {
+         std::string code = "10001";
+         return FindPartCode(*b_, code);
+       },
+       [] { return true; }},
+      {"SIHAN.BTR", "commercial numbers",
+       [&] {
+         const std::int16_t r = common::FindInSihan(*b_, "ABCDE12345KL");
+         return common::IsLookUpFault(r) ? std::int16_t{-1} : r;
+       },
+       [&] { return text::vb::Trim(g.gudtSihan.Get(recmgr::SihanRecord::kBXMRBNO)).empty(); }},
+      {"BLV_02.BTR", "genuine number",
+       [&] {
+         const std::int16_t r = common::FindJunBno(*b_, "TW", "ABCDE12345KL");
+         return common::IsLookUpFault(r) ? std::int16_t{-1} : r;
+       },
+       [&] { return text::vb::Trim(g.gudtBlv02.Get(recmgr::Blv02Record::kJUNBNO)).empty(); }},
+  };
+  for (const LookUp& l : lookups) {
+    const std::string rel = "Q/BXMR/" + std::string(l.file);
+    const std::string whole = tmp_.Read(rel);
+    for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+      SCOPED_TRACE(std::string(l.file) + " " + l.what + ", " + state.what);
+      NewRecordManager();
+      host_->boxes.clear();
+      g.goods_files_reported.clear();
+      g.gstrRuibetu1 = "stale";
+      g.gintVehicleHits = 0;
+      list->Clear();
+      {
+        const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At(rel), whole);
+        const std::int16_t result = l.run();
+        // A fault is neither a success (0) nor "not registered" / "none" (1).
+        EXPECT_NE(result, 0);
+        EXPECT_NE(result, 1);
+        if (unreadable) {
+          EXPECT_GT(testsupport::FailingReads::Refused(), 0);
+        }
+      }
+      EXPECT_TRUE(l.untouched());
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                testsupport::ToldBox(state, "Q:\\BXMR\\" + std::string(l.file))});
+      for (const common::Box& box : host_->boxes) EXPECT_EQ(box.style, 16);
+      tmp_.Write(rel, whole);
+    }
+  }
 }
 
 TEST_F(Lookups, HeaderTables) {

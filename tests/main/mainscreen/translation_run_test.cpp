@@ -19,6 +19,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/driver.h"
+#include "tests/main/damaged_record_files.h"
 #include "tests/main/full_disk.h"
 #include "tests/main/goods/goods_fixture.h"
 #include "tests/support/recording_server.h"
@@ -305,50 +306,55 @@ TEST_F(TranslationRunTest, AGoodsFileThatCannotBeOpenedIsReportedOncePerRun) {
   }
 }
 
-// A goods file that is there but damaged (cut by a byte, emptied, zeroed) stops its kind's lines
-// as a missing one does, and the box names the file by its Windows path; the other kinds
-// translate.
-TEST_F(TranslationRunTest, ADamagedGoodsFileIsNamedInItsBoxAndItsLinesStay) {
+// A goods file that cannot be read (damaged, taken away, its reads failing after the open) stops
+// its kind's lines, and the box names the file by its Windows path, once; the other kinds
+// translate. So do the files of a translated line's columns: the commercial numbers of every
+// kind, the genuine numbers of bulbs.
+TEST_F(TranslationRunTest, AnUnreadableGoodsFileIsNamedInItsBoxAndItsLinesStay) {
+  using recmgr::Blv02Record;
+  using recmgr::SihanRecord;
+  Catalogue<SihanRecord>({Rec<SihanRecord>({{SihanRecord::kBXMRBNO, "9001110010"}})});
+  Catalogue<Blv02Record>({Rec<Blv02Record>({{Blv02Record::kMKRCODE, "TW"},
+                                            {Blv02Record::kBXMRBNO, "9001110010"},
+                                            {Blv02Record::kJUNBNO, "85212-10010"}})});
   struct Kind {
     const char* file;
     const char* shocode;
     const char* partsno;
+    const char* other_shocode;  // a line of another kind
+    const char* other_partsno;
+    const char* other_state;  // "0" when it reads the file as well
   };
-  const Kind kinds[] = {{"BLV_01.BTR", "030", "3001001"},
-                        {"BAT_01.BTR", "090", "9001001"},
-                        {"CHM_01.BTR", "070", "7001001"},
-                        {"SYOTB.BTR", "010", "1001001"}};
-  struct Damage {
-    const char* what;
-    std::string (*damage)(const std::string& bytes);
-  };
-  const Damage damages[] = {
-      {"cut", [](const std::string& b) { return b.substr(0, b.size() - 1); }},
-      {"emptied", [](const std::string&) { return std::string(); }},
-      {"zeroed", [](const std::string& b) { return std::string(b.size(), '\0'); }},
-  };
+  const Kind kinds[] = {{"BLV_01.BTR", "030", "3001001", "070", "7001001", "1"},
+                        {"BAT_01.BTR", "090", "9001001", "070", "7001001", "1"},
+                        {"CHM_01.BTR", "070", "7001001", "030", "3001001", "1"},
+                        {"SYOTB.BTR", "010", "1001001", "070", "7001001", "1"},
+                        {"SIHAN.BTR", "030", "3001001", "070", "7001001", "0"},
+                        {"BLV_02.BTR", "030", "3001001", "070", "7001001", "1"}};
   b_->g.gstrShakata = "ZZZ";
+  b_->g.gstrMkrCode = "TW";
   for (const Kind& k : kinds) {
     const std::string rel = std::string("Q/BXMR/") + k.file;
     const std::string whole = tmp_.Read(rel);
-    for (const Damage& d : damages) {
-      SCOPED_TRACE(std::string(k.file) + " " + d.what);
-      tmp_.Write(rel, d.damage(whole));
+    for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+      SCOPED_TRACE(std::string(k.file) + " " + state.what);
       Exec("DELETE FROM WBXMR01");
       host_->boxes.clear();
       b_->g.goods_files_reported.clear();
+      NewRecordManager();
       AddLine(1, k.shocode, k.partsno, 1);
       AddLine(2, k.shocode, k.partsno, 1);
-      AddLine(3, k.file == std::string("CHM_01.BTR") ? "030" : "070",
-              k.file == std::string("CHM_01.BTR") ? "3001001" : "7001001", 1);
-      ResolveNewGoodsLines(*b_);
+      AddLine(3, k.other_shocode, k.other_partsno, 1);
+      {
+        const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At(rel), whole);
+        ResolveNewGoodsLines(*b_);
+      }
       EXPECT_EQ(State(1), "0");
       EXPECT_EQ(State(2), "0");
-      EXPECT_EQ(State(3), "1");
+      EXPECT_EQ(State(3), k.other_state);
       ASSERT_EQ(host_->boxes.size(), 1u);
       EXPECT_EQ(host_->boxes[0].text,
-                "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\" +
-                    std::string(k.file) + ")が不正です");
+                testsupport::ToldBox(state, "Q:\\BXMR\\" + std::string(k.file)));
       EXPECT_EQ(host_->boxes[0].style, forms::kMbCritical);
       tmp_.Write(rel, whole);
     }

@@ -24,6 +24,7 @@
 #include "platform/report/engine.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
+#include "tests/main/damaged_record_files.h"
 #include "tests/main/full_disk.h"
 #include "tests/main/ordering/fixture.h"
 
@@ -55,9 +56,7 @@ class Genuine : public Ordering {
     Ordering::SetUp();
     common::BxmrState& g = b_->g;
     g.gstrDataDir = "Q:\\BXMR";
-    const winapi::Root* root = root_.get();
-    g.btr = std::make_unique<recmgr::RecordManager>(
-        [root](std::string_view p) { return root->Map(p).value_or(""); });
+    NewRecordManager();
     WriteMakers({{"01", "QR", "クオリン自動車"},
                  {"02", "DA", "大和発動機工業株式会社ワイド"},
                  {"03", "MA", "丸岡自動車"},
@@ -338,66 +337,43 @@ TEST_F(Genuine, ARunTimeFailureIsToldOnceAndAddsNothing) {
   EXPECT_EQ(f->bxmrno->Caption(), "");
 }
 
-// A makers file that the record manager finds damaged is told by its Windows path and fills
-// no maker; one that is not there leaves the lists empty without a word.
+// A makers file that cannot be read (damaged, missing, or with reads that fail after its open)
+// is told by its Windows path and fills no maker, never lists left empty without a word nor the
+// makers read before the failure.
 TEST_F(Genuine, ADamagedMakersFileIsToldAndFillsNoMaker) {
   const std::string whole = tmp_.Read("Q/BXMR/MKRNM.BTR");
-  struct Case {
-    const char* what;
-    std::optional<std::string> file;  // none: removed
-    std::vector<std::string> boxes;
-  };
-  const std::string damaged =
-      "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\MKRNM.BTR)が不正です";
-  const Case cases[] = {
-      {"cut by a byte", whole.substr(0, whole.size() - 1), {damaged}},
-      {"zeroed", std::string(whole.size(), '\0'), {damaged}},
-      {"not there", std::nullopt, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(tmp_.At("Q/BXMR/MKRNM.BTR"));
-    if (c.file) tmp_.Write("Q/BXMR/MKRNM.BTR", *c.file);
+  for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+    SCOPED_TRACE(state.what);
+    NewRecordManager();
+    const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At("Q/BXMR/MKRNM.BTR"), whole);
     f->cmbMaker->Clear();
+    f->LstMaker->Clear();
     host->boxes.clear();
     f->SUBSetMaker1();
-    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{testsupport::ToldBox(state, "Q:\\BXMR\\MKRNM.BTR")});
     EXPECT_EQ(f->cmbMaker->ListCount(), 0);
+    EXPECT_EQ(f->LstMaker->ListCount(), 0);
   }
   tmp_.Write("Q/BXMR/MKRNM.BTR", whole);
 }
 
-// A cross-reference file that the record manager finds damaged (of another size than its header
-// says, zeroed, emptied) is told at every look-up, by its Windows path, and adds nothing; one
-// that is not there ends the look-up without a word, as before.
+// A cross-reference file that cannot be read (of another size than its header says, zeroed,
+// emptied, missing, or with reads that fail after its open) is told at every look-up, by its
+// Windows path, and adds nothing: never a look-up that does nothing, nor "当該純正部番は登録され
+// てません。" for a number it holds.
 TEST_F(Genuine, ADamagedCrossReferenceIsToldAtEveryLookUpAndAddsNothing) {
   const std::string whole = tmp_.Read("Q/BXMR/CROSS.BTR");
-  const std::string damaged =
-      "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\CROSS.BTR)が不正です";
-  struct Case {
-    const char* what;
-    std::optional<std::string> file;  // none: removed
-    std::vector<std::string> boxes;
-  };
-  const Case cases[] = {
-      {"cut by a record", whole.substr(0, whole.size() - 82), {damaged, damaged}},
-      {"grown by a byte", whole + " ", {damaged, damaged}},
-      {"zeroed", std::string(whole.size(), '\0'), {damaged, damaged}},
-      {"emptied", std::string(), {damaged, damaged}},
-      {"not there", std::nullopt, {}},
-  };
   ChooseMaker(0);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.file) {
-      tmp_.Write("Q/BXMR/CROSS.BTR", *c.file);
-    } else {
-      std::filesystem::remove(tmp_.At("Q/BXMR/CROSS.BTR"));
-    }
+  for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+    SCOPED_TRACE(state.what);
+    NewRecordManager();
+    const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At("Q/BXMR/CROSS.BTR"), whole);
     host->boxes.clear();
     LookUp("1234567890", true);
     LookUp("1234567891", true);
-    EXPECT_EQ(BoxTexts(), c.boxes);
+    const std::string told = testsupport::ToldBox(state, "Q:\\BXMR\\CROSS.BTR");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{told, told}));
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(f->bxmrno->Caption(), "");
   }

@@ -194,9 +194,10 @@ TEST_F(ReplacementDialog, NothingAppliedStaysOpen) {
          }
        },
        "検索データが150件を超えます。"},
-      // Without the catalogue nothing is offered, and nothing from an earlier look-up applies.
+      // Without the catalogue (named) nothing is offered, and nothing from an earlier look-up
+      // applies.
       {"no replacement catalogue", [&] { std::filesystem::remove(tmp_.At("Q/BXMR/POEXT.BTR")); },
-       ""},
+       "BtrieveError\rBtrieveエラー  Code= 12\r該当ファイル(Q:\\BXMR\\POEXT.BTR)がありません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -153,8 +153,10 @@ TEST_F(PartCodeDialog, CommandsThatConfirm) {
     ASSERT_TRUE(Offer("AB1234", "1", [&](fWBxmr40& d) { ASSERT_TRUE(c.run(d).ok()); }));
     EXPECT_EQ(Rows("SELECT PARTSNO FROM WBXMR01 ORDER BY CID"),
               (std::vector<std::string>{"AB12340", "AB12341", "AB12345"}));
-    // The translation looks the new lines up: this catalogue has no bulb file, which it says.
-    EXPECT_EQ(BoxTexts().size(), c.translates ? 1u : 0u);
+    // The translation looks the new lines up: this catalogue has no goods of theirs.
+    EXPECT_EQ(Rows("SELECT HONFLG FROM WBXMR01 ORDER BY CID"),
+              std::vector<std::string>(3, c.translates ? "1" : "0"));
+    EXPECT_TRUE(BoxTexts().empty());
     EXPECT_EQ(Box("txtBuCode").Text(), "");
     EXPECT_EQ(Box("txtcount").Text(), "");
   }

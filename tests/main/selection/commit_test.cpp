@@ -189,9 +189,12 @@ TEST_F(Commit, OnlyAWaitingListedLineIsCommitted) {
   struct Case {
     const char* name;
     const char* change;
+    const char* bxmrbno;  // the line's goods number after the OK
   };
-  const Case cases[] = {{"translated meanwhile", "UPDATE WBXMR01 SET HONFLG = '1'"},
-                        {"another part code", "UPDATE WBXMR01 SET PARTSNO = 'TL009'"}};
+  // Listed again, the other part code has no bulbs in the catalogue.
+  const Case cases[] = {
+      {"translated meanwhile", "UPDATE WBXMR01 SET HONFLG = '1'", "<null>"},
+      {"another part code", "UPDATE WBXMR01 SET PARTSNO = 'TL009'", "該当部番ナシ"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Exec("DELETE FROM WBXMR01");
@@ -200,7 +203,7 @@ TEST_F(Commit, OnlyAWaitingListedLineIsCommitted) {
     ListBulbs(1, 2, {2});
     Exec(c.change);
     EXPECT_EQ(Ok(), 1);
-    EXPECT_EQ(Column(1, "BXMRBNO"), "<null>");
+    EXPECT_EQ(Column(1, "BXMRBNO"), c.bxmrbno);
   }
 }
 

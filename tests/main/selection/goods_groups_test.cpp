@@ -7,6 +7,8 @@
 
 #include "main/common/bas_common.h"
 #include "main/selection/fwbxmr02.h"
+#include "platform/text/vb.h"
+#include "tests/main/damaged_record_files.h"
 #include "tests/main/selection/selection_fixture.h"
 
 namespace selection {
@@ -321,6 +323,9 @@ TEST_F(GoodsGroups, PartCodesOfAGoodsCode) {
     if (c.added > 0) {
       const Row last = Line(c.lines_before + 1);
       EXPECT_EQ(last.at("PARTSNO"), c.first);
+      // The group and name of the line's own part-code record.
+      EXPECT_EQ(last.at("SHOCODE"), std::string(c.code));
+      EXPECT_EQ(text::vb::Trim(last.at("PTSNAME")), "部品" + text::vb::Trim(c.first));
       EXPECT_EQ(last.at("SURYO"), "1");
       EXPECT_EQ(last.at("HONFLG"), "0");
       EXPECT_EQ(last.at("DSPCID"), std::to_string(c.lines_before + 1));
@@ -334,23 +339,69 @@ TEST_F(GoodsGroups, PartCodesOfAGoodsCode) {
   }
 }
 
-// A catalogue that is there but damaged (cut by a byte, zeroed) adds no line, and its box names
-// the file by its Windows path.
-TEST_F(GoodsGroups, ADamagedCatalogueAddsNoLineAndIsNamed) {
-  const std::string whole = tmp_.Read("Q/BXMR/PCDNM.BTR");
-  for (const std::string& damaged :
-       {whole.substr(0, whole.size() - 1), std::string(whole.size(), '\0')}) {
+// A catalogue that cannot be read (damaged, taken away, or its reads failing after the open)
+// adds no line, and its box names the file by its Windows path.
+TEST_F(GoodsGroups, AnUnreadableCatalogueAddsNoLineAndIsNamed) {
+  const std::string rel = "Q/BXMR/PCDNM.BTR";
+  const std::string whole = tmp_.Read(rel);
+  for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+    SCOPED_TRACE(state.what);
     Exec("DELETE FROM WBXMR01");
     host_->boxes.clear();
     b_->g.goods_files_reported.clear();
-    tmp_.Write("Q/BXMR/PCDNM.BTR", damaged);
-    EXPECT_EQ(AddPartsToWbxmr01(*b_, "031"), -1);
+    NewRecordManager();
+    {
+      const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At(rel), whole);
+      EXPECT_EQ(AddPartsToWbxmr01(*b_, "034"), -1);
+    }
     EXPECT_TRUE(Rows("SELECT * FROM WBXMR01").empty());
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{testsupport::ToldBox(state, "Q:\\BXMR\\PCDNM.BTR")});
+    tmp_.Write(rel, whole);
+  }
+}
+
+// A group's part codes over several blocks of the file: whichever read of the file fails, the
+// group's lines are added all or none, and a failure is named.
+TEST_F(GoodsGroups, AReadThatFailsPartWayThroughAGroupAddsNoLine) {
+  constexpr int kCodes = 140;
+  std::vector<std::string> records;
+  for (int i = 0; i < kCodes; ++i) {
+    records.push_back(Rec<PcdnmRecord>({{PcdnmRecord::kSHOCODE, "035"},
+                                        {PcdnmRecord::kPARTSNO, "P" + std::to_string(350000 + i)},
+                                        {PcdnmRecord::kPTSNAME, "部品"}}));
+  }
+  Catalogue<PcdnmRecord>(records);
+  bool part_way = false;
+  for (int after = testsupport::kReadsOfAnOpen; after < testsupport::kReadsOfAnOpen + 8; ++after) {
+    SCOPED_TRACE(after);
+    Exec("DELETE FROM WBXMR01");
+    host_->boxes.clear();
+    NewRecordManager();
+    std::int16_t result;
+    int refused;
+    {
+      testsupport::ScratchedFile scratched("PCDNM.BTR", after);
+      result = AddPartsToWbxmr01(*b_, "035");
+      refused = testsupport::FailingReads::Refused();
+    }
+    const std::size_t lines = Rows("SELECT * FROM WBXMR01").size();
+    if (refused == 0) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(lines, static_cast<std::size_t>(kCodes));
+      EXPECT_TRUE(BoxTexts().empty());
+      continue;
+    }
+    // The first read that failed came after the group's first record was read.
+    part_way = part_way || after > testsupport::kReadsOfAnOpen + 1;
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(lines, 0u);
     EXPECT_EQ(BoxTexts(),
               std::vector<std::string>{
                   "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\PCDNM."
                   "BTR)が不正です"});
   }
+  EXPECT_TRUE(part_way);
 }
 
 }  // namespace

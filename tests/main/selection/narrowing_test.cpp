@@ -117,10 +117,10 @@ TEST_F(Narrowing, BatteriesByJisType) {
   EXPECT_EQ(f.lblColCount->Caption(), "1");
 }
 
-// The record files of the selection screen's windows, each there but damaged (cut by a byte,
-// grown by one, emptied, zeroed): the look-up gives its failure, and the box names the file by
-// its Windows path; never a look-up read as found or as nothing.
-TEST_F(Narrowing, ADamagedFileOfTheSelectionWindowsIsNamed) {
+// The record files of the selection screen's windows, each damaged (cut by a byte, grown by one,
+// emptied, zeroed), taken away or read failing after the open: the look-up gives its failure,
+// and the box names the file by its Windows path; never a look-up read as found or as nothing.
+TEST_F(Narrowing, AnUnreadableFileOfTheSelectionWindowsIsNamed) {
   using recmgr::SihanRecord;
   recmgr::RecordBuffer<SihanRecord> commercial;
   commercial.Set(SihanRecord::kBXMRBNO, "9098130010");
@@ -139,32 +139,46 @@ TEST_F(Narrowing, ADamagedFileOfTheSelectionWindowsIsNamed) {
     EXPECT_TRUE(b_->screens.Show("fWBxmr08", forms::kModal).ok());
     return shown;
   };
+  // The battery types of the narrowing's list: their count, or the list's failure when it is
+  // left empty.
+  forms::Form holder(app_, "holder");
+  auto* types = holder.Add<forms::ListBox>("Lst");
+  const auto type_list = [&] {
+    Exec("DELETE FROM BAT_TBL");
+    Exec("INSERT INTO BAT_TBL (RECID, JISKATA) VALUES (1, '40B19L'), (2, '55B24R')");
+    const std::int16_t listed = LoadJisTypeList(*b_, *types);
+    return listed == 0 ? static_cast<std::int16_t>(types->ListCount()) : listed;
+  };
+  constexpr std::int16_t kItsStatus = -100;  // the record manager's status for the file
   struct Case {
     const char* file;
     std::function<std::int16_t()> look_up;
-    std::int16_t whole, damaged;
+    std::int16_t whole, unreadable;
   };
   const Case cases[] = {
-      {"BAT_10.BTR", [&] { return GetBat10Record(*b_, "40B19"); }, 0, recmgr::kStatusIoError},
-      // Found, the group is narrowed; damaged, no narrowing is offered.
+      {"BAT_10.BTR", [&] { return GetBat10Record(*b_, "40B19"); }, 0, kItsStatus},
+      {"BAT_10.BTR", type_list, 2, -1},
+      // Found, the group is narrowed; unreadable, no narrowing is offered.
       {"TSIBO.BTR", [&] { return FindInTsibo(*b_, "03A"); }, 0, -1},
       {"SIHAN.BTR", dialog, 0, 1},
   };
   for (const Case& c : cases) {
     const std::string rel = std::string("Q/BXMR/") + c.file;
     const std::string whole = tmp_.Read(rel);
-    for (const testsupport::RecordFileDamage& d : testsupport::kRecordFileDamages) {
-      SCOPED_TRACE(std::string(c.file) + " " + d.what);
+    for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+      SCOPED_TRACE(std::string(c.file) + " " + state.what);
       tmp_.Write(rel, whole);
       host_->boxes.clear();
       ASSERT_EQ(c.look_up(), c.whole);
       ASSERT_TRUE(host_->boxes.empty());
-      tmp_.Write(rel, d.damage(whole));
+      NewRecordManager();
       b_->g.goods_files_reported.clear();
-      EXPECT_EQ(c.look_up(), c.damaged);
+      {
+        const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At(rel), whole);
+        EXPECT_EQ(c.look_up(), c.unreadable == kItsStatus ? state.status : c.unreadable);
+      }
       EXPECT_EQ(BoxTexts(), std::vector<std::string>{
-                                "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\" +
-                                std::string(c.file) + ")が不正です"});
+                                testsupport::ToldBox(state, "Q:\\BXMR\\" + std::string(c.file))});
     }
     tmp_.Write(rel, whole);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text/vb.h"
+#include "tests/main/damaged_record_files.h"
 #include "tests/main/full_disk.h"
 #include "tests/main/vehicle/fixture.h"
 
@@ -238,23 +239,31 @@ TEST_F(SecondSearch, CandidateRowsCarryEachModelsOwnValues) {
   EXPECT_EQ(b_->g.gstrShakata, "");
 }
 
-TEST_F(SecondSearch, AnUnreadableCatalogueIsReportedAndLeavesNoCandidates) {
-  b_->g.gintVehicleHits = 3;
-  std::filesystem::remove(tmp_.At("Q/BXMR/RUBET.BTR"));
-  EXPECT_EQ(Search(0, "111110001", "", ""), -1);
-  EXPECT_EQ(b_->g.gintVehicleHits, 0);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"BtrieveError\rBtrieveエラー  Code= 12"});
-}
-
-TEST_F(SecondSearch, ADamagedCatalogueIsReportedWithItsName) {
-  b_->g.gintVehicleHits = 3;
-  const std::string whole = tmp_.Read("Q/BXMR/RUBET.BTR");
-  tmp_.Write("Q/BXMR/RUBET.BTR", whole.substr(0, whole.size() - 1));
-  EXPECT_EQ(Search(0, "111110001", "", ""), -1);
-  EXPECT_EQ(b_->g.gintVehicleHits, 0);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
-                            "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\RUBET."
-                            "BTR)が不正です"});
+// A classification file that cannot be read (damaged, missing, or with reads that fail after its
+// open) is told by its Windows path and leaves no candidates; so is a makers file that cannot be
+// read for the models found: no model is offered without its maker.
+TEST_F(SecondSearch, AnUnreadableCatalogueIsReportedWithItsNameAndLeavesNoCandidates) {
+  WriteModels({{"222220002", "TW", "KZ-1", "200001", "200512", "0100001", "0199999"},
+               {"222220002", "HN", "KZ-2", "200001", "200512", "0200001", "0299999"}});
+  for (const char* file : {"RUBET.BTR", "MKRNM.BTR"}) {
+    const std::string rel = "Q/BXMR/" + std::string(file);
+    const std::string whole = tmp_.Read(rel);
+    for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+      SCOPED_TRACE(std::string(file) + " " + state.what);
+      NewRecordManager();
+      {
+        const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At(rel), whole);
+        host_->boxes.clear();
+        b_->g.gintVehicleHits = 3;
+        EXPECT_EQ(Search(0, "222220002", "", ""), -1);
+        EXPECT_EQ(b_->g.gintVehicleHits, 0);
+        EXPECT_EQ(RowCount("HED_TBL"), 0);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                  testsupport::ToldBox(state, "Q:\\BXMR\\" + std::string(file))});
+      }
+      tmp_.Write(rel, whole);
+    }
+  }
 }
 
 TEST_F(SecondSearch, MoreCandidatesThanASixteenBitCounterHolds) {

@@ -16,6 +16,7 @@
 
 #include "platform/recmgr/layout.h"
 #include "test_files.h"
+#include "tests/support/failing_reads.h"
 
 namespace recmgr {
 namespace {
@@ -38,6 +39,19 @@ std::string Rec(std::string maker, std::string car, std::string vin, std::string
   vin.resize(5, ' ');
   serial.resize(5, ' ');
   return maker + car + vin + serial;
+}
+// `v` in `n` digits, zeros in front.
+std::string Digits(int v, std::size_t n) {
+  std::string d = std::to_string(v);
+  return std::string(n - d.size(), '0') + d;
+}
+// Records "AA" + i in four digits, i in five as the chassis number and as the serial: a file of
+// several blocks for i below `count`.
+std::vector<std::string> NumberedRecords(int count) {
+  std::vector<std::string> records;
+  for (int i = 0; i < count; ++i)
+    records.push_back(Rec("AA", Digits(i, 4), Digits(i, 5), Digits(i, 5)));
+  return records;
 }
 
 class RecordManagerTest : public ::testing::Test {
@@ -574,17 +588,9 @@ TEST_F(RecordManagerTest, AFileCutShortWhileOpenIsAnIoError) {
   // longer holds is an I/O error that leaves the record buffer as it was, whether the block was
   // never read or read once before (blocks read again are kept, and read as they were); the cut
   // file, looked at again, is damaged, and once it is whole again it is read afresh.
-  auto digits = [](int v, std::size_t n) {
-    std::string d = std::to_string(v);
-    return std::string(n - d.size(), '0') + d;
-  };
-  std::vector<std::string> records;
-  for (int i = 0; i < 6000; ++i) {
-    records.push_back(Rec("AA", digits(i, 4), digits(i, 5), digits(i, 5)));
-  }
-  auto key_of = [&](int i) { return "AA" + digits(i, 4); };
+  auto key_of = [&](int i) { return "AA" + Digits(i, 4); };
   const std::string path = dir_.File("CUT.BTR");
-  WriteRecordFile(path, TestSpec(), records);
+  WriteRecordFile(path, TestSpec(), NumberedRecords(6000));
   ASSERT_EQ(Open(block_, path), kStatusOk);
   ASSERT_EQ(Op(kOpGetEqual, block_, key_of(3000)), kStatusOk);
   // The last record of the first block (4 KiB of 16-byte records after the header): the next
@@ -635,6 +641,64 @@ TEST_F(RecordManagerTest, AFileReadAllOverAndThenCutShortIsAnIoError) {
   EXPECT_EQ(call(kOpGetFirst, ""), kStatusIoError);
   EXPECT_EQ(Op(kOpClose, block_), kStatusOk);
   EXPECT_EQ(Open(block_, path), kStatusIoError);
+}
+
+// A file that opened whole but whose reads then fail (EIO, a scratched disc) is an I/O error at
+// every read that needs the disc, whatever the operation, never "no such record" nor the end of
+// the file, and the buffer keeps what it held; once the reads succeed again it reads whole.
+TEST_F(RecordManagerTest, AReadThatFailsAfterTheOpenIsAnIoError) {
+  const std::string path = dir_.File("SCRATCHED.BTR");
+  WriteRecordFile(path, TestSpec(), NumberedRecords(6000));
+  struct Case {
+    const char* what;
+    int passed;          // reads of the file that succeed first (its open reads two)
+    const char* before;  // a get equal along key 0 made before the reads fail, or ""
+    int16_t op;
+    std::string key;
+    int16_t key_number;
+  };
+  const Case cases[] = {
+      {"the open itself", 0, "", kOpOpen, "", 0},
+      {"the third read: a get equal", 2, "", kOpGetEqual, "AA3000", 0},
+      {"a get equal along a further key", 2, "", kOpGetEqual, "03000", 2},
+      {"a get greater or equal", 2, "", kOpGetGreaterOrEqual, "AA2999", 0},
+      {"a get greater or equal past every record", 2, "", kOpGetGreaterOrEqual, "ZZ", 0},
+      {"a get first", 2, "", kOpGetFirst, "", 0},
+      // The last record of the first block: the next one lies in a block not read yet.
+      {"a get next into a block not read", 2, "AA0255", kOpGetNext, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordManager rm;  // nothing of the file read before
+    auto call = [&](int16_t op, std::string key, int16_t key_number) {
+      int32_t len = op == kOpOpen ? 48 : static_cast<int32_t>(kSize);
+      if (op == kOpOpen) key = path;
+      return rm.Call(op, block_, buf_, len, key, static_cast<int16_t>(key.size()),
+                     op == kOpOpen ? kModeReadOnly : key_number);
+    };
+    rm.RecreatePosBlock(block_);
+    {
+      testsupport::ScratchedFile scratched("scratched.btr", c.passed);
+      if (c.op != kOpOpen) {
+        ASSERT_EQ(call(kOpOpen, "", 0), kStatusOk);
+        if (*c.before != 0) {
+          testsupport::FailingReads::Heal();
+          ASSERT_EQ(call(kOpGetEqual, c.before, 0), kStatusOk);
+          testsupport::FailingReads::FailFrom("SCRATCHED.BTR");
+        }
+      }
+      buf_.fill('x');
+      EXPECT_EQ(call(c.op, c.key, c.key_number), kStatusIoError);
+      EXPECT_EQ(std::string(buf_.data(), buf_.size()), std::string(kSize, 'x'));
+      EXPECT_GT(testsupport::FailingReads::Refused(), 0);
+    }
+    if (c.op == kOpOpen) {
+      ASSERT_EQ(call(kOpOpen, "", 0), kStatusOk);
+    }
+    EXPECT_EQ(call(kOpGetEqual, "AA3000", 0), kStatusOk);
+    EXPECT_EQ(Serial(), "03000");
+    EXPECT_EQ(call(kOpClose, "", 0), kStatusOk);
+  }
 }
 
 TEST_F(RecordManagerTest, OncePerTurnAsksTheFileSystemAtTheFirstOpenOfEachFileInATurn) {
