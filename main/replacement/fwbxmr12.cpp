@@ -212,7 +212,7 @@ void fWBxmr12::ReadSihanRecord(const std::string& number, std::int16_t& result) 
     result = 1;
     return;
   }
-  result = common::FindInSihan(b_, key) == 0 ? 0 : 1;
+  result = common::FindInSihan(b_, key);
 }
 
 void fWBxmr12::cmdOk_Click() {
@@ -250,13 +250,20 @@ int fWBxmr12::ApplySubstitutes() {
       return 0;
     }
   }
-  auto has_commercial = [this](const std::string& number) {
+  // The commercial-number mark of a goods number taken. A SIHAN.BTR that cannot be read (told
+  // once) applies nothing, rather than goods marked as without the commercial numbers they have.
+  auto commercial_mark = [this](const Substitute& s) -> std::optional<std::string> {
     std::int16_t result = 1;
-    ReadSihanRecord(number, result);
+    ReadSihanRecord(s.number, result);
+    if (common::IsLookUpFault(result)) return std::nullopt;
     return result == 0 ? "1" : " ";
   };
+  const std::optional<std::string> taken_mark = commercial_mark(take_first ? first : second);
+  const std::optional<std::string> second_mark =
+      both ? commercial_mark(second) : std::optional<std::string>(" ");
+  if (!taken_mark || !second_mark) return 0;
   // The columns of the new goods, on the line and on a copy alike.
-  auto goods_columns = [&](const Substitute& s) {
+  auto goods_columns = [&](const Substitute& s, const std::string& mark) {
     const std::string price = PriceText(s.price);
     std::vector<ColumnValue> columns = {{"BXMRBNO", NumberForm(s.number)}, {"TEKIYOU", price}};
     if (std::optional<std::int64_t> amount = AmountOf(price, line.Get("SURYO"))) {
@@ -264,13 +271,13 @@ int fWBxmr12::ApplySubstitutes() {
     }
     columns.push_back({"SOUBETU", s.soubetu});
     columns.push_back({"HANFLG", " "});
-    columns.push_back({"SHIFLG", has_commercial(s.number)});
+    columns.push_back({"SHIFLG", mark});
     return columns;
   };
 
   common::SetHourglass(b_, forms::kPointerHourglass).IgnoreError();
   const core::Status written = common::WriteInOneTransaction(b_, [&]() -> core::Status {
-    std::vector<ColumnValue> rewrite = goods_columns(take_first ? first : second);
+    std::vector<ColumnValue> rewrite = goods_columns(take_first ? first : second, *taken_mark);
     for (const char* cleared : {"ALTBNO", "JYOUKEN", "ALTBNOFLG"}) rewrite.push_back({cleared, ""});
     CORE_RETURN_IF_ERROR(RewriteLine(b_, cid_, rewrite));
     if (!both) return core::Status::Ok();
@@ -280,7 +287,7 @@ int fWBxmr12::ApplySubstitutes() {
     CORE_RETURN_IF_ERROR(ShiftLinesBehind(b_, cid_, 1, numbered));
     std::vector<ColumnValue> copy;
     Append(copy, line, kCopiedBefore);
-    std::vector<ColumnValue> goods = goods_columns(second);
+    std::vector<ColumnValue> goods = goods_columns(second, *second_mark);
     copy.push_back(goods[0]);
     Append(copy, line, kCopiedMiddle);
     for (std::size_t i = 1; i < goods.size(); ++i) copy.push_back(goods[i]);

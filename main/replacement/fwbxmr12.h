@@ -42,8 +42,8 @@ class fWBxmr12 : public forms::Form {
  public:
   fWBxmr12(forms::Application& app, common::Bxmr& b);
 
-  // 0 when SIHAN.BTR lists commercial numbers for `number`, 1 otherwise (a missing file, a
-  // missing record, a number longer than a goods number).
+  // 0 when SIHAN.BTR lists commercial numbers for `number`, 1 when it does not (or the number is
+  // longer than a goods number), FindInSihan's fault when the file cannot be read (told).
   void ReadSihanRecord(const std::string& number, std::int16_t& result);
 
   // The dialog's controls, made by the constructor.

@@ -194,6 +194,10 @@ TEST_F(ReplacementDialog, NothingAppliedStaysOpen) {
          }
        },
        "検索データが150件を超えます。"},
+      // Goods marked without the commercial numbers they have would be taken for goods without.
+      {"a commercial-number file that cannot be read",
+       [&] { std::filesystem::resize_file(tmp_.At("Q/BXMR/SIHAN.BTR"), 0); },
+       "BtrieveError\r物理的なディスクI/Oエラー\r該当ファイル(Q:\\BXMR\\SIHAN.BTR)が不正です"},
       // Without the catalogue (named) nothing is offered, and nothing from an earlier look-up
       // applies.
       {"no replacement catalogue", [&] { std::filesystem::remove(tmp_.At("Q/BXMR/POEXT.BTR")); },
