@@ -1805,6 +1805,55 @@ TEST_F(DamagedDisc, ADescriptionFileNotWholeEndsTheHitDialogWithTheDiscError) {
   }
 }
 
+TEST_F(DamagedDisc, ASupersededHitAmongSeveralConfirmsOnlyTheEndOfItsChain) {
+  // The wiper blade with a second hit 85212-10099 beside 85212-10010, which is superseded
+  // without condition (-> 85212-10020 -> 85212-10030): VRAuto02's check of the two hits takes
+  // the superseded one for the end of its chain, as it takes a single hit. The current number
+  // passes, the superseded one does not, the other hit stands for itself; a whole succession
+  // file without the current number confirms no number of that chain; a damaged one is the
+  // disc error, never a failed or a passed check.
+  Request("X00058", {"NCP100     000101", "8521201  8521210030", "8521201  8521210010",
+                     "8521201  8521210099"});
+  const auto with_a_second_hit = [](const std::string& text) {
+    const std::string hit = "8521201\t8521210010\t";
+    const std::size_t line = text.find('\n', text.find(hit)) + 1;
+    return text.substr(0, line) +
+           "8521201\t8521210099\t0301\t\t01\t0001300\tB\t1\t\t\t\t\t\tNCP100 NCP105\t\t\t\n" +
+           text.substr(line);
+  };
+  const std::string operation =
+      OperationAnswer("8521201", "8521010", "ワイパーブレード交換", "0.2", "0.2", "12M", "1");
+  const std::string check_error =
+      OperationAnswer("8521201", "", "部品コードチェックエラー", "", "", "ZZZZZ", "");
+  struct Case {
+    const char* name;
+    std::string (*chains)(const std::string&);  // done to VORNPPPD
+    std::vector<std::string> answer;            // empty: the disc error
+  };
+  const Case cases[] = {
+      {"the intact chain", nullptr, {operation, check_error, operation}},
+      {"the file without the current number",
+       WithoutTheCurrentNumber,
+       {check_error, check_error, operation}},
+      {"the file cut in its last line", CutInTheLastLine, {}},
+      {"the file grown by a line", GrownByALine, {}},
+  };
+  for (const bool plain : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (plain ? ", plain" : ", sorted"));
+      Rebuilt(Built::kCatalogue, "T01/catalog.tsv", with_a_second_hit, plain);
+      if (c.chains != nullptr) WriteFile(At("Q/VORNPPPD"), c.chains(ReadFile(At("Q/VORNPPPD"))));
+      EXPECT_EQ(Run02("X00058"), c.answer.empty() ? 2 : 0);
+      if (c.answer.empty()) {
+        EXPECT_EQ(LogLines("VRAuto02").back(), "SearchCatalog : CD Error");
+        EXPECT_FALSE(fs::exists(Send("AFX00058.DAT")));
+      } else {
+        EXPECT_EQ(Records(ReadFile(Send("AFX00058.DAT")), 92), c.answer);
+      }
+    }
+  }
+}
+
 TEST_F(LinkTools, AnIndexedFileWithoutItsLastLineIsTheDiscError) {
   // Cut right after a line, so that every line left is whole: its first line's length tells it.
   // The part-code index's last line is 8521201's, the catalogue's last hit 1780101's; a run that
