@@ -172,21 +172,19 @@ void clsCarInfo::TakeChangeCode(std::string_view r) {
   ChangeYear = Mid(r, 33, 4);
 }
 
+// A model without change codes has no change-code file, which the library answers as no entry;
+// a file there that cannot be read (a folder in its place among them) is the disc error.
 std::int32_t clsCarInfo::ReadChangeCode(bool* has_entry) {
   *has_entry = false;
-  const std::string path = ModelFile("KIRIKAE");
-  std::string record(kChangeRecord, ' ');
-  if (winapi::FileExists(s_.root, path)) {
-    AnsiBuffer p = AnsiBuffer::Path(path);
-    AnsiBuffer destination = AnsiBuffer::Of(env_->Destination());
-    AnsiBuffer buffer = AnsiBuffer::Blank(kChangeRecord);
-    AnsiBuffer key = AnsiBuffer::Of(SearchKey());
-    if (s_.library.GetChangeCodeC(p.span(), destination.span(), buffer.span(), key.span()) ==
-        vorn32::kDiscError) {
-      return -1;
-    }
-    record = buffer.Text();
+  AnsiBuffer path = AnsiBuffer::Path(ModelFile("KIRIKAE"));
+  AnsiBuffer destination = AnsiBuffer::Of(env_->Destination());
+  AnsiBuffer buffer = AnsiBuffer::Blank(kChangeRecord);
+  AnsiBuffer key = AnsiBuffer::Of(SearchKey());
+  if (s_.library.GetChangeCodeC(path.span(), destination.span(), buffer.span(), key.span()) ==
+      vorn32::kDiscError) {
+    return -1;
   }
+  const std::string record = buffer.Text();
   if (!Blank(Mid(record, 7, 6))) {
     TakeChangeCode(record);
     *has_entry = true;
@@ -334,7 +332,10 @@ std::string clsCarInfo::GetAppName(std::string_view strElement) {
   AnsiBuffer path = AnsiBuffer::Path(ModelFile("APPNAME"));
   AnsiBuffer element = AnsiBuffer::Of(strElement);
   AnsiBuffer buffer = AnsiBuffer::Blank(kAppName);
-  if (s_.library.GetAppNameC(path.span(), element.span(), buffer.span()) != 1) return "";
+  const std::int32_t read = s_.library.GetAppNameC(path.span(), element.span(), buffer.span());
+  // An application-name file that cannot be read names no element: the run's disc error.
+  if (read == vorn32::kDiscError) s_.disc_error = true;
+  if (read != 1) return "";
   return buffer.Text();
 }
 

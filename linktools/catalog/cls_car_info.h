@@ -40,13 +40,17 @@ class clsCarInfo {
   // The positions of the model, created on first use.
   clsPosition& PosTable();
 
-  // The application name of an element code, "" when the model's file has none.
+  // The application name of an element code, "" when the model's file has none; "" and the
+  // run's disc_error set when the file cannot be read.
   std::string GetAppName(std::string_view strElement);
   // 1 one position, window set; 2 several positions (the position dialog chooses); 0 VIN not
   // found; -1 disc error; -2 catalogue error or no position fits.
   std::int32_t SearchVinNo(clsEnviroment* objEnviroment, std::string_view strVinType,
                            std::string_view strVinNo);
-  // Sets the window of the first selected position from the month-change table.
+  // Sets the window of the first selected position from the month-change table: 0 from an
+  // entry, 1 the position's own period (no entry for the vehicle), -1 when the month-change or
+  // change-code file cannot be read (the window is then none the disc gives), another status of
+  // the library as it came.
   std::int32_t FC206Ex();
 
  private:

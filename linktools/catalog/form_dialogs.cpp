@@ -43,7 +43,14 @@ void TakeClicksAfterTheMouse(forms::Grid& grid, std::function<void(int record)> 
   };
 }
 
-void FormDialogs::ShowPositionDialog() { ShowModal(Load<frmQVA011>("frmQVA011", s_)); }
+void FormDialogs::ShowPositionDialog() {
+  core::Result<frmQVA011*> form = host_.App().Load<frmQVA011>("frmQVA011", s_);
+  // A disc file that the dialog reads as it loads could not be read: it closed, and the run
+  // ends with the disc error.
+  if (!form.ok() && s_.disc_error) return;
+  if (!form.ok()) Fail("frmQVA011", form.status());
+  ShowModal(*form.value());
+}
 
 void FormDialogs::ShowModal(forms::Form& form) {
   const std::string name = form.Name();

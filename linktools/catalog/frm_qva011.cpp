@@ -82,6 +82,12 @@ void frmQVA011::Form_Load() {
       pos_table_.Set(row, 6 + e, p.Element[e]);
       app_table_.Set(row, 2 + 2 * e, p.Element[e]);
       app_table_.Set(row, 3 + 2 * e, car.GetAppName(p.Element[e]));
+      // Without the application names the user cannot tell the positions apart: the dialog
+      // closes as it loads, and the run ends with the disc error.
+      if (s_.disc_error) {
+        App().Unload(*this).IgnoreError();
+        return;
+      }
     }
     // Elements in which this position differs from the first are the user's choice.
     for (int e = 0; e <= element_max && e < 8; ++e) {
@@ -133,7 +139,9 @@ void frmQVA011::cmdOK_Click() {
       if (p.Selected && std::to_string(p.PosID) != chosen) p.Selected = false;
     }
   }
-  s_.gobjCarInfo->FC206Ex();
+  // A month-change or change-code file that cannot be read sets no window of the disc: the run
+  // ends with the disc error.
+  if (s_.gobjCarInfo->FC206Ex() == -1) s_.disc_error = true;
   App().Unload(*this).IgnoreError();
 }
 

@@ -81,6 +81,11 @@ std::optional<int> StartRun(LinkState& s, std::string_view command_line, std::st
     case 2:
       DebugLog(s, "SearchVinNo : Show QVA011");
       s.dialogs->ShowPositionDialog();
+      // The dialog could not read the application names or the month changes.
+      if (s.disc_error) {
+        DebugLog(s, "SearchVinNo : CD Error");
+        return kExitDiscError;
+      }
       break;
     default:
       break;

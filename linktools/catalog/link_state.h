@@ -71,9 +71,11 @@ struct LinkState {
 
   // The debug log, opened at its first entry and kept for the run (bas_debug).
   std::optional<winapi::File> debug_log;
-  // Set when a disc file that a dialog needed could not be read (the part-chain or the set file:
-  // the library's kDiscError): the dialog closes, and the run ends with the disc error and
-  // answers nothing. Nothing is ever answered from a file that could not be read.
+  // Set when a disc file that a dialog needed could not be read (the library's kDiscError: the
+  // application names or the month changes of the position dialog, the descriptions of the
+  // equipment codes, the part-chain or the set file): the dialog closes, and the run ends with
+  // the disc error and answers nothing. Nothing is ever answered from a file that could not be
+  // read.
   bool disc_error = false;
 };
 

@@ -182,6 +182,12 @@ void frmQVA051::ClickedRow(int record) {
         core::Result<frmQVA097*> meanings = App().Load<frmQVA097>("frmQVA097", s_);
         if (meanings.ok()) meanings.value()->Initialize(table_.Value(r, 4));
         App().Screen().SetMousePointer(forms::kPointerDefault);
+        if (meanings.ok() && s_.disc_error) {
+          // The description file could not be read: the run ends with the disc error.
+          App().Unload(*meanings.value()).IgnoreError();
+          App().Unload(*this).IgnoreError();
+          return;
+        }
         if (meanings.ok()) meanings.value()->Show(forms::kModal).IgnoreError();
       }
       break;

@@ -45,7 +45,11 @@ void frmQVA097::Initialize(std::string_view spec_codes) {
     linktools::AnsiBuffer file = linktools::AnsiBuffer::Path(path);
     linktools::AnsiBuffer arg = linktools::AnsiBuffer::Of(code);
     linktools::AnsiBuffer series = linktools::AnsiBuffer::Of(car.ModelSeries);
-    if (s_.library.SPEC_READ(buffer.span(), file.span(), arg.span(), series.span()) != 0) break;
+    const std::int32_t read =
+        s_.library.SPEC_READ(buffer.span(), file.span(), arg.span(), series.span());
+    // A description file that cannot be read describes nothing: the run's disc error.
+    if (read == vorn32::kDiscError) s_.disc_error = true;
+    if (read != 0) break;
     rows.emplace_back(code, text::vb::Mid(buffer.Text(), 12, 40));
   }
   table_.ReDim(1, static_cast<int>(rows.size()), 0, 1);

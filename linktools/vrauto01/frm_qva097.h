@@ -18,7 +18,8 @@ class frmQVA097 : public forms::Form {
   frmQVA097(forms::Application& app, linktools::LinkState& s);
 
   // Lists the codes of `spec_codes` (up to four of 5 characters, at 1, 7, 13 and 19) up to the
-  // first blank one or the first the library cannot describe.
+  // first blank one or the first the library cannot describe; the run's disc_error set when the
+  // description file cannot be read.
   void Initialize(std::string_view spec_codes);
 
   forms::Grid* tdgQVA097 = nullptr;

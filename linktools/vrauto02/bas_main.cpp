@@ -19,26 +19,34 @@ bool SamePartNo(std::string_view a, std::string_view b) {
   return text::vb::UCase(text::vb::Trim(a)) == text::vb::UCase(text::vb::Trim(b));
 }
 
+// Whether a hit as AddCatalogObject filed it confirms `part_no`: its own number, or for a hit
+// superseded without condition the end of its chain, and nothing when the chain could not be
+// followed there.
+bool Confirms(const clsCatalog& hit, std::string_view part_no) {
+  if (hit.AlternateType == "2" && !hit.PartNoReplace) return false;
+  return SamePartNo(hit.PartNo, part_no);
+}
+
 }  // namespace
 
 PartCheck CheckPartCode(LinkState& s, std::string_view strPartCode, std::string_view strPartNo) {
   clsPartsInfo parts(s);
   parts.Initialize(s.gobjEnviroment.get(), s.gobjCarInfo.get());
-  const auto right = [](bool same) { return same ? PartCheck::kRight : PartCheck::kWrong; };
   switch (parts.SearchCatalog(strPartCode)) {
     case -1:
       return PartCheck::kDiscError;
     case 1: {
       CatalogCollection& filed =
           parts.AltPartNoCount() != 0 ? parts.AltPartNoObject() : parts.CatalogResultObject();
-      if (filed.empty()) return PartCheck::kWrong;
-      const clsCatalog& hit = *filed.front();
-      if (hit.AlternateType == "2" && !hit.PartNoReplace) return PartCheck::kWrong;
-      return right(SamePartNo(hit.PartNo, strPartNo));
+      if (filed.empty() || !Confirms(*filed.front(), strPartNo)) return PartCheck::kWrong;
+      return PartCheck::kRight;
     }
     case 2:
+      // Each hit is filed as the search files a single one, so that a hit superseded without
+      // condition stands for the end of its chain here too.
       for (const auto& hit : parts.CatalogSelectObject()) {
-        if (SamePartNo(hit->PartNo, strPartNo)) return PartCheck::kRight;
+        if (!parts.AddCatalogObject(hit)) return PartCheck::kDiscError;
+        if (Confirms(*hit, strPartNo)) return PartCheck::kRight;
       }
       return PartCheck::kWrong;
     default:

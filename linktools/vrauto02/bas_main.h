@@ -21,9 +21,10 @@ enum class PartCheck { kRight, kWrong, kDiscError };
 // that the part search finds for the code (compared trimmed, without regard to case), kWrong
 // when it is not; kDiscError when the search could not be made (its disc files could not be
 // read), which is never a wrong number. A hit that the catalogue marks superseded without
-// condition stands for the end of its chain: one whose chain could not be followed there (a
-// part of it the part-chain file does not hold, a conditional step, a loop) confirms no number,
-// neither its own, which is no longer current, nor one the chain has not shown current.
+// condition stands for the end of its chain, one hit alone or one of several: one whose chain
+// could not be followed there (a part of it the part-chain file does not hold, a conditional
+// step, a loop) confirms no number, neither its own, which is no longer current, nor one the
+// chain has not shown current.
 PartCheck CheckPartCode(linktools::LinkState& s, std::string_view strPartCode,
                         std::string_view strPartNo);
 

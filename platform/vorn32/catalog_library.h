@@ -90,14 +90,17 @@ class CatalogLibrary {
 
   // The change code of the key's VIN (`path` names KIRIKAE.): 0 and the first record whose VIN
   // type equals the key's, whose range holds the key's VIN number and whose destination is
-  // blank or `destination`, in `buffer` (100); kNotFound (buffer unchanged); kDiscError.
+  // blank or `destination`, in `buffer` (100); kNotFound (buffer unchanged), also when nothing is
+  // at `path` (a model without change codes has no file); kDiscError when something is there
+  // that cannot be read or is not whole (a folder in its place among them).
   virtual std::int32_t GetChangeCodeC(std::span<char> path, std::span<char> destination,
                                       std::span<char> buffer, std::span<char> key) = 0;
 
   // The month change of the key's VIN: 0 and the first month-change record for it in `month`
   // (255), and its change-code record as GetChangeCodeC finds it in `change` (255; blank when
-  // there is none or the change-code file is missing); kNoMonthEntry; kDiscError when the
-  // month-change file cannot be read. The 9th character of the VIN types is not compared.
+  // there is none, or no change-code file); kNoMonthEntry; kDiscError when the month-change
+  // file is missing or cannot be read, or the change-code file is there but cannot be read
+  // (both buffers then unchanged). The 9th character of the VIN types is not compared.
   virtual std::int32_t FC206C(std::span<char> month_path, std::span<char> change_path,
                               std::span<char> key, std::span<char> month, std::span<char> change,
                               std::span<char> destination) = 0;

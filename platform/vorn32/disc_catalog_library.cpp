@@ -5,7 +5,10 @@
 // indexed file (the disc builder's) is searched where a key leads, so a run reads a few blocks
 // of it whatever its size; a plain one is read through by each look-up, never held
 // (catalog_files.h).
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -138,11 +141,8 @@ class DiscCatalogLibrary : public CatalogLibrary {
 
   std::int32_t GetChangeCodeC(std::span<char> path, std::span<char> destination,
                               std::span<char> buffer, std::span<char> key) override {
-    const std::string k = Arg(key);
-    const std::vector<std::string>* records =
-        With(Arg(path), kChangeCodeLayout, {text::vb::Left(k, 11)});
-    if (records == nullptr) return kDiscError;
-    const std::string* found = FindChange(*records, k, Arg(destination));
+    const std::string* found = nullptr;
+    if (!LookUpChange(Arg(path), Arg(key), Arg(destination), &found)) return kDiscError;
     if (found == nullptr) return kNotFound;
     Answer(buffer, *found);
     return 0;
@@ -162,14 +162,10 @@ class DiscCatalogLibrary : public CatalogLibrary {
              InRange(vin_no, GetField(r, kMonthChangeFields[1]), GetField(r, kMonthChangeFields[2]));
     });
     if (found == nullptr) return kNoMonthEntry;
+    const std::string* entry = nullptr;
+    if (!LookUpChange(Arg(change_path), k, Arg(destination), &entry)) return kDiscError;
     Answer(month, *found);
-    const std::vector<std::string>* changes =
-        With(Arg(change_path), kChangeCodeLayout, {text::vb::Left(k, 11)});
-    if (changes != nullptr) {
-      if (const std::string* entry = FindChange(*changes, k, Arg(destination))) {
-        Answer(change, *entry);
-      }
-    }
+    if (entry != nullptr) Answer(change, *entry);
     return 0;
   }
 
@@ -346,16 +342,35 @@ class DiscCatalogLibrary : public CatalogLibrary {
     return Trim(start) <= vin_no && vin_no <= Trim(end);
   }
 
-  static const std::string* FindChange(const std::vector<std::string>& records,
-                                       std::string_view key, std::string_view destination) {
+  // The change code of the key's VIN in the change-code file at `win_path`: the first record of
+  // its VIN type whose range holds its VIN number and whose destination is blank or
+  // `destination`, in *found (nullptr when the file holds none). A model without change codes
+  // has no such file: nothing at the path is a file without them. False when something is there
+  // that cannot be read or is not whole.
+  bool LookUpChange(const std::string& win_path, std::string_view key, std::string_view destination,
+                    const std::string** found) {
+    *found = nullptr;
+    if (Absent(win_path)) return true;
+    const std::vector<std::string>* records =
+        With(win_path, kChangeCodeLayout, {text::vb::Left(key, 11)});
+    if (records == nullptr) return false;
     const std::string vin_type = Trim(text::vb::Left(key, 11));
     const std::string vin_no = Trim(text::vb::Mid(key, 12, 6));
     const std::string dest = Trim(destination);
-    return FindFirst(records, [&](const std::string& r) {
+    *found = FindFirst(*records, [&](const std::string& r) {
       const std::string own = Trim(GetField(r, kChangeCodeFields[0]));
       return (own.empty() || own == dest) && Trim(GetField(r, kChangeCodeFields[1])) == vin_type &&
              InRange(vin_no, GetField(r, kChangeCodeFields[2]), GetField(r, kChangeCodeFields[3]));
     });
+    return true;
+  }
+
+  // Nothing at all at `win_path` on a drive that is there: no file, and no folder or anything
+  // else in the file's place (which is a file that cannot be read).
+  bool Absent(const std::string& win_path) const {
+    core::Result<std::string> host = resolve_(win_path);
+    struct stat st {};
+    return host.ok() && ::lstat(host.value().c_str(), &st) != 0 && errno == ENOENT;
   }
 
   // Every non-blank equipment code of a hit (codes of 5 at 1, 7, 13, 19) must be among the

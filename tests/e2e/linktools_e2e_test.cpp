@@ -1427,6 +1427,31 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
 
 // An indexed file in the layout before the files had their length: its lines without the first.
 std::string TheEarlierLayout(const std::string& b) { return b.substr(b.find('\n') + 1); }
+// A plain file's lines twice over, the line end after the first lost: its first two lines joined
+// into one longer than its record, also in a file of one line.
+std::string TwiceItsFirstLineEndLost(const std::string& b) {
+  std::string two = b + b;
+  const bool cr_lf = b.find("\r\n") != std::string::npos;
+  two.erase(two.find('\n') - (cr_lf ? 1 : 0), cr_lf ? 2 : 1);
+  return two;
+}
+
+// The ways a file of the disc that the vehicle's identification or a dialog reads is not whole,
+// in both layouts, the file missing among them (`damage` nullptr).
+std::vector<Damage> NotWhole(const char* file) {
+  return {
+      {"sorted, cut in its last line", file, false, CutInTheLastLine},
+      {"sorted, cut after a line", file, false, CutAfterALine},
+      {"sorted, grown by a line", file, false, GrownByALine},
+      {"sorted, a line end lost", file, false, LostLineEnd},
+      {"sorted, its CR LF turned into LF", file, false, LfLineEnds},
+      {"in the layout before the length", file, false, TheEarlierLayout},
+      {"plain, a line end lost", file, true, TwiceItsFirstLineEndLost},
+      {"plain, a line too long", file, true, LongerLine},
+      {"plain, cut in its last line", file, true, CutInTheLastLine},
+      {"missing", file, false, nullptr},
+  };
+}
 
 TEST_F(DamagedDisc, ADamagedShortCodeListIsTheDiscErrorNeverNoSuchPart) {
   // "  85212" and "  17801" are looked up in the short-code list (PATCODE): a list that is not
@@ -1515,13 +1540,6 @@ TEST_F(DamagedDisc, ADamagedOpCodeFileIsTheDiscErrorNeverNoOpCode) {
   // for the model, leaves the code blank and the run goes on.
   Request("X00045", {"NCP100     000101", "8521201"});
   Request("X00046", {"NCP100     000101", "8521201  8521210030"});
-  // Two lines of the plain file joined into one longer than its record.
-  const auto joined = [](const std::string& b) {
-    std::string two = b + b;
-    two.erase(two.find('\n') - (b.find("\r\n") != std::string::npos ? 1 : 0),
-              b.find("\r\n") != std::string::npos ? 2 : 1);
-    return two;
-  };
   const Damage damages[] = {
       {"sorted, cut in its last line", "Q/VORNOP", false, CutInTheLastLine},
       {"sorted, cut after a line", "Q/VORNOP", false, CutAfterALine},
@@ -1530,7 +1548,7 @@ TEST_F(DamagedDisc, ADamagedOpCodeFileIsTheDiscErrorNeverNoOpCode) {
       {"sorted, its CR LF turned into LF", "Q/VORNOP", false, LfLineEnds},
       {"in the layout before the length", "Q/VORNOP", false, TheEarlierLayout},
       {"plain, a line too long", "Q/VORNOP", true, LongerLine},
-      {"plain, a line end lost", "Q/VORNOP", true, joined},
+      {"plain, a line end lost", "Q/VORNOP", true, TwiceItsFirstLineEndLost},
       {"missing", "Q/VORNOP", false, nullptr},
   };
   for (const Damage& c : damages) {
@@ -1621,6 +1639,217 @@ TEST_F(DamagedDisc, AScheduleFileThatCannotBeReadIsTheDiscErrorOfVRAuto02) {
       EXPECT_EQ(Run02("X00047"), 2);
       EXPECT_EQ(LogLines("VRAuto02").back(), "SearchFRS : CD Error");
       EXPECT_FALSE(fs::exists(Send("AFX00047.DAT")));
+    }
+  }
+}
+
+// Change codes of the demo model, none for the demo vehicles: NCP100's are for other numbers
+// than 000101. Its line stands in the middle of the file, where the damages are done.
+std::string OtherChangeCodes(const std::string&) {
+  return "destination\tvin_type\tstart_no\tend_no\tdiv\tcode\tyear\n"
+         "\tNCP090\t000001\t999999\tH\t01\t0601\n"
+         "\tNCP100\t000200\t000299\tS\t02\t0701\n"
+         "EUR\tNCP110\t000001\t999999\tS\t03\t0801\n";
+}
+
+TEST_F(DamagedDisc, ADamagedChangeCodeFileIsTheDiscErrorNeverNoChangeCode) {
+  // A model without change codes has no change-code file, as the demo disc's model. One that is
+  // there is read for every vehicle of the model, since a change code moves the search
+  // year-month: not whole, or a folder in its place, it ends both tools at the vehicle with the
+  // disc error; a whole file without the vehicle's entry answers as the disc without the file.
+  Request("X00053", {"NCP100     000101", "8521201", "  17801"});
+  Request("X00054", {"NCP100     000101", "8521201  8521210030"});
+  ASSERT_EQ(Run01("X00053"), 0);
+  ASSERT_EQ(Run02("X00054"), 0);
+  const std::string parts = ReadFile(Send("APX00053.DAT"));
+  const std::string operations = ReadFile(Send("AFX00054.DAT"));
+  const std::string file = At("Q/T01/KIRIKAE.T01");
+  for (Damage c : NotWhole("Q/T01/KIRIKAE.T01")) {
+    if (c.damage == nullptr) c.name = "a folder in its place";
+    SCOPED_TRACE(c.name);
+    Rebuilt(Built::kCatalogue, "T01/kirikae.tsv", OtherChangeCodes, c.plain);
+    ASSERT_TRUE(fs::exists(file));
+    if (c.damage == nullptr) {
+      fs::remove(file);
+      fs::create_directory(file);
+    } else {
+      WriteFile(file, c.damage(ReadFile(file)));
+    }
+    BothEndWithTheDiscError("X00053", "X00054", "SearchVinNo");
+  }
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain, whole" : "sorted, whole");
+    Rebuilt(Built::kCatalogue, "T01/kirikae.tsv", OtherChangeCodes, plain);
+    EXPECT_EQ(Run01("X00053"), 0);
+    EXPECT_EQ(ReadFile(Send("APX00053.DAT")), parts);
+    EXPECT_EQ(Run02("X00054"), 0);
+    EXPECT_EQ(ReadFile(Send("AFX00054.DAT")), operations);
+  }
+}
+
+TEST_F(DamagedDisc,
+       AMonthChangeOrApplicationNameFileNotWholeEndsThePositionDialogWithTheDiscError) {
+  // NCP105/000201 fits two positions that differ in the grade: the position dialog shows the
+  // grades' application names as it loads, and at OK the month changes set the part search's
+  // window. Either file not whole (or missing) closes the dialog, and both tools end with the
+  // disc error: never names left blank, never the position's own period instead of the month's.
+  // A whole file without the vehicle's month change or without a grade's name answers as the
+  // intact disc does.
+  Request("X00055", {"NCP105     000201", "8521201"});
+  Request("X00056", {"NCP105     000201", "8521201  8521210030"});
+  const auto dialog = [](const std::string& grade_name) {
+    return "modal frmQVA011\n"
+           "  expect frmQVA011.tdgAppName RecordCount \"2\"\n"
+           "  expect frmQVA011.tdgAppName Cell(1,5) \"" +
+           grade_name +
+           "\"\n"
+           "  click frmQVA011.cmdOK\n"
+           "end\n";
+  };
+  const std::string x_grade = "Xグレード                ";
+  std::string transcript;
+  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00055", dialog(x_grade), &transcript), 0)
+      << transcript;
+  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO02, "X00056", dialog(x_grade), &transcript), 0)
+      << transcript;
+  const std::string parts = ReadFile(Send("APX00055.DAT"));
+  const std::string operations = ReadFile(Send("AFX00056.DAT"));
+  EXPECT_EQ(Records(parts, 73),
+            (std::vector<std::string>{
+                PartAnswer("8521201", "8521210030", "ワイパーブレード", "01", "0001980")}));
+  for (const char* file : {"Q/T01/MONTHCHA.T01", "Q/T01/APPNAME.T01"}) {
+    for (const Damage& c : NotWhole(file)) {
+      SCOPED_TRACE(std::string(file) + ", " + c.name);
+      Damaged(c);
+      for (const auto& [program, id] :
+           {std::pair{BXMR_E2E_VRAUTO01, "X00055"}, std::pair{BXMR_E2E_VRAUTO02, "X00056"}}) {
+        const std::string tool =
+            program == std::string(BXMR_E2E_VRAUTO01) ? "VRAuto01" : "VRAuto02";
+        EXPECT_EQ(RunScripted(program, id, dialog(x_grade), &transcript), 2) << transcript;
+        EXPECT_EQ(transcript.find("error line"), std::string::npos) << transcript;
+        EXPECT_EQ(LogLines(tool).back(), "SearchVinNo : CD Error");
+        EXPECT_FALSE(fs::exists(Send(std::string(tool == "VRAuto01" ? "AP" : "AF") + id + ".DAT")));
+      }
+    }
+  }
+  struct Whole {
+    const char* name;
+    const char* source;
+    std::string without;  // the records left out
+    std::string grade_name;
+  };
+  const Whole wholes[] = {
+      {"without the vehicle's month change", "T01/monthcha.tsv", "NCP105", x_grade},
+      {"without the X grade's name", "T01/appname.tsv", "X", ""}};
+  for (const Whole& w : wholes) {
+    for (const bool plain : {false, true}) {
+      SCOPED_TRACE(std::string(w.name) + (plain ? ", plain" : ", sorted"));
+      Rebuilt(
+          Built::kCatalogue, w.source,
+          [&](const std::string& text) { return WithoutRecordsOf(text, w.without); }, plain);
+      EXPECT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00055", dialog(w.grade_name), &transcript), 0)
+          << transcript;
+      EXPECT_EQ(ReadFile(Send("APX00055.DAT")), parts);
+      EXPECT_EQ(RunScripted(BXMR_E2E_VRAUTO02, "X00056", dialog(w.grade_name), &transcript), 0)
+          << transcript;
+      EXPECT_EQ(ReadFile(Send("AFX00056.DAT")), operations);
+    }
+  }
+}
+
+TEST_F(DamagedDisc, ADescriptionFileNotWholeEndsTheHitDialogWithTheDiscError) {
+  // The brake pads of NCP100/000101 have four hits; the fourth's equipment code SP002 (the
+  // middle line of the description file, where the damages are done) is marked under "意味",
+  // whose cell opens frmQVA097 with the code's description (VRAuto01 alone has these dialogs).
+  // A description file not whole (or missing) closes both dialogs, and the run ends with the
+  // disc error, never an empty list; a whole file without the code lists nothing.
+  Request("X00057", {"NCP100     000101", "0446501"});
+  const auto dialogs = [](const std::string& meanings) {
+    return "modal frmQVA051\n"
+           "  expect frmQVA051.tdgQVA051 Cell(3,5) \"*\"\n"
+           "  modal frmQVA097\n"
+           "    expect frmQVA097.tdgQVA097 RecordCount \"" +
+           meanings +
+           "\"\n"
+           "    click frmQVA097.cmdClose\n"
+           "  end\n"
+           "  cell frmQVA051.tdgQVA051 4 5\n"
+           "  click frmQVA051.cmdOK\n"
+           "end\n";
+  };
+  const std::string not_chosen = PartAnswer("0446501", "", "選択されませんでした", "", "");
+  std::string transcript;
+  ASSERT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00057", dialogs("1"), &transcript), 0) << transcript;
+  EXPECT_EQ(Records(ReadFile(Send("APX00057.DAT")), 73), std::vector<std::string>{not_chosen});
+  for (const Damage& c : NotWhole("Q/SPECDSC.AA1")) {
+    SCOPED_TRACE(c.name);
+    Damaged(c);
+    EXPECT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00057",
+                          "modal frmQVA051\n"
+                          "  cell frmQVA051.tdgQVA051 4 5\n"
+                          "end\n",
+                          &transcript),
+              2)
+        << transcript;
+    EXPECT_EQ(transcript.find("show frmQVA097"), std::string::npos) << transcript;
+    EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
+    EXPECT_FALSE(fs::exists(Send("APX00057.DAT")));
+  }
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain, without SP002" : "sorted, without SP002");
+    Rebuilt(
+        Built::kCatalogue, "specdsc.tsv",
+        [](const std::string& text) { return Renamed(text, "\tSP002\t", "\tSP009\t"); }, plain);
+    EXPECT_EQ(RunScripted(BXMR_E2E_VRAUTO01, "X00057", dialogs("0"), &transcript), 0) << transcript;
+    EXPECT_EQ(Records(ReadFile(Send("APX00057.DAT")), 73), std::vector<std::string>{not_chosen});
+  }
+}
+
+TEST_F(DamagedDisc, ASupersededHitAmongSeveralConfirmsOnlyTheEndOfItsChain) {
+  // The wiper blade with a second hit 85212-10099 beside 85212-10010, which is superseded
+  // without condition (-> 85212-10020 -> 85212-10030): VRAuto02's check of the two hits takes
+  // the superseded one for the end of its chain, as it takes a single hit. The current number
+  // passes, the superseded one does not, the other hit stands for itself; a whole succession
+  // file without the current number confirms no number of that chain; a damaged one is the
+  // disc error, never a failed or a passed check.
+  Request("X00058", {"NCP100     000101", "8521201  8521210030", "8521201  8521210010",
+                     "8521201  8521210099"});
+  const auto with_a_second_hit = [](const std::string& text) {
+    const std::string hit = "8521201\t8521210010\t";
+    const std::size_t line = text.find('\n', text.find(hit)) + 1;
+    return text.substr(0, line) +
+           "8521201\t8521210099\t0301\t\t01\t0001300\tB\t1\t\t\t\t\t\tNCP100 NCP105\t\t\t\n" +
+           text.substr(line);
+  };
+  const std::string operation =
+      OperationAnswer("8521201", "8521010", "ワイパーブレード交換", "0.2", "0.2", "12M", "1");
+  const std::string check_error =
+      OperationAnswer("8521201", "", "部品コードチェックエラー", "", "", "ZZZZZ", "");
+  struct Case {
+    const char* name;
+    std::string (*chains)(const std::string&);  // done to VORNPPPD
+    std::vector<std::string> answer;            // empty: the disc error
+  };
+  const Case cases[] = {
+      {"the intact chain", nullptr, {operation, check_error, operation}},
+      {"the file without the current number",
+       WithoutTheCurrentNumber,
+       {check_error, check_error, operation}},
+      {"the file cut in its last line", CutInTheLastLine, {}},
+      {"the file grown by a line", GrownByALine, {}},
+  };
+  for (const bool plain : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (plain ? ", plain" : ", sorted"));
+      Rebuilt(Built::kCatalogue, "T01/catalog.tsv", with_a_second_hit, plain);
+      if (c.chains != nullptr) WriteFile(At("Q/VORNPPPD"), c.chains(ReadFile(At("Q/VORNPPPD"))));
+      EXPECT_EQ(Run02("X00058"), c.answer.empty() ? 2 : 0);
+      if (c.answer.empty()) {
+        EXPECT_EQ(LogLines("VRAuto02").back(), "SearchCatalog : CD Error");
+        EXPECT_FALSE(fs::exists(Send("AFX00058.DAT")));
+      } else {
+        EXPECT_EQ(Records(ReadFile(Send("AFX00058.DAT")), 92), c.answer);
+      }
     }
   }
 }

@@ -153,6 +153,33 @@ TEST_F(CarInfo, TheOpCodeFileThatCannotBeReadIsTheDiscError) {
   }
 }
 
+TEST_F(CarInfo, TheChangeCodesAndApplicationNamesThatCannotBeReadAreTheDiscError) {
+  // The change codes are asked of the library whatever is at the file's path (a model without
+  // the file, or a folder in its place): it tells a file that is not there, which has no entry,
+  // from one that cannot be read, which is the disc error.
+  struct Case {
+    std::int32_t status;
+    std::int32_t expected;
+  };
+  for (const Case& c : {Case{vorn32::kNotFound, 1}, Case{vorn32::kDiscError, -1}}) {
+    SCOPED_TRACE(c.status);
+    Vehicle("0504", "0301", "0912", {{"0301", "0512"}});
+    fake_.Script("GetChangeCodeC", Reply::Returns(c.status));
+    EXPECT_EQ(Search(), c.expected);
+    ASSERT_FALSE(fake_.CallsOf("GetChangeCodeC").empty());
+    EXPECT_EQ(fake_.CallsOf("GetChangeCodeC").back().texts[0], "Q:\\T01\\KIRIKAE.T01");
+  }
+  // An application name the file lacks is blank; one of a file that cannot be read is blank as
+  // well, and the run is marked to end with the disc error.
+  fake_.Script("GetAppNameC", Reply::Returns(vorn32::kNotFound));
+  EXPECT_EQ(car_->GetAppName("1NZ-FE"), "");
+  EXPECT_FALSE(s_->disc_error);
+  fake_.Script("GetAppNameC", Reply::Returns(vorn32::kDiscError, {{3, "名称"}}));
+  EXPECT_EQ(car_->GetAppName("1NZ-FE"), "");
+  EXPECT_TRUE(s_->disc_error);
+  EXPECT_EQ(fake_.CallsOf("GetAppNameC").back().texts[0], "Q:\\T01\\APPNAME.T01");
+}
+
 TEST_F(CarInfo, TakesTheRecordsAndHandsTheLibraryItsBuffers) {
   Vehicle("0504", "0301", "0912", {{"0301", "0512"}});
   ASSERT_EQ(Search(), 1);

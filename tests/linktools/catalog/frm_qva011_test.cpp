@@ -96,5 +96,56 @@ TEST_F(PositionDialog, TheChosenRowAloneStaysSelected) {
   EXPECT_EQ(s_->gobjCarInfo->PosTable().records()[1].Element[1], "X       ");
 }
 
+TEST_F(PositionDialog, ADiscFileItCannotReadClosesItWithTheDiscError) {
+  // The application names are read as the dialog loads, the month changes at OK. A file that
+  // cannot be read closes the dialog (before it is shown, for the names) and marks the run to
+  // end with the disc error; a whole file without the element's name shows it blank.
+  struct Case {
+    const char* name;
+    Reply app_name;
+    Reply month;
+    bool shown;
+    const char* grade_name;  // as the dialog shows it
+    bool disc_error;
+    std::size_t month_reads;
+  };
+  const Case cases[] = {
+      {"the application names", Reply::Returns(vorn32::kDiscError), Reply::Returns(992), false, "",
+       true, 0},
+      {"the month changes", Reply::Returns(1, {{3, "名称"}}), Reply::Returns(vorn32::kDiscError),
+       true, "名称", true, 1},
+      {"a name the file lacks", Reply::Returns(vorn32::kNotFound), Reply::Returns(992), true, "",
+       false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_.Reset();
+    fake_.SetDefault("GetAppNameC", c.app_name);
+    fake_.SetDefault("FC206C", c.month);
+    s_->disc_error = false;
+    bool shown = false;
+    if (c.shown) {
+      d_.OnModal("frmQVA011", [&](forms::Form& f) {
+        shown = true;
+        auto& form = dynamic_cast<frmQVA011&>(f);
+        EXPECT_EQ(text::vb::Trim(form.tdgAppName->CellText(1, 5)), c.grade_name);
+        EXPECT_TRUE(d_.Click(*form.cmdOK).ok());
+      });
+    }
+    auto form = app_.Load<frmQVA011>("frmQVA011", *s_);
+    if (form.ok()) {
+      EXPECT_TRUE(form.value()->Show(forms::kModal).ok());
+    }
+    EXPECT_EQ(form.ok(), c.shown);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_FALSE(app_.Forms().Find("frmQVA011"));
+    EXPECT_EQ(s_->disc_error, c.disc_error);
+    EXPECT_EQ(fake_.CallsOf("FC206C").size(), c.month_reads);
+    if (!c.shown) {
+      EXPECT_EQ(fake_.CallsOf("GetAppNameC").size(), 1u) << "no name asked after it";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace linktools_test

@@ -93,14 +93,17 @@ TEST_F(VRAuto01Run, ALineThatIsNotShiftJisIsNotFoundAndNotSearched) {
 }
 
 TEST_F(VRAuto01Run, ADiscFileThatADialogCouldNotReadEndsTheRunWith2) {
-  // The hit dialog (two hits) or the alternative-part dialog (a hit with a conditional
-  // successor) found a disc file it needed unreadable: no answer, exit 2, the disc error logged.
+  // The position dialog (two positions), the hit dialog (two hits) or the alternative-part
+  // dialog (a hit with a conditional successor) found a disc file it needed unreadable: no
+  // answer, exit 2, the disc error logged.
   struct Case {
     const char* dialog;
     std::vector<std::pair<const char*, const char*>> hits;  // part number, condition
     const char* log;
+    std::vector<std::string> positions = {"0601"};
   };
   const Case cases[] = {
+      {"frmQVA011", {{"0446520010", " "}}, "SearchVinNo : CD Error", {"0601", "0602"}},
       {"frmQVA051", {{"0446520010", " "}, {"0446520110", " "}}, "SearchCatalog : CD Error"},
       {"frmQVR010", {{"0446520010", "7"}}, "SearchAlternateChain : CD Error"},
   };
@@ -108,7 +111,7 @@ TEST_F(VRAuto01Run, ADiscFileThatADialogCouldNotReadEndsTheRunWith2) {
     SCOPED_TRACE(c.dialog);
     fake_.Reset();
     s_->disc_error = false;
-    Vehicle({"0601"});
+    Vehicle(c.positions);
     std::string index(256, ' ');
     Put(index, 56, "1");
     fake_.SetDefault("FC214C", Reply::Returns(0, {{4, index}}));

@@ -114,6 +114,31 @@ TEST_F(HitDialog, AChosenHitWhoseChainCannotBeReadClosesTheDialogWithTheDiscErro
   EXPECT_EQ(Filed(), (std::vector<std::string>{"A0001 1000"}));
 }
 
+TEST_F(HitDialog, ADescriptionFileThatCannotBeReadClosesBothDialogsWithTheDiscError) {
+  // The second hit's equipment codes: the first is described, the second's file cannot be read.
+  // Neither dialog stays, no later code is asked for, nothing is filed, and the run is marked to
+  // end with the disc error.
+  std::string description(256, ' ');
+  Put(description, 12, "寒冷地仕様");
+  fake_.Script("SPEC_READ", Reply::Returns(0, {{1, description}}));
+  fake_.Script("SPEC_READ", Reply::Returns(vorn32::kDiscError));
+  bool meanings_shown = false;
+  d_.OnModal("frmQVA097", [&](forms::Form&) { meanings_shown = true; });
+  d_.OnModal("frmQVA051", [&](forms::Form& f) {
+    auto& form = dynamic_cast<frmQVA051&>(f);
+    EXPECT_TRUE(d_.ClickCell(*form.tdgQVA051, 1, 5).ok());
+  });
+  auto form = app_.Load<frmQVA051>("frmQVA051", state_);
+  ASSERT_TRUE(form.ok());
+  ASSERT_TRUE(form.value()->Show(forms::kModal).ok());
+  EXPECT_FALSE(meanings_shown);
+  EXPECT_FALSE(app_.Forms().Find("frmQVA097"));
+  EXPECT_FALSE(app_.Forms().Find("frmQVA051"));
+  EXPECT_TRUE(state_.disc_error);
+  EXPECT_EQ(fake_.CallsOf("SPEC_READ").size(), 2u);
+  EXPECT_TRUE(Filed().empty());
+}
+
 TEST_F(HitDialog, OkWithoutAChoiceFilesNotChosen) {
   Show([&](frmQVA051& form) { EXPECT_TRUE(d_.Click(*form.cmdOK).ok()); });
   ASSERT_EQ(state_.gobjPartsInfo->CatalogResultObject().size(), 1u);

@@ -62,10 +62,12 @@ TEST_F(CheckPartCode, ComparesTrimmedAndWithoutCase) {
 }
 
 TEST_F(CheckPartCode, AHitSupersededWithoutConditionConfirmsOnlyTheEndOfItsChain) {
-  // The one hit P1 names its successor P2. Superseded without condition ("2"), it stands for
-  // the end of its chain: a chain followed there confirms that number alone; one that cannot be
-  // followed (a part the whole part-chain file lacks, a conditional step) confirms none, never
-  // the superseded P1. A succession with a condition is the user's: the hit's own number stands.
+  // The hit P1 names its successor P2, alone or after a hit Q1 of another part number without
+  // successor. Superseded without condition ("2"), P1 stands for the end of its chain: a chain
+  // followed there confirms that number alone; one that cannot be followed (a part the whole
+  // part-chain file lacks, a conditional step) confirms none, never the superseded P1; a chain
+  // file that cannot be read is the disc error. A succession with a condition is the user's: the
+  // hit's own number stands. Q1 confirms itself.
   const auto chain = [](const std::string& part_no, const std::string& successor,
                         const std::string& condition) {
     std::string r(66, ' ');
@@ -92,22 +94,33 @@ TEST_F(CheckPartCode, AHitSupersededWithoutConditionConfirmsOnlyTheEndOfItsChain
       {"its successor not in the file, the successor", "2", {p1, lacked}, "P2", kWrong},
       {"its own part not in the file", "2", {lacked}, "P1", kWrong},
       {"a conditional step", "2", {chain("P1", "P2", "7")}, "P1", kWrong},
+      {"the chain file cannot be read",
+       "2",
+       {Reply::Returns(vorn32::kDiscError)},
+       "P2",
+       kDiscError},
       {"with a condition", "7", {}, "P1", kRight},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fake_.Reset();
-    for (const Reply& r : c.reads) fake_.Script("FC2600C", r);
-    std::string hit(512, ' ');
-    Put(hit, 8, "P1");
-    Put(hit, 150, "P2");
-    Put(hit, 162, c.type);
-    std::string index(256, ' ');
-    Put(index, 56, "1");
-    fake_.Script("FC214C", Reply::Returns(0, {{4, index}}));
-    fake_.Script("DravikFC215C", Reply::Returns(1, {{14, hit}}));
-    EXPECT_EQ(vrauto02::CheckPartCode(*s_, "8521201", c.requested), c.expected);
+  for (const bool among_several : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (among_several ? ", after Q1" : ", alone"));
+      fake_.Reset();
+      for (const Reply& r : c.reads) fake_.Script("FC2600C", r);
+      std::string hit(512, ' ');
+      Put(hit, 8, "P1");
+      Put(hit, 150, "P2");
+      Put(hit, 162, c.type);
+      std::string index(256, ' ');
+      Put(index, 56, "1");
+      fake_.Script("FC214C", Reply::Returns(0, {{4, index}}));
+      fake_.Script("DravikFC215C", among_several ? Reply::Returns(2, {{14, Hits({"Q1"}) + hit}})
+                                                 : Reply::Returns(1, {{14, hit}}));
+      EXPECT_EQ(vrauto02::CheckPartCode(*s_, "8521201", c.requested), c.expected);
+    }
   }
+  fake_.Reset();
+  EXPECT_EQ(Check(2, {"Q1", "P1"}, "Q1"), vrauto02::PartCheck::kRight);
+  EXPECT_TRUE(fake_.CallsOf("FC2600C").empty()) << "no chain read for a hit without successor";
 }
 
 }  // namespace

@@ -196,6 +196,102 @@ TEST_F(CatalogLibraryTest, ChangeCodesAndMonthChanges) {
             kDiscError);
 }
 
+TEST_F(CatalogLibraryTest, AModelWithoutChangeCodesHasNoneAndADamagedFileIsTheDiscError) {
+  // A model without change codes has no change-code file: both look-ups answer no change code,
+  // the month change is answered. A change-code, month-change, application-name or description
+  // file that is there but not whole (cut inside its last line, grown by a line, of the layout
+  // before the length, its CR LF turned into LF), or a folder in its place, is the disc error of
+  // every look-up that reads it, the buffers left as they were; never "no entry".
+  Buf dest = Buf::Of("JPN"), key = Buf::Of("NCP100     000150"), series = Buf::Of("TWX100");
+  Buf change_path = Buf::Path("Q:\\T01\\KIRIKAE.T01"),
+      month_path = Buf::Path("Q:\\T01\\MONTHCHA.T01");
+  // Status|what the look-up wrote.
+  const auto change_code = [&](CatalogLibrary& lib) {
+    Buf buf = Buf::Blank(100);
+    const std::int32_t status = lib.GetChangeCodeC(change_path.s(), dest.s(), buf.s(), key.s());
+    return std::to_string(status) + "|" + Trim(buf.Text());
+  };
+  const auto month_change = [&](CatalogLibrary& lib) {
+    Buf month = Buf::Blank(255), change = Buf::Blank(255);
+    const std::int32_t status =
+        lib.FC206C(month_path.s(), change_path.s(), key.s(), month.s(), change.s(), dest.s());
+    return std::to_string(status) + "|" + Trim(month.Text()) + "|" + Trim(change.Text());
+  };
+  const auto app_name = [&](CatalogLibrary& lib) {
+    Buf path = Buf::Path("Q:\\T01\\APPNAME.T01"), element = Buf::Of("1NZ"), name = Buf::Blank(25);
+    const std::int32_t status = lib.GetAppNameC(path.s(), element.s(), name.s());
+    return std::to_string(status) + "|" + Trim(name.Text());
+  };
+  const auto description = [&](CatalogLibrary& lib) {
+    Buf path = Buf::Path("Q:\\SPECDSC.AA1"), code = Buf::Of("SP001"), buf = Buf::Blank(256);
+    const std::int32_t status = lib.SPEC_READ(buf.s(), path.s(), code.s(), series.s());
+    return std::to_string(status) + "|" + Trim(buf.Text());
+  };
+  const std::filesystem::path kirikae = disc_.path() / "T01" / "KIRIKAE.T01";
+  const std::string kept = ReadWholeFile(kirikae.string()).value();
+  std::filesystem::remove(kirikae);
+  {
+    std::unique_ptr<CatalogLibrary> lib = LibraryOn(disc_.path());
+    EXPECT_EQ(change_code(*lib), "99|");
+    const std::string answer = month_change(*lib);
+    EXPECT_EQ(answer.substr(0, 17), "0|NCP100     0001") << answer;
+    EXPECT_EQ(answer.substr(answer.size() - 1), "|") << "no change code";
+  }
+  ASSERT_TRUE(WriteWholeFile(kirikae.string(), kept).ok());
+
+  // Each look-up that reads the file, and what it answers of the damaged file.
+  struct Read {
+    std::function<std::string(CatalogLibrary&)> read;
+    const char* damaged;
+  };
+  struct File {
+    const char* file;
+    std::vector<Read> reads;
+  };
+  const Read changes = {change_code, "999|"}, months = {month_change, "999||"};
+  const File files[] = {{"T01/KIRIKAE.T01", {changes, months}},
+                        {"T01/MONTHCHA.T01", {months}},
+                        {"T01/APPNAME.T01", {{app_name, "999|"}}},
+                        {"SPECDSC.AA1", {{description, "999|"}}}};
+  struct Damage {
+    const char* name;
+    std::string (*damage)(const std::string&);
+  };
+  const Damage damages[] = {
+      {"cut in its last line", [](const std::string& b) { return b.substr(0, b.size() - 30); }},
+      {"grown by a line",
+       [](const std::string& b) { return b + b.substr(b.rfind('\n', b.size() - 2) + 1); }},
+      {"of the layout before the length",
+       [](const std::string& b) { return b.substr(b.find('\n') + 1); }},
+      {"its CR LF turned into LF",
+       [](const std::string& b) {
+         std::string out;
+         for (char c : b) {
+           if (c != '\r') out += c;
+         }
+         return out;
+       }},
+      {"a folder in its place", nullptr},
+  };
+  for (const File& f : files) {
+    const std::filesystem::path file = disc_.path() / f.file;
+    const std::string whole = ReadWholeFile(file.string()).value();
+    for (const Damage& d : damages) {
+      SCOPED_TRACE(std::string(f.file) + ", " + d.name);
+      if (d.damage == nullptr) {
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+      } else {
+        ASSERT_TRUE(WriteWholeFile(file.string(), d.damage(whole)).ok());
+      }
+      std::unique_ptr<CatalogLibrary> lib = LibraryOn(disc_.path());
+      for (const Read& r : f.reads) EXPECT_EQ(r.read(*lib), r.damaged);
+      std::filesystem::remove_all(file);
+      ASSERT_TRUE(WriteWholeFile(file.string(), whole).ok());
+    }
+  }
+}
+
 TEST_F(CatalogLibraryTest, PartCodeIndexAndShortCodes) {
   Buf pcidx = Buf::Path("Q:\\T01\\PCIDX.T01"), patcode = Buf::Path("Q:\\T01\\PATCODE.T01"),
       colision = Buf::Path("Q:\\T01\\COLISION.T01"), buf = Buf::Blank(256), blank = Buf::Of(" "),
