@@ -24,6 +24,7 @@
 #include "platform/winapi/profile.h"
 #include "platform/workdb/database.h"
 #include "tests/e2e/chain_files.h"
+#include "tests/e2e/demo_lines.h"
 #include "tests/e2e/files.h"
 #include "tests/support/clerk_words.h"
 #include "tests/support/damaged_pages.h"
@@ -35,7 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using e2e::kDemoVehicle;
 using e2e::ReadFile;
+using e2e::TypedLines;
 using e2e::WriteFile;
 
 int Count(const std::string& text, const std::string& what) {
@@ -227,22 +230,11 @@ class Bxmrwin : public ::testing::Test {
 };
 
 constexpr char kLeaveRunning[] = "note running\n";
-// The demo catalogue's vehicle entered by its type number, as the clerk starts an estimate.
-constexpr char kDemoVehicle[] =
-    "type fWBxmr01.txtRuibetu1 10234\n"
-    "type fWBxmr01.txtRuibetu2 0011\n"
-    "click fWBxmr01.cmdKakutei\n";
 constexpr char kClose[] = "close fWBxmr01\n";
 // The demo vehicle, each part code typed as a line of the quantity the program offers, F5 until
 // the estimate holds those lines, and the program left running.
 std::string LinesTranslated(std::initializer_list<const char*> codes) {
-  std::string script = kDemoVehicle;
-  for (const char* code : codes) {
-    script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
-    script += "key fWBxmr01.txtBuCode Enter\n";
-    script += "key fWBxmr01.txtcount Enter\n";
-  }
-  return script + "key F5\nexpect fWBxmr01.TDBGrid1 RecordCount " +
+  return kDemoVehicle + TypedLines(codes) + "key F5\nexpect fWBxmr01.TDBGrid1 RecordCount " +
          std::to_string(codes.size()) + "\n" + kLeaveRunning;
 }
 
@@ -799,11 +791,7 @@ TEST_F(Bxmrwin, TheAlternativeAndSetScreensShowWhatAWholeDiscHolds) {
     } else {
       fs::remove(At("Q/VORNSSSD"));
     }
-    std::string script = kDemoVehicle;
-    for (const char* code : {"WB011", "BP001"}) {
-      script += std::string("type fWBxmr01.txtBuCode ") + code + "\n";
-      script += "key fWBxmr01.txtBuCode Enter\nkey fWBxmr01.txtcount Enter\n";
-    }
+    std::string script = kDemoVehicle + TypedLines({"WB011", "BP001"});
     script += "key F5\nexpect fWBxmr01.TDBGrid1 RecordCount 2\n";
     script += "cell fWBxmr01.TDBGrid1 " + std::to_string(c.row) + " 13\n";
     script += "expect fWBxmr14.TDBGrid1 RecordCount " + std::to_string(c.listed.size()) + "\n";

@@ -24,7 +24,9 @@
 #include "platform/winapi/paths.h"
 #include "platform/winapi/profile.h"
 #include "tests/e2e/chain_files.h"
+#include "tests/e2e/damages.h"
 #include "tests/e2e/files.h"
+#include "tests/e2e/link_answers.h"
 #include "tools/vorndisc/catalogue_builder.h"
 
 extern char** environ;
@@ -33,11 +35,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using e2e::CutAfterALine;
+using e2e::CutInTheLastLine;
+using e2e::Emptied;
+using e2e::GrownByALine;
+using e2e::LfLineEnds;
+using e2e::LinesReversed;
+using e2e::LongerLine;
+using e2e::LostLineEnd;
 using e2e::MarkAlone;
 using e2e::MovedFarInALargerFile;
+using e2e::OperationAnswer;
+using e2e::PartAnswer;
 using e2e::ReadFile;
+using e2e::Records;
 using e2e::Renamed;
+using e2e::TheEarlierLayout;
+using e2e::TwiceItsFirstLineEndLost;
 using e2e::WithoutItsSuccessor;
+using e2e::WithoutRecordsOf;
 using e2e::WithoutTheCurrentNumber;
 using e2e::WithoutTheLastSet;
 using e2e::WithoutThePads;
@@ -443,26 +459,6 @@ TEST_F(LinkTools, TheLogStopsGrowingPast10Megabytes) {
   EXPECT_GT(fs::file_size(log), 10485760u);
 }
 
-// The answer records of a file, each without its CR LF, decoded.
-std::vector<std::string> Records(const std::string& bytes, std::size_t size) {
-  std::vector<std::string> out;
-  for (std::size_t p = 0; p + size <= bytes.size(); p += size) {
-    EXPECT_EQ(bytes.substr(p + size - 2, 2), "\r\n");
-    out.push_back(text::FromSjis(bytes.substr(p, size - 2)));
-  }
-  EXPECT_EQ(bytes.size() % size, 0u);
-  return out;
-}
-
-// A part answer as its fields make it: code 7, number 12, name 40 bytes, quantity 5, price 7.
-std::string PartAnswer(const std::string& code, const std::string& no, const std::string& name,
-                       const std::string& quantity, const std::string& price) {
-  auto pad = [](const std::string& s, std::size_t bytes) {
-    return s + std::string(bytes - text::SjisLen(s), ' ');
-  };
-  return pad(code, 7) + pad(no, 12) + pad(name, 40) + pad(quantity, 5) + pad(price, 7);
-}
-
 TEST_F(LinkTools, PartAnswersOfHitsAndCodesNotInTheIndex) {
   Request("X00011", {"NCP100     000101", "8521201", "9999901"});
   ASSERT_EQ(Run01("X00011"), 0);
@@ -508,19 +504,6 @@ TEST_F(LinkTools, AMissingIndexFileIsADiscError) {
   EXPECT_EQ(Run01("X00013"), 2);
   EXPECT_EQ(LogLines("VRAuto01").back(), "SearchCatalog : CD Error");
   EXPECT_FALSE(fs::exists(Send("APX00013.DAT")));
-}
-
-// An operation answer: code 7, operation 7, a blank, name 60 bytes, index 4 and 5, guarantee 5,
-// company 1.
-std::string OperationAnswer(const std::string& code, const std::string& op,
-                            const std::string& name, const std::string& index1,
-                            const std::string& index2, const std::string& guarantee,
-                            const std::string& company) {
-  auto pad = [](const std::string& s, std::size_t bytes) {
-    return s + std::string(bytes - text::SjisLen(s), ' ');
-  };
-  return pad(code, 7) + pad(op, 7) + " " + pad(name, 60) + pad(index1, 4) + pad(index2, 5) +
-         pad(guarantee, 5) + pad(company, 1);
 }
 
 TEST_F(LinkTools, OperationsOfTheFlatRateSchedule) {
@@ -994,64 +977,6 @@ struct Damage {
   std::string (*damage)(const std::string& bytes);
 };
 
-// The ways a sorted or a plain file is damaged: cut inside its last line or right after a line,
-// grown by a line, a line end lost (two lines joined), a line longer than its record.
-std::string CutInTheLastLine(const std::string& b) { return b.substr(0, b.size() - 30); }
-std::string CutAfterALine(const std::string& b) {
-  return b.substr(0, b.rfind('\n', b.size() - 2) + 1);
-}
-std::string GrownByALine(const std::string& b) {
-  return b + b.substr(b.rfind('\n', b.size() - 2) + 1);
-}
-std::string LostLineEnd(const std::string& b) {
-  std::string out = b;
-  const std::size_t end = out.find('\n', out.size() / 2);
-  out.erase(out[end - 1] == '\r' ? end - 1 : end, out[end - 1] == '\r' ? 2 : 1);
-  return out;
-}
-std::string LongerLine(const std::string& b) {
-  std::string out = b;
-  const std::size_t end = out.find('\n', out.size() / 2);
-  out.insert(out[end - 1] == '\r' ? end - 1 : end, "X");
-  return out;
-}
-std::string Emptied(const std::string&) { return ""; }
-// Every CR LF turned into LF, as a copy in text mode or an editor leaves a file.
-std::string LfLineEnds(const std::string& b) {
-  std::string out;
-  for (char c : b) {
-    if (c != '\r') out += c;
-  }
-  return out;
-}
-std::string LinesReversed(const std::string& b) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < b.size();) {
-    const std::size_t end = std::min(b.find('\n', start), b.size() - 1) + 1;
-    lines.push_back(b.substr(start, end - start));
-    start = end;
-  }
-  std::string out;
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) out += *it;
-  return out;
-}
-
-// A demo source's text without its records that begin with `key` and a tab (an empty key:
-// without any record); its comments and its column line stay.
-std::string WithoutRecordsOf(const std::string& text, const std::string& key) {
-  std::string out;
-  bool columns = false;  // the column line passed
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    const bool record = !line.empty() && line[0] != '#' && columns;
-    columns = columns || (!line.empty() && line[0] != '#');
-    if (record && line.rfind(key + "\t", 0) == 0) continue;
-    if (record && key.empty()) continue;
-    out += line + "\n";
-  }
-  return out;
-}
-
 // A change to a demo source's text.
 using SourceChange = std::function<std::string(const std::string&)>;
 
@@ -1423,17 +1348,6 @@ TEST_F(DamagedDisc, ADamagedCatalogueOrIndexIsTheDiscErrorOfTheCheckToo) {
     Damaged(c);
     BothEndWithTheDiscError("X00030", "X00031");
   }
-}
-
-// An indexed file in the layout before the files had their length: its lines without the first.
-std::string TheEarlierLayout(const std::string& b) { return b.substr(b.find('\n') + 1); }
-// A plain file's lines twice over, the line end after the first lost: its first two lines joined
-// into one longer than its record, also in a file of one line.
-std::string TwiceItsFirstLineEndLost(const std::string& b) {
-  std::string two = b + b;
-  const bool cr_lf = b.find("\r\n") != std::string::npos;
-  two.erase(two.find('\n') - (cr_lf ? 1 : 0), cr_lf ? 2 : 1);
-  return two;
 }
 
 // The ways a file of the disc that the vehicle's identification or a dialog reads is not whole,

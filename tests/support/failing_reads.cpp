@@ -18,6 +18,7 @@ struct State {
   std::atomic<bool> armed{false};
   std::string name;
   int left = 0;  // reads of the file still passed on
+  int passed = 0;
   int refused = 0;
 };
 
@@ -42,6 +43,7 @@ bool Refuse(int fd) {
   if (!s.armed.load() || ::strcasecmp(name.c_str(), s.name.c_str()) != 0) return false;
   if (s.left > 0) {
     --s.left;
+    ++s.passed;
     return false;
   }
   ++s.refused;
@@ -60,6 +62,7 @@ void FailingReads::FailFrom(std::string_view file_name, int after) {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.name = std::string(file_name);
   s.left = after;
+  s.passed = 0;
   s.refused = 0;
   s.armed.store(true, std::memory_order_release);
 }
@@ -69,6 +72,11 @@ void FailingReads::Heal() { state().armed.store(false, std::memory_order_release
 int FailingReads::Refused() {
   std::lock_guard<std::mutex> lock(state().mutex);
   return state().refused;
+}
+
+int FailingReads::Passed() {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  return state().passed;
 }
 
 }  // namespace testsupport

@@ -20,6 +20,8 @@ class FailingReads {
   static void Heal();
   // The reads refused since the shim was last armed.
   static int Refused();
+  // The reads of the file passed on since the shim was last armed.
+  static int Passed();
 };
 
 // The reads of `file_name` fail as above while the object lives.
