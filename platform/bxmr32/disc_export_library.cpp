@@ -350,7 +350,9 @@ class DiscExportLibrary : public ExportLibrary {
     if (!host.ok()) return Opening::kAbsent;
     core::Result<File> opened = File::Open(host.value());
     if (!opened.ok()) {
-      if (opened.status().code() != vorn32::kErrBadFile) return Opening::kAbsent;
+      // Only nothing at the path is a disc without the file; one that is there and cannot be
+      // read (a folder in its place, a read the disc fails) is damaged.
+      if (opened.status().cause() == core::Cause::kNotFound) return Opening::kAbsent;
       return refused_[path] = Opening::kDamaged;
     }
     if (opened.value().empty()) return refused_[path] = Opening::kEmpty;

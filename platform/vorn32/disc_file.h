@@ -51,8 +51,9 @@ inline constexpr std::string_view kPartFileName = "VORNPPPD";
 inline constexpr std::string_view kSetFileName = "VORNSSSD";
 
 // Status codes of this reader.
-inline constexpr int kErrFileNotFound = 53;  // the file does not exist or cannot be opened
-inline constexpr int kErrBadFile = 54;       // a line that is not a record of the file's kind
+// The file cannot be opened or read; its cause is kNotFound where nothing is at the path.
+inline constexpr int kErrFileNotFound = 53;
+inline constexpr int kErrBadFile = 54;  // a line that is not a record of the file's kind
 
 // The first line of a sorted file: the mark, a blank and the file's length in this many digits.
 // The catalogue's indexed files carry their length the same way, under a mark of their own.

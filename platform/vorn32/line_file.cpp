@@ -61,7 +61,7 @@ core::Result<std::unique_ptr<ByteSource>> OpenFileSource(const std::string& path
     case core::PlainFileRead::kNotPlain:
       return core::Status(kErrFileNotFound, path + ": not a file");
     case core::PlainFileRead::kMissing:
-      return core::Status(kErrFileNotFound, path + ": cannot be opened");
+      return core::Status(kErrFileNotFound, path + ": cannot be opened", core::Cause::kNotFound);
     case core::PlainFileRead::kTooLarge:
     case core::PlainFileRead::kFailed:
       break;

@@ -389,7 +389,6 @@ struct Row {
   Program program;
   Expected expected;
   Lacks lacks;
-  const char* known_failure = nullptr;  // why the program does not answer so today
 };
 
 std::string RowName(const Row& r);
@@ -1000,11 +999,6 @@ TEST_P(DiscStates, AnswerAsTheTableSays) {
   if (HasFatalFailure()) return;
   const Observed got = Run(row.program, script, env);
   const Observed want = ExpectedFrom(intact, row.expected);
-  if (row.known_failure != nullptr && !(got == want)) {
-    GTEST_SKIP() << "known failure: " << row.known_failure << "\nwanted:\n"
-                 << ::testing::PrintToString(want) << "got:\n"
-                 << ::testing::PrintToString(got);
-  }
   EXPECT_EQ(got, want);
 }
 
@@ -1024,24 +1018,19 @@ std::vector<State> Damaged(Layout layout) {
 // states in `exceptions` as they say.
 void Add(std::vector<Row>* rows, const DiscFile& file, Program program, const Lacks& lacks,
          const Expected& lacking, const std::function<Expected(bool absent)>& damaged,
-         const std::vector<std::pair<State, Expected>>& exceptions = {},
-         const std::map<State, const char*>& known = {}) {
+         const std::vector<std::pair<State, Expected>>& exceptions = {}) {
   std::vector<std::pair<State, Expected>> states = {{State::kLacking, lacking}};
   for (State s : Damaged(file.layout)) states.push_back({s, damaged(s == State::kAbsent)});
   for (auto& [state, expected] : states) {
     for (const auto& [s, e] : exceptions) {
       if (s == state) expected = e;
     }
-    const auto k = known.find(state);
-    rows->push_back(
-        {file, state, program, expected, lacks, k == known.end() ? nullptr : k->second});
+    rows->push_back({file, state, program, expected, lacks});
   }
   for (const auto& exception : exceptions) {
     const State s = exception.first;
     if (std::none_of(states.begin(), states.end(), [s](const auto& st) { return st.first == s; })) {
-      const auto k = known.find(s);
-      rows->push_back(
-          {file, s, program, exception.second, lacks, k == known.end() ? nullptr : k->second});
+      rows->push_back({file, s, program, exception.second, lacks});
     }
   }
 }
@@ -1053,7 +1042,7 @@ std::vector<Row> Table() {
         Program::kVRAuto02, Program::kF5, Program::kF5NotSuperseded, Program::kPartCodeEntry,
         Program::kAlternatives, Program::kSetScreen, Program::kNotes, Program::kGenuine,
         Program::kVehicleByClassification, Program::kVehicleByMaker}) {
-    rows.push_back({kVinTable, State::kIntact, p, AsIntact(), {}, nullptr});
+    rows.push_back({kVinTable, State::kIntact, p, AsIntact(), {}});
   }
   const auto link = [](const std::string& step) {
     return [step](bool) { return LinkDiscError(step); };
@@ -1104,8 +1093,8 @@ std::vector<Row> Table() {
   }
   // The set file is read only for a succession by a set of parts in the alternative dialogs.
   for (State s : {State::kAbsent, State::kCutInALine}) {
-    rows.push_back({kSets, s, Program::kVRAuto01, AsIntact(), {}, nullptr});
-    rows.push_back({kChains, s, Program::kVRAuto01NotSuperseded, AsIntact(), {}, nullptr});
+    rows.push_back({kSets, s, Program::kVRAuto01, AsIntact(), {}});
+    rows.push_back({kChains, s, Program::kVRAuto01NotSuperseded, AsIntact(), {}});
   }
   // The alternative dialogs: the pads' chain without its last part lists the chain up to it;
   // the pads' sets filed under another part leave the set dialog empty.
@@ -1196,17 +1185,12 @@ std::vector<Row> Table() {
   static const auto chains_told = [](bool absent) {
     return Told({LibraryBox(kChains, absent)}).Untranslated({3, 4});
   };
-  const char* const reads_told_missing =
-      "a part-chain or set file whose reads fail is told as not there (がありません): the export "
-      "library takes every failure to open it other than a damaged file (54) for a file that is "
-      "not there";
   Add(&rows, kChains, Program::kF5, ChainsWithout("8521210030"),
-      Told({LibraryBox(kChains, false)}).Untranslated({3}), chains_told, {},
-      {{State::kReadsFail, reads_told_missing}});
+      Told({LibraryBox(kChains, false)}).Untranslated({3}), chains_told);
   for (State s : {State::kAbsent, State::kCutInALine}) {
-    rows.push_back({kChains, s, Program::kF5NotSuperseded, AsIntact(), {}, nullptr});
-    rows.push_back({kSets, s, Program::kF5, AsIntact(), {}, nullptr});
-    rows.push_back({kSets, s, Program::kAlternatives, AsIntact(), {}, nullptr});
+    rows.push_back({kChains, s, Program::kF5NotSuperseded, AsIntact(), {}});
+    rows.push_back({kSets, s, Program::kF5, AsIntact(), {}});
+    rows.push_back({kSets, s, Program::kAlternatives, AsIntact(), {}});
   }
   // The part codes typed: a code the whole file lacks is "not registered" and makes no line; a
   // file that cannot be read is told once and makes none.
@@ -1229,15 +1213,11 @@ std::vector<Row> Table() {
         return chains_told(absent).ScreenGone("dump").Exit(125).Errors(
             {"error line 21: form fWBxmr14 is not loaded"});
       },
-      {{State::kReadsFailLater, Told({LibraryBox(kChains, false)})
+      // The screen's own box (its style, 48) tells the file it cannot read.
+      {{State::kReadsFailLater, Told({"48" + LibraryBox(kChains, false).substr(2)})
                                     .ScreenGone("dump")
                                     .Exit(125)
-                                    .Errors({"error line 21: form fWBxmr14 is not loaded"})}},
-      {{State::kReadsFail, reads_told_missing},
-       {State::kReadsFailLater,
-        "the alternative-part screen tells a part-chain file whose reads fail as not there "
-        "(\"該当ファイル(VORNPPPD)ﾌｧｲﾙがありません\"): the export library takes a read that fails "
-        "for a file that is not there"}});
+                                    .Errors({"error line 21: form fWBxmr14 is not loaded"})}});
   // The set screen of the pads' first alternative: the pads' sets filed under another part give
   // none, and a set file that cannot be read is told (both in a box of its own style); the screen
   // stands empty, Ｏ　Ｋ and 次レコード disabled. The set file is read for the first time there.
@@ -1256,13 +1236,11 @@ std::vector<Row> Table() {
     return e;
   };
   Add(&rows, kSets, Program::kSetScreen, SetsFiledUnder("0446520010", "0446520011"),
-      no_sets("48|ｾｯﾄ部品が存在しません"),
-      [no_sets](bool absent) {
+      no_sets("48|ｾｯﾄ部品が存在しません"), [no_sets](bool absent) {
         Expected e = no_sets("48" + LibraryBox(kSets, absent).substr(2));
         e.outcome = Outcome::kDiscError;
         return e;
-      },
-      {}, {{State::kReadsFail, reads_told_missing}});
+      });
   // The notes of the bulb line and of the wiper blade: a note the whole file lacks is blank; a
   // file that cannot be read was told by F5, which left the line untranslated, and no notes are
   // shown.

@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bxmr32/export_library.h"
 #include "platform/text/sjis.h"
 #include "platform/text/vb.h"
 #include "tests/platform/bxmr32/disc_files.h"
+#include "tests/support/failing_reads.h"
 #include "tests/support/scratch_dir.h"
 
 namespace bxmr32 {
 namespace {
 
-using text::vb::Mid;
 using testsupport::ScratchDir;
+using text::vb::Mid;
 
 // The demo-sized disc of these tests:
 //   A1 -2-> A2 -2-> A3 (twelve characters)        a clean unconditional chain
@@ -428,7 +433,8 @@ TEST_F(DiscExportLibraryTest, ASortedDiscAnswersAsAPlainOne) {
       const std::string key = Padded(row.part_no, 12);
       std::string answer;
       out.push_back(std::to_string(Check(key, &answer)) + answer);
-      for (bool sets : {false, true}) out.push_back(std::to_string(List(sets, key, &answer)) + answer);
+      for (bool sets : {false, true})
+        out.push_back(std::to_string(List(sets, key, &answer)) + answer);
     }
   }
   EXPECT_EQ(answers[0], answers[1]);
@@ -482,19 +488,39 @@ TEST_F(DiscExportLibraryTest, ADamagedSortedDiscIsTheDiscErrorOrAnswersAsThePlai
 }
 
 TEST_F(DiscExportLibraryTest, ADamagedSetFileIsTheDiscErrorOfTheSetSearch) {
-  // The set file cut (sorted) or with a lost line end (plain): the sets of a part are never
-  // answered as none; the part file's own answers stay, and a chain without a succession that
-  // may come as sets needs no set file.
-  for (bool sorted : {true, false}) {
-    SCOPED_TRACE(sorted ? "sorted" : "plain");
-    MakeDisc('Q', sorted);
-    std::string sets = dir_.Read("Q/VORNSSSD");
-    if (sorted) {
-      sets.resize(sets.size() - 20);
-    } else {
-      sets.erase(sets.find("\r\n"), 2);
-    }
-    dir_.Write("Q/VORNSSSD", sets);
+  // A set file that is there and not whole: the sets of a part are never answered as none, also
+  // for a succession with a condition, which may come as sets; the part file's own answers stay,
+  // and a chain without a succession that may come as sets needs no set file.
+  struct Damage {
+    const char* what;
+    bool sorted;
+    std::function<void(const std::string& path)> damage;
+  };
+  const Damage damages[] = {
+      {"cut", true,
+       [](const std::string& path) {
+         std::filesystem::resize_file(path, std::filesystem::file_size(path) - 20);
+       }},
+      {"a line end lost", false,
+       [this](const std::string&) {
+         std::string sets = dir_.Read("Q/VORNSSSD");
+         sets.erase(sets.find("\r\n"), 2);
+         dir_.Write("Q/VORNSSSD", sets);
+       }},
+      {"a folder in its place", false,
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directory(path);
+       }},
+      {"its reads failing", true, [](const std::string&) {}},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    MakeDisc('Q', d.sorted);
+    const std::string path = DrivePath('Q', "VORNSSSD");
+    d.damage(path);
+    std::optional<testsupport::ScratchedFile> scratched;
+    if (std::string_view(d.what) == "its reads failing") scratched.emplace("VORNSSSD");
     ASSERT_EQ(Open("Q:\\*", 1), kFound);
     std::string answer;
     for (const char* key : {"3333300001  ", "7777700001  "}) {
@@ -503,6 +529,8 @@ TEST_F(DiscExportLibraryTest, ADamagedSetFileIsTheDiscErrorOfTheSetSearch) {
     }
     EXPECT_EQ(List(true, "1111100001  ", &answer), kNoneToGive);
     EXPECT_EQ(List(false, "3333300001  ", &answer), kFound);
+    scratched.reset();
+    std::filesystem::remove_all(path);
   }
 }
 
@@ -519,9 +547,11 @@ TEST_F(DiscExportLibraryTest, VornssdOutGroupsComponentsStoredOutOfSetOrder) {
   std::string answer;
   ASSERT_EQ(List(true, "3333300001  ", &answer), kFound);
   std::vector<std::string> shown;
-  for (const std::string& r : Records(answer)) shown.push_back(Mid(r, 1, 2) + Mid(r, 4, 11) + Mid(r, 33, 2));
-  EXPECT_EQ(shown, (std::vector<std::string>{" 033333-00002  ", " 144444-00001 2", " 144444-00002 1",
-                                             " 033333-00009  ", " 144444-00001 4"}));
+  for (const std::string& r : Records(answer))
+    shown.push_back(Mid(r, 1, 2) + Mid(r, 4, 11) + Mid(r, 33, 2));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{" 033333-00002  ", " 144444-00001 2", " 144444-00002 1",
+                                      " 033333-00009  ", " 144444-00001 4"}));
 }
 
 TEST_F(DiscExportLibraryTest, VornssdOutWithoutSets) {
