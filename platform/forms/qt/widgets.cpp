@@ -53,6 +53,16 @@ void FormWindow::closeEvent(QCloseEvent* e) {
   backend_.UserClosed(form_);
 }
 
+bool FormWindow::WindowClosed(QEvent* e) {
+  // The window manager's close request reaches the native window first (and QWidget::close goes
+  // by it too): it is answered here, so that Qt never closes the window itself. Passed on, a
+  // second request that came while the model still asked about the first (the form's question
+  // on the screen) would be taken as granted, and the native window destroyed under the form.
+  e->ignore();
+  if (!internal_ && !backend_.Syncing()) backend_.UserClosed(form_);
+  return true;
+}
+
 bool FormWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !backend_.Syncing()) backend_.UserActivated(form_);
   // The native window (new, or made anew) tells when the window system has mapped it.
@@ -63,6 +73,7 @@ bool FormWindow::event(QEvent* e) {
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == windowHandle() && e->type() == QEvent::Close) return WindowClosed(e);
   if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()) {
     backend_.WindowMapped(form_);
   }
