@@ -945,23 +945,42 @@ class BxmrwinOnADesktop : public Bxmrwin {
   // (`kAtOnce`); and the program left to work until `idle` holds once the keys are all sent.
   // `while_up` runs once the keys have been handled (a while after the last one) and may end what
   // is up (a modal form its loop holds); a message box or a modal form still up after that is
-  // closed and counted in `stuck`, so that a failure fails instead of waiting forever.
+  // closed and counted in `stuck`, so that a failure fails instead of waiting forever. `then`,
+  // when given, is typed at the same pace once `shown` holds (a box on the screen that has the
+  // keyboard), or once it has not for ten seconds.
   struct Typed {
     int stuck = 0;
   };
   static constexpr int kAtOnce = -1;
   Typed Type(const std::string& keys, int ms, const std::function<bool()>& idle,
-             const std::function<void()>& while_up = {}) {
+             const std::function<void()>& while_up = {}, const std::string& then = {},
+             const std::function<bool()>& shown = {}) {
     Typed typed;
     std::atomic<bool> sent{false};
+    std::atomic<bool> up{false};
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (shown && shown()) up = true;
+    });
+    if (!then.empty()) watch.start();
     std::thread typist([&] {
-      if (ms == kAtOnce) {
-        TypeOnTheKeyboard(keys);
-      } else {
-        for (char k : keys) {
+      auto send = [ms](const std::string& part) {
+        if (ms == kAtOnce) {
+          TypeOnTheKeyboard(part);
+          return;
+        }
+        for (char k : part) {
           TypeOnTheKeyboard(std::string(1, k));
           std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         }
+      };
+      send(keys);
+      if (!then.empty()) {
+        for (int waited = 0; !up && waited < 10000; waited += 5) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        send(then);
       }
       sent = true;
     });
@@ -1284,7 +1303,9 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadMakeTheLinesOfASlowTypist) {
 // opens message 13, which the second Enter answers, and the code and quantity after it make the
 // line; a code that begins several codes opens the part-code dialog, whose 数量 takes the digits
 // typed after it. Qt would drop every key the window system still addressed to the main window
-// once the box or the dialog was up.
+// once the box or the dialog was up. The keys typed on past the Enter that answers the box on the
+// screen reach the window behind it: Qt closes the native window of a box answered by its button
+// at once, and would drop the keys still addressed to it.
 TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTypist) {
   mainscreen::fWBxmr01* main = EmptyEstimateForTyping();
   if (main == nullptr) return;
@@ -1301,6 +1322,8 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTyp
     // What the same keys typed one at a time give: the boxes shown, the dialog's quantities
     // and the estimate's lines.
     std::vector<std::string> slowly;
+    std::string then = {};  // typed once the box is on the screen and has the keyboard
+    std::vector<int> paces = {kAtOnce, 0, 1, 2, 4};
   };
   const Case cases[] = {
       {"an unknown code's box",
@@ -1308,6 +1331,20 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTyp
        1,
        {"box 該当部品ｺｰﾄﾞは登録されてません。", "1|1|HL003|2"}},
       {"the part-code dialog", "WB01\r2\r", 1, {"dialog WB011|2", "dialog WB012|0", "1|1|WB011|2"}},
+      {"the Enter that answers an unknown code's box on the screen, and the keys after it",
+       "ZZZ99\r",
+       1,
+       {"box 該当部品ｺｰﾄﾞは登録されてません。", "1|1|HL003|2"},
+       "\rHL003\r2\r",
+       {kAtOnce, 0, kAtOnce, 0}},  // each twice: the window manager's timing varies
+  };
+  // The box the keys answer: on the screen, with the keyboard.
+  auto box_has_the_keyboard = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box != nullptr && box->isVisible() && ActiveWindow(X()) == box->winId()) return true;
+    }
+    return false;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1332,7 +1369,7 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTyp
             return screens_->App().ModalForm() == nullptr && bu_code->Text().empty() &&
                    main->txtcount->Text().empty() && grid->RecordCount() >= c.lines;
           },
-          in_the_dialog);
+          in_the_dialog, c.then, box_has_the_keyboard);
       EXPECT_EQ(typed.stuck, 0) << "a box or the dialog waited for keys that had been typed";
       for (const common::Box& box : host_->boxes) out.push_back("box " + box.text);
       for (const goods::Row& r :
@@ -1344,7 +1381,7 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTyp
     };
     const std::vector<std::string> slowly = run(150);
     EXPECT_EQ(slowly, c.slowly);
-    for (int ms : {kAtOnce, 0, 1, 2, 4}) {
+    for (int ms : c.paces) {
       EXPECT_EQ(run(ms), slowly) << "the keys sent at " << ms << " ms a key made other lines";
     }
   }
