@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -576,6 +577,215 @@ class Screens {
 
 // --- Bxmrwin ---
 
+// --- what lies behind a box or a modal form ---
+
+// A box or a modal form up on a desktop, over the windows of the forms `behind`.
+struct Front {
+  std::string what;
+  std::function<void()> open;        // brings it up, in a turn of its own (it may wait in its loop)
+  std::function<bool()> up;          // it is on the screen and has the keyboard
+  std::function<void()> answer;      // answers it as the clerk does
+  std::function<bool()> gone;        // it has gone, and what it was up for is done
+  std::vector<std::string> behind;   // the forms whose windows lie behind it
+  std::function<void()> after = {};  // ends what it leaves up (the dialog it was shown over)
+};
+
+// The X display the program's windows are on (an Xlib Display*).
+void* QtsXDisplay() {
+  return qApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+}
+
+// The X window of a form's window as it is now.
+unsigned long XWindowOf(Screens& screens, forms::Form& f) {
+  QWidget* w = screens.WindowOf(f);
+  return static_cast<unsigned long>(w->windowHandle() != nullptr ? w->windowHandle()->winId()
+                                                                 : w->winId());
+}
+
+// The program's forms, each with what its window shows of it: hidden, or shown without the
+// window that shows it.
+std::string FormsShown(Screens& screens) {
+  std::string out;
+  for (forms::Form* f : screens.App().Forms()) {
+    out += f->Name();
+    QWidget* w = screens.WindowOf(*f);
+    if (!f->Visible()) {
+      out += " (hidden)";
+    } else if (w == nullptr || w->windowHandle() == nullptr ||
+               w->windowHandle()->handle() == nullptr) {
+      out += " (without its window)";
+    }
+    out += "; ";
+  }
+  return out;
+}
+
+// The box on the screen that has not been answered; nullptr when none is.
+QMessageBox* UnansweredBox() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box != nullptr && box->isVisible() && box->clickedButton() == nullptr) return box;
+  }
+  return nullptr;
+}
+
+// Answers the box with its Cancel where it has one (what is asked is not done), else as its
+// close box does.
+void Dismiss(QMessageBox& box) {
+  for (QAbstractButton* b : box.buttons()) {
+    if (box.buttonRole(b) == QMessageBox::RejectRole) {
+      b->click();
+      return;
+    }
+  }
+  box.done(0);
+}
+
+// Whether the unanswered box that says `text` has the keyboard.
+bool BoxHasTheKeyboard(void* x, const QString& text) {
+  QMessageBox* box = UnansweredBox();
+  return box != nullptr && box->text().contains(text) &&
+         ActiveWindow(x) == static_cast<unsigned long>(box->winId());
+}
+
+// Counts what reaches a window from the window system: its close requests and mouse presses.
+class Arrivals : public QObject {
+ public:
+  explicit Arrivals(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  ~Arrivals() override { qApp->removeEventFilter(this); }
+  int Count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (window_ != nullptr && watched == window_->windowHandle() &&
+        (e->type() == QEvent::Close || e->type() == QEvent::MouseButtonPress)) {
+      ++count_;
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  int count_ = 0;
+};
+
+// What a front leaves: what the program reads (`done`) as the front is up, once the action
+// behind it has reached the program, and once the front has gone; what went wrong on the way.
+struct FrontRun {
+  std::string up, at_the_answer, after;
+  std::vector<std::string> troubles;
+};
+
+// Brings the front up and, once it has the keyboard, closes the window of the form `target`
+// with the window manager's request (`click`: clicks in its middle instead); answers the front
+// once that has reached the program. No target: the front alone.
+FrontRun RunFront(Screens& screens, void* x, const Front& front, const std::string& target,
+                  bool click, const std::function<std::string()>& done) {
+  FrontRun run;
+  enum { kOpening, kActed, kAnswered, kGone, kDone } state = kOpening;
+  std::unique_ptr<Arrivals> arrivals;
+  QElapsedTimer since;
+  since.start();
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    switch (state) {
+      case kOpening:
+        if (front.up()) {
+          run.up = done();
+          state = kActed;
+          since.restart();
+          if (target.empty()) break;
+          forms::Form* behind = screens.App().Forms().Find(target);
+          if (behind == nullptr) {
+            run.troubles.push_back(target + " is not there");
+            break;
+          }
+          QWidget* window = screens.WindowOf(*behind);
+          arrivals = std::make_unique<Arrivals>(window);
+          if (click) {
+            ClickAt(XWindowOf(screens, *behind), window->width() / 2, window->height() / 2);
+          } else {
+            AskToClose(x, XWindowOf(screens, *behind));
+          }
+        } else if (since.elapsed() > 10000) {
+          run.troubles.push_back("it never came up with the keyboard");
+          state = kAnswered;
+        }
+        break;
+      case kActed:
+        if (arrivals != nullptr && arrivals->Count() == 0) {
+          if (since.elapsed() < 3000) break;
+          run.troubles.push_back("the action never reached the program");
+        }
+        // A moment for what the action makes of it in the program.
+        if (since.elapsed() < 100) break;
+        run.at_the_answer = done();
+        state = kAnswered;
+        since.restart();
+        front.answer();
+        break;
+      case kAnswered:
+        if (front.gone()) {
+          state = kGone;
+          since.restart();
+        } else if (since.elapsed() > 5000) {
+          run.troubles.push_back("it was still up after the answer");
+          if (QMessageBox* box = UnansweredBox()) Dismiss(*box);
+          if (forms::Form* modal = screens.App().ModalForm()) {
+            screens.App().Unload(*modal).IgnoreError();
+          }
+          since.restart();
+        }
+        break;
+      case kGone:
+        // What the answer's handler leaves, and a box that comes up after it.
+        if (QMessageBox* box = UnansweredBox()) {
+          run.troubles.push_back("a box came up after it: " + box->text().toStdString());
+          Dismiss(*box);
+          break;
+        }
+        if (since.elapsed() < 500) break;
+        run.after = done();
+        if (front.after) front.after();
+        state = kDone;
+        break;
+      case kDone:
+        break;
+    }
+  });
+  poll.start();
+  QTimer::singleShot(0, front.open);
+  QElapsedTimer t;
+  t.start();
+  while (state != kDone && t.elapsed() < 30000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  poll.stop();
+  if (state != kDone) run.troubles.push_back("the run did not end");
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return run;
+}
+
+// The window manager's close of each window behind the front, and a click in each, while the
+// front is up: nothing is done before the front is answered, nor after it; the program reads
+// what it reads when the front is answered with nothing done behind it.
+void NothingIsDoneBehind(Screens& screens, void* x, const Front& front,
+                         const std::function<std::string()>& done) {
+  SCOPED_TRACE(front.what);
+  const FrontRun alone = RunFront(screens, x, front, "", false, done);
+  EXPECT_EQ(alone.troubles, std::vector<std::string>{});
+  for (const std::string& target : front.behind) {
+    for (bool click : {false, true}) {
+      SCOPED_TRACE((click ? "a click on " : "the window manager's close of ") + target);
+      const FrontRun run = RunFront(screens, x, front, target, click, done);
+      EXPECT_EQ(run.troubles, std::vector<std::string>{});
+      EXPECT_EQ(run.at_the_answer, run.up) << "done before the answer";
+      EXPECT_EQ(run.after, alone.after) << "done after the answer";
+    }
+  }
+}
+
 class Bxmrwin : public goods::GoodsTest {
  protected:
   void SetUp() override {
@@ -859,7 +1069,7 @@ class BxmrwinOnADesktop : public Bxmrwin {
     Bxmrwin::SetUp();
   }
   bool Live() const override { return true; }
-  void* X() const { return qApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
+  void* X() const { return QtsXDisplay(); }
   // The form's X window as it is now: a window hidden and given other flags is made anew when
   // shown again, and only its native handle knows the new one.
   unsigned long XWindow(forms::Form& f) const {
@@ -1388,6 +1598,144 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTyp
   host_->on_box = nullptr;
 }
 
+// A box or a dialog up over the windows of the program: the window manager's close of a window
+// behind it, or a click on one, while it is up, does nothing, neither before its answer nor after
+// it (the program's windows, the boxes it showed, the estimate's lines are those of the front
+// answered alone). The boxes: an unknown code's, the question before the end (a second close
+// while it is up), the selection's two (the main window acted on while it is open, a number
+// out of range), the genuine screen's unknown number's; the dialog: the part codes of a code
+// that begins several. Each is answered with the keyboard, as the clerk does, the dialog with
+// its button.
+TEST_F(BxmrwinOnADesktop, NothingBehindABoxOrADialogIsDoneBeforeOrAfterItsAnswer) {
+  mainscreen::fWBxmr01* main = EmptyEstimateForTyping();
+  if (main == nullptr) return;
+  forms::Application& app = screens_->App();
+  // The boxes the screens ask for are the program's own, shown on the display, answered there.
+  host_->on_box = [&](const common::Box& box) {
+    host_->answers.push_front(app.MsgBox(box.text, box.style, box.title));
+  };
+  auto* bu_code = main->FindAs<forms::TextBox>("txtBuCode");
+  // What the program shows and holds.
+  auto done = [&] {
+    std::string out = FormsShown(*screens_);
+    for (const common::Box& b : host_->boxes) out += "box " + b.text + "; ";
+    for (const goods::Row& r : Rows("SELECT CID, PARTSNO, SURYO FROM WBXMR01 ORDER BY CID")) {
+      out += r.at("CID") + "|" + text::vb::Trim(r.at("PARTSNO")) + "|" + r.at("SURYO") + "; ";
+    }
+    if (app.Ended()) out += "ended";
+    return out;
+  };
+  auto no_front = [&] { return UnansweredBox() == nullptr && app.ModalForm() == nullptr; };
+  auto enter = [] { TypeOnTheKeyboard("\r"); };
+  // The estimate emptied and the code box with the keyboard, then the keys.
+  auto typed = [&](const char* keys) {
+    return [&, keys] {
+      Exec("DELETE FROM WBXMR01");
+      EXPECT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
+      EXPECT_TRUE(bu_code->SetFocus().ok());
+      host_->boxes.clear();
+      ShowForTyping(*main);
+      TypeOnTheKeyboard(keys);
+    };
+  };
+  auto box = [&](const char* text) {
+    return [this, text] { return BoxHasTheKeyboard(X(), text); };
+  };
+  auto part_codes = [&] { return app.Forms().Find("fWBxmr40"); };
+  const Front on_the_estimate[] = {
+      {"an unknown code's box",
+       typed("ZZZ99\r"),
+       box("該当部品ｺｰﾄﾞは登録されてません。"),
+       enter,
+       no_front,
+       {"fWBxmr01"}},
+      {"the question before the end",
+       [&] {
+         typed("")();
+         AskToClose(X(), XWindow(*main));
+       },
+       box("BEXMORAを終了しますか？"),
+       [] { TypeOnTheKeyboard(std::string(1, kEscapeKey)); },
+       no_front,
+       {"fWBxmr01"}},
+      {"the part-code dialog",
+       typed("WB01\r"),
+       [&] {
+         forms::Form* d = part_codes();
+         return d != nullptr && d->Visible() && ActiveWindow(X()) == XWindow(*d);
+       },
+       [&] { app.Input().Click(*part_codes()->Find("Command1")).IgnoreError(); },
+       [&] { return part_codes() == nullptr && no_front(); },
+       {"fWBxmr01"}},
+  };
+  for (const Front& front : on_the_estimate) NothingIsDoneBehind(*screens_, X(), front, done);
+
+  // The selection open over the estimate.
+  selection::fWBxmr03* chooser = OpenPartNumberSelection(*main);
+  ASSERT_NE(chooser, nullptr);
+  auto bring = [&](forms::Form& f) {
+    for (int ask = 0; ask < 10 && ActiveWindow(X()) != XWindow(f); ++ask) {
+      AskToBringBack(X(), XWindow(f));
+      Settle([&] { return ActiveWindow(X()) == XWindow(f); }, 500);
+    }
+  };
+  const Front on_the_selection[] = {
+      {"the selection's box as the estimate is acted on",
+       [&] {
+         host_->boxes.clear();
+         app.Input().Click(*main->Find("CmdDelete")).IgnoreError();
+       },
+       box(mainscreen::kSelectionOpenText),
+       enter,
+       no_front,
+       {"fWBxmr01", "fWBxmr03"}},
+      {"the selection's box of a number out of range",
+       [&] {
+         host_->boxes.clear();
+         bring(*chooser);
+         chooser->txtSelectNo->SetFocus().IgnoreError();
+         TypeOnTheKeyboard("9\r");
+       },
+       box("範囲外が選択されました。"),
+       enter,
+       no_front,
+       {"fWBxmr03", "fWBxmr01"}},
+  };
+  for (const Front& front : on_the_selection) NothingIsDoneBehind(*screens_, X(), front, done);
+  app.Unload(*chooser).IgnoreError();
+
+  // The genuine screen over the estimate, its maker chosen.
+  WriteMakers({{"01", "QR", "クオリン自動車"}});
+  using R = recmgr::CrossRecord;
+  WriteRecords("Q/BXMR/CROSS.BTR", "CROSS.BTR",
+               {goods::Rec<R>({{R::kMKRCODE, "QR"},
+                               {R::kJUNBNO, "12345-67890"},
+                               {R::kBXMRBNO, "9098120010"},
+                               {R::kPTSNAME, "ヘッドランプバルブ"},
+                               {R::kSOUBETU, "A"},
+                               {R::kPRICE, "0000120"},
+                               {R::kKAZU, "010"}})});
+  ASSERT_TRUE(b_->screens.Show("fWBxmr20", forms::kModeless).ok());
+  forms::Form* genuine = app.Forms().Find("fWBxmr20");
+  ASSERT_NE(genuine, nullptr);
+  auto* maker = genuine->FindAs<forms::ComboBox>("cmbMaker");
+  auto* part_no = genuine->Find("MskEdBox1");
+  ASSERT_TRUE(app.Input().Pick(*maker, 0).ok());
+  const Front genuine_box = {"the genuine screen's box of an unknown number",
+                             [&] {
+                               host_->boxes.clear();
+                               bring(*genuine);
+                               part_no->SetFocus().IgnoreError();
+                               TypeOnTheKeyboard("1234500000\r");
+                             },
+                             box("当該純正部番は登録されてません。"),
+                             enter,
+                             no_front,
+                             {"fWBxmr20", "fWBxmr01"}};
+  NothingIsDoneBehind(*screens_, X(), genuine_box, done);
+  host_->on_box = nullptr;
+}
+
 // The narrowing dialog over the part-number selection, minimised and brought back from the task
 // bar, is the active window again, and the keys go to it: Enter in its list takes the focus to
 // its ＯＫ, Down moves its list; the selection behind it hears nothing of them.
@@ -1551,7 +1899,7 @@ class LinkTools : public linktools_test::LinkFixture {
  protected:
   void SetUp() override {
     NEED_A_DISPLAY();
-    screens_ = std::make_unique<Screens>();
+    screens_ = std::make_unique<Screens>(Live());
     Env();
     run_ = std::make_unique<vrauto01::VRAuto01State>(*root_, fake_);
     for (linktools::LinkState* s : {s_.get(), static_cast<linktools::LinkState*>(run_.get())}) {
@@ -1570,6 +1918,7 @@ class LinkTools : public linktools_test::LinkFixture {
     screens_->Check(*f.value());
     screens_->App().Unload(*f.value()).IgnoreError();
   }
+  virtual bool Live() const { return false; }
   std::unique_ptr<Screens> screens_;  // made once the display is there
   std::unique_ptr<vrauto01::VRAuto01State> run_;
 };
@@ -1606,6 +1955,99 @@ TEST_F(LinkTools, EveryFormAsTheClerkSeesIt) {
   Check<vrauto01::frmQVP010>("frmQVP010", *run_);
   Check<vrauto01::frmQVS010>("frmQVS010", *run_);
   Check<vrauto02::frmQVA061>("frmQVA061", *s_);
+}
+
+// The link tools' dialogs live on a desktop, as in a run of a tool.
+class LinkToolsOnADesktop : public LinkTools {
+ protected:
+  void SetUp() override {
+    NEED_A_DISPLAY();
+    wm_ = std::make_unique<WindowManager>(std::getenv("DISPLAY"));
+    if (!wm_->Running()) GTEST_SKIP() << "no window manager: " << wm_->Why();
+    LinkTools::SetUp();
+  }
+  bool Live() const override { return true; }
+  std::unique_ptr<WindowManager> wm_;
+};
+
+// A box over a choice dialog (the operations' dialog's OK with nothing ticked), and a dialog
+// shown over one (the whole usage of a hit of the part-number dialog): the window manager's
+// close of the dialog behind, or a click on it, while the front is up does nothing, before its
+// answer or after it. The choice dialogs tell the window manager that they cannot be closed (a
+// window manager may still draw the close button: openbox does for every window with a title).
+TEST_F(LinkToolsOnADesktop, NothingBehindABoxOrADialogIsDoneBeforeOrAfterItsAnswer) {
+  forms::Application& app = screens_->App();
+  void* x = QtsXDisplay();
+  auto done = [&] {
+    return FormsShown(*screens_) + "operations " +
+           std::to_string(s_->gobjFRS->FRSResultObject().size()) + ", hits " +
+           std::to_string(s_->gobjPartsInfo->CatalogResultObject().size());
+  };
+  auto shown_with_the_keyboard = [&, x](const char* name) {
+    forms::Form* f = app.Forms().Find(name);
+    return f != nullptr && f->Visible() && ActiveWindow(x) == XWindowOf(*screens_, *f);
+  };
+  // The choice dialog shown modal, as the tool shows it, and `then` in its loop.
+  auto modal = [&](const char* name, std::function<forms::Form*()> load,
+                   std::function<void(forms::Form&)> then) {
+    return [&app, name, load, then, x, this] {
+      forms::Form* f = load();
+      QTimer::singleShot(0, [&app, name, then, x, this] {
+        forms::Form* shown = app.Forms().Find(name);
+        if (shown == nullptr) return;
+        EXPECT_FALSE(OffersToClose(x, XWindowOf(*screens_, *shown)))
+            << name << " lets the window manager close it";
+        then(*shown);
+      });
+      f->Show(forms::kModal).IgnoreError();
+    };
+  };
+  auto end_dialog = [&](const char* name) {
+    return [&app, name] {
+      if (forms::Form* f = app.Forms().Find(name)) app.Unload(*f).IgnoreError();
+    };
+  };
+  const Front operations = {
+      "the operations' dialog's box",
+      modal(
+          "frmQVA061",
+          [&]() -> forms::Form* { return app.Load<vrauto02::frmQVA061>("frmQVA061", *s_).value(); },
+          [&](forms::Form& f) {
+            app.Input().Click(*static_cast<vrauto02::frmQVA061&>(f).cmdOK).IgnoreError();
+          }),
+      [x] { return BoxHasTheKeyboard(x, "選択されていません！"); },
+      [] { TypeOnTheKeyboard("\r"); },
+      [&] { return UnansweredBox() == nullptr; },
+      {"frmQVA061"},
+      end_dialog("frmQVA061")};
+  NothingIsDoneBehind(*screens_, x, operations, done);
+
+  // A hit whose usage is longer than its column shows: its mark opens the whole usage.
+  auto hit = std::make_shared<linktools::clsCatalog>();
+  hit->PartCode = "0446501";
+  hit->PartNo = "0446548010";
+  hit->Price = "12800";
+  hit->Usage = "フロントディスクブレーキパッド（寒冷地仕様・スポーツグレード・ターボ車用）";
+  s_->gobjPartsInfo->CatalogSelectObject().push_back(hit);
+  const Front usage = {
+      "the whole usage over the part-number dialog",
+      modal(
+          "frmQVA051",
+          [&]() -> forms::Form* { return app.Load<vrauto01::frmQVA051>("frmQVA051", *s_).value(); },
+          [&](forms::Form& f) {
+            app.Input()
+                .GridClick(*static_cast<vrauto01::frmQVA051&>(f).tdgQVA051, 0, 7)
+                .IgnoreError();
+          }),
+      [&] { return shown_with_the_keyboard("frmQVA052"); },
+      [&] {
+        auto* f = dynamic_cast<vrauto01::frmQVA052*>(app.Forms().Find("frmQVA052"));
+        if (f != nullptr) app.Input().Click(*f->cmdClose).IgnoreError();
+      },
+      [&] { return app.Forms().Find("frmQVA052") == nullptr && UnansweredBox() == nullptr; },
+      {"frmQVA051"},
+      end_dialog("frmQVA051")};
+  NothingIsDoneBehind(*screens_, x, usage, done);
 }
 
 // --- ReplaceVorn ---
