@@ -152,9 +152,17 @@ int QtBackend::MessageBox(const forms::MessageBoxRequest& request) {
   box->setWindowModality(Qt::NonModal);  // QMessageBox makes itself modal
   box->show();
   RaiseWindow(box, true);
-  // Woken by every hide and unload; a box whose owner went goes with it.
-  while (!answered && box != nullptr) loop.exec();
+  // Woken by every hide and unload and by the program's end; a box whose owner went goes with
+  // it, and so does one still waiting as the program ends (nothing is left to answer it for).
+  auto ended = [this] { return app_ != nullptr && app_->Ended(); };
+  while (!answered && box != nullptr && !ended()) loop.exec();
   loops_.pop_back();
+  if (!answered && box != nullptr) {
+    boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), box.data()), boxes_.end());
+    box->hide();
+    box->deleteLater();
+    box = nullptr;
+  }
   auto gone = [](const QPointer<QMessageBox>& b) { return b.isNull(); };
   boxes_.erase(std::remove_if(boxes_.begin(), boxes_.end(), gone), boxes_.end());
   if (busy) QApplication::restoreOverrideCursor();

@@ -1864,6 +1864,30 @@ TEST_F(QtBackendTest, MessageBoxesHaveTheStylesIconButtonsAndDefault) {
   }
 }
 
+// The program's end while a box waits for its answer (a handler that the box's loop runs ends
+// it): the box goes and MsgBox returns, so that no box's loop keeps the program running with
+// nothing left to answer the box for.
+TEST_F(QtBackendTest, TheProgramsEndWhileABoxWaitsTakesTheBoxAway) {
+  ShowAll();
+  QTimer::singleShot(0, [&] { app->End(0); });
+  // A box still waiting a while after the end is answered here, and the case fails.
+  bool left_waiting = false;
+  QTimer stuck;
+  stuck.setSingleShot(true);
+  QObject::connect(&stuck, &QTimer::timeout, [&] {
+    if (QMessageBox* box = backend->OpenBox()) {
+      left_waiting = true;
+      box->done(0);
+    }
+  });
+  stuck.start(3000);
+  EXPECT_EQ(app->MsgBox("終了しますか？", forms::kMbOkCancel), forms::kIdOk);
+  EXPECT_FALSE(left_waiting) << "the box kept its loop running after the end";
+  EXPECT_EQ(backend->OpenBox(), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ShownBox(), nullptr);
+}
+
 TEST_F(QtBackendTest, AMessageBoxAnswersWithTheButtonPressed) {
   QTimer::singleShot(0, [] {
     auto* box = qobject_cast<QMessageBox*>(ShownBox());
