@@ -686,6 +686,7 @@ FrontRun RunFront(Screens& screens, void* x, const Front& front, const std::stri
   std::unique_ptr<Arrivals> arrivals;
   QElapsedTimer since;
   since.start();
+  qint64 asked_at = 0;
   QTimer poll;
   poll.setInterval(10);
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -711,6 +712,16 @@ FrontRun RunFront(Screens& screens, void* x, const Front& front, const std::stri
         } else if (since.elapsed() > 10000) {
           run.troubles.push_back("it never came up with the keyboard");
           state = kAnswered;
+        } else if (since.elapsed() > asked_at + 500) {
+          // Up without the keyboard: the window manager may let a new window's request pass
+          // unanswered (as after the windows of an earlier test went); asked again, as from a
+          // task bar.
+          asked_at = since.elapsed();
+          if (QMessageBox* box = UnansweredBox()) {
+            AskToBringBack(x, static_cast<unsigned long>(box->winId()));
+          } else if (forms::Form* modal = screens.App().ModalForm()) {
+            AskToBringBack(x, XWindowOf(screens, *modal));
+          }
         }
         break;
       case kActed:
