@@ -64,7 +64,10 @@ bool FormWindow::WindowClosed(QEvent* e) {
 }
 
 bool FormWindow::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate && !backend_.Syncing()) backend_.UserActivated(form_);
+  // (A window whose form has gone lives on until Qt deletes it, and tells nobody of itself.)
+  if (e->type() == QEvent::WindowActivate && !backend_.Syncing()) {
+    if (forms::Form* form = backend_.FormOfWindow(this)) backend_.UserActivated(*form);
+  }
   // The native window (new, or made anew) tells when the window system has mapped it.
   if (e->type() == QEvent::WinIdChange && windowHandle() != nullptr) {
     windowHandle()->installEventFilter(this);
@@ -75,7 +78,7 @@ bool FormWindow::event(QEvent* e) {
 bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
   if (watched == windowHandle() && e->type() == QEvent::Close) return WindowClosed(e);
   if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()) {
-    backend_.WindowMapped(form_);
+    if (forms::Form* form = backend_.FormOfWindow(this)) backend_.WindowMapped(*form);
   }
   return QWidget::eventFilter(watched, e);
 }
