@@ -390,6 +390,13 @@ Form* Application::ModalForm() const {
   return nullptr;
 }
 
+const Application::Level* Application::ModalLevel() const {
+  for (auto it = levels_.rbegin(); it != levels_.rend(); ++it) {
+    if (it->box || (it->modal != nullptr && it->modal->loaded_ && it->modal->visible_)) return &*it;
+  }
+  return nullptr;
+}
+
 void Application::PushModal(Form* form) {
   ++boxes_shown_;
   modal_stack_.push_back(form);
@@ -445,7 +452,7 @@ int Application::MsgBox(std::string_view prompt, int style, std::string_view tit
   int answer = 0;
   // The box is a modal loop of its own: what code queued before it is delivered meanwhile, and
   // it takes the keys the user typed since the event that opened it.
-  levels_.push_back({depth_, false, nullptr});
+  levels_.push_back({depth_, false, nullptr, true});
   DeliverQueued();
   r.typed_answer = TypedAnswer(style);
   answer = backend_->MessageBox(r);

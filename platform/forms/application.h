@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,7 +112,7 @@ class Printer {
 // is one user event: it opens a dispatch, raises the events in the original order, runs the
 // default action, and delivers what code queued before it returns. A call fails with
 // kErrNotReachable (nothing raised) when the user could not do it: the form not visible or
-// disabled or blocked by a modal form, the control hidden or disabled.
+// disabled or behind a message box or a modal form, the control hidden or disabled.
 class UserInput {
  public:
   // An action of the window system's that reaches the model in several calls (a key's press and
@@ -224,6 +225,8 @@ class UserInput {
   // The close box: QueryUnload(kUnloadFormControlMenu), Unload, as Application::Unload.
   // Ignored (ok) when the form's close item is removed.
   core::Status Close(Form& form);
+  // What the window system tells of a window's geometry and state: the window has moved already,
+  // so the form takes it also behind a message box or a modal form (not once it is hidden).
   core::Status ResizeForm(Form& form, Twips width, Twips height);
   // The window moved, and with a width and height also took that size (as the window system
   // reports a restore: place and size together, so that neither is put back for the other).
@@ -238,11 +241,20 @@ class UserInput {
  private:
   friend class Application;
   explicit UserInput(Application& app) : app_(app) {}
-  // Whether the action must wait because a handler runs or yields at the level that reads it; it
-  // is then kept with `again`, which takes it once that handler has ended. `form`: the form the
-  // action is aimed at (nullptr for keys, which go to the active form when they are taken);
-  // `key_code` names the key of a key's press (0 for the other actions).
-  bool Held(int kind, int key_code, const Form* form, std::function<void()> again);
+  // What becomes of an action as it arrives; nullopt: it is done now. Aimed at a form behind the
+  // innermost modal level (a message box, a modal form) it is dropped, kErrNotReachable: not
+  // kept for after the box or the form in front has gone. When a handler runs or yields at the
+  // level that reads it, it is held (ok): kept with `again`, which takes it once that handler
+  // has ended. `form`: the form the action is aimed at (nullptr for keys, which go to the active
+  // form when they are taken, and to a box the answer they type); `key_code` names the key of a
+  // key's press (0 for the other actions).
+  std::optional<core::Status> Arrives(int kind, int key_code, const Form* form,
+                                      std::function<void()> again);
+  // Not behind the innermost modal level.
+  core::Status InFront(const Form& form) const;
+  // Loaded, visible and enabled, the program not ended.
+  core::Status Shown(const Form& form) const;
+  // Shown and in front.
   core::Status Reachable(const Form& form) const;
   core::Status Reachable(const Control& control) const;
   // The focus move of a left-button press; false when it showed a message box or a modal form,
@@ -395,7 +407,12 @@ class Application {
     int base = 0;                 // the dispatch depth it began at
     bool takes_input = false;     // the user's input it reads is taken at once, not held
     const Form* modal = nullptr;  // the form of a modal loop
+    bool box = false;             // a message box's
   };
+  // The innermost modal level: a message box's, or the loop of a modal form still shown (a form
+  // that unloaded or hid itself no longer counts); nullptr when none. The user's windows behind
+  // it take nothing.
+  const Level* ModalLevel() const;
   // The dispatch depth of the innermost level (0 for the main loop's).
   int Base() const { return levels_.empty() ? 0 : levels_.back().base; }
   // Whether the innermost level takes the user's input when no handler of it runs.

@@ -82,22 +82,41 @@ UserInput::Action::~Action() {
   app.TakeHeldInput();
 }
 
-bool UserInput::Held(int kind, int key_code, const Form* form, std::function<void()> again) {
-  if (app_.LevelTakesInput()) return false;
+std::optional<core::Status> UserInput::Arrives(int kind, int key_code, const Form* form,
+                                               std::function<void()> again) {
+  // Behind the innermost modal level nothing is kept for later: the box or the form in front
+  // answers first, and what the window behind was asked meanwhile is gone, not done after it.
+  if (form != nullptr) {
+    core::Status s = InFront(*form);
+    if (!s.ok()) return s;
+  }
+  if (app_.LevelTakesInput()) return std::nullopt;
   app_.Hold({kind, key_code, form, std::move(again)});
-  return true;
+  return core::Status::Ok();
 }
 
-core::Status UserInput::Reachable(const Form& form) const {
+core::Status UserInput::InFront(const Form& form) const {
+  // A message box, or the innermost modal form still shown, takes all input; a modal form that
+  // was just hidden or unloaded (its loop about to return) no longer blocks.
+  const Application::Level* level = app_.ModalLevel();
+  if (level == nullptr || (!level->box && level->modal == &form)) return core::Status::Ok();
+  if (level->box) return NotReachable("form " + form.Name() + " (behind a message box)");
+  return NotReachable("form " + form.Name() + " (behind the modal form " + level->modal->Name() +
+                      ")");
+}
+
+core::Status UserInput::Shown(const Form& form) const {
   if (app_.Ended()) return NotReachable("form " + form.Name() + " (the program ended)");
   if (!form.IsLoaded() || !form.Visible() || !form.Enabled()) {
     return NotReachable("form " + form.Name());
   }
-  // The innermost modal form still shown takes all input; one that was just hidden or unloaded
-  // (its loop about to return) no longer blocks.
-  const Form* modal = app_.ModalForm();
-  if (modal == nullptr || modal == &form) return core::Status::Ok();
-  return NotReachable("form " + form.Name() + " (behind the modal form " + modal->Name() + ")");
+  return core::Status::Ok();
+}
+
+core::Status UserInput::Reachable(const Form& form) const {
+  core::Status s = Shown(form);
+  if (!s.ok()) return s;
+  return InFront(form);
 }
 
 core::Status UserInput::Reachable(const Control& control) const {
@@ -227,9 +246,9 @@ static core::Status DoKeyDown(Application& app, Form& f, int key_code, int shift
 }
 
 core::Status UserInput::KeyDown(int key_code, int shift) {
-  if (Held(Application::kHeldKeyDown, key_code, nullptr,
-           [=, this] { KeyDown(key_code, shift).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldKeyDown, key_code, nullptr,
+                             [=, this] { KeyDown(key_code, shift).IgnoreError(); })) {
+    return *arrived;
   }
   Form* f = app_.ActiveForm();
   if (f == nullptr) return NotReachable("no active form:");
@@ -249,9 +268,9 @@ core::Status UserInput::KeyDown(int key_code, int shift) {
 }
 
 core::Status UserInput::KeyPress(int key_ascii) {
-  if (Held(Application::kHeldKeyPress, 0, nullptr,
-           [=, this] { KeyPress(key_ascii).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldKeyPress, 0, nullptr,
+                             [=, this] { KeyPress(key_ascii).IgnoreError(); })) {
+    return *arrived;
   }
   Form* f = nullptr;
   Control* c = nullptr;
@@ -287,9 +306,9 @@ core::Status UserInput::KeyPress(int key_ascii) {
 }
 
 core::Status UserInput::KeyUp(int key_code, int shift) {
-  if (Held(Application::kHeldKeyUp, key_code, nullptr,
-           [=, this] { KeyUp(key_code, shift).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldKeyUp, key_code, nullptr,
+                             [=, this] { KeyUp(key_code, shift).IgnoreError(); })) {
+    return *arrived;
   }
   key_form_ = nullptr;
   key_control_ = nullptr;
@@ -321,9 +340,9 @@ core::Status UserInput::KeyUp(int key_code, int shift) {
 }
 
 core::Status UserInput::PressKey(int key_code, int shift) {
-  if (Held(Application::kHeldKey, key_code, nullptr,
-           [=, this] { PressKey(key_code, shift).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldKey, key_code, nullptr,
+                             [=, this] { PressKey(key_code, shift).IgnoreError(); })) {
+    return *arrived;
   }
   Form* f = app_.ActiveForm();
   if (f == nullptr) return NotReachable("no active form:");
@@ -346,9 +365,10 @@ core::Status UserInput::PressKey(int key_code, int shift) {
 }
 
 core::Status UserInput::TypeText(std::string_view text) {
-  if (Held(Application::kHeldOther, 0, nullptr,
-           [this, typed = std::string(text)] { TypeText(typed).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived =
+          Arrives(Application::kHeldOther, 0, nullptr,
+                  [this, typed = std::string(text)] { TypeText(typed).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s;
   for (const std::string& ch : utf8::Chars(text)) {
@@ -378,9 +398,9 @@ core::Status UserInput::TypeText(std::string_view text) {
 // --- focus, clicks, picks ---
 
 core::Status UserInput::Focus(Control& control) {
-  if (Held(Application::kHeldOther, 0, &control.Parent(),
-           [=, this, c = &control] { Focus(*c).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &control.Parent(),
+                             [=, this, c = &control] { Focus(*c).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
@@ -418,9 +438,9 @@ void UserInput::ClickAction(Control& control) {
 }
 
 core::Status UserInput::Click(Control& control) {
-  if (Held(Application::kHeldOther, 0, &control.Parent(),
-           [=, this, c = &control] { Click(*c).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &control.Parent(),
+                             [=, this, c = &control] { Click(*c).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
@@ -435,9 +455,10 @@ core::Status UserInput::Click(Control& control) {
 }
 
 core::Status UserInput::MouseClick(Control& control, int button, int shift, Twips x, Twips y) {
-  if (Held(Application::kHeldOther, 0, &control.Parent(),
-           [=, this, c = &control] { MouseClick(*c, button, shift, x, y).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived =
+          Arrives(Application::kHeldOther, 0, &control.Parent(),
+                  [=, this, c = &control] { MouseClick(*c, button, shift, x, y).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
@@ -454,9 +475,9 @@ core::Status UserInput::MouseClick(Control& control, int button) {
 }
 
 core::Status UserInput::DblClick(Control& control) {
-  if (Held(Application::kHeldOther, 0, &control.Parent(),
-           [=, this, c = &control] { DblClick(*c).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &control.Parent(),
+                             [=, this, c = &control] { DblClick(*c).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = MouseClick(control);
   if (!s.ok() || !Reachable(control).ok()) return s;
@@ -470,9 +491,10 @@ core::Status UserInput::DblClick(Control& control) {
 }
 
 core::Status UserInput::MouseDblClick(Control& control, int button, int shift, Twips x, Twips y) {
-  if (Held(Application::kHeldOther, 0, &control.Parent(),
-           [=, this, c = &control] { MouseDblClick(*c, button, shift, x, y).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(
+          Application::kHeldOther, 0, &control.Parent(),
+          [=, this, c = &control] { MouseDblClick(*c, button, shift, x, y).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
@@ -491,9 +513,9 @@ core::Status UserInput::MouseDblClick(Control& control, int button, int shift, T
 }
 
 core::Status UserInput::Pick(ListControl& list, int index) {
-  if (Held(Application::kHeldOther, 0, &list.Parent(),
-           [=, this, c = &list] { Pick(*c, index).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &list.Parent(),
+                             [=, this, c = &list] { Pick(*c, index).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(list);
   if (!s.ok()) return s;
@@ -516,9 +538,9 @@ core::Status UserInput::Pick(ListControl& list, int index) {
 }
 
 core::Status UserInput::OpenDropDown(ComboBox& combo) {
-  if (Held(Application::kHeldOther, 0, &combo.Parent(),
-           [=, this, c = &combo] { OpenDropDown(*c).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &combo.Parent(),
+                             [=, this, c = &combo] { OpenDropDown(*c).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(combo);
   if (!s.ok()) return s;
@@ -542,9 +564,10 @@ bool UserInput::PressFocus(Control& control) {
 }
 
 core::Status UserInput::MouseDown(Control& control, int button, int shift, Twips x, Twips y) {
-  if (Held(Application::kHeldOther, 0, &control.Parent(),
-           [=, this, c = &control] { MouseDown(*c, button, shift, x, y).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived =
+          Arrives(Application::kHeldOther, 0, &control.Parent(),
+                  [=, this, c = &control] { MouseDown(*c, button, shift, x, y).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
@@ -566,9 +589,10 @@ core::Status UserInput::MouseDown(Control& control, int button, int shift, Twips
 
 core::Status UserInput::MouseUp(Control& control, int button, int shift, Twips x, Twips y,
                                 bool click) {
-  if (Held(Application::kHeldOther, 0, &control.Parent(),
-           [=, this, c = &control] { MouseUp(*c, button, shift, x, y, click).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(
+          Application::kHeldOther, 0, &control.Parent(),
+          [=, this, c = &control] { MouseUp(*c, button, shift, x, y, click).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
@@ -600,9 +624,10 @@ core::Status UserInput::MouseUp(Control& control, int button, int shift, Twips x
 }
 
 core::Status UserInput::MouseMove(Control& control, int button, int shift, Twips x, Twips y) {
-  if (Held(Application::kHeldOther, 0, &control.Parent(),
-           [=, this, c = &control] { MouseMove(*c, button, shift, x, y).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived =
+          Arrives(Application::kHeldOther, 0, &control.Parent(),
+                  [=, this, c = &control] { MouseMove(*c, button, shift, x, y).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(control);
   if (!s.ok()) return s;
@@ -613,9 +638,9 @@ core::Status UserInput::MouseMove(Control& control, int button, int shift, Twips
 }
 
 core::Status UserInput::UpDownClick(UpDown& updown, bool up) {
-  if (Held(Application::kHeldOther, 0, &updown.Parent(),
-           [=, this, c = &updown] { UpDownClick(*c, up).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &updown.Parent(),
+                             [=, this, c = &updown] { UpDownClick(*c, up).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(updown);
   if (!s.ok()) return s;
@@ -627,9 +652,9 @@ core::Status UserInput::UpDownClick(UpDown& updown, bool up) {
 }
 
 core::Status UserInput::ToolbarClick(Toolbar& toolbar, int index) {
-  if (Held(Application::kHeldOther, 0, &toolbar.Parent(),
-           [=, this, c = &toolbar] { ToolbarClick(*c, index).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &toolbar.Parent(),
+                             [=, this, c = &toolbar] { ToolbarClick(*c, index).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(toolbar);
   if (!s.ok()) return s;
@@ -647,9 +672,9 @@ core::Status UserInput::ToolbarClick(Toolbar& toolbar, int index) {
 }
 
 core::Status UserInput::MenuClick(Menu& menu) {
-  if (Held(Application::kHeldOther, 0, &menu.Parent(),
-           [=, this, c = &menu] { MenuClick(*c).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &menu.Parent(),
+                             [=, this, c = &menu] { MenuClick(*c).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(menu.Parent());
   if (!s.ok()) return s;
@@ -663,9 +688,10 @@ core::Status UserInput::MenuClick(Menu& menu) {
 }
 
 core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
-  if (Held(Application::kHeldOther, 0, &grid.Parent(),
-           [=, this, c = &grid] { GridClick(*c, record, col, button).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &grid.Parent(), [=, this, c = &grid] {
+        GridClick(*c, record, col, button).IgnoreError();
+      })) {
+    return *arrived;
   }
   core::Status s = Reachable(grid);
   if (!s.ok()) return s;
@@ -709,9 +735,10 @@ core::Status UserInput::GridClick(Grid& grid, int record, int col, int button) {
 }
 
 core::Status UserInput::GridDblClick(Grid& grid, int record, int col) {
-  if (Held(Application::kHeldOther, 0, &grid.Parent(),
-           [=, this, c = &grid] { GridDblClick(*c, record, col).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &grid.Parent(), [=, this, c = &grid] {
+        GridDblClick(*c, record, col).IgnoreError();
+      })) {
+    return *arrived;
   }
   core::Status s = GridClick(grid, record, col);
   if (!s.ok() || !Reachable(grid).ok()) return s;
@@ -726,11 +753,11 @@ core::Status UserInput::GridDblClick(Grid& grid, int record, int col) {
 }
 
 core::Status UserInput::GridEdit(Grid& grid, int record, int col, std::string_view text) {
-  if (Held(Application::kHeldOther, 0, &grid.Parent(),
-           [this, c = &grid, record, col, typed = std::string(text)] {
-             GridEdit(*c, record, col, typed).IgnoreError();
-           })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &grid.Parent(),
+                             [this, c = &grid, record, col, typed = std::string(text)] {
+                               GridEdit(*c, record, col, typed).IgnoreError();
+                             })) {
+    return *arrived;
   }
   core::Status s = Reachable(grid);
   if (!s.ok()) return s;
@@ -768,9 +795,10 @@ core::Status UserInput::GridScroll(Grid& grid, int record) {
 }
 
 core::Status UserInput::GridColumnResize(Grid& grid, int col, Twips width) {
-  if (Held(Application::kHeldOther, 0, &grid.Parent(),
-           [=, this, c = &grid] { GridColumnResize(*c, col, width).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &grid.Parent(), [=, this, c = &grid] {
+        GridColumnResize(*c, col, width).IgnoreError();
+      })) {
+    return *arrived;
   }
   core::Status s = Reachable(grid);
   if (!s.ok()) return s;
@@ -791,9 +819,10 @@ core::Status UserInput::GridColumnResize(Grid& grid, int col, Twips width) {
 }
 
 core::Status UserInput::TextSelect(Control& box, int start, int length) {
-  if (Held(Application::kHeldOther, 0, &box.Parent(),
-           [=, this, c = &box] { TextSelect(*c, start, length).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &box.Parent(), [=, this, c = &box] {
+        TextSelect(*c, start, length).IgnoreError();
+      })) {
+    return *arrived;
   }
   core::Status s = Reachable(box);
   if (!s.ok()) return s;
@@ -815,8 +844,9 @@ core::Status UserInput::TextSelect(Control& box, int start, int length) {
 // --- windows ---
 
 core::Status UserInput::Activate(Form& form) {
-  if (Held(Application::kHeldOther, 0, &form, [this, f = &form] { Activate(*f).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &form,
+                             [this, f = &form] { Activate(*f).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(form);
   if (!s.ok()) return s;
@@ -825,8 +855,9 @@ core::Status UserInput::Activate(Form& form) {
 }
 
 core::Status UserInput::Close(Form& form) {
-  if (Held(Application::kHeldOther, 0, &form, [this, f = &form] { Close(*f).IgnoreError(); })) {
-    return core::Status::Ok();
+  if (auto arrived = Arrives(Application::kHeldOther, 0, &form,
+                             [this, f = &form] { Close(*f).IgnoreError(); })) {
+    return *arrived;
   }
   core::Status s = Reachable(form);
   if (!s.ok()) return s;
@@ -835,21 +866,21 @@ core::Status UserInput::Close(Form& form) {
 }
 
 core::Status UserInput::ResizeForm(Form& form, Twips width, Twips height) {
-  core::Status s = Reachable(form);
+  core::Status s = Shown(form);
   if (!s.ok()) return s;
   app_.Dispatch([&] { form.Move(form.Left(), form.Top(), width, height); });
   return s;
 }
 
 core::Status UserInput::MoveForm(Form& form, Twips left, Twips top, Twips width, Twips height) {
-  core::Status s = Reachable(form);
+  core::Status s = Shown(form);
   if (!s.ok()) return s;
   app_.Dispatch([&] { form.Move(left, top, width, height); });
   return s;
 }
 
 core::Status UserInput::SetWindowState(Form& form, int state) {
-  core::Status s = Reachable(form);
+  core::Status s = Shown(form);
   if (!s.ok()) return s;
   app_.Dispatch([&] { form.SetWindowState(state); });
   return s;

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -576,6 +577,226 @@ class Screens {
 
 // --- Bxmrwin ---
 
+// --- what lies behind a box or a modal form ---
+
+// A box or a modal form up on a desktop, over the windows of the forms `behind`.
+struct Front {
+  std::string what;
+  std::function<void()> open;        // brings it up, in a turn of its own (it may wait in its loop)
+  std::function<bool()> up;          // it is on the screen and has the keyboard
+  std::function<void()> answer;      // answers it as the clerk does
+  std::function<bool()> gone;        // it has gone, and what it was up for is done
+  std::vector<std::string> behind;   // the forms whose windows lie behind it
+  std::function<void()> after = {};  // ends what it leaves up (the dialog it was shown over)
+};
+
+// The X display the program's windows are on (an Xlib Display*).
+void* QtsXDisplay() {
+  return qApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+}
+
+// The X window of a form's window as it is now.
+unsigned long XWindowOf(Screens& screens, forms::Form& f) {
+  QWidget* w = screens.WindowOf(f);
+  return static_cast<unsigned long>(w->windowHandle() != nullptr ? w->windowHandle()->winId()
+                                                                 : w->winId());
+}
+
+// The program's forms, each with what its window shows of it: hidden, or shown without the
+// window that shows it.
+std::string FormsShown(Screens& screens) {
+  std::string out;
+  for (forms::Form* f : screens.App().Forms()) {
+    out += f->Name();
+    QWidget* w = screens.WindowOf(*f);
+    if (!f->Visible()) {
+      out += " (hidden)";
+    } else if (w == nullptr || w->windowHandle() == nullptr ||
+               w->windowHandle()->handle() == nullptr) {
+      out += " (without its window)";
+    }
+    out += "; ";
+  }
+  return out;
+}
+
+// The box on the screen that has not been answered; nullptr when none is.
+QMessageBox* UnansweredBox() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box != nullptr && box->isVisible() && box->clickedButton() == nullptr) return box;
+  }
+  return nullptr;
+}
+
+// Answers the box with its Cancel where it has one (what is asked is not done), else as its
+// close box does.
+void Dismiss(QMessageBox& box) {
+  for (QAbstractButton* b : box.buttons()) {
+    if (box.buttonRole(b) == QMessageBox::RejectRole) {
+      b->click();
+      return;
+    }
+  }
+  box.done(0);
+}
+
+// Whether the unanswered box that says `text` has the keyboard.
+bool BoxHasTheKeyboard(void* x, const QString& text) {
+  QMessageBox* box = UnansweredBox();
+  return box != nullptr && box->text().contains(text) &&
+         ActiveWindow(x) == static_cast<unsigned long>(box->winId());
+}
+
+// Counts what reaches a window from the window system: its close requests and mouse presses.
+class Arrivals : public QObject {
+ public:
+  explicit Arrivals(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  ~Arrivals() override { qApp->removeEventFilter(this); }
+  int Count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (window_ != nullptr && watched == window_->windowHandle() &&
+        (e->type() == QEvent::Close || e->type() == QEvent::MouseButtonPress)) {
+      ++count_;
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  int count_ = 0;
+};
+
+// What a front leaves: what the program reads (`done`) as the front is up, once the action
+// behind it has reached the program, and once the front has gone; what went wrong on the way.
+struct FrontRun {
+  std::string up, at_the_answer, after;
+  std::vector<std::string> troubles;
+};
+
+// Brings the front up and, once it has the keyboard, closes the window of the form `target`
+// with the window manager's request (`click`: clicks in its middle instead); answers the front
+// once that has reached the program. No target: the front alone.
+FrontRun RunFront(Screens& screens, void* x, const Front& front, const std::string& target,
+                  bool click, const std::function<std::string()>& done) {
+  FrontRun run;
+  enum { kOpening, kActed, kAnswered, kGone, kDone } state = kOpening;
+  std::unique_ptr<Arrivals> arrivals;
+  QElapsedTimer since;
+  since.start();
+  qint64 asked_at = 0;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    switch (state) {
+      case kOpening:
+        if (front.up()) {
+          run.up = done();
+          state = kActed;
+          since.restart();
+          if (target.empty()) break;
+          forms::Form* behind = screens.App().Forms().Find(target);
+          if (behind == nullptr) {
+            run.troubles.push_back(target + " is not there");
+            break;
+          }
+          QWidget* window = screens.WindowOf(*behind);
+          arrivals = std::make_unique<Arrivals>(window);
+          if (click) {
+            ClickAt(XWindowOf(screens, *behind), window->width() / 2, window->height() / 2);
+          } else {
+            AskToClose(x, XWindowOf(screens, *behind));
+          }
+        } else if (since.elapsed() > 10000) {
+          run.troubles.push_back("it never came up with the keyboard");
+          state = kAnswered;
+        } else if (since.elapsed() > asked_at + 500) {
+          // Up without the keyboard: the window manager may let a new window's request pass
+          // unanswered (as after the windows of an earlier test went); asked again, as from a
+          // task bar.
+          asked_at = since.elapsed();
+          if (QMessageBox* box = UnansweredBox()) {
+            AskToBringBack(x, static_cast<unsigned long>(box->winId()));
+          } else if (forms::Form* modal = screens.App().ModalForm()) {
+            AskToBringBack(x, XWindowOf(screens, *modal));
+          }
+        }
+        break;
+      case kActed:
+        if (arrivals != nullptr && arrivals->Count() == 0) {
+          if (since.elapsed() < 3000) break;
+          run.troubles.push_back("the action never reached the program");
+        }
+        // A moment for what the action makes of it in the program.
+        if (since.elapsed() < 100) break;
+        run.at_the_answer = done();
+        state = kAnswered;
+        since.restart();
+        front.answer();
+        break;
+      case kAnswered:
+        if (front.gone()) {
+          state = kGone;
+          since.restart();
+        } else if (since.elapsed() > 5000) {
+          run.troubles.push_back("it was still up after the answer");
+          if (QMessageBox* box = UnansweredBox()) Dismiss(*box);
+          if (forms::Form* modal = screens.App().ModalForm()) {
+            screens.App().Unload(*modal).IgnoreError();
+          }
+          since.restart();
+        }
+        break;
+      case kGone:
+        // What the answer's handler leaves, and a box that comes up after it.
+        if (QMessageBox* box = UnansweredBox()) {
+          run.troubles.push_back("a box came up after it: " + box->text().toStdString());
+          Dismiss(*box);
+          break;
+        }
+        if (since.elapsed() < 500) break;
+        run.after = done();
+        if (front.after) front.after();
+        state = kDone;
+        break;
+      case kDone:
+        break;
+    }
+  });
+  poll.start();
+  QTimer::singleShot(0, front.open);
+  QElapsedTimer t;
+  t.start();
+  while (state != kDone && t.elapsed() < 30000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  poll.stop();
+  if (state != kDone) run.troubles.push_back("the run did not end");
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return run;
+}
+
+// The window manager's close of each window behind the front, and a click in each, while the
+// front is up: nothing is done before the front is answered, nor after it; the program reads
+// what it reads when the front is answered with nothing done behind it.
+void NothingIsDoneBehind(Screens& screens, void* x, const Front& front,
+                         const std::function<std::string()>& done) {
+  SCOPED_TRACE(front.what);
+  const FrontRun alone = RunFront(screens, x, front, "", false, done);
+  EXPECT_EQ(alone.troubles, std::vector<std::string>{});
+  for (const std::string& target : front.behind) {
+    for (bool click : {false, true}) {
+      SCOPED_TRACE((click ? "a click on " : "the window manager's close of ") + target);
+      const FrontRun run = RunFront(screens, x, front, target, click, done);
+      EXPECT_EQ(run.troubles, std::vector<std::string>{});
+      EXPECT_EQ(run.at_the_answer, run.up) << "done before the answer";
+      EXPECT_EQ(run.after, alone.after) << "done after the answer";
+    }
+  }
+}
+
 class Bxmrwin : public goods::GoodsTest {
  protected:
   void SetUp() override {
@@ -862,7 +1083,7 @@ class BxmrwinOnADesktop : public Bxmrwin {
     Bxmrwin::SetUp();
   }
   bool Live() const override { return true; }
-  void* X() const { return qApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
+  void* X() const { return QtsXDisplay(); }
   // The form's X window as it is now: a window hidden and given other flags is made anew when
   // shown again, and only its native handle knows the new one.
   unsigned long XWindow(forms::Form& f) const {
@@ -948,23 +1169,42 @@ class BxmrwinOnADesktop : public Bxmrwin {
   // (`kAtOnce`); and the program left to work until `idle` holds once the keys are all sent.
   // `while_up` runs once the keys have been handled (a while after the last one) and may end what
   // is up (a modal form its loop holds); a message box or a modal form still up after that is
-  // closed and counted in `stuck`, so that a failure fails instead of waiting forever.
+  // closed and counted in `stuck`, so that a failure fails instead of waiting forever. `then`,
+  // when given, is typed at the same pace once `shown` holds (a box on the screen that has the
+  // keyboard), or once it has not for ten seconds.
   struct Typed {
     int stuck = 0;
   };
   static constexpr int kAtOnce = -1;
   Typed Type(const std::string& keys, int ms, const std::function<bool()>& idle,
-             const std::function<void()>& while_up = {}) {
+             const std::function<void()>& while_up = {}, const std::string& then = {},
+             const std::function<bool()>& shown = {}) {
     Typed typed;
     std::atomic<bool> sent{false};
+    std::atomic<bool> up{false};
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (shown && shown()) up = true;
+    });
+    if (!then.empty()) watch.start();
     std::thread typist([&] {
-      if (ms == kAtOnce) {
-        TypeOnTheKeyboard(keys);
-      } else {
-        for (char k : keys) {
+      auto send = [ms](const std::string& part) {
+        if (ms == kAtOnce) {
+          TypeOnTheKeyboard(part);
+          return;
+        }
+        for (char k : part) {
           TypeOnTheKeyboard(std::string(1, k));
           std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         }
+      };
+      send(keys);
+      if (!then.empty()) {
+        for (int waited = 0; !up && waited < 10000; waited += 5) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        send(then);
       }
       sent = true;
     });
@@ -1287,7 +1527,9 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadMakeTheLinesOfASlowTypist) {
 // opens message 13, which the second Enter answers, and the code and quantity after it make the
 // line; a code that begins several codes opens the part-code dialog, whose 数量 takes the digits
 // typed after it. Qt would drop every key the window system still addressed to the main window
-// once the box or the dialog was up.
+// once the box or the dialog was up. The keys typed on past the Enter that answers the box on the
+// screen reach the window behind it: Qt closes the native window of a box answered by its button
+// at once, and would drop the keys still addressed to it.
 TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTypist) {
   mainscreen::fWBxmr01* main = EmptyEstimateForTyping();
   if (main == nullptr) return;
@@ -1304,6 +1546,8 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTyp
     // What the same keys typed one at a time give: the boxes shown, the dialog's quantities
     // and the estimate's lines.
     std::vector<std::string> slowly;
+    std::string then = {};  // typed once the box is on the screen and has the keyboard
+    std::vector<int> paces = {kAtOnce, 0, 1, 2, 4};
   };
   const Case cases[] = {
       {"an unknown code's box",
@@ -1311,6 +1555,20 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTyp
        1,
        {"box 該当部品ｺｰﾄﾞは登録されてません。", "1|1|HL003|2"}},
       {"the part-code dialog", "WB01\r2\r", 1, {"dialog WB011|2", "dialog WB012|0", "1|1|WB011|2"}},
+      {"the Enter that answers an unknown code's box on the screen, and the keys after it",
+       "ZZZ99\r",
+       1,
+       {"box 該当部品ｺｰﾄﾞは登録されてません。", "1|1|HL003|2"},
+       "\rHL003\r2\r",
+       {kAtOnce, 0, kAtOnce, 0}},  // each twice: the window manager's timing varies
+  };
+  // The box the keys answer: on the screen, with the keyboard.
+  auto box_has_the_keyboard = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box != nullptr && box->isVisible() && ActiveWindow(X()) == box->winId()) return true;
+    }
+    return false;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1335,7 +1593,7 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTyp
             return screens_->App().ModalForm() == nullptr && bu_code->Text().empty() &&
                    main->txtcount->Text().empty() && grid->RecordCount() >= c.lines;
           },
-          in_the_dialog);
+          in_the_dialog, c.then, box_has_the_keyboard);
       EXPECT_EQ(typed.stuck, 0) << "a box or the dialog waited for keys that had been typed";
       for (const common::Box& box : host_->boxes) out.push_back("box " + box.text);
       for (const goods::Row& r :
@@ -1347,10 +1605,148 @@ TEST_F(BxmrwinOnADesktop, KeysTypedAheadOfABoxOrAModalFormMakeTheLinesOfASlowTyp
     };
     const std::vector<std::string> slowly = run(150);
     EXPECT_EQ(slowly, c.slowly);
-    for (int ms : {kAtOnce, 0, 1, 2, 4}) {
+    for (int ms : c.paces) {
       EXPECT_EQ(run(ms), slowly) << "the keys sent at " << ms << " ms a key made other lines";
     }
   }
+  host_->on_box = nullptr;
+}
+
+// A box or a dialog up over the windows of the program: the window manager's close of a window
+// behind it, or a click on one, while it is up, does nothing, neither before its answer nor after
+// it (the program's windows, the boxes it showed, the estimate's lines are those of the front
+// answered alone). The boxes: an unknown code's, the question before the end (a second close
+// while it is up), the selection's two (the main window acted on while it is open, a number
+// out of range), the genuine screen's unknown number's; the dialog: the part codes of a code
+// that begins several. Each is answered with the keyboard, as the clerk does, the dialog with
+// its button.
+TEST_F(BxmrwinOnADesktop, NothingBehindABoxOrADialogIsDoneBeforeOrAfterItsAnswer) {
+  mainscreen::fWBxmr01* main = EmptyEstimateForTyping();
+  if (main == nullptr) return;
+  forms::Application& app = screens_->App();
+  // The boxes the screens ask for are the program's own, shown on the display, answered there.
+  host_->on_box = [&](const common::Box& box) {
+    host_->answers.push_front(app.MsgBox(box.text, box.style, box.title));
+  };
+  auto* bu_code = main->FindAs<forms::TextBox>("txtBuCode");
+  // What the program shows and holds.
+  auto done = [&] {
+    std::string out = FormsShown(*screens_);
+    for (const common::Box& b : host_->boxes) out += "box " + b.text + "; ";
+    for (const goods::Row& r : Rows("SELECT CID, PARTSNO, SURYO FROM WBXMR01 ORDER BY CID")) {
+      out += r.at("CID") + "|" + text::vb::Trim(r.at("PARTSNO")) + "|" + r.at("SURYO") + "; ";
+    }
+    if (app.Ended()) out += "ended";
+    return out;
+  };
+  auto no_front = [&] { return UnansweredBox() == nullptr && app.ModalForm() == nullptr; };
+  auto enter = [] { TypeOnTheKeyboard("\r"); };
+  // The estimate emptied and the code box with the keyboard, then the keys.
+  auto typed = [&](const char* keys) {
+    return [&, keys] {
+      Exec("DELETE FROM WBXMR01");
+      EXPECT_TRUE(mainscreen::RefreshMainGrid(*b_).ok());
+      EXPECT_TRUE(bu_code->SetFocus().ok());
+      host_->boxes.clear();
+      ShowForTyping(*main);
+      TypeOnTheKeyboard(keys);
+    };
+  };
+  auto box = [&](const char* text) {
+    return [this, text] { return BoxHasTheKeyboard(X(), text); };
+  };
+  auto part_codes = [&] { return app.Forms().Find("fWBxmr40"); };
+  const Front on_the_estimate[] = {
+      {"an unknown code's box",
+       typed("ZZZ99\r"),
+       box("該当部品ｺｰﾄﾞは登録されてません。"),
+       enter,
+       no_front,
+       {"fWBxmr01"}},
+      {"the question before the end",
+       [&] {
+         typed("")();
+         AskToClose(X(), XWindow(*main));
+       },
+       box("BEXMORAを終了しますか？"),
+       [] { TypeOnTheKeyboard(std::string(1, kEscapeKey)); },
+       no_front,
+       {"fWBxmr01"}},
+      {"the part-code dialog",
+       typed("WB01\r"),
+       [&] {
+         forms::Form* d = part_codes();
+         return d != nullptr && d->Visible() && ActiveWindow(X()) == XWindow(*d);
+       },
+       [&] { app.Input().Click(*part_codes()->Find("Command1")).IgnoreError(); },
+       [&] { return part_codes() == nullptr && no_front(); },
+       {"fWBxmr01"}},
+  };
+  for (const Front& front : on_the_estimate) NothingIsDoneBehind(*screens_, X(), front, done);
+
+  // The selection open over the estimate.
+  selection::fWBxmr03* chooser = OpenPartNumberSelection(*main);
+  ASSERT_NE(chooser, nullptr);
+  auto bring = [&](forms::Form& f) {
+    for (int ask = 0; ask < 10 && ActiveWindow(X()) != XWindow(f); ++ask) {
+      AskToBringBack(X(), XWindow(f));
+      Settle([&] { return ActiveWindow(X()) == XWindow(f); }, 500);
+    }
+  };
+  const Front on_the_selection[] = {
+      {"the selection's box as the estimate is acted on",
+       [&] {
+         host_->boxes.clear();
+         app.Input().Click(*main->Find("CmdDelete")).IgnoreError();
+       },
+       box(mainscreen::kSelectionOpenText),
+       enter,
+       no_front,
+       {"fWBxmr01", "fWBxmr03"}},
+      {"the selection's box of a number out of range",
+       [&] {
+         host_->boxes.clear();
+         bring(*chooser);
+         chooser->txtSelectNo->SetFocus().IgnoreError();
+         TypeOnTheKeyboard("9\r");
+       },
+       box("範囲外が選択されました。"),
+       enter,
+       no_front,
+       {"fWBxmr03", "fWBxmr01"}},
+  };
+  for (const Front& front : on_the_selection) NothingIsDoneBehind(*screens_, X(), front, done);
+  app.Unload(*chooser).IgnoreError();
+
+  // The genuine screen over the estimate, its maker chosen.
+  WriteMakers({{"01", "QR", "クオリン自動車"}});
+  using R = recmgr::CrossRecord;
+  WriteRecords("Q/BXMR/CROSS.BTR", "CROSS.BTR",
+               {goods::Rec<R>({{R::kMKRCODE, "QR"},
+                               {R::kJUNBNO, "12345-67890"},
+                               {R::kBXMRBNO, "9098120010"},
+                               {R::kPTSNAME, "ヘッドランプバルブ"},
+                               {R::kSOUBETU, "A"},
+                               {R::kPRICE, "0000120"},
+                               {R::kKAZU, "010"}})});
+  ASSERT_TRUE(b_->screens.Show("fWBxmr20", forms::kModeless).ok());
+  forms::Form* genuine = app.Forms().Find("fWBxmr20");
+  ASSERT_NE(genuine, nullptr);
+  auto* maker = genuine->FindAs<forms::ComboBox>("cmbMaker");
+  auto* part_no = genuine->Find("MskEdBox1");
+  ASSERT_TRUE(app.Input().Pick(*maker, 0).ok());
+  const Front genuine_box = {"the genuine screen's box of an unknown number",
+                             [&] {
+                               host_->boxes.clear();
+                               bring(*genuine);
+                               part_no->SetFocus().IgnoreError();
+                               TypeOnTheKeyboard("1234500000\r");
+                             },
+                             box("当該純正部番は登録されてません。"),
+                             enter,
+                             no_front,
+                             {"fWBxmr20", "fWBxmr01"}};
+  NothingIsDoneBehind(*screens_, X(), genuine_box, done);
   host_->on_box = nullptr;
 }
 
@@ -1517,7 +1913,7 @@ class LinkTools : public linktools_test::LinkFixture {
  protected:
   void SetUp() override {
     NEED_A_DISPLAY();
-    screens_ = std::make_unique<Screens>();
+    screens_ = std::make_unique<Screens>(Live());
     Env();
     run_ = std::make_unique<vrauto01::VRAuto01State>(*root_, fake_);
     for (linktools::LinkState* s : {s_.get(), static_cast<linktools::LinkState*>(run_.get())}) {
@@ -1536,6 +1932,7 @@ class LinkTools : public linktools_test::LinkFixture {
     screens_->Check(*f.value());
     screens_->App().Unload(*f.value()).IgnoreError();
   }
+  virtual bool Live() const { return false; }
   std::unique_ptr<Screens> screens_;  // made once the display is there
   std::unique_ptr<vrauto01::VRAuto01State> run_;
 };
@@ -1572,6 +1969,99 @@ TEST_F(LinkTools, EveryFormAsTheClerkSeesIt) {
   Check<vrauto01::frmQVP010>("frmQVP010", *run_);
   Check<vrauto01::frmQVS010>("frmQVS010", *run_);
   Check<vrauto02::frmQVA061>("frmQVA061", *s_);
+}
+
+// The link tools' dialogs live on a desktop, as in a run of a tool.
+class LinkToolsOnADesktop : public LinkTools {
+ protected:
+  void SetUp() override {
+    NEED_A_DISPLAY();
+    wm_ = std::make_unique<WindowManager>(std::getenv("DISPLAY"));
+    if (!wm_->Running()) GTEST_SKIP() << "no window manager: " << wm_->Why();
+    LinkTools::SetUp();
+  }
+  bool Live() const override { return true; }
+  std::unique_ptr<WindowManager> wm_;
+};
+
+// A box over a choice dialog (the operations' dialog's OK with nothing ticked), and a dialog
+// shown over one (the whole usage of a hit of the part-number dialog): the window manager's
+// close of the dialog behind, or a click on it, while the front is up does nothing, before its
+// answer or after it. The choice dialogs tell the window manager that they cannot be closed (a
+// window manager may still draw the close button: openbox does for every window with a title).
+TEST_F(LinkToolsOnADesktop, NothingBehindABoxOrADialogIsDoneBeforeOrAfterItsAnswer) {
+  forms::Application& app = screens_->App();
+  void* x = QtsXDisplay();
+  auto done = [&] {
+    return FormsShown(*screens_) + "operations " +
+           std::to_string(s_->gobjFRS->FRSResultObject().size()) + ", hits " +
+           std::to_string(s_->gobjPartsInfo->CatalogResultObject().size());
+  };
+  auto shown_with_the_keyboard = [&, x](const char* name) {
+    forms::Form* f = app.Forms().Find(name);
+    return f != nullptr && f->Visible() && ActiveWindow(x) == XWindowOf(*screens_, *f);
+  };
+  // The choice dialog shown modal, as the tool shows it, and `then` in its loop.
+  auto modal = [&](const char* name, std::function<forms::Form*()> load,
+                   std::function<void(forms::Form&)> then) {
+    return [&app, name, load, then, x, this] {
+      forms::Form* f = load();
+      QTimer::singleShot(0, [&app, name, then, x, this] {
+        forms::Form* shown = app.Forms().Find(name);
+        if (shown == nullptr) return;
+        EXPECT_FALSE(OffersToClose(x, XWindowOf(*screens_, *shown)))
+            << name << " lets the window manager close it";
+        then(*shown);
+      });
+      f->Show(forms::kModal).IgnoreError();
+    };
+  };
+  auto end_dialog = [&](const char* name) {
+    return [&app, name] {
+      if (forms::Form* f = app.Forms().Find(name)) app.Unload(*f).IgnoreError();
+    };
+  };
+  const Front operations = {
+      "the operations' dialog's box",
+      modal(
+          "frmQVA061",
+          [&]() -> forms::Form* { return app.Load<vrauto02::frmQVA061>("frmQVA061", *s_).value(); },
+          [&](forms::Form& f) {
+            app.Input().Click(*static_cast<vrauto02::frmQVA061&>(f).cmdOK).IgnoreError();
+          }),
+      [x] { return BoxHasTheKeyboard(x, "選択されていません！"); },
+      [] { TypeOnTheKeyboard("\r"); },
+      [&] { return UnansweredBox() == nullptr; },
+      {"frmQVA061"},
+      end_dialog("frmQVA061")};
+  NothingIsDoneBehind(*screens_, x, operations, done);
+
+  // A hit whose usage is longer than its column shows: its mark opens the whole usage.
+  auto hit = std::make_shared<linktools::clsCatalog>();
+  hit->PartCode = "0446501";
+  hit->PartNo = "0446548010";
+  hit->Price = "12800";
+  hit->Usage = "フロントディスクブレーキパッド（寒冷地仕様・スポーツグレード・ターボ車用）";
+  s_->gobjPartsInfo->CatalogSelectObject().push_back(hit);
+  const Front usage = {
+      "the whole usage over the part-number dialog",
+      modal(
+          "frmQVA051",
+          [&]() -> forms::Form* { return app.Load<vrauto01::frmQVA051>("frmQVA051", *s_).value(); },
+          [&](forms::Form& f) {
+            app.Input()
+                .GridClick(*static_cast<vrauto01::frmQVA051&>(f).tdgQVA051, 0, 7)
+                .IgnoreError();
+          }),
+      [&] { return shown_with_the_keyboard("frmQVA052"); },
+      [&] {
+        auto* f = dynamic_cast<vrauto01::frmQVA052*>(app.Forms().Find("frmQVA052"));
+        if (f != nullptr) app.Input().Click(*f->cmdClose).IgnoreError();
+      },
+      [&] { return app.Forms().Find("frmQVA052") == nullptr && UnansweredBox() == nullptr; },
+      {"frmQVA051"},
+      end_dialog("frmQVA051")};
+  NothingIsDoneBehind(*screens_, x, usage, done);
 }
 
 // --- ReplaceVorn ---

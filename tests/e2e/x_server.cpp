@@ -208,6 +208,36 @@ void AskToBringBack(void* display, unsigned long window) {
                       {2, CurrentTime});  // from a pager or a task bar
 }
 
+void AskToClose(void* display, unsigned long window) {
+  AskTheWindowManager(static_cast<::Display*>(display), window, "_NET_CLOSE_WINDOW",
+                      {CurrentTime, 2});  // from a pager or a task bar
+}
+
+bool OffersToClose(void* display, unsigned long window) {
+  // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status; the functions count when
+  // the flags name them, and "all" turns the named ones off.
+  constexpr unsigned long kFunctionsGiven = 1, kAll = 1, kClose = 32;
+  auto* d = static_cast<::Display*>(display);
+  const Atom hints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool offers = true;
+  if (XGetWindowProperty(d, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && format == 32 && count >= 2) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    if (values[0] & kFunctionsGiven) {
+      const bool all = values[1] & kAll;
+      const bool named = values[1] & kClose;
+      offers = all != named;
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return offers;
+}
+
 namespace {
 // Whether the window manager has the window in the state of that name (_NET_WM_STATE).
 bool InState(::Display* d, unsigned long window, const char* state) {
@@ -312,9 +342,10 @@ void TypeOnTheKeyboard(const std::string& keys) {
   if (d == nullptr) return;
   for (char ch : keys) {
     const bool capital = ch >= 'A' && ch <= 'Z';
-    const KeySym sym = ch == '\r'       ? XK_Return
-                       : ch == kDownKey ? XK_Down
-                                        : static_cast<KeySym>(capital ? ch - 'A' + 'a' : ch);
+    const KeySym sym = ch == '\r'         ? XK_Return
+                       : ch == kDownKey   ? XK_Down
+                       : ch == kEscapeKey ? XK_Escape
+                                          : static_cast<KeySym>(capital ? ch - 'A' + 'a' : ch);
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);

@@ -68,6 +68,14 @@ bool KeptOnTop(void* display, unsigned long window);
 void AskToMinimise(void* display, unsigned long window);
 void AskToBringBack(void* display, unsigned long window);
 
+// Asks the window manager to close the window, as a task bar's close does (_NET_CLOSE_WINDOW):
+// the window manager sends the window the request its own close button sends.
+void AskToClose(void* display, unsigned long window);
+
+// Whether the window tells the window manager that it may be closed: false when its Motif hints
+// name the functions the window manager offers, and closing is not among them.
+bool OffersToClose(void* display, unsigned long window);
+
 // Where the window manager's frame around the window lies on the screen, as the X server has
 // it: the window's top-level ancestor, the frame itself. (A toolkit's own idea of the frame
 // follows the window manager's extents by messages of its own, and may lag behind.)
@@ -82,9 +90,10 @@ unsigned long ActiveWindow(void* display);
 // Keys typed as the keyboard types them: each press and release goes to the window that has the
 // X server's input focus, whichever that is, stamped with the server's time, one after the other
 // as fast as the server takes them. `keys`: digits, letters (a capital with Shift), '\r' for
-// Enter and kDownKey for the arrow down.
+// Enter, kDownKey for the arrow down and kEscapeKey for Escape.
 void TypeOnTheKeyboard(const std::string& keys);
 inline constexpr char kDownKey = '\x1f';
+inline constexpr char kEscapeKey = '\x1b';
 
 // A click of the left button at (x, y) of the window, as the pointer makes it there.
 void ClickAt(unsigned long window, int x, int y);

@@ -13,9 +13,8 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
-#include <functional>
-#include <utility>
 
 #include "platform/forms/qt/mapping.h"
 #include "platform/forms/qt/views.h"
@@ -71,22 +70,19 @@ constexpr int kAnsweredBoxLife = 3000;  // milliseconds
 constexpr qint64 kHandBackTime = 500;  // milliseconds
 
 // A box that, answered, stays on the screen until the window behind it has the keyboard (or
-// kHandBackTime has passed): hidden at once, it would leave the keyboard with no window while the
-// window manager looks for the next one, and the keys typed on meanwhile would be lost.
+// kHandBackTime has passed), and goes only then. A dialog answered by a button closes its native
+// window at once: the keyboard would stay with a window that is no more while the window manager
+// looks for the next one, and the keys typed on meanwhile, addressed to it, would be lost.
 class HandingBackBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
-  // Called once, as the answered box is about to be hidden (by a button, a key or its close
-  // box): gives the keyboard to the window behind, which it returns. Unset, the box is hidden at
-  // once.
-  std::function<QWidget*()> answered;
 
-  void setVisible(bool visible) override {
-    if (visible || !answered || !isVisible()) {
-      QMessageBox::setVisible(visible);
-      return;
-    }
-    const QPointer<QWidget> behind = std::exchange(answered, nullptr)();
+  // Called as a button answers the box, before it closes: it keeps its window on the screen
+  // until `behind` has the keyboard.
+  void StayUntilHandedTo(QPointer<QWidget> behind) {
+    if (staying_ || windowHandle() == nullptr) return;
+    staying_ = true;
+    windowHandle()->installEventFilter(this);
     QElapsedTimer since;
     since.start();
     auto* poll = new QTimer(this);
@@ -95,10 +91,21 @@ class HandingBackBox : public QMessageBox {
       const bool handed = behind == nullptr || QApplication::activeWindow() == behind;
       if (!handed && since.elapsed() < kHandBackTime) return;
       poll->stop();
-      QMessageBox::setVisible(false);
+      staying_ = false;
+      setVisible(false);
     });
     poll->start();
   }
+
+ protected:
+  // The close that follows the answer leaves the window where it is.
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (staying_ && watched == windowHandle() && e->type() == QEvent::Close) return true;
+    return QMessageBox::eventFilter(watched, e);
+  }
+
+ private:
+  bool staying_ = false;
 };
 
 }  // namespace
@@ -121,30 +128,41 @@ int QtBackend::MessageBox(const forms::MessageBoxRequest& request) {
   QEventLoop loop;
   bool answered = false;
   // Answered, the box no longer takes the keys: those that follow go on to the window behind it,
-  // which gets the keyboard back before the box is hidden.
-  QObject::connect(box, &QDialog::finished, &loop, [this, &answered, &loop, b = box.data()] {
+  // which gets the keyboard back before the box goes.
+  QPointer<QWidget> behind;
+  auto hand_back = [this, parent, &answered, &loop, &behind, b = box.data()] {
+    if (answered) return;
     answered = true;
-    boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), b), boxes_.end());
     loop.quit();
-  });
-  auto* handing_back = static_cast<HandingBackBox*>(box.data());
-  handing_back->answered = [this, parent, b = box.data()] {
     boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), b), boxes_.end());
-    QWidget* behind = parent;
+    behind = parent;
     if (behind == nullptr && app_ != nullptr && app_->ActiveForm() != nullptr) {
       behind = WindowOf(*app_->ActiveForm());
     }
     GiveKeyboard(behind);
-    return behind;
   };
+  auto* handing_back = static_cast<HandingBackBox*>(box.data());
+  QObject::connect(box, &QMessageBox::buttonClicked, &loop, [&, handing_back] {
+    hand_back();
+    handing_back->StayUntilHandedTo(behind);
+  });
+  // Closed otherwise (its close box): at once.
+  QObject::connect(box, &QDialog::finished, &loop, hand_back);
   loops_.push_back(&loop);
   box->setWindowModality(Qt::NonModal);  // QMessageBox makes itself modal
   box->show();
   RaiseWindow(box, true);
-  // Woken by every hide and unload; a box whose owner went goes with it.
-  while (!answered && box != nullptr) loop.exec();
+  // Woken by every hide and unload and by the program's end; a box whose owner went goes with
+  // it, and so does one still waiting as the program ends (nothing is left to answer it for).
+  auto ended = [this] { return app_ != nullptr && app_->Ended(); };
+  while (!answered && box != nullptr && !ended()) loop.exec();
   loops_.pop_back();
-  if (box != nullptr) handing_back->answered = nullptr;
+  if (!answered && box != nullptr) {
+    boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), box.data()), boxes_.end());
+    box->hide();
+    box->deleteLater();
+    box = nullptr;
+  }
   auto gone = [](const QPointer<QMessageBox>& b) { return b.isNull(); };
   boxes_.erase(std::remove_if(boxes_.begin(), boxes_.end(), gone), boxes_.end());
   if (busy) QApplication::restoreOverrideCursor();

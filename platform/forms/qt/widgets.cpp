@@ -53,8 +53,21 @@ void FormWindow::closeEvent(QCloseEvent* e) {
   backend_.UserClosed(form_);
 }
 
+bool FormWindow::WindowClosed(QEvent* e) {
+  // The window manager's close request reaches the native window first (and QWidget::close goes
+  // by it too): it is answered here, so that Qt never closes the window itself. Passed on, a
+  // second request that came while the model still asked about the first (the form's question
+  // on the screen) would be taken as granted, and the native window destroyed under the form.
+  e->ignore();
+  if (!internal_ && !backend_.Syncing()) backend_.UserClosed(form_);
+  return true;
+}
+
 bool FormWindow::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate && !backend_.Syncing()) backend_.UserActivated(form_);
+  // (A window whose form has gone lives on until Qt deletes it, and tells nobody of itself.)
+  if (e->type() == QEvent::WindowActivate && !backend_.Syncing()) {
+    if (forms::Form* form = backend_.FormOfWindow(this)) backend_.UserActivated(*form);
+  }
   // The native window (new, or made anew) tells when the window system has mapped it.
   if (e->type() == QEvent::WinIdChange && windowHandle() != nullptr) {
     windowHandle()->installEventFilter(this);
@@ -63,8 +76,9 @@ bool FormWindow::event(QEvent* e) {
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == windowHandle() && e->type() == QEvent::Close) return WindowClosed(e);
   if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()) {
-    backend_.WindowMapped(form_);
+    if (forms::Form* form = backend_.FormOfWindow(this)) backend_.WindowMapped(*form);
   }
   return QWidget::eventFilter(watched, e);
 }

@@ -39,6 +39,8 @@ class FormWindow : public QWidget {
 
  private:
   void ReportGeometryLater();
+  // A close request to the native window; true: taken.
+  bool WindowClosed(QEvent* e);
   QtBackend& backend_;
   forms::Form& form_;
   QWidget* client_;

@@ -778,5 +778,138 @@ TEST_F(FocusKeysTest, WaitsForTheUsersInputTakeItInsideTheHandler) {
   }
 }
 
+// A message box and a modal form are levels of their own. A close or a click aimed at a window
+// behind the innermost of them, coming in while it is up, is dropped as it comes, not kept for
+// after it: nothing is done before the answer, nor after it, whether the box is answered with
+// its button or with a key typed after the action (the keys still go to the front). A second
+// close box clicked while the form's own question is up leaves the form where it is.
+TEST_F(FocusKeysTest, WhatIsAimedBehindABoxOrAModalFormIsDroppedNotDoneAfterIt) {
+  class fDlg : public forms::Form {
+   public:
+    explicit fDlg(Application& app) : Form(app, "fDlg") {
+      txtIn = Add<forms::TextBox>("txtIn");
+      cmdOk = Add<forms::CommandButton>("cmdOk");
+    }
+    forms::TextBox* txtIn;
+    forms::CommandButton* cmdOk;
+  };
+  Show();
+  fDlg* dlg = nullptr;
+  bool ask_on_unload = false;
+  int answer = 0;
+  // The program's handlers: F3 shows a box, F2 the modal dialog; in the dialog F3 shows a box and
+  // F4 yields, then unloads the dialog; the form asks before it goes.
+  auto ask = [&] {
+    log.Add("box");
+    answer = app.MsgBox("続けますか？", forms::kMbOkCancel);
+  };
+  form->txtA->KeyDown = [&](int& k, int) {
+    if (k == forms::kKeyF3) ask();
+    if (k != forms::kKeyF2) return;
+    dlg = app.Load<fDlg>("fDlg").value();
+    dlg->cmdOk->Click = [&] { log.Add("fDlg.cmdOk.Click"); };
+    dlg->Unload = [&](int&) { log.Add("fDlg.Unload"); };
+    dlg->txtIn->KeyDown = [&](int& key, int) {
+      if (key == forms::kKeyF3) ask();
+      if (key != forms::kKeyF4) return;
+      log.Add("yield");
+      app.DoEvents();
+      app.Unload(*dlg).IgnoreError();
+    };
+    dlg->Show(forms::kModal).IgnoreError();
+  };
+  form->cmdOk->Click = [&] { log.Add("cmdOk.Click"); };
+  form->Unload = [&](int& cancel) {
+    log.Add("fEntry.Unload");
+    if (ask_on_unload) ask();
+    if (answer == forms::kIdCancel) cancel = 1;
+  };
+  // The dialog, where a front leaves it up, is closed by its script once the box is answered.
+  auto close_dialog = [&](forms::Form& f) {
+    log.Add("answered");
+    app.Unload(f).IgnoreError();
+  };
+  auto press = [&](int key) {
+    driver.Headless().QueueInput([key](forms::UserInput& in) { in.PressKey(key).IgnoreError(); });
+  };
+  struct Front {
+    const char* what;
+    std::function<void()> open;  // queues what brings it up
+    bool asks;                   // a box, answered Cancel
+    std::vector<std::string> events;
+  };
+  const Front fronts[] = {
+      {"a box a key shows", [&] { press(forms::kKeyF3); }, true, {"box"}},
+      {"the form's own question as its close box is clicked",
+       [&] {
+         ask_on_unload = true;
+         driver.Headless().QueueInput([&](forms::UserInput& in) { in.Close(*form).IgnoreError(); });
+       },
+       true,
+       {"fEntry.Unload", "box"}},
+      {"a box a modal form's key shows",
+       [&] {
+         press(forms::kKeyF2);
+         press(forms::kKeyF3);
+         driver.OnModal("fDlg", close_dialog);
+       },
+       true,
+       {"box", "answered", "fDlg.Unload"}},
+      {"a modal form whose key yields",
+       [&] {
+         press(forms::kKeyF2);
+         press(forms::kKeyF4);
+       },
+       false,
+       {"yield", "fDlg.Unload"}},
+  };
+  struct Aim {
+    const char* what;
+    bool at_the_dialog;
+    std::function<void(forms::UserInput&)> act;
+  };
+  const Aim aims[] = {
+      {"the close box of the form", false,
+       [&](forms::UserInput& in) { in.Close(*form).IgnoreError(); }},
+      {"a click on the form's button", false,
+       [&](forms::UserInput& in) { in.MouseClick(*form->cmdOk).IgnoreError(); }},
+      {"the close box of the dialog behind the box", true,
+       [&](forms::UserInput& in) { in.Close(*dlg).IgnoreError(); }},
+      {"a click on the button of the dialog behind the box", true,
+       [&](forms::UserInput& in) { in.MouseClick(*dlg->cmdOk).IgnoreError(); }},
+  };
+  for (const Front& front : fronts) {
+    for (const Aim& aim : aims) {
+      for (const bool typed : {false, true}) {
+        // The dialog is behind a box only where a box is shown from it.
+        if (aim.at_the_dialog && (!front.asks || front.events.back() != "fDlg.Unload")) continue;
+        if (typed && !front.asks) continue;
+        SCOPED_TRACE(std::string(front.what) + ", " + aim.what +
+                     (typed ? ", answered with Escape typed after it" : ", answered with Cancel"));
+        ASSERT_TRUE(form->txtA->SetFocus().ok());
+        ask_on_unload = false;
+        answer = 0;
+        log.Take();
+        front.open();
+        driver.Headless().QueueInput(aim.act);
+        if (front.asks && typed) driver.TypeAhead("\x1b");
+        if (front.asks && !typed) driver.AnswerNextMessageBox(forms::kIdCancel);
+        app.GetBackend().RunMainLoop();
+        std::vector<std::string> got;
+        for (const std::string& line : log.Take()) {
+          if (line.find("Focus") == std::string::npos && line.find(".Key") == std::string::npos) {
+            got.push_back(line);
+          }
+        }
+        EXPECT_EQ(got, front.events);
+        EXPECT_EQ(answer, front.asks ? forms::kIdCancel : 0) << "the box did not take the Escape";
+        EXPECT_TRUE(form->IsLoaded() && form->Visible());
+        EXPECT_EQ(app.Forms().Find("fDlg"), nullptr);
+        EXPECT_EQ(app.ActiveForm(), form);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace forms_test

@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -1498,6 +1499,150 @@ TEST_F(QtBackendTest, TheWindowBehindAModalFormOrABoxTakesNoClickAndItsKeysGoToT
   EXPECT_EQ(app->ActiveForm(), f);
 }
 
+// A message box and a modal form are levels of their own. The window manager's close, or a
+// click, on a window behind the innermost of them is dropped as it comes in: nothing is done
+// while the front is up, nor after it has been answered, and the native window stays. A second
+// close while the form's own question is up is one of them: the form keeps its window.
+TEST_F(QtBackendTest, ACloseOrAClickBehindABoxOrAModalFormIsDroppedAndTheWindowStays) {
+  fAll* f = ShowAll();
+  QPointer<QWidget> window = backend->WindowOf(*f);
+  QWidget* edit = backend->WidgetOf(*f->text);
+  QWidget* button = backend->WidgetOf(*f->button);
+  ASSERT_TRUE(f->text->SetFocus().ok());
+  // The window manager's close of a window: the close request it sends to the window.
+  auto close_window = [](QWidget* w) {
+    QCloseEvent e;
+    QCoreApplication::sendEvent(w->windowHandle(), &e);
+  };
+  std::vector<std::string> done;
+  bool ask = false;
+  int answer = 0;
+  fDialog* dlg = nullptr;
+  auto box = [&] {
+    answer = app->MsgBox("終了しますか？", forms::kMbOkCancel | forms::kMbQuestion);
+  };
+  // The program: F3 shows a box, F2 a modal dialog whose button shows one; the form asks before
+  // it goes.
+  f->text->KeyDown = [&](int& k, int) {
+    if (k == forms::kKeyF3) box();
+    if (k != forms::kKeyF2) return;
+    dlg = app->Load<fDialog>("fDialog").value();
+    dlg->ok->Click = [&] {
+      done.push_back("fDialog.cmdOK.Click");
+      box();
+    };
+    dlg->Unload = [&](int&) { done.push_back("fDialog.Unload"); };
+    dlg->Show(forms::kModal).IgnoreError();
+  };
+  f->button->Click = [&] { done.push_back("fAll.Command1.Click"); };
+  f->Unload = [&](int& cancel) {
+    done.push_back("fAll.Unload");
+    if (!ask) return;
+    box();
+    if (answer == forms::kIdCancel) cancel = 1;
+  };
+  struct Front {
+    const char* what;
+    std::function<void()> open;  // returns once the front has gone
+    std::vector<std::string> events;
+  };
+  const Front fronts[] = {
+      {"a box a key shows", [&] { Key(edit, Qt::Key_F3); }, {}},
+      {"the form's own question as its close box is clicked",
+       [&] {
+         ask = true;
+         close_window(window);
+       },
+       {"fAll.Unload"}},
+      {"a modal form", [&] { Key(edit, Qt::Key_F2); }, {"fDialog.Unload"}},
+      {"a box a modal form's button shows",
+       [&] { Key(edit, Qt::Key_F2); },
+       {"fDialog.cmdOK.Click", "fDialog.Unload"}},
+  };
+  struct Aim {
+    const char* what;
+    bool at_the_dialog;
+    std::function<void()> act;
+  };
+  const Aim aims[] = {
+      {"the window manager's close of the form", false, [&] { close_window(window); }},
+      {"a click on the form's button", false, [&] { ClickWidget(button); }},
+      {"the window manager's close of the dialog behind the box", true,
+       [&] { close_window(backend->WindowOf(*dlg)); }},
+      {"a click on the button of the dialog behind the box", true,
+       [&] { ClickWidget(backend->WidgetOf(*dlg->ok)); }},
+  };
+  for (const Front& front : fronts) {
+    const bool boxed_dialog = front.events.size() == 2;
+    for (const Aim& aim : aims) {
+      if (aim.at_the_dialog && !boxed_dialog) continue;
+      SCOPED_TRACE(std::string(front.what) + ", " + aim.what);
+      done.clear();
+      ask = false;
+      answer = 0;
+      dlg = nullptr;
+      std::vector<std::string> before_the_answer;
+      enum { kOpening, kActed, kAnswered } state = kOpening;
+      bool dialog_stayed = false;
+      // Once the front is up: the action behind it, a moment for it to come in, then the answer.
+      QTimer poll;
+      poll.setInterval(10);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        // (An answered box may stay on the screen a moment: the box up is the one unanswered.)
+        QMessageBox* shown = backend->OpenBox();
+        const bool dialog_alone = dlg != nullptr && app->ModalForm() == dlg && shown == nullptr;
+        if (boxed_dialog && state == kOpening && dialog_alone && done.empty()) {
+          // The dialog's button: its box comes up in a loop of its own, outside this timer.
+          QTimer::singleShot(0, [&] { ClickWidget(backend->WidgetOf(*dlg->ok)); });
+          done.push_back("(clicked)");
+          return;
+        }
+        if (boxed_dialog && state == kAnswered && dialog_alone) {
+          dialog_stayed = true;
+          app->Unload(*dlg).IgnoreError();
+          return;
+        }
+        const bool up = shown != nullptr || (!boxed_dialog && app->ModalForm() != nullptr);
+        if (!up || state == kAnswered) return;
+        if (state == kOpening) {
+          state = kActed;
+          aim.act();
+          return;
+        }
+        before_the_answer = done;
+        state = kAnswered;
+        if (shown != nullptr) {
+          for (QAbstractButton* b : shown->buttons()) {
+            if (shown->buttonRole(b) == QMessageBox::RejectRole) b->click();
+          }
+        } else {
+          app->Unload(*app->ModalForm()).IgnoreError();
+        }
+      });
+      poll.start();
+      front.open();
+      poll.stop();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(state, kAnswered);
+      if (boxed_dialog) {
+        EXPECT_TRUE(dialog_stayed) << "the dialog went with its box";
+      }
+      std::erase(done, "(clicked)");
+      std::erase(before_the_answer, "(clicked)");
+      std::vector<std::string> first = front.events;
+      if (!first.empty() && first.back() == "fDialog.Unload") first.pop_back();
+      EXPECT_EQ(before_the_answer, first) << "done before the answer";
+      EXPECT_EQ(done, front.events);
+      ASSERT_EQ(app->Forms().Find("fAll"), f) << "the form went";
+      EXPECT_TRUE(f->Visible());
+      ASSERT_FALSE(window.isNull());
+      ASSERT_EQ(backend->WindowOf(*f), window.data());
+      EXPECT_NE(window->windowHandle()->handle(), nullptr) << "the form's native window went";
+      EXPECT_EQ(app->Forms().Find("fDialog"), nullptr);
+    }
+  }
+}
+
 // A dialog's button unloads the dialog and shows the next screen modeless, before the dialog's
 // Show has returned: the next screen is shown and active, and takes the clicks.
 TEST_F(QtBackendTest, AModelessShowAfterTheModalFormHasGoneIsShown) {
@@ -1717,6 +1862,30 @@ TEST_F(QtBackendTest, MessageBoxesHaveTheStylesIconButtonsAndDefault) {
     EXPECT_EQ(box->text(), "一行目\n二行目");
     EXPECT_EQ(box->windowTitle(), "BEXMORA for Windows [1]");
   }
+}
+
+// The program's end while a box waits for its answer (a handler that the box's loop runs ends
+// it): the box goes and MsgBox returns, so that no box's loop keeps the program running with
+// nothing left to answer the box for.
+TEST_F(QtBackendTest, TheProgramsEndWhileABoxWaitsTakesTheBoxAway) {
+  ShowAll();
+  QTimer::singleShot(0, [&] { app->End(0); });
+  // A box still waiting a while after the end is answered here, and the case fails.
+  bool left_waiting = false;
+  QTimer stuck;
+  stuck.setSingleShot(true);
+  QObject::connect(&stuck, &QTimer::timeout, [&] {
+    if (QMessageBox* box = backend->OpenBox()) {
+      left_waiting = true;
+      box->done(0);
+    }
+  });
+  stuck.start(3000);
+  EXPECT_EQ(app->MsgBox("終了しますか？", forms::kMbOkCancel), forms::kIdOk);
+  EXPECT_FALSE(left_waiting) << "the box kept its loop running after the end";
+  EXPECT_EQ(backend->OpenBox(), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ShownBox(), nullptr);
 }
 
 TEST_F(QtBackendTest, AMessageBoxAnswersWithTheButtonPressed) {
