@@ -36,6 +36,18 @@ inline std::string LongerLine(const std::string& b) {
   out.insert(out[end - 1] == '\r' ? end - 1 : end, "X");
   return out;
 }
+// Every line a character longer than its record: what a look-up meets of a plain file is then
+// such a line, whichever key it looks up.
+inline std::string EveryLineLonger(const std::string& b) {
+  std::string out;
+  for (std::size_t start = 0; start < b.size();) {
+    const std::size_t end = std::min(b.find('\n', start), b.size());
+    const std::size_t text_end = end > start && b[end - 1] == '\r' ? end - 1 : end;
+    out += b.substr(start, text_end - start) + "X" + b.substr(text_end, end + 1 - text_end);
+    start = end + 1;
+  }
+  return out;
+}
 inline std::string Emptied(const std::string&) { return ""; }
 // Every CR LF turned into LF, as a copy in text mode or an editor leaves a file.
 inline std::string LfLineEnds(const std::string& b) {

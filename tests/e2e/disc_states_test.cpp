@@ -65,6 +65,10 @@ struct DiscFile {
 const DiscFile kVinTable{"Q:\\VINTBL.AA1", "Q/VINTBL.AA1", Layout::kIndexed};
 const DiscFile kModelSeries{"Q:\\MODELSER.AA1", "Q/MODELSER.AA1", Layout::kIndexed};
 const DiscFile kOpCodes{"Q:\\VORNOP", "Q/VORNOP", Layout::kIndexed};
+const DiscFile kDescriptions{"Q:\\SPECDSC.AA1", "Q/SPECDSC.AA1", Layout::kIndexed};
+const DiscFile kChangeCodes{"Q:\\T01\\KIRIKAE.T01", "Q/T01/KIRIKAE.T01", Layout::kIndexed};
+const DiscFile kMonthChanges{"Q:\\T01\\MONTHCHA.T01", "Q/T01/MONTHCHA.T01", Layout::kIndexed};
+const DiscFile kApplicationNames{"Q:\\T01\\APPNAME.T01", "Q/T01/APPNAME.T01", Layout::kIndexed};
 const DiscFile kPositions{"Q:\\T01\\POSNAME.T01", "Q/T01/POSNAME.T01", Layout::kIndexed};
 const DiscFile kCatalogue{"Q:\\T01\\CATALOG.T01", "Q/T01/CATALOG.T01", Layout::kIndexed};
 const DiscFile kPartCodeIndex{"Q:\\T01\\PCIDX.T01", "Q/T01/PCIDX.T01", Layout::kIndexed};
@@ -87,6 +91,11 @@ const DiscFile kCommercial{"Q:\\BXMR\\SIHAN.BTR", "Q/BXMR/SIHAN.BTR", Layout::kR
 const DiscFile kGenuineNumbers{"Q:\\BXMR\\BLV_02.BTR", "Q/BXMR/BLV_02.BTR", Layout::kRecord};
 const DiscFile kNoteTexts{"Q:\\BXMR\\TKEXT.BTR", "Q/BXMR/TKEXT.BTR", Layout::kRecord};
 const DiscFile kCrossReference{"Q:\\BXMR\\CROSS.BTR", "Q/BXMR/CROSS.BTR", Layout::kRecord};
+const DiscFile kCarGoods{"Q:\\BXMR\\CRSHN.BTR", "Q/BXMR/CRSHN.BTR", Layout::kRecord};
+const DiscFile kGoodsCodes{"Q:\\BXMR\\SHNCD.BTR", "Q/BXMR/SHNCD.BTR", Layout::kRecord};
+const DiscFile kReplacements{"Q:\\BXMR\\POEXT.BTR", "Q/BXMR/POEXT.BTR", Layout::kRecord};
+const DiscFile kNarrowings{"Q:\\BXMR\\TSIBO.BTR", "Q/BXMR/TSIBO.BTR", Layout::kRecord};
+const DiscFile kBatteryTypes{"Q:\\BXMR\\BAT_10.BTR", "Q/BXMR/BAT_10.BTR", Layout::kRecord};
 
 // --- The states
 
@@ -95,13 +104,20 @@ enum class State {
   kLacking,  // whole, without the record, set or line the request needs (the row's Lacks)
   kAbsent,
   kEmptied,
-  kCutInALine,       // a record file: by a byte
-  kCutAfterALine,    // indexed and sorted: every line left whole
-  kGrown,            // by a line; a record file: by a byte
-  kWithoutLength,    // indexed and sorted: the first line's mark without the length
-  kPlainCutInALine,  // the disc in the plain layout, the file cut inside its last line
-  kReadsFail,        // whole, its reads failing from the first after its opening
-  kReadsFailLater,   // whole, its reads failing once the steps before the screen read it
+  kCutInALine,        // a record file: by a byte
+  kCutAfterALine,     // indexed and sorted: every line left whole
+  kGrown,             // by a line; a record file: by a byte
+  kWithoutLength,     // indexed and sorted: the first line's mark without the length
+  kLineEndLost,       // indexed and sorted: a line joined to the next
+  kLongerLine,        // indexed and sorted: a line a character longer than its record
+  kLfLineEnds,        // indexed and sorted: every CR LF turned into LF
+  kPlainCutInALine,   // the disc in the plain layout, the file cut inside its last line
+  kPlainLineEndLost,  // the disc in the plain layout, the file's first line end lost
+  kPlainLongerLine,   // the disc in the plain layout, the file's lines longer than their record
+  kZeroed,            // a record file: every byte zero
+  kFolder,            // a folder in the file's place
+  kReadsFail,         // whole, its reads failing from the first after its opening
+  kReadsFailLater,    // whole, its reads failing once the steps before the screen read it
 };
 
 std::string StateName(State s) {
@@ -122,8 +138,22 @@ std::string StateName(State s) {
       return "Grown";
     case State::kWithoutLength:
       return "WithoutItsLength";
+    case State::kLineEndLost:
+      return "LineEndLost";
+    case State::kLongerLine:
+      return "LongerLine";
+    case State::kLfLineEnds:
+      return "LfLineEnds";
     case State::kPlainCutInALine:
       return "PlainCutInALine";
+    case State::kPlainLineEndLost:
+      return "PlainLineEndLost";
+    case State::kPlainLongerLine:
+      return "PlainLongerLine";
+    case State::kZeroed:
+      return "Zeroed";
+    case State::kFolder:
+      return "Folder";
     case State::kReadsFail:
       return "ReadsFail";
     case State::kReadsFailLater:
@@ -816,9 +846,33 @@ class DiscStates : public ::testing::TestWithParam<Row> {
       case State::kWithoutLength:
         change(e2e::WithoutItsLength);
         break;
+      case State::kLineEndLost:
+        change(e2e::LostLineEnd);
+        break;
+      case State::kLongerLine:
+        change(e2e::LongerLine);
+        break;
+      case State::kLfLineEnds:
+        change(e2e::LfLineEnds);
+        break;
       case State::kPlainCutInALine:
         EXPECT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
         change(e2e::CutShortOfItsLastLine);
+        break;
+      case State::kPlainLineEndLost:
+        EXPECT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
+        change(e2e::TwiceItsFirstLineEndLost);
+        break;
+      case State::kPlainLongerLine:
+        EXPECT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
+        change(e2e::EveryLineLonger);
+        break;
+      case State::kZeroed:
+        change(testsupport::kRecordFileDamages[3].damage);
+        break;
+      case State::kFolder:
+        fs::remove(file);
+        fs::create_directory(file);
         break;
       case State::kReadsFail:
         // A record file's open reads two blocks; a catalogue file's opening reads its first
@@ -1007,10 +1061,22 @@ TEST_P(DiscStates, AnswerAsTheTableSays) {
 // The states of a disc file that are not whole: each the disc error where the file is read.
 std::vector<State> Damaged(Layout layout) {
   if (layout == Layout::kRecord) {
-    return {State::kAbsent, State::kEmptied, State::kCutInALine, State::kGrown, State::kReadsFail};
+    return {State::kAbsent, State::kEmptied, State::kCutInALine,
+            State::kGrown,  State::kZeroed,  State::kReadsFail};
   }
-  return {State::kAbsent, State::kEmptied,       State::kCutInALine,      State::kCutAfterALine,
-          State::kGrown,  State::kWithoutLength, State::kPlainCutInALine, State::kReadsFail};
+  return {State::kAbsent,
+          State::kEmptied,
+          State::kCutInALine,
+          State::kCutAfterALine,
+          State::kGrown,
+          State::kWithoutLength,
+          State::kLineEndLost,
+          State::kLongerLine,
+          State::kLfLineEnds,
+          State::kPlainCutInALine,
+          State::kPlainLineEndLost,
+          State::kPlainLongerLine,
+          State::kReadsFail};
 }
 
 // A file's rows for a program: the whole file without what the request needs answered as
