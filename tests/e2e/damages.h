@@ -134,6 +134,16 @@ inline std::string WithoutRecordsWhere(const std::string& text, const std::strin
   return out;
 }
 
+// The change-code source of a demo model that has change codes, none for the demo vehicles:
+// NCP100's are for other numbers than 000101. Its line stands in the middle of the file, where
+// the damages are done.
+inline std::string OtherChangeCodes(const std::string&) {
+  return "destination\tvin_type\tstart_no\tend_no\tdiv\tcode\tyear\n"
+         "\tNCP090\t000001\t999999\tH\t01\t0601\n"
+         "\tNCP100\t000200\t000299\tS\t02\t0701\n"
+         "EUR\tNCP110\t000001\t999999\tS\t03\t0801\n";
+}
+
 }  // namespace e2e
 
 #endif  // TESTS_E2E_DAMAGES_H_

@@ -188,6 +188,17 @@ Lacks RenamedInPlace(const char* key, const char* renamed) {
   return {Lacks::By::kRenamedInPlace, "", key, "", renamed};
 }
 
+// A file of the demo installation built afresh before the row's first run, where the demo has
+// no file or no record that the row's screen needs: from the demo's source (or none) changed by
+// `text`, as the demo's build builds it.
+struct Base {
+  enum class By { kNone, kCatalogueSource, kRecordSource };
+  By by = By::kNone;
+  const char* source = "";  // the catalogue source, or the record source's path
+  std::string (*text)(const std::string& demo) = nullptr;
+  DiscFile file{};
+};
+
 // --- The programs
 
 enum class Program {
@@ -195,6 +206,9 @@ enum class Program {
   kVRAuto01NotSuperseded,    // a hit the catalogue does not mark superseded, chosen in the dialog
   kVRAuto01Dialogs,          // the pads' chain and sets in the alternative dialogs
   kVRAuto02,                 // the operations of the same kinds of line
+  kVRAuto01Positions,        // the vehicle of two positions: the position dialog
+  kVRAuto02Positions,        // the same for VRAuto02
+  kVRAuto01Meanings,         // the pads' hit dialog and the meaning of an equipment code
   kF5,                       // a line of each goods kind and the superseded wiper blade and pads
   kF5NotSuperseded,          // the lines whose goods the catalogue does not mark superseded
   kPartCodeEntry,            // part codes typed as lines
@@ -216,6 +230,12 @@ std::string ProgramName(Program p) {
       return "VRAuto01Dialogs";
     case Program::kVRAuto02:
       return "VRAuto02";
+    case Program::kVRAuto01Positions:
+      return "VRAuto01Positions";
+    case Program::kVRAuto02Positions:
+      return "VRAuto02Positions";
+    case Program::kVRAuto01Meanings:
+      return "VRAuto01Meanings";
     case Program::kF5:
       return "F5";
     case Program::kF5NotSuperseded:
@@ -238,9 +258,11 @@ std::string ProgramName(Program p) {
   return "?";
 }
 
+bool IsVRAuto02(Program p) { return p == Program::kVRAuto02 || p == Program::kVRAuto02Positions; }
 bool IsLinkTool(Program p) {
-  return p == Program::kVRAuto01 || p == Program::kVRAuto01NotSuperseded ||
-         p == Program::kVRAuto01Dialogs || p == Program::kVRAuto02;
+  return IsVRAuto02(p) || p == Program::kVRAuto01 || p == Program::kVRAuto01NotSuperseded ||
+         p == Program::kVRAuto01Dialogs || p == Program::kVRAuto01Positions ||
+         p == Program::kVRAuto01Meanings;
 }
 
 // --- What a run answers
@@ -419,6 +441,7 @@ struct Row {
   Program program;
   Expected expected;
   Lacks lacks;
+  Base base;
 };
 
 std::string RowName(const Row& r);
@@ -491,6 +514,25 @@ Scenario ScenarioOf(Program p) {
       return {{"NCP100     000101", "8521201  8521210030", "  17801178012002001",
                "1780101178012002001", "9999901        12345"},
               "",
+              ""};
+    case Program::kVRAuto01Positions:
+    case Program::kVRAuto02Positions:
+      // The grades' application names shown, the first position taken.
+      return {{"NCP105     000201",
+               p == Program::kVRAuto01Positions ? "8521201" : "8521201  8521210030"},
+              "modal frmQVA011\n  dump frmQVA011\n  click frmQVA011.cmdOK\nend\n",
+              ""};
+    case Program::kVRAuto01Meanings:
+      // The pads' fourth hit's equipment code SP002 shown under "意味", no hit taken.
+      return {{"NCP100     000101", "0446501"},
+              "modal frmQVA051\n"
+              "  modal frmQVA097\n"
+              "    dump frmQVA097\n"
+              "    click frmQVA097.cmdClose\n"
+              "  end\n"
+              "  cell frmQVA051.tdgQVA051 4 5\n"
+              "  click frmQVA051.cmdOK\n"
+              "end\n",
               ""};
     case Program::kF5:
       return {{}, Translated(), ""};
@@ -663,7 +705,7 @@ class DiscStates : public ::testing::TestWithParam<Row> {
     Observed o;
     std::string transcript;
     if (IsLinkTool(p)) {
-      const bool first = p != Program::kVRAuto02;
+      const bool first = !IsVRAuto02(p);
       const std::string program = first ? BXMR_E2E_VRAUTO01 : BXMR_E2E_VRAUTO02;
       const std::string tool = first ? "VRAuto01" : "VRAuto02";
       const std::string answer =
@@ -758,6 +800,47 @@ class DiscStates : public ::testing::TestWithParam<Row> {
     return rc == 0;
   }
 
+  // The demo's catalogue sources in `work`, with the row's base source changed.
+  static std::string CatalogueSources(const Base& base, const std::string& work) {
+    const std::string sources = work + "/linkdisc";
+    fs::copy(BXMR_E2E_LINKDISC_SOURCE, sources, fs::copy_options::recursive);
+    if (base.by == Base::By::kCatalogueSource) {
+      const std::string source = sources + "/" + base.source;
+      WriteFile(source, base.text(ReadFile(source)));
+    }
+    return sources;
+  }
+  // A record source's text: the demo's, changed where it is the row's base source.
+  static std::string RecordSource(const Base& base, const std::string& source) {
+    const std::string text = ReadFile(source);
+    return base.by == Base::By::kRecordSource && source == base.source ? base.text(text) : text;
+  }
+
+  // Builds the row's base file.
+  void PutBase(const Base& base) {
+    if (base.by == Base::By::kNone) return;
+    const std::string work = dir_ + "/base";
+    fs::create_directories(work);
+    const std::string file = At(base.file.rel);
+    switch (base.by) {
+      case Base::By::kNone:
+        break;
+      case Base::By::kCatalogueSource:
+        ASSERT_TRUE(
+            vorndisc::BuildCatalogueDisc(CatalogueSources(base, work), work + "/built", "AA1")
+                .ok());
+        WriteFile(file, ReadFile(work + "/built/" + std::string(base.file.rel).substr(2)));
+        break;
+      case Base::By::kRecordSource: {
+        const std::string source = work + "/" + fs::path(base.source).filename().string();
+        WriteFile(source, RecordSource(base, base.source));
+        fs::remove(file);
+        ASSERT_TRUE(Built(BXMR_E2E_RECFILE, {"create", file, "--tsv", source}));
+        break;
+      }
+    }
+  }
+
   // The row's file as the whole file that lacks what the row names.
   void MakeLacking(const Row& row) {
     const Lacks& l = row.lacks;
@@ -766,10 +849,10 @@ class DiscStates : public ::testing::TestWithParam<Row> {
     fs::create_directories(work);
     switch (l.by) {
       case Lacks::By::kCatalogueSource: {
-        fs::copy(BXMR_E2E_LINKDISC_SOURCE, work + "/linkdisc", fs::copy_options::recursive);
-        const std::string source = work + "/linkdisc/" + l.source;
+        const std::string sources = CatalogueSources(row.base, work);
+        const std::string source = sources + "/" + l.source;
         WriteFile(source, e2e::WithoutRecordsOf(ReadFile(source), l.key));
-        ASSERT_TRUE(vorndisc::BuildCatalogueDisc(work + "/linkdisc", work + "/built", "AA1").ok());
+        ASSERT_TRUE(vorndisc::BuildCatalogueDisc(sources, work + "/built", "AA1").ok());
         const std::string built = work + "/built/" + std::string(row.file.rel).substr(2);
         ASSERT_NE(ReadFile(built), ReadFile(file)) << "the source holds no such record";
         WriteFile(file, ReadFile(built));
@@ -795,7 +878,7 @@ class DiscStates : public ::testing::TestWithParam<Row> {
       }
       case Lacks::By::kRecordSource: {
         const std::string source = work + "/" + fs::path(l.source).filename().string();
-        const std::string whole = ReadFile(l.source);
+        const std::string whole = RecordSource(row.base, l.source);
         const std::string without = e2e::WithoutRecordsWhere(whole, l.column, l.key);
         ASSERT_NE(without, whole) << "the source holds no such record";
         WriteFile(source, without);
@@ -922,6 +1005,20 @@ void CheckIntact(Program p, const Observed& o) {
               OperationAnswer("1780101", "", "エアクリーナ点検", "", "", "", ""),
               OperationAnswer("9999901", "", "部品コードチェックエラー", "", "", "ZZZZZ", "")}));
       break;
+    case Program::kVRAuto01Positions:
+      EXPECT_EQ(o.records, (std::vector<std::string>{PartAnswer(
+                               "8521201", "8521210030", "ワイパーブレード", "01", "0001980")}));
+      break;
+    case Program::kVRAuto02Positions:
+      EXPECT_EQ(o.records,
+                (std::vector<std::string>{OperationAnswer(
+                    "8521201", "8521010", "ワイパーブレード交換", "0.3", "0.3", "12M", "1")}));
+      break;
+    case Program::kVRAuto01Meanings:
+      EXPECT_EQ(
+          o.records,
+          (std::vector<std::string>{PartAnswer("0446501", "", "選択されませんでした", "", "")}));
+      break;
     default:
       break;
   }
@@ -1039,6 +1136,8 @@ Observed ExpectedFrom(const Observed& intact, const Expected& e) {
 
 TEST_P(DiscStates, AnswerAsTheTableSays) {
   const Row& row = GetParam();
+  PutBase(row.base);
+  if (HasFatalFailure()) return;
   const Scenario scenario = ScenarioOf(row.program);
   const std::string script = IsLinkTool(row.program)
                                  ? scenario.before
@@ -1081,34 +1180,40 @@ std::vector<State> Damaged(Layout layout) {
 
 // A file's rows for a program: the whole file without what the request needs answered as
 // `lacking` says, every damaged state as `damaged` says (by whether the file is absent), the
-// states in `exceptions` as they say.
+// states in `exceptions` as they say; each on the demo installation with `base` built.
 void Add(std::vector<Row>* rows, const DiscFile& file, Program program, const Lacks& lacks,
          const Expected& lacking, const std::function<Expected(bool absent)>& damaged,
-         const std::vector<std::pair<State, Expected>>& exceptions = {}) {
+         const std::vector<std::pair<State, Expected>>& exceptions = {}, const Base& base = {}) {
   std::vector<std::pair<State, Expected>> states = {{State::kLacking, lacking}};
   for (State s : Damaged(file.layout)) states.push_back({s, damaged(s == State::kAbsent)});
   for (auto& [state, expected] : states) {
     for (const auto& [s, e] : exceptions) {
       if (s == state) expected = e;
     }
-    rows->push_back({file, state, program, expected, lacks});
+    rows->push_back({file, state, program, expected, lacks, base});
   }
   for (const auto& exception : exceptions) {
     const State s = exception.first;
     if (std::none_of(states.begin(), states.end(), [s](const auto& st) { return st.first == s; })) {
-      rows->push_back({file, s, program, exception.second, lacks});
+      rows->push_back({file, s, program, exception.second, lacks, base});
     }
   }
+}
+
+// A file the program does not read for its request: every damaged state answered as intact.
+void NotNeeded(std::vector<Row>* rows, const DiscFile& file, Program program) {
+  for (State s : Damaged(file.layout)) rows->push_back({file, s, program, AsIntact(), {}, {}});
 }
 
 std::vector<Row> Table() {
   std::vector<Row> rows;
   for (Program p :
        {Program::kVRAuto01, Program::kVRAuto01NotSuperseded, Program::kVRAuto01Dialogs,
-        Program::kVRAuto02, Program::kF5, Program::kF5NotSuperseded, Program::kPartCodeEntry,
-        Program::kAlternatives, Program::kSetScreen, Program::kNotes, Program::kGenuine,
-        Program::kVehicleByClassification, Program::kVehicleByMaker}) {
-    rows.push_back({kVinTable, State::kIntact, p, AsIntact(), {}});
+        Program::kVRAuto02, Program::kVRAuto01Positions, Program::kVRAuto02Positions,
+        Program::kVRAuto01Meanings, Program::kF5, Program::kF5NotSuperseded,
+        Program::kPartCodeEntry, Program::kAlternatives, Program::kSetScreen, Program::kNotes,
+        Program::kGenuine, Program::kVehicleByClassification, Program::kVehicleByMaker}) {
+    rows.push_back({kVinTable, State::kIntact, p, AsIntact(), {}, {}});
   }
   const auto link = [](const std::string& step) {
     return [step](bool) { return LinkDiscError(step); };
@@ -1158,10 +1263,69 @@ std::vector<Row> Table() {
         link("SearchCatalog"));
   }
   // The set file is read only for a succession by a set of parts in the alternative dialogs.
-  for (State s : {State::kAbsent, State::kCutInALine}) {
-    rows.push_back({kSets, s, Program::kVRAuto01, AsIntact(), {}});
-    rows.push_back({kChains, s, Program::kVRAuto01NotSuperseded, AsIntact(), {}});
+  NotNeeded(&rows, kSets, Program::kVRAuto01);
+  NotNeeded(&rows, kChains, Program::kVRAuto01NotSuperseded);
+  // A request without a short code reads no short codes.
+  NotNeeded(&rows, kShortCodes, Program::kVRAuto01NotSuperseded);
+
+  // The change codes, read for every vehicle of the model: the demo model has none, and the rows
+  // put in a file of other vehicles' codes. A whole file without the vehicle's VIN type answers
+  // no change code, as nothing at its path does (a model without change codes), and as a file of
+  // none does.
+  const Base change_codes{Base::By::kCatalogueSource, "T01/kirikae.tsv", e2e::OtherChangeCodes,
+                          kChangeCodes};
+  for (Program p : {Program::kVRAuto01, Program::kVRAuto02}) {
+    Add(&rows, kChangeCodes, p, CatalogueWithout("T01/kirikae.tsv", "\tNCP100"), AsIntact(),
+        link("SearchVinNo"),
+        {{State::kAbsent, AsIntact()},
+         {State::kEmptied, AsIntact()},
+         {State::kFolder, LinkDiscError("SearchVinNo")}},
+        change_codes);
   }
+  // The position dialog of the vehicle of two positions: it shows the grades' application names
+  // as it loads (a file that cannot give them closes it before it is shown) and takes the month
+  // change at OK (one that cannot closes it then). A whole file without the vehicle's month
+  // change leaves the position's own period, here the same hits; one without the X grade's name
+  // shows it blank. The vehicle of one position reads neither.
+  const auto closed_at_ok = [](bool) {
+    Expected e = LinkDiscError("SearchVinNo");
+    e.screen_gone.clear();
+    return e;
+  };
+  const auto blank_names = [](std::vector<int> rows) {
+    Expected e = Answered();
+    const char* const grades[] = {"", "G", "X"};
+    for (int row : rows) {
+      e.Screen("dump 2: Grid tdgAppName row " + std::to_string(row),
+               std::string(row == 1 ? "> " : "") + "| " + std::to_string(row) + " | " +
+                   grades[row] + "        |  |");
+    }
+    return e;
+  };
+  for (Program p : {Program::kVRAuto01Positions, Program::kVRAuto02Positions}) {
+    Add(&rows, kMonthChanges, p, CatalogueWithout("T01/monthcha.tsv", "NCP105"), AsIntact(),
+        closed_at_ok, {{State::kEmptied, AsIntact()}});
+    Add(&rows, kApplicationNames, p, CatalogueWithout("T01/appname.tsv", "X"), blank_names({2}),
+        link("SearchVinNo"), {{State::kEmptied, blank_names({1, 2})}});
+    // The model of this vehicle has not its full 18 characters: no OP code is looked up.
+    NotNeeded(&rows, kOpCodes, p);
+  }
+  for (Program p : {Program::kVRAuto01, Program::kVRAuto02}) {
+    NotNeeded(&rows, kMonthChanges, p);
+    NotNeeded(&rows, kApplicationNames, p);
+  }
+  // The meanings of the equipment codes, read when the clerk opens one in the hit dialog: a
+  // whole file without the code (or of no codes) lists no meaning; one that cannot be read
+  // closes the hit dialog before the meanings are shown.
+  const Expected no_meaning = Answered()
+                                  .Screen("dump 3: Grid tdgQVA097",
+                                          "Grid tdgQVA097 row=-1 col=0 record=-1 records=0 [focus]")
+                                  .Screen("dump 3: Grid tdgQVA097 row 1", "");
+  Add(&rows, kDescriptions, Program::kVRAuto01Meanings,
+      CatalogueWithout("specdsc.tsv", "TWX100\tSP002"), no_meaning, link("SearchCatalog"),
+      {{State::kEmptied, no_meaning}});
+  NotNeeded(&rows, kDescriptions, Program::kVRAuto01);
+  NotNeeded(&rows, kDescriptions, Program::kVRAuto01NotSuperseded);
   // The alternative dialogs: the pads' chain without its last part lists the chain up to it;
   // the pads' sets filed under another part leave the set dialog empty.
   Add(&rows, kChains, Program::kVRAuto01Dialogs, ChainsWithout("0446520030"),
@@ -1253,11 +1417,9 @@ std::vector<Row> Table() {
   };
   Add(&rows, kChains, Program::kF5, ChainsWithout("8521210030"),
       Told({LibraryBox(kChains, false)}).Untranslated({3}), chains_told);
-  for (State s : {State::kAbsent, State::kCutInALine}) {
-    rows.push_back({kChains, s, Program::kF5NotSuperseded, AsIntact(), {}});
-    rows.push_back({kSets, s, Program::kF5, AsIntact(), {}});
-    rows.push_back({kSets, s, Program::kAlternatives, AsIntact(), {}});
-  }
+  NotNeeded(&rows, kChains, Program::kF5NotSuperseded);
+  NotNeeded(&rows, kSets, Program::kF5);
+  NotNeeded(&rows, kSets, Program::kAlternatives);
   // The part codes typed: a code the whole file lacks is "not registered" and makes no line; a
   // file that cannot be read is told once and makes none.
   Add(&rows, kPartCodes, Program::kPartCodeEntry,
