@@ -218,6 +218,10 @@ enum class Program {
   kGenuine,                  // fWBxmr20: two genuine numbers looked up
   kVehicleByClassification,  // the demo vehicle confirmed by its classification
   kVehicleByMaker,           // a maker and a car name chosen
+  kGoodsGroups,              // fWBxmr02: a goods group of the car translated
+  kSelection,                // fWBxmr03 of the bulb line of two numbers, its narrowing
+  kBatteryNarrowing,         // the narrowing of a battery line of two numbers
+  kReplacement,              // fWBxmr12 of the general-purpose wiper blade
 };
 
 std::string ProgramName(Program p) {
@@ -254,6 +258,14 @@ std::string ProgramName(Program p) {
       return "VehicleByClassification";
     case Program::kVehicleByMaker:
       return "VehicleByMaker";
+    case Program::kGoodsGroups:
+      return "GoodsGroups";
+    case Program::kSelection:
+      return "Selection";
+    case Program::kBatteryNarrowing:
+      return "BatteryNarrowing";
+    case Program::kReplacement:
+      return "Replacement";
   }
   return "?";
 }
@@ -467,6 +479,18 @@ std::string Translated() {
   return Typed({"HL001", "EO001", "BT001", "WB011", "BP001"}) + "key F5\n";
 }
 
+// The demo's batteries with a second one for BT001 (of another JIS type), so that its line waits
+// for the clerk's choice in the selection.
+std::string TwoBatteries(const std::string& demo) {
+  return demo + "091\tBT001\tL\t2880030020\t55B24L\t0\t\tE\t0015800\t\t1\n";
+}
+// The file a program's request needs built on the demo installation.
+Base BaseOf(Program p) {
+  if (p != Program::kBatteryNarrowing) return {};
+  return {Base::By::kRecordSource, BXMR_E2E_CATALOGUE_SOURCE "/bat_01.tsv", TwoBatteries,
+          kBatteries};
+}
+
 // What a program is asked: the link tools' request and script, Bxmrwin's script (the steps
 // before the screen the row is about, then those of the screen).
 struct Scenario {
@@ -576,6 +600,46 @@ Scenario ScenarioOf(Program p) {
                   std::string(kCarName) +
                   "\"\n"
                   "dump fWBxmr01\n"};
+    case Program::kGoodsGroups:
+      // The high-power bulbs' group marked and translated: its part code's two bulbs wait in the
+      // selection.
+      return {{},
+              kDemoVehicle,
+              "modal fWBxmr02\n"
+              "  dump fWBxmr02\n"
+              "  cell fWBxmr02.TDBGrid1 6 0\n"
+              "  click fWBxmr02.cmdHonyaku\n"
+              "end\n"
+              "key F4\n"
+              "dump fWBxmr03\n"};
+    case Program::kSelection:
+      // The bulbs' narrowing opened and left, the first bulb taken.
+      return {{},
+              Typed({"HL002"}),
+              "key F5\n"
+              "dump fWBxmr03\n"
+              "toolbar fWBxmr03.Toolbar1 7\n"
+              "dump fWBxmr06\n"
+              "click fWBxmr06.Cmd(1)\n"
+              "type fWBxmr03.txtSelectNo 1\n"
+              "key fWBxmr03.txtSelectNo Enter\n"
+              "key fWBxmr03.txtSelectNo Enter\n"};
+    case Program::kBatteryNarrowing:
+      return {{},
+              Typed({"BT001"}),
+              "key F5\n"
+              "toolbar fWBxmr03.Toolbar1 7\n"
+              "dump fWBxmr06\n"};
+    case Program::kReplacement:
+      // The first substitute taken in place of the line.
+      return {{},
+              Typed({"WB013"}) + "key F5\n",
+              "modal fWBxmr12\n"
+              "  dump fWBxmr12\n"
+              "  click fWBxmr12.Check1\n"
+              "  click fWBxmr12.cmdOk\n"
+              "end\n"
+              "cell fWBxmr01.TDBGrid1 1 16\n"};
   }
   return {};
 }
@@ -1044,6 +1108,12 @@ void CheckIntact(Program p, const Observed& o) {
     case Program::kPartCodeEntry:
       EXPECT_EQ(o.lines.size(), 3u);
       break;
+    case Program::kSelection:
+      EXPECT_EQ(goods, std::vector<std::string>{"90981-20020"});
+      break;
+    case Program::kReplacement:
+      EXPECT_EQ(goods, std::vector<std::string>{"85241-90030"});
+      break;
     default:
       break;
   }
@@ -1136,6 +1206,7 @@ Observed ExpectedFrom(const Observed& intact, const Expected& e) {
 
 TEST_P(DiscStates, AnswerAsTheTableSays) {
   const Row& row = GetParam();
+  PutBase(BaseOf(row.program));
   PutBase(row.base);
   if (HasFatalFailure()) return;
   const Scenario scenario = ScenarioOf(row.program);
@@ -1207,12 +1278,26 @@ void NotNeeded(std::vector<Row>* rows, const DiscFile& file, Program program) {
 
 std::vector<Row> Table() {
   std::vector<Row> rows;
-  for (Program p :
-       {Program::kVRAuto01, Program::kVRAuto01NotSuperseded, Program::kVRAuto01Dialogs,
-        Program::kVRAuto02, Program::kVRAuto01Positions, Program::kVRAuto02Positions,
-        Program::kVRAuto01Meanings, Program::kF5, Program::kF5NotSuperseded,
-        Program::kPartCodeEntry, Program::kAlternatives, Program::kSetScreen, Program::kNotes,
-        Program::kGenuine, Program::kVehicleByClassification, Program::kVehicleByMaker}) {
+  for (Program p : {Program::kVRAuto01,
+                    Program::kVRAuto01NotSuperseded,
+                    Program::kVRAuto01Dialogs,
+                    Program::kVRAuto02,
+                    Program::kVRAuto01Positions,
+                    Program::kVRAuto02Positions,
+                    Program::kVRAuto01Meanings,
+                    Program::kF5,
+                    Program::kF5NotSuperseded,
+                    Program::kPartCodeEntry,
+                    Program::kAlternatives,
+                    Program::kSetScreen,
+                    Program::kNotes,
+                    Program::kGenuine,
+                    Program::kVehicleByClassification,
+                    Program::kVehicleByMaker,
+                    Program::kGoodsGroups,
+                    Program::kSelection,
+                    Program::kBatteryNarrowing,
+                    Program::kReplacement}) {
     rows.push_back({kVinTable, State::kIntact, p, AsIntact(), {}, {}});
   }
   const auto link = [](const std::string& step) {
@@ -1571,6 +1656,170 @@ std::vector<Row> Table() {
       RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/kycrn.tsv", "SHANAME", "ミライエ"),
       no_car_name(Answered(), 2),
       [no_car_name](bool absent) { return no_car_name(Told({RecordBox(kCarNames, absent)}), 0); });
+
+  // The goods groups of the car: a car the whole file lacks offers none, and a goods code
+  // without its group is left out of them (here the chemicals' two codes); a file that cannot be
+  // read is told, and no group is listed. With none the clerk can mark nothing, and 翻  訳 asks
+  // for a group and makes no line.
+  const auto no_groups = [](std::vector<std::string> boxes) {
+    boxes.push_back("48|商品を指定して下さい。");
+    Expected e = Told(std::move(boxes));
+    e.Exit(125)
+        .Lines(0)
+        .Errors({"error line 6: TDBGrid1 cell (5,0) cannot be reached by the user",
+                 "error line 10: form fWBxmr03 is not loaded"})
+        .Screen("dump 5: Grid TDBGrid1", "Grid TDBGrid1 row=-1 col=0 record=-1 records=0 [focus]")
+        .ScreenGone("dump 10");
+    for (int row = 1; row <= 12; ++row)
+      e.Screen("dump 5: Grid TDBGrid1 row " + std::to_string(row), "");
+    return e;
+  };
+  Expected no_car = no_groups({});
+  no_car.outcome = Outcome::kAnswered;
+  Add(&rows, kCarGoods, Program::kGoodsGroups,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/crshn.tsv", "SHANAME", "ミライエ"), no_car,
+      [no_groups](bool absent) { return no_groups({RecordBox(kCarGoods, absent)}); });
+  Add(&rows, kGoodsCodes, Program::kGoodsGroups,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/shncd.tsv", "SHOCODE", "070"),
+      Answered()
+          .Screen("dump 5: Grid TDBGrid1", "Grid TDBGrid1 row=0 col=0 record=0 records=10 [focus]")
+          .Screen("dump 5: Grid TDBGrid1 row 10",
+                  "|   | 6   | バッテリー           |                      |")
+          .Screen("dump 5: Grid TDBGrid1 row 11", "")
+          .Screen("dump 5: Grid TDBGrid1 row 12", ""),
+      [no_groups](bool absent) { return no_groups({RecordBox(kGoodsCodes, absent)}); });
+  // The selection of the bulb line: a goods code the whole file lacks keeps the line's own code
+  // without its name (the narrowing's title); a file that cannot be read is told, the line stays
+  // untranslated for the next translation, and the selection is not shown.
+  const auto selection_gone = [](Expected e) {
+    return e.Exit(125)
+        .Untranslated({0})
+        .Errors({"error line 8: form fWBxmr03 is not loaded",
+                 "error line 9: no control fWBxmr03.Toolbar1",
+                 "error line 10: form fWBxmr06 is not loaded",
+                 "error line 11: no control fWBxmr06.Cmd(1)",
+                 "error line 12: no control fWBxmr03.txtSelectNo",
+                 "error line 13: no control fWBxmr03.txtSelectNo",
+                 "error line 14: no control fWBxmr03.txtSelectNo"})
+        .ScreenGone("dump");
+  };
+  Add(&rows, kGoodsCodes, Program::kSelection,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/shncd.tsv", "SHOCODE", "031"),
+      Answered().Screen("dump 10: Label Label1",
+                        "Label Label1 caption=\"  (ワット数)\" back=&H8000000F&"),
+      [selection_gone](bool absent) {
+        return selection_gone(Told({RecordBox(kGoodsCodes, absent)}));
+      });
+  // The narrowing: a goods kind the whole file lacks is not narrowed, and one that cannot be read
+  // is told and narrows none: 絞込み is not offered, the rest of the selection stands.
+  const auto not_narrowed = [](Expected e, int step, const char* toolbar) {
+    const auto line = [step](int n, const std::string& what) {
+      return "error line " + std::to_string(step + n) + ": " + what;
+    };
+    std::vector<std::string> errors = {line(0, "Toolbar1 button 7 cannot be reached by the user"),
+                                       line(1, "form fWBxmr06 is not loaded")};
+    if (toolbar != nullptr) errors.push_back(line(2, "no control fWBxmr06.Cmd(1)"));
+    e.Exit(125).Errors(errors).ScreenGone("dump " + std::to_string(step + 1));
+    if (toolbar != nullptr) e.Screen(toolbar, "");
+    return e;
+  };
+  const char* const bulbs_toolbar = "dump 8: Toolbar Toolbar1";
+  const std::string disabled =
+      "Toolbar Toolbar1 1:\"閉じる\" 2:| 3:\"印刷\" 4:| 5:\"ﾊﾞﾙﾌﾞｲﾗｽﾄ\" 6:| 7:\"絞込み\"[disabled]";
+  const auto bulbs_not_narrowed = [not_narrowed, bulbs_toolbar, disabled](Expected e) {
+    return not_narrowed(std::move(e), 9, bulbs_toolbar).Screen(bulbs_toolbar, disabled);
+  };
+  Add(&rows, kNarrowings, Program::kSelection,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/tsibo.tsv", "SHOCODE", "03"),
+      bulbs_not_narrowed(Answered()), [bulbs_not_narrowed](bool absent) {
+        return bulbs_not_narrowed(Told({RecordBox(kNarrowings, absent)}));
+      });
+  Add(&rows, kNarrowings, Program::kBatteryNarrowing,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/tsibo.tsv", "SHOCODE", "09"),
+      not_narrowed(Answered(), 8, nullptr), [not_narrowed](bool absent) {
+        return not_narrowed(Told({RecordBox(kNarrowings, absent)}), 8, nullptr);
+      });
+  // The batteries' JIS types: a type the whole file lacks is listed without its description; a
+  // file that cannot be read is told, and no type is listed.
+  const std::string described_55b24 = "\"55B24     容量55Ah級・幅127mm・長さ238mm               \"";
+  Add(&rows, kBatteryTypes, Program::kBatteryNarrowing,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/bat_10.tsv", "JISKATA", "40B19"),
+      Answered().Screen("dump 9: ListBox Lst", "ListBox Lst index=-1 items=[\"40B19   \"," +
+                                                   described_55b24 + "] [focus]"),
+      [](bool absent) {
+        return Told({RecordBox(kBatteryTypes, absent)})
+            .Screen("dump 9: ListBox Lst", "ListBox Lst index=-1 items=[] [focus]");
+      });
+  // The replacement dialog of the general-purpose wiper blade: a replacement record the whole file
+  // lacks offers no substitute, and a file that cannot be read is told and shows nothing, not
+  // even the line's own number; the tick and Ｏ Ｋ take nothing, and the line stays as F5 left it.
+  const auto as_translated = [](Expected e) {
+    return e.Columns(0, {{"BXMRBNO", "85241-10010"},
+                         {"HANFLG", "1"},
+                         {"JYOUKEN", "1"},
+                         {"SOUBETU", "A"},
+                         {"TEKIYOU", "     1,400"}});
+  };
+  const auto no_substitutes = [](Expected e, bool own_too) {
+    for (const char* label : {"lblBXMBNO", "lblSoubetu", "lblTekiyou", "lblTokki"}) {
+      for (const char* n : {"", "1", "2"}) {
+        if (*n == '\0' && (!own_too || std::string(label) == "lblTokki")) continue;
+        const std::string name = std::string(label) + n;
+        e.Screen("dump 9: Label " + name, "Label " + name + " caption=\"\" back=&HFFFFFF&");
+      }
+    }
+    return e;
+  };
+  Add(&rows, kReplacements, Program::kReplacement,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/poext.tsv", "HANEXT", "H01"),
+      no_substitutes(as_translated(Answered()), false),
+      [as_translated, no_substitutes](bool absent) {
+        return no_substitutes(as_translated(Told({RecordBox(kReplacements, absent)})), true);
+      });
+  // The marked group's part code: one the whole file lacks is "not registered", one that cannot
+  // be read is told; neither makes a line, and nothing waits in the selection.
+  const auto no_line = [](Expected e) {
+    return e.Exit(125)
+        .Lines(0)
+        .Errors({"error line 10: form fWBxmr03 is not loaded"})
+        .ScreenGone("dump 10");
+  };
+  Add(&rows, kPartCodes, Program::kGoodsGroups,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/pcdnm.tsv", "PARTSNO", "HL003"),
+      no_line(Answered().Boxes({"48|該当部品ｺｰﾄﾞは登録されてません。"})),
+      [no_line](bool absent) { return no_line(Told({RecordBox(kPartCodes, absent)})); });
+  // The genuine screen's makers: a list without a maker the clerk does not pick answers as
+  // the intact one; one that cannot be read (at the start-up, or at the screen's own list) is
+  // told and lists none, so no maker is taken and the numbers are looked up as without one.
+  const auto no_maker = [](Expected e) {
+    const std::string not_registered = "48|当該純正部番は登録されてません。";
+    e.boxes->insert(e.boxes->end(), {not_registered, not_registered});
+    return e.Exit(125)
+        .Errors({"error line 2: no item 1"})
+        .Screen("dump 9: ComboBox cmbMaker", "ComboBox cmbMaker text=\"\" index=-1 items=0")
+        .Screen("dump 9: CommandButton cmdmaker", "CommandButton cmdmaker caption=\"ﾒｰｶｰ確定\"")
+        .Screen("dump 9: Grid TDBGrid1", "Grid TDBGrid1 row=-1 col=0 record=-1 records=0")
+        .Screen("dump 9: Grid TDBGrid1 row 1", "")
+        .Screen("dump 9: Grid TDBGrid1 row 2", "")
+        .Screen("dump 9: Label LBLjbuban", "Label LBLjbuban caption=\"純正部番\" back=&H8000000F&")
+        .Screen("dump 9: Label Label3", "")
+        .Screen("dump 9: Label bxmrno", "Label bxmrno caption=\"\" back=&H8000000F&")
+        .Screen("dump 9: Label lblMaker", "Label lblMaker caption=\"メーカー\" back=&HFF00&")
+        .Screen("dump 9: Label rec_kensuu(1)", "Label rec_kensuu(1) caption=\"\" back=&HFFFFFF&")
+        .Screen("dump 9: Label tekiyoukei(3)", "Label tekiyoukei(3) caption=\"\" back=&HFFFFFF&")
+        .Screen("dump 9: MaskEdBox MskEdBox1", "MaskEdBox MskEdBox1 text=\"31\" mask=\"\" [focus]")
+        .Screen("dump 9: TextBox txtcount", "TextBox txtcount text=\"\"");
+  };
+  const Expected makers_unread = no_maker(Told({RecordBox(kMakers, false)}));
+  Add(&rows, kMakers, Program::kGenuine,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/mkrnm.tsv", "MKRCODE", "KS"), Answered(),
+      [start_up_ends](bool absent) { return start_up_ends(absent); },
+      {{State::kReadsFail, makers_unread}, {State::kReadsFailLater, makers_unread}});
+  // Nothing of the above is read by a translation that lists no line or opens no dialog.
+  for (const DiscFile& f : {kCarGoods, kGoodsCodes, kNarrowings, kBatteryTypes, kReplacements}) {
+    NotNeeded(&rows, f, Program::kF5);
+  }
+  NotNeeded(&rows, kBatteryTypes, Program::kSelection);
   return rows;
 }
 
