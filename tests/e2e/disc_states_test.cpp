@@ -1712,22 +1712,21 @@ std::vector<Row> Table() {
       });
   // The narrowing: a goods kind the whole file lacks is not narrowed, and one that cannot be read
   // is told and narrows none: 絞込み is not offered, the rest of the selection stands.
-  const auto not_narrowed = [](Expected e, int step, const char* toolbar) {
+  // `step`: the script's line of 絞込み; `cancelled`: the narrowing's ｷｬﾝｾﾙ follows.
+  const auto not_narrowed = [](Expected e, int step, bool cancelled) {
     const auto line = [step](int n, const std::string& what) {
       return "error line " + std::to_string(step + n) + ": " + what;
     };
     std::vector<std::string> errors = {line(0, "Toolbar1 button 7 cannot be reached by the user"),
                                        line(1, "form fWBxmr06 is not loaded")};
-    if (toolbar != nullptr) errors.push_back(line(2, "no control fWBxmr06.Cmd(1)"));
-    e.Exit(125).Errors(errors).ScreenGone("dump " + std::to_string(step + 1));
-    if (toolbar != nullptr) e.Screen(toolbar, "");
-    return e;
+    if (cancelled) errors.push_back(line(2, "no control fWBxmr06.Cmd(1)"));
+    return e.Exit(125).Errors(errors).ScreenGone("dump " + std::to_string(step + 1));
   };
-  const char* const bulbs_toolbar = "dump 8: Toolbar Toolbar1";
-  const std::string disabled =
-      "Toolbar Toolbar1 1:\"閉じる\" 2:| 3:\"印刷\" 4:| 5:\"ﾊﾞﾙﾌﾞｲﾗｽﾄ\" 6:| 7:\"絞込み\"[disabled]";
-  const auto bulbs_not_narrowed = [not_narrowed, bulbs_toolbar, disabled](Expected e) {
-    return not_narrowed(std::move(e), 9, bulbs_toolbar).Screen(bulbs_toolbar, disabled);
+  const auto bulbs_not_narrowed = [not_narrowed](Expected e) {
+    return not_narrowed(std::move(e), 9, true)
+        .Screen("dump 8: Toolbar Toolbar1",
+                "Toolbar Toolbar1 1:\"閉じる\" 2:| 3:\"印刷\" 4:| 5:\"ﾊﾞﾙﾌﾞｲﾗｽﾄ\" 6:| "
+                "7:\"絞込み\"[disabled]");
   };
   Add(&rows, kNarrowings, Program::kSelection,
       RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/tsibo.tsv", "SHOCODE", "03"),
@@ -1736,8 +1735,8 @@ std::vector<Row> Table() {
       });
   Add(&rows, kNarrowings, Program::kBatteryNarrowing,
       RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/tsibo.tsv", "SHOCODE", "09"),
-      not_narrowed(Answered(), 8, nullptr), [not_narrowed](bool absent) {
-        return not_narrowed(Told({RecordBox(kNarrowings, absent)}), 8, nullptr);
+      not_narrowed(Answered(), 8, false), [not_narrowed](bool absent) {
+        return not_narrowed(Told({RecordBox(kNarrowings, absent)}), 8, false);
       });
   // The batteries' JIS types: a type the whole file lacks is listed without its description; a
   // file that cannot be read is told, and no type is listed.
@@ -1813,8 +1812,7 @@ std::vector<Row> Table() {
   const Expected makers_unread = no_maker(Told({RecordBox(kMakers, false)}));
   Add(&rows, kMakers, Program::kGenuine,
       RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/mkrnm.tsv", "MKRCODE", "KS"), Answered(),
-      [start_up_ends](bool absent) { return start_up_ends(absent); },
-      {{State::kReadsFail, makers_unread}, {State::kReadsFailLater, makers_unread}});
+      start_up_ends, {{State::kReadsFail, makers_unread}, {State::kReadsFailLater, makers_unread}});
   // Nothing of the above is read by a translation that lists no line or opens no dialog.
   for (const DiscFile& f : {kCarGoods, kGoodsCodes, kNarrowings, kBatteryTypes, kReplacements}) {
     NotNeeded(&rows, f, Program::kF5);
