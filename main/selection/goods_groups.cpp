@@ -148,7 +148,8 @@ bool AddChosenGroups(Bxmr& b) {
     for (const std::string& code : CodesOf(b, row)) {
       if (!added.insert(vb::Trim(code)).second) continue;
       last = AddPartsToWbxmr01(b, code);
-      if (last != 0) failed = true;
+      // Only a code without records has no part codes: a file that cannot be read was told.
+      if (last == 1) failed = true;
     }
     if (failed) common::ShowMessage(b, kMsgPartCodeNotFound);
     if (last == 0) any_row = true;

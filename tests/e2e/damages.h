@@ -36,6 +36,18 @@ inline std::string LongerLine(const std::string& b) {
   out.insert(out[end - 1] == '\r' ? end - 1 : end, "X");
   return out;
 }
+// Every line a character longer than its record: what a look-up meets of a plain file is then
+// such a line, whichever key it looks up.
+inline std::string EveryLineLonger(const std::string& b) {
+  std::string out;
+  for (std::size_t start = 0; start < b.size();) {
+    const std::size_t end = std::min(b.find('\n', start), b.size());
+    const std::size_t text_end = end > start && b[end - 1] == '\r' ? end - 1 : end;
+    out += b.substr(start, text_end - start) + "X" + b.substr(text_end, end + 1 - text_end);
+    start = end + 1;
+  }
+  return out;
+}
 inline std::string Emptied(const std::string&) { return ""; }
 // Every CR LF turned into LF, as a copy in text mode or an editor leaves a file.
 inline std::string LfLineEnds(const std::string& b) {
@@ -120,6 +132,16 @@ inline std::string WithoutRecordsWhere(const std::string& text, const std::strin
     out += line + "\n";
   }
   return out;
+}
+
+// The change-code source of a demo model that has change codes, none for the demo vehicles:
+// NCP100's are for other numbers than 000101. Its line stands in the middle of the file, where
+// the damages are done.
+inline std::string OtherChangeCodes(const std::string&) {
+  return "destination\tvin_type\tstart_no\tend_no\tdiv\tcode\tyear\n"
+         "\tNCP090\t000001\t999999\tH\t01\t0601\n"
+         "\tNCP100\t000200\t000299\tS\t02\t0701\n"
+         "EUR\tNCP110\t000001\t999999\tS\t03\t0801\n";
 }
 
 }  // namespace e2e

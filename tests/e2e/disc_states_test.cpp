@@ -65,6 +65,10 @@ struct DiscFile {
 const DiscFile kVinTable{"Q:\\VINTBL.AA1", "Q/VINTBL.AA1", Layout::kIndexed};
 const DiscFile kModelSeries{"Q:\\MODELSER.AA1", "Q/MODELSER.AA1", Layout::kIndexed};
 const DiscFile kOpCodes{"Q:\\VORNOP", "Q/VORNOP", Layout::kIndexed};
+const DiscFile kDescriptions{"Q:\\SPECDSC.AA1", "Q/SPECDSC.AA1", Layout::kIndexed};
+const DiscFile kChangeCodes{"Q:\\T01\\KIRIKAE.T01", "Q/T01/KIRIKAE.T01", Layout::kIndexed};
+const DiscFile kMonthChanges{"Q:\\T01\\MONTHCHA.T01", "Q/T01/MONTHCHA.T01", Layout::kIndexed};
+const DiscFile kApplicationNames{"Q:\\T01\\APPNAME.T01", "Q/T01/APPNAME.T01", Layout::kIndexed};
 const DiscFile kPositions{"Q:\\T01\\POSNAME.T01", "Q/T01/POSNAME.T01", Layout::kIndexed};
 const DiscFile kCatalogue{"Q:\\T01\\CATALOG.T01", "Q/T01/CATALOG.T01", Layout::kIndexed};
 const DiscFile kPartCodeIndex{"Q:\\T01\\PCIDX.T01", "Q/T01/PCIDX.T01", Layout::kIndexed};
@@ -87,6 +91,11 @@ const DiscFile kCommercial{"Q:\\BXMR\\SIHAN.BTR", "Q/BXMR/SIHAN.BTR", Layout::kR
 const DiscFile kGenuineNumbers{"Q:\\BXMR\\BLV_02.BTR", "Q/BXMR/BLV_02.BTR", Layout::kRecord};
 const DiscFile kNoteTexts{"Q:\\BXMR\\TKEXT.BTR", "Q/BXMR/TKEXT.BTR", Layout::kRecord};
 const DiscFile kCrossReference{"Q:\\BXMR\\CROSS.BTR", "Q/BXMR/CROSS.BTR", Layout::kRecord};
+const DiscFile kCarGoods{"Q:\\BXMR\\CRSHN.BTR", "Q/BXMR/CRSHN.BTR", Layout::kRecord};
+const DiscFile kGoodsCodes{"Q:\\BXMR\\SHNCD.BTR", "Q/BXMR/SHNCD.BTR", Layout::kRecord};
+const DiscFile kReplacements{"Q:\\BXMR\\POEXT.BTR", "Q/BXMR/POEXT.BTR", Layout::kRecord};
+const DiscFile kNarrowings{"Q:\\BXMR\\TSIBO.BTR", "Q/BXMR/TSIBO.BTR", Layout::kRecord};
+const DiscFile kBatteryTypes{"Q:\\BXMR\\BAT_10.BTR", "Q/BXMR/BAT_10.BTR", Layout::kRecord};
 
 // --- The states
 
@@ -95,13 +104,20 @@ enum class State {
   kLacking,  // whole, without the record, set or line the request needs (the row's Lacks)
   kAbsent,
   kEmptied,
-  kCutInALine,       // a record file: by a byte
-  kCutAfterALine,    // indexed and sorted: every line left whole
-  kGrown,            // by a line; a record file: by a byte
-  kWithoutLength,    // indexed and sorted: the first line's mark without the length
-  kPlainCutInALine,  // the disc in the plain layout, the file cut inside its last line
-  kReadsFail,        // whole, its reads failing from the first after its opening
-  kReadsFailLater,   // whole, its reads failing once the steps before the screen read it
+  kCutInALine,        // a record file: by a byte
+  kCutAfterALine,     // indexed and sorted: every line left whole
+  kGrown,             // by a line; a record file: by a byte
+  kWithoutLength,     // indexed and sorted: the first line's mark without the length
+  kLineEndLost,       // indexed and sorted: a line joined to the next
+  kLongerLine,        // indexed and sorted: a line a character longer than its record
+  kLfLineEnds,        // indexed and sorted: every CR LF turned into LF
+  kPlainCutInALine,   // the disc in the plain layout, the file cut inside its last line
+  kPlainLineEndLost,  // the disc in the plain layout, the file's first line end lost
+  kPlainLongerLine,   // the disc in the plain layout, the file's lines longer than their record
+  kZeroed,            // a record file: every byte zero
+  kFolder,            // a folder in the file's place
+  kReadsFail,         // whole, its reads failing from the first after its opening
+  kReadsFailLater,    // whole, its reads failing once the steps before the screen read it
 };
 
 std::string StateName(State s) {
@@ -122,8 +138,22 @@ std::string StateName(State s) {
       return "Grown";
     case State::kWithoutLength:
       return "WithoutItsLength";
+    case State::kLineEndLost:
+      return "LineEndLost";
+    case State::kLongerLine:
+      return "LongerLine";
+    case State::kLfLineEnds:
+      return "LfLineEnds";
     case State::kPlainCutInALine:
       return "PlainCutInALine";
+    case State::kPlainLineEndLost:
+      return "PlainLineEndLost";
+    case State::kPlainLongerLine:
+      return "PlainLongerLine";
+    case State::kZeroed:
+      return "Zeroed";
+    case State::kFolder:
+      return "Folder";
     case State::kReadsFail:
       return "ReadsFail";
     case State::kReadsFailLater:
@@ -158,6 +188,17 @@ Lacks RenamedInPlace(const char* key, const char* renamed) {
   return {Lacks::By::kRenamedInPlace, "", key, "", renamed};
 }
 
+// A file of the demo installation built afresh before the row's first run, where the demo has
+// no file or no record that the row's screen needs: from the demo's source (or none) changed by
+// `text`, as the demo's build builds it.
+struct Base {
+  enum class By { kNone, kCatalogueSource, kRecordSource };
+  By by = By::kNone;
+  const char* source = "";  // the catalogue source, or the record source's path
+  std::string (*text)(const std::string& demo) = nullptr;
+  DiscFile file{};
+};
+
 // --- The programs
 
 enum class Program {
@@ -165,6 +206,9 @@ enum class Program {
   kVRAuto01NotSuperseded,    // a hit the catalogue does not mark superseded, chosen in the dialog
   kVRAuto01Dialogs,          // the pads' chain and sets in the alternative dialogs
   kVRAuto02,                 // the operations of the same kinds of line
+  kVRAuto01Positions,        // the vehicle of two positions: the position dialog
+  kVRAuto02Positions,        // the same for VRAuto02
+  kVRAuto01Meanings,         // the pads' hit dialog and the meaning of an equipment code
   kF5,                       // a line of each goods kind and the superseded wiper blade and pads
   kF5NotSuperseded,          // the lines whose goods the catalogue does not mark superseded
   kPartCodeEntry,            // part codes typed as lines
@@ -174,6 +218,10 @@ enum class Program {
   kGenuine,                  // fWBxmr20: two genuine numbers looked up
   kVehicleByClassification,  // the demo vehicle confirmed by its classification
   kVehicleByMaker,           // a maker and a car name chosen
+  kGoodsGroups,              // fWBxmr02: a goods group of the car translated
+  kSelection,                // fWBxmr03 of the bulb line of two numbers, its narrowing
+  kBatteryNarrowing,         // the narrowing of a battery line of two numbers
+  kReplacement,              // fWBxmr12 of the general-purpose wiper blade
 };
 
 std::string ProgramName(Program p) {
@@ -186,6 +234,12 @@ std::string ProgramName(Program p) {
       return "VRAuto01Dialogs";
     case Program::kVRAuto02:
       return "VRAuto02";
+    case Program::kVRAuto01Positions:
+      return "VRAuto01Positions";
+    case Program::kVRAuto02Positions:
+      return "VRAuto02Positions";
+    case Program::kVRAuto01Meanings:
+      return "VRAuto01Meanings";
     case Program::kF5:
       return "F5";
     case Program::kF5NotSuperseded:
@@ -204,13 +258,23 @@ std::string ProgramName(Program p) {
       return "VehicleByClassification";
     case Program::kVehicleByMaker:
       return "VehicleByMaker";
+    case Program::kGoodsGroups:
+      return "GoodsGroups";
+    case Program::kSelection:
+      return "Selection";
+    case Program::kBatteryNarrowing:
+      return "BatteryNarrowing";
+    case Program::kReplacement:
+      return "Replacement";
   }
   return "?";
 }
 
+bool IsVRAuto02(Program p) { return p == Program::kVRAuto02 || p == Program::kVRAuto02Positions; }
 bool IsLinkTool(Program p) {
-  return p == Program::kVRAuto01 || p == Program::kVRAuto01NotSuperseded ||
-         p == Program::kVRAuto01Dialogs || p == Program::kVRAuto02;
+  return IsVRAuto02(p) || p == Program::kVRAuto01 || p == Program::kVRAuto01NotSuperseded ||
+         p == Program::kVRAuto01Dialogs || p == Program::kVRAuto01Positions ||
+         p == Program::kVRAuto01Meanings;
 }
 
 // --- What a run answers
@@ -389,6 +453,7 @@ struct Row {
   Program program;
   Expected expected;
   Lacks lacks;
+  Base base;
 };
 
 std::string RowName(const Row& r);
@@ -412,6 +477,18 @@ std::string Typed(std::initializer_list<const char*> codes) {
 // condition and the pads superseded by a set: lines 1 to 5 of the estimate.
 std::string Translated() {
   return Typed({"HL001", "EO001", "BT001", "WB011", "BP001"}) + "key F5\n";
+}
+
+// The demo's batteries with a second one for BT001 (of another JIS type), so that its line waits
+// for the clerk's choice in the selection.
+std::string TwoBatteries(const std::string& demo) {
+  return demo + "091\tBT001\tL\t2880030020\t55B24L\t0\t\tE\t0015800\t\t1\n";
+}
+// The file a program's request needs built on the demo installation.
+Base BaseOf(Program p) {
+  if (p != Program::kBatteryNarrowing) return {};
+  return {Base::By::kRecordSource, BXMR_E2E_CATALOGUE_SOURCE "/bat_01.tsv", TwoBatteries,
+          kBatteries};
 }
 
 // What a program is asked: the link tools' request and script, Bxmrwin's script (the steps
@@ -462,6 +539,25 @@ Scenario ScenarioOf(Program p) {
                "1780101178012002001", "9999901        12345"},
               "",
               ""};
+    case Program::kVRAuto01Positions:
+    case Program::kVRAuto02Positions:
+      // The grades' application names shown, the first position taken.
+      return {{"NCP105     000201",
+               p == Program::kVRAuto01Positions ? "8521201" : "8521201  8521210030"},
+              "modal frmQVA011\n  dump frmQVA011\n  click frmQVA011.cmdOK\nend\n",
+              ""};
+    case Program::kVRAuto01Meanings:
+      // The pads' fourth hit's equipment code SP002 shown under "意味", no hit taken.
+      return {{"NCP100     000101", "0446501"},
+              "modal frmQVA051\n"
+              "  modal frmQVA097\n"
+              "    dump frmQVA097\n"
+              "    click frmQVA097.cmdClose\n"
+              "  end\n"
+              "  cell frmQVA051.tdgQVA051 4 5\n"
+              "  click frmQVA051.cmdOK\n"
+              "end\n",
+              ""};
     case Program::kF5:
       return {{}, Translated(), ""};
     case Program::kF5NotSuperseded:
@@ -504,6 +600,46 @@ Scenario ScenarioOf(Program p) {
                   std::string(kCarName) +
                   "\"\n"
                   "dump fWBxmr01\n"};
+    case Program::kGoodsGroups:
+      // The high-power bulbs' group marked and translated: its part code's two bulbs wait in the
+      // selection.
+      return {{},
+              kDemoVehicle,
+              "modal fWBxmr02\n"
+              "  dump fWBxmr02\n"
+              "  cell fWBxmr02.TDBGrid1 6 0\n"
+              "  click fWBxmr02.cmdHonyaku\n"
+              "end\n"
+              "key F4\n"
+              "dump fWBxmr03\n"};
+    case Program::kSelection:
+      // The bulbs' narrowing opened and left, the first bulb taken.
+      return {{},
+              Typed({"HL002"}),
+              "key F5\n"
+              "dump fWBxmr03\n"
+              "toolbar fWBxmr03.Toolbar1 7\n"
+              "dump fWBxmr06\n"
+              "click fWBxmr06.Cmd(1)\n"
+              "type fWBxmr03.txtSelectNo 1\n"
+              "key fWBxmr03.txtSelectNo Enter\n"
+              "key fWBxmr03.txtSelectNo Enter\n"};
+    case Program::kBatteryNarrowing:
+      return {{},
+              Typed({"BT001"}),
+              "key F5\n"
+              "toolbar fWBxmr03.Toolbar1 7\n"
+              "dump fWBxmr06\n"};
+    case Program::kReplacement:
+      // The first substitute taken in place of the line.
+      return {{},
+              Typed({"WB013"}) + "key F5\n",
+              "modal fWBxmr12\n"
+              "  dump fWBxmr12\n"
+              "  click fWBxmr12.Check1\n"
+              "  click fWBxmr12.cmdOk\n"
+              "end\n"
+              "cell fWBxmr01.TDBGrid1 1 16\n"};
   }
   return {};
 }
@@ -633,7 +769,7 @@ class DiscStates : public ::testing::TestWithParam<Row> {
     Observed o;
     std::string transcript;
     if (IsLinkTool(p)) {
-      const bool first = p != Program::kVRAuto02;
+      const bool first = !IsVRAuto02(p);
       const std::string program = first ? BXMR_E2E_VRAUTO01 : BXMR_E2E_VRAUTO02;
       const std::string tool = first ? "VRAuto01" : "VRAuto02";
       const std::string answer =
@@ -728,6 +864,47 @@ class DiscStates : public ::testing::TestWithParam<Row> {
     return rc == 0;
   }
 
+  // The demo's catalogue sources in `work`, with the row's base source changed.
+  static std::string CatalogueSources(const Base& base, const std::string& work) {
+    const std::string sources = work + "/linkdisc";
+    fs::copy(BXMR_E2E_LINKDISC_SOURCE, sources, fs::copy_options::recursive);
+    if (base.by == Base::By::kCatalogueSource) {
+      const std::string source = sources + "/" + base.source;
+      WriteFile(source, base.text(ReadFile(source)));
+    }
+    return sources;
+  }
+  // A record source's text: the demo's, changed where it is the row's base source.
+  static std::string RecordSource(const Base& base, const std::string& source) {
+    const std::string text = ReadFile(source);
+    return base.by == Base::By::kRecordSource && source == base.source ? base.text(text) : text;
+  }
+
+  // Builds the row's base file.
+  void PutBase(const Base& base) {
+    if (base.by == Base::By::kNone) return;
+    const std::string work = dir_ + "/base";
+    fs::create_directories(work);
+    const std::string file = At(base.file.rel);
+    switch (base.by) {
+      case Base::By::kNone:
+        break;
+      case Base::By::kCatalogueSource:
+        ASSERT_TRUE(
+            vorndisc::BuildCatalogueDisc(CatalogueSources(base, work), work + "/built", "AA1")
+                .ok());
+        WriteFile(file, ReadFile(work + "/built/" + std::string(base.file.rel).substr(2)));
+        break;
+      case Base::By::kRecordSource: {
+        const std::string source = work + "/" + fs::path(base.source).filename().string();
+        WriteFile(source, RecordSource(base, base.source));
+        fs::remove(file);
+        ASSERT_TRUE(Built(BXMR_E2E_RECFILE, {"create", file, "--tsv", source}));
+        break;
+      }
+    }
+  }
+
   // The row's file as the whole file that lacks what the row names.
   void MakeLacking(const Row& row) {
     const Lacks& l = row.lacks;
@@ -736,10 +913,10 @@ class DiscStates : public ::testing::TestWithParam<Row> {
     fs::create_directories(work);
     switch (l.by) {
       case Lacks::By::kCatalogueSource: {
-        fs::copy(BXMR_E2E_LINKDISC_SOURCE, work + "/linkdisc", fs::copy_options::recursive);
-        const std::string source = work + "/linkdisc/" + l.source;
+        const std::string sources = CatalogueSources(row.base, work);
+        const std::string source = sources + "/" + l.source;
         WriteFile(source, e2e::WithoutRecordsOf(ReadFile(source), l.key));
-        ASSERT_TRUE(vorndisc::BuildCatalogueDisc(work + "/linkdisc", work + "/built", "AA1").ok());
+        ASSERT_TRUE(vorndisc::BuildCatalogueDisc(sources, work + "/built", "AA1").ok());
         const std::string built = work + "/built/" + std::string(row.file.rel).substr(2);
         ASSERT_NE(ReadFile(built), ReadFile(file)) << "the source holds no such record";
         WriteFile(file, ReadFile(built));
@@ -765,7 +942,7 @@ class DiscStates : public ::testing::TestWithParam<Row> {
       }
       case Lacks::By::kRecordSource: {
         const std::string source = work + "/" + fs::path(l.source).filename().string();
-        const std::string whole = ReadFile(l.source);
+        const std::string whole = RecordSource(row.base, l.source);
         const std::string without = e2e::WithoutRecordsWhere(whole, l.column, l.key);
         ASSERT_NE(without, whole) << "the source holds no such record";
         WriteFile(source, without);
@@ -816,9 +993,33 @@ class DiscStates : public ::testing::TestWithParam<Row> {
       case State::kWithoutLength:
         change(e2e::WithoutItsLength);
         break;
+      case State::kLineEndLost:
+        change(e2e::LostLineEnd);
+        break;
+      case State::kLongerLine:
+        change(e2e::LongerLine);
+        break;
+      case State::kLfLineEnds:
+        change(e2e::LfLineEnds);
+        break;
       case State::kPlainCutInALine:
         EXPECT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
         change(e2e::CutShortOfItsLastLine);
+        break;
+      case State::kPlainLineEndLost:
+        EXPECT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
+        change(e2e::TwiceItsFirstLineEndLost);
+        break;
+      case State::kPlainLongerLine:
+        EXPECT_TRUE(vorndisc::WritePlainLayout(At("Q")).ok());
+        change(e2e::EveryLineLonger);
+        break;
+      case State::kZeroed:
+        change(testsupport::kRecordFileDamages[3].damage);
+        break;
+      case State::kFolder:
+        fs::remove(file);
+        fs::create_directory(file);
         break;
       case State::kReadsFail:
         // A record file's open reads two blocks; a catalogue file's opening reads its first
@@ -868,6 +1069,20 @@ void CheckIntact(Program p, const Observed& o) {
               OperationAnswer("1780101", "", "エアクリーナ点検", "", "", "", ""),
               OperationAnswer("9999901", "", "部品コードチェックエラー", "", "", "ZZZZZ", "")}));
       break;
+    case Program::kVRAuto01Positions:
+      EXPECT_EQ(o.records, (std::vector<std::string>{PartAnswer(
+                               "8521201", "8521210030", "ワイパーブレード", "01", "0001980")}));
+      break;
+    case Program::kVRAuto02Positions:
+      EXPECT_EQ(o.records,
+                (std::vector<std::string>{OperationAnswer(
+                    "8521201", "8521010", "ワイパーブレード交換", "0.3", "0.3", "12M", "1")}));
+      break;
+    case Program::kVRAuto01Meanings:
+      EXPECT_EQ(
+          o.records,
+          (std::vector<std::string>{PartAnswer("0446501", "", "選択されませんでした", "", "")}));
+      break;
     default:
       break;
   }
@@ -892,6 +1107,12 @@ void CheckIntact(Program p, const Observed& o) {
       break;
     case Program::kPartCodeEntry:
       EXPECT_EQ(o.lines.size(), 3u);
+      break;
+    case Program::kSelection:
+      EXPECT_EQ(goods, std::vector<std::string>{"90981-20020"});
+      break;
+    case Program::kReplacement:
+      EXPECT_EQ(goods, std::vector<std::string>{"85241-90030"});
       break;
     default:
       break;
@@ -985,6 +1206,9 @@ Observed ExpectedFrom(const Observed& intact, const Expected& e) {
 
 TEST_P(DiscStates, AnswerAsTheTableSays) {
   const Row& row = GetParam();
+  PutBase(BaseOf(row.program));
+  PutBase(row.base);
+  if (HasFatalFailure()) return;
   const Scenario scenario = ScenarioOf(row.program);
   const std::string script = IsLinkTool(row.program)
                                  ? scenario.before
@@ -1007,42 +1231,74 @@ TEST_P(DiscStates, AnswerAsTheTableSays) {
 // The states of a disc file that are not whole: each the disc error where the file is read.
 std::vector<State> Damaged(Layout layout) {
   if (layout == Layout::kRecord) {
-    return {State::kAbsent, State::kEmptied, State::kCutInALine, State::kGrown, State::kReadsFail};
+    return {State::kAbsent, State::kEmptied, State::kCutInALine,
+            State::kGrown,  State::kZeroed,  State::kReadsFail};
   }
-  return {State::kAbsent, State::kEmptied,       State::kCutInALine,      State::kCutAfterALine,
-          State::kGrown,  State::kWithoutLength, State::kPlainCutInALine, State::kReadsFail};
+  return {State::kAbsent,
+          State::kEmptied,
+          State::kCutInALine,
+          State::kCutAfterALine,
+          State::kGrown,
+          State::kWithoutLength,
+          State::kLineEndLost,
+          State::kLongerLine,
+          State::kLfLineEnds,
+          State::kPlainCutInALine,
+          State::kPlainLineEndLost,
+          State::kPlainLongerLine,
+          State::kReadsFail};
 }
 
 // A file's rows for a program: the whole file without what the request needs answered as
 // `lacking` says, every damaged state as `damaged` says (by whether the file is absent), the
-// states in `exceptions` as they say.
+// states in `exceptions` as they say; each on the demo installation with `base` built.
 void Add(std::vector<Row>* rows, const DiscFile& file, Program program, const Lacks& lacks,
          const Expected& lacking, const std::function<Expected(bool absent)>& damaged,
-         const std::vector<std::pair<State, Expected>>& exceptions = {}) {
+         const std::vector<std::pair<State, Expected>>& exceptions = {}, const Base& base = {}) {
   std::vector<std::pair<State, Expected>> states = {{State::kLacking, lacking}};
   for (State s : Damaged(file.layout)) states.push_back({s, damaged(s == State::kAbsent)});
   for (auto& [state, expected] : states) {
     for (const auto& [s, e] : exceptions) {
       if (s == state) expected = e;
     }
-    rows->push_back({file, state, program, expected, lacks});
+    rows->push_back({file, state, program, expected, lacks, base});
   }
   for (const auto& exception : exceptions) {
     const State s = exception.first;
     if (std::none_of(states.begin(), states.end(), [s](const auto& st) { return st.first == s; })) {
-      rows->push_back({file, s, program, exception.second, lacks});
+      rows->push_back({file, s, program, exception.second, lacks, base});
     }
   }
 }
 
+// A file the program does not read for its request: every damaged state answered as intact.
+void NotNeeded(std::vector<Row>* rows, const DiscFile& file, Program program) {
+  for (State s : Damaged(file.layout)) rows->push_back({file, s, program, AsIntact(), {}, {}});
+}
+
 std::vector<Row> Table() {
   std::vector<Row> rows;
-  for (Program p :
-       {Program::kVRAuto01, Program::kVRAuto01NotSuperseded, Program::kVRAuto01Dialogs,
-        Program::kVRAuto02, Program::kF5, Program::kF5NotSuperseded, Program::kPartCodeEntry,
-        Program::kAlternatives, Program::kSetScreen, Program::kNotes, Program::kGenuine,
-        Program::kVehicleByClassification, Program::kVehicleByMaker}) {
-    rows.push_back({kVinTable, State::kIntact, p, AsIntact(), {}});
+  for (Program p : {Program::kVRAuto01,
+                    Program::kVRAuto01NotSuperseded,
+                    Program::kVRAuto01Dialogs,
+                    Program::kVRAuto02,
+                    Program::kVRAuto01Positions,
+                    Program::kVRAuto02Positions,
+                    Program::kVRAuto01Meanings,
+                    Program::kF5,
+                    Program::kF5NotSuperseded,
+                    Program::kPartCodeEntry,
+                    Program::kAlternatives,
+                    Program::kSetScreen,
+                    Program::kNotes,
+                    Program::kGenuine,
+                    Program::kVehicleByClassification,
+                    Program::kVehicleByMaker,
+                    Program::kGoodsGroups,
+                    Program::kSelection,
+                    Program::kBatteryNarrowing,
+                    Program::kReplacement}) {
+    rows.push_back({kVinTable, State::kIntact, p, AsIntact(), {}, {}});
   }
   const auto link = [](const std::string& step) {
     return [step](bool) { return LinkDiscError(step); };
@@ -1092,10 +1348,69 @@ std::vector<Row> Table() {
         link("SearchCatalog"));
   }
   // The set file is read only for a succession by a set of parts in the alternative dialogs.
-  for (State s : {State::kAbsent, State::kCutInALine}) {
-    rows.push_back({kSets, s, Program::kVRAuto01, AsIntact(), {}});
-    rows.push_back({kChains, s, Program::kVRAuto01NotSuperseded, AsIntact(), {}});
+  NotNeeded(&rows, kSets, Program::kVRAuto01);
+  NotNeeded(&rows, kChains, Program::kVRAuto01NotSuperseded);
+  // A request without a short code reads no short codes.
+  NotNeeded(&rows, kShortCodes, Program::kVRAuto01NotSuperseded);
+
+  // The change codes, read for every vehicle of the model: the demo model has none, and the rows
+  // put in a file of other vehicles' codes. A whole file without the vehicle's VIN type answers
+  // no change code, as nothing at its path does (a model without change codes), and as a file of
+  // none does.
+  const Base change_codes{Base::By::kCatalogueSource, "T01/kirikae.tsv", e2e::OtherChangeCodes,
+                          kChangeCodes};
+  for (Program p : {Program::kVRAuto01, Program::kVRAuto02}) {
+    Add(&rows, kChangeCodes, p, CatalogueWithout("T01/kirikae.tsv", "\tNCP100"), AsIntact(),
+        link("SearchVinNo"),
+        {{State::kAbsent, AsIntact()},
+         {State::kEmptied, AsIntact()},
+         {State::kFolder, LinkDiscError("SearchVinNo")}},
+        change_codes);
   }
+  // The position dialog of the vehicle of two positions: it shows the grades' application names
+  // as it loads (a file that cannot give them closes it before it is shown) and takes the month
+  // change at OK (one that cannot closes it then). A whole file without the vehicle's month
+  // change leaves the position's own period, here the same hits; one without the X grade's name
+  // shows it blank. The vehicle of one position reads neither.
+  const auto closed_at_ok = [](bool) {
+    Expected e = LinkDiscError("SearchVinNo");
+    e.screen_gone.clear();
+    return e;
+  };
+  const auto blank_names = [](std::vector<int> rows) {
+    Expected e = Answered();
+    const char* const grades[] = {"", "G", "X"};
+    for (int row : rows) {
+      e.Screen("dump 2: Grid tdgAppName row " + std::to_string(row),
+               std::string(row == 1 ? "> " : "") + "| " + std::to_string(row) + " | " +
+                   grades[row] + "        |  |");
+    }
+    return e;
+  };
+  for (Program p : {Program::kVRAuto01Positions, Program::kVRAuto02Positions}) {
+    Add(&rows, kMonthChanges, p, CatalogueWithout("T01/monthcha.tsv", "NCP105"), AsIntact(),
+        closed_at_ok, {{State::kEmptied, AsIntact()}});
+    Add(&rows, kApplicationNames, p, CatalogueWithout("T01/appname.tsv", "X"), blank_names({2}),
+        link("SearchVinNo"), {{State::kEmptied, blank_names({1, 2})}});
+    // The model of this vehicle has not its full 18 characters: no OP code is looked up.
+    NotNeeded(&rows, kOpCodes, p);
+  }
+  for (Program p : {Program::kVRAuto01, Program::kVRAuto02}) {
+    NotNeeded(&rows, kMonthChanges, p);
+    NotNeeded(&rows, kApplicationNames, p);
+  }
+  // The meanings of the equipment codes, read when the clerk opens one in the hit dialog: a
+  // whole file without the code (or of no codes) lists no meaning; one that cannot be read
+  // closes the hit dialog before the meanings are shown.
+  const Expected no_meaning = Answered()
+                                  .Screen("dump 3: Grid tdgQVA097",
+                                          "Grid tdgQVA097 row=-1 col=0 record=-1 records=0 [focus]")
+                                  .Screen("dump 3: Grid tdgQVA097 row 1", "");
+  Add(&rows, kDescriptions, Program::kVRAuto01Meanings,
+      CatalogueWithout("specdsc.tsv", "TWX100\tSP002"), no_meaning, link("SearchCatalog"),
+      {{State::kEmptied, no_meaning}});
+  NotNeeded(&rows, kDescriptions, Program::kVRAuto01);
+  NotNeeded(&rows, kDescriptions, Program::kVRAuto01NotSuperseded);
   // The alternative dialogs: the pads' chain without its last part lists the chain up to it;
   // the pads' sets filed under another part leave the set dialog empty.
   Add(&rows, kChains, Program::kVRAuto01Dialogs, ChainsWithout("0446520030"),
@@ -1187,11 +1502,9 @@ std::vector<Row> Table() {
   };
   Add(&rows, kChains, Program::kF5, ChainsWithout("8521210030"),
       Told({LibraryBox(kChains, false)}).Untranslated({3}), chains_told);
-  for (State s : {State::kAbsent, State::kCutInALine}) {
-    rows.push_back({kChains, s, Program::kF5NotSuperseded, AsIntact(), {}});
-    rows.push_back({kSets, s, Program::kF5, AsIntact(), {}});
-    rows.push_back({kSets, s, Program::kAlternatives, AsIntact(), {}});
-  }
+  NotNeeded(&rows, kChains, Program::kF5NotSuperseded);
+  NotNeeded(&rows, kSets, Program::kF5);
+  NotNeeded(&rows, kSets, Program::kAlternatives);
   // The part codes typed: a code the whole file lacks is "not registered" and makes no line; a
   // file that cannot be read is told once and makes none.
   Add(&rows, kPartCodes, Program::kPartCodeEntry,
@@ -1343,6 +1656,168 @@ std::vector<Row> Table() {
       RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/kycrn.tsv", "SHANAME", "ミライエ"),
       no_car_name(Answered(), 2),
       [no_car_name](bool absent) { return no_car_name(Told({RecordBox(kCarNames, absent)}), 0); });
+
+  // The goods groups of the car: a car the whole file lacks offers none, and a goods code
+  // without its group is left out of them (here the chemicals' two codes); a file that cannot be
+  // read is told, and no group is listed. With none the clerk can mark nothing, and 翻  訳 asks
+  // for a group and makes no line.
+  const auto no_groups = [](std::vector<std::string> boxes) {
+    boxes.push_back("48|商品を指定して下さい。");
+    Expected e = Told(std::move(boxes));
+    e.Exit(125)
+        .Lines(0)
+        .Errors({"error line 6: TDBGrid1 cell (5,0) cannot be reached by the user",
+                 "error line 10: form fWBxmr03 is not loaded"})
+        .Screen("dump 5: Grid TDBGrid1", "Grid TDBGrid1 row=-1 col=0 record=-1 records=0 [focus]")
+        .ScreenGone("dump 10");
+    for (int row = 1; row <= 12; ++row)
+      e.Screen("dump 5: Grid TDBGrid1 row " + std::to_string(row), "");
+    return e;
+  };
+  Expected no_car = no_groups({});
+  no_car.outcome = Outcome::kAnswered;
+  Add(&rows, kCarGoods, Program::kGoodsGroups,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/crshn.tsv", "SHANAME", "ミライエ"), no_car,
+      [no_groups](bool absent) { return no_groups({RecordBox(kCarGoods, absent)}); });
+  Add(&rows, kGoodsCodes, Program::kGoodsGroups,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/shncd.tsv", "SHOCODE", "070"),
+      Answered()
+          .Screen("dump 5: Grid TDBGrid1", "Grid TDBGrid1 row=0 col=0 record=0 records=10 [focus]")
+          .Screen("dump 5: Grid TDBGrid1 row 10",
+                  "|   | 6   | バッテリー           |                      |")
+          .Screen("dump 5: Grid TDBGrid1 row 11", "")
+          .Screen("dump 5: Grid TDBGrid1 row 12", ""),
+      [no_groups](bool absent) { return no_groups({RecordBox(kGoodsCodes, absent)}); });
+  // The selection of the bulb line: a goods code the whole file lacks keeps the line's own code
+  // without its name (the narrowing's title); a file that cannot be read is told, the line stays
+  // untranslated for the next translation, and the selection is not shown.
+  const auto selection_gone = [](Expected e) {
+    return e.Exit(125)
+        .Untranslated({0})
+        .Errors({"error line 8: form fWBxmr03 is not loaded",
+                 "error line 9: no control fWBxmr03.Toolbar1",
+                 "error line 10: form fWBxmr06 is not loaded",
+                 "error line 11: no control fWBxmr06.Cmd(1)",
+                 "error line 12: no control fWBxmr03.txtSelectNo",
+                 "error line 13: no control fWBxmr03.txtSelectNo",
+                 "error line 14: no control fWBxmr03.txtSelectNo"})
+        .ScreenGone("dump");
+  };
+  Add(&rows, kGoodsCodes, Program::kSelection,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/shncd.tsv", "SHOCODE", "031"),
+      Answered().Screen("dump 10: Label Label1",
+                        "Label Label1 caption=\"  (ワット数)\" back=&H8000000F&"),
+      [selection_gone](bool absent) {
+        return selection_gone(Told({RecordBox(kGoodsCodes, absent)}));
+      });
+  // The narrowing: a goods kind the whole file lacks is not narrowed, and one that cannot be read
+  // is told and narrows none: 絞込み is not offered, the rest of the selection stands.
+  // `step`: the script's line of 絞込み; `cancelled`: the narrowing's ｷｬﾝｾﾙ follows.
+  const auto not_narrowed = [](Expected e, int step, bool cancelled) {
+    const auto line = [step](int n, const std::string& what) {
+      return "error line " + std::to_string(step + n) + ": " + what;
+    };
+    std::vector<std::string> errors = {line(0, "Toolbar1 button 7 cannot be reached by the user"),
+                                       line(1, "form fWBxmr06 is not loaded")};
+    if (cancelled) errors.push_back(line(2, "no control fWBxmr06.Cmd(1)"));
+    return e.Exit(125).Errors(errors).ScreenGone("dump " + std::to_string(step + 1));
+  };
+  const auto bulbs_not_narrowed = [not_narrowed](Expected e) {
+    return not_narrowed(std::move(e), 9, true)
+        .Screen("dump 8: Toolbar Toolbar1",
+                "Toolbar Toolbar1 1:\"閉じる\" 2:| 3:\"印刷\" 4:| 5:\"ﾊﾞﾙﾌﾞｲﾗｽﾄ\" 6:| "
+                "7:\"絞込み\"[disabled]");
+  };
+  Add(&rows, kNarrowings, Program::kSelection,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/tsibo.tsv", "SHOCODE", "03"),
+      bulbs_not_narrowed(Answered()), [bulbs_not_narrowed](bool absent) {
+        return bulbs_not_narrowed(Told({RecordBox(kNarrowings, absent)}));
+      });
+  Add(&rows, kNarrowings, Program::kBatteryNarrowing,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/tsibo.tsv", "SHOCODE", "09"),
+      not_narrowed(Answered(), 8, false), [not_narrowed](bool absent) {
+        return not_narrowed(Told({RecordBox(kNarrowings, absent)}), 8, false);
+      });
+  // The batteries' JIS types: a type the whole file lacks is listed without its description; a
+  // file that cannot be read is told, and no type is listed.
+  const std::string described_55b24 = "\"55B24     容量55Ah級・幅127mm・長さ238mm               \"";
+  Add(&rows, kBatteryTypes, Program::kBatteryNarrowing,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/bat_10.tsv", "JISKATA", "40B19"),
+      Answered().Screen("dump 9: ListBox Lst", "ListBox Lst index=-1 items=[\"40B19   \"," +
+                                                   described_55b24 + "] [focus]"),
+      [](bool absent) {
+        return Told({RecordBox(kBatteryTypes, absent)})
+            .Screen("dump 9: ListBox Lst", "ListBox Lst index=-1 items=[] [focus]");
+      });
+  // The replacement dialog of the general-purpose wiper blade: a replacement record the whole file
+  // lacks offers no substitute, and a file that cannot be read is told and shows nothing, not
+  // even the line's own number; the tick and Ｏ Ｋ take nothing, and the line stays as F5 left it.
+  const auto as_translated = [](Expected e) {
+    return e.Columns(0, {{"BXMRBNO", "85241-10010"},
+                         {"HANFLG", "1"},
+                         {"JYOUKEN", "1"},
+                         {"SOUBETU", "A"},
+                         {"TEKIYOU", "     1,400"}});
+  };
+  const auto no_substitutes = [](Expected e, bool own_too) {
+    for (const char* label : {"lblBXMBNO", "lblSoubetu", "lblTekiyou", "lblTokki"}) {
+      for (const char* n : {"", "1", "2"}) {
+        if (*n == '\0' && (!own_too || std::string(label) == "lblTokki")) continue;
+        const std::string name = std::string(label) + n;
+        e.Screen("dump 9: Label " + name, "Label " + name + " caption=\"\" back=&HFFFFFF&");
+      }
+    }
+    return e;
+  };
+  Add(&rows, kReplacements, Program::kReplacement,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/poext.tsv", "HANEXT", "H01"),
+      no_substitutes(as_translated(Answered()), false),
+      [as_translated, no_substitutes](bool absent) {
+        return no_substitutes(as_translated(Told({RecordBox(kReplacements, absent)})), true);
+      });
+  // The marked group's part code: one the whole file lacks is "not registered", one that cannot
+  // be read is told; neither makes a line, and nothing waits in the selection.
+  const auto no_line = [](Expected e) {
+    return e.Exit(125)
+        .Lines(0)
+        .Errors({"error line 10: form fWBxmr03 is not loaded"})
+        .ScreenGone("dump 10");
+  };
+  Add(&rows, kPartCodes, Program::kGoodsGroups,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/pcdnm.tsv", "PARTSNO", "HL003"),
+      no_line(Answered().Boxes({"48|該当部品ｺｰﾄﾞは登録されてません。"})),
+      [no_line](bool absent) { return no_line(Told({RecordBox(kPartCodes, absent)})); });
+  // The genuine screen's makers: a list without a maker the clerk does not pick answers as
+  // the intact one; one that cannot be read (at the start-up, or at the screen's own list) is
+  // told and lists none, so no maker is taken and the numbers are looked up as without one.
+  const auto no_maker = [](Expected e) {
+    const std::string not_registered = "48|当該純正部番は登録されてません。";
+    e.boxes->insert(e.boxes->end(), {not_registered, not_registered});
+    return e.Exit(125)
+        .Errors({"error line 2: no item 1"})
+        .Screen("dump 9: ComboBox cmbMaker", "ComboBox cmbMaker text=\"\" index=-1 items=0")
+        .Screen("dump 9: CommandButton cmdmaker", "CommandButton cmdmaker caption=\"ﾒｰｶｰ確定\"")
+        .Screen("dump 9: Grid TDBGrid1", "Grid TDBGrid1 row=-1 col=0 record=-1 records=0")
+        .Screen("dump 9: Grid TDBGrid1 row 1", "")
+        .Screen("dump 9: Grid TDBGrid1 row 2", "")
+        .Screen("dump 9: Label LBLjbuban", "Label LBLjbuban caption=\"純正部番\" back=&H8000000F&")
+        .Screen("dump 9: Label Label3", "")
+        .Screen("dump 9: Label bxmrno", "Label bxmrno caption=\"\" back=&H8000000F&")
+        .Screen("dump 9: Label lblMaker", "Label lblMaker caption=\"メーカー\" back=&HFF00&")
+        .Screen("dump 9: Label rec_kensuu(1)", "Label rec_kensuu(1) caption=\"\" back=&HFFFFFF&")
+        .Screen("dump 9: Label tekiyoukei(3)", "Label tekiyoukei(3) caption=\"\" back=&HFFFFFF&")
+        .Screen("dump 9: MaskEdBox MskEdBox1", "MaskEdBox MskEdBox1 text=\"31\" mask=\"\" [focus]")
+        .Screen("dump 9: TextBox txtcount", "TextBox txtcount text=\"\"");
+  };
+  const Expected makers_unread = no_maker(Told({RecordBox(kMakers, false)}));
+  Add(&rows, kMakers, Program::kGenuine,
+      RecordsWithout(BXMR_E2E_CATALOGUE_SOURCE "/mkrnm.tsv", "MKRCODE", "KS"), Answered(),
+      start_up_ends, {{State::kReadsFail, makers_unread}, {State::kReadsFailLater, makers_unread}});
+  // Nothing of the above is read by a translation that lists no line or opens no dialog.
+  for (const DiscFile& f : {kCarGoods, kGoodsCodes, kNarrowings, kBatteryTypes, kReplacements}) {
+    NotNeeded(&rows, f, Program::kF5);
+  }
+  NotNeeded(&rows, kBatteryTypes, Program::kSelection);
   return rows;
 }
 

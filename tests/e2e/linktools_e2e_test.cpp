@@ -46,6 +46,7 @@ using e2e::LostLineEnd;
 using e2e::MarkAlone;
 using e2e::MovedFarInALargerFile;
 using e2e::OperationAnswer;
+using e2e::OtherChangeCodes;
 using e2e::PartAnswer;
 using e2e::ReadFile;
 using e2e::Records;
@@ -1555,15 +1556,6 @@ TEST_F(DamagedDisc, AScheduleFileThatCannotBeReadIsTheDiscErrorOfVRAuto02) {
       EXPECT_FALSE(fs::exists(Send("AFX00047.DAT")));
     }
   }
-}
-
-// Change codes of the demo model, none for the demo vehicles: NCP100's are for other numbers
-// than 000101. Its line stands in the middle of the file, where the damages are done.
-std::string OtherChangeCodes(const std::string&) {
-  return "destination\tvin_type\tstart_no\tend_no\tdiv\tcode\tyear\n"
-         "\tNCP090\t000001\t999999\tH\t01\t0601\n"
-         "\tNCP100\t000200\t000299\tS\t02\t0701\n"
-         "EUR\tNCP110\t000001\t999999\tS\t03\t0801\n";
 }
 
 TEST_F(DamagedDisc, ADamagedChangeCodeFileIsTheDiscErrorNeverNoChangeCode) {

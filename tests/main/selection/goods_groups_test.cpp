@@ -361,6 +361,33 @@ TEST_F(GoodsGroups, AnUnreadableCatalogueAddsNoLineAndIsNamed) {
   }
 }
 
+// A marked group whose part codes cannot be read is told by the file's name and gives no line;
+// its codes are never answered as without part codes (message 13).
+TEST_F(GoodsGroups, AGroupWhosePartCodesCannotBeReadIsToldNeverNotRegistered) {
+  const std::string rel = "Q/BXMR/PCDNM.BTR";
+  const std::string whole = tmp_.Read(rel);
+  for (const testsupport::UnreadableFile& state : testsupport::UnreadableFiles()) {
+    SCOPED_TRACE(state.what);
+    host_->boxes.clear();
+    b_->g.goods_files_reported.clear();
+    NewRecordManager();
+    {
+      const auto unreadable = testsupport::MakeUnreadable(state, tmp_.At(rel), whole);
+      OpenGroups([&](fWBxmr02& f) {
+        Mark(f, "030");
+        ASSERT_TRUE(driver_.Click(*f.cmdHonyaku).ok());
+      });
+    }
+    const std::vector<std::string> boxes = BoxTexts();
+    EXPECT_FALSE(boxes.empty());
+    for (const std::string& box : boxes) {
+      EXPECT_EQ(box, testsupport::ToldBox(state, "Q:\\BXMR\\PCDNM.BTR"));
+    }
+    EXPECT_TRUE(PartCodes().empty());
+    tmp_.Write(rel, whole);
+  }
+}
+
 // A group's part codes over several blocks of the file: whichever read of the file fails, the
 // group's lines are added all or none, and a failure is named.
 TEST_F(GoodsGroups, AReadThatFailsPartWayThroughAGroupAddsNoLine) {
