@@ -148,7 +148,9 @@ bool AddChosenGroups(Bxmr& b) {
     for (const std::string& code : CodesOf(b, row)) {
       if (!added.insert(vb::Trim(code)).second) continue;
       last = AddPartsToWbxmr01(b, code);
-      // Only a code without records has no part codes: a file that cannot be read was told.
+      // A part-code file that cannot be read was told: it gives no code after this one either.
+      if (last == -1) return any_row;
+      // Only a code without records has no part codes.
       if (last == 1) failed = true;
     }
     if (failed) common::ShowMessage(b, kMsgPartCodeNotFound);

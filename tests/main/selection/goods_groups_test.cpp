@@ -361,8 +361,8 @@ TEST_F(GoodsGroups, AnUnreadableCatalogueAddsNoLineAndIsNamed) {
   }
 }
 
-// A marked group whose part codes cannot be read is told by the file's name and gives no line;
-// its codes are never answered as without part codes (message 13).
+// A marked group whose part codes cannot be read is told once by the file's name and gives no
+// line; its codes are never answered as without part codes (message 13).
 TEST_F(GoodsGroups, AGroupWhosePartCodesCannotBeReadIsToldNeverNotRegistered) {
   const std::string rel = "Q/BXMR/PCDNM.BTR";
   const std::string whole = tmp_.Read(rel);
@@ -378,11 +378,9 @@ TEST_F(GoodsGroups, AGroupWhosePartCodesCannotBeReadIsToldNeverNotRegistered) {
         ASSERT_TRUE(driver_.Click(*f.cmdHonyaku).ok());
       });
     }
-    const std::vector<std::string> boxes = BoxTexts();
-    EXPECT_FALSE(boxes.empty());
-    for (const std::string& box : boxes) {
-      EXPECT_EQ(box, testsupport::ToldBox(state, "Q:\\BXMR\\PCDNM.BTR"));
-    }
+    // Once for the group of three codes: the file gives none of them.
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{testsupport::ToldBox(state, "Q:\\BXMR\\PCDNM.BTR")});
     EXPECT_TRUE(PartCodes().empty());
     tmp_.Write(rel, whole);
   }
